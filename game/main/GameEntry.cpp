@@ -1,0 +1,5 @@
+#include "game/main/GameMain.h"
+
+int main(int argc, char** argv) {
+    return RunProcess(argc, argv);
+}

@@ -1,0 +1,130 @@
+#include "engine/core/Thread.h"
+
+#include "engine/core/Sync.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <memory>
+
+namespace {
+
+// Counts its steps; ends by itself after `limit` steps, or asks for its own
+// stop at step `stopAt`; each step can take a while.
+class CountingThread : public cThread {
+public:
+    explicit CountingThread(int limit = -1, int stopAt = -1, int stepMs = 1)
+        : m_limit(limit), m_stopAt(stopAt), m_stepMs(stepMs) {}
+    ~CountingThread() override { Stop(); }
+
+    bool Step() override {
+        int step = ++steps;
+        if (step == m_stopAt)
+            Stop();
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_stepMs));
+        return m_limit < 0 || step < m_limit;
+    }
+    void OnStop() override { ++stopCalls; }
+    void OnExit() override { exited = true; }
+
+    std::atomic<int> steps{0};
+    std::atomic<int> stopCalls{0};
+    std::atomic<bool> exited{false};
+
+private:
+    int m_limit, m_stopAt, m_stepMs;
+};
+
+void WaitUntil(const std::function<bool()>& condition) {
+    for (int i = 0; i < 5000 && !condition(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+TEST(ThreadTest, NeverStartedThreadStopsWithoutRunningAStep) {
+    CountingThread thread;
+    thread.Stop();
+    EXPECT_TRUE(thread.IsStopRequested());
+    EXPECT_EQ(thread.steps.load(), 0);
+    EXPECT_FALSE(thread.exited.load());
+}
+
+TEST(ThreadTest, StopReturnsOnlyAfterTheLoopHasEnded) {
+    CountingThread thread(-1, -1, 30);
+    thread.Start();
+    WaitUntil([&] { return thread.steps.load() > 0; });
+    thread.Stop();
+    EXPECT_FALSE(thread.IsRunning());
+    EXPECT_TRUE(thread.exited.load());
+    EXPECT_EQ(thread.stopCalls.load(), 1);
+}
+
+TEST(ThreadTest, FalseStepEndsTheLoopAndLaterStopStillJoins) {
+    CountingThread thread(3);
+    thread.Start();
+    WaitUntil([&] { return thread.exited.load(); });
+    EXPECT_EQ(thread.steps.load(), 3);
+    EXPECT_FALSE(thread.IsStopRequested());
+    thread.Stop();
+    EXPECT_EQ(thread.steps.load(), 3);
+}
+
+TEST(ThreadTest, StopFromItsOwnStepEndsAfterThatStep) {
+    CountingThread thread(-1, 4);
+    thread.Start();
+    WaitUntil([&] { return thread.exited.load(); });
+    EXPECT_EQ(thread.steps.load(), 4);
+    EXPECT_EQ(thread.stopCalls.load(), 0);  // OnStop wakes a worker from outside only
+}
+
+TEST(ThreadTest, StopTwiceAndAfterStopAllDoNothingMore) {
+    CountingThread thread;
+    thread.Start();
+    thread.Stop();
+    thread.Stop();
+    EXPECT_EQ(thread.stopCalls.load(), 1);
+    cThread::StopAll();
+    thread.Stop();
+    EXPECT_EQ(thread.stopCalls.load(), 1);
+}
+
+TEST(ThreadTest, StopAllStopsEveryListedThreadButNotDestroyedOnes) {
+    auto running = std::make_unique<CountingThread>();
+    auto idle = std::make_unique<CountingThread>();
+    auto gone = std::make_unique<CountingThread>();
+    running->Start();
+    gone->Start();
+    gone.reset();  // leaves the list; StopAll must not touch it
+    cThread::StopAll();
+    EXPECT_TRUE(running->IsStopRequested());
+    EXPECT_FALSE(running->IsRunning());
+    EXPECT_TRUE(idle->IsStopRequested());
+    EXPECT_EQ(idle->steps.load(), 0);
+}
+
+TEST(EventTest, AutoResetLetsOneWaiterThroughManualStaysSet) {
+    cEvent autoReset(false, true);
+    EXPECT_EQ(autoReset.Wait(1), kWaitTimeout);
+    autoReset.Set();
+    EXPECT_EQ(autoReset.Wait(0), kWaitSignalled);
+    EXPECT_EQ(autoReset.Wait(1), kWaitTimeout);
+
+    cEvent manual(true, false);
+    EXPECT_EQ(manual.Wait(0), kWaitSignalled);
+    EXPECT_EQ(manual.Wait(0), kWaitSignalled);
+    manual.Reset();
+    EXPECT_EQ(manual.Wait(1), kWaitTimeout);
+}
+
+TEST(EventTest, SetWakesAWaiterOnAnotherThread) {
+    cEvent event(false, true);
+    std::atomic<uint32_t> result{kWaitTimeout};
+    std::thread waiter([&] { result = event.Wait(kWaitInfinite); });
+    event.Set();
+    waiter.join();
+    EXPECT_EQ(result.load(), kWaitSignalled);
+}
+
+}  // namespace

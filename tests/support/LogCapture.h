@@ -1,0 +1,25 @@
+#pragma once
+// Collects what the process log writes while the object lives.
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+class cLogCapture {
+public:
+    cLogCapture();
+    ~cLogCapture();
+    cLogCapture(const cLogCapture&) = delete;
+    cLogCapture& operator=(const cLogCapture&) = delete;
+
+    std::vector<std::string> Lines() const;
+    // True when some line contains the text.
+    bool Contains(const std::string& text) const;
+    // Number of lines at the error level or above.
+    int ErrorCount() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_lines;
+    int m_errors = 0;
+};
