@@ -27,3 +27,8 @@ const std::string& GetLanguageCode() {
 bool IsLanguageForced() {
     return g_forced;
 }
+
+void ResetLanguage() {
+    Code().clear();
+    g_forced = false;
+}

@@ -11,3 +11,6 @@ void SetLanguage(const std::string& code);
 void SetLanguageFromCommandLine(const std::string& code);
 const std::string& GetLanguageCode();
 bool IsLanguageForced();
+
+// Clears the code and marks it as not set by the configuration.
+void ResetLanguage();

@@ -1,0 +1,18 @@
+#include "engine/resources/DataResource.h"
+
+bool cDataResource::Load() {
+    const bool ok = GetSource().Read(m_data, GetName());
+    m_data.Seek(0, SEEK_FROM_START);
+    return ok;
+}
+
+bool cDataResource::Unload() {
+    m_data.Resize(0);
+    return true;
+}
+
+cResourceRegistry& cDataResource::Registry() {
+    // Never destroyed: resources deleted late at exit still find it valid.
+    static auto* registry = new cResourceRegistry();
+    return *registry;
+}

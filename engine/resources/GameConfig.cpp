@@ -1,0 +1,110 @@
+#include "engine/resources/GameConfig.h"
+
+#include "engine/core/Log.h"
+#include "engine/resources/Config.h"
+#include "engine/resources/Localization.h"
+#include "engine/resources/TextManager.h"
+#include "engine/resources/Xml.h"
+#include "engine/resources/XmlResource.h"
+
+#include <cstdlib>
+
+namespace {
+
+// Reads up to three numbers as "%f %f %f" does; the numbers that are missing
+// stay 0. strtod is C-locale here: the program never calls setlocale.
+void ReadOffset(const std::string& text, float (&out)[3]) {
+    const char* at = text.c_str();
+    for (float& value : out) {
+        char* end = nullptr;
+        double number = std::strtod(at, &end);
+        if (end == at)
+            break;
+        value = static_cast<float>(number);
+        at = end;
+    }
+}
+
+}  // namespace
+
+cFrameworkUtils* GetFrameworkUtils() {
+    return cFrameworkUtils::Get();
+}
+
+void cFrameworkUtils::ReadGameConfig(const std::string& platform) {
+    cResourceRef<cXmlResource> config("game_config");
+    if (!config) {
+        LOG_FATAL("game_config.xml is missing!");
+        return;
+    }
+    ReadGameConfig(config->GetRoot(), platform);
+}
+
+void cFrameworkUtils::ReadGameConfig(const cXmlNode& root, const std::string& platform) {
+    for (const cXmlNode* section = root.GetFirstChild(); section; section = section->GetNext()) {
+        const std::string& name = section->GetName();
+        if (name == "texts")
+            ReadTexts(*section, platform);
+        else if (name == "config")
+            ReadConfig(*section);
+        else if (name == "appstore")
+            ReadAppStore(*section);
+        else if (name == "fonts")
+            ReadFonts(*section);
+        else if (name == "cursors")
+            ReadCursors(*section);
+    }
+    LOG_INFO("Engine is initialized.");
+}
+
+void cFrameworkUtils::ReadTexts(const cXmlNode& section, const std::string& platform) {
+    for (const cXmlNode* text = section.GetFirstChild(); text; text = text->GetNext()) {
+        if (text->GetName() != "text")
+            continue;
+        std::string name = GetXmlAttribute(text, "name", "");
+        cResourceRef<cXmlResource> table(name);
+        if (!GetTextManager()->Load(table.Get(), platform))
+            LOG_ERROR("Error loading TextManager from \"%s\"", name.c_str());
+    }
+}
+
+void cFrameworkUtils::ReadConfig(const cXmlNode& section) {
+    m_data.invertHorizontal = GetXmlAttributeBool(&section, "invert_horizontal");
+    m_data.skipWrap = GetXmlAttributeBool(&section, "skip_wrap");
+    std::string locale = GetXmlAttribute(&section, "localename", "");
+    if (!locale.empty())
+        SetConfigLanguage(locale);
+}
+
+void cFrameworkUtils::ReadAppStore(const cXmlNode& section) {
+    LOG_INFO("Setting AppStore vars...");
+    cConfig* config = GetConfig();
+    config->SetText("app_link", GetXmlAttribute(&section, "link", ""));
+    config->SetText("app_enabled", GetXmlAttribute(&section, "enabled", "false"));
+    config->SetText("app_visible", GetXmlAttribute(&section, "visible", "false"));
+}
+
+void cFrameworkUtils::ReadFonts(const cXmlNode& section) {
+    for (const cXmlNode* font = section.GetFirstChild(); font; font = font->GetNext()) {
+        if (font->GetName() != "font")
+            continue;
+        cGameConfigFont& entry = m_data.fonts[GetXmlAttributeInt(font, "id", 0)];
+        entry.name = GetXmlAttribute(font, "name", "");
+        entry.noFilter = GetXmlAttributeBool(font, "no_filter");
+    }
+}
+
+void cFrameworkUtils::ReadCursors(const cXmlNode& section) {
+    for (const cXmlNode* cursor = section.GetFirstChild(); cursor; cursor = cursor->GetNext()) {
+        if (cursor->GetName() != "cursor")
+            continue;
+        cGameConfigCursor& entry = m_data.cursors[GetXmlAttribute(cursor, "name", "")];
+        entry.model = GetXmlAttribute(cursor, "model", "");
+        std::string offset = GetXmlAttribute(cursor, "offset", "");
+        if (!offset.empty()) {
+            entry.hasHotspot = true;
+            entry.hotspot[0] = entry.hotspot[1] = entry.hotspot[2] = 0.0f;
+            ReadOffset(offset, entry.hotspot);
+        }
+    }
+}

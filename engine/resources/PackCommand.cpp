@@ -1,0 +1,160 @@
+#include "engine/resources/PackCommand.h"
+
+#include "engine/core/BinaryEncoding.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Localization.h"
+#include "engine/resources/ResourceFile.h"
+#include "engine/resources/ResourceManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+namespace {
+
+bool HasWord(const std::vector<std::string>& args, const char* word) {
+    return std::find(args.begin(), args.end(), word) != args.end();
+}
+
+// The leading decimal number of a word, as atoi reads it (none gives 0),
+// kept within 64 bits.
+int64_t LeadingNumber(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = text[i] - '0';
+        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10)
+            return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+// Writes a mounted source as one pack; a source that is not mounted leaves
+// an empty file. The old pack stays until the new one is complete.
+void SavePack(const std::string& source, const std::string& target, int mode) {
+    LOG_INFO("Packing resources: %s -> %s", source.c_str(), target.c_str());
+    WriteFileSafely(target, [&](cStream& output) {
+        cResourceFile* file = GetResourceManager()->GetFile(source);
+        return !file || file->WritePack(output, mode);
+    });
+}
+
+// Mounts a folder, writes it as a pack and unmounts it.
+void PackOneFolder(const std::string& folder, const std::string& target, int mode) {
+    cResourceManager* manager = GetResourceManager();
+    manager->AddFile(folder);
+    SavePack(folder, target, mode);
+    manager->RemoveFile(folder);
+}
+
+void DeleteFiles(const std::string& folder, const std::string& pattern) {
+    cDirectoryListing stale(JoinPath(folder, pattern), false);
+    for (const cDirectoryEntry& file : stale.GetFiles())
+        DeleteFileUtf8(JoinPath(folder, file.m_path));
+}
+
+}  // namespace
+
+bool RunPackCommand(const std::vector<std::string>& args, const std::string& defaultOutputFolder,
+                    const std::string& filePrefix) {
+    int64_t limit = 0;
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "-multipack") {
+            limit = std::max<int64_t>(LeadingNumber(args[i + 1]), 0);
+            break;
+        }
+    }
+    const bool pack = HasWord(args, "-pack") || limit > 0;
+    if (!pack) {
+        for (size_t i = 0; i + 1 < args.size(); ++i) {
+            if (args[i] != "-loc")
+                continue;
+            // The code becomes part of a path.
+            if (IsValidLanguageCode(args[i + 1]))
+                GetResourceManager()->AddFile("localization." + args[i + 1]);
+            else
+                LOG_WARNING("-loc \"%s\" ignored: a language code holds only letters, digits, '_' and '-'",
+                            args[i + 1].c_str());
+        }
+        return true;
+    }
+
+    const bool compress = !HasWord(args, "-no_compress");
+    const bool swap = HasWord(args, "-reorder");
+    std::string pattern;
+    std::string output = defaultOutputFolder;
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "-f")
+            pattern = args[++i];
+        else if (args[i] == "-o")
+            output = args[++i];
+    }
+    if (!pattern.empty())
+        PackFolder(compress, swap, output, filePrefix, pattern);
+    else
+        PackDataFolders(compress, swap, output, filePrefix, limit);
+    return false;
+}
+
+void PackDataFolders(bool compress, bool swap, const std::string& outputFolder, const std::string& filePrefix,
+                     int64_t limit) {
+    SetByteSwap(swap);
+    if (!CreateFolderTree(outputFolder))
+        LOG_ERROR("Packing resources: cannot create the output folder %s", outputFolder.c_str());
+    const int mode = compress ? PACK_MODE_DEFAULT : PACK_MODE_STORE;
+    cResourceManager* manager = GetResourceManager();
+
+    const std::string sourcePrefix = FolderExists(filePrefix + "data") ? filePrefix : std::string();
+    const std::string data = sourcePrefix + "data";
+    const std::string dataTarget = JoinPath(outputFolder, filePrefix + "data");
+    // Mounted by the start-up as a rule; mounting again only logs.
+    manager->AddFile(data);
+    if (limit <= 0) {
+        SavePack(data, dataTarget, mode);
+    } else {
+        // A smaller run must not leave stale parts of an earlier one behind.
+        DeleteFiles(outputFolder, filePrefix + "data*");
+        LOG_INFO("Packing resources: %s -> %s (parts of at most %lld bytes)", data.c_str(), dataTarget.c_str(),
+                 static_cast<long long>(limit));
+        manager->PackFile(data, dataTarget, limit, mode);
+    }
+
+    if (FolderExists("SaveSlots")) {
+        manager->AddFile("SaveSlots");
+        SavePack("SaveSlots", JoinPath(outputFolder, filePrefix + "SaveSlots"), mode);
+    }
+
+    manager->RemoveFile("localization");
+    const cDirectoryListing localizations("*localization*", false);
+    for (const std::string& folder : localizations.GetFolders()) {
+        const size_t dot = folder.find('.');
+        const std::string suffix = dot == std::string::npos ? std::string() : folder.substr(dot);
+        PackOneFolder(folder, JoinPath(outputFolder, filePrefix + "localization" + suffix), mode);
+    }
+
+    // Sounds and pictures are compressed already: they are stored.
+    for (const char* pattern : {"dataAudio*", "dataWallpapers*"}) {
+        const cDirectoryListing folders(pattern, false);
+        for (const std::string& folder : folders.GetFolders())
+            PackOneFolder(folder, JoinPath(outputFolder, folder), PACK_MODE_STORE);
+    }
+}
+
+void PackFolder(bool compress, bool swap, const std::string& outputFolder, const std::string& filePrefix,
+                const std::string& pattern) {
+    SetByteSwap(swap);
+    if (!CreateFolderTree(outputFolder))
+        LOG_ERROR("Packing resources: cannot create the output folder %s", outputFolder.c_str());
+    const int mode = compress ? PACK_MODE_DEFAULT : PACK_MODE_STORE;
+    GetResourceManager()->RemoveFile("localization");
+    const cDirectoryListing folders(pattern, false);
+    for (const std::string& folder : folders.GetFolders())
+        PackOneFolder(folder, JoinPath(outputFolder, filePrefix + folder), mode);
+}

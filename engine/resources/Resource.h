@@ -1,0 +1,162 @@
+#pragma once
+// Resources: content created by type name, known by name, backed by a
+// source, shared by reference count. The first reference loads a resource,
+// the last release unloads it.
+//
+// Lock order: the resource manager's lock (recursive) is taken for a first
+// load, for the last release and for every read of pack data; nothing else
+// is held while taking it.
+
+#include "engine/core/MemoryStream.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+class cXmlNode;
+class cResourceRegistry;
+
+// Where a resource's bytes come from: a pack entry stream with the name of
+// the archiver that encoded it, or a loose file path.
+class cResourceSource {
+public:
+    cResourceSource() = default;
+    cResourceSource(std::shared_ptr<cStream> stream, std::string archiverName)
+        : m_stream(std::move(stream)), m_archiverName(std::move(archiverName)) {}
+    cResourceSource(std::string filePath, int declared) : m_filePath(std::move(filePath)), m_declared(declared) {}
+
+    // Stored size of the data (the entry's bytes, or the file's size).
+    uint32_t GetSize() const;
+    // The stream; for a loose file, opens the file on first use.
+    std::shared_ptr<cStream> GetStream();
+    // Decodes the whole data into out (rewound); false (logged, naming owner
+    // when given) when it cannot be read or decoded.
+    bool Read(cMemoryStream& out, const std::string& owner = {});
+
+    const std::string& GetFilePath() const { return m_filePath; }
+    const std::string& GetArchiverName() const { return m_archiverName; }
+    bool IsDeclared() const { return m_declared != 0; }
+    bool HasStream() const { return m_stream != nullptr; }
+
+private:
+    std::shared_ptr<cStream> m_stream;
+    std::string m_filePath;
+    std::string m_archiverName;
+    int m_declared = 0;
+};
+
+struct cResourceInfo {
+    std::string name;
+    uint32_t size = 0;
+};
+
+class cResource {
+public:
+    cResource(std::string name, cResourceSource source) : m_name(std::move(name)), m_source(std::move(source)) {}
+
+    virtual bool Load() = 0;
+    virtual bool Unload() = 0;
+    // Enters this resource in its class's by-name registry (a later entry wins).
+    virtual void Register();
+    // Removes this resource's entry from its class's registry, only when the
+    // entry still refers to this resource.
+    virtual void Unregister();
+    // Writes what the pack keeps; the base copies the decoded source bytes.
+    virtual void Save(cStream& stream);
+    // Loads from the element of the same name in a resource-list file.
+    virtual void LoadFromNode(cXmlNode& node) { (void)node; }
+    virtual void GetInfo(cResourceInfo& info);
+    virtual bool IsCompressible() const { return true; }
+    virtual bool CanSaveUnloaded() const { return true; }
+    virtual const char* GetTypeName() const = 0;
+    virtual ~cResource() = default;
+
+    // The registry of classes that keep the base's Register and Unregister.
+    static cResourceRegistry& Registry();
+
+    // Takes a reference; the first one loads (under the resource lock).
+    int AddRef();
+    // Drops a reference through the manager; the last one unloads.
+    int Release();
+    // Drops a reference; a count below 1 is returned unchanged.
+    int DecRef();
+    int GetRefCount() const { return m_refCount.load(std::memory_order_acquire); }
+
+    const std::string& GetName() const { return m_name; }
+    cResourceSource& GetSource() { return m_source; }
+
+private:
+    std::atomic<int> m_refCount{0};
+    std::string m_name;
+    cResourceSource m_source;
+};
+
+// One class's by-name registry. A resource class R that is looked up by name
+// declares `static cResourceRegistry& Registry();` and overrides Register and
+// Unregister to use it; FindResource<R> finds through it.
+class cResourceRegistry {
+public:
+    // Enters the resource, replacing an entry of the same name; logs the
+    // warning "Duplicated: %15s  \"%s\"" when the name was taken.
+    void Add(cResource* resource);
+    // Erases the entry under the resource's name only when it is this resource.
+    void Remove(cResource* resource);
+    // The resource of that name, or null (adds no reference).
+    cResource* Find(const std::string& name) const;
+    size_t Size() const;
+
+private:
+    std::map<std::string, cResource*> m_byName;
+    mutable std::mutex m_lock;
+};
+
+// Looks a resource of class R up by name; on a hit adds one reference, which
+// belongs to the caller. Null for an empty or unknown name.
+template <class R>
+R* FindResource(const std::string& name) {
+    if (name.empty())
+        return nullptr;
+    auto* resource = static_cast<R*>(R::Registry().Find(name));
+    if (resource)
+        resource->AddRef();
+    return resource;
+}
+
+// Holds one reference to a resource of class R.
+template <class R>
+class cResourceRef {
+public:
+    cResourceRef() = default;
+    explicit cResourceRef(const std::string& name) { SetByName(name); }
+    ~cResourceRef() { Reset(); }
+    cResourceRef(const cResourceRef&) = delete;
+    cResourceRef& operator=(const cResourceRef&) = delete;
+
+    // Holds the named resource (taking the new reference before dropping the
+    // old one, so setting the held name never unloads it); empty when the
+    // name is not found.
+    void SetByName(const std::string& name) {
+        R* found = FindResource<R>(name);
+        Reset();
+        m_resource = found;
+    }
+    void Reset();
+    R* Get() const { return m_resource; }
+    R* operator->() const { return m_resource; }
+    explicit operator bool() const { return m_resource != nullptr; }
+
+private:
+    R* m_resource = nullptr;
+};
+
+// Releases through the manager; harmless after the manager is gone.
+int ReleaseResource(cResource* resource);
+
+template <class R>
+void cResourceRef<R>::Reset() {
+    if (m_resource)
+        ReleaseResource(m_resource);
+    m_resource = nullptr;
+}

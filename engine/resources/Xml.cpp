@@ -1,0 +1,259 @@
+#include "engine/resources/Xml.h"
+
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "engine/core/Log.h"
+#include "engine/resources/XmlNodePool.h"
+
+namespace {
+
+// True when `ancestor` is `node` itself or lies on node's parent chain.
+bool IsSelfOrAncestor(const cXmlNode* ancestor, const cXmlNode* node) {
+    for (const cXmlNode* at = node; at; at = at->GetParent())
+        if (at == ancestor)
+            return true;
+    return false;
+}
+
+cXmlNode* FirstNamed(cXmlNode* first, std::string_view name) {
+    for (cXmlNode* node = first; node; node = node->GetNext())
+        if (node->GetName() == name)
+            return node;
+    return nullptr;
+}
+
+}  // namespace
+
+cXmlNode::~cXmlNode() {
+    if (m_firstChild || m_firstAttribute)
+        Clear();
+}
+
+void* cXmlNode::operator new(size_t size) {
+    return size == sizeof(cXmlNode) ? AllocateXmlNode(size) : ::operator new(size);
+}
+
+void cXmlNode::operator delete(void* pointer, size_t size) {
+    if (size == sizeof(cXmlNode))
+        FreeXmlNode(pointer);
+    else
+        ::operator delete(pointer);
+}
+
+
+
+void cXmlNode::DeleteChain(cXmlNode* head) {
+    // Each node's attributes and children are spliced in front of the rest
+    // of the chain before the node goes, so a tree of any depth is freed in
+    // one loop and no destructor finds anything left to delete. The order
+    // (node, attributes, children) is the readers' order of allocation, which
+    // keeps the node pool handing out memory in sequence.
+    while (head) {
+        cXmlNode* node = head;
+        cXmlNode* rest = node->m_next;
+        if (node->m_firstChild) {
+            node->m_lastChild->m_next = rest;
+            rest = node->m_firstChild;
+        }
+        if (node->m_firstAttribute) {
+            node->m_lastAttribute->m_next = rest;
+            rest = node->m_firstAttribute;
+        }
+        if (typeid(*node) == typeid(cXmlNode)) {
+            // A plain node (nearly all of them) is taken apart in line: its
+            // texts are all its destructor would still free.
+            std::destroy_at(&node->m_name);
+            std::destroy_at(&node->m_value);
+            FreeXmlNode(node);
+        } else {
+            node->m_firstChild = node->m_lastChild = nullptr;
+            node->m_firstAttribute = node->m_lastAttribute = nullptr;
+            delete node;
+        }
+        head = rest;
+    }
+}
+
+bool cXmlNode::UnlinkFrom(cXmlNode*& first, cXmlNode*& last, cXmlNode* node) {
+    // A node's chain is known by its head: walking back finds it.
+    cXmlNode* head = node;
+    while (head->m_previous)
+        head = head->m_previous;
+    if (head != first)
+        return false;
+    if (node->m_previous)
+        node->m_previous->m_next = node->m_next;
+    else
+        first = node->m_next;
+    if (node->m_next)
+        node->m_next->m_previous = node->m_previous;
+    else
+        last = node->m_previous;
+    node->m_parent = node->m_next = node->m_previous = nullptr;
+    return true;
+}
+
+cXmlNode* cXmlNode::FindAttribute(std::string_view name) const {
+    return FirstNamed(m_firstAttribute, name);
+}
+
+cXmlNode* cXmlNode::AddAttribute(std::string name, std::string value) {
+    cXmlNode* attribute = new cXmlNode(std::move(name));
+    attribute->m_value = std::move(value);
+    Append(m_firstAttribute, m_lastAttribute, attribute);
+    return attribute;
+}
+
+void cXmlNode::AddChild(cXmlNode* node) {
+    if (!node)
+        return;
+    if (IsSelfOrAncestor(node, this)) {
+        LOG_ERROR("xml: node \"%s\" cannot become a child of itself or of its own subtree", node->m_name.c_str());
+        return;
+    }
+    if (cXmlNode* parent = node->m_parent) {
+        if (!UnlinkFrom(parent->m_firstChild, parent->m_lastChild, node))
+            UnlinkFrom(parent->m_firstAttribute, parent->m_lastAttribute, node);
+    }
+    Append(m_firstChild, m_lastChild, node);
+}
+
+cXmlNode* cXmlNode::AppendChild(std::string_view name) {
+    cXmlNode* child = new cXmlNode;
+    child->m_name.assign(name);
+    Append(m_firstChild, m_lastChild, child);
+    return child;
+}
+
+cXmlNode* cXmlNode::AddChildPath(std::string_view path) {
+    cXmlNode* at = this;
+    size_t start = 0;
+    for (;;) {
+        const size_t split = path.find('\\', start);
+        if (split == std::string_view::npos)
+            return at->AppendChild(path.substr(start));
+        const std::string_view level = path.substr(start, split - start);
+        cXmlNode* child = FirstNamed(at->m_firstChild, level);
+        at = child ? child : at->AppendChild(level);
+        start = split + 1;
+    }
+}
+
+bool cXmlNode::UnlinkChild(cXmlNode* node) {
+    if (!node || node->m_parent != this)
+        return false;
+    return UnlinkFrom(m_firstChild, m_lastChild, node);
+}
+
+int cXmlNode::GetAttributeCount() const {
+    int count = 0;
+    for (const cXmlNode* node = m_firstAttribute; node; node = node->m_next)
+        ++count;
+    return count;
+}
+
+int cXmlNode::GetChildCount() const {
+    int count = 0;
+    for (const cXmlNode* node = m_firstChild; node; node = node->m_next)
+        ++count;
+    return count;
+}
+
+void cXmlNode::RemoveAttributes() {
+    cXmlNode* first = m_firstAttribute;
+    m_firstAttribute = m_lastAttribute = nullptr;
+    DeleteChain(first);
+}
+
+void cXmlNode::Clear() {
+    cXmlNode* first = m_firstChild;
+    m_firstChild = m_lastChild = nullptr;
+    DeleteChain(first);
+    RemoveAttributes();
+}
+
+cXmlNode* cXmlNode::FindChild(std::string_view path) const {
+    if (path.empty())
+        return m_firstChild;
+    const cXmlNode* at = this;
+    size_t start = 0;
+    for (;;) {
+        const size_t split = path.find('\\', start);
+        const std::string_view level =
+            path.substr(start, split == std::string_view::npos ? std::string_view::npos : split - start);
+        cXmlNode* child = FirstNamed(at->m_firstChild, level);
+        if (!child || split == std::string_view::npos)
+            return child;
+        at = child;
+        start = split + 1;
+    }
+}
+
+void cXmlNode::Swap(cXmlNode& other) {
+    if (&other == this)
+        return;
+    // Exchanging with a node of one's own subtree would make a node its own
+    // descendant.
+    if (IsSelfOrAncestor(this, &other) || IsSelfOrAncestor(&other, this)) {
+        LOG_ERROR("xml: node \"%s\" cannot swap with a node of its own line", m_name.c_str());
+        return;
+    }
+    m_name.swap(other.m_name);
+    m_value.swap(other.m_value);
+    std::swap(m_firstChild, other.m_firstChild);
+    std::swap(m_lastChild, other.m_lastChild);
+    std::swap(m_firstAttribute, other.m_firstAttribute);
+    std::swap(m_lastAttribute, other.m_lastAttribute);
+    for (cXmlNode* side : {this, &other}) {
+        for (cXmlNode* node = side->m_firstChild; node; node = node->m_next)
+            node->m_parent = side;
+        for (cXmlNode* node = side->m_firstAttribute; node; node = node->m_next)
+            node->m_parent = side;
+    }
+}
+
+void cXmlHandlerMap::SetHandler(const std::string& elementName, Handler handler) {
+    m_handlers[elementName] = std::make_shared<Handler>(std::move(handler));
+}
+
+void cXmlHandlerMap::Dispatch(cXmlNode* first) const {
+    for (cXmlNode* node = first; node; node = node->GetNext()) {
+        const auto found = m_handlers.find(node->GetName());
+        if (found == m_handlers.end() || !found->second || !*found->second)
+            continue;
+        // Held here so a handler that replaces itself is not destroyed while running.
+        const std::shared_ptr<Handler> handler = found->second;
+        (*handler)(*node);
+    }
+}
+
+void cXmlHandlerMap::DispatchChildren(cXmlDocument& document) const {
+    Dispatch(document.GetRoot().GetFirstChild());
+}
+
+std::string GetXmlAttribute(const cXmlNode* node, std::string_view name, const std::string& defaultValue) {
+    const cXmlNode* attribute = node ? node->FindAttribute(name) : nullptr;
+    return attribute ? attribute->GetValue() : defaultValue;
+}
+
+int GetXmlAttributeInt(const cXmlNode* node, std::string_view name, int defaultValue) {
+    const cXmlNode* attribute = node ? node->FindAttribute(name) : nullptr;
+    if (!attribute)
+        return defaultValue;
+    // strtol reads the leading number as atoi does, but defines what happens
+    // beyond the range of int: the value saturates.
+    const long value = std::strtol(attribute->GetValue().c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+bool GetXmlAttributeBool(const cXmlNode* node, std::string_view name) {
+    const cXmlNode* attribute = node ? node->FindAttribute(name) : nullptr;
+    return attribute && (attribute->GetValue() == "1" || attribute->GetValue() == "true");
+}

@@ -1,0 +1,166 @@
+#pragma once
+// The engine's XML document model, its reader and its indented writer.
+//
+// A node is an element or an attribute: attributes are nodes too, chained in
+// document order beside the children. Scripts read attributes by position,
+// so attribute order is kept exactly, duplicates included (lookups find the
+// first). Names and values are UTF-8 byte strings compared exactly.
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class cStream;
+
+// The deepest element nesting the readers accept (the root is level 1).
+// Deeper input is refused, so a hostile document cannot exhaust the stack of
+// the recursive walks over a tree; the writers refuse (logged) a deeper tree,
+// which would not load again.
+constexpr int kMaxXmlDepth = 256;
+
+class cXmlNode {
+public:
+    cXmlNode() = default;
+    explicit cXmlNode(std::string name) : m_name(std::move(name)) {}
+    virtual ~cXmlNode();
+    cXmlNode(const cXmlNode&) = delete;
+    cXmlNode& operator=(const cXmlNode&) = delete;
+
+    const std::string& GetName() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+    const std::string& GetValue() const { return m_value; }
+    void SetValue(std::string value) { m_value = std::move(value); }
+
+    cXmlNode* GetParent() const { return m_parent; }
+    cXmlNode* GetNext() const { return m_next; }
+    cXmlNode* GetPrevious() const { return m_previous; }
+    cXmlNode* GetFirstChild() const { return m_firstChild; }
+    cXmlNode* GetFirstAttribute() const { return m_firstAttribute; }
+
+    // The first attribute of exactly that name, or null.
+    cXmlNode* FindAttribute(std::string_view name) const;
+    // Appends a new attribute after the last one.
+    cXmlNode* AddAttribute(std::string name, std::string value = {});
+    // Takes the node (unlinking it from a former parent) as the last child.
+    // The node itself or one of its ancestors is refused (logged).
+    void AddChild(cXmlNode* node);
+    // Appends a new child of that name as the last child.
+    cXmlNode* AppendChild(std::string_view name);
+    // Descends into (creating) the first child of each level but the last;
+    // always appends a new child for the last level. Levels split at '\'.
+    cXmlNode* AddChildPath(std::string_view path);
+    // Removes a child from this node's children without deleting it; false
+    // when it is not one of them.
+    bool UnlinkChild(cXmlNode* node);
+    int GetAttributeCount() const;
+    int GetChildCount() const;
+    void RemoveAttributes();
+    // Deletes every child, then every attribute; name and value stay.
+    void Clear();
+    // Levels split at '\'; each takes the first child of that name; an empty
+    // path gives the first child; null when a level is missing.
+    cXmlNode* FindChild(std::string_view path) const;
+    // Exchanges name, value, children and attributes; links to parent and
+    // siblings stay. A node of the other's own line (ancestor or descendant)
+    // is refused (logged).
+    void Swap(cXmlNode& other);
+
+    // Writes the node as indented text (no line feed after it).
+    static void Write(cStream& stream, const cXmlNode& node, const std::string& indent);
+
+    // Nodes come from a per-thread pool (XmlNodePool.h): documents are built
+    // and freed thousands of nodes at a time. Other sizes (derived classes)
+    // go to the global heap.
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer, size_t size);
+
+private:
+    // The readers make nodes with their texts in place (XmlNodeAccess.h).
+    friend struct cXmlNodeAccess;
+    cXmlNode(std::string_view name, std::string_view value)
+        : m_name(name.data(), name.size()), m_value(value.data(), value.size()) {}
+
+    // Unlinks the node from the chain first..last; false when not in it.
+    static bool UnlinkFrom(cXmlNode*& first, cXmlNode*& last, cXmlNode* node);
+    // Deletes a chain and everything under it without recursion.
+    static void DeleteChain(cXmlNode* head);
+    void Append(cXmlNode*& first, cXmlNode*& last, cXmlNode* node) {
+        node->m_parent = this;
+        node->m_previous = last;
+        node->m_next = nullptr;
+        (last ? last->m_next : first) = node;
+        last = node;
+    }
+
+    std::string m_name;
+    std::string m_value;
+    cXmlNode* m_parent = nullptr;
+    cXmlNode* m_next = nullptr;
+    cXmlNode* m_previous = nullptr;
+    cXmlNode* m_firstChild = nullptr;
+    cXmlNode* m_lastChild = nullptr;
+    cXmlNode* m_firstAttribute = nullptr;
+    cXmlNode* m_lastAttribute = nullptr;
+};
+
+class cXmlDocument {
+public:
+    cXmlDocument() : m_root("default") {}
+    explicit cXmlDocument(std::string rootName) : m_root(std::move(rootName)) {}
+    virtual ~cXmlDocument() = default;
+
+    cXmlNode& GetRoot() { return m_root; }
+    const cXmlNode& GetRoot() const { return m_root; }
+
+    // Parses text XML (XmlReader.h tells the rules). On an error logs one
+    // line naming sourceName, line and column, and returns false with the
+    // root's children and attributes gone. An empty text gives a root with
+    // the empty name.
+    bool Load(cStream& stream, const std::string& sourceName = "xml");
+    bool LoadFromMemory(const void* bytes, size_t size, const std::string& sourceName = "xml");
+    // Reads a text XML file; false (logged) when it cannot be opened or parsed.
+    bool LoadFile(const std::string& path);
+    // Empties the stream and writes the declaration and the root (a bare,
+    // nameless root, as an empty text loads, is left out so that it loads
+    // back the same). False (logged) when the stream takes fewer bytes.
+    bool Save(cStream& stream) const;
+
+private:
+    cXmlNode m_root;
+};
+
+// Dispatches the elements of a sibling chain to handlers by element name.
+class cXmlHandlerMap {
+public:
+    using Handler = std::function<void(cXmlNode&)>;
+    void SetHandler(const std::string& elementName, Handler handler);
+    void Dispatch(cXmlNode* first) const;
+    void DispatchChildren(cXmlDocument& document) const;
+
+private:
+    std::map<std::string, std::shared_ptr<Handler>, std::less<>> m_handlers;
+};
+
+// The attribute's value, or the default when absent.
+std::string GetXmlAttribute(const cXmlNode* node, std::string_view name, const std::string& defaultValue);
+// The attribute's leading number (as atoi: no number gives 0), or the default when absent.
+int GetXmlAttributeInt(const cXmlNode* node, std::string_view name, int defaultValue);
+// True for "1" or "true"; false otherwise and when absent.
+bool GetXmlAttributeBool(const cXmlNode* node, std::string_view name);
+
+// The writer's escapes: '&' "&amp;", line feed "&#xD;&#xA;", carriage
+// return "&#xD;", '"' "&quot;", '<' "&lt;", '>' "&gt;". The reader decodes
+// each, so values round-trip.
+std::string XmlEscape(std::string_view text);
+
+// Binary XML: name, value, u32 attribute count and the attributes (name,
+// value), u32 child count and the children, recursively (BinaryXml.cpp).
+void WriteBinaryXml(cStream& stream, const cXmlNode& node);
+// Replaces the node's name, value, attributes and children by the tree at
+// the stream's position and leaves the stream after it. False (logged with
+// sourceName) for a damaged or truncated tree, which leaves the node
+// cleared (Clear) and the stream where it was.
+bool ReadBinaryXml(cStream& stream, cXmlNode& node, const std::string& sourceName = "binary xml");

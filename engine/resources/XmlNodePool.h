@@ -1,0 +1,87 @@
+#pragma once
+// The memory of XML nodes: a per-thread cache of free node slots in front of
+// a process-wide depot, so that building and freeing a document costs no
+// trip through the general heap per node.
+//
+// A thread takes slots from its own cache and puts freed slots back into it,
+// whichever thread allocated them. The cache is a chain being used plus at
+// most one full spare batch, so batches move whole, without walking a chain:
+// a chain that fills up becomes the spare (the old spare goes to the depot);
+// an empty chain takes the spare, else a batch from the depot, else a newly
+// carved one. A finishing thread hands back all it holds. The pool thus
+// keeps at most what was ever live at once, plus two batches per thread; its
+// chunks are never returned to the system.
+//
+// Under AddressSanitizer the pool steps aside and every slot comes from the
+// heap, so use-after-free of a node is still caught.
+
+#include <cstddef>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define XML_NODE_POOL 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define XML_NODE_POOL 0
+#endif
+#endif
+#ifndef XML_NODE_POOL
+#define XML_NODE_POOL 1
+#endif
+
+// Slots move between a thread and the depot this many at a time.
+constexpr size_t kXmlNodeBatch = 256;
+
+struct cXmlNodeSlot {
+    cXmlNodeSlot* next;
+};
+
+// Plain data, so reaching it costs no initialisation guard.
+struct cXmlNodeCache {
+    cXmlNodeSlot* head;
+    size_t count;
+    cXmlNodeSlot* spare;  // a full chain set aside, or null
+    size_t spareCount;
+    bool returnerArmed;
+    // Set once the thread's end has handed the cache back: from then on
+    // every freed slot goes straight to the depot.
+    bool finished;
+};
+extern thread_local cXmlNodeCache t_xmlNodeCache;
+
+// The slow paths: fill an empty chain; set a full chain aside (or, once the
+// thread is finished, hand everything back).
+void RefillXmlNodeCache(cXmlNodeCache& cache);
+void SpillXmlNodeCache(cXmlNodeCache& cache);
+
+// A slot for a cXmlNode (size is sizeof(cXmlNode)), aligned for it.
+inline void* AllocateXmlNode(size_t size) {
+#if XML_NODE_POOL
+    (void)size;
+    cXmlNodeCache& cache = t_xmlNodeCache;
+    if (!cache.head)
+        RefillXmlNodeCache(cache);
+    cXmlNodeSlot* slot = cache.head;
+    cache.head = slot->next;
+    // The next slot's link is read by the next allocation: fetch it now
+    // rather than stall on it then.
+    __builtin_prefetch(cache.head, 1);
+    --cache.count;
+    return slot;
+#else
+    return ::operator new(size);
+#endif
+}
+
+inline void FreeXmlNode(void* slot) {
+#if XML_NODE_POOL
+    if (!slot)
+        return;
+    cXmlNodeCache& cache = t_xmlNodeCache;
+    cache.head = new (slot) cXmlNodeSlot{cache.head};
+    if (++cache.count >= kXmlNodeBatch || cache.finished)
+        SpillXmlNodeCache(cache);
+#else
+    ::operator delete(slot);
+#endif
+}

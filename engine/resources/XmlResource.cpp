@@ -1,0 +1,25 @@
+#include "engine/resources/XmlResource.h"
+
+#include "engine/core/MemoryStream.h"
+
+bool cXmlResource::Load() {
+    cMemoryStream data;
+    if (!GetSource().Read(data, GetName()))
+        return false;
+    if (!GetSource().GetFilePath().empty())
+        return m_document.Load(data, GetSource().GetFilePath());
+    return ReadBinaryXml(data, m_document.GetRoot(), GetName());
+}
+
+bool cXmlResource::Unload() {
+    m_document.GetRoot().Clear();
+    return true;
+}
+
+void cXmlResource::Save(cStream& stream) { WriteBinaryXml(stream, m_document.GetRoot()); }
+
+cResourceRegistry& cXmlResource::Registry() {
+    // Never destroyed: resources deleted late at exit still find it valid.
+    static auto* registry = new cResourceRegistry();
+    return *registry;
+}

@@ -1,0 +1,17 @@
+// Feeds arbitrary bytes to the binary text-table reader: it must refuse or
+// accept them without crashing, reading out of bounds or allocating without
+// limit.
+
+#include "engine/resources/TextManager.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] { return ::setenv("GAME_LOG_QUIET", "1", 1) == 0; }();
+    (void)quiet;
+    TextTable table;
+    cTextResource::ReadTable(data, size, "fuzz.text", table);
+    return 0;
+}
