@@ -17,7 +17,13 @@ std::vector<cThread*>& ThreadList() {
     return *list;
 }
 
+std::atomic<void (*)()> g_threadStartHook{nullptr};
+
 }  // namespace
+
+void cThread::SetThreadStartHook(void (*hook)()) {
+    g_threadStartHook.store(hook);
+}
 
 cThread::cThread() {
     std::lock_guard<std::mutex> lock(ListLock());
@@ -51,6 +57,8 @@ void cThread::Start() {
 }
 
 void cThread::ThreadProc() {
+    if (auto hook = g_threadStartHook.load())
+        hook();
     m_running.store(true, std::memory_order_release);
     while (!m_stopRequested.load(std::memory_order_acquire)) {
         if (!Step())

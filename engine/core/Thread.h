@@ -38,6 +38,10 @@ public:
     // Stops every listed thread in registration order and empties the list.
     static void StopAll();
 
+    // Runs first on every worker thread (the crash handler gives each thread
+    // its own signal stack there). Set once at start-up.
+    static void SetThreadStartHook(void (*hook)());
+
 private:
     void ThreadProc();
     void StopAndJoin();

@@ -62,17 +62,27 @@ void DeleteFiles(const std::string& folder, const std::string& pattern) {
 
 }  // namespace
 
+namespace {
+
+// The size limit of "-multipack N"; 0 without one.
+int64_t MultipackLimit(const std::vector<std::string>& args) {
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i] == "-multipack")
+            return std::max<int64_t>(LeadingNumber(args[i + 1]), 0);
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool IsPackCommand(const std::vector<std::string>& args) {
+    return HasWord(args, "-pack") || MultipackLimit(args) > 0;
+}
+
 bool RunPackCommand(const std::vector<std::string>& args, const std::string& defaultOutputFolder,
                     const std::string& filePrefix) {
-    int64_t limit = 0;
-    for (size_t i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] == "-multipack") {
-            limit = std::max<int64_t>(LeadingNumber(args[i + 1]), 0);
-            break;
-        }
-    }
-    const bool pack = HasWord(args, "-pack") || limit > 0;
-    if (!pack) {
+    const int64_t limit = MultipackLimit(args);
+    if (!IsPackCommand(args)) {
         for (size_t i = 0; i + 1 < args.size(); ++i) {
             if (args[i] != "-loc")
                 continue;

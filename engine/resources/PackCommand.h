@@ -18,6 +18,9 @@
 #include <string>
 #include <vector>
 
+// True when the command line asks for packs to be built.
+bool IsPackCommand(const std::vector<std::string>& args);
+
 // args: the words of the command line (the program name may be among them).
 // True when the game is to start; false after packing, when the program ends.
 bool RunPackCommand(const std::vector<std::string>& args, const std::string& defaultOutputFolder,

@@ -1,27 +1,51 @@
 #include "game/main/GameMain.h"
 
+#include "engine/app/BuildInfo.h"
+#include "engine/app/CrashHandlerSetup.h"
+#include "engine/app/Input.h"
+#include "engine/app/Win32Application.h"
 #include "engine/core/File.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Language.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Singleton.h"
+#include "engine/core/TextConvert.h"
+#include "engine/core/Thread.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/Localization.h"
 #include "engine/resources/PackCommand.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
+#include "game/main/Game.h"
+#include "platform/crash/CrashHandler.h"
 
 #include <ctime>
-
-const char* const kProductId = "Quenwick_Ossivane";
-const char* const kDefaultPackFolder = "../data";
 
 namespace {
 
 // The platform name the configuration and the text tables are read for.
 constexpr const char* kPlatformName = "pc";
+// Quit reason: the display orientation changed while in full screen.
+constexpr int kQuitOrientationChanged = 1;
+
+std::string JoinWords(const std::vector<std::string>& args) {
+    std::string line;
+    for (const auto& word : args)
+        line += (line.empty() ? "" : " ") + word;
+    return line;
+}
+
+void ShowOrientationMessage() {
+    std::u16string text = GetTextManager()->GetText("screen_orientation_error");
+    std::string message = text.empty()
+        ? "Sorry, our game can not change screen orientation in fullscreen mode.\nTry to turn off fullscreen mode "
+          "in game options, or please don't change screen orientation during your play session.\n\nNow click OK "
+          "and restart the game. Don't worry, your game progress was preserved."
+        : WideToUtf8String(text);
+    GetApplication()->ShowMessageBox(MESSAGE_BOX_WARNING, "", message);
+}
 
 }  // namespace
 
@@ -57,30 +81,62 @@ void MountDataSources() {
 }
 
 int GameMain(const std::vector<std::string>& args) {
+    GetEditionFlags()->Set(1);
+    cBuildInfo* build = GetBuildInfo();
+    const std::string productId = build->GetProductId();
     cConfig* config = GetConfig();
-    config->SetText("short_name", kProductId);
+    config->SetText("short_name", productId);
     config->Load();
-    GetLog()->Open(config->GetEngineFolder(), kProductId, true, true);
+    GetLog()->Open(config->GetEngineFolder(), productId, true, true);
+    SetupCrashHandler();
     SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
+
+    // Building packs is a batch job: it needs no window, so it also runs on
+    // machines without a display.
+    const bool packing = IsPackCommand(args);
+    if (!packing) {
+        cStartParams params;
+        params.commandLine = JoinWords(args);
+        params.singleInstance = true;
+        if (!GetApplication()->CreateAppWindow(params, productId, "Loading..."))
+            return 1;
+        GetInput()->Init(false, GetApplication());
+    }
 
     GetResourceManager();
     GetTextManager();
     MountDataSources();
-    if (!RunPackCommand(args, kDefaultPackFolder, ""))
+    if (!RunPackCommand(args, build->GetDataFolder(), build->GetFilePrefix()))
         return 1;
     GetFrameworkUtils()->ReadGameConfig(kPlatformName);
 
-    // The window, drawing, input and sound are not built yet: the run ends
-    // here, after the data is mounted and the configuration read.
-    LOG_INFO("nothing to show yet: the game window is not built");
-
-    LOG_INFO("Saving...");
-    config->Save();
-    LOG_INFO("Saved on Exit");
+    build->SetViewRect(cBuildInfo::ViewRectForScreen(build->GetScreenRect()));
+    int quitReason = 0;
+    {
+        cGame game;
+        std::vector<std::string> words(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
+        cGame::StartHandler startHandler;
+        if (!game.RunCommandLine(words, startHandler)) {
+            // The preloader and the main menu come with the game screens; a
+            // start location asked for on the command line is chosen now.
+            if (startHandler)
+                startHandler();
+        }
+        GetApplication()->Run(&game);
+        game.Save();
+        LOG_INFO("Saved on Exit");
+        quitReason = GetApplication()->GetQuitReason();
+        if (quitReason == kQuitOrientationChanged)
+            ShowOrientationMessage();
+    }
     return 0;
 }
 
 int RunProcess(int argc, char** argv) {
+    // Crashes during start-up are reported to standard error until the
+    // per-user folder is known.
+    InstallCrashHandler("", "");
+    cThread::SetThreadStartHook([] { PrepareCrashStackForThread(); });
     ResetLanguage();
     FindDataFolder();
     std::vector<std::string> args(argv, argv + argc);

@@ -1,14 +1,10 @@
 #pragma once
 // Process entry and the game main function: finds the data, starts the
-// services in their fixed order, runs and shuts them down.
+// services in their fixed order, runs the message loop, saves and shuts the
+// services down newest first.
 
 #include <string>
 #include <vector>
-
-// The product id: names the per-user folder, the settings and log files.
-extern const char* const kProductId;
-// Where the pack command writes when no "-o" is given.
-extern const char* const kDefaultPackFolder;
 
 // Moves to the folder that holds the game's data: the working folder when it
 // has any "*data*" entry or "resources.dat", else the executable's folder.
@@ -22,7 +18,9 @@ void TakeLanguageFromCommandLine(const std::vector<std::string>& args);
 // "SaveSlots", "splash" and the wallpaper archive.
 void MountDataSources();
 
-// 0 after a normal run, 1 after building packs.
+// args: the command line's words, the program name first. 0 after a normal
+// run; 1 when the window cannot be made (another copy runs) or after
+// building packs.
 int GameMain(const std::vector<std::string>& args);
 
 // Entry point shared by the executable: returns the process exit code.

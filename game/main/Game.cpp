@@ -1,0 +1,135 @@
+#include "game/main/Game.h"
+
+#include "engine/app/BuildInfo.h"
+#include "engine/app/Input.h"
+#include "engine/app/Win32Application.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Config.h"
+#include "engine/resources/TextManager.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+// The DirectInput code of the U key (modal report).
+constexpr int kKeyU = 0x16;
+// Until the drawing layer presents frames, a frame lasts at least this long,
+// so an idle game does not spin a core.
+constexpr double kFrameSeconds = 1.0 / 60.0;
+// The operation number of the activation handler (see cAppHandler).
+constexpr int kActivateOperation = 1;
+
+cAppHandler ActivationHandler(cGame* game) {
+    return cAppHandler(game, kActivateOperation, [game](int active) { game->OnActivate(active != 0); });
+}
+
+}  // namespace
+
+cGame::cGame() {
+    GetApplication()->AddListener(ActivationHandler(this));
+    const char* titlePath = GetEditionFlags()->IsRicher() ? "vx/vx_game_title/game_title_vx" : "game_title";
+    const std::u16string& title = GetTextManager()->GetText(titlePath);
+    if (!title.empty())
+        GetApplication()->SetTitle(title);
+    m_showStats = false;
+}
+
+cGame::~cGame() {
+    if (cWin32Application::IsCreated())
+        GetApplication()->RemoveListener(ActivationHandler(this));
+    m_startLocation.clear();
+}
+
+bool cGame::IsReady() {
+    // No drawing device exists yet, so there is nothing that can be lost.
+    return true;
+}
+
+bool cGame::Update(float seconds) {
+    (void)seconds;
+    cInput* input = GetInput();
+    input->Update(seconds);
+    if (input->WentDown(InputCode(kInputKeyboard, kKeyU)))
+        LOG_INFO("Modal report: <none modal>");
+    return true;
+}
+
+void cGame::Idle() {}
+
+bool cGame::Render() {
+    WaitForNextFrame();
+    return true;
+}
+
+void cGame::WaitForNextFrame() {
+    double now = GetApplication()->GetTime();
+    double next = m_lastFrameEnd + kFrameSeconds;
+    if (now < next && next - now <= kFrameSeconds)
+        std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
+    m_lastFrameEnd = GetApplication()->GetTime();
+}
+
+void cGame::Save() {
+    LOG_INFO("Saving...");
+    GetConfig()->Save();
+}
+
+void cGame::OnActivate(bool active) {
+    // The pause form comes with the game screen; until then a change of
+    // activation has nothing to pause or resume.
+    (void)active;
+}
+
+bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& startHandler) {
+    cTestSwitches switches = ParseTestSwitches(words);
+    switch (switches.m_switch) {
+    case TEST_SWITCH_LOCATION:
+        m_startLocation = switches.m_name;
+        startHandler = [this] { ChooseStartLocation(); };
+        return false;
+    case TEST_SWITCH_EMPTY:
+        return true;
+    case TEST_SWITCH_TEST_LOAD:
+        RunTestLoad();
+        return true;
+    case TEST_SWITCH_FORM:
+    case TEST_SWITCH_MOVIE:
+        LOG_WARNING("cGame: %s needs the scene objects, which are not built yet", TestSwitchName(switches.m_switch));
+        return false;
+    case TEST_SWITCH_MINIGAME:  // no mini-game is registered yet
+    case TEST_SWITCH_LOAD:      // no profile exists yet
+    case TEST_SWITCH_NONE:
+        return false;
+    }
+    return false;
+}
+
+std::string cGame::ChooseStartLocation() {
+    // The player profile's current location comes first once profiles exist.
+    std::string location = m_startLocation;
+    if (location.empty())
+        location = ReadStartupLocation();
+    if (location.empty())
+        location = kDefaultStartLocation;
+    LOG_INFO("cGame: start location %s", location.c_str());
+    m_startLocation.clear();
+    return location;
+}
+
+void cGame::RunTestLoad() {
+    cWin32Application* application = GetApplication();
+    float total = 0;
+    for (const char* model : kTestLoadModels) {
+        // Compiled scene models are not built yet: each load measures 0.
+        double t0 = application->GetTime();
+        double t1 = t0;
+        double t2 = application->GetTime();
+        LOG_INFO("%s total: %f load: %f delete: %f", model, t2 - t0, t1 - t0, t2 - t1);
+        total += static_cast<float>(t2 - t0);
+    }
+    LOG_INFO("total time %f", total);
+    // Ends at once: no saving and no shut-down.
+    std::_Exit(0);
+}

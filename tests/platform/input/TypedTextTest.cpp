@@ -1,0 +1,126 @@
+#include "platform/input/KeyCodes.h"
+#include "platform/input/TypedText.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr int kDikA = 0x1E;
+constexpr int kDikB = 0x30;
+
+// Feeds key and text events and runs frames against a keyboard state kept
+// the way the keyboard device keeps it (a key pressed since the last frame
+// still reads as down).
+class TypedTextFixture : public ::testing::Test {
+protected:
+    void Down(int dik, const char16_t* text = nullptr) {
+        const bool newPress = !m_held[dik];
+        m_held[dik] = true;
+        m_pressed[dik] = true;
+        m_typed.OnKey(dik, true, newPress);
+        if (text)
+            m_typed.OnText(text);
+    }
+    void Up(int dik) {
+        m_held[dik] = false;
+        m_typed.OnKey(dik, false, false);
+    }
+    std::u16string Frame() {
+        std::array<uint8_t, 256> state{};
+        for (size_t i = 0; i < 256; ++i) {
+            state[i] = (m_held[i] || m_pressed[i]) ? 0x80 : 0;
+            m_pressed[i] = false;
+        }
+        std::u16string out = u"junk";
+        m_typed.TakeFrame(state.data(), out);
+        return out;
+    }
+
+    cTypedText m_typed;
+    std::array<bool, 256> m_held{};
+    std::array<bool, 256> m_pressed{};
+};
+
+}  // namespace
+
+TEST_F(TypedTextFixture, AHeldKeyGivesItsTextInEveryFrame) {
+    Down(kDikA, u"a");
+    EXPECT_EQ(Frame(), u"a");
+    EXPECT_EQ(Frame(), u"a");
+    EXPECT_EQ(Frame(), u"a");
+    Up(kDikA);
+    EXPECT_EQ(Frame(), u"");
+}
+
+TEST_F(TypedTextFixture, AKeyTappedBetweenFramesGivesItsTextOnce) {
+    Down(kDikA, u"a");
+    Up(kDikA);
+    EXPECT_EQ(Frame(), u"a");
+    EXPECT_EQ(Frame(), u"");
+}
+
+TEST_F(TypedTextFixture, ThePlatformsRepeatsAddNothing) {
+    Down(kDikA, u"a");
+    EXPECT_EQ(Frame(), u"a");
+    // Repeated downs with their text, and repeat text without a down.
+    Down(kDikA, u"a");
+    Down(kDikA, u"a");
+    m_typed.OnText(u"a");
+    EXPECT_EQ(Frame(), u"a");
+}
+
+TEST_F(TypedTextFixture, KeypadDigitsTypeOncePerPress) {
+    Down(kDikNumpad7, u"7");
+    EXPECT_EQ(Frame(), u"7");
+    EXPECT_EQ(Frame(), u"");
+    Up(kDikNumpad7);
+    Down(kDikNumpad7, u"7");
+    EXPECT_EQ(Frame(), u"7");
+}
+
+TEST_F(TypedTextFixture, TextsComeInTypingOrder) {
+    Down(kDikB, u"b");
+    Down(kDikA, u"a");
+    EXPECT_EQ(Frame(), u"ba");
+    Up(kDikB);
+    EXPECT_EQ(Frame(), u"a");
+}
+
+TEST_F(TypedTextFixture, TextOfNoKeyIsGivenOnce) {
+    m_typed.OnText(u"\u00e9");  // an input method's composition
+    EXPECT_EQ(Frame(), u"\u00e9");
+    EXPECT_EQ(Frame(), u"");
+    // Text after a release belongs to no key either.
+    Down(kDikA);
+    Up(kDikA);
+    m_typed.OnText(u"x");
+    EXPECT_EQ(Frame(), u"x");
+    EXPECT_EQ(Frame(), u"");
+}
+
+TEST_F(TypedTextFixture, AKeyWithoutTextTakesNoLaterText) {
+    // Shift pressed, then A: the text belongs to A and ends with A.
+    Down(kDikLeftShift);
+    Down(kDikA, u"A");
+    EXPECT_EQ(Frame(), u"A");
+    Up(kDikA);
+    EXPECT_EQ(Frame(), u"");
+}
+
+TEST_F(TypedTextFixture, ANewPressReplacesTheKeysText) {
+    Down(kDikA, u"a");
+    EXPECT_EQ(Frame(), u"a");
+    Up(kDikA);
+    Down(kDikA, u"A");  // pressed again, now with Shift, before the next frame
+    EXPECT_EQ(Frame(), u"A");
+}
+
+TEST_F(TypedTextFixture, ClearForgetsEverything) {
+    Down(kDikA, u"a");
+    m_typed.OnText(u"z");
+    m_typed.Clear();
+    EXPECT_EQ(Frame(), u"");
+}
