@@ -3,6 +3,8 @@
 # The pack command ends the game with exit code 1 after building packs.
 set(ENV{XDG_DATA_HOME} "${HOME_DIR}")
 set(ENV{GAME_LOG_QUIET} "1")
+# Packing plays nothing: no sound device is needed.
+set(ENV{ALSOFT_DRIVERS} "null")
 file(MAKE_DIRECTORY "${HOME_DIR}")
 execute_process(COMMAND "${GAME}" -pack -o "${OUTPUT}"
                 WORKING_DIRECTORY "${CONTENT}" RESULT_VARIABLE result)

@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/TextManager.h"
+#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -29,6 +31,11 @@ cAppHandler ActivationHandler(cGame* game) {
 
 cGame::cGame() {
     GetApplication()->AddListener(ActivationHandler(this));
+    if (cSoundResource* theme = FindResource<cSoundResource>("quenwick_gameplay_theme2_final")) {
+        cSoundPlayer* player = GetSoundPlayer();
+        player->PlayMusic(theme, player->GetMusicFadeTime(), 1.0f, true);
+        theme->Release();
+    }
     const char* titlePath = GetEditionFlags()->IsRicher() ? "vx/vx_game_title/game_title_vx" : "game_title";
     const std::u16string& title = GetTextManager()->GetText(titlePath);
     if (!title.empty())
@@ -53,10 +60,13 @@ bool cGame::Update(float seconds) {
     input->Update(seconds);
     if (input->WentDown(InputCode(kInputKeyboard, kKeyU)))
         LOG_INFO("Modal report: <none modal>");
+    GetSoundPlayer()->PurgeFinished();
     return true;
 }
 
-void cGame::Idle() {}
+void cGame::Idle() {
+    GetSoundPlayer()->PurgeFinished();
+}
 
 bool cGame::Render() {
     WaitForNextFrame();

@@ -18,6 +18,8 @@
 #include "engine/resources/PackCommand.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/sound/SoundPlayer.h"
 #include "game/main/Game.h"
 #include "platform/crash/CrashHandler.h"
 
@@ -101,8 +103,12 @@ int GameMain(const std::vector<std::string>& args) {
         if (!GetApplication()->CreateAppWindow(params, productId, "Loading..."))
             return 1;
         GetInput()->Init(false, GetApplication());
+        GetApplication()->AddListener(cAppHandler(GetSoundManager(), 0, [](int active) {
+            GetSoundManager()->OnApplicationActivate(active != 0);
+        }));
     }
 
+    GetSoundManager();
     GetResourceManager();
     GetTextManager();
     MountDataSources();
@@ -110,6 +116,7 @@ int GameMain(const std::vector<std::string>& args) {
         return 1;
     GetFrameworkUtils()->ReadGameConfig(kPlatformName);
 
+    GetSoundPlayer()->SetMusicFadeTime(3.0f);
     build->SetViewRect(cBuildInfo::ViewRectForScreen(build->GetScreenRect()));
     int quitReason = 0;
     {

@@ -37,7 +37,7 @@ cGameProcess::cGameProcess(const std::string& folder, const std::string& userDat
 
     // The test's own environment, with the game's folders and drivers set.
     std::vector<std::string> env = {"XDG_DATA_HOME=" + userData, "HOME=" + userData, "GAME_LOG_QUIET=1",
-                                    "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                    "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
                                     // The system's GL driver keeps allocations to the end.
                                     "ASAN_OPTIONS=detect_leaks=0"};
     for (char** e = environ; *e; ++e) {

@@ -11,6 +11,8 @@
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/Localization.h"
 #include "engine/resources/TextManager.h"
+#include "engine/sound/SoundFormatReader.h"
+#include "engine/sound/SoundResource.h"
 #include "game/main/Game.h"
 #include "game/main/GameMain.h"
 #include "platform/window/PlatformWindow.h"
@@ -67,6 +69,28 @@ TEST(StartupTest, PackedDemoTextsResolveInEachLanguage) {
         SingletoneBase::DestroyAll();
     }
     ResetLanguage();
+}
+
+TEST(StartupTest, PackedDemoSoundsDecodeFromThePack) {
+    cUserData userData;
+    {
+        cScopedCurrentFolder inBin(kBinDir);
+        RegisterSoundTypes();
+        MountDataSources();
+        struct Case {
+            const char* name;
+            uint16_t channels;
+        };
+        for (const Case& c : {Case{"click", 1}, Case{"quenwick_gameplay_theme2_final", 2}}) {
+            cSoundResource* sound = FindResource<cSoundResource>(c.name);
+            ASSERT_NE(sound, nullptr) << c.name;
+            ASSERT_NE(sound->GetReader(), nullptr) << c.name;
+            EXPECT_EQ(sound->GetReader()->GetFormat().channels, c.channels) << c.name;
+            EXPECT_GT(sound->GetReader()->GetDuration(), 0.0f) << c.name;
+            sound->Release();
+        }
+    }
+    SingletoneBase::DestroyAll();
 }
 
 TEST(StartupTest, GameTitlesItsWindowWithTheLocalisedTitle) {

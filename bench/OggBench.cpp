@@ -1,0 +1,125 @@
+// Ogg Vorbis decoding through the sound reader (a read state's own decoder
+// over the shared stream window, in one-second reads as the sound thread
+// refills) against plain vorbisfile `ov_read` over the same bytes in memory.
+// Target: the reader takes no more than 1.1x the plain decode's time.
+
+#include <benchmark/benchmark.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/MemoryStream.h"
+#include "engine/sound/OggFormatReader.h"
+#include "tools/tone_generator/SoundFileWriter.h"
+#include "tools/tone_generator/ToneSynth.h"
+
+namespace {
+
+constexpr uint32_t kRate = 44100;
+constexpr uint16_t kChannels = 2;
+constexpr uint32_t kOneSecond = kRate * kChannels * 2;
+
+// Ten seconds of a stereo jingle: enough decode work that opening the
+// stream is a small part of each run.
+const std::vector<uint8_t>& OggBytes() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<cToneNote> notes;
+        ParseJingle("C4:1,E4:1,G4:1,C5:1,A3:1,F4:1,D4:1,G4:1,E4:1,C4:1", notes);
+        cToneSettings tone;
+        tone.shape = WAVE_SQUARE;
+        tone.rate = kRate;
+        tone.channels = kChannels;
+        tone.volume = 0.3;
+        cMemoryStream out;
+        WriteOggVorbis(out, SynthesizeJingle(notes, tone), kChannels, kRate);
+        return std::vector<uint8_t>(out.GetData(), out.GetData() + out.GetSize());
+    }();
+    return bytes;
+}
+
+struct cMemoryFile {
+    const std::vector<uint8_t>* bytes;
+    size_t position = 0;
+};
+
+size_t MemoryRead(void* buffer, size_t size, size_t count, void* source) {
+    auto* file = static_cast<cMemoryFile*>(source);
+    if (size == 0)
+        return 0;
+    const size_t items = std::min(count, (file->bytes->size() - file->position) / size);
+    std::memcpy(buffer, file->bytes->data() + file->position, items * size);
+    file->position += items * size;
+    return items;
+}
+
+int MemorySeek(void* source, ogg_int64_t offset, int whence) {
+    auto* file = static_cast<cMemoryFile*>(source);
+    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(file->position)
+                                                                     : int64_t(file->bytes->size());
+    file->position = size_t(std::clamp<int64_t>(base + offset, 0, int64_t(file->bytes->size())));
+    return 0;
+}
+
+long MemoryTell(void* source) { return long(static_cast<cMemoryFile*>(source)->position); }
+
+void BM_OggPlainOvRead(benchmark::State& state) {
+    const auto& bytes = OggBytes();
+    std::vector<char> buffer(kOneSecond);
+    const ov_callbacks callbacks = {MemoryRead, MemorySeek, nullptr, MemoryTell};
+    int64_t decoded = 0;
+    for (auto _ : state) {
+        cMemoryFile file{&bytes};
+        OggVorbis_File vf;
+        if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) {
+            state.SkipWithError("ov_open_callbacks failed");
+            return;
+        }
+        for (;;) {
+            // Fill a one-second buffer the way the reader does.
+            size_t filled = 0;
+            while (filled < buffer.size()) {
+                int link = 0;
+                const long got = ov_read(&vf, buffer.data() + filled, int(buffer.size() - filled), 0, 2, 1, &link);
+                if (got <= 0)
+                    break;
+                filled += size_t(got);
+            }
+            decoded += int64_t(filled);
+            benchmark::DoNotOptimize(buffer.data());
+            if (filled < buffer.size())
+                break;
+        }
+        ov_clear(&vf);
+    }
+    state.SetBytesProcessed(decoded);
+}
+BENCHMARK(BM_OggPlainOvRead)->Unit(benchmark::kMillisecond);
+
+void BM_OggThroughReader(benchmark::State& state) {
+    const auto& bytes = OggBytes();
+    auto stream = std::make_shared<cMemoryStream>();
+    stream->Write(bytes.data(), uint32_t(bytes.size()));
+    stream->Seek(0, SEEK_FROM_START);
+    auto reader = cOggFormatReader::Open(stream, "bench.ogg");
+    if (!reader) {
+        state.SkipWithError("reader refused the stream");
+        return;
+    }
+    std::vector<uint8_t> buffer(kOneSecond);
+    int64_t decoded = 0;
+    for (auto _ : state) {
+        // A fresh read state opens its own decoder, as a new channel does.
+        cSoundReadState read;
+        reader->ResetState(read);
+        while (const uint32_t got = reader->Read(read, buffer.data(), kOneSecond)) {
+            decoded += got;
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    }
+    state.SetBytesProcessed(decoded);
+}
+BENCHMARK(BM_OggThroughReader)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,271 @@
+#include "engine/sound/OpenAlSource.h"
+
+#include "engine/core/Log.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+// One second of PCM per streaming buffer, but never more than this: the
+// format comes from the file, and a lying rate must not size huge buffers.
+constexpr int64_t kMaxStreamBufferBytes = 4 * 1024 * 1024;
+
+using tBufferDataStatic = void (*)(ALuint, ALenum, const ALvoid*, ALsizei, ALsizei);
+
+// The static-buffer extension hands in-memory PCM to OpenAL without a copy.
+// OpenAL Soft may not offer it; then the data is copied.
+tBufferDataStatic LookUpBufferDataStatic() {
+    static std::atomic<bool> looked{false};
+    static std::atomic<tBufferDataStatic> function{nullptr};
+    if (!looked.load(std::memory_order_acquire)) {
+        if (alIsExtensionPresent("AL_EXT_STATIC_BUFFER"))
+            function.store(reinterpret_cast<tBufferDataStatic>(alGetProcAddress("alBufferDataStatic")));
+        looked.store(true, std::memory_order_release);
+    }
+    return function.load();
+}
+
+}  // namespace
+
+cOpenAlSource::cOpenAlSource(cSoundImpl* backEnd) : m_backEnd(backEnd) {}
+
+void cOpenAlSource::AttachReader(cSoundFormatReader* reader) {
+    m_reader = reader;
+    if (!m_reader)
+        return;
+    const cSoundFormat& format = m_reader->GetFormat();
+    m_format.channels = format.channels;
+    m_format.bitsPerSample = format.bitsPerSample;
+    m_format.samplesPerSecond = static_cast<int>(std::min<uint32_t>(format.samplesPerSec, 1u << 24));
+    m_format.streams = m_reader->IsStreaming();
+    const int frameBytes = format.channels * (format.bitsPerSample / 8);
+    // OpenAL plays mono and stereo of 8 or 16 bits; anything else (only a
+    // crafted header says so) gets no voice and ends at its first tick.
+    m_playable = (format.channels == 1 || format.channels == 2) &&
+                 (format.bitsPerSample == 8 || format.bitsPerSample == 16) && m_format.samplesPerSecond > 0 &&
+                 format.blockAlign == frameBytes;
+    if (!m_playable)
+        return;
+    // Whole frames, so that every buffer handed to OpenAL is too.
+    const int64_t second = static_cast<int64_t>(frameBytes) * m_format.samplesPerSecond;
+    m_format.avgBytesPerSecond =
+        static_cast<int>(std::min(second, kMaxStreamBufferBytes / frameBytes * frameBytes));
+    m_totalFrames = m_reader->GetDataSize() / frameBytes;
+}
+
+cOpenAlSource::~cOpenAlSource() { ReleaseVoice(); }
+
+int cOpenAlSource::BufferIndex(uint32_t buffer) const {
+    for (int i = 0; i < cSoundVoice::kBufferCount; ++i)
+        if (m_voice->buffers[i] == buffer)
+            return i;
+    return -1;
+}
+
+void cOpenAlSource::SetGain(float gain) {
+    m_gain = gain;
+    if (m_voice) {
+        alSourcef(m_voice->source, AL_GAIN, gain);
+        alGetError();
+    }
+}
+
+void cOpenAlSource::PauseSource() {
+    if (!m_voice)
+        return;
+    alSourcef(m_voice->source, AL_GAIN, 0.0f);
+    alSourcePause(m_voice->source);
+    alSourcef(m_voice->source, AL_GAIN, m_gain);
+    alGetError();
+}
+
+void cOpenAlSource::PlaySource() {
+    if (!m_voice)
+        return;
+    alSourcef(m_voice->source, AL_GAIN, 0.0f);
+    alSourcePlay(m_voice->source);
+    alSourcef(m_voice->source, AL_GAIN, m_gain);
+    alGetError();
+}
+
+int64_t cOpenAlSource::GetSampleOffset() const {
+    ALint offset = 0;
+    alGetSourcei(m_voice->source, AL_SAMPLE_OFFSET, &offset);
+    alGetError();
+    return offset > 0 ? offset : 0;
+}
+
+void cOpenAlSource::ApplyLooping(bool loop) {
+    if (!m_voice || m_format.streams)
+        return;
+    alSourcei(m_voice->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alGetError();
+}
+
+void cOpenAlSource::AcquireVoice() {
+    ReleaseVoice();
+    m_queued = 0;
+    if (m_playable && m_backEnd)
+        m_voice = m_backEnd->AcquireVoice(m_format);
+}
+
+void cOpenAlSource::WrapStoredPosition() {
+    if (m_totalFrames > 0 && m_readState.loop)
+        m_storedPosition %= m_totalFrames;
+}
+
+void cOpenAlSource::ReleaseVoice() {
+    if (!m_voice)
+        return;
+    ALint state = AL_STOPPED;
+    alGetSourcei(m_voice->source, AL_SOURCE_STATE, &state);
+    if (m_format.streams) {
+        if (state == AL_PLAYING || state == AL_PAUSED) {
+            m_storedPosition += GetSampleOffset();
+        } else if (state == AL_STOPPED) {
+            // Ran dry: everything queued has been heard and counts as processed.
+            ALint processed = 0;
+            alGetSourcei(m_voice->source, AL_BUFFERS_PROCESSED, &processed);
+            for (ALint i = 0; i < processed && i < cSoundVoice::kBufferCount; ++i) {
+                ALuint buffer = 0;
+                alSourceUnqueueBuffers(m_voice->source, 1, &buffer);
+                int index = BufferIndex(buffer);
+                if (index >= 0)
+                    m_storedPosition += m_voice->bufferFrames[index];
+            }
+        }
+        WrapStoredPosition();
+    } else {
+        m_storedPosition = GetSampleOffset();
+    }
+    alSourceStop(m_voice->source);
+    alSourceRewind(m_voice->source);
+    alSourcei(m_voice->source, AL_BUFFER, 0);
+    alGetError();
+    m_backEnd->ReleaseVoice(m_voice);
+    m_voice = nullptr;
+    m_queued = 0;
+}
+
+int64_t cOpenAlSource::GetSamplePosition() const {
+    if (!m_voice)
+        return m_storedPosition;
+    if (!m_format.streams)
+        return GetSampleOffset();
+    ALint state = AL_STOPPED;
+    alGetSourcei(m_voice->source, AL_SOURCE_STATE, &state);
+    alGetError();
+    int64_t position = m_storedPosition;
+    if (state == AL_STOPPED) {
+        // Ran dry before the tick took the buffers off: all of them played.
+        for (int64_t frames : m_voice->bufferFrames)
+            position += frames;
+    } else {
+        position += GetSampleOffset();
+    }
+    // A looping stream counts on past the end; report where in the sound it is.
+    if (m_readState.loop && m_totalFrames > 0)
+        position %= m_totalFrames;
+    return position;
+}
+
+void cOpenAlSource::RefillBuffer(uint32_t buffer) {
+    int index = BufferIndex(buffer);
+    if (index < 0)
+        return;
+    std::vector<uint8_t>& data = m_voice->streamData[index];
+    m_voice->bufferFrames[index] = 0;
+    if (data.empty() || !m_reader)
+        return;
+    uint32_t bytes = m_reader->Read(m_readState, data.data(), static_cast<uint32_t>(data.size()));
+    const int frameBytes = m_format.channels * (m_format.bitsPerSample / 8);
+    bytes -= bytes % frameBytes;
+    if (bytes == 0)
+        return;  // the end of data that does not loop: the buffer stays off the queue
+    alBufferData(buffer, m_voice->format, data.data(), static_cast<ALsizei>(bytes), m_voice->frequency);
+    cSoundImpl::CheckAlError();
+    alSourceQueueBuffers(m_voice->source, 1, &buffer);
+    if (cSoundImpl::CheckAlError()) {
+        m_voice->bufferFrames[index] = bytes / frameBytes;
+        ++m_queued;
+    }
+}
+
+void cOpenAlSource::QueueWhole(uint32_t buffer) {
+    const std::vector<uint8_t>& data = m_reader->GetInMemoryData();
+    const int frameBytes = m_format.channels * (m_format.bitsPerSample / 8);
+    const ALsizei bytes = static_cast<ALsizei>(std::min<size_t>(data.size() - data.size() % frameBytes, 0x7fffffff));
+    if (bytes == 0)
+        return;
+    alGetError();
+    if (tBufferDataStatic bufferStatic = LookUpBufferDataStatic())
+        bufferStatic(buffer, m_voice->format, data.data(), bytes, m_voice->frequency);
+    else
+        alBufferData(buffer, m_voice->format, data.data(), bytes, m_voice->frequency);
+    cSoundImpl::CheckAlError();
+    alSourceQueueBuffers(m_voice->source, 1, &buffer);
+    if (cSoundImpl::CheckAlError())
+        ++m_queued;
+}
+
+void cOpenAlSource::UpdateStream(bool start) {
+    if (!m_voice) {
+        // How a channel that got no voice (no device, pool empty) ends.
+        StopNow();
+        return;
+    }
+    const ALuint source = m_voice->source;
+    if (start) {
+        if (m_format.streams) {
+            WrapStoredPosition();
+            m_reader->SeekSamples(m_readState, static_cast<uint64_t>(m_storedPosition));
+            for (int i = 0; i < cSoundVoice::kBufferCount; ++i)
+                RefillBuffer(m_voice->buffers[i]);
+        } else {
+            QueueWhole(m_voice->buffers[0]);
+            alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(m_storedPosition));
+            alGetError();
+        }
+        return;
+    }
+    if (!m_format.streams) {
+        ALint state = AL_STOPPED;
+        alGetSourcei(source, AL_SOURCE_STATE, &state);
+        alGetError();
+        if (state == AL_STOPPED)
+            StopNow();
+        return;
+    }
+    ALint processed = 0;
+    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    if (processed > cSoundVoice::kBufferCount)
+        return;
+    for (ALint i = 0; i < processed; ++i) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(source, 1, &buffer);
+        if (alGetError() != AL_NO_ERROR)
+            break;
+        int index = BufferIndex(buffer);
+        if (index >= 0)
+            m_storedPosition += m_voice->bufferFrames[index];
+        RefillBuffer(buffer);
+    }
+    ALint queued = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    alGetError();
+    m_queued = queued > 0 ? static_cast<uint32_t>(queued) : 0;
+    if (queued <= 0) {
+        StopNow();  // the sound has ended
+        return;
+    }
+    ALint state = AL_STOPPED;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    alGetError();
+    // Ran dry (a stall longer than the queue) while data remains: go on.
+    if (state != AL_PLAYING)
+        PlaySource();
+}

@@ -1,0 +1,120 @@
+#include "tools/tone_generator/ToneSynth.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Long enough to hide the step at a note's edges, short enough not to blur
+// a click sound.
+constexpr double kEdgeSeconds = 0.004;
+
+// A fixed sequence: the same command line always writes the same file.
+struct cNoiseSource {
+    uint32_t state = 0x12345678u;
+    double Next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return double(state) / double(UINT32_MAX) * 2.0 - 1.0;
+    }
+};
+
+void AppendNote(std::vector<int16_t>& out, const cToneSettings& tone, double frequency, double seconds,
+                cNoiseSource& noise) {
+    if (tone.rate == 0 || tone.channels == 0 || !(seconds > 0.0))
+        return;
+    const uint64_t frames = static_cast<uint64_t>(std::llround(seconds * tone.rate));
+    const double edge = std::max(1.0, kEdgeSeconds * tone.rate);
+    const double volume = std::clamp(tone.volume, 0.0, 1.0) * 32767.0;
+    out.reserve(out.size() + frames * tone.channels);
+    for (uint64_t i = 0; i < frames; ++i) {
+        const double t = double(i) / tone.rate;
+        double value = 0.0;
+        if (frequency > 0.0 || tone.shape == WAVE_NOISE) {
+            switch (tone.shape) {
+            case WAVE_SINE: value = std::sin(2.0 * std::numbers::pi * frequency * t); break;
+            case WAVE_SQUARE: value = std::fmod(frequency * t, 1.0) < 0.5 ? 1.0 : -1.0; break;
+            case WAVE_NOISE: value = noise.Next(); break;
+            }
+        }
+        const double envelope = std::min({1.0, double(i) / edge, double(frames - 1 - i) / edge});
+        const auto sample = static_cast<int16_t>(std::lround(value * envelope * volume));
+        for (uint16_t c = 0; c < tone.channels; ++c)
+            out.push_back(sample);
+    }
+}
+
+}  // namespace
+
+std::vector<int16_t> SynthesizeTone(const cToneSettings& tone) {
+    std::vector<int16_t> out;
+    cNoiseSource noise;
+    AppendNote(out, tone, tone.frequency, tone.seconds, noise);
+    return out;
+}
+
+std::vector<int16_t> SynthesizeJingle(const std::vector<cToneNote>& notes, const cToneSettings& tone) {
+    std::vector<int16_t> out;
+    cNoiseSource noise;
+    for (const cToneNote& note : notes)
+        AppendNote(out, tone, note.frequency, note.seconds, noise);
+    return out;
+}
+
+bool ParseNoteFrequency(const std::string& text, double& frequency) {
+    if (text == "-" || text == "R" || text == "r") {
+        frequency = 0.0;
+        return true;
+    }
+    if (text.empty())
+        return false;
+    if (std::isdigit(static_cast<unsigned char>(text[0]))) {
+        const char* end = text.data() + text.size();
+        auto [ptr, error] = std::from_chars(text.data(), end, frequency);
+        return error == std::errc() && ptr == end && frequency >= 0.0 && frequency < 100000.0;
+    }
+    // Semitones from A within the octave.
+    static const int kOffsets[7] = {0, 2, -9, -7, -5, -4, -2};  // A B C D E F G
+    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    if (letter < 'A' || letter > 'G')
+        return false;
+    int semitone = kOffsets[letter - 'A'];
+    size_t at = 1;
+    if (at < text.size() && (text[at] == '#' || text[at] == 'b')) {
+        semitone += text[at] == '#' ? 1 : -1;
+        ++at;
+    }
+    int octave = 0;
+    const char* end = text.data() + text.size();
+    auto [ptr, error] = std::from_chars(text.data() + at, end, octave);
+    if (error != std::errc() || ptr != end || octave < 0 || octave > 9)
+        return false;
+    frequency = 440.0 * std::pow(2.0, (semitone + 12 * (octave - 4)) / 12.0);
+    return true;
+}
+
+bool ParseJingle(const std::string& text, std::vector<cToneNote>& notes) {
+    notes.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos)
+            comma = text.size();
+        const std::string item = text.substr(start, comma - start);
+        const size_t colon = item.find(':');
+        cToneNote note;
+        if (colon == std::string::npos || !ParseNoteFrequency(item.substr(0, colon), note.frequency))
+            return notes.clear(), false;
+        const char* begin = item.data() + colon + 1;
+        const char* end = item.data() + item.size();
+        auto [ptr, error] = std::from_chars(begin, end, note.seconds);
+        if (error != std::errc() || ptr != end || !(note.seconds > 0.0) || note.seconds > 3600.0)
+            return notes.clear(), false;
+        notes.push_back(note);
+        start = comma + 1;
+    }
+    return !notes.empty();
+}
