@@ -1,0 +1,128 @@
+#pragma once
+// The OpenGL 3.3 core backend of the device: one context on the SDL window,
+// one vertex-array object, sampler objects for stages 0..7, generated
+// programs cached per key, and lazy application of what changed since the
+// last draw (states are compared with what GL last received).
+//
+// Render targets draw with clip-space y flipped (see GpuTypes.h), so their
+// texels are stored top row first like uploaded textures.
+
+#include "platform/gpu/GlShaderGen.h"
+#include "platform/gpu/GpuBackend.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// Sets the SDL attributes the device's context needs (3.3 core, 24-bit
+// depth, 8-bit stencil, double buffering). Call before the window is made:
+// some drivers choose the window's pixel format at creation.
+void SetGlContextAttributes();
+
+class cGlBackend : public IGpuBackend {
+public:
+    cGlBackend();
+    ~cGlBackend() override;
+
+    bool Create(void* window, const sGpuPresentSettings& settings, sGpuCaps& caps) override;
+    void Destroy() override;
+    bool Reset(const sGpuPresentSettings& settings) override;
+    void Present() override;
+    bool GetBackBufferSize(int& width, int& height) const override {
+        width = m_backWidth;
+        height = m_backHeight;
+        return width > 0 && height > 0;
+    }
+
+    void SetRenderState(eGpuRenderState state, uint32_t value) override;
+    void SetStageState(int stage, eGpuStageState state, uint32_t value) override;
+    void SetSamplerState(int sampler, eGpuSamplerState state, uint32_t value) override;
+    void SetTransform(eGpuTransform which, const cMatrix& m) override;
+    void SetLight(int index, const sGpuLight& light) override;
+    void EnableLight(int index, bool enable) override;
+    void SetMaterial(const sGpuMaterial& material) override;
+    void SetTexture(int stage, cGpuTexture* texture) override;
+    void SetViewport(const sGpuViewport& viewport) override;
+    void SetScissorRect(const sGpuRect& rect) override;
+    void SetRenderTarget(cGpuTexture* target) override;
+    void SetVertexBuffer(cGpuVertexBuffer* buffer) override;
+    void SetIndexBuffer(cGpuIndexBuffer* buffer) override;
+
+    void Clear(const sGpuState& state, uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
+    bool DrawIndexed(const sGpuState& state, eGpuPrimitive primitive, int baseVertex,
+                     uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) override;
+    bool Draw(const sGpuState& state, eGpuPrimitive primitive, uint32_t startVertex,
+              uint32_t primitiveCount) override;
+
+    void IssueFence() override;
+    bool IsFenceDone() override;
+    bool ReadPixels(cGpuTexture* target, const sGpuRect& rect, std::vector<uint8_t>& bgra) override;
+    void ReleaseHandles(const std::vector<sGpuTextureHandles>& textures,
+                        const std::vector<uint32_t>& buffers) override;
+
+    // Programs compiled so far (one per distinct key).
+    size_t GetProgramCount() const { return m_programs.size(); }
+
+private:
+    struct sProgram;
+
+    bool ApplyState(const sGpuState& state, bool draw);
+    void ApplyTarget(const sGpuState& state);
+    void ApplyRenderStates(const sGpuState& state);
+    void ApplyViewport(const sGpuState& state);
+    bool ApplyProgram(const sGpuState& state);
+    void ApplyUniforms(const sGpuState& state);
+    void ApplyTextures(const sGpuState& state);
+    bool ApplyBuffers(const sGpuState& state, bool indexed);
+    bool EnsureTexture(cGpuTexture* texture, int unit);
+    void SelectUnit(int unit);
+    bool EnsureRenderTarget(cGpuTexture* target);
+    sProgram* GetProgram(const sGlProgramKey& key);
+    void UpdateBackBufferSize();
+
+    void* m_window = nullptr;
+    void* m_context = nullptr;
+    int m_backWidth = 0;
+    int m_backHeight = 0;
+    sGpuCaps m_caps;
+
+    uint32_t m_vao = 0;
+    uint32_t m_samplers[kGpuStageCount] = {};
+    uint32_t m_blackTexture = 0;
+    void* m_fence = nullptr;
+
+    std::unordered_map<sGlProgramKey, std::unique_ptr<sProgram>, sGlProgramKeyHash> m_programs;
+    sProgram* m_program = nullptr;
+
+    // What changed since the last draw.
+    bool m_renderStatesDirty = true;
+    bool m_keyDirty = true;
+    bool m_viewportDirty = true;
+    bool m_targetDirty = true;
+    bool m_samplerDirty[kGpuStageCount] = {};
+    uint64_t m_transformVersion = 1;
+    uint64_t m_texMatrixVersion = 1;
+    uint64_t m_colorVersion = 1;
+    uint64_t m_lightVersion = 1;
+    uint64_t m_viewportVersion = 1;
+
+    // What GL holds now.
+    uint32_t m_applied[GPU_RS_COUNT] = {};
+    bool m_appliedValid = false;
+    cGpuTexture* m_boundTarget = nullptr;
+    uint32_t m_boundFramebuffer = 0;
+    bool m_flipped = false;
+    uint32_t m_boundTexture[kGpuStageCount] = {};
+    int m_activeUnit = -1;
+    uint32_t m_boundVertexBuffer = 0;
+    uint32_t m_layoutBuffer = 0;         // the buffer the attribute pointers describe
+    const void* m_layoutOwner = nullptr;
+    uint32_t m_boundIndexBuffer = 0;
+    uint32_t m_enabledAttribs = 0;
+    sGlProgramKey m_lastKey;
+    const void* m_lastKeyBuffer = nullptr;
+    cMatrix m_worldViewProj;
+    uint64_t m_wvpVersion = 0;
+    std::vector<uint8_t> m_uploadBytes;
+};

@@ -1,0 +1,134 @@
+#pragma once
+// The CPU side of one texture: its format, size and one level of texels.
+//
+// Every GPU texture keeps its texels here. Loader threads create and fill the
+// storage (Create, Lock, write, Unlock); the main thread, which owns the GL
+// context, uploads what changed at the texture's next use (TakeUpload) and
+// reads texels back for exports (ReadBgra).
+//
+// Thread rules. One mutex guards the fields; it is held only inside a call,
+// never between Lock and Unlock, so the main thread never waits for a loader.
+// Between Lock and Unlock the locking thread owns the bytes it was given:
+// - a writing lock is exclusive: while it is held, other locks, Create,
+//   Clear, TakeUpload and ReadBgra fail at once (TakeUpload simply reports
+//   nothing to upload, so the upload happens at a later use);
+// - read-only locks may overlap each other and uploads and readback, but not
+//   a writing lock, Create or Clear.
+// The TakeUpload callback runs under the mutex and must not call back into
+// the same storage. Lock order: this mutex is a leaf; take no other lock
+// inside it.
+
+#include "platform/gpu/BgraImage.h"
+#include "platform/gpu/TextureFormats.h"
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <vector>
+
+enum eTextureLockFlags : uint32_t {
+    TEXTURE_LOCK_READ_ONLY = 1,  // the texels are only read: nothing to upload afterwards
+    // A writing lock whose changes are not marked for upload: for copying
+    // back what the GPU drew into a render target, which the GL texture
+    // already holds.
+    TEXTURE_LOCK_NO_DIRTY = 2,
+};
+
+// What Lock gives: the texel (or block) at the rectangle's top-left corner
+// and the distance in bytes between rows (block rows for DXT). The pitch is
+// always the whole level's row pitch, whatever the rectangle.
+struct sTextureLock {
+    uint8_t* bits = nullptr;
+    uint32_t pitch = 0;
+};
+
+// The texels as the uploader sees them.
+struct sTextureUpload {
+    int format = PIXEL_FORMAT_UNKNOWN;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t pitch = 0;
+    std::span<const uint8_t> bytes;  // the whole level
+    sTexelRect dirty;                // what changed since the last upload
+};
+
+class cTextureStorage {
+public:
+    cTextureStorage() = default;
+    cTextureStorage(const cTextureStorage&) = delete;
+    cTextureStorage& operator=(const cTextureStorage&) = delete;
+
+    // A zero-filled level. A zero width or height makes an empty texture
+    // (no texels, true). False (logged), leaving the storage empty, for a
+    // format that cannot be a texture or a size above the limits
+    // (TextureFormats.h); false also while the storage is locked.
+    bool Create(int format, uint32_t width, uint32_t height);
+    // Create, then copy the texels: rows sourcePitch bytes apart (0 means
+    // tightly packed; block rows for DXT). False (logged, storage empty) when
+    // the pitch is below a row or the bytes end before the last row.
+    bool CreateFromPixels(int format, uint32_t width, uint32_t height, std::span<const uint8_t> pixels,
+                          uint32_t sourcePitch);
+    // Back to the empty state (format unknown, no texels). False while locked.
+    bool Clear();
+
+    int GetFormat() const;
+    uint32_t GetWidth() const;
+    uint32_t GetHeight() const;
+    // Bytes between rows (block rows for DXT) of the level.
+    uint32_t GetPitch() const;
+    uint64_t GetByteSize() const;
+    bool IsEmpty() const;
+
+    // Locks the whole level (rect null) or a rectangle of it. For DXT the
+    // rectangle's left and top must be multiples of 4 and its right and
+    // bottom multiples of 4 or the level's edge; for YUY2 left must be even.
+    // An empty storage gives false without a log line (callers test for it);
+    // a bad rectangle or a second lock that conflicts gives false and logs.
+    bool Lock(sTextureLock& out, const sTexelRect* rect = nullptr, uint32_t flags = 0);
+    // Ends the lock; a writing lock marks its rectangle for upload. False
+    // (logged) when nothing is locked.
+    bool Unlock();
+    bool IsLocked() const;
+
+    // True when texels changed since the last upload (and after Create).
+    bool IsDirty() const;
+    sTexelRect GetDirtyRect() const;
+    // Counts every change that needs an upload (a writing unlock, Create,
+    // Clear, MarkDirty); an uploader may compare it with what it uploaded.
+    uint64_t GetVersion() const;
+    // Asks for a full upload again, as after the GL texture was lost.
+    void MarkDirty();
+
+    // Main thread: when the storage is dirty and not write-locked, calls
+    // upload with the texels; when upload returns true the storage is clean.
+    // True when upload ran and succeeded.
+    bool TakeUpload(const std::function<bool(const sTextureUpload&)>& upload);
+    // The same, converting the dirty rectangle to tightly packed BGRA for
+    // the uploader: bgra gets rect.Width() x rect.Height() texels.
+    bool TakeUploadBgra(std::vector<uint8_t>& bgra, sTexelRect& rect);
+
+    // The whole level as BGRA; false (empty image) for an empty storage or
+    // while write-locked.
+    bool ReadBgra(sBgraImage& out) const;
+    // The level scaled to width x height; empty on failure.
+    sBgraImage ScaledCopy(uint32_t width, uint32_t height, eScaleFilter filter) const;
+
+private:
+    bool CreateLocked(int format, uint32_t width, uint32_t height);
+    void ResetLocked();
+    void AddDirty(const sTexelRect& rect);
+
+    mutable std::mutex m_mutex;
+    int m_format = PIXEL_FORMAT_UNKNOWN;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    uint32_t m_pitch = 0;
+    std::vector<uint8_t> m_texels;
+    bool m_writeLocked = false;
+    int m_readLocks = 0;
+    bool m_lockMarksDirty = false;
+    sTexelRect m_lockRect;
+    sTexelRect m_dirty;
+    uint64_t m_version = 0;
+};
