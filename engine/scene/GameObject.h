@@ -1,0 +1,168 @@
+#pragma once
+// The scene object: a named node of the object tree with a property table,
+// a transform with colour, an optional visual, a draw-order value, two
+// subtree animators and event handlers. Everything on screen derives from it.
+//
+// Ownership: a parent owns its children and destroys them with itself, last
+// child first. Detached objects belong to whoever made them, until attached
+// or marked with DeleteLater (then the end-of-frame purge destroys them).
+//
+// Threads: the tree is used on the main thread. Detached subtrees may be
+// built on a loader thread; DeleteLater may be called from any thread. The
+// object-tree lock (GetObjectTreeLock) is the object manager's lock: it is
+// held around the per-frame input walk and update, and by DeleteLater and
+// the purge. The string-id registry's lock is taken inside it, never the
+// other way round.
+
+#include "engine/core/Sync.h"
+#include "engine/scene/Animator.h"
+#include "engine/scene/Delegate.h"
+#include "engine/scene/ObjectNode.h"
+#include "engine/scene/ObjectTransform.h"
+#include "engine/scene/PropertyTable.h"
+
+#include <map>
+#include <string>
+
+class cVisual;
+
+class cGameObject {
+public:
+    cGameObject(const std::string& name, cGameObject* parent);
+    cGameObject(const cGameObject&) = delete;
+    cGameObject& operator=(const cGameObject&) = delete;
+
+    // Overridable operations, in the order every object type keeps.
+    // Built-in attribute ids ("sort" ... "collision"); false when not taken.
+    virtual bool SetAttribute(int id, const std::string& value);
+    virtual bool GetAttribute(int id, std::string& out);
+    virtual void OnLoaded() {}
+    virtual void OnPreInput() {}
+    // Fires "on_input"; true shuts the subtree out of this frame's input.
+    virtual bool HandleInput();
+    virtual void OnEnabledChanged() {}
+    virtual void SetModel(const std::string& modelName);
+    virtual void OnParentChanged() {}
+    virtual const char* GetTypeName() const { return "object"; }
+    // Fires "on_delete", leaves the tree, the modal stack and the attach
+    // queue, then destroys the children from the last to the first.
+    virtual ~cGameObject();
+    virtual void Render();
+    virtual void Update(float dt);
+    virtual void Draw();
+    virtual void LoadTextures();
+    virtual void ReloadResources();
+
+    // Events. Names are interned in the string-id registry; a new handler
+    // replaces (and releases) the one stored under the same name.
+    void SetEventHandler(const std::string& eventName, cDelegateHandle handler);
+    void FireEvent(const std::string& eventName);
+    void FireEventId(int id);
+    cDelegateHandle GetEventHandler(int id) const;
+
+    // Marks the object; its parent's next Update destroys it. A detached
+    // object is destroyed by the end-of-frame purge instead.
+    void DeleteLater();
+    bool IsDeleteLater() const { return m_deleteLater; }
+
+    void SetModal(bool modal);
+    void Reorder(bool toFront);
+    void SetSortRecursive(int sort);
+    int GetSort() const { return m_sort; }
+    void SetSort(int sort) { m_sort = sort; }
+
+    // Brings world matrix, world colour and the in-tree flags up to date,
+    // top down; the flags force recomputation of this subtree.
+    void UpdateWorld(bool matrixChanged, bool colourChanged);
+    // The input walk; modalActive is true while the modal stack is not empty.
+    void ProcessInput(bool modalActive);
+
+    void SetDebugMode(int mode) { m_debugMode = mode; }
+    int GetDebugMode() const { return m_debugMode; }
+
+    const std::string& GetName() const { return m_name; }
+    cObjectNode& GetNode() { return m_node; }
+    const cObjectNode& GetNode() const { return m_node; }
+    cGameObject* GetParent() const { return m_node.GetParent(); }
+    cPropertyTable& GetProperties() { return m_properties; }
+    const cPropertyTable& GetProperties() const { return m_properties; }
+    cObjectTransform& GetTransform() { return m_transform; }
+    const cObjectTransform& GetTransform() const { return m_transform; }
+    cVisualAnimator& GetVisualAnimator() { return m_visualAnimator; }
+    const cVisualAnimator& GetVisualAnimator() const { return m_visualAnimator; }
+    cKeyframeAnimator& GetKeyframeAnimator() { return m_keyframeAnimator; }
+    const cKeyframeAnimator& GetKeyframeAnimator() const { return m_keyframeAnimator; }
+    bool IsVisible() const { return m_properties.IsVisible(); }
+    bool IsEnabled() const { return m_properties.IsEnabled(); }
+
+    // The drawable, owned by the subclass that sets it; its animation side
+    // is what the visual animator drives.
+    cVisual* GetVisual() const { return m_visual; }
+    cAnimatedVisual* GetAnimatedVisual() const { return m_animatedVisual; }
+
+protected:
+    void SetVisual(cVisual* visual, cAnimatedVisual* animations) {
+        m_visual = visual;
+        m_animatedVisual = animations;
+    }
+
+private:
+    friend class cObjectNode;
+    // Hands the object to the end-of-frame purge.
+    void QueueDetachedDelete();
+
+    // Declaration order matters: the node is the first member.
+    cObjectNode m_node;
+    // Cleared by every change of the children vector; walks over the
+    // children stop when a handler changed it under them.
+    bool m_childrenUnchanged = true;
+    std::string m_name;
+    int m_debugMode = 0;
+    std::map<int, cDelegateHandle> m_handlers;
+    cPropertyTable m_properties;
+    cObjectTransform m_transform;
+    cVisual* m_visual = nullptr;
+    cAnimatedVisual* m_animatedVisual = nullptr;
+    int m_sort = 0;
+    cVisualAnimator m_visualAnimator;
+    cKeyframeAnimator m_keyframeAnimator;
+    bool m_deleteLater = false;
+};
+
+// The object manager's lock; see the top of this file.
+cCriticalSection& GetObjectTreeLock();
+
+// What the tree needs of the object manager. The manager installs these
+// when it is created and clears them (SetObjectManagerHooks({})) when it is
+// destroyed; without them there is no modal stack and no attach queue.
+struct cObjectManagerHooks {
+    // Top of the modal stack, null when it is empty.
+    cGameObject* (*modalTop)() = nullptr;
+    // Removes the object from the modal stack and, when push, puts it on top.
+    void (*setModal)(cGameObject* object, bool push) = nullptr;
+    // An object is being destroyed: drop it from the modal stack and every
+    // attach-queue entry that names it as object or as new parent.
+    void (*objectDestroyed)(cGameObject* object) = nullptr;
+};
+void SetObjectManagerHooks(const cObjectManagerHooks& hooks);
+
+// The process-wide input-consumed flag: cleared by the manager at the start
+// of each input dispatch, set by a widget that takes a press; the input walk
+// stops visiting a parent's remaining children once it is set.
+void SetInputConsumed(bool consumed);
+bool IsInputConsumed();
+
+// Destroys every object that was marked with DeleteLater while it had no
+// parent and still has none (no parent's update would ever reach it). The
+// object manager calls this at the end of each frame's update, under its
+// lock. Returns the number destroyed.
+int PurgeDetachedDeletes();
+// Objects waiting for the purge.
+size_t GetDetachedDeleteCount();
+
+// The object shortcuts.
+inline void UpdateWorldAll(cGameObject* object) {
+    if (object) object->UpdateWorld(true, true);
+}
+// "click_enable" reads exactly "true".
+bool IsClickEnabled(cGameObject* object);

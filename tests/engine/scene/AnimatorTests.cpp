@@ -1,0 +1,261 @@
+#include "engine/scene/GameObject.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// A visual with one current animation whose length is its cycle times its
+// speed, as an emitter's is.
+class FakeVisual : public cAnimatedVisual {
+public:
+    std::map<std::string, float> cycles;
+    std::map<std::string, float> speeds;
+    std::string current;
+    bool playing = false, looped = false;
+    float time = 0.0f;
+    float progress = -1.0f;
+
+    void Play(const std::string& name) override {
+        if (!cycles.count(name)) return;
+        current = name;
+        playing = true;
+        time = 0.0f;
+    }
+    void Resume() override { playing = !current.empty(); }
+    void SetLoop(const std::string& name, bool loop) override {
+        if (name == current) looped = loop;
+    }
+    void SetDirection(bool) override {}
+    void SetTime(float seconds) override { time = seconds; }
+    void SetProgress(float fraction) override {
+        progress = fraction;
+        time = GetLength() * fraction;
+    }
+    void Stop() override { playing = false; }
+    bool IsPlaying() const override { return playing; }
+    bool IsPlayingNamed(const std::string& name) const override {
+        return playing && current == name;
+    }
+    bool IsCurrent(const std::string& name) const override { return current == name; }
+    std::string GetCurrentName() const override { return current; }
+    bool IsLooped() const override { return looped; }
+    float GetLength() const override {
+        if (current.empty()) return 0.0f;
+        auto s = speeds.find(current);
+        return cycles.at(current) * (s == speeds.end() ? 1.0f : s->second);
+    }
+    float GetTime() const override { return time; }
+    void SetSpeed(const std::string& name, float speed) override { speeds[name] = speed; }
+};
+
+class VisualObject : public cGameObject {
+public:
+    VisualObject(const char* name, cGameObject* parent) : cGameObject(name, parent) {
+        SetVisual(nullptr, &visual);
+    }
+    FakeVisual visual;
+};
+
+class FakePlayer : public cKeyframeClipPlayer {
+public:
+    std::map<std::string, float> lengths;
+    std::string current;
+    bool playing = false, forward = true;
+    float time = 0.0f;
+    int updates = 0;
+    std::string binding;
+
+    void Play(const std::string& clip) override {
+        if (!lengths.count(clip)) return;
+        current = clip;
+        playing = true;
+        time = 0.0f;
+    }
+    void Stop() override { playing = false; }
+    void Resume() override { playing = !current.empty(); }
+    void SetTime(float seconds) override { time = seconds; }
+    void Update(float dt) override {
+        ++updates;
+        time += dt;
+    }
+    void SetLoopOf(const std::string&, bool) override {}
+    void SetLengthOf(const std::string& clip, float seconds) override {
+        if (lengths.count(clip)) lengths[clip] = seconds;
+    }
+    float GetLengthOf(const std::string& clip) const override {
+        auto found = lengths.find(clip);
+        return found == lengths.end() ? 0.0f : found->second;
+    }
+    float GetTimeOf(const std::string& clip) const override { return clip == current ? time : 0.0f; }
+    void SetForward(bool f) override { forward = f; }
+    void CaptureBase(const cMatrix&) override {}
+    bool IsPlaying() const override { return playing; }
+    const std::string& GetCurrentName() const override { return current; }
+    bool IsCurrentLooped() const override { return false; }
+    float GetCurrentLength() const override { return GetLengthOf(current); }
+    float GetCurrentElapsed() const override { return time; }
+};
+
+struct PlayerFactoryScope {
+    PlayerFactoryScope() {
+        cKeyframeAnimator::SetPlayerFactory([](cObjectTransform&, const std::string& binding) {
+            auto player = std::make_unique<FakePlayer>();
+            player->binding = binding;
+            return std::unique_ptr<cKeyframeClipPlayer>(std::move(player));
+        });
+    }
+    ~PlayerFactoryScope() { cKeyframeAnimator::SetPlayerFactory(nullptr); }
+};
+
+FakePlayer* PlayerOf(cGameObject* o) {
+    return static_cast<FakePlayer*>(o->GetKeyframeAnimator().GetPlayer());
+}
+
+}  // namespace
+
+TEST(AnimatorMath, GuardedDivisions) {
+    const float nan = std::nanf("");
+    struct Case {
+        float a, b, c;
+        float fraction, clip, blend;
+    };
+    // AnimationFraction(a, b), ClipFraction(a, b), KeyframeBlend(a, b, c).
+    const Case kCases[] = {
+        {1, 0.5f, 1.5f, 2.0f, 2.0f, 0.5f},
+        {2.5f, 2, 3, 1.25f, 1.25f, 0.5f},
+        {1, 0, 0, 0.0f, 1.0f, 0.0f},      // zero length; equal key times
+        {1, -1, -2, 0.0f, 1.0f, 0.0f},    // negative length; keys out of order
+        {1, nan, nan, 0.0f, 1.0f, 0.0f},  // nonsense from bad data
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(AnimationFraction(c.a, c.b), c.fraction) << c.a << "/" << c.b;
+        EXPECT_EQ(ClipFraction(c.a, c.b), c.clip) << c.a << "/" << c.b;
+        EXPECT_EQ(KeyframeBlend(c.a, c.b, c.c), c.blend) << c.a << " in " << c.b << ".." << c.c;
+    }
+}
+
+TEST(VisualAnimator, PlayReachesHiddenChildrenButQueriesSkipThem) {
+    VisualObject form("form", nullptr);
+    auto* hidden = new VisualObject("hidden", &form);
+    hidden->visual.cycles["appear"] = 4.0f;
+    hidden->GetProperties().SetVisible(false);
+
+    form.GetVisualAnimator().Play("appear");
+    EXPECT_TRUE(hidden->visual.playing);
+    EXPECT_FALSE(form.GetVisualAnimator().IsAnyPlaying());
+    EXPECT_FALSE(form.GetVisualAnimator().IsPlaying("appear"));
+    EXPECT_FLOAT_EQ(form.GetVisualAnimator().GetMaxLength(), 4.0f);
+}
+
+TEST(VisualAnimator, NameBasedOperationsActOnlyWhereCurrent) {
+    VisualObject form("form", nullptr);
+    form.visual.cycles["working"] = 1.0f;
+    form.GetVisualAnimator().Play("working");
+    form.GetVisualAnimator().Stop("appear");
+    EXPECT_TRUE(form.visual.playing);
+    form.GetVisualAnimator().Stop("working");
+    EXPECT_FALSE(form.visual.playing);
+}
+
+TEST(VisualAnimator, ZeroLengthAndZeroSpeedNeverDivideByZero) {
+    VisualObject root("root", nullptr);
+    auto* child = new VisualObject("child", &root);
+    child->visual.cycles["spin"] = 2.0f;
+    cVisualAnimator& animator = root.GetVisualAnimator();
+
+    // Current nowhere: length 0.
+    EXPECT_EQ(animator.GetProgress("spin"), 0.0f);
+    animator.SetTime("spin", 1.0f);
+    EXPECT_EQ(child->visual.progress, -1.0f);  // nothing was set
+
+    animator.Play("spin");
+    animator.SetTime("spin", 1.0f);
+    EXPECT_FLOAT_EQ(child->visual.progress, 0.5f);
+    EXPECT_FLOAT_EQ(animator.GetProgress("spin"), 0.5f);
+
+    // Speed 0 makes the length 0.
+    animator.SetSpeed("spin", 0.0f);
+    EXPECT_EQ(animator.GetLength("spin"), 0.0f);
+    child->visual.progress = -1.0f;
+    animator.SetTime("spin", 1.0f);
+    EXPECT_EQ(child->visual.progress, -1.0f);
+    EXPECT_EQ(animator.GetProgress("spin"), 0.0f);
+
+    // A speed that is not a number is refused.
+    animator.SetSpeed("spin", std::nanf(""));
+    EXPECT_EQ(child->visual.speeds["spin"], 0.0f);
+}
+
+TEST(KeyframeAnimator, BindMakesANewPlayerEachTime) {
+    PlayerFactoryScope factory;
+    cGameObject object("o", nullptr);
+    object.GetKeyframeAnimator().Bind("scene.door");
+    FakePlayer* first = PlayerOf(&object);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->binding, "scene.door");
+    first->lengths["open"] = 1.0f;
+    object.GetKeyframeAnimator().Bind("scene.door");
+    EXPECT_NE(PlayerOf(&object), nullptr);
+    EXPECT_EQ(PlayerOf(&object)->GetLengthOf("open"), 0.0f);  // old clips are gone
+}
+
+TEST(KeyframeAnimator, BindWithoutAPlayerLibraryLeavesNoPlayer) {
+    cGameObject object("o", nullptr);
+    object.GetKeyframeAnimator().Bind("scene.door");
+    EXPECT_EQ(object.GetKeyframeAnimator().GetPlayer(), nullptr);
+    EXPECT_EQ(object.GetKeyframeAnimator().GetProgress("open"), 0.0f);
+}
+
+TEST(KeyframeAnimator, ObjectUpdateRunsAPlayingPlayerOnly) {
+    PlayerFactoryScope factory;
+    cGameObject object("o", nullptr);
+    object.GetKeyframeAnimator().Bind("s.o");
+    PlayerOf(&object)->lengths["open"] = 1.0f;
+    object.Update(0.1f);
+    EXPECT_EQ(PlayerOf(&object)->updates, 0);
+    object.GetKeyframeAnimator().Play("open");
+    object.Update(0.1f);
+    EXPECT_EQ(PlayerOf(&object)->updates, 1);
+}
+
+TEST(KeyframeAnimator, ZeroDurationNeverDividesByZero) {
+    PlayerFactoryScope factory;
+    cGameObject root("root", nullptr);
+    root.GetKeyframeAnimator().Bind("s.root");
+    PlayerOf(&root)->lengths["open"] = 2.0f;
+    cKeyframeAnimator& animator = root.GetKeyframeAnimator();
+    animator.Play("open");
+    animator.SetTime("open", 1.0f);
+    EXPECT_FLOAT_EQ(animator.GetProgress("open"), 0.5f);
+
+    animator.SetDuration("open", 0.0f);
+    EXPECT_EQ(animator.GetProgress("open"), 0.0f);
+    animator.SetProgress("open", 0.5f);
+    EXPECT_EQ(PlayerOf(&root)->time, 0.0f);
+
+    animator.SetDuration("open", -1.0f);  // refused
+    EXPECT_EQ(animator.GetLength("open"), 0.0f);
+}
+
+TEST(KeyframeAnimator, ShowAnimationAtUsesTheLongestLength) {
+    PlayerFactoryScope factory;
+    VisualObject root("root", nullptr);
+    auto* child = new VisualObject("child", &root);
+    root.GetKeyframeAnimator().Bind("s.root");
+    child->GetKeyframeAnimator().Bind("s.child");
+    PlayerOf(&root)->lengths["pose"] = 2.0f;
+    PlayerOf(child)->lengths["pose"] = 4.0f;
+    root.visual.cycles["pose"] = 10.0f;
+
+    ShowAnimationAt(&root, "pose", 0.5f);
+    EXPECT_FLOAT_EQ(PlayerOf(&root)->time, 2.0f);
+    EXPECT_FLOAT_EQ(PlayerOf(child)->time, 2.0f);
+    EXPECT_FLOAT_EQ(root.visual.time, 5.0f);
+    EXPECT_FALSE(PlayerOf(&root)->playing);
+    EXPECT_FALSE(PlayerOf(child)->playing);
+    EXPECT_FALSE(root.visual.playing);
+    ShowAnimationAt(nullptr, "pose", 0.5f);  // ignored
+}
