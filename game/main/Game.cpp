@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/TextManager.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
 
@@ -55,16 +57,23 @@ bool cGame::IsReady() {
 }
 
 bool cGame::Update(float seconds) {
-    (void)seconds;
     cInput* input = GetInput();
     input->Update(seconds);
-    if (input->WentDown(InputCode(kInputKeyboard, kKeyU)))
-        LOG_INFO("Modal report: <none modal>");
+    cObjectManager* objects = GetObjectManager();
+    if (input->WentDown(InputCode(kInputKeyboard, kKeyU))) {
+        if (cGameObject* modal = objects->GetModalTop())
+            LOG_INFO("Modal report: \"%s\" is modal", modal->GetName().c_str());
+        else
+            LOG_INFO("Modal report: <none modal>");
+    }
+    objects->DispatchInput();
+    objects->Update(seconds);
     GetSoundPlayer()->PurgeFinished();
     return true;
 }
 
 void cGame::Idle() {
+    GetObjectManager()->Update(0);
     GetSoundPlayer()->PurgeFinished();
 }
 

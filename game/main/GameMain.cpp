@@ -18,6 +18,7 @@
 #include "engine/resources/PackCommand.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
+#include "engine/scene/ObjectManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/main/Game.h"
@@ -110,6 +111,9 @@ int GameMain(const std::vector<std::string>& args) {
 
     GetSoundManager();
     GetResourceManager();
+    cObjectManager* objects = GetObjectManager();
+    objects->SetLoadModelTextures(true);
+    objects->SetCulling(true);
     GetTextManager();
     MountDataSources();
     if (!RunPackCommand(args, build->GetDataFolder(), build->GetFilePrefix()))

@@ -141,6 +141,23 @@ TEST(StartupTest, GameRunsOnPacksQuitsCleanlyAndKeepsItsSettings) {
     EXPECT_NE(userData.ReadFile(settings).find("<item id=\"low_quality\" value=\"true\"/>"), std::string::npos);
 }
 
+TEST(StartupTest, EmptySwitchRunsAnEmptySceneAndLocationSwitchChoosesItsStart) {
+    cTempFolder userData;
+    {
+        cGameProcess game(kBinDir, userData.Path(), {"-empty"});
+        ASSERT_TRUE(game.WaitForLog("Engine is initialized."));
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(), 0);
+        EXPECT_EQ(game.ReadLog().find("start location"), std::string::npos);
+    }
+    {
+        cGameProcess game(kBinDir, userData.Path(), {"-location", "location_2_3"});
+        ASSERT_TRUE(game.WaitForLog("cGame: start location location_2_3"));
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(), 0);
+    }
+}
+
 TEST(StartupTest, SecondCopyExitsWithOneAndTheFirstGoesOn) {
     cTempFolder userData;
     cGameProcess first(kBinDir, userData.Path(), {});
