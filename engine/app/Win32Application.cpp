@@ -94,6 +94,7 @@ bool cWin32Application::CreateAppWindow(const cStartParams& params, const std::s
     desc.title = title;
     ReadVideoSize(desc.width, desc.height);
     desc.openGl = params.openGl;
+    desc.beforeCreate = params.beforeWindowCreate;
     auto window = std::make_unique<cPlatformWindow>();
     bool created = window->Create(desc);
     if (!created && desc.openGl) {

@@ -40,6 +40,9 @@ struct cStartParams {
     // Make the window able to carry the drawing layer's OpenGL context.
     // Tests that draw nothing leave it off and never load the GL driver.
     bool openGl = true;
+    // Called just before an OpenGL window is made (the drawing layer's
+    // context attributes).
+    std::function<void()> beforeWindowCreate;
 };
 
 struct cIntPoint {

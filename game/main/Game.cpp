@@ -4,6 +4,7 @@
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
 #include "engine/core/Log.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/GameObject.h"
@@ -19,8 +20,8 @@ namespace {
 
 // The DirectInput code of the U key (modal report).
 constexpr int kKeyU = 0x16;
-// Until the drawing layer presents frames, a frame lasts at least this long,
-// so an idle game does not spin a core.
+// A frame lasts at least this long even where presenting does not wait for
+// the display (the offscreen driver), so an idle game does not spin a core.
 constexpr double kFrameSeconds = 1.0 / 60.0;
 // The operation number of the activation handler (see cAppHandler).
 constexpr int kActivateOperation = 1;
@@ -52,8 +53,7 @@ cGame::~cGame() {
 }
 
 bool cGame::IsReady() {
-    // No drawing device exists yet, so there is nothing that can be lost.
-    return true;
+    return GetGraphics()->IsDeviceReady();
 }
 
 bool cGame::Update(float seconds) {
@@ -78,8 +78,13 @@ void cGame::Idle() {
 }
 
 bool cGame::Render() {
+    cGraphics* graphics = GetGraphics();
+    if (!graphics->BeginFrame())
+        return false;
+    // The object tree and the cursor are drawn here once they can draw.
+    bool presented = graphics->EndFrame();
     WaitForNextFrame();
-    return true;
+    return presented;
 }
 
 void cGame::WaitForNextFrame() {

@@ -18,7 +18,9 @@
 #include "engine/resources/PackCommand.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/scene/ObjectManager.h"
+#include "platform/gpu/GlBackend.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/main/Game.h"
@@ -101,8 +103,18 @@ int GameMain(const std::vector<std::string>& args) {
         cStartParams params;
         params.commandLine = JoinWords(args);
         params.singleInstance = true;
+        params.beforeWindowCreate = SetGlContextAttributes;
         if (!GetApplication()->CreateAppWindow(params, productId, "Loading..."))
             return 1;
+        // A device that cannot be made has been reported (log and message box).
+        if (!StartGraphics(build->GetScreenRect()))
+            return 1;
+        cGraphics* graphics = GetGraphics();
+        // The effect path is off: fixed-function lighting off, a dim ambient,
+        // and every frame starts with depth writes off.
+        graphics->SetLighting(false);
+        graphics->SetAmbientColor(0.1f, 0.1f, 0.1f, 0.1f);
+        graphics->SetDepthWriteByObject(true);
         GetInput()->Init(false, GetApplication());
         GetApplication()->AddListener(cAppHandler(GetSoundManager(), 0, [](int active) {
             GetSoundManager()->OnApplicationActivate(active != 0);

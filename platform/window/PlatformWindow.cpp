@@ -190,8 +190,11 @@ bool cPlatformWindow::Create(const sWindowDesc& desc) {
     m_impl->videoStarted = true;
 
     uint32_t flags = 0;
-    if (desc.openGl)
+    if (desc.openGl) {
         flags |= SDL_WINDOW_OPENGL;
+        if (desc.beforeCreate)
+            desc.beforeCreate();
+    }
     if (desc.hidden)
         flags |= SDL_WINDOW_HIDDEN;
     if (desc.fullscreen)

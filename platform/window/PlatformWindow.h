@@ -22,6 +22,10 @@ struct sWindowDesc {
     bool fullscreen = false;    // full screen on the desktop
     bool openGl = false;        // the window will carry an OpenGL context
     bool hidden = false;        // created without being shown
+    // Runs after the video system has started and just before the window is
+    // made, for an OpenGL window: the drawing layer asks for its context
+    // attributes there (the video system resets them when it starts).
+    std::function<void()> beforeCreate;
 };
 
 enum eSystemCursor {

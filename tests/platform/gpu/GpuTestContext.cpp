@@ -1,5 +1,7 @@
 #include "tests/platform/gpu/GpuTestContext.h"
 
+#include "tests/support/GlLeakCheckOff.h"
+
 #include "platform/gpu/GlBackend.h"
 
 #include <SDL2/SDL.h>
@@ -117,11 +119,4 @@ std::unique_ptr<cGpuTexture> cGpuTestContext::MakeTexture(int format, int width,
         std::memcpy(lock.bits + y * lock.pitch, texels.data() + y * row, row);
     texture->Unlock();
     return texture;
-}
-
-// Mesa's GL driver keeps allocations past the end of the process, which the
-// leak checker of the sanitizer build would report against every drawing
-// test of this program. Other leaks are still caught by the other programs.
-extern "C" const char* __asan_default_options() {
-    return "detect_leaks=0";
 }

@@ -1,0 +1,454 @@
+#pragma once
+// The one graphics service (cGraphics, through GetGraphics): the device made
+// from the "video.*" settings, the placement of the game picture in the
+// window or on the desktop, device loss and reset with the device listeners,
+// the frame sequence, the one draw call, and the cached render states.
+// Drawing code never sets render states on the device directly: it goes
+// through this object, which sends only what changed.
+//
+// Pixel centres: the device layer follows the GL rule (centres at half-integer
+// window coordinates) and emulates nothing; SetHalfPixelOffset shifts the
+// projection by half a pixel so that 2-D drawing made for the other rule lands
+// texel-exact. Only this object adds that offset.
+//
+// Threads: main thread only, except the device-listener list, which loader
+// threads join and leave while creating and destroying dynamic buffers and
+// render targets (it has its own lock; the walk of a reset holds it).
+
+#include "engine/app/BuildInfo.h"
+#include "engine/core/Box.h"
+#include "engine/core/Matrix.h"
+#include "engine/core/Singleton.h"
+#include "platform/gpu/GpuTypes.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+
+class cGpuDevice;
+class cGpuTexture;
+class IGpuBackend;
+class cDirectXVertexBuffer;
+class cDirectXIndexBuffer;
+class cViewTransform;
+
+// ---- video settings ---------------------------------------------------------
+// A requested or applied video mode. The requested one of cGraphics is bound
+// to the saved settings "video.x", "video.y", "video.width", "video.height",
+// "video.bpp", "video.window", "video.widescreen", "video.syncinterval".
+struct cVideoSettings {
+    int x = 0;              // window position; windowed placement centres on its own
+    int y = 0;
+    int width = 1024;       // requested picture size
+    int height = 768;
+    int bpp = 32;           // colour depth in full screen: 16, 24 or 32
+    int syncinterval = 0;   // nonzero: present once per vertical retrace
+    bool window = false;    // windowed mode
+    bool widescreen = false;// full screen keeps the picture's aspect with black bars
+    bool operator==(const cVideoSettings&) const = default;
+};
+
+// ---- device listeners -------------------------------------------------------
+// Owners of device objects that do not survive a reset (dynamic vertex
+// buffers, render-target textures) join the list and are told before
+// (OnLost: release) and after (OnReset: create again) every reset.
+class cDeviceListener {
+public:
+    cDeviceListener() = default;
+    // Leaves the list.
+    virtual ~cDeviceListener();
+    virtual void OnLost() {}
+    virtual void OnReset() {}
+};
+
+// Appends the listener unless it is listed already.
+void AddDeviceListener(cDeviceListener* listener);
+void RemoveDeviceListener(cDeviceListener* listener);
+size_t GetDeviceListenerCount();
+
+// ---- desktop aspect ---------------------------------------------------------
+struct cAspectRecord {
+    int numerator = 1;
+    int denominator = 1;
+    float aspect = 1.0f;   // the desktop's own width / height, not the nominal ratio
+};
+
+// Picks the nearest of 5:4, 4:3, 16:10, 5:3 and 16:9 (the earlier one on a
+// tie) for x = width / height.
+void ClassifyAspect(float x, cAspectRecord& record);
+
+// ---- placement --------------------------------------------------------------
+// What placing the game picture depends on; the real values come from the
+// desktop, tests pass their own.
+struct cPlacementInput {
+    cVideoSettings settings;
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    cIntRect workArea;              // usable part of the desktop
+    cIntRect screenRect;            // the game's logical coordinate space
+    int orientation = 0;            // of the application (4 and 8 are portrait)
+    bool stretch = false;           // full screen: stretch over the whole desktop
+};
+
+struct cPlacement {
+    cVideoSettings placed;          // window position and back-buffer size
+    sGpuViewport viewport;          // the game viewport (x, y always 0 in full screen)
+    int offsetX = 0;                // where the game viewport sits in the back buffer
+    int offsetY = 0;
+};
+
+// Window position, back-buffer size, game viewport and letterbox offset. An
+// empty logical screen rectangle counts as 0, 0, width, height.
+cPlacement ComputePlacement(const cPlacementInput& in);
+
+// ---- blend, sampler and stage descriptors -----------------------------------
+// Values are the device layer's (eGpuBlend, eGpuBlendOp, ...).
+struct cBlendState {
+    int operation = GPU_BLENDOP_ADD;
+    int source = GPU_BLEND_SRC_ALPHA;
+    int destination = GPU_BLEND_INV_SRC_ALPHA;
+    int alphaOperation = GPU_BLENDOP_ADD;
+    int alphaSource = GPU_BLEND_ONE;
+    int alphaDestination = GPU_BLEND_INV_SRC_ALPHA;
+    bool enabled = false;
+
+    // Disabled before enabled; two disabled states are equal whatever their
+    // factors; enabled ones compare field by field.
+    bool operator<(const cBlendState& other) const;
+};
+
+// Filter kinds of a sampler state.
+enum eFilterKind { FILTER_POINT = 0, FILTER_LINEAR = 1, FILTER_LINEAR_MIP = 2, FILTER_BEST = 3 };
+
+struct cSamplerState {
+    int addressU = GPU_ADDRESS_WRAP;
+    int addressV = GPU_ADDRESS_WRAP;
+    int filter;            // eFilterKind; starts as the default kind of cGraphics
+
+    // Wrap, wrap, the default filter kind of GetGraphics().
+    cSamplerState();
+    cSamplerState(int u, int v, int filterKind) : addressU(u), addressV(v), filter(filterKind) {}
+    bool operator<(const cSamplerState& other) const;
+};
+
+struct cTextureStageOps {
+    int colorOp = GPU_TOP_DISABLE;
+    int alphaOp = GPU_TOP_DISABLE;
+    int colorArg1 = GPU_TA_TEXTURE;
+    int colorArg2 = GPU_TA_CURRENT;
+    int alphaArg1 = GPU_TA_TEXTURE;
+    int alphaArg2 = GPU_TA_CURRENT;
+    int texCoordIndex = 0;
+    int texCoordFlags = -1;   // -1: none (the coordinate set then names the stage)
+    bool operator==(const cTextureStageOps&) const = default;
+};
+
+// ---- orientation record -------------------------------------------------------
+// The display orientation the projection is made for; its matrices are
+// always the identity on this platform.
+class cOrientationTransform {
+public:
+    virtual ~cOrientationTransform() = default;
+    void SetOrientation(int orientation, bool flag);
+    virtual bool AllowTurn() { return true; }
+    int GetOrientation() const { return m_orientation; }
+    bool GetFlag() const { return m_flag; }
+    const cMatrix& GetProjection() const { return m_projection; }
+
+private:
+    int m_orientation = 0;
+    bool m_flag = false;
+    cMatrix m_projection;
+};
+
+// ---- render targets -----------------------------------------------------------
+// The owner of the render-target stack and its pool of temporary targets,
+// registered with SetRenderTargetOwner. The graphics object asks it for the
+// stack's top and tells it about resets.
+class cRenderTargetOwner {
+public:
+    virtual ~cRenderTargetOwner() = default;
+    // The pushed target drawing goes to, or null when nothing is pushed.
+    virtual cGpuTexture* GetTopTarget() = 0;
+    // Before a reset: temporary targets go back to the pool, the stack empties.
+    virtual void ReleaseTemporaryTargets() = 0;
+    // After a reset (listeners told): pool targets are made again at the new size.
+    virtual void RecreatePool() = 0;
+};
+
+// ---- the service --------------------------------------------------------------
+class cGraphics : public cDeviceListener, public cSingleton<cGraphics> {
+public:
+    static constexpr int kStageCount = 8;
+    static constexpr int kSamplerSlots = 16;
+    static constexpr int kFormatCount = 19;
+    static constexpr uint32_t kQuadIndexCount = 180000;
+
+    cGraphics();
+    ~cGraphics() override;
+
+    // ---- device ---------------------------------------------------------------
+    // Makes the device on the application window's GL context, then applies
+    // the settings through ResetDevice. False (logged) when no device could be
+    // made. The window must have been made after SetGlContextAttributes().
+    bool CreateDevice(const cVideoSettings& settings);
+    // The same on another backend (the recording one in tests); no window.
+    bool CreateDeviceWithBackend(const cVideoSettings& settings, std::unique_ptr<IGpuBackend> backend);
+    void DestroyDevice();
+    // Applies a video mode: listeners lost, device reset, listeners restored.
+    bool ResetDevice(const cVideoSettings& settings);
+    // Resets when the device asks for it or a reset is pending; true when
+    // nothing had to be done (also while merely lost) or the reset worked.
+    bool RestoreDevice();
+    bool IsDeviceReady() const;
+    void OnActivate(bool active);
+    void OnOrientationChanged(int orientation);
+    // Asks for a reset with the applied settings at the next frame.
+    void ScheduleReset() { m_resetPending = true; }
+
+    void BuildPresentParameters(const cVideoSettings& settings);
+    void ChooseWindowRect(cVideoSettings& out, const cVideoSettings& in);
+
+    cGpuDevice* GetDevice() const { return m_device.get(); }
+    bool HasDevice() const;
+
+    // The game's logical coordinate space.
+    void SetScreenRect(const cIntRect& rect) { m_screenRect = rect; }
+    const cIntRect& GetScreenRect() const { return m_screenRect; }
+    void SetFullscreenStretch(bool stretch);
+    bool IsFullscreenStretch() const { return m_stretch; }
+    void SetHighQualityTextures(bool enabled);
+    int GetDefaultTextureFormat() const { return m_defaultTextureFormat; }
+    // Told when the default texture format changed: every loaded texture is
+    // to be reloaded in the new format.
+    void SetTextureReloadHook(std::function<void()> hook) { m_reloadTextures = std::move(hook); }
+    bool IsFormatSupported(int format) const;
+
+    cVideoSettings& GetRequestedSettings() { return m_requested; }
+    const cVideoSettings& GetAppliedSettings() const { return m_applied; }
+    // The game viewport as placed (unshifted) and its letterbox offset.
+    const sGpuViewport& GetGameViewport() const { return m_gameViewport; }
+    int GetWindowOffsetX() const { return m_offsetX; }
+    int GetWindowOffsetY() const { return m_offsetY; }
+    // Size of the back buffer as last presented.
+    int GetBackBufferWidth() const;
+    int GetBackBufferHeight() const;
+
+    // Desktop queries.
+    int GetDesktopWidth() const { return m_desktopWidth; }
+    int GetDesktopHeight() const { return m_desktopHeight; }
+    const cAspectRecord& GetDesktopAspect() const { return m_desktopAspect; }
+    bool IsDesktopLargerThan800x600() const;
+    bool IsAspectEqual() const;
+    // Tests: a desktop (and work area) that stands in for the real one, read
+    // at the next reset and now. Width 0 returns to the real desktop.
+    void OverrideDesktop(int width, int height, const cIntRect& workArea);
+
+    // ---- frame ----------------------------------------------------------------
+    // Restores the device when needed; when it is not ready nothing else
+    // happens and the result is false. Otherwise throttles to one frame
+    // ahead, clears the back buffer, sets the frame defaults and returns true.
+    bool BeginFrame();
+    // Presents the frame begun by BeginFrame (nothing when none was begun).
+    // The window argument is kept for callers; the device presents to its own.
+    bool EndFrame(void* window = nullptr);
+    bool IsFrameBegun() const { return m_frameBegun; }
+    void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil);
+    void ClearDepthStencil();
+    void ApplyDefaultStates();
+
+    // ---- render states ----------------------------------------------------------
+    void SetDepthTest(bool on);
+    bool GetDepthTest() const { return m_depthTest; }
+    void SetDepthAllowed(bool allowed) { m_depthAllowed = allowed; }
+    bool IsDepthAllowed() const { return m_depthAllowed; }
+    void SetDepthWrite(bool on);
+    void SetDepthWriteRaw(bool on);
+    bool GetDepthWrite() const { return m_depthWrite; }
+    void SetDepthWriteByObject(bool on) { m_depthWriteByObject = on; }
+    bool IsDepthWriteByObject() const { return m_depthWriteByObject; }
+    void SetLighting(bool on);
+    bool GetLighting() const { return m_lighting; }
+    void SetScissorTest(bool on);
+    bool GetScissorTest() const { return m_scissor; }
+    void SetScissorRect(const cIntRect& rect);
+    void SetVertexBlend(bool on);
+    void SetAmbientColor(float r, float g, float b, float a);
+    uint32_t GetAmbientColor() const { return m_ambient; }
+    void SetHalfPixelOffset(bool on);
+    bool GetHalfPixelOffset() const { return m_halfPixel; }
+
+    // Viewport in pixels of the current target; shifted by the letterbox
+    // offset while the back buffer is the target.
+    void SetViewport(const sGpuViewport& viewport);
+    const sGpuViewport& GetCurrentViewport() const { return m_viewport; }
+    // The game viewport shifted by the letterbox offset.
+    sGpuViewport GetViewport() const;
+    cBox GetViewportBox() const;
+    // Makes the game viewport current again (after drawing into a target).
+    void ResetViewport();
+
+    void SetWorldMatrix(const cMatrix& m);
+    void SetWorldMatrixRaw(const cMatrix& m);
+    void SetViewMatrix(const cMatrix& m);
+    void SetViewMatrixRaw(const cMatrix& m);
+    void SetProjectionMatrix(const cMatrix& m);
+    void SetProjectionMatrixRaw(const cMatrix& m);
+    const cMatrix& GetWorldMatrix() const { return m_world; }
+    const cMatrix& GetViewMatrix() const { return m_view; }
+    const cMatrix& GetProjectionMatrix() const { return m_projection; }
+    const cMatrix& GetViewProjection();
+    const cMatrix& GetWorldViewProjection();
+
+    // Stages 0 to 7.
+    void SetTexture(int stage, cGpuTexture* texture);
+    cGpuTexture* GetTexture(int stage) const;
+    void SetTextureMatrix(int stage, const cMatrix& m);
+    void ApplyTextureMatrix(int stage);
+
+    // Indexed triangle list from the current vertex and index buffers.
+    void DrawIndexed(int baseVertex, uint32_t vertexCount, uint32_t startIndex, uint32_t triangleCount);
+    uint32_t GetTriangleCount() const { return m_triangles; }
+    uint32_t GetDrawCallCount() const { return m_drawCalls; }
+    void LogStatistics() const;
+
+    // ---- blend, sampler and stage state ------------------------------------------
+    // The shared copy of a descriptor; callers keep and compare the pointer.
+    const cBlendState* GetBlendState(const cBlendState& state);
+    void SetBlendState(const cBlendState* state);
+    const cBlendState* GetCurrentBlendState() const { return m_blend; }
+    const cSamplerState* GetSamplerState(const cSamplerState& state);
+    void SetSamplerState(int slot, const cSamplerState* state);
+    void SetTextureStage(int stage, const cTextureStageOps& ops);
+    const cTextureStageOps& GetTextureStage(int stage) const { return m_stages[stage]; }
+    void InvalidateStageCache();
+    void SetDefaultFilterKind(int kind) { m_defaultFilter = kind; }
+    int GetDefaultFilterKind() const { return m_defaultFilter; }
+    // Filters of kind 3 (eGpuFilter).
+    int GetBestMinFilter() const { return m_bestMin; }
+    int GetBestMagFilter() const { return m_bestMag; }
+
+    // The colour each drawable sets before it applies its render pass: the
+    // texture factor, or the material with lighting on.
+    sGpuColor m_stageColor{1.0f, 1.0f, 1.0f, 1.0f};
+
+    // ---- buffers ------------------------------------------------------------------
+    // 180000 indices: quad k uses b, b+1, b+2, b+2, b+3, b with b = 4k mod 65536.
+    cDirectXIndexBuffer* GetQuadIndexBuffer() const { return m_quadIndices.get(); }
+    // The buffers last made current (the buffer classes keep these);
+    // cleared at frame start and by a reset.
+    cDirectXVertexBuffer* GetCurrentVertexBuffer() const { return m_currentVertices; }
+    void SetCurrentVertexBuffer(cDirectXVertexBuffer* buffer) { m_currentVertices = buffer; }
+    cDirectXIndexBuffer* GetCurrentIndexBuffer() const { return m_currentIndices; }
+    void SetCurrentIndexBuffer(cDirectXIndexBuffer* buffer) { m_currentIndices = buffer; }
+    void ClearBufferCaches();
+
+    // ---- render targets ---------------------------------------------------------
+    void SetRenderTargetOwner(cRenderTargetOwner* owner) { m_targetOwner = owner; }
+    cRenderTargetOwner* GetRenderTargetOwner() const { return m_targetOwner; }
+    // Makes a target current (null: the stack's top, else the back buffer):
+    // binds it, sets the viewport (target size, or the game viewport for
+    // none) and sets the projection again for the new target.
+    void SetRenderTarget(cGpuTexture* target);
+    // Binds without touching the viewport or the current target.
+    void SetDeviceRenderTarget(cGpuTexture* target);
+    cGpuTexture* GetCurrentRenderTarget() const { return m_renderTarget; }
+    bool IsBackBufferTarget() const { return m_renderTarget == nullptr; }
+
+    // ---- view transform, orientation --------------------------------------------
+    void SetCurrentViewTransform(cViewTransform* transform) { m_viewTransform = transform; }
+    cViewTransform* GetCurrentViewTransform() const { return m_viewTransform; }
+    cOrientationTransform& GetOrientationTransform() { return m_orientationRecord; }
+    bool IsEffectActive() const { return m_effectActive; }
+
+private:
+    bool StartDevice(const cVideoSettings& settings, std::unique_ptr<IGpuBackend> backend);
+    void ReadDesktop();
+    void BindSettings();
+    void ApplyViewport(const sGpuViewport& viewport);
+    void SendSampler(int slot, const cSamplerState& state);
+    void FillQuadIndices();
+    int ApplicationOrientation() const;
+    sGpuRect TargetRect() const;
+
+    std::unique_ptr<cGpuDevice> m_device;
+    cAspectRecord m_desktopAspect;
+    sGpuViewport m_gameViewport{0, 0, 0, 0, 0.0f, 1.0f};
+    int m_offsetX = 0;
+    int m_offsetY = 0;
+
+    std::set<cBlendState> m_blendStates;
+    std::set<cSamplerState> m_samplerStates;
+    const cBlendState* m_blend = nullptr;
+    const cSamplerState* m_samplers[kSamplerSlots] = {};
+    int m_defaultFilter = FILTER_POINT;
+    cTextureStageOps m_stages[kStageCount];
+
+    cMatrix m_textureMatrices[kStageCount];
+    cGpuTexture* m_textures[kStageCount] = {};
+    cMatrix m_view, m_projection, m_projectionSet, m_world, m_viewProjection, m_worldViewProjection;
+    // The last projection sent without the half-pixel terms, and as sent:
+    // switching the offset off restores the first exactly.
+    cMatrix m_baseProjection, m_sentProjection;
+    bool m_worldDirty = true;
+    bool m_viewProjectionDirty = true;
+
+    cGpuTexture* m_renderTarget = nullptr;
+    cRenderTargetOwner* m_targetOwner = nullptr;
+    cOrientationTransform m_orientationRecord;
+
+    bool m_depthTest = true;
+    bool m_depthAllowed = true;
+    bool m_scissor = false;
+    bool m_depthWrite = true;
+    bool m_depthWriteByObject = false;
+    bool m_formats[kFormatCount] = {};
+    cIntRect m_scissorRect;
+
+    cViewTransform* m_viewTransform = nullptr;
+    bool m_frameBegun = false;
+    uint32_t m_triangles = 0;
+    uint32_t m_drawCalls = 0;
+    cDirectXVertexBuffer* m_currentVertices = nullptr;
+    cDirectXIndexBuffer* m_currentIndices = nullptr;
+
+    cVideoSettings m_requested;
+    cVideoSettings m_applied{0, 0, 0, 0, 0, 0, false, false};
+    cIntRect m_workArea;
+    int m_desktopWidth = 0;
+    int m_desktopHeight = 0;
+    int m_overrideWidth = 0;
+    int m_overrideHeight = 0;
+    cIntRect m_overrideWorkArea;
+    cIntRect m_screenRect;
+    uint64_t m_textureMemory = 0;
+    uint64_t m_fullColourThreshold = 0;
+    int m_defaultTextureFormat = 2;
+    std::function<void()> m_reloadTextures;
+    uint32_t m_ambient = 0xFFFFFFFFu;
+    bool m_lighting = false;
+    bool m_vertexBlend = false;
+    bool m_stretch = false;
+    bool m_effectActive = false;
+    bool m_halfPixel = false;
+    bool m_resetPending = false;
+    sGpuViewport m_viewport{0, 0, 0, 0, 0.0f, 1.0f};
+    int m_bestMin = GPU_FILTER_LINEAR;
+    int m_bestMag = GPU_FILTER_LINEAR;
+    std::unique_ptr<cDirectXIndexBuffer> m_quadIndices;
+    bool m_boundSettings = false;
+};
+
+cGraphics* GetGraphics();
+
+// Start-up of the graphics layer: the logical screen rectangle, linear
+// filtering by default, and the device from the requested "video.*" settings
+// (widescreen cleared, sync interval 1, or 0 when "low_quality" is "true").
+// When the device cannot be made the reason is logged, a message box tells
+// the player, and the result is false: start-up then ends with exit code 1.
+bool StartGraphics(const cIntRect& screenRect);
+
+// The quad indices of the shared quad index buffer (count of them).
+void BuildQuadIndices(uint16_t* out, uint32_t count);

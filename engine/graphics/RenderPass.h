@@ -1,0 +1,75 @@
+#pragma once
+// How a drawable's triangles are shaded: the blend state, up to eight
+// texture stages and their stage operations, an optional shader effect and
+// a flag. Every drawable owns one pass (shared through cRenderPassHandle)
+// and brackets its draw calls with Begin and End.
+//
+// Begin asks every stage for its texture anew (see RenderStage.h), so a pass
+// made before a texture reload draws with the reloaded texture.
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/RenderStage.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class cResource;
+class cRenderPass;
+
+using cRenderPassHandle = std::shared_ptr<cRenderPass>;
+
+// Blend modes of SetBlendMode.
+enum eBlendMode { BLEND_MODE_OPAQUE = 0, BLEND_MODE_ALPHA = 1, BLEND_MODE_ADDITIVE = 2 };
+
+// Flag bits.
+constexpr uint8_t kPassOpaqueWhenSolid = 0x01;   // no blending while the stage colour's alpha is 1.0
+
+class cRenderPass {
+public:
+    static constexpr int kMaxStages = cGraphics::kStageCount;
+
+    // No stages, alpha blending (source alpha, inverse source alpha; alpha
+    // channel one, inverse source alpha).
+    cRenderPass();
+    // The same plus one stage holding the texture resource and one operation
+    // entry modulating the texture with the stage colour.
+    explicit cRenderPass(cResource* textureResource);
+    ~cRenderPass();
+    cRenderPass(const cRenderPass&) = delete;
+    cRenderPass& operator=(const cRenderPass&) = delete;
+
+    // 0 opaque, 1 alpha, 2 additive; others as 1.
+    void SetBlendMode(int mode);
+    void SetBlendState(const cBlendState* state) { m_blend = state; }
+    const cBlendState* GetBlendState() const { return m_blend; }
+    void SetFilter(int filterKind);
+    // Scrolls every stage's texture: the translation row of its matrix.
+    void SetTextureOffset(float u, float v);
+
+    // Stages beyond kMaxStages are refused (logged, false).
+    bool AddStage(const cRenderStage& stage);
+    std::vector<cRenderStage>& GetStages() { return m_stages; }
+    const std::vector<cRenderStage>& GetStages() const { return m_stages; }
+    // Entry i applies to stage i; may be shorter than the stages.
+    std::vector<cTextureStageOps>& GetOperations() { return m_operations; }
+
+    // A shader resource (one reference held); drawn only while the effect
+    // path is switched on, which this build never does.
+    void SetEffect(cResource* effect);
+    cResource* GetEffect() const { return m_effect; }
+
+    void SetFlags(uint8_t flags) { m_flags = flags; }
+    uint8_t GetFlags() const { return m_flags; }
+
+    void Begin();
+    void End();
+    cRenderPassHandle Clone() const;
+
+private:
+    const cBlendState* m_blend = nullptr;
+    std::vector<cRenderStage> m_stages;
+    std::vector<cTextureStageOps> m_operations;
+    cResource* m_effect = nullptr;
+    uint8_t m_flags = 0;
+};

@@ -1,0 +1,208 @@
+#include "engine/graphics/VertexBuffer.h"
+
+#include "engine/core/Log.h"
+#include "platform/gpu/BufferStorage.h"
+#include "platform/gpu/GpuBuffer.h"
+#include "platform/gpu/GpuDevice.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+
+namespace {
+
+cGpuDevice* Device() {
+    return cGraphics::IsCreated() ? GetGraphics()->GetDevice() : nullptr;
+}
+
+uint32_t LockFlags(int kind) {
+    switch (kind) {
+    case BUFFER_LOCK_READONLY: return LOCK_READONLY;
+    case BUFFER_LOCK_DISCARD: return LOCK_DISCARD;   // a plain lock on static buffers
+    default: return LOCK_PLAIN;
+    }
+}
+
+// Bytes per vertex of a declaration. Every element's size counts, whatever
+// its type (model data carries FLOAT4 and packed colours besides FLOAT2 and
+// FLOAT3); an element placed after a gap still needs its full offset, which
+// is what the device makes its vertices from.
+uint32_t DeclarationStride(const cVertexDeclaration& declaration) {
+    uint32_t sum = 0;
+    for (const sVertexElement& e : declaration.GetElements())
+        if (e.stream == 0)
+            sum += GetDeclTypeSize(e.type);
+    return std::max(sum, declaration.GetStride(0));
+}
+
+} // namespace
+
+cDirectXVertexBuffer::cDirectXVertexBuffer(uint32_t fvf, const sVertexElement* elements,
+                                           uint32_t elementCount) {
+    SetFormat(fvf, elements, elementCount);
+}
+
+cDirectXVertexBuffer::~cDirectXVertexBuffer() {
+    if (m_dynamic)
+        RemoveDeviceListener(this);
+    ReleaseBuffer();
+}
+
+void cDirectXVertexBuffer::SetFormat(uint32_t fvf, const sVertexElement* elements,
+                                     uint32_t elementCount) {
+    cVertexDeclaration declaration;
+    if (fvf == FVF_DECLARATION) {
+        if (elements && elementCount > 0)
+            declaration.Set(std::span<const sVertexElement>(elements, elementCount));
+        if (m_fvf == FVF_DECLARATION && declaration == m_declaration)
+            return;
+    } else if (fvf == m_fvf) {
+        return;
+    }
+    m_fvf = fvf;
+    m_declaration = std::move(declaration);
+    m_stride = fvf == FVF_DECLARATION ? DeclarationStride(m_declaration) : GetFvfStride(fvf);
+    if (m_capacity > 0) {
+        ReleaseBuffer();
+        m_capacity = 0;
+        m_count = 0;
+    }
+}
+
+void cDirectXVertexBuffer::CopyFormat(const cDirectXVertexBuffer& other) {
+    m_fvf = other.m_fvf;
+    m_declaration = other.m_declaration;
+    m_stride = other.m_stride;
+    Reserve(0);
+}
+
+void cDirectXVertexBuffer::SetDynamic(bool dynamic) {
+    if (dynamic == m_dynamic)
+        return;
+    m_dynamic = dynamic;
+    if (dynamic)
+        AddDeviceListener(this);
+    else
+        RemoveDeviceListener(this);
+    Reserve(0);
+}
+
+void cDirectXVertexBuffer::Reserve(uint32_t capacity) {
+    if (capacity == m_capacity)
+        return;
+    m_capacity = capacity;
+    ReleaseBuffer();
+    m_count = std::min(m_count, capacity);
+    if (capacity > 0)
+        Create();
+}
+
+void cDirectXVertexBuffer::SetCount(uint32_t count) {
+    if (count == m_count)
+        return;
+    if (m_capacity < count)
+        Reserve(GrownCapacity(count));
+    m_count = count;
+}
+
+void* cDirectXVertexBuffer::Lock(uint32_t first, uint32_t count, int kind) {
+    if (first >= m_count)
+        return nullptr;
+    count = count == 0 ? m_count - first : std::min(count, m_count - first);
+    void* p = m_buffer ? m_buffer->Lock(first, count, LockFlags(kind)) : nullptr;
+    if (!p)
+        LOG_INFO("vertex buffer lock failed");
+    return p;
+}
+
+bool cDirectXVertexBuffer::Unlock() {
+    return m_buffer && m_buffer->Unlock();
+}
+
+void cDirectXVertexBuffer::Append(const void* vertices, uint32_t count) {
+    m_contentsLost = false;
+    if (count == 0)
+        return;
+    const uint32_t first = m_count;
+    const uint32_t total = first + count;
+    if (m_capacity < total)
+        Grow(GrownCapacity(total));
+    m_count = total;
+    // A discard would drop the vertices already in the buffer; it is only
+    // right when there are none.
+    void* p = Lock(first, count, first == 0 ? BUFFER_LOCK_DISCARD : BUFFER_LOCK_PLAIN);
+    if (p && vertices)
+        std::memcpy(p, vertices, static_cast<size_t>(count) * m_stride);
+    if (p)
+        m_buffer->Unlock();
+}
+
+void cDirectXVertexBuffer::Assign(const void* vertices, uint32_t count) {
+    m_count = 0;
+    Append(vertices, count);
+}
+
+void cDirectXVertexBuffer::Select() {
+    cGraphics* graphics = GetGraphics();
+    if (graphics->GetCurrentVertexBuffer() == this)
+        return;
+    graphics->SetCurrentVertexBuffer(this);
+    if (cGpuDevice* device = graphics->GetDevice())
+        device->SetVertexBuffer(m_buffer.get());
+}
+
+void cDirectXVertexBuffer::OnLost() {
+    ReleaseBuffer();
+}
+
+void cDirectXVertexBuffer::OnReset() {
+    const uint32_t capacity = m_capacity;
+    m_capacity = 0;
+    Reserve(capacity);
+    m_contentsLost = true;
+}
+
+void cDirectXVertexBuffer::Create() {
+    cGpuDevice* device = Device();
+    if (!device || m_capacity == 0)
+        return;
+    m_buffer = device->CreateVertexBuffer(m_fvf, m_fvf == FVF_DECLARATION ? &m_declaration : nullptr,
+                                          m_capacity, m_dynamic);
+    if (m_buffer && m_buffer->GetStride() != m_stride) {
+        LOG_ERROR("vertex buffer of %u-byte vertices made with %u-byte vertices", m_stride,
+                  m_buffer->GetStride());
+        m_buffer.reset();
+    }
+}
+
+void cDirectXVertexBuffer::ReleaseBuffer() {
+    if (!m_buffer)
+        return;
+    // The cache names this object; with its device buffer gone the next
+    // Select must bind again.
+    if (cGraphics::IsCreated() && GetGraphics()->GetCurrentVertexBuffer() == this)
+        GetGraphics()->SetCurrentVertexBuffer(nullptr);
+    m_buffer.reset();
+}
+
+void cDirectXVertexBuffer::Grow(uint32_t needed) {
+    std::unique_ptr<cGpuVertexBuffer> old;
+    if (m_count > 0 && m_buffer) {
+        // Keep the old device buffer alive until its vertices are copied.
+        if (cGraphics::IsCreated() && GetGraphics()->GetCurrentVertexBuffer() == this)
+            GetGraphics()->SetCurrentVertexBuffer(nullptr);
+        old = std::move(m_buffer);
+    }
+    const uint32_t kept = m_count;
+    Reserve(needed);
+    if (!old || !m_buffer)
+        return;
+    const void* from = old->Lock(0, kept, LOCK_READONLY);
+    void* to = m_buffer->Lock(0, kept, LOCK_DISCARD);
+    if (from && to)
+        std::memcpy(to, from, static_cast<size_t>(kept) * m_stride);
+    if (to)
+        m_buffer->Unlock();
+    if (from)
+        old->Unlock();
+}

@@ -1,0 +1,186 @@
+#include "engine/graphics/RenderPass.h"
+
+#include "engine/resources/Resource.h"
+#include "platform/gpu/GpuDevice.h"
+#include "platform/gpu/GpuTexture.h"
+#include "platform/gpu/RecordingBackend.h"
+#include "platform/gpu/TextureFormats.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class RenderPassTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cGraphics* graphics = GetGraphics();
+        graphics->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1040});
+        cVideoSettings settings;
+        settings.window = true;
+        ASSERT_TRUE(graphics->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>()));
+        ASSERT_TRUE(graphics->BeginFrame());
+    }
+    void TearDown() override { SingletoneBase::DestroyAll(); }
+
+    std::unique_ptr<cGpuTexture> MakeTexture() {
+        return GetGraphics()->GetDevice()->CreateTexture(4, 4, PIXEL_FORMAT_A8R8G8B8);
+    }
+};
+
+// A texture resource whose texture is made anew by each load, as a
+// texture-quality change reloads every texture.
+class cTestTexture : public cResource, public cTextureSource {
+public:
+    explicit cTestTexture(const char* name) : cResource(name, cResourceSource()) {}
+    bool Load() override {
+        m_texture = GetGraphics()->GetDevice()->CreateTexture(4, 4, PIXEL_FORMAT_A8R8G8B8);
+        return m_texture != nullptr;
+    }
+    bool Unload() override {
+        m_texture.reset();
+        return true;
+    }
+    const char* GetTypeName() const override { return "texture"; }
+    cGpuTexture* GetStageTexture() override { return m_texture.get(); }
+    void AdjustTextureMatrix(cMatrix& m) override { m(0, 0) *= 0.5f; }
+
+    std::unique_ptr<cGpuTexture> m_texture;
+};
+
+cTextureStageOps Modulate() {
+    cTextureStageOps ops;
+    ops.colorOp = GPU_TOP_MODULATE;
+    ops.alphaOp = GPU_TOP_MODULATE;
+    return ops;
+}
+
+} // namespace
+
+TEST_F(RenderPassTest, BeginBindsTheTextureItsResourceHoldsNow) {
+    cTestTexture texture("stone");
+    cRenderPass pass(&texture);
+    EXPECT_EQ(texture.GetRefCount(), 1);
+    ASSERT_NE(texture.m_texture, nullptr);
+
+    pass.Begin();
+    EXPECT_EQ(GetGraphics()->GetTexture(0), texture.m_texture.get());
+    EXPECT_FLOAT_EQ(GetGraphics()->GetDevice()->GetTransform(GPU_TRANSFORM_TEXTURE0)(0, 0), 0.5f);
+
+    // Reloaded: the old texture is gone and a new one stands in its place.
+    texture.Unload();
+    texture.Load();
+    pass.Begin();
+    EXPECT_EQ(GetGraphics()->GetTexture(0), texture.m_texture.get());
+
+    // Without a texture the stage binds none rather than what was there.
+    texture.Unload();
+    pass.Begin();
+    EXPECT_EQ(GetGraphics()->GetTexture(0), nullptr);
+}
+
+TEST_F(RenderPassTest, StagesAndClonesHoldTheirOwnResourceReferences) {
+    cTestTexture texture("stone");
+    {
+        cRenderPass pass(&texture);
+        cRenderPassHandle copy = pass.Clone();
+        EXPECT_EQ(texture.GetRefCount(), 2);
+        EXPECT_EQ(copy->GetStages().size(), 1u);
+        EXPECT_EQ(copy->GetOperations().size(), 1u);
+        EXPECT_EQ(copy->GetBlendState(), pass.GetBlendState());
+    }
+    EXPECT_EQ(texture.GetRefCount(), 0);
+}
+
+TEST_F(RenderPassTest, SolidColourDrawsWithoutBlendingOnlyAtFullAlpha) {
+    cGraphics* graphics = GetGraphics();
+    cRenderPass pass;
+    pass.SetFlags(kPassOpaqueWhenSolid);
+    const cBlendState* own = pass.GetBlendState();
+    ASSERT_TRUE(own->enabled);
+    struct Case { float alpha; bool blending; };
+    for (const Case& c : {Case{0.999f, true}, Case{1.0f, false}, Case{0.5f, true}}) {
+        graphics->m_stageColor.a = c.alpha;
+        pass.Begin();
+        EXPECT_EQ(graphics->GetCurrentBlendState()->enabled, c.blending) << c.alpha;
+        EXPECT_EQ(pass.GetBlendState(), own);
+    }
+}
+
+TEST_F(RenderPassTest, BlendModesAreSharedStates) {
+    cRenderPass a, b;
+    a.SetBlendMode(BLEND_MODE_OPAQUE);
+    EXPECT_FALSE(a.GetBlendState()->enabled);
+    a.SetBlendMode(BLEND_MODE_ALPHA);
+    b.SetBlendMode(BLEND_MODE_ALPHA);
+    EXPECT_EQ(a.GetBlendState(), b.GetBlendState());
+    b.SetBlendMode(BLEND_MODE_ADDITIVE);
+    EXPECT_EQ(b.GetBlendState()->destination, GPU_BLEND_ONE);
+    b.SetBlendMode(7);
+    EXPECT_EQ(a.GetBlendState(), b.GetBlendState());
+}
+
+TEST_F(RenderPassTest, FewerStagesUnbindTheRestAndShortOperationListsLeaveStagesAlone) {
+    cGraphics* graphics = GetGraphics();
+    auto t0 = MakeTexture(), t1 = MakeTexture(), t2 = MakeTexture();
+    struct cFixed : cTextureSource {
+        cGpuTexture* t;
+        explicit cFixed(cGpuTexture* texture) : t(texture) {}
+        cGpuTexture* GetStageTexture() override { return t; }
+    } s0(t0.get()), s1(t1.get()), s2(t2.get());
+
+    cRenderPass three;
+    for (cTextureSource* s : {(cTextureSource*)&s0, (cTextureSource*)&s1, (cTextureSource*)&s2}) {
+        cRenderStage stage;
+        stage.SetTexture(s);
+        three.AddStage(stage);
+        three.GetOperations().push_back(Modulate());
+    }
+    three.Begin();
+    EXPECT_EQ(graphics->GetTexture(2), t2.get());
+    EXPECT_EQ(graphics->GetTextureStage(2).colorOp, GPU_TOP_MODULATE);
+
+    // Two stages, one operation entry: stage 1 keeps the operations it had.
+    cRenderPass two;
+    for (cTextureSource* s : {(cTextureSource*)&s0, (cTextureSource*)&s1}) {
+        cRenderStage stage;
+        stage.SetTexture(s);
+        two.AddStage(stage);
+    }
+    cTextureStageOps select;
+    select.colorOp = GPU_TOP_SELECT_ARG1;
+    select.alphaOp = GPU_TOP_SELECT_ARG1;
+    two.GetOperations().push_back(select);
+    two.Begin();
+    EXPECT_EQ(graphics->GetTextureStage(0).colorOp, GPU_TOP_SELECT_ARG1);
+    EXPECT_EQ(graphics->GetTextureStage(1).colorOp, GPU_TOP_MODULATE);
+    EXPECT_EQ(graphics->GetTexture(1), t1.get());
+    EXPECT_EQ(graphics->GetTexture(2), nullptr);
+    for (int i = 2; i < cGraphics::kStageCount; ++i)
+        EXPECT_EQ(graphics->GetTextureStage(i).colorOp, GPU_TOP_DISABLE) << i;
+}
+
+TEST_F(RenderPassTest, StageSettingsAreSharedAndOffsetsMoveOnlyTheTranslation) {
+    cRenderPass pass;
+    pass.AddStage(cRenderStage());
+    pass.AddStage(cRenderStage());
+    pass.GetStages()[0].GetTextureMatrix()(0, 0) = 3.0f;
+    pass.SetFilter(FILTER_LINEAR);
+    pass.GetStages()[1].SetAddressMode(GPU_ADDRESS_CLAMP, GPU_ADDRESS_CLAMP);
+    pass.SetTextureOffset(0.25f, 0.5f);
+
+    const cRenderStage& s0 = pass.GetStages()[0];
+    const cRenderStage& s1 = pass.GetStages()[1];
+    EXPECT_EQ(s0.GetSamplerState(), GetGraphics()->GetSamplerState(
+                                        cSamplerState(GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP, FILTER_LINEAR)));
+    EXPECT_EQ(s1.GetSamplerState()->filter, FILTER_LINEAR);
+    EXPECT_EQ(s1.GetSamplerState()->addressU, GPU_ADDRESS_CLAMP);
+    EXPECT_FLOAT_EQ(s0.GetTextureMatrix()(0, 0), 3.0f);
+    EXPECT_FLOAT_EQ(s0.GetTextureMatrix()(3, 0), 0.25f);
+    EXPECT_FLOAT_EQ(s1.GetTextureMatrix()(3, 1), 0.5f);
+
+    for (int i = 0; i < cRenderPass::kMaxStages - 2; ++i)
+        EXPECT_TRUE(pass.AddStage(cRenderStage()));
+    EXPECT_FALSE(pass.AddStage(cRenderStage()));
+}

@@ -1,0 +1,146 @@
+// The view transform applied through the graphics service, on the recording
+// backend: what reaches the device, and picking through the placed viewport.
+
+#include "engine/graphics/ViewTransform.h"
+
+#include "engine/graphics/Graphics.h"
+#include "platform/gpu/GpuDevice.h"
+#include "platform/gpu/RecordingBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+cViewTransform ScreenCamera() {
+    cViewTransform view;
+    view.SetOrtho(-512.0f, -384.0f, 1024.0f, 768.0f, 1.0f, 2000.0f);
+    cMatrix camera;
+    camera.SetTranslation(0.0f, 0.0f, -1800.0f);
+    view.SetCameraMatrix(camera);
+    return view;
+}
+
+class ViewTransformApplyTest : public ::testing::Test {
+protected:
+    // A 1024 x 768 picture on a 1920 x 1080 desktop, windowed or full screen
+    // with black bars.
+    void Start(bool window) {
+        GetGraphics()->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1080});
+        auto backend = std::make_unique<cRecordingBackend>();
+        m_calls = backend.get();
+        cVideoSettings settings;
+        settings.window = window;
+        settings.widescreen = !window;
+        ASSERT_TRUE(GetGraphics()->CreateDeviceWithBackend(settings, std::move(backend)));
+        GetGraphics()->SetScissorTest(false);
+        GetGraphics()->SetHalfPixelOffset(false);
+        m_calls->ClearCalls();
+    }
+    // Every test starts from a new graphics service.
+    void TearDown() override { SingletoneBase::DestroyAll(); }
+    const sGpuRect& DeviceScissor() const { return GetGraphics()->GetDevice()->GetState().scissor; }
+
+    cRecordingBackend* m_calls = nullptr;
+};
+
+} // namespace
+
+TEST_F(ViewTransformApplyTest, ClipOffSwitchesTheScissorTestOffAndLeavesTheRectangle) {
+    Start(true);
+    cViewTransform view = ScreenCamera();
+    view.Apply();
+    const sGpuCall* scissor = m_calls->Last(GPU_CALL_RENDER_STATE, GPU_RS_SCISSOR_ENABLE);
+    ASSERT_NE(scissor, nullptr);
+    EXPECT_EQ(scissor->value, 0u);
+    EXPECT_EQ(m_calls->Count(GPU_CALL_SCISSOR_RECT), 0u);
+    EXPECT_EQ(m_calls->Count(GPU_CALL_RENDER_STATE, GPU_RS_DEPTH_ENABLE), 0u) << "no override";
+    EXPECT_EQ(GetGraphics()->GetCurrentViewTransform(), &view);
+    EXPECT_EQ(GetGraphics()->GetViewMatrix(), view.GetView());
+    EXPECT_EQ(GetGraphics()->GetProjectionMatrix(), view.GetProjection());
+}
+
+TEST_F(ViewTransformApplyTest, ClipRegionBecomesTheScissorRectangle) {
+    Start(true);
+    struct Case {
+        const char* name;
+        bool byBox;
+        cIntRect rect;
+        cBox box;
+        cIntRect stored;
+        sGpuRect sent;
+    };
+    const Case kCases[] = {
+        {"rectangle", false, {10, 20, 300, 400}, {}, {10, 20, 300, 400}, {10, 20, 300, 400}},
+        // World x -600..0, y -100..100 on the 2-D camera: screen x -88..512,
+        // y 284..484; the part left of the viewport is clamped away.
+        {"box partly outside", true, {}, {{-600, -100, 0}, {0, 100, 0}}, {-88, 284, 512, 484}, {0, 284, 512, 484}},
+        {"box inside", true, {}, {{-512, 192, 0}, {0, 384, 10}}, {0, 0, 512, 192}, {0, 0, 512, 192}},
+    };
+    for (const Case& c : kCases) {
+        cViewTransform view = ScreenCamera();
+        if (c.byBox)
+            view.SetViewportBox(true, c.box);
+        else
+            view.SetViewportRect(true, c.rect);
+        view.Apply();
+        EXPECT_EQ(view.GetClipRect(), c.stored) << c.name;
+        EXPECT_EQ(DeviceScissor(), c.sent) << c.name;
+        EXPECT_TRUE(GetGraphics()->GetScissorTest()) << c.name;
+    }
+}
+
+TEST_F(ViewTransformApplyTest, DepthOverrideSetsTheDepthTest) {
+    Start(true);
+    cViewTransform view = ScreenCamera();
+    view.SetDepthOverride(true, false);
+    view.Apply();
+    EXPECT_FALSE(GetGraphics()->GetDepthTest());
+    view.SetDepthOverride(true, true);
+    view.Apply();
+    EXPECT_TRUE(GetGraphics()->GetDepthTest());
+}
+
+TEST_F(ViewTransformApplyTest, ScreenToRayThroughTheLetterboxedViewport) {
+    Start(false);
+    const sGpuViewport placed = GetGraphics()->GetViewport();
+    ASSERT_EQ(placed.x, 240);
+    ASSERT_EQ(placed.width, 1440);
+    cViewTransform view = ScreenCamera();
+    // The picture's corners and centre in window pixels of the desktop.
+    const struct {
+        float x, y, worldX, worldY;
+    } kCases[] = {{240, 0, -512, 384}, {1680, 1080, 512, -384}, {960, 540, 0, 0}, {240 + 720 * 0.5f, 270, -256, 192}};
+    for (const auto& c : kCases) {
+        cRay ray = view.ScreenToRay(c.x, c.y);
+        EXPECT_NEAR(ray.origin.x, c.worldX, 1e-3f) << c.x;
+        EXPECT_NEAR(ray.origin.y, c.worldY, 1e-3f) << c.y;
+    }
+}
+
+// The half-pixel offset moves what is drawn by half a pixel up and left and
+// leaves picking alone; switching it off gives the projection back exactly.
+TEST_F(ViewTransformApplyTest, HalfPixelOffsetShiftsThePictureNotThePicking) {
+    Start(true);
+    cViewTransform view = ScreenCamera();
+    view.Apply();
+    const cMatrix plain = GetGraphics()->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION);
+    const sGpuViewport viewport = GetGraphics()->GetViewport();
+    const float kPoints[][2] = {{0.5f, 0.5f}, {100.0f, 200.0f}, {511.5f, 383.5f}, {1023.5f, 767.5f}};
+
+    GetGraphics()->SetHalfPixelOffset(true);
+    const cMatrix shifted = GetGraphics()->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION);
+    cViewTransform drawn = view;
+    drawn.SetProjectionMatrix(shifted);
+    for (const auto& p : kPoints) {
+        cRay ray = view.ScreenToRay(p[0], p[1]);
+        cVector3 at;
+        ASSERT_TRUE(drawn.WorldToScreen(ray.PointAt(0.5f), cMatrix(), viewport, at));
+        EXPECT_NEAR(at.x, p[0] - 0.5f, 1e-3f);
+        EXPECT_NEAR(at.y, p[1] - 0.5f, 1e-3f);
+    }
+
+    GetGraphics()->SetHalfPixelOffset(false);
+    EXPECT_EQ(GetGraphics()->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION), plain);
+}
