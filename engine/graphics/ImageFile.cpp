@@ -1,0 +1,162 @@
+#include "engine/graphics/ImageFile.h"
+
+#include "engine/core/BinaryReader.h"
+#include "engine/core/Log.h"
+
+#include <cstring>
+#include <string>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_FAILURE_USERMSG
+#include <stb/stb_image.h>
+
+namespace {
+
+constexpr uint32_t kDdsHeaderSize = 128;
+
+uint32_t FourCC(const char* text) {
+    return uint32_t(uint8_t(text[0])) | uint32_t(uint8_t(text[1])) << 8 | uint32_t(uint8_t(text[2])) << 16 |
+           uint32_t(uint8_t(text[3])) << 24;
+}
+
+struct sMaskFormat {
+    uint32_t bits, red, green, blue, alpha;
+    int format;
+};
+
+constexpr sMaskFormat kMaskFormats[] = {
+    {32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000, PIXEL_FORMAT_A8R8G8B8},
+    {32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0, PIXEL_FORMAT_X8R8G8B8},
+    {24, 0xFF0000, 0x00FF00, 0x0000FF, 0, PIXEL_FORMAT_R8G8B8},
+    {16, 0xF800, 0x07E0, 0x001F, 0, PIXEL_FORMAT_R5G6B5},
+    {16, 0x7C00, 0x03E0, 0x001F, 0x8000, PIXEL_FORMAT_A1R5G5B5},
+    {16, 0x0F00, 0x00F0, 0x000F, 0xF000, PIXEL_FORMAT_A4R4G4B4},
+};
+
+bool HasPrefix(std::span<const uint8_t> bytes, const char* prefix, size_t length) {
+    return bytes.size() >= length && std::memcmp(bytes.data(), prefix, length) == 0;
+}
+
+// Formats stb_image reads that carry a signature of their own.
+bool HasStbSignature(std::span<const uint8_t> bytes) {
+    return HasPrefix(bytes, "\x89PNG", 4) || HasPrefix(bytes, "BM", 2) || HasPrefix(bytes, "\xFF\xD8", 2) ||
+           HasPrefix(bytes, "GIF8", 4) || HasPrefix(bytes, "8BPS", 4);
+}
+
+eImageProbe DecodeWithStb(std::span<const uint8_t> bytes, const char* name, int fileFormat, sDecodedImage& out) {
+    if (bytes.size() > uint32_t(INT32_MAX))
+        return IMAGE_NOT_RECOGNISED;
+    int width = 0, height = 0, components = 0;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    int length = int(bytes.size());
+    if (!stbi_info_from_memory(data, length, &width, &height, &components)) {
+        if (fileFormat == IMAGE_FILE_TGA)
+            return IMAGE_NOT_RECOGNISED;
+        LOG_ERROR("%s: damaged image header (%s)", name, stbi_failure_reason());
+        return IMAGE_DAMAGED;
+    }
+    uint64_t levelBytes = 0;
+    if (!CheckTextureSize(PIXEL_FORMAT_A8R8G8B8, uint32_t(width), uint32_t(height), levelBytes, name))
+        return IMAGE_DAMAGED;
+    stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &components, 4);
+    if (!rgba) {
+        LOG_ERROR("%s: damaged image (%s)", name, stbi_failure_reason());
+        return IMAGE_DAMAGED;
+    }
+    out.width = uint32_t(width);
+    out.height = uint32_t(height);
+    out.format = PIXEL_FORMAT_A8R8G8B8;
+    out.fileFormat = fileFormat;
+    out.pitch = out.width * 4;
+    out.texels.assign(rgba, rgba + size_t(out.pitch) * out.height);
+    stbi_image_free(rgba);
+    // stb gives R, G, B, A; textures hold B, G, R, A.
+    for (size_t i = 0; i < out.texels.size(); i += 4)
+        std::swap(out.texels[i], out.texels[i + 2]);
+    return IMAGE_DECODED;
+}
+
+}  // namespace
+
+bool IsDdsFile(std::span<const uint8_t> bytes) {
+    return HasPrefix(bytes, "DDS ", 4);
+}
+
+bool ReadDdsLevel(std::span<const uint8_t> bytes, const char* name, bool strict, sDdsLevel& out) {
+    out = sDdsLevel();
+    cBinaryReader in(bytes, name);
+    uint32_t height = 0, width = 0, bitCount = 0, fourCC = 0, masks[4] = {};
+    if (!in.Seek(12) || !in.ReadU32(height) || !in.ReadU32(width) || !in.Seek(84) || !in.ReadU32(fourCC) ||
+        !in.ReadU32(bitCount) || !in.ReadU32(masks[0]) || !in.ReadU32(masks[1]) || !in.ReadU32(masks[2]) ||
+        !in.ReadU32(masks[3]) || !in.Seek(kDdsHeaderSize))
+        return in.Fail("DDS header");
+    int format = PIXEL_FORMAT_UNKNOWN;
+    if (fourCC == FourCC("DXT1"))
+        format = PIXEL_FORMAT_DXT1;
+    else if (fourCC == FourCC("DXT3"))
+        format = PIXEL_FORMAT_DXT3;
+    else if (fourCC == FourCC("DXT5"))
+        format = PIXEL_FORMAT_DXT5;
+    else {
+        for (const sMaskFormat& m : kMaskFormats) {
+            bool masksMatch = masks[0] == m.red && masks[1] == m.green && masks[2] == m.blue && masks[3] == m.alpha;
+            if (strict ? (masksMatch && m.format == PIXEL_FORMAT_A8R8G8B8) : (masksMatch && bitCount == m.bits)) {
+                format = m.format;
+                break;
+            }
+        }
+    }
+    out.width = width;
+    out.height = height;
+    out.format = format;
+    if (format == PIXEL_FORMAT_UNKNOWN)
+        return true;
+    uint64_t levelBytes = 0;
+    if (width == 0 || height == 0 || !CheckTextureSize(format, width, height, levelBytes, name)) {
+        if (width == 0 || height == 0)
+            LOG_ERROR("%s: bad DDS size %u x %u", name, width, height);
+        out = sDdsLevel();
+        return false;
+    }
+    std::span<const uint8_t> texels;
+    if (!in.ReadView(texels, size_t(levelBytes))) {
+        out = sDdsLevel();
+        return in.Fail("DDS texels");
+    }
+    out.pitch = uint32_t(GetRowPitch(format, width));
+    out.texels = texels;
+    return true;
+}
+
+eImageProbe DecodeImageFile(std::span<const uint8_t> bytes, const char* name, sDecodedImage& out, uint32_t kinds) {
+    out = sDecodedImage();
+    if (kinds & IMAGE_PROBE_SIGNED) {
+        if (IsDdsFile(bytes)) {
+            sDdsLevel level;
+            if (!ReadDdsLevel(bytes, name, false, level))
+                return IMAGE_DAMAGED;
+            if (level.format == PIXEL_FORMAT_UNKNOWN) {
+                LOG_ERROR("%s: DDS pixel format not supported", name);
+                return IMAGE_DAMAGED;
+            }
+            out.width = level.width;
+            out.height = level.height;
+            out.format = level.format;
+            out.fileFormat = IMAGE_FILE_DDS;
+            out.pitch = level.pitch;
+            out.texels.assign(level.texels.begin(), level.texels.end());
+            return IMAGE_DECODED;
+        }
+        if (HasStbSignature(bytes)) {
+            int fileFormat = HasPrefix(bytes, "\x89PNG", 4) ? IMAGE_FILE_PNG
+                             : HasPrefix(bytes, "BM", 2)   ? IMAGE_FILE_BMP
+                             : HasPrefix(bytes, "\xFF\xD8", 2) ? IMAGE_FILE_JPG
+                                                               : IMAGE_FILE_UNKNOWN;
+            return DecodeWithStb(bytes, name, fileFormat, out);
+        }
+    }
+    if ((kinds & IMAGE_PROBE_TGA) && !HasStbSignature(bytes) && !IsDdsFile(bytes))
+        return DecodeWithStb(bytes, name, IMAGE_FILE_TGA, out);
+    return IMAGE_NOT_RECOGNISED;
+}

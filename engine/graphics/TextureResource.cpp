@@ -1,0 +1,301 @@
+#include "engine/graphics/TextureResource.h"
+
+#include "engine/core/Log.h"
+#include "engine/graphics/ImageFile.h"
+#include "engine/graphics/JpegDecoder.h"
+#include "engine/resources/ResourceManager.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// The names in name order, for ReloadAllTextures (cResourceRegistry offers
+// lookup only). Never destroyed: resources deleted late at exit find it.
+struct sTextureList {
+    std::mutex lock;
+    std::map<std::string, cTextureResource*> byName;
+};
+
+sTextureList& TextureList() {
+    static auto* list = new sTextureList();
+    return *list;
+}
+
+std::span<const uint8_t> RemainingBytes(cMemoryStream& stream) {
+    uint32_t size = stream.GetSize();
+    uint32_t position = stream.Seek(0, SEEK_FROM_CURRENT);
+    if (!stream.GetData() || position >= size)
+        return {};
+    return {stream.GetData() + position, size - position};
+}
+
+template <class T>
+void RegisterTextureType(cResourceManager& manager, const char* typeName, std::initializer_list<const char*> extensions) {
+    manager.RegisterType(typeName, [](const std::string& name, const cResourceSource& source) -> cResource* {
+        return new T(name, source);
+    });
+    for (const char* extension : extensions)
+        manager.RegisterExtension(extension, typeName);
+}
+
+}  // namespace
+
+// ---- base ---------------------------------------------------------------------
+
+cTextureResource::cTextureResource(std::string name, cResourceSource source)
+    : cResource(std::move(name), std::move(source)) {}
+
+cTextureResource::~cTextureResource() = default;
+
+bool cTextureResource::Unload() {
+    m_texture.reset();
+    return true;
+}
+
+cResourceRegistry& cTextureResource::Registry() {
+    static auto* registry = new cResourceRegistry();
+    return *registry;
+}
+
+cResourceRegistry& GetTextureRegistry() {
+    return cTextureResource::Registry();
+}
+
+void cTextureResource::Register() {
+    Registry().Add(this);
+    if (GetName().empty())
+        return;
+    sTextureList& list = TextureList();
+    std::lock_guard<std::mutex> lock(list.lock);
+    list.byName[GetName()] = this;
+}
+
+void cTextureResource::Unregister() {
+    Registry().Remove(this);
+    sTextureList& list = TextureList();
+    std::lock_guard<std::mutex> lock(list.lock);
+    auto it = list.byName.find(GetName());
+    if (it != list.byName.end() && it->second == this)
+        list.byName.erase(it);
+}
+
+void cTextureResource::GetInfo(cResourceInfo& info) {
+    info.name = GetName();
+    cDirectXTexture* texture = GetTexture();
+    info.size = texture ? uint32_t(texture->GetByteSize()) : 0;
+}
+
+cGpuTexture* cTextureResource::GetStageTexture() {
+    cDirectXTexture* texture = GetTexture();
+    return texture ? texture->GetStageTexture() : nullptr;
+}
+
+void cTextureResource::AdjustTextureMatrix(cMatrix& matrix) {
+    if (cDirectXTexture* texture = GetTexture())
+        texture->AdjustTextureMatrix(matrix);
+}
+
+void cTextureResource::SetTexture(std::unique_ptr<cDirectXTexture> texture) {
+    m_texture = std::move(texture);
+}
+
+bool cTextureResource::ReadBytes(cMemoryStream& out) {
+    return GetSource().Read(out, GetName());
+}
+
+// ---- decoders --------------------------------------------------------------------
+
+std::unique_ptr<cDirectXTexture> DecodeJpgImage(cMemoryStream& stream, bool managed) {
+    std::span<const uint8_t> bytes = RemainingBytes(stream);
+    if (bytes.empty())
+        return nullptr;
+    cJpegDecoder jpeg;
+    jpeg.SetQuiet(true);  // the resource logs the error line
+    if (!jpeg.Open(bytes, "jpg"))
+        return nullptr;
+    auto texture = std::make_unique<cDirectXTexture>(int(jpeg.GetWidth()), int(jpeg.GetHeight()),
+                                                     PIXEL_FORMAT_A8R8G8B8,
+                                                     managed ? TEXTURE_POOL_MANAGED : TEXTURE_POOL_SYSTEMMEM, false);
+    uint32_t pitch = 0, levelHeight = 0;
+    uint8_t* bits = texture->Lock(pitch, levelHeight);
+    if (!bits)
+        return texture;
+    if (jpeg.GetComponents() == 1 || jpeg.GetComponents() == 3 || jpeg.GetComponents() == 4)
+        jpeg.DecodeColour(bits, pitch);
+    texture->Unlock();
+    return texture;
+}
+
+std::unique_ptr<cDirectXTexture> DecodeJimgImage(cMemoryStream& stream, bool managed) {
+    std::span<const uint8_t> bytes = RemainingBytes(stream);
+    if (bytes.empty())
+        return nullptr;
+    auto texture = std::make_unique<cDirectXTexture>();
+    if (!DecodeJimg(bytes, "jimg", managed, *texture))
+        return nullptr;
+    return texture;
+}
+
+std::unique_ptr<cDirectXTexture> DecodeAlphaImage(cMemoryStream& stream) {
+    std::span<const uint8_t> bytes = RemainingBytes(stream);
+    auto texture = std::make_unique<cDirectXTexture>();
+    if (!DecodeAimg(bytes, "aimg", *texture) || texture->IsEmpty())
+        return nullptr;
+    return texture;
+}
+
+bool DecodeDds(std::span<const uint8_t> bytes, const char* name, cDirectXTexture& out) {
+    out.Clear();
+    if (!IsDdsFile(bytes))
+        return false;
+    sDdsLevel level;
+    if (!ReadDdsLevel(bytes, name, false, level))
+        return true;
+    if (level.format == PIXEL_FORMAT_UNKNOWN) {
+        LOG_ERROR("%s: DDS pixel format not supported", name);
+        return true;
+    }
+    out.CreateFromPixels(int(level.width), int(level.height), level.format, level.texels.data(),
+                         uint32_t(level.texels.size()), level.pitch);
+    return true;
+}
+
+// ---- the five types --------------------------------------------------------------
+
+bool cResourceGenericTexture::Load() {
+    cMemoryStream stream;
+    if (!ReadBytes(stream))
+        return false;
+    auto texture = std::make_unique<cDirectXTexture>();
+    texture->CreateFromFileBytes(RemainingBytes(stream), PIXEL_FORMAT_UNKNOWN, true, GetName().c_str());
+    SetTexture(std::move(texture));
+    return true;
+}
+
+bool cResourceGenericTexture::IsCompressible() const {
+    const std::string& name = GetName();
+    if (name.size() < 4)
+        return true;
+    std::string tail = name.substr(name.size() - 3);
+    return tail != "jpg" && tail != "png";
+}
+
+bool cResourceAlphaTexture::Load() {
+    cMemoryStream stream;
+    if (!ReadBytes(stream))
+        return false;
+    SetTexture(nullptr);
+    if (stream.GetSize() == 0) {
+        LOG_ERROR("Texture ['%s' ] empty.\n", GetName().c_str());
+        return true;  // nothing to decode
+    }
+    auto texture = std::make_unique<cDirectXTexture>();
+    // One undecodable file must not end the game: the reader logged the
+    // error; the texture stays empty.
+    if (!DecodeAimg(RemainingBytes(stream), GetName().c_str(), *texture) || texture->IsEmpty()) {
+        LOG_WARNING("Texture ['%s' ] empty.\n", GetName().c_str());
+        texture.reset();
+    }
+    SetTexture(std::move(texture));
+    return true;
+}
+
+bool cResourceJIMGTexture::Load() {
+    cMemoryStream stream;
+    if (!ReadBytes(stream))
+        return false;
+    auto texture = std::make_unique<cDirectXTexture>();
+    if (!DecodeJimg(RemainingBytes(stream), GetName().c_str(), true, *texture) || texture->IsEmpty())
+        texture.reset();  // the reader logged why
+    SetTexture(std::move(texture));
+    return true;
+}
+
+bool cResourceJpgTexture::Load() {
+    cMemoryStream stream;
+    if (!ReadBytes(stream))
+        return false;
+    std::unique_ptr<cDirectXTexture> texture = DecodeJpgImage(stream, true);
+    if (!texture || texture->IsEmpty()) {
+        LOG_ERROR("Texture ['%s'] loading failed.\n", GetName().c_str());
+        texture.reset();
+    }
+    SetTexture(std::move(texture));
+    return true;
+}
+
+bool cResourceDDSTexture::Load() {
+    cMemoryStream stream;
+    if (!ReadBytes(stream)) {
+        LOG_ERROR("DDS Texture ['%s'] loading failed.\n", GetName().c_str());
+        return false;
+    }
+    SetTexture(nullptr);
+    sDdsLevel level;
+    if (!ReadDdsLevel(RemainingBytes(stream), GetName().c_str(), true, level))
+        return true;  // logged
+    if (level.format == PIXEL_FORMAT_UNKNOWN)
+        LOG_ERROR("DXT format unrecognized");
+    bool needsReport = level.format == PIXEL_FORMAT_UNKNOWN || IsBlockCompressed(level.format);
+    bool supported = level.format != PIXEL_FORMAT_UNKNOWN &&
+                     (!cGraphics::IsCreated() || GetGraphics()->IsFormatSupported(level.format));
+    if (needsReport && !supported) {
+        LOG_ERROR("Texture ['%s'] loading failed. DXT textures is not supported.\n", GetName().c_str());
+        return true;
+    }
+    auto texture = std::make_unique<cDirectXTexture>();
+    texture->CreateFromPixels(int(level.width), int(level.height), level.format, level.texels.data(),
+                              uint32_t(level.texels.size()), level.pitch);
+    SetTexture(std::move(texture));
+    return true;
+}
+
+// ---- registration -------------------------------------------------------------------
+
+void RegisterGenericTextureType(cResourceManager& manager) {
+    RegisterTextureType<cResourceGenericTexture>(manager, "texture", {"gim", "gtf", "bmp", "png", "tga", "pvr"});
+}
+
+void RegisterAlphaTextureType(cResourceManager& manager) {
+    RegisterTextureType<cResourceAlphaTexture>(manager, "alpha_texture", {"aimg"});
+}
+
+void RegisterJimgTextureType(cResourceManager& manager) {
+    RegisterTextureType<cResourceJIMGTexture>(manager, "jimg_texture", {"jimg"});
+}
+
+void RegisterJpgTextureType(cResourceManager& manager) {
+    RegisterTextureType<cResourceJpgTexture>(manager, "jpg_texture", {"jpg"});
+}
+
+void RegisterDdsTextureType(cResourceManager& manager) {
+    RegisterTextureType<cResourceDDSTexture>(manager, "dds_texture", {"dds"});
+}
+
+void RegisterTextureTypes(cResourceManager& manager) {
+    RegisterGenericTextureType(manager);
+    RegisterAlphaTextureType(manager);
+    RegisterJimgTextureType(manager);
+    RegisterJpgTextureType(manager);
+    RegisterDdsTextureType(manager);
+}
+
+void ReloadAllTextures() {
+    std::vector<cTextureResource*> loaded;
+    {
+        sTextureList& list = TextureList();
+        std::lock_guard<std::mutex> lock(list.lock);
+        for (auto& [name, resource] : list.byName)
+            if (resource->GetRefCount() > 0)
+                loaded.push_back(resource);
+    }
+    for (cTextureResource* resource : loaded) {
+        int count = resource->GetRefCount();
+        for (int i = 0; i < count; ++i)
+            resource->Release();
+        for (int i = 0; i < count; ++i)
+            resource->AddRef();
+    }
+}

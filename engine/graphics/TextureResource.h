@@ -1,0 +1,142 @@
+#pragma once
+// Texture resources: a resource of one of the five texture types holds one
+// cDirectXTexture decoded from its file bytes at its first reference and
+// freed with the last. A file that cannot be decoded leaves the resource
+// loaded with no texture (one logged error); users test GetTexture() for
+// null.
+//
+// Types and extensions:
+//   "texture"        gim gtf bmp png tga pvr   whole file to CreateFromFileData
+//   "alpha_texture"  aimg                      colour image + alpha image
+//   "jimg_texture"   jimg                      colour JPEG + grey alpha JPEG
+//   "jpg_texture"    jpg                       one JPEG
+//   "dds_texture"    dds                       our DDS reader
+// All five share one by-name registry (GetTextureRegistry).
+
+#include "engine/graphics/RenderStage.h"
+#include "engine/graphics/Texture.h"
+#include "engine/resources/Resource.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+class cResourceManager;
+
+class cTextureResource : public cResource, public cTextureSource {
+public:
+    cTextureResource(std::string name, cResourceSource source);
+    ~cTextureResource() override;
+
+    // Deletes the texture; true.
+    bool Unload() override;
+    void Register() override;
+    void Unregister() override;
+    void LoadFromNode(cXmlNode& node) override { (void)node; }
+    // Name and GetByteSize of the held texture (0 without one).
+    void GetInfo(cResourceInfo& info) override;
+    bool CanSaveUnloaded() const override { return true; }
+
+    // The texture registry shared by the five types (FindResource).
+    static cResourceRegistry& Registry();
+
+    // Texture operation kept for the types' interface; does nothing.
+    virtual void OnTextureOperation() {}
+    // The held texture, or null (not loaded, or nothing decodable).
+    virtual cDirectXTexture* GetTexture() = 0;
+
+    cGpuTexture* GetStageTexture() override;
+    void AdjustTextureMatrix(cMatrix& matrix) override;
+
+protected:
+    // Replaces the held texture (the old one is deleted).
+    void SetTexture(std::unique_ptr<cDirectXTexture> texture);
+    // Reads the resource's bytes whole; false when they cannot be read.
+    bool ReadBytes(cMemoryStream& out);
+
+    std::unique_ptr<cDirectXTexture> m_texture;
+};
+
+cResourceRegistry& GetTextureRegistry();
+
+class cResourceGenericTexture : public cTextureResource {
+public:
+    using cTextureResource::cTextureResource;
+    bool Load() override;
+    // False when the name ends in "jpg" or "png" (already compressed).
+    bool IsCompressible() const override;
+    const char* GetTypeName() const override { return "texture"; }
+    cDirectXTexture* GetTexture() override { return m_texture.get(); }
+};
+
+class cResourceAlphaTexture : public cTextureResource {
+public:
+    using cTextureResource::cTextureResource;
+    bool Load() override;
+    const char* GetTypeName() const override { return "alpha_texture"; }
+    cDirectXTexture* GetTexture() override { return m_texture.get(); }
+};
+
+class cResourceJIMGTexture : public cTextureResource {
+public:
+    using cTextureResource::cTextureResource;
+    bool Load() override;
+    bool IsCompressible() const override { return false; }
+    const char* GetTypeName() const override { return "jimg_texture"; }
+    cDirectXTexture* GetTexture() override { return m_texture.get(); }
+};
+
+class cResourceJpgTexture : public cTextureResource {
+public:
+    using cTextureResource::cTextureResource;
+    bool Load() override;
+    bool IsCompressible() const override { return false; }
+    const char* GetTypeName() const override { return "jpg_texture"; }
+    cDirectXTexture* GetTexture() override { return m_texture.get(); }
+};
+
+class cResourceDDSTexture : public cTextureResource {
+public:
+    using cTextureResource::cTextureResource;
+    bool Load() override;
+    bool IsCompressible() const override { return false; }
+    const char* GetTypeName() const override { return "dds_texture"; }
+    cDirectXTexture* GetTexture() override { return m_texture.get(); }
+};
+
+// Registration of each type and its extensions with the resource manager.
+void RegisterGenericTextureType(cResourceManager& manager);
+void RegisterAlphaTextureType(cResourceManager& manager);
+void RegisterJimgTextureType(cResourceManager& manager);
+void RegisterJpgTextureType(cResourceManager& manager);
+void RegisterDdsTextureType(cResourceManager& manager);
+// All five in the order above.
+void RegisterTextureTypes(cResourceManager& manager);
+
+// Reloads every loaded texture of the registry, keeping reference counts.
+void ReloadAllTextures();
+
+// Decoders over a stream positioned at the start of a file (its remaining
+// bytes are the file). Null when nothing could be decoded (logged).
+std::unique_ptr<cDirectXTexture> DecodeJpgImage(cMemoryStream& stream, bool managed);
+std::unique_ptr<cDirectXTexture> DecodeJimgImage(cMemoryStream& stream, bool managed);
+std::unique_ptr<cDirectXTexture> DecodeAlphaImage(cMemoryStream& stream);
+
+// ---- decoders of the other format readers ----------------------------------
+// Each takes a whole file's bytes and a name for log lines and fills out.
+//
+// DecodeJimg / DecodeAimg: true with a texture in out; false after one
+// logged error, out empty.
+bool DecodeJimg(std::span<const uint8_t> bytes, const char* name, bool managed, cDirectXTexture& out);
+bool DecodeAimg(std::span<const uint8_t> bytes, const char* name, cDirectXTexture& out);
+// DecodePvr / DecodeGim: false, logging nothing, when the bytes are not of
+// their format (the caller tries the next reader). True when they are: out
+// holds the texture (format / pool as asked; format 0 = the image's own or
+// A8R8G8B8), or stays empty after one logged error for a damaged file.
+bool DecodePvr(std::span<const uint8_t> bytes, const char* name, int format, int pool, cDirectXTexture& out);
+bool DecodeGim(std::span<const uint8_t> bytes, const char* name, cDirectXTexture& out);
+
+// Our DDS reader (the published 128-byte header, top level only); the same
+// contract as DecodePvr.
+bool DecodeDds(std::span<const uint8_t> bytes, const char* name, cDirectXTexture& out);

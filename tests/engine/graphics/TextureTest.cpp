@@ -1,0 +1,264 @@
+#include "engine/graphics/Texture.h"
+
+#include "platform/gpu/DxtBlocks.h"
+#include "platform/gpu/GpuDevice.h"
+#include "platform/gpu/RecordingBackend.h"
+#include "tools/texture_fixtures/FixtureImages.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <span>
+
+namespace {
+
+class TextureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        cGraphics* graphics = GetGraphics();
+        graphics->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1040});
+        cVideoSettings settings;
+        settings.window = true;
+        ASSERT_TRUE(graphics->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>()));
+    }
+    void TearDown() override { SingletoneBase::DestroyAll(); }
+
+    void SetNpot(bool npot) {
+        sGpuCaps caps = GetGraphics()->GetDevice()->GetCaps();
+        caps.nonPowerOfTwo = npot;
+        GetGraphics()->GetDevice()->SetCaps(caps);
+    }
+};
+
+std::span<const uint8_t> Bytes(const std::string& s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+
+TEST(TexelTest, ReadAndWriteEachFormat) {
+    struct sCase {
+        int format;
+        std::vector<uint8_t> stored;
+        uint32_t read;        // A8R8G8B8 the stored texel reads as
+        uint8_t bgra[4];      // written ...
+        std::vector<uint8_t> written;  // ... gives these bytes
+    };
+    const sCase cases[] = {
+        {PIXEL_FORMAT_R8G8B8, {0x11, 0x22, 0x33}, 0xFF332211, {0x11, 0x22, 0x33, 0x00}, {0x11, 0x22, 0x33}},
+        {PIXEL_FORMAT_A8R8G8B8, {1, 2, 3, 4}, 0x04030201, {1, 2, 3, 4}, {1, 2, 3, 4}},
+        // R5G6B5 red 0x1F, green 0x3F, blue 0: top bits only, low bits zero
+        {PIXEL_FORMAT_R5G6B5, {0xE0, 0xFF}, 0xFFF8FC00, {0x07, 0xFF, 0xF8, 0}, {0xE0, 0xFF}},
+        {PIXEL_FORMAT_A1R5G5B5, {0x1F, 0x80}, 0xFF0000F8, {0xF8, 0, 0, 0x80}, {0x1F, 0x80}},
+        {PIXEL_FORMAT_A1R5G5B5, {0x1F, 0x00}, 0x000000F8, {0xF8, 0, 0, 0x7F}, {0x1F, 0x00}},
+        {PIXEL_FORMAT_A4R4G4B4, {0x21, 0x43}, 0x40302010, {0x1F, 0x2F, 0x3F, 0x4F}, {0x21, 0x43}},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.format);
+        const uint8_t* source = c.stored.data();
+        EXPECT_EQ(ReadTexel(source, c.format), c.read);
+        EXPECT_EQ(source, c.stored.data() + c.stored.size());
+        std::vector<uint8_t> out(4, 0xEE);
+        uint8_t* dest = out.data();
+        WriteTexel(dest, c.bgra[0], c.bgra[1], c.bgra[2], c.bgra[3], c.format);
+        EXPECT_EQ(size_t(dest - out.data()), c.written.size());
+        EXPECT_TRUE(std::equal(c.written.begin(), c.written.end(), out.begin()));
+    }
+    // Formats without a texel conversion leave the pointer.
+    const uint8_t block[8] = {};
+    const uint8_t* source = block;
+    EXPECT_EQ(ReadTexel(source, PIXEL_FORMAT_DXT1), 0u);
+    EXPECT_EQ(source, block);
+}
+
+TEST(TexelTest, D3DFormatNumbersRoundTrip) {
+    for (int format = 1; format < kPixelFormatCount; ++format) {
+        bool pvrtc = format >= PIXEL_FORMAT_PVRTC2 && format <= PIXEL_FORMAT_PVRTC4_ALPHA;
+        EXPECT_EQ(FormatToD3D(format) == 0, pvrtc) << format;
+        if (!pvrtc) {
+            EXPECT_EQ(FormatFromD3D(FormatToD3D(format)), format);
+        }
+    }
+    EXPECT_EQ(FormatFromD3D(0x31545844), PIXEL_FORMAT_DXT1);
+    EXPECT_EQ(FormatFromD3D(999), 0);
+}
+
+// DXT1 block of one 16-bit colour (all indices 0).
+std::vector<uint8_t> SolidDxt1(uint16_t colour) {
+    return {uint8_t(colour), uint8_t(colour >> 8), 0, 0, 0, 0, 0, 0};
+}
+
+TEST_F(TextureTest, DxtSidesNotMultipleOfFourKeepTheirLastBlocks) {
+    // 5 x 3 needs 2 x 1 blocks: red, then blue in the last (partial) column.
+    std::vector<uint8_t> blocks = SolidDxt1(0xF800);
+    std::vector<uint8_t> blue = SolidDxt1(0x001F);
+    blocks.insert(blocks.end(), blue.begin(), blue.end());
+    cDirectXTexture texture;
+    ASSERT_TRUE(texture.CreateFromPixels(5, 3, PIXEL_FORMAT_DXT1, blocks.data(), uint32_t(blocks.size()), 0));
+    sBgraImage image;
+    ASSERT_TRUE(texture.ReadBack(image));
+    ASSERT_EQ(image.width, 5u);
+    ASSERT_EQ(image.height, 3u);
+    for (uint32_t y = 0; y < 3; ++y) {
+        EXPECT_EQ(image.Texel(0, y)[2], 0xFF) << y;  // red
+        EXPECT_EQ(image.Texel(4, y)[0], 0xFF) << y;  // blue
+        EXPECT_EQ(image.Texel(4, y)[2], 0x00) << y;
+    }
+    EXPECT_EQ(texture.GetByteSize(), 16u);  // the blocks' real size, not 4 bytes a texel
+
+    // A 2 x 2 image is one block and is not blank.
+    cDirectXTexture tiny;
+    std::vector<uint8_t> one = SolidDxt1(0xF800);
+    ASSERT_TRUE(tiny.CreateFromPixels(2, 2, PIXEL_FORMAT_DXT1, one.data(), 8, 0));
+    ASSERT_TRUE(tiny.ReadBack(image));
+    EXPECT_EQ(image.Texel(1, 1)[2], 0xFF);
+}
+
+TEST_F(TextureTest, CreateFromPixelsRefusesBytesShortOfTheImage) {
+    std::vector<uint8_t> bytes(4 * 4 * 4 - 1);
+    cLogCapture log;
+    cDirectXTexture texture;
+    EXPECT_FALSE(texture.CreateFromPixels(4, 4, PIXEL_FORMAT_A8R8G8B8, bytes.data(), uint32_t(bytes.size()), 16));
+    EXPECT_TRUE(texture.IsEmpty());
+    EXPECT_EQ(texture.GetPool(), TEXTURE_POOL_NONE);
+    EXPECT_EQ(log.ErrorCount(), 1);
+}
+
+TEST_F(TextureTest, ByteSizeCountsEachFormat) {
+    struct sCase { int format; uint64_t bytes; };
+    const sCase cases[] = {{PIXEL_FORMAT_A8R8G8B8, 256}, {PIXEL_FORMAT_R8G8B8, 192}, {PIXEL_FORMAT_R5G6B5, 128},
+                           {PIXEL_FORMAT_X8R8G8B8, 256}, {PIXEL_FORMAT_DXT1, 32}, {PIXEL_FORMAT_DXT5, 64}};
+    for (const sCase& c : cases) {
+        cDirectXTexture texture(8, 8, c.format, TEXTURE_POOL_MANAGED, false);
+        EXPECT_EQ(texture.GetByteSize(), c.bytes) << c.format;
+    }
+    EXPECT_EQ(cDirectXTexture().GetByteSize(), 0u);
+}
+
+TEST_F(TextureTest, WithoutNpotAnImageSitsInAPowerOfTwoLevel) {
+    SetNpot(false);
+    std::string png = MakePng(300, 200, true);
+    cDirectXTexture texture;
+    sImageInfo info;
+    ASSERT_TRUE(texture.CreateFromFileBytes(Bytes(png), 0, true, "a.png", &info));
+    EXPECT_EQ(texture.GetDesc().width, 512u);
+    EXPECT_EQ(texture.GetDesc().height, 256u);
+    EXPECT_EQ(texture.GetWidth(), 300);
+    EXPECT_EQ(texture.GetHeight(), 200);
+    EXPECT_FLOAT_EQ(texture.GetUScale(), 300.0f / 512.0f);
+    EXPECT_FLOAT_EQ(texture.GetVScale(), 200.0f / 256.0f);
+    EXPECT_EQ(info.width, 300u);
+    EXPECT_EQ(info.fileFormat, IMAGE_FILE_PNG);
+
+    cMatrix matrix = cMatrix::Identity();
+    matrix(3, 0) = 1.0f;
+    matrix(3, 1) = 1.0f;
+    texture.AdjustTextureMatrix(matrix);
+    EXPECT_FLOAT_EQ(matrix(0, 0), 300.0f / 512.0f);
+    EXPECT_FLOAT_EQ(matrix(1, 1), 200.0f / 256.0f);
+    EXPECT_FLOAT_EQ(matrix(2, 2), 1.0f);
+    EXPECT_FLOAT_EQ(matrix(3, 0), 300.0f / 512.0f);
+    EXPECT_FLOAT_EQ(matrix(3, 1), 200.0f / 256.0f);
+
+    // Readback gives the image rectangle, texel-exact.
+    sBgraImage image;
+    ASSERT_TRUE(texture.ReadBack(image));
+    ASSERT_EQ(image.width, 300u);
+    ASSERT_EQ(image.height, 200u);
+    EXPECT_EQ(image.pixels, PatternBgra(300, 200, true));
+
+    // Raw texels take the same path.
+    std::vector<uint8_t> texels = PatternBgra(3, 5, true);
+    cDirectXTexture raw;
+    ASSERT_TRUE(raw.CreateFromPixels(3, 5, PIXEL_FORMAT_A8R8G8B8, texels.data(), uint32_t(texels.size()), 0));
+    EXPECT_EQ(raw.GetDesc().width, 4u);
+    EXPECT_EQ(raw.GetDesc().height, 8u);
+    ASSERT_TRUE(raw.ReadBack(image));
+    EXPECT_EQ(image.pixels, texels);
+}
+
+TEST_F(TextureTest, WithNpotTheLevelIsTheImage) {
+    cDirectXTexture texture(300, 200, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED, false);
+    EXPECT_EQ(texture.GetDesc().width, 300u);
+    EXPECT_FLOAT_EQ(texture.GetUScale(), 1.0f);
+}
+
+TEST_F(TextureTest, ScaledCopyHalvesTheImage) {
+    std::vector<uint8_t> texels(4 * 4 * 4, 0x40);
+    cDirectXTexture texture;
+    ASSERT_TRUE(texture.CreateFromPixels(4, 4, PIXEL_FORMAT_A8R8G8B8, texels.data(), uint32_t(texels.size()), 0));
+    sBgraImage half = texture.ScaledCopy(2, 2, eScaleFilter::Box);
+    ASSERT_EQ(half.width, 2u);
+    EXPECT_EQ(half.Texel(1, 1)[0], 0x40);
+}
+
+TEST_F(TextureTest, WhiteTextureHoldsOneWhiteTexel) {
+    std::unique_ptr<cDirectXTexture> white(CreateWhiteTexture());
+    sBgraImage image;
+    ASSERT_TRUE(white->ReadBack(image));
+    ASSERT_EQ(image.pixels.size(), 4u);
+    EXPECT_EQ(image.pixels, std::vector<uint8_t>(4, 0xFF));
+}
+
+TEST_F(TextureTest, MergeAlphaOnlyInto32BitColour) {
+    struct sCase { int colourFormat; int alphaFormat; bool merged; };
+    const sCase cases[] = {
+        {PIXEL_FORMAT_A8R8G8B8, PIXEL_FORMAT_R8G8B8, true},
+        {PIXEL_FORMAT_A8R8G8B8, PIXEL_FORMAT_A8R8G8B8, true},
+        {PIXEL_FORMAT_R8G8B8, PIXEL_FORMAT_A8R8G8B8, false},    // 24-bit colour has no alpha byte
+        {PIXEL_FORMAT_R5G6B5, PIXEL_FORMAT_A8R8G8B8, false},    // nor has 16-bit
+        {PIXEL_FORMAT_A4R4G4B4, PIXEL_FORMAT_A8R8G8B8, false},
+        {PIXEL_FORMAT_A8R8G8B8, PIXEL_FORMAT_DXT1, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.colourFormat * 100 + c.alphaFormat);
+        cDirectXTexture colour(3, 2, c.colourFormat, TEXTURE_POOL_SYSTEMMEM, false);
+        cDirectXTexture alpha(3, 2, c.alphaFormat, TEXTURE_POOL_SYSTEMMEM, false);
+        uint32_t pitch = 0, height = 0;
+        if (c.alphaFormat != PIXEL_FORMAT_DXT1) {
+            uint8_t* bits = alpha.Lock(pitch, height);
+            ASSERT_NE(bits, nullptr);
+            uint32_t bytes = GetBytesPerTexel(c.alphaFormat);
+            for (uint32_t y = 0; y < 2; ++y)
+                for (uint32_t x = 0; x < 3; ++x) {
+                    uint8_t* t = bits + y * pitch + x * bytes;
+                    t[0] = 10; t[1] = 20; t[2] = uint8_t(31 + x);  // mean (61 + x) / 3
+                }
+            alpha.Unlock();
+        }
+        sImageInfo info{3, 2, 0, 0};
+        cLogCapture log;
+        EXPECT_EQ(MergeAlphaTexture(colour, alpha, info, info), c.merged);
+        if (!c.merged)
+            continue;
+        sBgraImage image;
+        ASSERT_TRUE(colour.ReadBack(image));
+        for (uint32_t x = 0; x < 3; ++x)
+            EXPECT_EQ(image.Texel(x, 1)[3], (61 + x) / 3);
+    }
+}
+
+TEST_F(TextureTest, ScreenSizedRenderTargetFollowsTheScreenAtReset) {
+    GetGraphics()->SetScreenRect(cIntRect{0, 0, 64, 32});
+    std::unique_ptr<cDirectXTexture> target(CreateScreenRenderTarget());
+    ASSERT_FALSE(target->IsEmpty());
+    EXPECT_TRUE(target->IsScreenSized());
+    EXPECT_EQ(target->GetWidth(), 64);
+    GetGraphics()->SetScreenRect(cIntRect{0, 0, 128, 16});
+    target->OnLost();
+    EXPECT_TRUE(target->IsEmpty());
+    target->OnReset();
+    ASSERT_FALSE(target->IsEmpty());
+    EXPECT_EQ(target->GetWidth(), 128);
+    EXPECT_EQ(target->GetDesc().height, 16u);
+}
+
+TEST_F(TextureTest, AssignSharesTheDeviceTexture) {
+    cDirectXTexture a(4, 4, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED, false);
+    cDirectXTexture b;
+    b.Assign(a);
+    EXPECT_EQ(b.GetTexture(), a.GetTexture());
+    EXPECT_EQ(b.GetWidth(), 4);
+}
+
+}  // namespace
