@@ -2,13 +2,19 @@
 
 #include "engine/core/BinaryReader.h"
 #include "engine/core/Log.h"
+#include "engine/graphics/JpegDecoder.h"
 
 #include <cstring>
 #include <string>
 
+// stb_image reads only the formats the texture types name (PNG, BMP, TGA):
+// JPEG goes through libjpeg-turbo, and no other parser is compiled in.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
 #define STBI_FAILURE_USERMSG
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
 #include <stb/stb_image.h>
 
 namespace {
@@ -38,10 +44,29 @@ bool HasPrefix(std::span<const uint8_t> bytes, const char* prefix, size_t length
     return bytes.size() >= length && std::memcmp(bytes.data(), prefix, length) == 0;
 }
 
-// Formats stb_image reads that carry a signature of their own.
+// Formats read here that carry a signature of their own.
 bool HasStbSignature(std::span<const uint8_t> bytes) {
-    return HasPrefix(bytes, "\x89PNG", 4) || HasPrefix(bytes, "BM", 2) || HasPrefix(bytes, "\xFF\xD8", 2) ||
-           HasPrefix(bytes, "GIF8", 4) || HasPrefix(bytes, "8BPS", 4);
+    return HasPrefix(bytes, "\x89PNG", 4) || HasPrefix(bytes, "BM", 2) || HasPrefix(bytes, "\xFF\xD8", 2);
+}
+
+eImageProbe DecodeWithJpeg(std::span<const uint8_t> bytes, const char* name, sDecodedImage& out) {
+    cJpegDecoder decoder;
+    if (!decoder.Open(bytes, name))
+        return IMAGE_DAMAGED;
+    uint64_t levelBytes = 0;
+    if (!CheckTextureSize(PIXEL_FORMAT_A8R8G8B8, decoder.GetWidth(), decoder.GetHeight(), levelBytes, name))
+        return IMAGE_DAMAGED;
+    out.width = decoder.GetWidth();
+    out.height = decoder.GetHeight();
+    out.format = PIXEL_FORMAT_A8R8G8B8;
+    out.fileFormat = IMAGE_FILE_JPG;
+    out.pitch = out.width * 4;
+    out.texels.assign(size_t(levelBytes), 0);
+    if (!decoder.DecodeColour(out.texels.data(), out.pitch)) {
+        out = sDecodedImage();
+        return IMAGE_DAMAGED;
+    }
+    return IMAGE_DECODED;
 }
 
 eImageProbe DecodeWithStb(std::span<const uint8_t> bytes, const char* name, int fileFormat, sDecodedImage& out) {
@@ -148,6 +173,8 @@ eImageProbe DecodeImageFile(std::span<const uint8_t> bytes, const char* name, sD
             out.texels.assign(level.texels.begin(), level.texels.end());
             return IMAGE_DECODED;
         }
+        if (HasPrefix(bytes, "\xFF\xD8", 2))
+            return DecodeWithJpeg(bytes, name, out);
         if (HasStbSignature(bytes)) {
             int fileFormat = HasPrefix(bytes, "\x89PNG", 4) ? IMAGE_FILE_PNG
                              : HasPrefix(bytes, "BM", 2)   ? IMAGE_FILE_BMP

@@ -7,6 +7,8 @@
 
 #include "tests/support/LogCapture.h"
 
+#include "tests/engine/graphics/RecordingDeviceTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -17,17 +19,7 @@ namespace {
 
 // Buffers on a device that records instead of drawing: sizes and contents
 // are the processor copies the device keeps.
-class BufferTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        cGraphics* graphics = GetGraphics();
-        graphics->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1040});
-        cVideoSettings settings;
-        settings.window = true;
-        ASSERT_TRUE(graphics->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>()));
-    }
-    void TearDown() override { SingletoneBase::DestroyAll(); }
-};
+class BufferTest : public cRecordingDeviceTest {};
 
 struct sPosition {
     float x, y, z;

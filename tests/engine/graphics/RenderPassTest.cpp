@@ -6,23 +6,22 @@
 #include "platform/gpu/RecordingBackend.h"
 #include "platform/gpu/TextureFormats.h"
 
+#include "tests/engine/graphics/RecordingDeviceTest.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 namespace {
 
-class RenderPassTest : public ::testing::Test {
+class RenderPassTest : public cRecordingDeviceTest {
 protected:
     void SetUp() override {
-        cGraphics* graphics = GetGraphics();
-        graphics->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1040});
-        cVideoSettings settings;
-        settings.window = true;
-        ASSERT_TRUE(graphics->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>()));
-        ASSERT_TRUE(graphics->BeginFrame());
+        cRecordingDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(GetGraphics()->BeginFrame());
     }
-    void TearDown() override { SingletoneBase::DestroyAll(); }
 
     std::unique_ptr<cGpuTexture> MakeTexture() {
         return GetGraphics()->GetDevice()->CreateTexture(4, 4, PIXEL_FORMAT_A8R8G8B8);

@@ -8,6 +8,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
+#include "tests/engine/graphics/RecordingDeviceTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,14 +22,12 @@ const uint32_t kXrgbMasks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
 
 // Texture resources loaded from files of a temporary folder through the
 // resource manager, on a device that records instead of drawing.
-class TextureFileTest : public ::testing::Test {
+class TextureFileTest : public cRecordingDeviceTest {
 protected:
     void SetUp() override {
-        cGraphics* graphics = GetGraphics();
-        graphics->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1040});
-        cVideoSettings settings;
-        settings.window = true;
-        ASSERT_TRUE(graphics->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>()));
+        cRecordingDeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
         RegisterTextureTypes(*GetResourceManager());
     }
     void TearDown() override {

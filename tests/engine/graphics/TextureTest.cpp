@@ -6,6 +6,8 @@
 #include "tools/texture_fixtures/FixtureImages.h"
 #include "tests/support/LogCapture.h"
 
+#include "tests/engine/graphics/RecordingDeviceTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -14,17 +16,8 @@
 
 namespace {
 
-class TextureTest : public ::testing::Test {
+class TextureTest : public cRecordingDeviceTest {
 protected:
-    void SetUp() override {
-        cGraphics* graphics = GetGraphics();
-        graphics->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1040});
-        cVideoSettings settings;
-        settings.window = true;
-        ASSERT_TRUE(graphics->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>()));
-    }
-    void TearDown() override { SingletoneBase::DestroyAll(); }
-
     void SetNpot(bool npot) {
         sGpuCaps caps = GetGraphics()->GetDevice()->GetCaps();
         caps.nonPowerOfTwo = npot;

@@ -1,0 +1,167 @@
+// Texture decoding against the libraries alone on the same bytes: PNG
+// through the engine's image reader against stb_image, JPEG through
+// cJpegDecoder against libjpeg-turbo decoding straight to BGRA (target: the
+// engine within 1.1x of each). DDS and uncompressed PVR reading against a
+// plain copy of their texel bytes, to show what the header checks cost.
+
+#include <benchmark/benchmark.h>
+#include <jpeglib.h>
+#include <stb/stb_image.h>
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/ImageFile.h"
+#include "engine/graphics/JpegDecoder.h"
+#include "engine/graphics/PvrFormat.h"
+#include "tools/texture_fixtures/FixtureImages.h"
+#include "tools/texture_fixtures/PvrGimFixtures.h"
+
+namespace {
+
+constexpr uint32_t kSide = 512;
+
+struct sFiles {
+    std::string png = MakePng(kSide, kSide, true);
+    std::string jpeg = MakeJpeg(kSide, kSide, 3);
+    std::string dds;
+    tBytes pvr = MakePatternPvr(PVR_RGBA_8888, kSide, kSide);
+    std::vector<uint8_t> texels = PatternBgra(kSide, kSide, true);
+
+    sFiles() {
+        const uint32_t masks[4] = {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u};
+        dds = MakeDds(kSide, kSide, nullptr, masks, 32, texels);
+    }
+};
+
+const sFiles& Files() {
+    static const sFiles files;
+    return files;
+}
+
+std::span<const uint8_t> Bytes(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+void SetBytes(benchmark::State& state, size_t bytes) {
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
+}
+
+void BM_PngEngine(benchmark::State& state) {
+    const auto bytes = Bytes(Files().png);
+    for (auto _ : state) {
+        sDecodedImage image;
+        if (DecodeImageFile(bytes, "bench.png", image) != IMAGE_DECODED)
+            state.SkipWithError("png not decoded");
+        benchmark::DoNotOptimize(image.texels.data());
+    }
+    SetBytes(state, size_t(kSide) * kSide * 4);
+}
+
+void BM_PngStb(benchmark::State& state) {
+    const auto bytes = Bytes(Files().png);
+    for (auto _ : state) {
+        int width = 0, height = 0, components = 0;
+        stbi_uc* rgba = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &components, 4);
+        if (!rgba)
+            state.SkipWithError("png not decoded");
+        benchmark::DoNotOptimize(rgba);
+        stbi_image_free(rgba);
+    }
+    SetBytes(state, size_t(kSide) * kSide * 4);
+}
+
+void BM_JpegEngine(benchmark::State& state) {
+    const auto bytes = Bytes(Files().jpeg);
+    std::vector<uint8_t> texels(size_t(kSide) * kSide * 4);
+    for (auto _ : state) {
+        cJpegDecoder jpeg;
+        if (!jpeg.Open(bytes, "bench.jpg") || !jpeg.DecodeColour(texels.data(), kSide * 4))
+            state.SkipWithError("jpeg not decoded");
+        benchmark::DoNotOptimize(texels.data());
+    }
+    SetBytes(state, texels.size());
+}
+
+void BM_JpegTurbo(benchmark::State& state) {
+    const auto bytes = Bytes(Files().jpeg);
+    std::vector<uint8_t> texels(size_t(kSide) * kSide * 4);
+    for (auto _ : state) {
+        jpeg_decompress_struct info;
+        jpeg_error_mgr error;
+        info.err = jpeg_std_error(&error);
+        jpeg_create_decompress(&info);
+        jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_EXT_BGRA;
+        jpeg_start_decompress(&info);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = texels.data() + size_t(info.output_scanline) * kSide * 4;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        jpeg_destroy_decompress(&info);
+        benchmark::DoNotOptimize(texels.data());
+    }
+    SetBytes(state, texels.size());
+}
+
+void BM_DdsEngine(benchmark::State& state) {
+    const auto bytes = Bytes(Files().dds);
+    for (auto _ : state) {
+        sDecodedImage image;
+        if (DecodeImageFile(bytes, "bench.dds", image) != IMAGE_DECODED)
+            state.SkipWithError("dds not decoded");
+        benchmark::DoNotOptimize(image.texels.data());
+    }
+    SetBytes(state, Files().texels.size());
+}
+
+void BM_PvrEngine(benchmark::State& state) {
+    const std::span<const uint8_t> bytes(Files().pvr);
+    for (auto _ : state) {
+        sPvrImage image;
+        if (ReadPvrImage(bytes, "bench.pvr", image) != ePvrRead::Read)
+            state.SkipWithError("pvr not read");
+        std::vector<uint8_t> texels(image.texels.begin(), image.texels.end());
+        benchmark::DoNotOptimize(texels.data());
+    }
+    SetBytes(state, Files().texels.size());
+}
+
+// The PVR's R G B A bytes turned into B G R A: the conversion upload needs.
+void BM_PvrEngineToBgra(benchmark::State& state) {
+    const std::span<const uint8_t> bytes(Files().pvr);
+    for (auto _ : state) {
+        sPvrImage image;
+        sBgraImage bgra;
+        if (ReadPvrImage(bytes, "bench.pvr", image) != ePvrRead::Read || !PvrImageToBgra(image, bgra))
+            state.SkipWithError("pvr not read");
+        benchmark::DoNotOptimize(bgra.pixels.data());
+    }
+    SetBytes(state, Files().texels.size());
+}
+
+void BM_TexelCopy(benchmark::State& state) {
+    const std::vector<uint8_t>& source = Files().texels;
+    for (auto _ : state) {
+        std::vector<uint8_t> texels(source.size());
+        std::memcpy(texels.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(texels.data());
+    }
+    SetBytes(state, source.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_PngEngine);
+BENCHMARK(BM_PngStb);
+BENCHMARK(BM_JpegEngine);
+BENCHMARK(BM_JpegTurbo);
+BENCHMARK(BM_DdsEngine);
+BENCHMARK(BM_PvrEngine);
+BENCHMARK(BM_PvrEngineToBgra);
+BENCHMARK(BM_TexelCopy);
