@@ -1,5 +1,6 @@
 #include "engine/core/FileSystem.h"
 
+#include "engine/core/File.h"
 #include "engine/core/Log.h"
 #include "engine/core/TextConvert.h"
 
@@ -286,6 +287,22 @@ bool MoveFileUtf8(const std::string& from, const std::string& to) {
         return false;
     ::unlink(source.c_str());
     return true;
+}
+
+bool WriteFileSafely(const std::string& path, const std::function<bool(cStream&)>& write) {
+    const std::string temporary = path + ".tmp";
+    bool ok = false;
+    {
+        cFileStream file(temporary, FILE_CREATE_ALWAYS, FILE_ACCESS_READ | FILE_ACCESS_WRITE, 0);
+        if (!file.IsOpen())
+            return false;
+        ok = write(file) && file.Sync();
+    }
+    if (ok && MoveFileUtf8(temporary, path))
+        return true;
+    LOG_ERROR("could not write %s", path.c_str());
+    DeleteFileUtf8(temporary);
+    return false;
 }
 
 bool CreateFolderTree(const std::string& path) {

@@ -4,8 +4,11 @@
 // The engine and its data write paths with backslashes; this platform uses
 // slashes. Every helper here accepts both, and paths we build use '/'.
 
+#include <functional>
 #include <string>
 #include <vector>
+
+class cStream;
 
 // The path with every backslash turned into a slash.
 std::string ToNativePath(const std::string& path);
@@ -77,6 +80,10 @@ void DeleteFileUtf8(const std::string& path);
 bool MoveFileUtf8(const std::string& from, const std::string& to);
 // Copies a file, replacing an existing target; false on any failure.
 bool CopyFileUtf8(const std::string& from, const std::string& to);
+// Writes a file so that a crash never leaves it half written: `write` fills
+// "<path>.tmp", which is synced and renamed over the old file. On any failure
+// the old file stays as it was, the temporary file goes and an error is logged.
+bool WriteFileSafely(const std::string& path, const std::function<bool(cStream&)>& write);
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool CreateFolderTree(const std::string& path);
 

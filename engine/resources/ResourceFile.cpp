@@ -1,5 +1,7 @@
 #include "engine/resources/ResourceFile.h"
 
+#include "engine/core/FileSystem.h"
+
 #include "engine/core/BinaryEncoding.h"
 #include "engine/core/File.h"
 #include "engine/core/Log.h"
@@ -255,18 +257,3 @@ void cResourceFile::WriteMultiPack(const std::string& path, int64_t limit, int m
     }
 }
 
-bool WriteFileSafely(const std::string& path, const std::function<bool(cStream&)>& write) {
-    const std::string temporary = path + ".tmp";
-    bool ok = false;
-    {
-        cFileStream file(temporary, FILE_CREATE_ALWAYS, FILE_ACCESS_READ | FILE_ACCESS_WRITE, 0);
-        if (!file.IsOpen())
-            return false;
-        ok = write(file) && file.Sync();
-    }
-    if (ok && MoveFileUtf8(temporary, path))
-        return true;
-    LOG_ERROR("could not write %s", path.c_str());
-    DeleteFileUtf8(temporary);
-    return false;
-}

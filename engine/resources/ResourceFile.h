@@ -61,7 +61,3 @@ private:
     int m_scanDepth = 0;
 };
 
-// Writes a file safely: the content goes to a temporary file beside path,
-// which replaces path only once it is complete and flushed. write returns
-// false to abandon the file. False (logged) when the file cannot be made.
-bool WriteFileSafely(const std::string& path, const std::function<bool(cStream&)>& write);

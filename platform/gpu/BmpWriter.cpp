@@ -63,21 +63,7 @@ bool WriteBmp24(const std::string& path, const sBgraImage& image) {
     const std::vector<uint8_t> bytes = EncodeBmp24(image);
     if (bytes.empty())
         return false;
-    const std::string temporary = path + ".tmp";
-    {
-        cFileStream file(temporary, FILE_CREATE_ALWAYS, FILE_ACCESS_WRITE, 0);
-        if (!file.IsOpen())
-            return false;
-        if (file.Write(bytes.data(), uint32_t(bytes.size())) != bytes.size() || !file.Sync()) {
-            LOG_ERROR("BMP writer: could not write \"%s\"", temporary.c_str());
-            DeleteFileUtf8(temporary);
-            return false;
-        }
-    }
-    if (!MoveFileUtf8(temporary, path)) {
-        LOG_ERROR("BMP writer: could not replace \"%s\"", path.c_str());
-        DeleteFileUtf8(temporary);
-        return false;
-    }
-    return true;
+    return WriteFileSafely(path, [&bytes](cStream& file) {
+        return file.Write(bytes.data(), uint32_t(bytes.size())) == bytes.size();
+    });
 }

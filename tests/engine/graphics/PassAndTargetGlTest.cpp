@@ -16,6 +16,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
+#include "tests/engine/graphics/GlGraphicsTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -67,20 +69,7 @@ cTextureStageOps TextureTimesColour() {
 class PassAndTargetGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        cStartParams params;
-        params.singleInstance = false;
-        params.openGl = true;
-        ASSERT_TRUE(GetApplication()->CreateAppWindow(params, "graphics_gl_test", "test"));
-        cGraphics* graphics = GetGraphics();
-        graphics->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1040});
-        graphics->SetScreenRect(cIntRect{0, 0, kSize, kSize});
-        cVideoSettings settings;
-        settings.width = kSize;
-        settings.height = kSize;
-        settings.window = true;
-        ASSERT_TRUE(graphics->CreateDevice(settings));
-        ASSERT_TRUE(graphics->BeginFrame());
+        ASSERT_TRUE(StartGlGraphics("graphics_gl_test", kSize, kSize));
         m_ready = true;
     }
     void TearDown() override { SingletoneBase::DestroyAll(); }

@@ -9,6 +9,8 @@
 #include "platform/gpu/GpuDevice.h"
 #include "platform/gpu/VertexFormats.h"
 
+#include "tests/engine/graphics/GlGraphicsTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,20 +30,7 @@ struct sColouredVertex {
 class ViewTransformGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        cStartParams params;
-        params.singleInstance = false;
-        params.openGl = true;
-        ASSERT_TRUE(GetApplication()->CreateAppWindow(params, "view_transform_gl_test", "test"));
-        cGraphics* graphics = GetGraphics();
-        graphics->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1040});
-        graphics->SetScreenRect(cIntRect{0, 0, kWidth, kHeight});
-        cVideoSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.window = true;
-        ASSERT_TRUE(graphics->CreateDevice(settings));
-        ASSERT_TRUE(graphics->BeginFrame());
+        ASSERT_TRUE(StartGlGraphics("view_transform_gl_test", kWidth, kHeight));
         m_vertices = Device()->CreateVertexBuffer(FVF_XYZ | FVF_DIFFUSE, nullptr, 6, true);
         ASSERT_NE(m_vertices, nullptr);
     }
