@@ -1,6 +1,6 @@
 #include "engine/graphics/Graphics.h"
 
-#include "engine/graphics/EffectPath.h"
+#include "engine/graphics/GraphicsResourceTypes.h"
 
 #include "engine/app/Win32Application.h"
 #include "engine/core/Log.h"
@@ -213,15 +213,24 @@ void BuildQuadIndices(uint16_t* out, uint32_t count) {
 }
 
 // ---- the service ----------------------------------------------------------------------------
+cTextureStageOps TextureTimesFactorOps() {
+    cTextureStageOps ops;
+    ops.colorOp = GPU_TOP_MODULATE;
+    ops.colorArg1 = GPU_TA_TEXTURE;
+    ops.colorArg2 = GPU_TA_TFACTOR;
+    ops.alphaOp = GPU_TOP_MODULATE;
+    ops.alphaArg1 = GPU_TA_TEXTURE;
+    ops.alphaArg2 = GPU_TA_TFACTOR;
+    return ops;
+}
+
 cGraphics* GetGraphics() {
     return cGraphics::Get();
 }
 
 cGraphics::cGraphics() {
     BindSettings();
-    // The effect path stays off, but its resource types exist so content
-    // that names them loads as empty resources.
-    RegisterShaderResourceTypes();
+    RegisterGraphicsResourceTypes();
     if (cWin32Application::IsCreated()) {
         cWin32Application* app = GetApplication();
         app->AddListener(cAppHandler(this, 0, [](int active) {
@@ -684,14 +693,7 @@ void cGraphics::ApplyDefaultStates() {
         SetTexture(i, nullptr);
         m_samplers[i] = nullptr;
     }
-    cTextureStageOps ops;
-    ops.colorOp = GPU_TOP_MODULATE;
-    ops.alphaOp = GPU_TOP_MODULATE;
-    ops.colorArg1 = GPU_TA_TEXTURE;
-    ops.colorArg2 = GPU_TA_TFACTOR;
-    ops.alphaArg1 = GPU_TA_TEXTURE;
-    ops.alphaArg2 = GPU_TA_TFACTOR;
-    ops.texCoordIndex = 0;
+    cTextureStageOps ops = TextureTimesFactorOps();
     ops.texCoordFlags = 0;
     SetTextureStage(0, ops);
     ops.colorOp = GPU_TOP_DISABLE;
@@ -955,6 +957,10 @@ void cGraphics::DrawIndexed(int baseVertex, uint32_t vertexCount, uint32_t start
     if (!m_device->DrawIndexed(GPU_PRIM_TRIANGLE_LIST, baseVertex, vertexCount, startIndex,
                                triangleCount))
         LOG_ERROR("cGraphics::DrawIndexed:\tFailed to draw indexed primitive");
+}
+
+uint64_t cGraphics::GetAvailableTextureMem() const {
+    return HasDevice() ? m_device->GetAvailableTextureMemory() : 0;
 }
 
 void cGraphics::LogStatistics() const {

@@ -145,6 +145,9 @@ struct cTextureStageOps {
     bool operator==(const cTextureStageOps&) const = default;
 };
 
+// The texture times the texture factor, in colour and in alpha.
+cTextureStageOps TextureTimesFactorOps();
+
 // ---- orientation record -------------------------------------------------------
 // The display orientation the projection is made for; its matrices are
 // always the identity on this platform.
@@ -312,6 +315,9 @@ public:
     void DrawIndexed(int baseVertex, uint32_t vertexCount, uint32_t startIndex, uint32_t triangleCount);
     uint32_t GetTriangleCount() const { return m_triangles; }
     uint32_t GetDrawCallCount() const { return m_drawCalls; }
+    // Texture memory free now, and as it was when the device was made (bytes).
+    uint64_t GetAvailableTextureMem() const;
+    uint64_t GetTextureMemoryAtCreation() const { return m_textureMemory; }
     void LogStatistics() const;
 
     // ---- blend, sampler and stage state ------------------------------------------

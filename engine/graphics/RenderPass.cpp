@@ -21,16 +21,7 @@ cRenderPass::cRenderPass(cResource* textureResource) : cRenderPass() {
     cRenderStage stage;
     stage.SetTextureResource(textureResource);
     m_stages.push_back(stage);
-    cTextureStageOps ops;
-    ops.colorOp = GPU_TOP_MODULATE;
-    ops.colorArg1 = GPU_TA_TEXTURE;
-    ops.colorArg2 = GPU_TA_TFACTOR;
-    ops.alphaOp = GPU_TOP_MODULATE;
-    ops.alphaArg1 = GPU_TA_TEXTURE;
-    ops.alphaArg2 = GPU_TA_TFACTOR;
-    ops.texCoordIndex = 0;
-    ops.texCoordFlags = -1;
-    m_operations.push_back(ops);
+    m_operations.push_back(TextureTimesFactorOps());
 }
 
 cRenderPass::~cRenderPass() {

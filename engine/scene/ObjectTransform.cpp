@@ -59,6 +59,13 @@ const cMatrix& cObjectTransform::GetInverseWorld() {
     return m_inverseWorld;
 }
 
+void cObjectTransform::SetCollisionModel(const std::string& name) {
+    m_collisionModelName = name;
+    m_collisionModel.SetModel(name);
+    if (m_collisionModel.HasShape())
+        SetLocalBounds(m_collisionModel.GetBoundingBox());
+}
+
 void cObjectTransform::UpdateBounds() {
     m_localBounds.Transform(m_worldBounds, m_world);
     m_boundsDirty = false;

@@ -11,6 +11,7 @@
 #include "engine/core/Box.h"
 #include "engine/core/MathUtils.h"
 #include "engine/core/Matrix.h"
+#include "engine/model/ModelRef.h"
 
 #include <string>
 
@@ -69,12 +70,16 @@ public:
     const cBox& GetWorldBounds() const { return m_worldBounds; }
     bool AreBoundsDirty() const { return m_boundsDirty; }
 
-    // The collision model: a scene file, a dot and an object name. The
-    // model references that resolve it (and give the local bounds) join
-    // with the model library; until then the name is kept and the bounds
-    // stay as they were, as for a name that resolves to nothing.
-    void SetCollisionModel(const std::string& name) { m_collisionModel = name; }
-    const std::string& GetCollisionModel() const { return m_collisionModel; }
+    // Binds the collision model to a scene file, a dot and an object name
+    // ("room.door"). When that gives the model reference a shape, the local
+    // bounds become the shape's box; a name that resolves to nothing leaves
+    // the bounds as they were.
+    void SetCollisionModel(const std::string& name);
+    // The name last bound.
+    const std::string& GetCollisionModel() const { return m_collisionModelName; }
+    // What hit tests use; visuals also set their geometry or custom shape here.
+    cModelRef& GetCollisionRef() { return m_collisionModel; }
+    const cModelRef& GetCollisionRef() const { return m_collisionModel; }
 
     // Raised on every recomputation; cleared only by the one reader that
     // merges static geometry.
@@ -89,7 +94,8 @@ public:
 
 private:
     cObjectTransform* m_parent = nullptr;
-    std::string m_collisionModel;
+    cModelRef m_collisionModel;
+    std::string m_collisionModelName;
     cBox m_localBounds;
     cBox m_worldBounds;
     cMatrix m_local;

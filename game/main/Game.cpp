@@ -18,8 +18,9 @@
 
 namespace {
 
-// The DirectInput code of the U key (modal report).
+// DirectInput codes of the U key (modal report) and F1 (statistics overlay).
 constexpr int kKeyU = 0x16;
+constexpr int kKeyF1 = 0x3B;
 // A frame lasts at least this long even where presenting does not wait for
 // the display (the offscreen driver), so an idle game does not spin a core.
 constexpr double kFrameSeconds = 1.0 / 60.0;
@@ -32,7 +33,7 @@ cAppHandler ActivationHandler(cGame* game) {
 
 }  // namespace
 
-cGame::cGame() {
+cGame::cGame() : m_stats(1024.0f, 768.0f, 1.0f, 2000.0f, cVector3(0.0f, 0.0f, 0.0f)) {
     GetApplication()->AddListener(ActivationHandler(this));
     if (cSoundResource* theme = FindResource<cSoundResource>("quenwick_gameplay_theme2_final")) {
         cSoundPlayer* player = GetSoundPlayer();
@@ -57,8 +58,13 @@ bool cGame::IsReady() {
 }
 
 bool cGame::Update(float seconds) {
+    m_stats.UpdateFps(seconds);
     cInput* input = GetInput();
     input->Update(seconds);
+    // The debugging keys belong to cheat mode, which comes with the player
+    // settings; until then F1 is always offered.
+    if (input->WentDown(InputCode(kInputKeyboard, kKeyF1)))
+        m_showStats = !m_showStats;
     cObjectManager* objects = GetObjectManager();
     if (input->WentDown(InputCode(kInputKeyboard, kKeyU))) {
         if (cGameObject* modal = objects->GetModalTop())
@@ -82,6 +88,8 @@ bool cGame::Render() {
     if (!graphics->BeginFrame())
         return false;
     // The object tree and the cursor are drawn here once they can draw.
+    if (m_showStats)
+        m_stats.Draw();
     bool presented = graphics->EndFrame();
     WaitForNextFrame();
     return presented;

@@ -5,6 +5,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/TestSwitches.h"
+#include "engine/graphics/StatsOverlay.h"
 
 #include <functional>
 #include <string>
@@ -39,11 +40,16 @@ public:
     std::string ChooseStartLocation();
 
     const std::string& GetStartLocation() const { return m_startLocation; }
+    bool IsShowingStats() const { return m_showStats; }
+    cStatsOverlay& GetStats() { return m_stats; }
 
 private:
     void RunTestLoad();
     void WaitForNextFrame();
 
+    // Frames per second, triangles and draw calls; drawn while m_showStats
+    // is set (F1 switches it).
+    cStatsOverlay m_stats;
     bool m_showStats = false;
     std::string m_startLocation;
     double m_lastFrameEnd = 0;

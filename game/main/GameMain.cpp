@@ -19,11 +19,14 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/GraphicsResourceTypes.h"
+#include "engine/model/GSceneResource.h"
 #include "engine/scene/ObjectManager.h"
 #include "platform/gpu/GlBackend.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/main/Game.h"
+#include "game/main/TextStartup.h"
 #include "platform/crash/CrashHandler.h"
 
 #include <ctime>
@@ -119,7 +122,15 @@ int GameMain(const std::vector<std::string>& args) {
         GetApplication()->AddListener(cAppHandler(GetSoundManager(), 0, [](int active) {
             GetSoundManager()->OnApplicationActivate(active != 0);
         }));
+    } else {
+        // The graphics service registers its resource types; without it the
+        // packs would keep fonts as their declaring lists and textures as
+        // plain data.
+        RegisterGraphicsResourceTypes();
     }
+    // Scene geometry lives above the graphics service, so the game registers
+    // it for both the running game and the pack command.
+    RegisterGSceneResourceType();
 
     GetSoundManager();
     GetResourceManager();
@@ -131,12 +142,14 @@ int GameMain(const std::vector<std::string>& args) {
     if (!RunPackCommand(args, build->GetDataFolder(), build->GetFilePrefix()))
         return 1;
     GetFrameworkUtils()->ReadGameConfig(kPlatformName);
+    StartTextRenderer(GetFrameworkUtils()->GetData());
 
     GetSoundPlayer()->SetMusicFadeTime(3.0f);
     build->SetViewRect(cBuildInfo::ViewRectForScreen(build->GetScreenRect()));
     int quitReason = 0;
     {
         cGame game;
+        SetTextBoxToScreen();
         std::vector<std::string> words(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
         cGame::StartHandler startHandler;
         if (!game.RunCommandLine(words, startHandler)) {
@@ -145,6 +158,7 @@ int GameMain(const std::vector<std::string>& args) {
             if (startHandler)
                 startHandler();
         }
+        SetDefaultTextFont();
         GetApplication()->Run(&game);
         game.Save();
         LOG_INFO("Saved on Exit");

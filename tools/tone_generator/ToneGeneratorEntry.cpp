@@ -6,6 +6,7 @@
 #include "engine/core/MemoryStream.h"
 #include "tools/tone_generator/SoundFileWriter.h"
 #include "tools/tone_generator/ToneSynth.h"
+#include "tools/tool_options/ToolOptions.h"
 
 #include <charconv>
 #include <cstdio>
@@ -49,17 +50,7 @@ int main(int argc, char** argv) {
     std::string output, format, jingle, shape = "sine";
     unsigned bits = 16, channels = 1;
     float quality = 0.4f;
-    for (int i = 1; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option == "--help" || option == "-h") {
-            PrintUsage();
-            return 0;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "tone_generator: %s needs a value\n", option.c_str());
-            return 2;
-        }
-        const char* value = argv[++i];
+    const int code = TakeToolOptions(argc, argv, "tone_generator", PrintUsage, [&](const std::string& option, const char* value) {
         bool ok = true;
         if (option == "--shape") shape = value;
         else if (option == "--frequency") ok = ParseNumber(value, tone.frequency) && tone.frequency >= 0;
@@ -73,11 +64,10 @@ int main(int argc, char** argv) {
         else if (option == "--format") format = value;
         else if (option == "--output") output = value;
         else ok = false;
-        if (!ok) {
-            std::fprintf(stderr, "tone_generator: bad option %s %s\n", option.c_str(), value);
-            return 2;
-        }
-    }
+        return ok;
+    });
+    if (code >= 0)
+        return code;
     tone.channels = static_cast<uint16_t>(channels);
     if (shape == "sine") tone.shape = WAVE_SINE;
     else if (shape == "square") tone.shape = WAVE_SQUARE;

@@ -8,7 +8,10 @@
 #include "engine/graphics/Graphics.h"
 #include "platform/gpu/GlBackend.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <ostream>
 
 inline bool StartGlGraphics(const char* windowClass, int width, int height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -26,4 +29,21 @@ inline bool StartGlGraphics(const char* windowClass, int width, int height) {
     settings.height = height;
     settings.window = true;
     return graphics->CreateDevice(settings) && graphics->BeginFrame();
+}
+
+// One pixel read back, 0..255 per channel.
+struct sRgb {
+    int r, g, b;
+    bool operator==(const sRgb&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const sRgb& c) {
+    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// Within 2 per channel: blending and filtering round.
+inline void ExpectRgb(sRgb actual, sRgb expected, const char* where) {
+    EXPECT_NEAR(actual.r, expected.r, 2) << where;
+    EXPECT_NEAR(actual.g, expected.g, 2) << where;
+    EXPECT_NEAR(actual.b, expected.b, 2) << where;
 }

@@ -29,10 +29,6 @@ namespace {
 
 constexpr int kSize = 64;
 
-struct sRgb {
-    int r, g, b;
-};
-
 // Colours as packed A8R8G8B8.
 constexpr uint32_t kRed = 0xFFFF0000u;
 constexpr uint32_t kGreen = 0xFF00FF00u;
@@ -126,12 +122,6 @@ protected:
     bool m_ready = false;
     cScopedCurrentFolder m_folder{GetCurrentFolder()};
 };
-
-void ExpectRgb(sRgb actual, sRgb expected, const char* where) {
-    EXPECT_NEAR(actual.r, expected.r, 2) << where;
-    EXPECT_NEAR(actual.g, expected.g, 2) << where;
-    EXPECT_NEAR(actual.b, expected.b, 2) << where;
-}
 
 } // namespace
 

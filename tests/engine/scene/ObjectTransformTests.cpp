@@ -1,4 +1,8 @@
+#include "engine/core/File.h"
+#include "engine/model/GSceneResource.h"
+#include "engine/resources/ResourceManager.h"
 #include "engine/scene/GameObject.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -131,4 +135,63 @@ TEST(ObjectTransform, InTreeFlagsFollowTheAncestors) {
     EXPECT_FALSE(b->GetProperties().IsEnabledInTree());
     EXPECT_TRUE(b->GetProperties().IsEnabled());
     EXPECT_TRUE(b->GetProperties().IsVisibleInTree());
+}
+
+namespace {
+
+// A gscene file of one object, "door": a triangle hit shape whose box is
+// (1, 2, 0)..(4, 5, 0).
+void WriteDoorScene(const std::string& path) {
+    cSceneFile scene;
+    const std::string name = "door";
+    scene.arrays.names.assign(name.begin(), name.end());
+    scene.arrays.names.push_back('\0');
+    scene.arrays.nameOffsets = {0};
+    scene.arrays.float3s = {cVector3(1, 2, 0), cVector3(4, 2, 0), cVector3(1, 5, 0)};
+    cSceneHitShape shape;
+    shape.boxMin = cVector3(1, 2, 0);
+    shape.boxMax = cVector3(4, 5, 0);
+    shape.positions = {0, 3};
+    scene.arrays.hitShapes = {shape};
+    LayOutSceneFile(scene);
+    cFileStream file(path, FILE_CREATE_ALWAYS, FILE_ACCESS_READ | FILE_ACCESS_WRITE, 0);
+    cSceneOutput out(file, false);
+    ASSERT_TRUE(WriteSceneFile(out, scene));
+}
+
+}  // namespace
+
+TEST(ObjectTransform, CollisionModelGivesTheBoundsOfAShapeThatExists) {
+    cTempFolder folder;
+    WriteDoorScene(folder / "hall.gscene");
+    RegisterGSceneResourceType();
+    GetResourceManager()->AddFile(folder.Path());
+    {
+        cGameObject object("o", nullptr);
+        cObjectTransform& t = object.GetTransform();
+        const cBox before(cVector3(-1, -1, -1), cVector3(1, 1, 1));
+        t.SetLocalBounds(before);
+        t.UpdateBounds();
+
+        // Nothing of that name: the bounds stay, and so does the flag.
+        for (const char* missing : {"hall.window", "cellar.door", "hall"}) {
+            t.SetCollisionModel(missing);
+            EXPECT_FALSE(t.GetCollisionRef().HasShape()) << missing;
+            EXPECT_EQ(t.GetLocalBounds(), before) << missing;
+            EXPECT_FALSE(t.AreBoundsDirty()) << missing;
+        }
+
+        object.GetProperties().SetByName("collision", "hall.door");
+        EXPECT_EQ(t.GetCollisionModel(), "hall.door");
+        EXPECT_EQ(t.GetLocalBounds(), cBox(cVector3(1, 2, 0), cVector3(4, 5, 0)));
+        EXPECT_TRUE(t.AreBoundsDirty());
+        EXPECT_TRUE(t.GetCollisionRef().HitTest(cRay(cVector3(2, 3, -1), cVector3(0, 0, 2))));
+        EXPECT_FALSE(t.GetCollisionRef().HitTest(cRay(cVector3(3.9f, 4.9f, -1), cVector3(0, 0, 2))));
+
+        // A later name that binds nothing keeps the last bounds.
+        t.SetCollisionModel("hall.window");
+        EXPECT_EQ(t.GetLocalBounds(), cBox(cVector3(1, 2, 0), cVector3(4, 5, 0)));
+    }
+    GetResourceManager()->RemoveFile(folder.Path());
+    delete cResourceManager::Instance();
 }

@@ -1,0 +1,128 @@
+#include "engine/model/MaterialController.h"
+
+#include "engine/core/Log.h"
+#include "engine/graphics/TextureResource.h"
+#include "engine/model/SceneData.h"
+
+#include <algorithm>
+
+namespace {
+
+// The texture name of each stage of a material; empty when the material's
+// range does not fit the scene (never for a loaded scene).
+std::span<const uint32_t> TextureNames(const cSceneMesh& mesh, const cSceneMaterial& material) {
+    if (!mesh.scene)
+        return {};
+    const auto& names = mesh.scene->GetArrays().textureNames;
+    if (!material.textures.FitsIn(names.size()))
+        return {};
+    return SceneSlice(names, material.textures);
+}
+
+cTextureStageOps MaskStageOps() {
+    // Colour as it is; alpha times the texture's.
+    cTextureStageOps ops;
+    ops.colorOp = GPU_TOP_SELECT_ARG1;
+    ops.colorArg1 = GPU_TA_CURRENT;
+    ops.alphaOp = GPU_TOP_MODULATE;
+    ops.alphaArg1 = GPU_TA_TEXTURE;
+    ops.alphaArg2 = GPU_TA_CURRENT;
+    return ops;
+}
+
+int AddressMode(uint32_t stored) {
+    return stored == kSceneAddressClamp ? GPU_ADDRESS_CLAMP : GPU_ADDRESS_WRAP;
+}
+
+}  // namespace
+
+cMaterialController::cMaterialController(const cSceneMesh& mesh, const cSceneMaterial& material,
+                                         bool bindTexturesNow)
+    : m_pass(std::make_shared<cRenderPass>()),
+      m_startIndex(material.startIndex),
+      m_triangleCount(material.triangleCount) {
+    const cSceneData* scene = mesh.scene;
+    for (uint32_t nameIndex : TextureNames(mesh, material)) {
+        cRenderStage stage;
+        const char* name = scene->GetName(nameIndex);
+        if (bindTexturesNow && name[0] != '\0')
+            BindStageTexture(stage, name);
+        // A pass takes eight stages; the pass logs the refusal of more.
+        if (!m_pass->AddStage(stage))
+            break;
+    }
+
+    std::vector<cRenderStage>& stages = m_pass->GetStages();
+    if (scene && material.stageAddresses.FitsIn(scene->GetArrays().stageAddresses.size())) {
+        auto addresses = SceneSlice(scene->GetArrays().stageAddresses, material.stageAddresses);
+        const size_t count = std::min(addresses.size(), stages.size());
+        for (size_t i = 0; i < count; ++i)
+            stages[i].SetAddressMode(AddressMode(addresses[i].addressU), AddressMode(addresses[i].addressV));
+    }
+
+    std::vector<cTextureStageOps>& operations = m_pass->GetOperations();
+    for (size_t i = 0; i < stages.size(); ++i)
+        operations.push_back(i == 0 ? TextureTimesFactorOps() : MaskStageOps());
+    m_pass->SetBlendMode(BLEND_MODE_ALPHA);
+}
+
+bool cMaterialController::BindStageTexture(cRenderStage& stage, const char* name) {
+    cResourceRef<cTextureResource> texture(name);
+    if (!texture) {
+        LOG_ERROR("texture missing: %s", name);
+        return false;
+    }
+    stage.SetTextureResource(texture.Get());
+    return true;
+}
+
+void cMaterialController::BindTextures(const cSceneMesh& mesh, const cSceneMaterial& material) {
+    if (!m_pass || !mesh.scene)
+        return;
+    std::vector<cRenderStage>& stages = m_pass->GetStages();
+    auto names = TextureNames(mesh, material);
+    const size_t count = std::min(names.size(), stages.size());
+    for (size_t i = 0; i < count; ++i) {
+        const char* name = mesh.scene->GetName(names[i]);
+        if (!stages[i].GetTextureSource() && name[0] != '\0')
+            BindStageTexture(stages[i], name);
+    }
+}
+
+cRenderStage* cMaterialController::Stage(int stage) const {
+    if (!m_pass || stage < 0 || static_cast<size_t>(stage) >= m_pass->GetStages().size())
+        return nullptr;
+    return &m_pass->GetStages()[stage];
+}
+
+void cMaterialController::SetStageTexture(int stage, cTextureSource* texture) {
+    if (cRenderStage* target = Stage(stage)) {
+        target->SetTextureResource(nullptr);
+        target->SetTexture(texture);
+    }
+}
+
+void cMaterialController::SetStageResource(int stage, cTextureResource* resource) {
+    if (cRenderStage* target = Stage(stage)) {
+        target->SetTexture(nullptr);
+        target->SetTextureResource(resource);
+    }
+}
+
+std::string cMaterialController::GetStageTextureName(int stage) const {
+    const cRenderStage* target = Stage(stage);
+    if (!target || !target->GetTextureResource())
+        return {};
+    return target->GetTextureResource()->GetName();
+}
+
+void cMaterialController::GetTextureOffset(float& u, float& v) const {
+    const cRenderStage* first = Stage(0);
+    u = first ? first->GetTextureMatrix()(3, 0) : 0.0f;
+    v = first ? first->GetTextureMatrix()(3, 1) : 0.0f;
+}
+
+void cMaterialController::SetTextureOffset(float u, float v) {
+    if (m_pass)
+        m_pass->SetTextureOffset(u, v);
+}

@@ -1,0 +1,128 @@
+// The scene writer: descriptions it refuses, quads sized from PNG headers,
+// materials with several stages, hit shapes and animation channels as the
+// records the loader reads.
+
+#include "tests/engine/model/GSceneTestUtil.h"
+#include "tests/support/TempFolder.h"
+#include "tools/texture_fixtures/FixtureImages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SceneWriterTest, BadDescriptionsNameTheirLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"bogus", "line 1: unknown statement"},
+        {"\nquad a texture=t", "line 2: a quad needs texture= and at="},
+        {"quad a texture=t at=0,0", "line 1: at=X,Y,Z"},
+        {"quad a texture=unsized at=0,0,0", "line 1: size of texture \"unsized\" unknown"},
+        {"mesh m\nvertex 1 2\nend", "line 2: vertex takes 5 values"},
+        {"mesh m format=xyz|bogus\nend", "line 1: format="},
+        {"mesh m\n", "block not closed"},
+        {"end", "without a block"},
+        {"mesh m format=xyz\nvertex 0 0 0\ntriangle 0 1 2\nend", "line 1: mesh \"m\": triangle corner 1 of 1"},
+        {"mesh m format=xyz\nvertex 0 0 0\nmaterial triangles=0,2\nend", "material triangles outside"},
+        {"mesh m format=xyz|diffuse\nvertex 0 0 0 red\nend", "vertex colour"},
+        {"hitshape h outline\npoint 0 0 0\npoint 1 0 0\nend", "an outline needs three corners"},
+        {"hitshape h outline\ntriangle 0 1 2\nend", "line 2: an outline has no triangles"},
+        {"hitshape h triangles\npoint 0 0 0\ntriangle 0 1 2\nend", "corner 1 of 1 points"},
+        {"animation a\nkey 0 position=1,1,1\nkey 1\nend", "every key gives the same channels"},
+        {"animation a\nkey 1\nkey 0\nend", "must not decrease"},
+        {"clip nowhere c start=0", "a mesh or quad named before"},
+    };
+    for (const Case& c : kCases) {
+        std::string error;
+        EXPECT_TRUE(BuildSceneFromText(c.text, &error).empty()) << c.text;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
+TEST(SceneWriterTest, QuadsAreSizedFromTheirPngFiles) {
+    cTempFolder folder;
+    folder.WriteFile("textures/door.png", MakePng(20, 40, true));
+    folder.WriteFile("textures/fake.png", "not a picture at all, only text");
+    std::string error;
+    const cSceneFile file =
+        ParseScene(BuildSceneFromText("quad door texture=door at=1,2,3\nquad big texture=door at=0,0,0 size=5,6",
+                                      &error, folder / "textures"));
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(file.arrays.meshes.size(), 2u);
+    EXPECT_EQ(file.arrays.meshes[0].boxMin, cVector3(1, 2, 3));
+    EXPECT_EQ(file.arrays.meshes[0].boxMax, cVector3(21, 42, 3));
+    EXPECT_EQ(file.arrays.meshes[1].boxMax, cVector3(5, 6, 0));
+    EXPECT_EQ(file.vertexBuffers[0].fvf, FVF_XYZ | FVF_TEX1);
+
+    EXPECT_TRUE(BuildSceneFromText("quad q texture=fake at=0,0,0", &error, folder / "textures").empty());
+    EXPECT_NE(error.find("is not a PNG file"), std::string::npos) << error;
+    EXPECT_TRUE(BuildSceneFromText("quad q texture=missing at=0,0,0", &error, folder / "textures").empty());
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+}
+
+TEST(SceneWriterTest, DescriptionsBecomeTheRecordsTheLoaderReads) {
+    const cSceneFile file = ParseScene(BuildScene(R"(
+mesh two format=xyz|normal
+  vertex 0 0 0  0 0 -1
+  vertex 1 0 0  0 0 -1
+  vertex 1 1 0  0 0 -1
+  vertex 0 1 0  0 0 -1
+  triangle 0 1 2
+  triangle 0 2 3
+  material triangles=0,1 stage=a:clamp:wrap stage=b
+  material triangles=1,1 stage=c stage=d:7
+end
+hitshape loose triangles
+  point 0 0 0
+  point 2 0 0
+  point 0 3 0
+  point 5 5 -1
+  point 6 5 -1
+  point 5 6 -1
+end
+animation fade
+  key 0 colour=1,1,1,1
+  key 0.5 colour=1,1,1,0
+end
+)"));
+    const cSceneArrays& a = file.arrays;
+    ASSERT_EQ(a.materials.size(), 2u);
+    // Start indices count in the index buffer; a stage without its own
+    // address record before one that has it wraps.
+    EXPECT_EQ(a.materials[0].startIndex, 0u);
+    EXPECT_EQ(a.materials[1].startIndex, 3u);
+    EXPECT_EQ(a.materials[1].triangleCount, 1u);
+    const auto first = SceneSlice(a.stageAddresses, a.materials[0].stageAddresses);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].addressU, kSceneAddressClamp);
+    EXPECT_EQ(first[0].addressV, 0u);
+    const auto second = SceneSlice(a.stageAddresses, a.materials[1].stageAddresses);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0].addressU, 0u);
+    EXPECT_EQ(second[1].addressV, 7u);
+    const auto textures = SceneSlice(a.textureNames, a.materials[1].textures);
+    ASSERT_EQ(textures.size(), 2u);
+    EXPECT_STREQ(a.GetName(textures[1]), "d");
+    EXPECT_EQ(a.meshes[0].boxMax, cVector3(1, 1, 0));
+    EXPECT_EQ(file.vertexBuffers[0].fvf, FVF_XYZ | FVF_NORMAL);
+    EXPECT_EQ(file.vertexData[0].size(), 4u * 24);
+
+    // Without triangle lines the points are taken three by three.
+    ASSERT_EQ(a.hitShapes.size(), 1u);
+    EXPECT_TRUE(a.hitShapes[0].indices.IsEmpty());
+    EXPECT_EQ(a.hitShapes[0].positions.Size(), 6u);
+    EXPECT_EQ(a.hitShapes[0].boxMin, cVector3(0, 0, -1));
+    EXPECT_EQ(a.hitShapes[0].boxMax, cVector3(6, 6, 0));
+
+    // Only the channels the keys give.
+    ASSERT_EQ(a.objectAnimations.size(), 1u);
+    const cSceneObjectAnimation& fade = a.objectAnimations[0];
+    EXPECT_TRUE(fade.positions.IsEmpty() && fade.rotations.IsEmpty() && fade.scales.IsEmpty());
+    ASSERT_EQ(fade.colours.Size(), 2u);
+    EXPECT_EQ(a.float4s[fade.colours.first + 1].w, 0.0f);
+    EXPECT_EQ(a.keyTimes[fade.keyTimes.first + 1], 0.5f);
+}
+
+}  // namespace

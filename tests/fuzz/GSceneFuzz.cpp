@@ -1,0 +1,119 @@
+// Feeds arbitrary bytes to the gscene loader and converter. Scene data it
+// accepts must be safe to use as the model code does: every record found by
+// name, every mesh's vertices and indices locked, every range walked. An
+// accepted file must convert to itself without the byte-swap flag and back
+// to itself after two conversions with it.
+//
+// The graphics service runs on the recording device, so buffers keep their
+// processor copy and lock as they do in the game, without a GL context.
+
+#include "engine/core/BinaryEncoding.h"
+#include "engine/core/MemoryStream.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/IndexBuffer.h"
+#include "engine/graphics/VertexBuffer.h"
+#include "engine/model/SceneConvert.h"
+#include "engine/model/SceneData.h"
+#include "platform/gpu/GpuBuffer.h"
+#include "platform/gpu/RecordingBackend.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+std::vector<uint8_t> Convert(const uint8_t* data, size_t size, bool swap, bool& ok) {
+    SetByteSwap(swap);
+    cMemoryStream input, output;
+    input.Write(data, static_cast<uint32_t>(size));
+    input.Seek(0, SEEK_FROM_START);
+    ok = ConvertSceneFile(input, output, "fuzz");
+    SetByteSwap(false);
+    return std::vector<uint8_t>(output.GetData(), output.GetData() + output.GetSize());
+}
+
+// Touches what the model code reads through the records.
+size_t Walk(const cSceneData& scene) {
+    const cSceneArrays& a = scene.GetArrays();
+    size_t touched = 0;
+    for (const cSceneMesh& listed : a.meshes) {
+        const cSceneMesh* mesh = scene.FindMesh(listed.GetName());
+        Check(mesh != nullptr);
+        cDirectXVertexBuffer* buffer = mesh->GetVertexBuffer();
+        Check(buffer != nullptr && mesh->GetIndexBuffer() != nullptr);
+        const uint32_t stride = buffer->GetStride();
+        if (const auto* vertices = static_cast<const uint8_t*>(mesh->LockVertices(BUFFER_LOCK_READONLY))) {
+            touched += vertices[size_t(mesh->GetVertexCount()) * stride - 1];
+            mesh->UnlockVertices();
+        }
+        if (const uint16_t* indices = mesh->LockIndices(BUFFER_LOCK_READONLY)) {
+            for (uint32_t i = 0; i < mesh->indices.Size(); ++i)
+                Check(indices[i] < mesh->GetVertexCount());
+            mesh->UnlockIndices();
+        }
+        for (const cSceneMaterial& material : SceneSlice(a.materials, mesh->materials))
+            for (uint32_t texture : SceneSlice(a.textureNames, material.textures))
+                touched += scene.GetName(texture)[0];
+        for (uint32_t selector : {kSelectPosition, kSelectNormal, kSelectDiffuse, SelectTextureSet(1)})
+            Check(GetVertexElementOffset(*buffer, selector) <= stride);
+        if (std::unique_ptr<cDirectXVertexBuffer> copy = mesh->CloneVertices(false))
+            Check(copy->GetCount() == mesh->GetVertexCount());
+    }
+    for (const cSceneHitShape& shape : a.hitShapes) {
+        Check(scene.FindHitShape(shape.GetName()) != nullptr);
+        const auto positions = SceneSlice(a.float3s, shape.positions);
+        for (uint16_t index : SceneSlice(a.hitIndices, shape.indices))
+            touched += static_cast<size_t>(positions[index].x != 0.0f);
+    }
+    for (const cSceneObjectAnimation& animation : a.objectAnimations) {
+        Check(scene.FindObjectAnimation(animation.GetName()) != nullptr);
+        touched += SceneSlice(a.keyTimes, animation.keyTimes).size();
+    }
+    return touched;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ::setenv("GAME_LOG_QUIET", "1", 0);
+    cVideoSettings settings;
+    settings.window = true;
+    GetGraphics()->OverrideDesktop(640, 480, cIntRect{0, 0, 640, 480});
+    GetGraphics()->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    cSceneData scene;
+    const bool loaded = scene.Load(std::span<const uint8_t>(data, size), "fuzz");
+    if (loaded)
+        Walk(scene);
+
+    bool plainOk = false, onceOk = false, twiceOk = false;
+    const std::vector<uint8_t> plain = Convert(data, size, false, plainOk);
+    const std::vector<uint8_t> once = Convert(data, size, true, onceOk);
+    // The loader and the converter agree on little-endian files.
+    if (loaded)
+        Check(plainOk && onceOk);
+    if (plainOk) {
+        // The packed form of what was read: it converts to itself.
+        bool again = false;
+        Check(Convert(plain.data(), plain.size(), false, again) == plain && again);
+    }
+    if (onceOk) {
+        // Reversing every field twice gives the packed form again.
+        const std::vector<uint8_t> twice = Convert(once.data(), once.size(), true, twiceOk);
+        Check(twiceOk && twice.size() == once.size());
+        if (plainOk)
+            Check(twice == plain);
+    }
+    return 0;
+}

@@ -1,0 +1,50 @@
+// Feeds arbitrary bytes to the texture animation reader and to the resource
+// that loads through it. An accepted file must keep every index inside the
+// vertices and every frame inside the indices (what a draw reads); a refused
+// one must leave the resource empty. Rescaling any sequence must not trap.
+
+#include "engine/core/MemoryStream.h"
+#include "engine/graphics/TextureAnimationFile.h"
+#include "engine/graphics/TextureAnimationResource.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <span>
+
+namespace {
+
+void Check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    sTextureAnimationData file;
+    const bool accepted = ReadTextureAnimationFile(std::span<const uint8_t>(data, size), "fuzz.texanim", file);
+    if (accepted) {
+        for (uint16_t index : file.indices)
+            Check(index < file.vertices.size());
+        for (const sTextureAnimationFrame& frame : file.frames)
+            Check(uint64_t(frame.firstIndex) + frame.indexCount <= file.indices.size());
+    } else {
+        Check(file.vertices.empty() && file.indices.empty() && file.frames.empty() && file.sequences.empty() &&
+              file.textureNames.empty());
+    }
+
+    auto stream = std::make_shared<cMemoryStream>();
+    stream->Write(data, uint32_t(size));
+    stream->Seek(0, SEEK_FROM_START);
+    cTextureAnimationResource resource("fuzz", cResourceSource(stream, ""));
+    resource.Load();
+    Check(resource.GetFrames().size() == file.frames.size());
+    Check(resource.GetSequences().size() == file.sequences.size());
+    for (const auto& [name, sequence] : file.sequences) {
+        resource.SetSequenceDuration(name, 2.0f);
+        resource.SetSequenceDuration(name, 0.0f);
+    }
+    return 0;
+}

@@ -1,0 +1,336 @@
+#include "tools/scene_writer/SceneWriter.h"
+
+#include "engine/core/Box.h"
+#include "engine/core/MemoryStream.h"
+#include "tools/scene_writer/PngSize.h"
+#include "tools/scene_writer/SceneDescription.h"
+
+#include <bit>
+#include <map>
+#include <utility>
+
+namespace {
+
+class cBuilder {
+public:
+    cBuilder(const cSceneDescription& description, const cSceneWriterOptions& options, cSceneFile& file)
+        : m_d(description), m_options(options), m_file(file), m_a(file.arrays) {}
+
+    bool Build(std::string& error) {
+        m_file = cSceneFile();
+        for (const cDescMesh& mesh : m_d.meshes)
+            if (!AddMesh(mesh, error))
+                return false;
+        for (const cDescHitShape& shape : m_d.hitShapes)
+            if (!AddHitShape(shape, error))
+                return false;
+        for (const cDescAnimation& animation : m_d.animations)
+            if (!AddAnimation(animation, error))
+                return false;
+        // All meshes draw from one index buffer.
+        if (!m_a.meshes.empty()) {
+            m_file.indexCounts.push_back(static_cast<uint32_t>(m_indices.size()));
+            m_file.indexData.push_back(std::move(m_indices));
+        }
+        LayOutSceneFile(m_file);
+        return true;
+    }
+
+private:
+    static bool Fail(int line, const std::string& message, std::string& error) {
+        error = "line " + std::to_string(line) + ": " + message;
+        return false;
+    }
+
+    uint32_t Name(const std::string& name) {
+        auto [entry, added] = m_names.try_emplace(name, static_cast<uint32_t>(m_a.nameOffsets.size()));
+        if (added) {
+            m_a.nameOffsets.push_back(static_cast<uint32_t>(m_a.names.size()));
+            m_a.names.insert(m_a.names.end(), name.begin(), name.end());
+            m_a.names.push_back('\0');
+        }
+        return entry->second;
+    }
+
+    // The vertex buffer of a format, made on first use.
+    uint32_t VertexBuffer(uint32_t fvf, bool declaration) {
+        auto [entry, added] = m_buffers.try_emplace({fvf, declaration}, static_cast<uint32_t>(m_file.vertexBuffers.size()));
+        if (!added)
+            return entry->second;
+        cSceneVertexBufferRecord record;
+        record.fvf = fvf;
+        if (declaration) {
+            // The same elements the code makes, stored as a declaration.
+            const auto elements = GetSceneVertexElements(record, {});
+            record.fvf = FVF_DECLARATION;
+            record.declaration.first = static_cast<uint32_t>(m_file.declaration.size());
+            for (const cSceneVertexElement& e : elements)
+                m_file.declaration.push_back({0, static_cast<uint16_t>(e.offset), e.type, DECLMETHOD_DEFAULT, e.usage,
+                                              e.usageIndex});
+            m_file.declaration.push_back(kVertexElementEnd);
+            record.declaration.end = static_cast<uint32_t>(m_file.declaration.size());
+        }
+        m_file.vertexBuffers.push_back(record);
+        m_file.vertexData.emplace_back();
+        return entry->second;
+    }
+
+    static void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    }
+    static void PutFloat(std::vector<uint8_t>& out, float value) { PutU32(out, std::bit_cast<uint32_t>(value)); }
+
+    bool QuadGeometry(const cDescMesh& desc, cDescMesh& mesh, std::string& error) {
+        const cDescQuad& quad = *desc.quad;
+        float width = 0.0f, height = 0.0f;
+        if (quad.size) {
+            width = (*quad.size)[0];
+            height = (*quad.size)[1];
+        } else if (auto known = m_d.textureSizes.find(quad.texture); known != m_d.textureSizes.end()) {
+            width = float(known->second[0]);
+            height = float(known->second[1]);
+        } else {
+            uint32_t w = 0, h = 0;
+            if (m_options.textureFolder.empty())
+                return Fail(desc.line, "size of texture \"" + quad.texture + "\" unknown (no texture folder)", error);
+            const std::string path = m_options.textureFolder + "/" + quad.texture + ".png";
+            std::string why;
+            if (!ReadPngSize(path, w, h, why))
+                return Fail(desc.line, why, error);
+            width = float(w);
+            height = float(h);
+        }
+        // Corners clockwise from the top left (y up), the texture upright.
+        const cVector3 at = quad.at;
+        const cVector3 corners[4] = {{at.x, at.y + height, at.z},
+                                     {at.x + width, at.y + height, at.z},
+                                     {at.x + width, at.y, at.z},
+                                     {at.x, at.y, at.z}};
+        const cSceneFloat2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i = 0; i < 4; ++i) {
+            cDescVertex vertex;
+            vertex.position = corners[i];
+            vertex.textureSets.push_back(uvs[i]);
+            mesh.vertices.push_back(vertex);
+        }
+        mesh.triangles = {{0, 1, 2}, {0, 2, 3}};
+        cDescMaterial material;
+        material.stages.push_back({quad.texture, quad.address});
+        mesh.materials = {material};
+        return true;
+    }
+
+    bool AddMesh(const cDescMesh& desc, std::string& error) {
+        cDescMesh geometry = desc;
+        if (desc.quad && !QuadGeometry(desc, geometry, error))
+            return false;
+
+        cSceneMesh mesh;
+        mesh.name = Name(geometry.name);
+        mesh.vertexBuffer = VertexBuffer(geometry.fvf, geometry.declaration);
+        cSceneVertexBufferRecord& record = m_file.vertexBuffers[mesh.vertexBuffer];
+        std::vector<uint8_t>& data = m_file.vertexData[mesh.vertexBuffer];
+        mesh.vertices.first = record.vertexCount;
+        cBox box;
+        for (const cDescVertex& v : geometry.vertices) {
+            if (geometry.fvf & FVF_XYZ) {
+                PutFloat(data, v.position.x);
+                PutFloat(data, v.position.y);
+                PutFloat(data, v.position.z);
+                box.AddPoint(v.position);
+            }
+            if (geometry.fvf & FVF_NORMAL) {
+                PutFloat(data, v.normal.x);
+                PutFloat(data, v.normal.y);
+                PutFloat(data, v.normal.z);
+            }
+            if (geometry.fvf & FVF_DIFFUSE)
+                PutU32(data, v.colour);
+            for (const cSceneFloat2& uv : v.textureSets) {
+                PutFloat(data, uv.x);
+                PutFloat(data, uv.y);
+            }
+        }
+        record.vertexCount += static_cast<uint32_t>(geometry.vertices.size());
+        mesh.vertices.end = record.vertexCount;
+        if (!box.IsEmpty()) {
+            mesh.boxMin = box.m_min;
+            mesh.boxMax = box.m_max;
+        }
+
+        mesh.indices.first = static_cast<uint32_t>(m_indices.size());
+        for (const cDescTriangle& triangle : geometry.triangles)
+            for (uint32_t corner : triangle) {
+                if (corner >= geometry.vertices.size() || corner > 0xFFFF)
+                    return Fail(desc.line, "mesh \"" + desc.name + "\": triangle corner " + std::to_string(corner) +
+                                               " of " + std::to_string(geometry.vertices.size()) + " vertices",
+                                error);
+                m_indices.push_back(static_cast<uint16_t>(corner));
+            }
+        mesh.indices.end = static_cast<uint32_t>(m_indices.size());
+
+        mesh.materials.first = static_cast<uint32_t>(m_a.materials.size());
+        const uint32_t triangles = static_cast<uint32_t>(geometry.triangles.size());
+        for (const cDescMaterial& desc_material : geometry.materials) {
+            const uint32_t count = desc_material.triangleCount.value_or(
+                triangles > desc_material.firstTriangle ? triangles - desc_material.firstTriangle : 0);
+            if (uint64_t(desc_material.firstTriangle) + count > triangles)
+                return Fail(desc.line, "mesh \"" + desc.name + "\": material triangles outside its " +
+                                           std::to_string(triangles) + " triangles",
+                            error);
+            cSceneMaterial material;
+            material.startIndex = mesh.indices.first + 3 * desc_material.firstTriangle;
+            material.triangleCount = count;
+            // Address records up to the last stage that gives one; earlier
+            // stages without one wrap.
+            size_t addressed = 0;
+            for (size_t s = 0; s < desc_material.stages.size(); ++s)
+                if (desc_material.stages[s].address)
+                    addressed = s + 1;
+            material.stageAddresses.first = static_cast<uint32_t>(m_a.stageAddresses.size());
+            for (size_t s = 0; s < addressed; ++s)
+                m_a.stageAddresses.push_back(desc_material.stages[s].address.value_or(cSceneStageAddress{}));
+            material.stageAddresses.end = static_cast<uint32_t>(m_a.stageAddresses.size());
+            material.textures.first = static_cast<uint32_t>(m_a.textureNames.size());
+            for (const cDescStage& stage : desc_material.stages)
+                m_a.textureNames.push_back(Name(stage.texture));
+            material.textures.end = static_cast<uint32_t>(m_a.textureNames.size());
+            m_a.materials.push_back(material);
+        }
+        mesh.materials.end = static_cast<uint32_t>(m_a.materials.size());
+
+        mesh.keyTimes.first = static_cast<uint32_t>(m_a.keyTimes.size());
+        m_a.keyTimes.insert(m_a.keyTimes.end(), geometry.keyTimes.begin(), geometry.keyTimes.end());
+        mesh.keyTimes.end = static_cast<uint32_t>(m_a.keyTimes.size());
+        mesh.clips.first = static_cast<uint32_t>(m_a.clips.size());
+        for (const cDescClip& c : geometry.clips)
+            m_a.clips.push_back({Name(c.name), c.start, c.end, c.length, c.flags});
+        mesh.clips.end = static_cast<uint32_t>(m_a.clips.size());
+        m_a.meshes.push_back(mesh);
+        return true;
+    }
+
+    bool AddHitShape(const cDescHitShape& desc, std::string& error) {
+        if (desc.outline && desc.points.size() < 3)
+            return Fail(desc.line, "hit shape \"" + desc.name + "\": an outline needs three corners", error);
+        cSceneHitShape shape;
+        shape.name = Name(desc.name);
+        shape.kind = desc.outline ? kSceneHitOutline : 0;
+        cBox box;
+        shape.positions.first = static_cast<uint32_t>(m_a.float3s.size());
+        for (const cVector3& p : desc.points) {
+            m_a.float3s.push_back(p);
+            box.AddPoint(p);
+        }
+        shape.positions.end = static_cast<uint32_t>(m_a.float3s.size());
+        if (!box.IsEmpty()) {
+            shape.boxMin = box.m_min;
+            shape.boxMax = box.m_max;
+        }
+        shape.indices.first = static_cast<uint32_t>(m_a.hitIndices.size());
+        for (const cDescTriangle& triangle : desc.triangles)
+            for (uint32_t corner : triangle) {
+                if (corner >= desc.points.size() || corner > 0xFFFF)
+                    return Fail(desc.line, "hit shape \"" + desc.name + "\": corner " + std::to_string(corner) +
+                                               " of " + std::to_string(desc.points.size()) + " points",
+                                error);
+                m_a.hitIndices.push_back(static_cast<uint16_t>(corner));
+            }
+        shape.indices.end = static_cast<uint32_t>(m_a.hitIndices.size());
+        m_a.hitShapes.push_back(shape);
+        return true;
+    }
+
+    bool AddAnimation(const cDescAnimation& desc, std::string& error) {
+        const auto& keys = desc.keys;
+        if (keys.empty())
+            return Fail(desc.line, "animation \"" + desc.name + "\" has no keys", error);
+        for (size_t k = 1; k < keys.size(); ++k)
+            if (keys[k].time < keys[k - 1].time)
+                return Fail(desc.line, "animation \"" + desc.name + "\": key times must not decrease", error);
+        // A channel is on every key or on none: key i belongs to time i.
+        const bool position = keys[0].position.has_value(), rotation = keys[0].rotation.has_value();
+        const bool scale = keys[0].scale.has_value(), colour = keys[0].colour.has_value();
+        for (const cDescKey& key : keys)
+            if (key.position.has_value() != position || key.rotation.has_value() != rotation ||
+                key.scale.has_value() != scale || key.colour.has_value() != colour)
+                return Fail(desc.line, "animation \"" + desc.name + "\": every key gives the same channels", error);
+
+        cSceneObjectAnimation animation;
+        animation.name = Name(desc.name);
+        auto range = [](size_t first, size_t end) {
+            return cSceneRange{static_cast<uint32_t>(first), static_cast<uint32_t>(end)};
+        };
+        const size_t times = m_a.keyTimes.size();
+        for (const cDescKey& key : keys)
+            m_a.keyTimes.push_back(key.time);
+        animation.keyTimes = range(times, m_a.keyTimes.size());
+        auto add3 = [&](std::optional<cVector3> cDescKey::*member) {
+            const size_t first = m_a.float3s.size();
+            for (const cDescKey& key : keys)
+                if ((key.*member).has_value())
+                    m_a.float3s.push_back(*(key.*member));
+            return range(first, m_a.float3s.size());
+        };
+        auto add4 = [&](std::optional<cVector4> cDescKey::*member) {
+            const size_t first = m_a.float4s.size();
+            for (const cDescKey& key : keys)
+                if ((key.*member).has_value())
+                    m_a.float4s.push_back(*(key.*member));
+            return range(first, m_a.float4s.size());
+        };
+        animation.positions = add3(&cDescKey::position);
+        animation.rotations = add4(&cDescKey::rotation);
+        animation.scales = add3(&cDescKey::scale);
+        animation.colours = add4(&cDescKey::colour);
+        m_a.objectAnimations.push_back(animation);
+        return true;
+    }
+
+    const cSceneDescription& m_d;
+    const cSceneWriterOptions& m_options;
+    cSceneFile& m_file;
+    cSceneArrays& m_a;
+    std::map<std::string, uint32_t> m_names;
+    std::map<std::pair<uint32_t, bool>, uint32_t> m_buffers;
+    std::vector<uint16_t> m_indices;
+};
+
+}  // namespace
+
+bool BuildSceneFile(std::string_view text, const cSceneWriterOptions& options, cSceneFile& file, std::string& error) {
+    cSceneDescription description;
+    if (!ParseSceneDescription(text, description, error))
+        return false;
+    if (!cBuilder(description, options, file).Build(error))
+        return false;
+    // The built file must pass the loader's checks; a failure here is a
+    // fault of the builder, not of the text.
+    if (!ValidateSceneFile(file, "scene writer")) {
+        error = "the built scene does not pass the loader's checks";
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> SceneFileToBytes(const cSceneFile& file) {
+    cMemoryStream stream;
+    cSceneOutput out(stream, false);
+    if (!WriteSceneFile(out, file))
+        return {};
+    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
+}
+
+std::vector<uint8_t> BuildSceneFromText(std::string_view text, std::string* error, const std::string& textureFolder) {
+    cSceneWriterOptions options;
+    options.textureFolder = textureFolder;
+    cSceneFile file;
+    std::string message;
+    if (!BuildSceneFile(text, options, file, message)) {
+        if (error)
+            *error = message;
+        return {};
+    }
+    return SceneFileToBytes(file);
+}
