@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Configures and builds. Usage: scripts/build.sh [--sanitize]
 #   default:     build/       optimised with debug info: the game, tools, tests, benchmarks
-#   --sanitize:  build-asan/  tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   --sanitize:  build-asan/  clang, tests under AddressSanitizer and UndefinedBehaviorSanitizer,
+#                             and the libFuzzer targets (one instrumented build serves both)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -9,7 +10,8 @@ dir="$root/build"
 flags=()
 if [ "${1:-}" = "--sanitize" ]; then
     dir="$root/build-asan"
-    flags=(-DGAME_SANITIZE=ON -DGAME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+    flags=(-DGAME_SANITIZE=ON -DGAME_FUZZ=ON -DGAME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+           -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
 fi
 
 if [ ! -f "$dir/build.ninja" ]; then

@@ -1,23 +1,20 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each one for a short time.
+# Runs each libFuzzer target for a short time. The targets are built with the
+# sanitizer build (scripts/build.sh --sanitize, clang, build-asan/).
 # Usage: scripts/fuzz.sh [seconds per target, default 20]
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-20}"
-dir="$root/build-fuzz"
+dir="$root/build-asan"
 
 bash "$root/scripts/setup.sh"
-if [ ! -f "$dir/build.ninja" ]; then
-    CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -G Ninja -DGAME_FUZZ=ON -DGAME_BUILD_TESTS=OFF \
-        -DGAME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
+bash "$root/scripts/build.sh" --sanitize
 targets=()
 for source in "$root"/tests/fuzz/*Fuzz.cpp; do
     [ -e "$source" ] || continue
     targets+=("$(basename "$source" .cpp)")
 done
 [ ${#targets[@]} -eq 0 ] && { echo "fuzz: no targets"; exit 0; }
-cmake --build "$dir" --target "${targets[@]}" -- -j"$(nproc)"
 
 export GAME_LOG_QUIET=1
 for target in "${targets[@]}"; do

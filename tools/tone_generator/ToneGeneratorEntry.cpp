@@ -112,8 +112,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const size_t size = encoded.GetSize();
-    const bool ok = (size == 0 || std::fwrite(encoded.GetData(), 1, size, file) == size) & (std::fclose(file) == 0);
-    if (!ok) {
+    const bool stored = size == 0 || std::fwrite(encoded.GetData(), 1, size, file) == size;
+    const bool closed = std::fclose(file) == 0;
+    if (!stored || !closed) {
         std::fprintf(stderr, "tone_generator: could not write %s\n", output.c_str());
         std::remove(output.c_str());
         return 1;
