@@ -5,46 +5,22 @@
 #include "platform/gpu/GpuBuffer.h"
 #include "platform/gpu/GpuDevice.h"
 
-#include <algorithm>
 #include <cstring>
 
 cDirectXIndexBuffer::~cDirectXIndexBuffer() {
     ReleaseBuffer();
 }
 
-void cDirectXIndexBuffer::Reserve(uint32_t capacity) {
-    if (capacity == m_capacity)
-        return;
-    m_capacity = capacity;
-    ReleaseBuffer();
-    m_count = std::min(m_count, capacity);
-    if (capacity > 0)
-        Create();
-}
-
 void cDirectXIndexBuffer::SetCount(uint32_t count) {
     if (count == m_count)
         return;
     if (m_capacity < count)
-        Grow(GrownCapacity(count));
+        Grow(GrownCapacity(count), LOCK_PLAIN);
     m_count = count;
 }
 
 uint16_t* cDirectXIndexBuffer::Lock(uint32_t first, uint32_t count, int kind) {
-    if (first >= m_count)
-        return nullptr;
-    count = count == 0 ? m_count - first : std::min(count, m_count - first);
-    const uint32_t flags = kind == BUFFER_LOCK_READONLY ? LOCK_READONLY
-                           : kind == BUFFER_LOCK_DISCARD ? LOCK_DISCARD
-                                                         : LOCK_PLAIN;
-    uint16_t* p = m_buffer ? m_buffer->Lock(first, count, flags) : nullptr;
-    if (!p)
-        LOG_INFO("index buffer lock failed");
-    return p;
-}
-
-bool cDirectXIndexBuffer::Unlock() {
-    return m_buffer && m_buffer->Unlock();
+    return LockCounted(first, count, kind, "index buffer");
 }
 
 void cDirectXIndexBuffer::Append(const uint16_t* indices, uint32_t count) {
@@ -53,7 +29,7 @@ void cDirectXIndexBuffer::Append(const uint16_t* indices, uint32_t count) {
     const uint32_t first = m_count;
     const uint32_t total = first + count;
     if (m_capacity < total)
-        Grow(GrownCapacity(total));
+        Grow(GrownCapacity(total), LOCK_PLAIN);
     m_count = total;
     uint16_t* p = Lock(first, count, BUFFER_LOCK_PLAIN);
     if (!p)
@@ -78,47 +54,11 @@ void cDirectXIndexBuffer::Select() {
         device->SetIndexBuffer(m_buffer.get());
 }
 
-void cDirectXIndexBuffer::OnLost() {
-    ReleaseBuffer();
+std::unique_ptr<cGpuIndexBuffer> cDirectXIndexBuffer::MakeDeviceBuffer(cGpuDevice& device) {
+    return device.CreateIndexBuffer(m_capacity, m_dynamic);
 }
 
-void cDirectXIndexBuffer::OnReset() {
-    const uint32_t capacity = m_capacity;
-    m_capacity = 0;
-    Reserve(capacity);
-}
-
-void cDirectXIndexBuffer::Create() {
-    cGpuDevice* device = cGraphics::IsCreated() ? GetGraphics()->GetDevice() : nullptr;
-    if (device && m_capacity > 0)
-        m_buffer = device->CreateIndexBuffer(m_capacity, m_dynamic);
-}
-
-void cDirectXIndexBuffer::ReleaseBuffer() {
-    if (!m_buffer)
-        return;
+void cDirectXIndexBuffer::ForgetIfCurrent() {
     if (cGraphics::IsCreated() && GetGraphics()->GetCurrentIndexBuffer() == this)
         GetGraphics()->SetCurrentIndexBuffer(nullptr);
-    m_buffer.reset();
-}
-
-void cDirectXIndexBuffer::Grow(uint32_t needed) {
-    std::unique_ptr<cGpuIndexBuffer> old;
-    if (m_count > 0 && m_buffer) {
-        if (cGraphics::IsCreated() && GetGraphics()->GetCurrentIndexBuffer() == this)
-            GetGraphics()->SetCurrentIndexBuffer(nullptr);
-        old = std::move(m_buffer);
-    }
-    const uint32_t kept = m_count;
-    Reserve(needed);
-    if (!old || !m_buffer)
-        return;
-    const uint16_t* from = old->Lock(0, kept, LOCK_READONLY);
-    uint16_t* to = m_buffer->Lock(0, kept, LOCK_PLAIN);
-    if (from && to)
-        std::memcpy(to, from, static_cast<size_t>(kept) * sizeof(uint16_t));
-    if (to)
-        m_buffer->Unlock();
-    if (from)
-        old->Unlock();
 }

@@ -11,18 +11,6 @@
 
 namespace {
 
-cGpuDevice* Device() {
-    return cGraphics::IsCreated() ? GetGraphics()->GetDevice() : nullptr;
-}
-
-uint32_t LockFlags(int kind) {
-    switch (kind) {
-    case BUFFER_LOCK_READONLY: return LOCK_READONLY;
-    case BUFFER_LOCK_DISCARD: return LOCK_DISCARD;   // a plain lock on static buffers
-    default: return LOCK_PLAIN;
-    }
-}
-
 // Bytes per vertex of a declaration. Every element's size counts, whatever
 // its type (model data carries FLOAT4 and packed colours besides FLOAT2 and
 // FLOAT3); an element placed after a gap still needs its full offset, which
@@ -87,16 +75,6 @@ void cDirectXVertexBuffer::SetDynamic(bool dynamic) {
     Reserve(0);
 }
 
-void cDirectXVertexBuffer::Reserve(uint32_t capacity) {
-    if (capacity == m_capacity)
-        return;
-    m_capacity = capacity;
-    ReleaseBuffer();
-    m_count = std::min(m_count, capacity);
-    if (capacity > 0)
-        Create();
-}
-
 void cDirectXVertexBuffer::SetCount(uint32_t count) {
     if (count == m_count)
         return;
@@ -106,17 +84,7 @@ void cDirectXVertexBuffer::SetCount(uint32_t count) {
 }
 
 void* cDirectXVertexBuffer::Lock(uint32_t first, uint32_t count, int kind) {
-    if (first >= m_count)
-        return nullptr;
-    count = count == 0 ? m_count - first : std::min(count, m_count - first);
-    void* p = m_buffer ? m_buffer->Lock(first, count, LockFlags(kind)) : nullptr;
-    if (!p)
-        LOG_INFO("vertex buffer lock failed");
-    return p;
-}
-
-bool cDirectXVertexBuffer::Unlock() {
-    return m_buffer && m_buffer->Unlock();
+    return LockCounted(first, count, kind, "vertex buffer");
 }
 
 void cDirectXVertexBuffer::Append(const void* vertices, uint32_t count) {
@@ -126,7 +94,7 @@ void cDirectXVertexBuffer::Append(const void* vertices, uint32_t count) {
     const uint32_t first = m_count;
     const uint32_t total = first + count;
     if (m_capacity < total)
-        Grow(GrownCapacity(total));
+        Grow(GrownCapacity(total), LOCK_DISCARD);
     m_count = total;
     // A discard would drop the vertices already in the buffer; it is only
     // right when there are none.
@@ -151,58 +119,22 @@ void cDirectXVertexBuffer::Select() {
         device->SetVertexBuffer(m_buffer.get());
 }
 
-void cDirectXVertexBuffer::OnLost() {
-    ReleaseBuffer();
-}
-
 void cDirectXVertexBuffer::OnReset() {
-    const uint32_t capacity = m_capacity;
-    m_capacity = 0;
-    Reserve(capacity);
+    cDeviceBuffer::OnReset();
     m_contentsLost = true;
 }
 
-void cDirectXVertexBuffer::Create() {
-    cGpuDevice* device = Device();
-    if (!device || m_capacity == 0)
-        return;
-    m_buffer = device->CreateVertexBuffer(m_fvf, m_fvf == FVF_DECLARATION ? &m_declaration : nullptr,
-                                          m_capacity, m_dynamic);
-    if (m_buffer && m_buffer->GetStride() != m_stride) {
-        LOG_ERROR("vertex buffer of %u-byte vertices made with %u-byte vertices", m_stride,
-                  m_buffer->GetStride());
-        m_buffer.reset();
+std::unique_ptr<cGpuVertexBuffer> cDirectXVertexBuffer::MakeDeviceBuffer(cGpuDevice& device) {
+    std::unique_ptr<cGpuVertexBuffer> buffer = device.CreateVertexBuffer(
+        m_fvf, m_fvf == FVF_DECLARATION ? &m_declaration : nullptr, m_capacity, m_dynamic);
+    if (buffer && buffer->GetStride() != m_stride) {
+        LOG_ERROR("vertex buffer of %u-byte vertices made with %u-byte vertices", m_stride, buffer->GetStride());
+        buffer.reset();
     }
+    return buffer;
 }
 
-void cDirectXVertexBuffer::ReleaseBuffer() {
-    if (!m_buffer)
-        return;
-    // The cache names this object; with its device buffer gone the next
-    // Select must bind again.
+void cDirectXVertexBuffer::ForgetIfCurrent() {
     if (cGraphics::IsCreated() && GetGraphics()->GetCurrentVertexBuffer() == this)
         GetGraphics()->SetCurrentVertexBuffer(nullptr);
-    m_buffer.reset();
-}
-
-void cDirectXVertexBuffer::Grow(uint32_t needed) {
-    std::unique_ptr<cGpuVertexBuffer> old;
-    if (m_count > 0 && m_buffer) {
-        // Keep the old device buffer alive until its vertices are copied.
-        if (cGraphics::IsCreated() && GetGraphics()->GetCurrentVertexBuffer() == this)
-            GetGraphics()->SetCurrentVertexBuffer(nullptr);
-        old = std::move(m_buffer);
-    }
-    const uint32_t kept = m_count;
-    Reserve(needed);
-    if (!old || !m_buffer)
-        return;
-    const void* from = old->Lock(0, kept, LOCK_READONLY);
-    void* to = m_buffer->Lock(0, kept, LOCK_DISCARD);
-    if (from && to)
-        std::memcpy(to, from, static_cast<size_t>(kept) * m_stride);
-    if (to)
-        m_buffer->Unlock();
-    if (from)
-        old->Unlock();
 }
