@@ -72,9 +72,8 @@ SDL_Window* MakeWindow() {
 }
 
 std::vector<uint16_t> QuadIndices() {
-    std::vector<uint16_t> idx;
-    const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
-    idx.assign(quad, quad + 6);
+    std::vector<uint16_t> idx(6);
+    FillQuadIndices(idx);
     return idx;
 }
 
@@ -99,9 +98,8 @@ public:
         }
         m_vertices = m_device.CreateVertexBuffer(FVF_XYZRHW | FVF_TEX1, nullptr, kQuads * 4, true);
         m_indices = m_device.CreateIndexBuffer(6, false);
-        std::vector<uint16_t> idx = QuadIndices();
-        std::memcpy(m_indices->Lock(0, 0, LOCK_PLAIN), idx.data(), 12);
-        m_indices->Unlock();
+        if (!m_vertices || !m_indices || !FillQuadIndexBuffer(m_indices->GetStorage()))
+            return false;
 
         cGpuDevice& d = m_device;
         d.SetRenderState(GPU_RS_LIGHTING, 0);

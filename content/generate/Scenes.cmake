@@ -1,13 +1,12 @@
 # The demo room: textures rasterised from the SVG sources of art/textures
 # into data/textures, then the scene geometry written by the scene writer
 # from art/scenes/demo_room.txt, its quads sized from those PNG files.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 file(GLOB scene_textures CONFIGURE_DEPENDS ${art}/textures/*.svg)
 list(APPEND content_commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/data/textures ${staged}/data/scenes)
 foreach(svg ${scene_textures})
     get_filename_component(texture ${svg} NAME_WE)
-    list(APPEND content_commands COMMAND ${RSVG_CONVERT} --output ${staged}/data/textures/${texture}.png ${svg})
+    rasterise_svg(${svg} ${staged}/data/textures/${texture}.png)
 endforeach()
 list(APPEND content_commands
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/demo_room.txt --textures ${staged}/data/textures

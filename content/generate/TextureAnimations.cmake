@@ -1,16 +1,12 @@
 # Texture animations: the frames are SVG art rasterised to PNG textures in
 # data/texanim/, and texanim_writer turns the flip-book description into the
 # ".texanim" file that names them.
-find_program(RSVG_CONVERT rsvg-convert REQUIRED)
-set(flipbook_commands)
+list(APPEND content_commands COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/data/texanim)
 foreach(frame 0 1 2)
-    list(APPEND flipbook_commands
-        COMMAND ${RSVG_CONVERT} --width 64 --height 64 --format png
-                --output ${staged}/data/texanim/demo_flipbook_${frame}.png ${art}/texanim/demo_flipbook_${frame}.svg)
+    rasterise_svg(${art}/texanim/demo_flipbook_${frame}.svg ${staged}/data/texanim/demo_flipbook_${frame}.png
+                  --width 64 --height 64 --format png)
 endforeach()
 list(APPEND content_commands
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/data/texanim
-    ${flipbook_commands}
     COMMAND $<TARGET_FILE:texanim_writer> --input ${art}/texanim/demo_flipbook.xml
             --textures ${staged}/data/texanim --output ${staged}/data/texanim/demo_flipbook.texanim)
 list(APPEND content_depends texanim_writer)

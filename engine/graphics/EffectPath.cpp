@@ -27,11 +27,6 @@ void SetShaderLight(int slot, const float position[3], const float diffuse[4]) {
         lights.colors[slot][i] = diffuse[i];
 }
 
-cResourceRegistry& cShaderResource::Registry() {
-    static cResourceRegistry registry;
-    return registry;
-}
-
 void RegisterShaderResourceTypes() {
     struct sType {
         const char* name;

@@ -32,18 +32,14 @@ void SetShaderLight(int slot, const float position[3], const float diffuse[4]);
 // A shader source kept as a resource: holds its name and source like every
 // resource, loads and unloads nothing (no effect is compiled from it) and
 // answers its type name ("fx", "glsl" or "ps3shader").
-class cShaderResource : public cResource {
+class cShaderResource : public cRegisteredResource<cShaderResource> {
 public:
     cShaderResource(std::string typeName, std::string name, cResourceSource source)
-        : cResource(std::move(name), std::move(source)), m_typeName(std::move(typeName)) {}
+        : cRegisteredResource(std::move(name), std::move(source)), m_typeName(std::move(typeName)) {}
 
     bool Load() override { return true; }
     bool Unload() override { return true; }
-    void Register() override { Registry().Add(this); }
-    void Unregister() override { Registry().Remove(this); }
     const char* GetTypeName() const override { return m_typeName.c_str(); }
-
-    static cResourceRegistry& Registry();
 
 private:
     std::string m_typeName;

@@ -52,24 +52,10 @@ void ReadRect(const std::string& text, int32_t* out[4]) {
 }  // namespace
 
 cFontResource::cFontResource(std::string name, cResourceSource source)
-    : cResource(std::move(name), std::move(source)) {}
+    : cRegisteredResource(std::move(name), std::move(source)) {}
 
 cFontResource::~cFontResource() {
     ReleaseTextures();
-}
-
-cResourceRegistry& cFontResource::Registry() {
-    // Never destroyed: fonts deleted late at exit still find it.
-    static auto* registry = new cResourceRegistry();
-    return *registry;
-}
-
-void cFontResource::Register() {
-    Registry().Add(this);
-}
-
-void cFontResource::Unregister() {
-    Registry().Remove(this);
 }
 
 bool cFontResource::Load() {

@@ -57,7 +57,7 @@ struct cFontGlyph {
     bool operator==(const cFontGlyph&) const = default;
 };
 
-class cFontResource : public cResource {
+class cFontResource : public cRegisteredResource<cFontResource> {
 public:
     cFontResource(std::string name, cResourceSource source);
     ~cFontResource() override;
@@ -68,18 +68,12 @@ public:
     bool Load() override;
     // Releases the textures; names, glyphs and metrics stay.
     bool Unload() override;
-    void Register() override;
-    void Unregister() override;
     // Writes the binary form. A font that holds nothing yet and has stored
     // bytes of its own (a pack entry) passes those bytes on unchanged.
     void Save(cStream& stream) override;
     // Reads the declared form, then resolves the textures.
     void LoadFromNode(cXmlNode& node) override;
-    bool IsCompressible() const override { return true; }
-    bool CanSaveUnloaded() const override { return true; }
     const char* GetTypeName() const override { return "font"; }
-
-    static cResourceRegistry& Registry();
 
     // Reads the binary form (nothing else); false for a damaged one, logged
     // with the resource's name, leaving the font as it was.

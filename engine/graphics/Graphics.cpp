@@ -6,10 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/resources/Config.h"
+#include "platform/gpu/BufferStorage.h"
 #include "platform/gpu/GpuBuffer.h"
 #include "platform/gpu/GpuDevice.h"
 #include "platform/gpu/TextureFormats.h"
-
 
 #include <algorithm>
 #include <charconv>
@@ -57,6 +57,12 @@ uint32_t PackColor(float r, float g, float b, float a) {
 }
 
 constexpr int kBlendUnset = 0x0FFFFFFF;
+
+// No real factor has this value: a state of it differs from every real one.
+void SetBlendUnset(cBlendState& state) {
+    state.operation = state.source = state.destination = kBlendUnset;
+    state.alphaOperation = state.alphaSource = state.alphaDestination = kBlendUnset;
+}
 constexpr int kStageUnset = 0x00FFFFFF;
 
 bool ParseInt(const std::string& text, int& out) {
@@ -204,14 +210,6 @@ void cOrientationTransform::SetOrientation(int orientation, bool flag) {
     m_projection.SetIdentity();
 }
 
-void BuildQuadIndices(uint16_t* out, uint32_t count) {
-    static const uint16_t kPattern[6] = {0, 1, 2, 2, 3, 0};
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t quad = i / 6;
-        out[i] = static_cast<uint16_t>((quad * 4u + kPattern[i % 6]) & 0xFFFFu);
-    }
-}
-
 // ---- the service ----------------------------------------------------------------------------
 cTextureStageOps TextureTimesFactorOps() {
     cTextureStageOps ops;
@@ -242,10 +240,7 @@ cGraphics::cGraphics() {
                 GetGraphics()->OnOrientationChanged(orientation);
         }));
     }
-    ReadDesktop();
-    if (m_desktopHeight > 0)
-        ClassifyAspect(static_cast<float>(m_desktopWidth) / static_cast<float>(m_desktopHeight),
-                       m_desktopAspect);
+    ReadDesktopAndAspect();
     m_formats[PIXEL_FORMAT_DXT5] = true;
     m_formats[PIXEL_FORMAT_DXT3] = true;
     m_formats[PIXEL_FORMAT_DXT1] = true;
@@ -326,14 +321,18 @@ void cGraphics::ReadDesktop() {
     m_workArea = cIntRect{0, 0, w, h};
 }
 
-void cGraphics::OverrideDesktop(int width, int height, const cIntRect& workArea) {
-    m_overrideWidth = width;
-    m_overrideHeight = height;
-    m_overrideWorkArea = workArea;
+void cGraphics::ReadDesktopAndAspect() {
     ReadDesktop();
     if (m_desktopHeight > 0)
         ClassifyAspect(static_cast<float>(m_desktopWidth) / static_cast<float>(m_desktopHeight),
                        m_desktopAspect);
+}
+
+void cGraphics::OverrideDesktop(int width, int height, const cIntRect& workArea) {
+    m_overrideWidth = width;
+    m_overrideHeight = height;
+    m_overrideWorkArea = workArea;
+    ReadDesktopAndAspect();
 }
 
 int cGraphics::ApplicationOrientation() const {
@@ -380,17 +379,7 @@ bool cGraphics::StartDevice(const cVideoSettings& settings, std::unique_ptr<IGpu
     // Created windowed: the mode of the settings comes with the reset below.
     cVideoSettings windowed = settings;
     windowed.window = true;
-    sGpuPresentSettings present;
-    {
-        cVideoSettings placed;
-        ChooseWindowRect(placed, windowed);
-        present.width = std::max(1, placed.width);
-        present.height = std::max(1, placed.height);
-        present.windowed = true;
-        present.swapInterval = settings.syncinterval ? 1 : 0;
-        if (window && cWin32Application::IsCreated())
-            GetApplication()->SetWindowMode(placed.x, placed.y, placed.width, placed.height, false);
-    }
+    const sGpuPresentSettings present = BuildPresentParameters(windowed);
 
     m_device = std::make_unique<cGpuDevice>();
     bool created = backend ? m_device->CreateWithBackend(std::move(backend), nullptr, present)
@@ -421,7 +410,7 @@ void cGraphics::FillQuadIndices() {
     if (m_quadIndices)
         return;
     std::vector<uint16_t> indices(kQuadIndexCount);
-    BuildQuadIndices(indices.data(), kQuadIndexCount);
+    ::FillQuadIndices(indices);
     m_quadIndices = std::make_unique<cDirectXIndexBuffer>();
     m_quadIndices->SetCount(kQuadIndexCount);
     m_quadIndices->Assign(indices.data(), kQuadIndexCount);
@@ -440,12 +429,17 @@ void cGraphics::DestroyDevice() {
     m_device.reset();
 }
 
-void cGraphics::BuildPresentParameters(const cVideoSettings& settings) {
+sGpuPresentSettings cGraphics::BuildPresentParameters(const cVideoSettings& settings) {
     cVideoSettings placed;
     ChooseWindowRect(placed, settings);
-    if (!cWin32Application::IsCreated() || !GetApplication()->GetWindow())
-        return;
-    GetApplication()->SetWindowMode(placed.x, placed.y, placed.width, placed.height, !settings.window);
+    sGpuPresentSettings present;
+    present.width = std::max(1, placed.width);
+    present.height = std::max(1, placed.height);
+    present.windowed = settings.window;
+    present.swapInterval = settings.syncinterval ? 1 : 0;
+    if (cWin32Application::IsCreated() && GetApplication()->GetWindow())
+        GetApplication()->SetWindowMode(placed.x, placed.y, placed.width, placed.height, !settings.window);
+    return present;
 }
 
 void cGraphics::ChooseWindowRect(cVideoSettings& out, const cVideoSettings& in) {
@@ -484,17 +478,8 @@ bool cGraphics::ResetDevice(const cVideoSettings& settings) {
 
     ForEachListener([](cDeviceListener* l) { l->OnLost(); });
 
-    cVideoSettings placed;
-    ChooseWindowRect(placed, m_applied);
-    sGpuPresentSettings present;
-    present.width = std::max(1, placed.width);
-    present.height = std::max(1, placed.height);
-    present.windowed = m_applied.window;
-    present.swapInterval = m_applied.syncinterval ? 1 : 0;
+    const sGpuPresentSettings present = BuildPresentParameters(m_applied);
     const bool hasWindow = cWin32Application::IsCreated() && GetApplication()->GetWindow();
-    if (hasWindow)
-        GetApplication()->SetWindowMode(placed.x, placed.y, placed.width, placed.height,
-                                        !m_applied.window);
 
     if (!m_device->Reset(present)) {
         LOG_ERROR("Reset error: the device refused %d x %d (%s)", present.width, present.height,
@@ -984,11 +969,9 @@ const cBlendState* cGraphics::GetBlendState(const cBlendState& state) {
     if (it != m_blendStates.end())
         return &*it;
     cBlendState copy = state;
-    if (!copy.enabled) {
-        // No real factor has this value: leaving a disabled state sends every factor.
-        copy.operation = copy.source = copy.destination = kBlendUnset;
-        copy.alphaOperation = copy.alphaSource = copy.alphaDestination = kBlendUnset;
-    }
+    // Leaving a disabled state sends every factor.
+    if (!copy.enabled)
+        SetBlendUnset(copy);
     return &*m_blendStates.insert(copy).first;
 }
 
@@ -996,8 +979,7 @@ void cGraphics::SetBlendState(const cBlendState* state) {
     if (!state || state == m_blend || !HasDevice())
         return;
     cBlendState unknown;
-    unknown.operation = unknown.source = unknown.destination = kBlendUnset;
-    unknown.alphaOperation = unknown.alphaSource = unknown.alphaDestination = kBlendUnset;
+    SetBlendUnset(unknown);
     const cBlendState& cur = m_blend ? *m_blend : unknown;
     const bool forceEnable = m_blend == nullptr;
     cGpuDevice& d = *m_device;

@@ -211,7 +211,9 @@ public:
     // Asks for a reset with the applied settings at the next frame.
     void ScheduleReset() { m_resetPending = true; }
 
-    void BuildPresentParameters(const cVideoSettings& settings);
+    // The presentation parameters of the settings, from the placed window
+    // rectangle; places the application window (when there is one) to match.
+    sGpuPresentSettings BuildPresentParameters(const cVideoSettings& settings);
     void ChooseWindowRect(cVideoSettings& out, const cVideoSettings& in);
 
     cGpuDevice* GetDevice() const { return m_device.get(); }
@@ -372,6 +374,8 @@ public:
 private:
     bool StartDevice(const cVideoSettings& settings, std::unique_ptr<IGpuBackend> backend);
     void ReadDesktop();
+    // ReadDesktop, then the desktop aspect classified.
+    void ReadDesktopAndAspect();
     void BindSettings();
     void ApplyViewport(const sGpuViewport& viewport);
     void SendSampler(int slot, const cSamplerState& state);
@@ -456,5 +460,3 @@ cGraphics* GetGraphics();
 // the player, and the result is false: start-up then ends with exit code 1.
 bool StartGraphics(const cIntRect& screenRect);
 
-// The quad indices of the shared quad index buffer (count of them).
-void BuildQuadIndices(uint16_t* out, uint32_t count);

@@ -13,16 +13,19 @@ namespace {
 constexpr float kNoMinimum = FLT_MAX;
 constexpr float kNoMaximum = FLT_MIN;
 
+// The text renderer's font id the figures are printed with.
+constexpr int kStatsFontId = 0;
+
 }  // namespace
 
 cStatsOverlay::cStatsOverlay(float width, float height, float zNear, float zFar, const cVector3& position)
-    : m_view(&m_ownView), m_position(position), m_lastMin(kNoMinimum), m_lastMax(kNoMaximum), m_min(kNoMinimum),
+    : m_position(position), m_lastMin(kNoMinimum), m_lastMax(kNoMaximum), m_min(kNoMinimum),
       m_max(kNoMaximum), m_textBox{0, 0, static_cast<int>(width), static_cast<int>(height)} {
-    m_ownView.SetOrtho(0.0f, 0.0f, width, height, zNear, zFar);
+    m_view.SetOrtho(0.0f, 0.0f, width, height, zNear, zFar);
     cMatrix camera;
     camera.SetTranslation(0.0f, 0.0f, -1000.0f);
     camera.FaceTowards(cVector3(0.0f, 0.0f, 0.0f));
-    m_ownView.SetCameraMatrix(camera);
+    m_view.SetCameraMatrix(camera);
 }
 
 cStatsOverlay::~cStatsOverlay() = default;
@@ -61,24 +64,24 @@ void cStatsOverlay::Draw() {
 
     cGraphics* graphics = GetGraphics();
     cTextRenderer* text = GetTextRenderer();
-    m_view->Apply();
+    m_view.Apply();
     cMatrix world;
     world.SetTranslation(m_position);
     graphics->SetWorldMatrix(world);
-    m_savedDepthTest = graphics->GetDepthTest();
-    m_savedLighting = graphics->GetLighting();
-    m_savedBox = text->GetBox();
+    const bool savedDepthTest = graphics->GetDepthTest();
+    const bool savedLighting = graphics->GetLighting();
+    const cIntRect savedBox = text->GetBox();
     graphics->SetDepthTest(false);
     graphics->SetLighting(false);
     text->SetBox(m_textBox);
-    text->SetFont(m_fontId);
+    text->SetFont(kStatsFontId);
 
     const std::string figures =
         FormatText(graphics->GetTriangleCount(), graphics->GetDrawCallCount(), graphics->GetAvailableTextureMem(),
                    graphics->GetTextureMemoryAtCreation());
     text->Printf(kTextAlignBottom, cTextColor{1.0f, 1.0f, 1.0f, 1.0f}, "%s", figures.c_str());
 
-    graphics->SetDepthTest(m_savedDepthTest);
-    graphics->SetLighting(m_savedLighting);
-    text->SetBox(m_savedBox);
+    graphics->SetDepthTest(savedDepthTest);
+    graphics->SetLighting(savedLighting);
+    text->SetBox(savedBox);
 }

@@ -28,7 +28,6 @@ public:
     // box 0, 0, width, height.
     cStatsOverlay(float width, float height, float zNear, float zFar, const cVector3& position);
     virtual ~cStatsOverlay();
-    // The view transform in use points at the owned one.
     cStatsOverlay(const cStatsOverlay&) = delete;
     cStatsOverlay& operator=(const cStatsOverlay&) = delete;
 
@@ -47,11 +46,10 @@ public:
     float GetLastMinFrameTime() const { return m_lastMin; }
     float GetLastMaxFrameTime() const { return m_lastMax; }
     const cIntRect& GetTextBox() const { return m_textBox; }
-    cViewTransform& GetViewTransform() { return *m_view; }
+    cViewTransform& GetViewTransform() { return m_view; }
 
 private:
-    cViewTransform* m_view;
-    cViewTransform m_ownView;
+    cViewTransform m_view;
     cVector3 m_position;
     int m_frames = 0;
     float m_lastMin;
@@ -61,9 +59,5 @@ private:
     float m_frameTime = 0.0f;
     float m_second = 0.0f;
     float m_fps = 0.0f;
-    int m_fontId = 0;
     cIntRect m_textBox;
-    bool m_savedDepthTest = false;
-    bool m_savedLighting = false;
-    cIntRect m_savedBox;
 };

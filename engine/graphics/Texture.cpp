@@ -148,15 +148,12 @@ void WriteTexel(uint8_t*& dest, uint8_t b, uint8_t g, uint8_t r, uint8_t a, int 
 cDirectXTexture::cDirectXTexture() = default;
 
 cDirectXTexture::cDirectXTexture(int width, int height, int format, int pool, bool renderTarget) {
-    if (width == 0 && height == 0) {
-        m_screenSized = true;
-        if (cGraphics::IsCreated()) {
-            const cIntRect& rect = GetGraphics()->GetScreenRect();
-            width = rect.right - rect.left;
-            height = rect.bottom - rect.top;
-        }
+    const bool screenSized = width == 0 && height == 0;
+    if (screenSized && cGraphics::IsCreated()) {
+        const cIntRect& rect = GetGraphics()->GetScreenRect();
+        width = rect.right - rect.left;
+        height = rect.bottom - rect.top;
     }
-    bool screenSized = m_screenSized;
     if (!CreateBlank(width, height, format, pool, renderTarget))
         return;
     m_screenSized = screenSized;
@@ -183,62 +180,51 @@ void cDirectXTexture::Clear() {
     }
     m_texture.reset();
     m_imageWidth = m_imageHeight = 0;
-    m_format = PIXEL_FORMAT_UNKNOWN;
     m_uScale = m_vScale = m_wScale = 1.0f;
     m_renderTarget = m_screenSized = false;
     m_desc = sTextureDesc();
     m_pool = TEXTURE_POOL_NONE;
 }
 
-bool cDirectXTexture::MakeTexture(int levelWidth, int levelHeight, int format, bool renderTarget, int pool) {
+bool cDirectXTexture::MakeTexture(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format,
+                                  bool renderTarget, int pool) {
+    Clear();
     cGpuDevice* device = CurrentDevice();
     std::unique_ptr<cGpuTexture> texture;
-    if (device && levelWidth > 0 && levelHeight > 0)
+    if (device && imageWidth > 0 && imageHeight > 0 && imageWidth <= levelWidth && imageHeight <= levelHeight)
         texture = device->CreateTexture(levelWidth, levelHeight, format, renderTarget);
-    if (!texture) {
-        Clear();
+    if (!texture)
         return false;
-    }
     m_texture = std::move(texture);
     m_renderTarget = renderTarget;
     m_pool = pool;
     ReadDesc();
+    m_imageWidth = imageWidth;
+    m_imageHeight = imageHeight;
+    ComputeScales();
     return true;
 }
 
 bool cDirectXTexture::CreateBlank(int width, int height, int format, int pool, bool renderTarget) {
-    Clear();
     uint32_t levelWidth = width > 0 ? uint32_t(width) : 0;
     uint32_t levelHeight = height > 0 ? uint32_t(height) : 0;
     if (!DeviceHasNpot()) {
         levelWidth = NextPowerOfTwo(levelWidth);
         levelHeight = NextPowerOfTwo(levelHeight);
     }
-    if (width <= 0 || height <= 0 || !MakeTexture(int(levelWidth), int(levelHeight), format, renderTarget, pool)) {
+    if (!MakeTexture(int(levelWidth), int(levelHeight), width, height, format, renderTarget, pool)) {
         LOG_ERROR("Create texture failed ( %x ) w: %i, h: %i\n", 0x8876086cu, width, height);
-        Clear();
         return false;
     }
-    m_imageWidth = width;
-    m_imageHeight = height;
-    m_format = m_desc.format;
-    ComputeScales();
     return true;
 }
 
 bool cDirectXTexture::CreateBlankLevel(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format,
                                        int pool) {
-    Clear();
-    if (imageWidth <= 0 || imageHeight <= 0 || imageWidth > levelWidth || imageHeight > levelHeight ||
-        !MakeTexture(levelWidth, levelHeight, format, false, pool)) {
+    if (!MakeTexture(levelWidth, levelHeight, imageWidth, imageHeight, format, false, pool)) {
         LOG_ERROR("Create texture failed ( %x ) w: %i, h: %i\n", 0x8876086cu, levelWidth, levelHeight);
-        Clear();
         return false;
     }
-    m_imageWidth = imageWidth;
-    m_imageHeight = imageHeight;
-    m_format = m_desc.format;
-    ComputeScales();
     return true;
 }
 
@@ -277,14 +263,14 @@ bool cDirectXTexture::CreateFromFileBytes(std::span<const uint8_t> bytes, int fo
     sDecodedImage image;
     eImageProbe probe = DecodeImageFile(bytes, name, image, IMAGE_PROBE_SIGNED);
     if (probe == IMAGE_NOT_RECOGNISED) {
-        if (DecodePvr(bytes, name, format, pool, *this)) {
+        int fileFormat = IMAGE_FILE_UNKNOWN;
+        if (DecodePvr(bytes, name, format, pool, *this))
+            fileFormat = IMAGE_FILE_PVR;
+        else if (DecodeGim(bytes, name, *this))
+            fileFormat = IMAGE_FILE_GIM;
+        if (fileFormat != IMAGE_FILE_UNKNOWN) {
             if (info && !IsEmpty())
-                *info = sImageInfo{uint32_t(m_imageWidth), uint32_t(m_imageHeight), m_format, IMAGE_FILE_PVR};
-            return !IsEmpty();
-        }
-        if (DecodeGim(bytes, name, *this)) {
-            if (info && !IsEmpty())
-                *info = sImageInfo{uint32_t(m_imageWidth), uint32_t(m_imageHeight), m_format, IMAGE_FILE_GIM};
+                *info = sImageInfo{uint32_t(m_imageWidth), uint32_t(m_imageHeight), GetFormat(), fileFormat};
             return !IsEmpty();
         }
         probe = DecodeImageFile(bytes, name, image, IMAGE_PROBE_TGA);
@@ -393,9 +379,9 @@ bool cDirectXTexture::CreateFromPixels(int width, int height, int format, const 
     return true;
 }
 
-uint8_t* cDirectXTexture::Lock(uint32_t& pitch, uint32_t& levelHeight) {
+uint8_t* cDirectXTexture::LockLevel(uint32_t& pitch, uint32_t& levelHeight, uint32_t flags) {
     sTextureLock lock;
-    if (!m_texture || m_locked || !m_texture->Lock(lock) || !lock.bits) {
+    if (!m_texture || m_locked || !m_texture->Lock(lock, nullptr, flags) || !lock.bits) {
         LOG_ERROR("texture lock failed");
         return nullptr;
     }
@@ -405,16 +391,10 @@ uint8_t* cDirectXTexture::Lock(uint32_t& pitch, uint32_t& levelHeight) {
     return lock.bits;
 }
 
+uint8_t* cDirectXTexture::Lock(uint32_t& pitch, uint32_t& levelHeight) { return LockLevel(pitch, levelHeight, 0); }
+
 const uint8_t* cDirectXTexture::LockForRead(uint32_t& pitch, uint32_t& levelHeight) {
-    sTextureLock lock;
-    if (!m_texture || m_locked || !m_texture->Lock(lock, nullptr, TEXTURE_LOCK_READ_ONLY) || !lock.bits) {
-        LOG_ERROR("texture lock failed");
-        return nullptr;
-    }
-    m_locked = true;
-    pitch = lock.pitch;
-    levelHeight = uint32_t(m_texture->GetHeight());
-    return lock.bits;
+    return LockLevel(pitch, levelHeight, TEXTURE_LOCK_READ_ONLY);
 }
 
 bool cDirectXTexture::Unlock() {
@@ -443,7 +423,6 @@ void cDirectXTexture::Assign(const cDirectXTexture& other) {
     m_texture = other.m_texture;
     m_imageWidth = other.m_imageWidth;
     m_imageHeight = other.m_imageHeight;
-    m_format = other.m_format;
     m_uScale = other.m_uScale;
     m_vScale = other.m_vScale;
     m_wScale = other.m_wScale;
@@ -457,9 +436,8 @@ int cDirectXTexture::SetImageSize(int width, int height) {
     m_imageWidth = width;
     m_imageHeight = height;
     ReadDesc();
-    m_format = m_desc.format;
     ComputeScales();
-    return m_format;
+    return GetFormat();
 }
 
 uint64_t cDirectXTexture::GetByteSize() const {

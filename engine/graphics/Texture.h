@@ -156,7 +156,7 @@ public:
     cGpuTexture* GetTexture() const { return m_texture.get(); }
     int GetWidth() const { return m_imageWidth; }    // image rectangle
     int GetHeight() const { return m_imageHeight; }
-    int GetFormat() const { return m_format; }
+    int GetFormat() const { return m_desc.format; }
     float GetUScale() const { return m_uScale; }
     float GetVScale() const { return m_vScale; }
     float GetWScale() const { return m_wScale; }
@@ -171,13 +171,16 @@ public:
 private:
     bool CreateFromImage(const struct sDecodedImage& image, int format, int pool);
     static int DefaultTextureFormat();
-    bool MakeTexture(int levelWidth, int levelHeight, int format, bool renderTarget, int pool);
+    // Replaces the texture with a blank level for an image rectangle inside
+    // it; false (empty state) when the sizes do not fit or the device refuses.
+    bool MakeTexture(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format, bool renderTarget,
+                     int pool);
+    uint8_t* LockLevel(uint32_t& pitch, uint32_t& levelHeight, uint32_t flags);
     void ReadDesc();
     void ComputeScales();
 
     int m_imageWidth = 0;
     int m_imageHeight = 0;
-    int m_format = PIXEL_FORMAT_UNKNOWN;
     float m_uScale = 1.0f;
     float m_vScale = 1.0f;
     float m_wScale = 1.0f;

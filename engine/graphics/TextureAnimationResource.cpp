@@ -2,7 +2,6 @@
 
 #include "engine/core/MemoryStream.h"
 #include "engine/resources/ResourceManager.h"
-#include "platform/gpu/GpuBuffer.h"
 #include "platform/gpu/VertexFormats.h"
 
 #include <cmath>
@@ -15,27 +14,9 @@ static_assert(sizeof(sTextureAnimationVertex) == kTextureAnimationVertexSize);
 }  // namespace
 
 cTextureAnimationResource::cTextureAnimationResource(std::string name, cResourceSource source)
-    : cResource(std::move(name), std::move(source)), m_vertices(kTextureAnimationFvf, nullptr, 0) {}
+    : cRegisteredResource(std::move(name), std::move(source)), m_vertices(kTextureAnimationFvf, nullptr, 0) {}
 
 cTextureAnimationResource::~cTextureAnimationResource() = default;
-
-cResourceRegistry& cTextureAnimationResource::Registry() {
-    // Never destroyed: resources deleted late at exit still find it valid.
-    static auto* registry = new cResourceRegistry();
-    return *registry;
-}
-
-cResourceRegistry& GetTextureAnimationRegistry() {
-    return cTextureAnimationResource::Registry();
-}
-
-void cTextureAnimationResource::Register() {
-    Registry().Add(this);
-}
-
-void cTextureAnimationResource::Unregister() {
-    Registry().Remove(this);
-}
 
 void cTextureAnimationResource::Clear() {
     m_vertices.Reserve(0);

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-class cTextureAnimationResource : public cResource {
+class cTextureAnimationResource : public cRegisteredResource<cTextureAnimationResource> {
 public:
     cTextureAnimationResource(std::string name, cResourceSource source);
     ~cTextureAnimationResource() override;
@@ -31,14 +31,7 @@ public:
     bool Load() override;
     // Keeps everything: the data is small and visuals keep pointing at it.
     bool Unload() override { return true; }
-    void Register() override;
-    void Unregister() override;
-    bool IsCompressible() const override { return true; }
-    bool CanSaveUnloaded() const override { return true; }
     const char* GetTypeName() const override { return "texure_animation"; }
-
-    // The texture-animation registry (FindResource).
-    static cResourceRegistry& Registry();
 
     // Rescales the named sequence to a new total duration: every entry's
     // duration is scaled by new / old total and the end times are summed
@@ -69,8 +62,6 @@ private:
     std::vector<std::string> m_textureNames;
     std::map<std::string, sTextureAnimationSequence> m_sequences;
 };
-
-cResourceRegistry& GetTextureAnimationRegistry();
 
 // Registers the type "texure_animation" with its creator and the extension
 // "texanim" with the resource manager.

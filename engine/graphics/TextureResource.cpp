@@ -11,18 +11,6 @@
 
 namespace {
 
-// The names in name order, for ReloadAllTextures (cResourceRegistry offers
-// lookup only). Never destroyed: resources deleted late at exit find it.
-struct sTextureList {
-    std::mutex lock;
-    std::map<std::string, cTextureResource*> byName;
-};
-
-sTextureList& TextureList() {
-    static auto* list = new sTextureList();
-    return *list;
-}
-
 std::span<const uint8_t> RemainingBytes(cMemoryStream& stream) {
     uint32_t size = stream.GetSize();
     uint32_t position = stream.Seek(0, SEEK_FROM_CURRENT);
@@ -45,40 +33,13 @@ void RegisterTextureType(cResourceManager& manager, const char* typeName, std::i
 // ---- base ---------------------------------------------------------------------
 
 cTextureResource::cTextureResource(std::string name, cResourceSource source)
-    : cResource(std::move(name), std::move(source)) {}
+    : cRegisteredResource(std::move(name), std::move(source)) {}
 
 cTextureResource::~cTextureResource() = default;
 
 bool cTextureResource::Unload() {
     m_texture.reset();
     return true;
-}
-
-cResourceRegistry& cTextureResource::Registry() {
-    static auto* registry = new cResourceRegistry();
-    return *registry;
-}
-
-cResourceRegistry& GetTextureRegistry() {
-    return cTextureResource::Registry();
-}
-
-void cTextureResource::Register() {
-    Registry().Add(this);
-    if (GetName().empty())
-        return;
-    sTextureList& list = TextureList();
-    std::lock_guard<std::mutex> lock(list.lock);
-    list.byName[GetName()] = this;
-}
-
-void cTextureResource::Unregister() {
-    Registry().Remove(this);
-    sTextureList& list = TextureList();
-    std::lock_guard<std::mutex> lock(list.lock);
-    auto it = list.byName.find(GetName());
-    if (it != list.byName.end() && it->second == this)
-        list.byName.erase(it);
 }
 
 void cTextureResource::GetInfo(cResourceInfo& info) {
@@ -284,13 +245,9 @@ void RegisterTextureTypes(cResourceManager& manager) {
 
 void ReloadAllTextures() {
     std::vector<cTextureResource*> loaded;
-    {
-        sTextureList& list = TextureList();
-        std::lock_guard<std::mutex> lock(list.lock);
-        for (auto& [name, resource] : list.byName)
-            if (resource->GetRefCount() > 0)
-                loaded.push_back(resource);
-    }
+    for (cResource* resource : cTextureResource::Registry().GetAll())
+        if (!resource->GetName().empty() && resource->GetRefCount() > 0)
+            loaded.push_back(static_cast<cTextureResource*>(resource));
     for (cTextureResource* resource : loaded) {
         int count = resource->GetRefCount();
         for (int i = 0; i < count; ++i)

@@ -11,7 +11,7 @@
 //   "jimg_texture"   jimg                      colour JPEG + grey alpha JPEG
 //   "jpg_texture"    jpg                       one JPEG
 //   "dds_texture"    dds                       our DDS reader
-// All five share one by-name registry (GetTextureRegistry).
+// All five share one by-name registry (cTextureResource::Registry).
 
 #include "engine/graphics/RenderStage.h"
 #include "engine/graphics/Texture.h"
@@ -24,22 +24,17 @@
 
 class cResourceManager;
 
-class cTextureResource : public cResource, public cTextureSource {
+class cTextureResource : public cRegisteredResource<cTextureResource>, public cTextureSource {
 public:
     cTextureResource(std::string name, cResourceSource source);
     ~cTextureResource() override;
 
     // Deletes the texture; true.
     bool Unload() override;
-    void Register() override;
-    void Unregister() override;
     void LoadFromNode(cXmlNode& node) override { (void)node; }
     // Name and GetByteSize of the held texture (0 without one).
     void GetInfo(cResourceInfo& info) override;
-    bool CanSaveUnloaded() const override { return true; }
 
-    // The texture registry shared by the five types (FindResource).
-    static cResourceRegistry& Registry();
 
     // Texture operation kept for the types' interface; does nothing.
     virtual void OnTextureOperation() {}
@@ -57,8 +52,6 @@ protected:
 
     std::unique_ptr<cDirectXTexture> m_texture;
 };
-
-cResourceRegistry& GetTextureRegistry();
 
 class cResourceGenericTexture : public cTextureResource {
 public:

@@ -14,15 +14,9 @@ std::string Describe(const std::string& name) { return "gscene \"" + name + "\""
 }  // namespace
 
 cGSceneResource::cGSceneResource(std::string name, cResourceSource source)
-    : cResource(std::move(name), std::move(source)) {}
+    : cRegisteredResource(std::move(name), std::move(source)) {}
 
 cGSceneResource::~cGSceneResource() = default;
-
-cResourceRegistry& cGSceneResource::Registry() {
-    // Never destroyed: resources deleted late at exit still find it valid.
-    static auto* registry = new cResourceRegistry();
-    return *registry;
-}
 
 bool cGSceneResource::Load() {
     cMemoryStream data;
@@ -33,7 +27,7 @@ bool cGSceneResource::Load() {
     // The new scene data is built before the old one goes; a refused file
     // leaves none.
     auto scene = std::make_unique<cSceneData>();
-    if (!scene->Load(data, Describe(GetName()))) {
+    if (!scene->Load(std::span<const uint8_t>(data.GetData(), data.GetSize()), Describe(GetName()))) {
         m_scene.reset();
         return false;
     }

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-class cGSceneResource : public cResource {
+class cGSceneResource : public cRegisteredResource<cGSceneResource> {
 public:
     cGSceneResource(std::string name, cResourceSource source);
     ~cGSceneResource() override;
@@ -24,19 +24,12 @@ public:
     bool Load() override;
     // Deletes the scene data; true.
     bool Unload() override;
-    void Register() override { Registry().Add(this); }
-    void Unregister() override { Registry().Remove(this); }
     // Without the byte-swap flag the stored bytes unchanged; with it the
     // bytes converted by ConvertSceneFile. A file the converter refuses is
     // logged and nothing is written for it.
     void Save(cStream& stream) override;
     void LoadFromNode(cXmlNode& node) override { (void)node; }
-    bool IsCompressible() const override { return true; }
-    bool CanSaveUnloaded() const override { return true; }
     const char* GetTypeName() const override { return "gscene"; }
-
-    // The gscene registry by name (FindResource<cGSceneResource>).
-    static cResourceRegistry& Registry();
 
     // The scene data; null while unloaded or after a refused file.
     cSceneData* GetSceneData() const { return m_scene.get(); }

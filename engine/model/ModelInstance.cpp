@@ -15,14 +15,9 @@ namespace {
 // controllers are to be made; until they are, meshes of every kind draw
 // unanimated.
 std::unique_ptr<cAnimationController> CreateAnimationController(uint32_t kind, cModelInstance* owner) {
+    (void)kind;
     (void)owner;
-    switch (kind) {
-    case GSCENE_ANIMATION_MORPH:
-    case GSCENE_ANIMATION_FRAMES:
-    case GSCENE_ANIMATION_SKINNED:
-    default:
-        return nullptr;
-    }
+    return nullptr;
 }
 
 }  // namespace
@@ -247,6 +242,4 @@ cModelInstanceHolder::cModelInstanceHolder() : m_instance(std::make_unique<cMode
     AddDeviceListener(this);
 }
 
-cModelInstanceHolder::~cModelInstanceHolder() {
-    m_instance.reset();
-}
+cModelInstanceHolder::~cModelInstanceHolder() = default;

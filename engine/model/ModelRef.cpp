@@ -8,7 +8,6 @@
 
 #include <cstring>
 #include <span>
-#include <vector>
 
 namespace {
 
@@ -129,10 +128,6 @@ bool RayOutlineTest(std::span<const cVector3> corners, const cRay& ray, float& t
     return PointInPolygon(corners.data(), static_cast<int>(corners.size()), ray.PointAt(t), true);
 }
 
-cBox BoxOf(const cVector3& min, const cVector3& max) {
-    return cBox(min, max);
-}
-
 }  // namespace
 
 bool IsBetween(float value, float low, float high) {
@@ -190,9 +185,9 @@ cBox cModelRef::GetBoundingBox() const {
     if (m_custom)
         return m_custom->GetBoundingBox();
     if (m_hitShape)
-        return BoxOf(m_hitShape->boxMin, m_hitShape->boxMax);
+        return cBox(m_hitShape->boxMin, m_hitShape->boxMax);
     if (const cSceneMesh* mesh = GeometryMesh())
-        return BoxOf(mesh->boxMin, mesh->boxMax);
+        return cBox(mesh->boxMin, mesh->boxMax);
     return cBox();
 }
 

@@ -34,12 +34,9 @@ bool TableFits(std::span<const uint8_t> bytes, bool bigEndian) {
 }  // namespace
 
 bool ConvertSceneFile(cStream& input, cStream& output, const std::string& name) {
-    const uint32_t remaining = input.Remaining();
-    std::vector<uint8_t> bytes(remaining);
-    if (remaining > 0 && input.Read(bytes.data(), remaining) != remaining) {
-        LOG_ERROR("%s: the stream gave fewer bytes than it holds", name.c_str());
+    std::vector<uint8_t> bytes;
+    if (!ReadSceneStream(input, bytes, name))
         return false;
-    }
     const bool bigEndian = !TableFits(bytes, false) && TableFits(bytes, true);
     cSceneInput in(bytes, name, bigEndian);
     cSceneFile file;

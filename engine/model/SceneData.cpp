@@ -1,7 +1,6 @@
 #include "engine/model/SceneData.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Stream.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "platform/gpu/GpuBuffer.h"  // the buffers' device parts, for their inline constructors
@@ -24,13 +23,8 @@ void cSceneData::Clear() {
 
 bool cSceneData::Load(cStream& stream, const std::string& name) {
     Clear();
-    const uint32_t remaining = stream.Remaining();
-    std::vector<uint8_t> bytes(remaining);
-    if (remaining > 0 && stream.Read(bytes.data(), remaining) != remaining) {
-        LOG_ERROR("%s: the stream gave fewer bytes than it holds", name.c_str());
-        return false;
-    }
-    return Load(bytes, name);
+    std::vector<uint8_t> bytes;
+    return ReadSceneStream(stream, bytes, name) && Load(bytes, name);
 }
 
 bool cSceneData::Load(std::span<const uint8_t> bytes, const std::string& name) {

@@ -1,6 +1,7 @@
 // Reading and writing whole gscene files (declared in SceneFormat.h).
 
 #include "engine/core/Log.h"
+#include "engine/core/Stream.h"
 #include "engine/model/SceneFormat.h"
 #include "engine/model/SceneValidation.h"
 
@@ -29,12 +30,8 @@ bool ReadElement(cSceneInput& in, uint16_t& value) { return in.ReadU16(value); }
 bool ReadElement(cSceneInput& in, uint32_t& value) { return in.ReadU32(value); }
 bool ReadElement(cSceneInput& in, float& value) { return in.ReadFloat(value); }
 bool ReadElement(cSceneInput& in, cSceneFloat2& value) { return in.ReadFloat(value.x) && in.ReadFloat(value.y); }
-bool ReadElement(cSceneInput& in, cVector3& value) {
-    return in.ReadFloat(value.x) && in.ReadFloat(value.y) && in.ReadFloat(value.z);
-}
-bool ReadElement(cSceneInput& in, cVector4& value) {
-    return in.ReadFloat(value.x) && in.ReadFloat(value.y) && in.ReadFloat(value.z) && in.ReadFloat(value.w);
-}
+bool ReadElement(cSceneInput& in, cVector3& value) { return in.ReadVector3(value); }
+bool ReadElement(cSceneInput& in, cVector4& value) { return in.ReadVector4(value); }
 bool ReadElement(cSceneInput& in, sVertexElement& value) { return ReadSceneVertexElement(in, value); }
 template <class T>
 bool ReadElement(cSceneInput& in, T& record) {
@@ -49,17 +46,8 @@ void WriteElement(cSceneOutput& out, const cSceneFloat2& value) {
     out.WriteFloat(value.x);
     out.WriteFloat(value.y);
 }
-void WriteElement(cSceneOutput& out, const cVector3& value) {
-    out.WriteFloat(value.x);
-    out.WriteFloat(value.y);
-    out.WriteFloat(value.z);
-}
-void WriteElement(cSceneOutput& out, const cVector4& value) {
-    out.WriteFloat(value.x);
-    out.WriteFloat(value.y);
-    out.WriteFloat(value.z);
-    out.WriteFloat(value.w);
-}
+void WriteElement(cSceneOutput& out, const cVector3& value) { out.WriteVector3(value); }
+void WriteElement(cSceneOutput& out, const cVector4& value) { out.WriteVector4(value); }
 void WriteElement(cSceneOutput& out, const sVertexElement& value) { WriteSceneVertexElement(out, value); }
 template <class T>
 void WriteElement(cSceneOutput& out, const T& record) {
@@ -111,6 +99,25 @@ size_t BufferArrayCount(const cSceneFile& file, uint32_t index) {
     size_t count = 0;
     VisitBufferArray(file, index, [&](const auto& array) { count = array.size(); });
     return count;
+}
+
+// The header with every table entry set from the content: arrays one after
+// the other in order. An empty array gets the offset at which it would start,
+// or keeps the stored one with keepEmptyOffsets.
+cSceneHeader LaidOutHeader(const cSceneFile& file, bool keepEmptyOffsets) {
+    cSceneHeader header = file.header;
+    auto place = [&](cSceneTableEntry& entry, size_t size, uint32_t elementSize, uint32_t& offset) {
+        const uint32_t count = static_cast<uint32_t>(size);
+        entry = {count == 0 && keepEmptyOffsets ? entry.offset : offset, count};
+        offset += count * elementSize;
+    };
+    uint32_t offset = 0;
+    for (uint32_t i = 0; i < kGSceneArrayCount; ++i)
+        place(header.arrays[i], file.arrays.Count(i), GetSceneArrayElementSize(i), offset);
+    offset = 0;
+    for (uint32_t j = 0; j < kGSceneBufferArrayCount; ++j)
+        place(header.buffers[j], BufferArrayCount(file, j), GetSceneBufferElementSize(j), offset);
+    return header;
 }
 
 // Reads `entry.count` elements at base + entry.offset after checking that
@@ -166,6 +173,16 @@ void SwapVertexFloats(std::vector<uint8_t>& data, std::span<const cSceneVertexEl
 }
 
 }  // namespace
+
+bool ReadSceneStream(cStream& stream, std::vector<uint8_t>& bytes, const std::string& name) {
+    const uint32_t remaining = stream.Remaining();
+    bytes.resize(remaining);
+    if (remaining > 0 && stream.Read(bytes.data(), remaining) != remaining) {
+        LOG_ERROR("%s: the stream gave fewer bytes than it holds", name.c_str());
+        return false;
+    }
+    return true;
+}
 
 bool ReadSceneFile(cSceneInput& in, cSceneFile& file) {
     file = cSceneFile();
@@ -243,20 +260,7 @@ bool ValidateSceneFile(const cSceneFile& file, const std::string& name) {
     return fault.empty() || LogFault(name, fault);
 }
 
-void LayOutSceneFile(cSceneFile& file) {
-    uint32_t offset = 0;
-    for (uint32_t i = 0; i < kGSceneArrayCount; ++i) {
-        const uint32_t count = static_cast<uint32_t>(file.arrays.Count(i));
-        file.header.arrays[i] = {offset, count};
-        offset += count * GetSceneArrayElementSize(i);
-    }
-    offset = 0;
-    for (uint32_t j = 0; j < kGSceneBufferArrayCount; ++j) {
-        const uint32_t count = static_cast<uint32_t>(BufferArrayCount(file, j));
-        file.header.buffers[j] = {offset, count};
-        offset += count * GetSceneBufferElementSize(j);
-    }
-}
+void LayOutSceneFile(cSceneFile& file) { file.header = LaidOutHeader(file, false); }
 
 bool WriteSceneFile(cSceneOutput& out, const cSceneFile& file) {
     // The content must be complete: one data block per buffer, of its size.
@@ -273,19 +277,7 @@ bool WriteSceneFile(cSceneOutput& out, const cSceneFile& file) {
         if (file.indexData[i].size() != file.indexCounts[i])
             return false;
 
-    cSceneHeader header = file.header;
-    uint32_t offset = 0;
-    for (uint32_t i = 0; i < kGSceneArrayCount; ++i) {
-        const uint32_t count = static_cast<uint32_t>(file.arrays.Count(i));
-        header.arrays[i] = {count ? offset : file.header.arrays[i].offset, count};
-        offset += count * GetSceneArrayElementSize(i);
-    }
-    offset = 0;
-    for (uint32_t j = 0; j < kGSceneBufferArrayCount; ++j) {
-        const uint32_t count = static_cast<uint32_t>(BufferArrayCount(file, j));
-        header.buffers[j] = {count ? offset : file.header.buffers[j].offset, count};
-        offset += count * GetSceneBufferElementSize(j);
-    }
+    const cSceneHeader header = LaidOutHeader(file, true);
 
     out.WriteU32(header.tag);
     for (const cSceneTableEntry& entry : header.arrays) {

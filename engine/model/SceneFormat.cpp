@@ -15,24 +15,6 @@ constexpr uint32_t kBufferElementSizes[kGSceneBufferArrayCount] = {16, 4, 8};
 uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }
 uint32_t Swap32(uint32_t v) { return __builtin_bswap32(v); }
 
-bool ReadVector3(cSceneInput& in, cVector3& v) {
-    return in.ReadFloat(v.x) && in.ReadFloat(v.y) && in.ReadFloat(v.z);
-}
-bool ReadVector4(cSceneInput& in, cVector4& v) {
-    return in.ReadFloat(v.x) && in.ReadFloat(v.y) && in.ReadFloat(v.z) && in.ReadFloat(v.w);
-}
-void WriteVector3(cSceneOutput& out, const cVector3& v) {
-    out.WriteFloat(v.x);
-    out.WriteFloat(v.y);
-    out.WriteFloat(v.z);
-}
-void WriteVector4(cSceneOutput& out, const cVector4& v) {
-    out.WriteFloat(v.x);
-    out.WriteFloat(v.y);
-    out.WriteFloat(v.z);
-    out.WriteFloat(v.w);
-}
-
 }  // namespace
 
 uint32_t GetSceneArrayElementSize(uint32_t array) {
@@ -92,6 +74,17 @@ void cSceneOutput::WriteU32(uint32_t value) {
 
 void cSceneOutput::WriteFloat(float value) { WriteU32(std::bit_cast<uint32_t>(value)); }
 
+void cSceneOutput::WriteVector3(const cVector3& value) {
+    WriteFloat(value.x);
+    WriteFloat(value.y);
+    WriteFloat(value.z);
+}
+
+void cSceneOutput::WriteVector4(const cVector4& value) {
+    WriteVector3(value.XYZ());
+    WriteFloat(value.w);
+}
+
 void cSceneOutput::WriteRaw(const void* bytes, size_t count) {
     if (count == 0)
         return;
@@ -110,7 +103,7 @@ void cSceneRange::Write(cSceneOutput& out) const {
 
 bool cSceneMesh::Read(cSceneInput& in) {
     scene = nullptr;
-    return in.ReadBytes(&storedSlot, 4) && in.ReadU32(name) && ReadVector3(in, boxMin) && ReadVector3(in, boxMax) &&
+    return in.ReadBytes(&storedSlot, 4) && in.ReadU32(name) && in.ReadVector3(boxMin) && in.ReadVector3(boxMax) &&
            materials.Read(in) && in.ReadU32(animationKind) && in.ReadU32(animationIndex) && clips.Read(in) &&
            keyTimes.Read(in) && in.ReadU32(vertexBuffer) && vertices.Read(in) && in.ReadU32(indexBuffer) &&
            indices.Read(in);
@@ -119,8 +112,8 @@ bool cSceneMesh::Read(cSceneInput& in) {
 void cSceneMesh::Write(cSceneOutput& out) const {
     out.WriteRaw(&storedSlot, 4);
     out.WriteU32(name);
-    WriteVector3(out, boxMin);
-    WriteVector3(out, boxMax);
+    out.WriteVector3(boxMin);
+    out.WriteVector3(boxMax);
     materials.Write(out);
     out.WriteU32(animationKind);
     out.WriteU32(animationIndex);
@@ -151,7 +144,7 @@ void cSceneObjectAnimation::Write(cSceneOutput& out) const {
 bool cSceneHitShape::Read(cSceneInput& in) {
     scene = nullptr;
     return in.ReadBytes(&storedSlot, 4) && in.ReadBytes(&reserved, 4) && in.ReadU32(name) && in.ReadU32(kind) &&
-           ReadVector3(in, boxMin) && ReadVector3(in, boxMax) && positions.Read(in) && indices.Read(in);
+           in.ReadVector3(boxMin) && in.ReadVector3(boxMax) && positions.Read(in) && indices.Read(in);
 }
 
 void cSceneHitShape::Write(cSceneOutput& out) const {
@@ -159,8 +152,8 @@ void cSceneHitShape::Write(cSceneOutput& out) const {
     out.WriteRaw(&reserved, 4);
     out.WriteU32(name);
     out.WriteU32(kind);
-    WriteVector3(out, boxMin);
-    WriteVector3(out, boxMax);
+    out.WriteVector3(boxMin);
+    out.WriteVector3(boxMax);
     positions.Write(out);
     indices.Write(out);
 }
@@ -237,16 +230,16 @@ void cSceneBoneTrack::Write(cSceneOutput& out) const {
 }
 
 bool cSceneBone::Read(cSceneInput& in) {
-    return in.ReadU32(boneId) && in.ReadU32(paletteIndex) && ReadVector3(in, bindScale) &&
-           ReadVector3(in, bindPosition) && ReadVector4(in, bindRotation) && children.Read(in);
+    return in.ReadU32(boneId) && in.ReadU32(paletteIndex) && in.ReadVector3(bindScale) &&
+           in.ReadVector3(bindPosition) && in.ReadVector4(bindRotation) && children.Read(in);
 }
 
 void cSceneBone::Write(cSceneOutput& out) const {
     out.WriteU32(boneId);
     out.WriteU32(paletteIndex);
-    WriteVector3(out, bindScale);
-    WriteVector3(out, bindPosition);
-    WriteVector4(out, bindRotation);
+    out.WriteVector3(bindScale);
+    out.WriteVector3(bindPosition);
+    out.WriteVector4(bindRotation);
     children.Write(out);
 }
 

@@ -122,6 +122,10 @@ public:
     bool ReadU16(uint16_t& value);
     bool ReadU32(uint32_t& value);
     bool ReadFloat(float& value);
+    bool ReadVector3(cVector3& value) { return ReadFloat(value.x) && ReadFloat(value.y) && ReadFloat(value.z); }
+    bool ReadVector4(cVector4& value) {
+        return ReadFloat(value.x) && ReadFloat(value.y) && ReadFloat(value.z) && ReadFloat(value.w);
+    }
     // Raw bytes, never reordered.
     bool ReadBytes(void* out, size_t count) { return m_reader.ReadBytes(out, count); }
     bool Seek(size_t position) { return m_reader.Seek(position); }
@@ -152,6 +156,8 @@ public:
     void WriteU16(uint16_t value);
     void WriteU32(uint32_t value);
     void WriteFloat(float value);
+    void WriteVector3(const cVector3& value);
+    void WriteVector4(const cVector4& value);
     // Bytes as they are.
     void WriteRaw(const void* bytes, size_t count);
     bool IsSwapping() const { return m_swap; }
@@ -460,6 +466,10 @@ struct cSceneFile {
     std::vector<std::vector<uint8_t>> vertexData;
     std::vector<std::vector<uint16_t>> indexData;
 };
+
+// The bytes of a stream from its position to its end. False (one logged
+// error naming `name`) when the stream gives fewer bytes than it holds.
+bool ReadSceneStream(cStream& stream, std::vector<uint8_t>& bytes, const std::string& name);
 
 // Reads and validates a whole file from the reader's position. On failure
 // exactly one error is logged (naming the reader's name and what is wrong)

@@ -1,6 +1,7 @@
 #include "engine/resources/Archiver.h"
 
 #include "engine/core/BinaryEncoding.h"
+#include "engine/core/BinaryReader.h"
 #include "engine/core/Log.h"
 
 #include <zlib.h>
@@ -127,9 +128,10 @@ bool cZlibArchiver::Decompress(cStream& input, cMemoryStream& output, std::strin
 }
 
 bool cZlibArchiver::PeekDecodedSize(const uint8_t* bytes, size_t size, uint64_t& decoded) const {
-    if (size < 4)
+    uint32_t word = 0;
+    if (!cBinaryReader(bytes, size, kZlibName).ReadU32(word))
         return false;
-    decoded = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    decoded = word;
     return true;
 }
 
@@ -138,10 +140,10 @@ bool cZlibArchiver::DecompressBytes(const uint8_t* bytes, size_t size, cMemorySt
     if (size == 0)
         return false;
     char text[160];
-    if (size < 4)
+    uint64_t announced = 0;
+    if (!PeekDecodedSize(bytes, size, announced))
         return Report(error, "zlib uncompression failed: no room for the decoded size");
-    const uint32_t decoded =
-        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    const uint32_t decoded = static_cast<uint32_t>(announced);
     const uint64_t stored = size - 4;
     // Even an empty zlib stream takes 8 bytes; the margin covers tiny inputs.
     if (decoded > kMaxDecodedSize || decoded > stored * kMaxRatio + 64) {
@@ -217,18 +219,8 @@ bool cArchiverRegistry::Compress(cStream& input, cMemoryStream& output, int mode
 
 bool cArchiverRegistry::Decompress(cStream& input, cMemoryStream& output, const std::string& name,
                                    std::string* error) {
-    if (name.empty()) {
-        if (ReadWholeStream(input, output))
-            return true;
-        return Report(error, "stored data could not be read");
-    }
-    cArchiver* archiver = Find(name);
-    if (!archiver) {
-        output.SetSize(0);
-        return Report(error, "archiver method not found " + name);
-    }
     cMemoryStream decoded;
-    if (!archiver->Decompress(input, decoded, error)) {
+    if (!DecompressFrom(input, decoded, name, error)) {
         output.SetSize(0);
         return false;
     }
@@ -240,7 +232,7 @@ bool cArchiverRegistry::Decompress(cStream& input, cMemoryStream& output, const 
 bool cArchiverRegistry::DecompressFrom(cStream& input, cMemoryStream& output, const std::string& name,
                                        std::string* error) {
     if (name.empty())
-        return Decompress(input, output, name, error);
+        return ReadWholeStream(input, output) || Report(error, "stored data could not be read");
     cArchiver* archiver = Find(name);
     if (!archiver) {
         output.SetSize(0);

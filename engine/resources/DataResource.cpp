@@ -10,9 +10,3 @@ bool cDataResource::Unload() {
     m_data.Resize(0);
     return true;
 }
-
-cResourceRegistry& cDataResource::Registry() {
-    // Never destroyed: resources deleted late at exit still find it valid.
-    static auto* registry = new cResourceRegistry();
-    return *registry;
-}

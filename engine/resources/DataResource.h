@@ -5,21 +5,17 @@
 #include "engine/core/MemoryStream.h"
 #include "engine/resources/Resource.h"
 
-class cDataResource : public cResource {
+class cDataResource : public cRegisteredResource<cDataResource> {
 public:
-    cDataResource(std::string name, cResourceSource source) : cResource(std::move(name), std::move(source)) {}
+    using cRegisteredResource::cRegisteredResource;
 
     bool Load() override;
     // Frees the bytes.
     bool Unload() override;
-    void Register() override { Registry().Add(this); }
-    void Unregister() override { Registry().Remove(this); }
     const char* GetTypeName() const override { return "data"; }
 
     // The bytes, rewound by Load; valid while a reference is held.
     cMemoryStream& GetData() { return m_data; }
-
-    static cResourceRegistry& Registry();
 
 private:
     cMemoryStream m_data;

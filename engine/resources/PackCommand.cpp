@@ -60,9 +60,13 @@ void DeleteFiles(const std::string& folder, const std::string& pattern) {
         DeleteFileUtf8(JoinPath(folder, file.m_path));
 }
 
-}  // namespace
-
-namespace {
+// Sets the byte order, makes the output folder and gives the pack mode.
+int StartPacking(bool compress, bool swap, const std::string& outputFolder) {
+    SetByteSwap(swap);
+    if (!CreateFolderTree(outputFolder))
+        LOG_ERROR("Packing resources: cannot create the output folder %s", outputFolder.c_str());
+    return compress ? PACK_MODE_DEFAULT : PACK_MODE_STORE;
+}
 
 // The size limit of "-multipack N"; 0 without one.
 int64_t MultipackLimit(const std::vector<std::string>& args) {
@@ -115,10 +119,7 @@ bool RunPackCommand(const std::vector<std::string>& args, const std::string& def
 
 void PackDataFolders(bool compress, bool swap, const std::string& outputFolder, const std::string& filePrefix,
                      int64_t limit) {
-    SetByteSwap(swap);
-    if (!CreateFolderTree(outputFolder))
-        LOG_ERROR("Packing resources: cannot create the output folder %s", outputFolder.c_str());
-    const int mode = compress ? PACK_MODE_DEFAULT : PACK_MODE_STORE;
+    const int mode = StartPacking(compress, swap, outputFolder);
     cResourceManager* manager = GetResourceManager();
 
     const std::string sourcePrefix = FolderExists(filePrefix + "data") ? filePrefix : std::string();
@@ -159,10 +160,7 @@ void PackDataFolders(bool compress, bool swap, const std::string& outputFolder, 
 
 void PackFolder(bool compress, bool swap, const std::string& outputFolder, const std::string& filePrefix,
                 const std::string& pattern) {
-    SetByteSwap(swap);
-    if (!CreateFolderTree(outputFolder))
-        LOG_ERROR("Packing resources: cannot create the output folder %s", outputFolder.c_str());
-    const int mode = compress ? PACK_MODE_DEFAULT : PACK_MODE_STORE;
+    const int mode = StartPacking(compress, swap, outputFolder);
     GetResourceManager()->RemoveFile("localization");
     const cDirectoryListing folders(pattern, false);
     for (const std::string& folder : folders.GetFolders())

@@ -220,6 +220,15 @@ size_t cResourceRegistry::Size() const {
     return m_byName.size();
 }
 
+std::vector<cResource*> cResourceRegistry::GetAll() const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    std::vector<cResource*> all;
+    all.reserve(m_byName.size());
+    for (const auto& [name, resource] : m_byName)
+        all.push_back(resource);
+    return all;
+}
+
 int ReleaseResource(cResource* resource) {
     if (!resource || !cResourceManager::IsAlive())
         return -1;

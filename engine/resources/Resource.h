@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class cXmlNode;
 class cResourceRegistry;
@@ -94,8 +95,7 @@ private:
 };
 
 // One class's by-name registry. A resource class R that is looked up by name
-// declares `static cResourceRegistry& Registry();` and overrides Register and
-// Unregister to use it; FindResource<R> finds through it.
+// derives from cRegisteredResource<R>; FindResource<R> finds through it.
 class cResourceRegistry {
 public:
     // Enters the resource, replacing an entry of the same name; logs the
@@ -106,10 +106,28 @@ public:
     // The resource of that name, or null (adds no reference).
     cResource* Find(const std::string& name) const;
     size_t Size() const;
+    // Every entry, in name order.
+    std::vector<cResource*> GetAll() const;
 
 private:
     std::map<std::string, cResource*> m_byName;
     mutable std::mutex m_lock;
+};
+
+// The base of a resource class R with a by-name registry of its own: its
+// Register and Unregister use R's registry instead of the shared one.
+template <class R>
+class cRegisteredResource : public cResource {
+public:
+    using cResource::cResource;
+    void Register() override { Registry().Add(this); }
+    void Unregister() override { Registry().Remove(this); }
+
+    static cResourceRegistry& Registry() {
+        // Never destroyed: resources deleted late at exit still find it valid.
+        static auto* registry = new cResourceRegistry();
+        return *registry;
+    }
 };
 
 // Looks a resource of class R up by name; on a hit adds one reference, which

@@ -1,9 +1,8 @@
 #include "engine/resources/ResourceFile.h"
 
-#include "engine/core/FileSystem.h"
-
 #include "engine/core/BinaryEncoding.h"
 #include "engine/core/File.h"
+#include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/MemoryStream.h"
 #include "engine/core/TextConvert.h"

@@ -183,20 +183,6 @@ const std::u16string& TextManager::GetText(std::string_view path) const {
 
 // --- cTextResource ---
 
-cResourceRegistry& cTextResource::Registry() {
-    // Never destroyed: resources deleted late at exit still find it valid.
-    static auto* registry = new cResourceRegistry();
-    return *registry;
-}
-
-void cTextResource::Register() {
-    Registry().Add(this);
-}
-
-void cTextResource::Unregister() {
-    Registry().Remove(this);
-}
-
 bool cTextResource::Load() {
     if (!m_table.empty())
         return true;

@@ -88,28 +88,22 @@ std::u16string ProcessPhraseText(std::string_view text);
 // units. Counts and lengths are little-endian (big-endian under the pack
 // command's byte-swap flag; the reader never swaps); the units are always
 // little-endian.
-class cTextResource : public cResource {
+class cTextResource : public cRegisteredResource<cTextResource> {
 public:
-    cTextResource(std::string name, cResourceSource source) : cResource(std::move(name), std::move(source)) {}
+    using cRegisteredResource::cRegisteredResource;
 
     // Reads the source's table unless the table already holds texts (from a
     // resource-list element). An unreadable source loads as an empty table;
     // a damaged table is refused with one logged error (false).
     bool Load() override;
     bool Unload() override;
-    void Register() override;
-    void Unregister() override;
     // Writes the binary table; an empty table of a resource that has a
     // source (not loaded yet) passes the source's bytes on unchanged.
     void Save(cStream& stream) override;
     // <chapter name=".."><section name=".."><phrase name=".." text=".."/>;
     // only '\' 'n' is turned into a line feed here.
     void LoadFromNode(cXmlNode& node) override;
-    bool IsCompressible() const override { return true; }
-    bool CanSaveUnloaded() const override { return true; }
     const char* GetTypeName() const override { return "text_resource"; }
-
-    static cResourceRegistry& Registry();
 
     TextTable& GetTable() { return m_table; }
     const TextTable& GetTable() const { return m_table; }

@@ -17,9 +17,3 @@ bool cXmlResource::Unload() {
 }
 
 void cXmlResource::Save(cStream& stream) { WriteBinaryXml(stream, m_document.GetRoot()); }
-
-cResourceRegistry& cXmlResource::Registry() {
-    // Never destroyed: resources deleted late at exit still find it valid.
-    static auto* registry = new cResourceRegistry();
-    return *registry;
-}

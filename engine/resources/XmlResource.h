@@ -6,16 +6,14 @@
 #include "engine/resources/Resource.h"
 #include "engine/resources/Xml.h"
 
-class cXmlResource : public cResource {
+class cXmlResource : public cRegisteredResource<cXmlResource> {
 public:
-    cXmlResource(std::string name, cResourceSource source) : cResource(std::move(name), std::move(source)) {}
+    using cRegisteredResource::cRegisteredResource;
 
     // False (logged) when the data cannot be read or parsed; the document is
     // then empty.
     bool Load() override;
     bool Unload() override;
-    void Register() override { Registry().Add(this); }
-    void Unregister() override { Registry().Remove(this); }
     // The binary form of the parsed tree.
     void Save(cStream& stream) override;
     // Packs keep the parsed tree, so the writer loads before saving.
@@ -24,8 +22,6 @@ public:
 
     cXmlDocument& GetDocument() { return m_document; }
     cXmlNode& GetRoot() { return m_document.GetRoot(); }
-
-    static cResourceRegistry& Registry();
 
 private:
     cXmlDocument m_document;

@@ -10,12 +10,6 @@
 
 cSceneResource::~cSceneResource() = default;
 
-cResourceRegistry& cSceneResource::Registry() {
-    // Never destroyed: resources deleted late at exit still find it valid.
-    static auto* registry = new cResourceRegistry();
-    return *registry;
-}
-
 void cSceneResource::Refuse() { m_model = std::make_unique<cSceneModel>(); }
 
 bool cSceneResource::Load() {

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string_view>
 
-class cSceneResource : public cResource {
+class cSceneResource : public cRegisteredResource<cSceneResource> {
 public:
-    cSceneResource(std::string name, cResourceSource source) : cResource(std::move(name), std::move(source)) {}
+    cSceneResource(std::string name, cResourceSource source) : cRegisteredResource(std::move(name), std::move(source)) {}
     ~cSceneResource() override;
 
     // Reads and compiles (loose XML) or maps (pack blob) the model. Data that
@@ -24,8 +24,6 @@ public:
     // Frees the model when it came from a source (pack entry or file); a model
     // given by LoadFromNode to a resource without one stays.
     bool Unload() override;
-    void Register() override { Registry().Add(this); }
-    void Unregister() override { Registry().Remove(this); }
     // Writes the compiled blob. Without a model, a pack entry's bytes (already
     // a blob) are copied; a loose source writes an empty model, since its
     // bytes are XML text that no reader of packs would take.
@@ -36,8 +34,6 @@ public:
     // A loose source is XML text: it must be compiled before it is packed.
     bool CanSaveUnloaded() const override { return false; }
     const char* GetTypeName() const override { return "scene_resource"; }
-
-    static cResourceRegistry& Registry();
 
     // The model; null while unloaded (empty after a failed load).
     const cSceneModel* GetModel() const { return m_model.get(); }

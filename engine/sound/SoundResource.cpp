@@ -21,15 +21,6 @@ bool LooksLikeKnownSound(cStream& stream) {
 
 }  // namespace
 
-cResourceRegistry& cSoundResource::Registry() {
-    static cResourceRegistry registry;
-    return registry;
-}
-
-void cSoundResource::Register() { Registry().Add(this); }
-
-void cSoundResource::Unregister() { Registry().Remove(this); }
-
 bool cSoundResource::Load() {
     m_loaded = true;
     cResourceSource& source = GetSource();

@@ -8,9 +8,9 @@
 
 #include <memory>
 
-class cSoundResource : public cResource {
+class cSoundResource : public cRegisteredResource<cSoundResource> {
 public:
-    cSoundResource(std::string name, cResourceSource source) : cResource(std::move(name), std::move(source)) {}
+    cSoundResource(std::string name, cResourceSource source) : cRegisteredResource(std::move(name), std::move(source)) {}
     ~cSoundResource() override = default;
 
     // Finds a reader for the data (archived data is decoded into memory first,
@@ -19,13 +19,9 @@ public:
     bool Load() override;
     // Deletes the reader and with it the stream it reads.
     bool Unload() override;
-    void Register() override;
-    void Unregister() override;
     // Packs store sounds as they are, so they stream straight from the pack.
     bool IsCompressible() const override { return false; }
     const char* GetTypeName() const override { return "sound"; }
-
-    static cResourceRegistry& Registry();
 
     // The reader, null while unloaded or when no reader accepts the data.
     cSoundFormatReader* GetReader() const { return m_reader.get(); }

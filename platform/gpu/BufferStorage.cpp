@@ -24,13 +24,8 @@ bool cBufferStorage::Create(eBufferKind kind, uint32_t size, uint32_t usage) {
         LOG_ERROR("%s of %u bytes: cannot be recreated while locked", KindName(m_kind), m_size);
         return false;
     }
-    m_bytes.reset();
-    m_size = 0;
-    m_usage = 0;
+    ResetLocked();
     m_kind = kind;
-    m_contentsLost = false;
-    m_changedBegin = m_changedEnd = 0;
-    m_reallocate = false;
 
     if (size == 0 || size > kMaxBufferBytes) {
         LOG_ERROR("%s: size %u refused (1 to %u bytes)", KindName(kind), size, kMaxBufferBytes);
@@ -59,6 +54,10 @@ bool cBufferStorage::Create(eBufferKind kind, uint32_t size, uint32_t usage) {
 
 void cBufferStorage::Release() {
     std::lock_guard<std::mutex> guard(m_lock);
+    ResetLocked();
+}
+
+void cBufferStorage::ResetLocked() {
     m_bytes.reset();
     m_size = 0;
     m_usage = 0;

@@ -109,6 +109,8 @@ public:
     uint32_t GetIndexCount() const { return GetSize() / 2; }
 
 private:
+    // Back to the empty, unlocked state; the caller holds m_lock.
+    void ResetLocked();
     void MarkChanged(uint32_t begin, uint32_t end);
 
     mutable std::mutex m_lock;

@@ -451,23 +451,29 @@ void cGlBackend::ApplyRenderStates(const sGpuState& state) {
     m_appliedValid = true;
 }
 
-void cGlBackend::ApplyViewport(const sGpuState& state) {
-    m_viewportDirty = false;
-    int targetHeight = m_boundTarget ? m_boundTarget->GetHeight() : m_backHeight;
-    const sGpuViewport& v = state.viewport;
+int cGlBackend::ToGlY(int top, int bottom) const {
     // Window coordinates have y down; GL's have y up unless the target is
     // drawn flipped.
-    int y = m_flipped ? v.y : targetHeight - (v.y + v.height);
-    glViewport(v.x, y, v.width, v.height);
+    if (m_flipped)
+        return top;
+    return (m_boundTarget ? m_boundTarget->GetHeight() : m_backHeight) - bottom;
+}
+
+void cGlBackend::EnableScissor(const sGpuRect& rect) {
+    int w = std::max(0, rect.right - rect.left), h = std::max(0, rect.bottom - rect.top);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.left, ToGlY(rect.top, rect.bottom), w, h);
+}
+
+void cGlBackend::ApplyViewport(const sGpuState& state) {
+    m_viewportDirty = false;
+    const sGpuViewport& v = state.viewport;
+    glViewport(v.x, ToGlY(v.y, v.y + v.height), v.width, v.height);
     glDepthRange(v.minZ, v.maxZ);
-    if (state.render[GPU_RS_SCISSOR_ENABLE]) {
-        const sGpuRect& s = state.scissor;
-        int w = std::max(0, s.right - s.left), h = std::max(0, s.bottom - s.top);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(s.left, m_flipped ? s.top : targetHeight - s.bottom, w, h);
-    } else {
+    if (state.render[GPU_RS_SCISSOR_ENABLE])
+        EnableScissor(state.scissor);
+    else
         glDisable(GL_SCISSOR_TEST);
-    }
 }
 
 cGlBackend::sProgram* cGlBackend::GetProgram(const sGlProgramKey& key) {
@@ -649,23 +655,27 @@ void cGlBackend::ApplyTextures(const sGpuState& state) {
     }
 }
 
+uint32_t cGlBackend::BindAndUpload(uint32_t target, uint32_t& name, uint32_t& bound, cBufferStorage& storage) {
+    if (!name)
+        glGenBuffers(1, &name);
+    if (bound != name) {
+        glBindBuffer(target, name);
+        bound = name;
+    }
+    storage.Upload([&](const sBufferUpload& up, const uint8_t* bytes) {
+        if (up.reallocate)
+            glBufferData(target, up.bufferSize, nullptr, up.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+        if (up.size)
+            glBufferSubData(target, up.offset, up.size, bytes + up.offset);
+    });
+    return name;
+}
+
 bool cGlBackend::ApplyBuffers(const sGpuState& state, bool indexed) {
     cGpuVertexBuffer* vb = state.vertexBuffer;
     if (!vb)
         return false;
-    uint32_t& vbName = vb->Handle();
-    if (!vbName)
-        glGenBuffers(1, &vbName);
-    if (m_boundVertexBuffer != vbName) {
-        glBindBuffer(GL_ARRAY_BUFFER, vbName);
-        m_boundVertexBuffer = vbName;
-    }
-    vb->GetStorage().Upload([&](const sBufferUpload& up, const uint8_t* bytes) {
-        if (up.reallocate)
-            glBufferData(GL_ARRAY_BUFFER, up.bufferSize, nullptr, up.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        if (up.size)
-            glBufferSubData(GL_ARRAY_BUFFER, up.offset, up.size, bytes + up.offset);
-    });
+    const uint32_t vbName = BindAndUpload(GL_ARRAY_BUFFER, vb->Handle(), m_boundVertexBuffer, vb->GetStorage());
     if (m_layoutBuffer != vbName || m_layoutOwner != vb) {
         m_layoutBuffer = vbName;
         m_layoutOwner = vb;
@@ -696,20 +706,7 @@ bool cGlBackend::ApplyBuffers(const sGpuState& state, bool indexed) {
     cGpuIndexBuffer* ib = state.indexBuffer;
     if (!ib)
         return false;
-    uint32_t& ibName = ib->Handle();
-    if (!ibName)
-        glGenBuffers(1, &ibName);
-    if (m_boundIndexBuffer != ibName) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibName);
-        m_boundIndexBuffer = ibName;
-    }
-    ib->GetStorage().Upload([&](const sBufferUpload& up, const uint8_t* bytes) {
-        if (up.reallocate)
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, up.bufferSize, nullptr,
-                         up.dynamic ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
-        if (up.size)
-            glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, up.offset, up.size, bytes + up.offset);
-    });
+    BindAndUpload(GL_ELEMENT_ARRAY_BUFFER, ib->Handle(), m_boundIndexBuffer, ib->GetStorage());
     return true;
 }
 
@@ -733,7 +730,6 @@ bool cGlBackend::ApplyState(const sGpuState& state, bool draw) {
 
 void cGlBackend::Clear(const sGpuState& state, uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
     ApplyState(state, false);
-    int targetHeight = m_boundTarget ? m_boundTarget->GetHeight() : m_backHeight;
     // The cleared area is the viewport, cut by the scissor rectangle when
     // the scissor test is on.
     const sGpuViewport& v = state.viewport;
@@ -744,9 +740,7 @@ void cGlBackend::Clear(const sGpuState& state, uint32_t flags, uint32_t argb, fl
         area.right = std::min(area.right, state.scissor.right);
         area.bottom = std::min(area.bottom, state.scissor.bottom);
     }
-    int w = std::max(0, area.right - area.left), h = std::max(0, area.bottom - area.top);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(area.left, m_flipped ? area.top : targetHeight - area.bottom, w, h);
+    EnableScissor(area);
     GLbitfield bits = 0;
     if (flags & GPU_CLEAR_TARGET) {
         float c[4];
@@ -779,7 +773,7 @@ bool cGlBackend::DrawIndexed(const sGpuState& state, eGpuPrimitive primitive, in
     if (!ApplyState(state, true) || !ApplyBuffers(state, true))
         return false;
     GLenum mode = primitive == GPU_PRIM_LINE_LIST ? GL_LINES : GL_TRIANGLES;
-    GLsizei count = static_cast<GLsizei>(primitiveCount * (primitive == GPU_PRIM_LINE_LIST ? 2 : 3));
+    GLsizei count = static_cast<GLsizei>(primitiveCount * GetPrimitiveVertexCount(primitive));
     glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2), baseVertex);
     return true;
@@ -790,7 +784,7 @@ bool cGlBackend::Draw(const sGpuState& state, eGpuPrimitive primitive, uint32_t 
     if (!ApplyState(state, true) || !ApplyBuffers(state, false))
         return false;
     GLenum mode = primitive == GPU_PRIM_LINE_LIST ? GL_LINES : GL_TRIANGLES;
-    GLsizei count = static_cast<GLsizei>(primitiveCount * (primitive == GPU_PRIM_LINE_LIST ? 2 : 3));
+    GLsizei count = static_cast<GLsizei>(primitiveCount * GetPrimitiveVertexCount(primitive));
     glDrawArrays(mode, static_cast<GLint>(startVertex), count);
     return true;
 }

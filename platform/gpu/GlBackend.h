@@ -20,6 +20,8 @@
 // some drivers choose the window's pixel format at creation.
 void SetGlContextAttributes();
 
+class cBufferStorage;
+
 class cGlBackend : public IGpuBackend {
 public:
     cGlBackend();
@@ -71,10 +73,16 @@ private:
     void ApplyTarget(const sGpuState& state);
     void ApplyRenderStates(const sGpuState& state);
     void ApplyViewport(const sGpuState& state);
+    // GL's window y of a rectangle [top, bottom) of the bound target.
+    int ToGlY(int top, int bottom) const;
+    void EnableScissor(const sGpuRect& rect);
     bool ApplyProgram(const sGpuState& state);
     void ApplyUniforms(const sGpuState& state);
     void ApplyTextures(const sGpuState& state);
     bool ApplyBuffers(const sGpuState& state, bool indexed);
+    // Makes the GL buffer of a storage (name 0: not yet made), binds it to
+    // target unless bound already and sends what changed. Returns the name.
+    uint32_t BindAndUpload(uint32_t target, uint32_t& name, uint32_t& bound, cBufferStorage& storage);
     bool EnsureTexture(cGpuTexture* texture, int unit);
     void SelectUnit(int unit);
     bool EnsureRenderTarget(cGpuTexture* target);

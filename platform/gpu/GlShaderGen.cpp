@@ -1,11 +1,11 @@
 #include "platform/gpu/GlShaderGen.h"
 
-#include <cstring>
-
 namespace {
 
+bool ArgSelects(uint8_t arg, uint32_t what) { return (arg & GPU_TA_SELECT_MASK) == what; }
+
 bool UsesTexture(const sGlStageKey& s) {
-    auto reads = [](uint8_t arg) { return (arg & GPU_TA_SELECT_MASK) == GPU_TA_TEXTURE; };
+    auto reads = [](uint8_t arg) { return ArgSelects(arg, GPU_TA_TEXTURE); };
     auto opReads = [](uint8_t op) {
         return op == GPU_TOP_BLEND_TEXTURE_ALPHA || op == GPU_TOP_BLEND_TEXTURE_ALPHA_PM;
     };
@@ -14,8 +14,6 @@ bool UsesTexture(const sGlStageKey& s) {
     return (colorUsed && (reads(s.colorArg1) || reads(s.colorArg2) || opReads(s.colorOp))) ||
            (alphaUsed && (reads(s.alphaArg1) || reads(s.alphaArg2) || opReads(s.alphaOp)));
 }
-
-bool ArgSelects(uint8_t arg, uint32_t what) { return (arg & GPU_TA_SELECT_MASK) == what; }
 
 // Whether the stages read the vertex colour (directly, as the starting
 // current value, or as a blend factor) or the specular colour; varyings
@@ -68,10 +66,9 @@ std::string Arg(uint8_t arg) {
     return base;
 }
 
-// One operation on arguments a1, a2 (expressions of the same type); sel is
-// ".rgb" or ".a" and picks the channel set.
-std::string Op(uint8_t op, const std::string& a1, const std::string& a2, const char* sel,
-               const char* one, const char* half) {
+// One operation on arguments a1, a2 (expressions of the same type, colour
+// or alpha); one and half are the constants 1 and 0.5 of that type.
+std::string Op(uint8_t op, const std::string& a1, const std::string& a2, const char* one, const char* half) {
     switch (op) {
     case GPU_TOP_SELECT_ARG1: return a1;
     case GPU_TOP_SELECT_ARG2: return a2;
@@ -94,7 +91,6 @@ std::string Op(uint8_t op, const std::string& a1, const std::string& a2, const c
     case GPU_TOP_BLEND_TEXTURE_ALPHA_PM:
         return a1 + " + " + a2 + " * (" + one + " - tex.a)";
     default:
-        (void)sel;
         return a1;   // operations without an equivalent here pass their first argument
     }
 }
@@ -298,12 +294,11 @@ std::string BuildFragmentShader(const sGlProgramKey& key) {
         s += "    {\n";
         if (UsesTexture(st))
             s += "        tex = texture(uTex" + n + ", vTex" + n + ");\n";
-        std::string c = Op(st.colorOp, Arg(st.colorArg1) + ".rgb", Arg(st.colorArg2) + ".rgb", ".rgb",
-                           "vec3(1.0)", "vec3(0.5)");
+        std::string c = Op(st.colorOp, Arg(st.colorArg1) + ".rgb", Arg(st.colorArg2) + ".rgb", "vec3(1.0)",
+                           "vec3(0.5)");
         std::string a = st.alphaOp == GPU_TOP_DISABLE
                             ? std::string("cur.a")
-                            : Op(st.alphaOp, Arg(st.alphaArg1) + ".a", Arg(st.alphaArg2) + ".a", ".a",
-                                 "1.0", "0.5");
+                            : Op(st.alphaOp, Arg(st.alphaArg1) + ".a", Arg(st.alphaArg2) + ".a", "1.0", "0.5");
         s += "        vec3 c = " + c + ";\n"
              "        float a = " + a + ";\n"
              "        cur = clamp(vec4(c, a), 0.0, 1.0);\n"

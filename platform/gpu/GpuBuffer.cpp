@@ -18,17 +18,6 @@ int LocationOfUsage(uint8_t usage, uint8_t index) {
     }
 }
 
-int LocationOfSemantic(eVertexSemantic semantic, uint8_t index) {
-    switch (semantic) {
-    case SEMANTIC_POSITION: return kGlAttribPosition;
-    case SEMANTIC_NORMAL: return kGlAttribNormal;
-    case SEMANTIC_DIFFUSE: return kGlAttribDiffuse;
-    case SEMANTIC_SPECULAR: return kGlAttribSpecular;
-    case SEMANTIC_TEXCOORD: return index < kMaxTextureCoordinateSets ? kGlAttribTexCoord0 + index : -1;
-    default: return -1;
-    }
-}
-
 } // namespace
 
 cGpuVertexBuffer::cGpuVertexBuffer(cGpuDevice* device, uint32_t fvf,
@@ -51,43 +40,33 @@ cGpuVertexBuffer::~cGpuVertexBuffer() {
 }
 
 bool cGpuVertexBuffer::BuildAttribs(const cVertexDeclaration* declaration) {
+    // A code is laid out as its equivalent declaration (same offsets and stride).
+    cVertexDeclaration fromFvf;
     if (m_fvf == FVF_DECLARATION) {
         if (!declaration || declaration->IsEmpty()) {
             LOG_ERROR("vertex buffer without a declaration");
             return false;
         }
-        for (const sVertexElement& e : declaration->GetElements()) {
-            if (e.stream != 0)
-                continue;
-            int location = LocationOfUsage(e.usage, e.usageIndex);
-            if (location < 0)
-                continue;
-            if (e.usage == DECLUSAGE_POSITIONT)
-                m_transformed = true;
-            if (location == kGlAttribDiffuse)
-                m_hasDiffuse = true;
-            if (location == kGlAttribSpecular)
-                m_hasSpecular = true;
-            m_attribs.push_back({location, GetGlAttribFormat(e.type), e.offset});
-        }
-        m_stride = declaration->GetStride(0);
-        return true;
+    } else {
+        if (!fromFvf.SetFromFvf(m_fvf))
+            return false;
+        declaration = &fromFvf;
     }
-    sFvfLayout layout;
-    if (!BuildFvfLayout(m_fvf, layout))
-        return false;
-    for (const sVertexAttribute& a : layout.attributes) {
-        int location = LocationOfSemantic(a.semantic, a.index);
+    for (const sVertexElement& e : declaration->GetElements()) {
+        if (e.stream != 0)
+            continue;
+        int location = LocationOfUsage(e.usage, e.usageIndex);
         if (location < 0)
             continue;
+        if (e.usage == DECLUSAGE_POSITIONT)
+            m_transformed = true;
         if (location == kGlAttribDiffuse)
             m_hasDiffuse = true;
         if (location == kGlAttribSpecular)
             m_hasSpecular = true;
-        m_attribs.push_back({location, GetGlAttribFormat(a.type), a.offset});
+        m_attribs.push_back({location, GetGlAttribFormat(e.type), e.offset});
     }
-    m_transformed = layout.transformed;
-    m_stride = layout.stride;
+    m_stride = declaration->GetStride(0);
     return true;
 }
 

@@ -94,6 +94,11 @@ void cGpuDevice::MarkContentsLost() {
         target->SetContentsLost(true);
 }
 
+void cGpuDevice::MarkTargetFilled() {
+    if (m_state.renderTarget)
+        m_state.renderTarget->SetContentsLost(false);
+}
+
 void cGpuDevice::IssueFrameFence() {
     if (m_backend && m_readiness == GPU_READY)
         m_backend->IssueFence();
@@ -343,8 +348,8 @@ void cGpuDevice::SetIndexBuffer(cGpuIndexBuffer* buffer) {
 void cGpuDevice::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
     if (!m_backend || m_readiness != GPU_READY)
         return;
-    if (m_state.renderTarget && (flags & GPU_CLEAR_TARGET))
-        m_state.renderTarget->SetContentsLost(false);
+    if (flags & GPU_CLEAR_TARGET)
+        MarkTargetFilled();
     m_backend->Clear(m_state, flags, argb, z, stencil);
 }
 
@@ -361,8 +366,7 @@ bool cGpuDevice::DrawIndexed(eGpuPrimitive primitive, int baseVertex, uint32_t v
         LOG_ERROR("indexed draw without vertex or index buffer");
         return false;
     }
-    uint64_t perPrimitive = primitive == GPU_PRIM_LINE_LIST ? 2 : 3;
-    uint64_t indexEnd = startIndex + perPrimitive * primitiveCount;
+    uint64_t indexEnd = startIndex + uint64_t(GetPrimitiveVertexCount(primitive)) * primitiveCount;
     int64_t vertexEnd = static_cast<int64_t>(baseVertex) + vertexCount;
     if ((primitive != GPU_PRIM_LINE_LIST && primitive != GPU_PRIM_TRIANGLE_LIST) ||
         indexEnd > ib->GetCapacity() || baseVertex < 0 || vertexEnd > vb->GetCapacity()) {
@@ -371,8 +375,7 @@ bool cGpuDevice::DrawIndexed(eGpuPrimitive primitive, int baseVertex, uint32_t v
                   static_cast<unsigned long long>(indexEnd), ib->GetCapacity());
         return false;
     }
-    if (m_state.renderTarget)
-        m_state.renderTarget->SetContentsLost(false);
+    MarkTargetFilled();
     return m_backend->DrawIndexed(m_state, primitive, baseVertex, vertexCount, startIndex,
                                   primitiveCount);
 }
@@ -383,15 +386,13 @@ bool cGpuDevice::Draw(eGpuPrimitive primitive, uint32_t startVertex, uint32_t pr
     if (m_readiness != GPU_READY || primitiveCount == 0)
         return true;
     cGpuVertexBuffer* vb = m_state.vertexBuffer;
-    uint64_t perPrimitive = primitive == GPU_PRIM_LINE_LIST ? 2 : 3;
     if (!vb || !vb->IsValid() ||
         (primitive != GPU_PRIM_LINE_LIST && primitive != GPU_PRIM_TRIANGLE_LIST) ||
-        startVertex + perPrimitive * primitiveCount > vb->GetCapacity()) {
+        startVertex + uint64_t(GetPrimitiveVertexCount(primitive)) * primitiveCount > vb->GetCapacity()) {
         LOG_ERROR("draw of %u primitives from vertex %u outside its buffer", primitiveCount, startVertex);
         return false;
     }
-    if (m_state.renderTarget)
-        m_state.renderTarget->SetContentsLost(false);
+    MarkTargetFilled();
     return m_backend->Draw(m_state, primitive, startVertex, primitiveCount);
 }
 
@@ -466,8 +467,9 @@ bool cGpuDevice::ReadBackRenderTarget(cGpuTexture* target) {
     sGpuRect rect{0, 0, target->GetWidth(), target->GetHeight()};
     if (!m_backend->ReadPixels(target, rect, bgra))
         return false;
+    // The GL texture already holds these texels: nothing to upload back.
     sTextureLock lock;
-    if (!target->Lock(lock))
+    if (!target->Lock(lock, nullptr, TEXTURE_LOCK_NO_DIRTY))
         return false;
     // Render targets are 32-bit BGRA(X): rows copy as they are.
     size_t row = static_cast<size_t>(target->GetWidth()) * 4;

@@ -183,6 +183,8 @@ private:
     bool CheckStage(int stage, const char* what) const;
     void ReleaseQueued();
     void MarkContentsLost();
+    // Drawing into (or clearing) the current render target refills it.
+    void MarkTargetFilled();
 
     std::unique_ptr<IGpuBackend> m_backend;
     sGpuCaps m_caps;

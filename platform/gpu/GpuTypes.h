@@ -171,6 +171,11 @@ enum eGpuLightType : uint32_t { GPU_LIGHT_POINT = 1, GPU_LIGHT_SPOT = 2, GPU_LIG
 
 enum eGpuPrimitive : uint32_t { GPU_PRIM_LINE_LIST = 2, GPU_PRIM_TRIANGLE_LIST = 4 };
 
+// Vertices (or indices) one primitive of the kind takes.
+constexpr uint32_t GetPrimitiveVertexCount(eGpuPrimitive primitive) {
+    return primitive == GPU_PRIM_LINE_LIST ? 2 : 3;
+}
+
 // Clear flags.
 enum : uint32_t { GPU_CLEAR_TARGET = 1, GPU_CLEAR_DEPTH = 2, GPU_CLEAR_STENCIL = 4 };
 

@@ -1,16 +1,24 @@
 #include "platform/gpu/RecordingBackend.h"
 
+#include <algorithm>
+
+namespace {
+
+bool Matches(const sGpuCall& call, eGpuCallKind kind, int index, int stage) {
+    return call.kind == kind && (index < 0 || call.index == index) && (stage < 0 || call.stage == stage);
+}
+
+} // namespace
+
 size_t cRecordingBackend::Count(eGpuCallKind kind, int index, int stage) const {
-    size_t n = 0;
-    for (const sGpuCall& c : m_calls)
-        if (c.kind == kind && (index < 0 || c.index == index) && (stage < 0 || c.stage == stage))
-            ++n;
-    return n;
+    return static_cast<size_t>(std::count_if(m_calls.begin(), m_calls.end(), [&](const sGpuCall& c) {
+        return Matches(c, kind, index, stage);
+    }));
 }
 
 const sGpuCall* cRecordingBackend::Last(eGpuCallKind kind, int index, int stage) const {
     for (auto it = m_calls.rbegin(); it != m_calls.rend(); ++it)
-        if (it->kind == kind && (index < 0 || it->index == index) && (stage < 0 || it->stage == stage))
+        if (Matches(*it, kind, index, stage))
             return &*it;
     return nullptr;
 }

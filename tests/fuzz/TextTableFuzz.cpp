@@ -8,9 +8,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ::setenv("GAME_LOG_QUIET", "1", 0);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool quiet = [] { return ::setenv("GAME_LOG_QUIET", "1", 1) == 0; }();
-    (void)quiet;
     TextTable table;
     cTextResource::ReadTable(data, size, "fuzz.text", table);
     return 0;

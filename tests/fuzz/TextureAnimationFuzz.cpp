@@ -23,6 +23,8 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static bool quiet = [] { return ::setenv("GAME_LOG_QUIET", "1", 1) == 0; }();
+    (void)quiet;
     sTextureAnimationData file;
     const bool accepted = ReadTextureAnimationFile(std::span<const uint8_t>(data, size), "fuzz.texanim", file);
     if (accepted) {

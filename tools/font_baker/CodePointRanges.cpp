@@ -1,7 +1,8 @@
 #include "tools/font_baker/CodePointRanges.h"
 
+#include "tools/tool_options/ToolOptions.h"
+
 #include <algorithm>
-#include <charconv>
 
 namespace {
 
@@ -20,10 +21,7 @@ bool ParseCodePoint(const std::string& text, uint32_t& value) {
         base = 16;
         start = 2;
     }
-    const char* begin = trimmed.data() + start;
-    const char* end = trimmed.data() + trimmed.size();
-    auto [ptr, result] = std::from_chars(begin, end, value, base);
-    return begin != end && result == std::errc() && ptr == end;
+    return ParseWholeNumber(std::string_view(trimmed).substr(start), value, base);
 }
 
 }  // namespace

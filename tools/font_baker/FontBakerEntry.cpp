@@ -7,9 +7,7 @@
 #include "tools/font_baker/FontBaker.h"
 #include "tools/tool_options/ToolOptions.h"
 
-#include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace {
@@ -28,12 +26,6 @@ void PrintUsage() {
         kMinBakePixelSize, kMaxBakePixelSize, kMinBakePageSize, kMaxBakePageSize, kMinBakePadding, kMaxBakePadding);
 }
 
-bool ParseInt(const char* text, int& value) {
-    const char* end = text + std::strlen(text);
-    auto [ptr, result] = std::from_chars(text, end, value);
-    return result == std::errc() && ptr == end;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,12 +34,12 @@ int main(int argc, char** argv) {
     const int code = TakeToolOptions(argc, argv, "font_baker", PrintUsage, [&](const std::string& option, const char* value) {
         bool ok = true;
         if (option == "--font") settings.fontPath = value;
-        else if (option == "--size") ok = ParseInt(value, settings.pixelSize);
+        else if (option == "--size") ok = ParseWholeNumber(value, settings.pixelSize);
         else if (option == "--ranges") ranges = value;
         else if (option == "--name") name = value;
         else if (option == "--output") output = value;
-        else if (option == "--page-size") ok = ParseInt(value, settings.pageSize);
-        else if (option == "--padding") ok = ParseInt(value, settings.padding);
+        else if (option == "--page-size") ok = ParseWholeNumber(value, settings.pageSize);
+        else if (option == "--padding") ok = ParseWholeNumber(value, settings.padding);
         else ok = false;
         return ok;
     });

@@ -266,24 +266,18 @@ private:
         for (const cDescKey& key : keys)
             m_a.keyTimes.push_back(key.time);
         animation.keyTimes = range(times, m_a.keyTimes.size());
-        auto add3 = [&](std::optional<cVector3> cDescKey::*member) {
-            const size_t first = m_a.float3s.size();
+        // The channel's values appended to their array (float3s or float4s).
+        auto add = [&]<class T>(std::vector<T>& values, std::optional<T> cDescKey::*member) {
+            const size_t first = values.size();
             for (const cDescKey& key : keys)
                 if ((key.*member).has_value())
-                    m_a.float3s.push_back(*(key.*member));
-            return range(first, m_a.float3s.size());
+                    values.push_back(*(key.*member));
+            return range(first, values.size());
         };
-        auto add4 = [&](std::optional<cVector4> cDescKey::*member) {
-            const size_t first = m_a.float4s.size();
-            for (const cDescKey& key : keys)
-                if ((key.*member).has_value())
-                    m_a.float4s.push_back(*(key.*member));
-            return range(first, m_a.float4s.size());
-        };
-        animation.positions = add3(&cDescKey::position);
-        animation.rotations = add4(&cDescKey::rotation);
-        animation.scales = add3(&cDescKey::scale);
-        animation.colours = add4(&cDescKey::colour);
+        animation.positions = add(m_a.float3s, &cDescKey::position);
+        animation.rotations = add(m_a.float4s, &cDescKey::rotation);
+        animation.scales = add(m_a.float3s, &cDescKey::scale);
+        animation.colours = add(m_a.float4s, &cDescKey::colour);
         m_a.objectAnimations.push_back(animation);
         return true;
     }

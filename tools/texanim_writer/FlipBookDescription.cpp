@@ -2,8 +2,8 @@
 
 #include "engine/graphics/ImageFile.h"
 #include "engine/resources/Xml.h"
+#include "tools/tool_options/ToolOptions.h"
 
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -12,20 +12,13 @@
 
 namespace {
 
-template <class T>
-bool ParseNumber(const std::string& text, T& value) {
-    const char* end = text.data() + text.size();
-    auto [ptr, result] = std::from_chars(text.data(), end, value);
-    return result == std::errc() && ptr == end;
-}
-
 // An optional number attribute: absent keeps the value.
 template <class T>
 bool ReadNumber(const cXmlNode& element, const char* name, T& value, std::string& error) {
     const cXmlNode* attribute = element.FindAttribute(name);
     if (!attribute)
         return true;
-    if (ParseNumber(attribute->GetValue(), value) && (!std::is_floating_point_v<T> || std::isfinite(double(value))))
+    if (ParseWholeNumber(attribute->GetValue(), value) && (!std::is_floating_point_v<T> || std::isfinite(double(value))))
         return true;
     error = "<" + element.GetName() + ">: bad " + name + " \"" + attribute->GetValue() + "\"";
     return false;

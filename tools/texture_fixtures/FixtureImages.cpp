@@ -23,12 +23,32 @@ std::vector<uint8_t> PatternRgba(uint32_t width, uint32_t height, bool alpha) {
     return texels;
 }
 
-void PutU32(std::string& out, size_t offset, uint32_t value) {
+void PutU32InText(std::string& out, size_t offset, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         out[offset + i] = char(uint8_t(value >> (8 * i)));
 }
 
 }  // namespace
+
+void PutU16(tBytes& out, uint32_t value) {
+    out.push_back(uint8_t(value));
+    out.push_back(uint8_t(value >> 8));
+}
+
+void PutU32(tBytes& out, uint32_t value) {
+    PutU16(out, value & 0xFFFF);
+    PutU16(out, value >> 16);
+}
+
+void PutU16At(tBytes& out, size_t offset, uint32_t value) {
+    out[offset] = uint8_t(value);
+    out[offset + 1] = uint8_t(value >> 8);
+}
+
+void PutU32At(tBytes& out, size_t offset, uint32_t value) {
+    PutU16At(out, offset, value & 0xFFFF);
+    PutU16At(out, offset + 2, value >> 16);
+}
 
 void PatternTexel(uint32_t x, uint32_t y, bool alpha, uint8_t out[4]) {
     out[0] = uint8_t(x * 16 + y);
@@ -100,19 +120,19 @@ std::string MakeDds(uint32_t width, uint32_t height, const char* fourCC, const u
                     const std::vector<uint8_t>& texels) {
     std::string out(128, '\0');
     std::memcpy(&out[0], "DDS ", 4);
-    PutU32(out, 4, 124);
-    PutU32(out, 8, 0x1007);
-    PutU32(out, 12, height);
-    PutU32(out, 16, width);
-    PutU32(out, 76, 32);
+    PutU32InText(out, 4, 124);
+    PutU32InText(out, 8, 0x1007);
+    PutU32InText(out, 12, height);
+    PutU32InText(out, 16, width);
+    PutU32InText(out, 76, 32);
     if (fourCC) {
-        PutU32(out, 80, 4);
+        PutU32InText(out, 80, 4);
         std::memcpy(&out[84], fourCC, 4);
     } else {
-        PutU32(out, 80, masks[3] ? 0x41 : 0x40);
-        PutU32(out, 88, bitCount);
+        PutU32InText(out, 80, masks[3] ? 0x41 : 0x40);
+        PutU32InText(out, 88, bitCount);
         for (int i = 0; i < 4; ++i)
-            PutU32(out, 92 + 4 * i, masks[i]);
+            PutU32InText(out, 92 + 4 * i, masks[i]);
     }
     out.append(reinterpret_cast<const char*>(texels.data()), texels.size());
     return out;
@@ -121,16 +141,6 @@ std::string MakeDds(uint32_t width, uint32_t height, const char* fourCC, const u
 namespace {
 
 tBytes ToBytes(const std::string& text) { return tBytes(text.begin(), text.end()); }
-
-void PutU32(tBytes& out, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        out.push_back(uint8_t(value >> (8 * i)));
-}
-
-void PutU16(tBytes& out, uint16_t value) {
-    out.push_back(uint8_t(value));
-    out.push_back(uint8_t(value >> 8));
-}
 
 tBytes Frame(const tBytes& first, const tBytes& second) {
     tBytes out;

@@ -2,12 +2,20 @@
 // Image files with a known pattern, made in memory: the texture fixtures
 // the tests load and the texture_fixtures program writes.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 using tBytes = std::vector<uint8_t>;
+
+// Little-endian values for files built byte by byte: appended, or written
+// over bytes already there.
+void PutU16(tBytes& out, uint32_t value);
+void PutU32(tBytes& out, uint32_t value);
+void PutU16At(tBytes& out, size_t offset, uint32_t value);
+void PutU32At(tBytes& out, size_t offset, uint32_t value);
 
 // The pattern: texel (x, y) as B, G, R, A.
 void PatternTexel(uint32_t x, uint32_t y, bool alpha, uint8_t out[4]);

@@ -5,30 +5,20 @@
 
 namespace {
 
-void Put16(tBytes& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-
-void Put32(tBytes& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-
 // Header, one-entry level table at 48, the level at 64.
 tBytes GimData(uint16_t format, uint16_t order, uint16_t width, uint16_t height, uint16_t bits, uint16_t rowAlign,
                uint16_t heightAlign, const tBytes& level) {
     tBytes b;
     for (uint16_t v : {uint16_t(48), uint16_t(0), format, order, width, height, bits, rowAlign, heightAlign})
-        Put16(b, v);
+        PutU16(b, v);
     b.resize(24, 0);
-    Put32(b, 48);
+    PutU32(b, 48);
     b.resize(40, 0);
-    Put16(b, 1);  // level type
-    Put16(b, 1);  // level count
-    Put16(b, 0);
-    Put16(b, 1);  // frame count
-    Put32(b, 64);
+    PutU16(b, 1);  // level type
+    PutU16(b, 1);  // level count
+    PutU16(b, 0);
+    PutU16(b, 1);  // frame count
+    PutU32(b, 64);
     b.resize(64, 0);
     b.insert(b.end(), level.begin(), level.end());
     return b;
@@ -36,11 +26,11 @@ tBytes GimData(uint16_t format, uint16_t order, uint16_t width, uint16_t height,
 
 tBytes GimBlock(uint16_t type, const tBytes& payload, bool leaf) {
     tBytes b;
-    Put16(b, type);
-    Put16(b, 0);
-    Put32(b, uint32_t(16 + payload.size()));
-    Put32(b, leaf ? uint32_t(16 + payload.size()) : 16u);
-    Put32(b, 16);
+    PutU16(b, type);
+    PutU16(b, 0);
+    PutU32(b, uint32_t(16 + payload.size()));
+    PutU32(b, leaf ? uint32_t(16 + payload.size()) : 16u);
+    PutU32(b, 16);
     b.insert(b.end(), payload.begin(), payload.end());
     return b;
 }
@@ -51,10 +41,10 @@ tBytes MakePvr(uint32_t flags, uint32_t width, uint32_t height, const tBytes& te
                uint32_t headerSize) {
     tBytes b;
     for (uint32_t v : {headerSize, height, width, 0u, flags, uint32_t(texels.size()), 0u, 0u, 0u, 0u, alphaMask})
-        Put32(b, v);
+        PutU32(b, v);
     b.insert(b.end(), {'P', 'V', 'R', '!'});
     if (headerSize == 52)
-        Put32(b, 1);
+        PutU32(b, 1);
     b.insert(b.end(), texels.begin(), texels.end());
     return b;
 }
@@ -62,8 +52,8 @@ tBytes MakePvr(uint32_t flags, uint32_t width, uint32_t height, const tBytes& te
 tBytes UniformPvrtc(bool twoBit, uint32_t width, uint32_t height, uint32_t modulation, uint32_t colours) {
     tBytes b;
     for (uint64_t i = 0; i < GetPvrtcDataSize(twoBit, width, height) / 8; ++i) {
-        Put32(b, modulation);
-        Put32(b, colours);
+        PutU32(b, modulation);
+        PutU32(b, colours);
     }
     return b;
 }
@@ -74,9 +64,9 @@ tBytes MakePatternPvr(uint32_t type, uint32_t width, uint32_t height) {
     for (size_t i = 0; i < bgra.size(); i += 4) {
         const uint32_t b = bgra[i], g = bgra[i + 1], r = bgra[i + 2], a = bgra[i + 3];
         switch (type) {
-        case PVR_RGBA_4444: Put16(texels, (r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | a >> 4); break;
-        case PVR_RGBA_5551: Put16(texels, (r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | a >> 7); break;
-        case PVR_RGB_565: Put16(texels, (r >> 3) << 11 | (g >> 2) << 5 | b >> 3); break;
+        case PVR_RGBA_4444: PutU16(texels, (r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | a >> 4); break;
+        case PVR_RGBA_5551: PutU16(texels, (r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | a >> 7); break;
+        case PVR_RGB_565: PutU16(texels, (r >> 3) << 11 | (g >> 2) << 5 | b >> 3); break;
         case PVR_RGB_888: texels.insert(texels.end(), {uint8_t(r), uint8_t(g), uint8_t(b)}); break;
         default: texels.insert(texels.end(), {uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)}); break;
         }

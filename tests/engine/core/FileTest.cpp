@@ -142,6 +142,37 @@ TEST(FileSystemTest, MoveReplacesTargetAndKeepsSourceOnFailure) {
     EXPECT_EQ(folder.ReadFile("keep.txt"), "precious");
 }
 
+TEST(FileSystemTest, WriteFileSafelyReplacesTheFileOnlyWhenTheWriteSucceeds) {
+    cTempFolder folder;
+    const std::string path = folder / "settings.xml";
+    folder.WriteFile("settings.xml", "old");
+    auto writeText = [](const std::string& text, bool result) {
+        return [text, result](cStream& out) {
+            out.Write(text.data(), static_cast<uint32_t>(text.size()));
+            return result;
+        };
+    };
+
+    EXPECT_TRUE(WriteFileSafely(path, writeText("new", true)));
+    EXPECT_EQ(folder.ReadFile("settings.xml"), "new");
+    EXPECT_FALSE(PathExists(path + ".tmp"));
+
+    {
+        cLogCapture log;
+        EXPECT_FALSE(WriteFileSafely(path, writeText("half", false)));
+        EXPECT_TRUE(log.Contains("could not write " + path));
+    }
+    EXPECT_EQ(folder.ReadFile("settings.xml"), "new");
+    EXPECT_FALSE(PathExists(path + ".tmp"));
+
+    // A folder where the temporary file goes: it cannot be opened.
+    std::filesystem::create_directories(path + ".tmp/inside");
+    bool called = false;
+    EXPECT_FALSE(WriteFileSafely(path, [&called](cStream&) { return called = true; }));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(folder.ReadFile("settings.xml"), "new");
+}
+
 TEST(FileSystemTest, FolderStackReturnsAndIgnoresExtraPops) {
     cTempFolder folder;
     std::string start = GetCurrentFolder();

@@ -228,3 +228,20 @@ TEST_F(BufferTest, DynamicBuffersComeBackEmptyAfterAResetAndSayTheyLostTheirCont
     dynamic.Assign(positions.data(), 4);
     EXPECT_FALSE(dynamic.IsContentsLost());
 }
+
+TEST_F(BufferTest, SharedQuadIndicesRestartAtQuad16384) {
+    cDirectXIndexBuffer* quads = GetGraphics()->GetQuadIndexBuffer();
+    ASSERT_NE(quads, nullptr);
+    ASSERT_EQ(quads->GetCount(), cGraphics::kQuadIndexCount);
+    const uint16_t* idx = quads->Lock(0, 0, BUFFER_LOCK_READONLY);
+    ASSERT_NE(idx, nullptr);
+    const uint16_t first[6] = {0, 1, 2, 2, 3, 0};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(idx[i], first[i]);
+    EXPECT_EQ(idx[6 * 16383], 65532);
+    EXPECT_EQ(idx[6 * 16383 + 4], 65535);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(idx[6 * 16384 + i], first[i]) << i;
+    EXPECT_EQ(idx[cGraphics::kQuadIndexCount - 1], static_cast<uint16_t>((29999 * 4) & 0xFFFF));
+    quads->Unlock();
+}

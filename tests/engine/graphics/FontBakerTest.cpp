@@ -47,16 +47,8 @@ TEST(CodePointRangesTest, ReadsRangesAndSinglePointsInOrderOnce) {
     }
 }
 
-class FontBakerTest : public cRecordingDeviceTest {
-protected:
-    void SetUp() override {
-        cRecordingDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        RegisterTextureTypes(*GetResourceManager());
-        RegisterFontType(*GetResourceManager());
-    }
-};
+// The graphics service registers the texture and font types as it starts.
+class FontBakerTest : public cRecordingDeviceTest {};
 
 // Latin, Cyrillic and Hebrew letters and one code point DejaVu lacks, on
 // pages small enough that they need several.

@@ -189,17 +189,32 @@ TEST(FontResourceTest, DamagedBinaryFormsAreRefusedWithOneErrorAndChangeNothing)
         {"name longer than the data", u32(1) + u32(1000) + "x"},
         {"glyph count 2^31", u32(0) + u32(20) + u32(0x80000000u) + std::string(64, '\0')},
     };
+    auto read = [](cFontResource& font, const std::string& bytes) {
+        return font.ReadBinary(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    };
     for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
         cFontResource font("damaged", cResourceSource());
         cLogCapture log;
-        EXPECT_FALSE(font.ReadBinary(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size())) << c.what;
-        EXPECT_EQ(log.ErrorCount(), 1) << c.what;
-        EXPECT_TRUE(font.GetGlyphs().empty()) << c.what;
-        EXPECT_TRUE(font.GetTextureNames().empty()) << c.what;
-        EXPECT_EQ(font.GetSpace(), 3) << c.what;
+        EXPECT_FALSE(read(font, c.bytes));
+        EXPECT_EQ(log.ErrorCount(), 1);
+        EXPECT_TRUE(font.GetGlyphs().empty());
+        EXPECT_TRUE(font.GetTextureNames().empty());
+        EXPECT_EQ(font.GetSpace(), 3);
+
+        // A font that already holds a form keeps all of it.
+        cFontResource holding("holding", cResourceSource());
+        ASSERT_TRUE(read(holding, good));
+        EXPECT_FALSE(read(holding, c.bytes));
+        EXPECT_EQ(Sorted(holding), Sorted(*source));
+        EXPECT_EQ(holding.GetTextureNames(), source->GetTextureNames());
+        EXPECT_EQ(holding.GetHeight(), 24);
+        EXPECT_EQ(holding.GetSpace(), 5);
+        EXPECT_EQ(holding.GetScale(), 1.5f);
+        EXPECT_TRUE(holding.IsUpper());
     }
     cFontResource font("whole", cResourceSource());
-    EXPECT_TRUE(font.ReadBinary(reinterpret_cast<const uint8_t*>(good.data()), good.size()));
+    EXPECT_TRUE(read(font, good));
     EXPECT_EQ(Sorted(font), Sorted(*source));
 }
 

@@ -1,11 +1,9 @@
-// Placement of the game picture, desktop aspect and the shared quad indices:
-// pure computations, no device.
+// Placement of the game picture and the desktop aspect: pure computations,
+// no device.
 
 #include "engine/graphics/Graphics.h"
 
 #include <gtest/gtest.h>
-
-#include <vector>
 
 namespace {
 
@@ -124,17 +122,4 @@ TEST(GraphicsAspect, DesktopQueries) {
         EXPECT_EQ(g->GetAppliedSettings().window, c.larger) << c.w << "x" << c.h;
         delete cGraphics::Instance();
     }
-}
-
-TEST(GraphicsQuadIndices, PatternRestartsAtQuad16384) {
-    std::vector<uint16_t> idx(cGraphics::kQuadIndexCount);
-    BuildQuadIndices(idx.data(), cGraphics::kQuadIndexCount);
-    const uint16_t first[6] = {0, 1, 2, 2, 3, 0};
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(idx[i], first[i]);
-    EXPECT_EQ(idx[6 * 16383], 65532);
-    EXPECT_EQ(idx[6 * 16383 + 4], 65535);
-    for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(idx[6 * 16384 + i], first[i]) << i;
-    EXPECT_EQ(idx.back(), static_cast<uint16_t>((29999 * 4) & 0xFFFF));
 }

@@ -8,17 +8,14 @@
 #include "engine/graphics/JimgFormat.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureResource.h"
-#include "platform/gpu/GpuDevice.h"
-#include "platform/gpu/RecordingBackend.h"
+#include "tests/engine/graphics/RecordingDeviceTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tools/texture_fixtures/FixtureImages.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
 
 namespace {
@@ -38,24 +35,8 @@ uint32_t HalvesAlpha(uint32_t x, uint32_t) { return (x < 8 ? kLeftAlpha : kRight
 tBytes Grey(uint32_t width, uint32_t height) { return EncodeJpeg(width, height, 1, HalvesAlpha); }
 tBytes Colour(uint32_t width, uint32_t height) { return EncodeJpeg(width, height, 3, HalvesColour); }
 
-void PutU32At(tBytes& bytes, size_t offset, uint32_t value) {
-    for (int i = 0; i < 4; ++i)
-        bytes[offset + i] = uint8_t(value >> (8 * i));
-}
-
-class JimgAimg : public ::testing::Test {
+class JimgAimg : public cRecordingDeviceTest {
 protected:
-    void SetUp() override {
-        cGraphics* g = GetGraphics();
-        g->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1080});
-        cVideoSettings s;
-        s.width = 640;
-        s.height = 480;
-        s.window = true;
-        ASSERT_TRUE(g->CreateDeviceWithBackend(s, std::make_unique<cRecordingBackend>()));
-    }
-    void TearDown() override { delete cGraphics::Instance(); }
-
     static sBgraImage Read(cDirectXTexture& texture) {
         sBgraImage image;
         EXPECT_TRUE(texture.ReadBack(image));

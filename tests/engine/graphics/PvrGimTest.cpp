@@ -7,7 +7,7 @@
 #include "engine/graphics/PvrtcDecoder.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureResource.h"
-#include "platform/gpu/RecordingBackend.h"
+#include "tests/engine/graphics/RecordingDeviceTest.h"
 #include "tests/support/LogCapture.h"
 #include "tools/texture_fixtures/PvrGimFixtures.h"
 
@@ -16,30 +16,11 @@
 #include <array>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace {
 
 using tBgra = std::array<uint8_t, 4>;
-
-void Put16(tBytes& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void Put32(tBytes& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-void Put32At(tBytes& b, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = uint8_t(v >> (8 * i));
-}
-
-void Put16At16(tBytes& b, size_t at, uint16_t v) {
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
 
 // Colour word: A opaque red, B opaque blue.
 constexpr uint32_t kRedBlue = (0x801Fu << 16) | 0xFC00u;
@@ -125,7 +106,7 @@ TEST(PvrRead, PvrtcBlocksFollowMortonOrderAndBlendBetweenCentres) {
     const Case kCases[] = {{8, 8, 2, 6, 2}, {16, 8, 4, 10, 2}};
     for (const Case& c : kCases) {
         tBytes data = UniformPvrtc(false, c.width, c.height, 0, kRedBlue);
-        Put32At(data, c.blueBlock * 8 + 4, kBlueBlue);
+        PutU32At(data, c.blueBlock * 8 + 4, kBlueBlue);
         sPvrImage image;
         const tBytes file = MakePvr(PVR_PVRTC_4, c.width, c.height, data);
         ASSERT_EQ(ReadPvrImage(file, "t.pvr", image), ePvrRead::Read);
@@ -142,8 +123,8 @@ TEST(PvrRead, PvrtcBlocksFollowMortonOrderAndBlendBetweenCentres) {
     // The image tiles: texel 0 sits half way between the last and first
     // block columns.
     tBytes data = UniformPvrtc(false, 8, 8, 0, kRedBlue);
-    Put32At(data, 2 * 8 + 4, kBlueBlue);
-    Put32At(data, 3 * 8 + 4, kBlueBlue);
+    PutU32At(data, 2 * 8 + 4, kBlueBlue);
+    PutU32At(data, 3 * 8 + 4, kBlueBlue);
     sPvrImage image;
     const tBytes file = MakePvr(PVR_PVRTC_4, 8, 8, data);
     ASSERT_EQ(ReadPvrImage(file, "t.pvr", image), ePvrRead::Read);
@@ -152,19 +133,7 @@ TEST(PvrRead, PvrtcBlocksFollowMortonOrderAndBlendBetweenCentres) {
     EXPECT_NEAR(TexelOf(bgra, 0, 3)[0], 127, 1);
 }
 
-class PvrGimTexture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        cGraphics* g = GetGraphics();
-        g->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1080});
-        cVideoSettings s;
-        s.width = 640;
-        s.height = 480;
-        s.window = true;
-        ASSERT_TRUE(g->CreateDeviceWithBackend(s, std::make_unique<cRecordingBackend>()));
-    }
-    void TearDown() override { delete cGraphics::Instance(); }
-};
+class PvrGimTexture : public cRecordingDeviceTest {};
 
 TEST_F(PvrGimTexture, PvrtcWithAlphaBecomesAnA8R8G8B8TextureOfTheHeaderSize) {
     const tBytes file = MakePvr(PVR_PVRTC_4, 16, 8, UniformPvrtc(false, 16, 8, 0xAAAAAAAA, kRedBlue | 1), 0xFF, 44);
@@ -199,14 +168,14 @@ TEST_F(PvrGimTexture, DamagedPvrFilesLeaveAnEmptyTextureAndOneError) {
         std::function<void(tBytes&)> damage;
     };
     const Case kCases[] = {
-        {"twiddled RGBA 8888", [](tBytes& b) { Put32At(b, 16, PVR_RGBA_8888 | kPvrFlagTwiddled); }},
-        {"cube map", [](tBytes& b) { Put32At(b, 16, PVR_RGBA_8888 | kPvrFlagCubeMap); }},
-        {"pixel type 0x14", [](tBytes& b) { Put32At(b, 16, PVR_RGB_555); }},
+        {"twiddled RGBA 8888", [](tBytes& b) { PutU32At(b, 16, PVR_RGBA_8888 | kPvrFlagTwiddled); }},
+        {"cube map", [](tBytes& b) { PutU32At(b, 16, PVR_RGBA_8888 | kPvrFlagCubeMap); }},
+        {"pixel type 0x14", [](tBytes& b) { PutU32At(b, 16, PVR_RGB_555); }},
         {"header cut short", [](tBytes& b) { b.resize(50); }},
         {"level cut short", [](tBytes& b) { b.pop_back(); }},
-        {"zero width", [](tBytes& b) { Put32At(b, 8, 0); }},
-        {"huge height", [](tBytes& b) { Put32At(b, 4, 0x7FFFFFFF); }},
-        {"PVRTC data short", [](tBytes& b) { Put32At(b, 16, PVR_PVRTC_4); Put32At(b, 4, 64); }},
+        {"zero width", [](tBytes& b) { PutU32At(b, 8, 0); }},
+        {"huge height", [](tBytes& b) { PutU32At(b, 4, 0x7FFFFFFF); }},
+        {"PVRTC data short", [](tBytes& b) { PutU32At(b, 16, PVR_PVRTC_4); PutU32At(b, 4, 64); }},
     };
     for (const Case& c : kCases) {
         tBytes file = good;
@@ -219,7 +188,7 @@ TEST_F(PvrGimTexture, DamagedPvrFilesLeaveAnEmptyTextureAndOneError) {
     }
     // Not a PVR header at all: silent, for the next reader.
     tBytes other = good;
-    Put32At(other, 0, 40);
+    PutU32At(other, 0, 40);
     cLogCapture log;
     cDirectXTexture texture;
     EXPECT_FALSE(DecodePvr(other, "t.bin", 0, TEXTURE_POOL_MANAGED, texture));
@@ -311,9 +280,9 @@ TEST(GimRead, BlockFormatsDecodeWithTheLastBlocksClipped) {
     // GIM colour block: index word, then colour 0 and colour 1.
     auto colourBlock = [](uint32_t indexes, uint16_t c0, uint16_t c1) {
         tBytes b;
-        Put32(b, indexes);
-        Put16(b, c0);
-        Put16(b, c1);
+        PutU32(b, indexes);
+        PutU16(b, c0);
+        PutU16(b, c1);
         return b;
     };
     const tBytes red = colourBlock(0, 0xF800, 0x001F);
@@ -416,16 +385,16 @@ TEST_F(PvrGimTexture, DamagedGimFilesLeaveAnEmptyTextureAndOneError) {
         std::function<void(tBytes&)> damage;
     };
     const Case kCases[] = {
-        {"root block past the end", [](tBytes& b) { Put32At(b, 20, uint32_t(b.size())); }},
-        {"picture block of size 0", [](tBytes& b) { Put32At(b, 36, 0); }},
-        {"image data offset past its end", [](tBytes& b) { Put32At(b, 60, 0x1000); }},
-        {"level table past the data", [](tBytes& b) { Put32At(b, 88, 0x7FFFFFF0); }},
-        {"level offset past the data", [](tBytes& b) { Put32At(b, 112, 0x10000); }},
-        {"level short of its rows", [](tBytes& b) { Put16At16(b, 74, 40); }},
+        {"root block past the end", [](tBytes& b) { PutU32At(b, 20, uint32_t(b.size())); }},
+        {"picture block of size 0", [](tBytes& b) { PutU32At(b, 36, 0); }},
+        {"image data offset past its end", [](tBytes& b) { PutU32At(b, 60, 0x1000); }},
+        {"level table past the data", [](tBytes& b) { PutU32At(b, 88, 0x7FFFFFF0); }},
+        {"level offset past the data", [](tBytes& b) { PutU32At(b, 112, 0x10000); }},
+        {"level short of its rows", [](tBytes& b) { PutU16At(b, 74, 40); }},
         {"palette index past the palette", [](tBytes& b) { b[128] = 4; }},
-        {"bits per texel not the format's", [](tBytes& b) { Put16At16(b, 76, 16); }},
-        {"zero width", [](tBytes& b) { Put16At16(b, 72, 0); }},
-        {"pixel format 11", [](tBytes& b) { Put16At16(b, 68, 11); }},
+        {"bits per texel not the format's", [](tBytes& b) { PutU16At(b, 76, 16); }},
+        {"zero width", [](tBytes& b) { PutU16At(b, 72, 0); }},
+        {"pixel format 11", [](tBytes& b) { PutU16At(b, 68, 11); }},
         {"no palette", [](tBytes& b) { b[160] = 9; }},
     };
     for (const Case& c : kCases) {

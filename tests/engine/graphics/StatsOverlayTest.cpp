@@ -93,7 +93,9 @@ TEST_F(StatsOverlayTest, DrawPrintsItsFiguresAtTheTopAndRestoresWhatItChanged) {
     const auto glyphs = std::count_if(text.begin(), text.end(), [](char c) { return c != ' ' && c != '\n'; });
 
     renderer->SetBox(cIntRect{1, 2, 3, 4});
-    const bool depthTest = graphics->GetDepthTest();
+    // Both on, so that leaving either switched off shows.
+    graphics->SetDepthTest(true);
+    graphics->SetLighting(true);
     auto& backend = static_cast<cRecordingBackend&>(*graphics->GetDevice()->GetBackend());
     backend.ClearCalls();
     overlay.Draw();
@@ -107,8 +109,8 @@ TEST_F(StatsOverlayTest, DrawPrintsItsFiguresAtTheTopAndRestoresWhatItChanged) {
     // Three lines of 10 at the top of 768: moved up by 768 - 30.
     EXPECT_EQ(graphics->GetWorldMatrix()(3, 1), 738.0f);
     EXPECT_EQ(renderer->GetBox(), (cIntRect{1, 2, 3, 4}));
-    EXPECT_EQ(graphics->GetDepthTest(), depthTest);
-    EXPECT_FALSE(graphics->GetLighting());
+    EXPECT_TRUE(graphics->GetDepthTest());
+    EXPECT_TRUE(graphics->GetLighting());
 }
 
 }  // namespace

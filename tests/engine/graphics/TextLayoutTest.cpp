@@ -196,6 +196,48 @@ TEST_F(TextMeshTest, AFontWithAMissingTextureBuildsNothingAndSaysSo) {
     mesh.SetFont(nullptr);
 }
 
+TEST_F(TextMeshTest, TheFontTableBindsRegisteredFontsAndFallsBackToTheSmallestId) {
+    auto other = FontFromXml("other", "<resource/>");
+    m_font->Register();
+    other->Register();
+    cTextRenderer* renderer = GetTextRenderer();
+    renderer->AddFont(5, "other");
+    renderer->AddFont(3, "layout");
+    renderer->AddFont(1, "not_registered");
+    EXPECT_EQ(renderer->GetFonts().size(), 2u);
+
+    cLogCapture log;
+    EXPECT_EQ(renderer->GetFont(5), other.get());
+    EXPECT_FALSE(log.Contains("wasn't found"));
+    EXPECT_EQ(renderer->GetFont(1), m_font.get());
+    EXPECT_TRUE(log.Contains("Font : 1 , wasn't found"));
+    // An unknown id has no glyphs of its own, and changes no filtering.
+    EXPECT_TRUE(renderer->HasGlyph(3, u'a'));
+    EXPECT_FALSE(renderer->HasGlyph(1, u'a'));
+    renderer->SetFontNoFilter(1, true);
+    EXPECT_TRUE(m_font->GetFilter());
+    renderer->SetFontNoFilter(3, true);
+    EXPECT_FALSE(m_font->GetFilter());
+
+    renderer->SetFont(7);
+    EXPECT_EQ(renderer->GetMesh().GetFont(), m_font.get());
+    EXPECT_TRUE(log.Contains("Font : -1 , wasn't found"));
+    renderer->SetDefaultFont(nullptr);
+    m_font->Unregister();
+    other->Unregister();
+}
+
+TEST_F(TextMeshTest, PrintfKeepsAtMost999Units) {
+    cTextRenderer* renderer = GetTextRenderer();
+    renderer->SetBox(cIntRect{0, 0, 100, 100});
+    renderer->SetDefaultFont(m_font.get());
+    // One word wider than the box: it stays whole on its line.
+    EXPECT_TRUE(renderer->Printf(0, cTextColor{}, "%s%s", std::string(1000, 'a').c_str(), "b"));
+    EXPECT_EQ(renderer->GetMesh().GetVertices().GetCount(), 999u * 4);
+    EXPECT_EQ(renderer->GetMesh().GetRanges().size(), 1u);  // the 'b' on page 2 was cut
+    renderer->SetDefaultFont(nullptr);
+}
+
 TEST_F(TextMeshTest, ATextLongerThanTheQuadIndexBufferDrawsInPieces) {
     // 20000 glyphs on two textures: more quads than one draw of the shared
     // index buffer reaches, and the second texture's quads start far past it.

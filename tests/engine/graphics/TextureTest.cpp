@@ -255,3 +255,43 @@ TEST_F(TextureTest, AssignSharesTheDeviceTexture) {
 }
 
 }  // namespace
+
+TEST_F(TextureTest, BlankLevelHoldsItsImageRectangleAndRefusesOneThatDoesNotFit) {
+    cDirectXTexture texture;
+    ASSERT_TRUE(texture.CreateBlankLevel(8, 4, 5, 3, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED));
+    EXPECT_EQ(texture.GetDesc().width, 8u);
+    EXPECT_EQ(texture.GetDesc().height, 4u);
+    EXPECT_EQ(texture.GetWidth(), 5);
+    EXPECT_EQ(texture.GetHeight(), 3);
+    EXPECT_EQ(texture.GetFormat(), PIXEL_FORMAT_A8R8G8B8);
+    EXPECT_FLOAT_EQ(texture.GetUScale(), 5.0f / 8.0f);
+    EXPECT_FLOAT_EQ(texture.GetVScale(), 3.0f / 4.0f);
+
+    struct sCase {
+        const char* name;
+        int levelWidth, levelHeight, imageWidth, imageHeight;
+    };
+    const sCase cases[] = {
+        {"image wider than the level", 4, 4, 5, 4},
+        {"image taller than the level", 4, 4, 4, 5},
+        {"empty image", 4, 4, 0, 4},
+        {"negative image", 4, 4, 4, -1},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(texture.CreateBlank(2, 2, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED));
+        cLogCapture log;
+        EXPECT_FALSE(texture.CreateBlankLevel(c.levelWidth, c.levelHeight, c.imageWidth, c.imageHeight,
+                                              PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED));
+        EXPECT_EQ(log.ErrorCount(), 1);
+        EXPECT_TRUE(log.Contains("Create texture failed"));
+        EXPECT_TRUE(texture.IsEmpty());
+        EXPECT_EQ(texture.GetWidth(), 0);
+        EXPECT_EQ(texture.GetFormat(), PIXEL_FORMAT_UNKNOWN);
+        EXPECT_EQ(texture.GetPool(), TEXTURE_POOL_NONE);
+    }
+    cLogCapture log;
+    EXPECT_FALSE(texture.CreateBlank(0, 3, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED));
+    EXPECT_TRUE(log.Contains("Create texture failed"));
+    EXPECT_TRUE(texture.IsEmpty());
+}

@@ -111,4 +111,16 @@ TEST_F(GSceneResourceTest, PacksKeepTheFileOrItsConvertedForm) {
     EXPECT_EQ(reordered.find(AsText(m_room)), std::string::npos);
 }
 
+TEST_F(GSceneResourceTest, ADamagedFileIsLoggedAndLeftOutOfASwappedPack) {
+    const std::string broken = AsText(m_room).substr(0, m_room.size() / 2);
+    m_folder.WriteFile("data/broken.gscene", broken);
+    GetResourceManager()->AddFile("data");
+    cLogCapture log;
+    SetByteSwap(true);
+    SavePack("data", "swapped.pack", PACK_MODE_STORE);
+    SetByteSwap(false);
+    EXPECT_TRUE(log.Contains("gscene \"broken\""));
+    EXPECT_EQ(m_folder.ReadFile("swapped.pack").find(broken), std::string::npos);
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 TEST(SceneWriterTest, BadDescriptionsNameTheirLine) {
@@ -33,6 +35,28 @@ TEST(SceneWriterTest, BadDescriptionsNameTheirLine) {
         {"animation a\nkey 0 position=1,1,1\nkey 1\nend", "every key gives the same channels"},
         {"animation a\nkey 1\nkey 0\nend", "must not decrease"},
         {"clip nowhere c start=0", "a mesh or quad named before"},
+        {"texture t 4", "line 1: texture NAME WIDTH HEIGHT"},
+        {"quad a texture=t at=0,0,0 size=0,4", "size=W,H (positive)"},
+        {"quad a texture=t at=0,0,0 size=4,4 address=clamp", "address=U,V"},
+        {"quad a texture=t at=0,0,0 size=4,4 tint=red", "unknown quad option \"tint=red\""},
+        {"mesh m smooth\nend", "unknown mesh option \"smooth\""},
+        {"mesh m\nedge 0 1\nend", "line 2: unknown mesh statement \"edge\""},
+        {"mesh m\nvertex 0 0 0 0 x\nend", "vertex texture coordinates"},
+        {"mesh m\nmaterial triangles=1\nend", "triangles=FIRST,COUNT"},
+        {"mesh m\nmaterial stage=t:clamp:wrap:clamp\nend", "stage=TEXTURE[:U[:V]]"},
+        {"mesh m\nmaterial stage=t:sideways\nend", "stage address"},
+        {"mesh m\nmaterial shiny\nend", "unknown material option"},
+        {"mesh m\nend now", "line 2: \"end\" takes nothing"},
+        {"hitshape h circle", "hitshape NAME triangles|outline"},
+        {"hitshape h triangles\npoint 0 0\nend", "line 2: point X Y Z"},
+        {"hitshape h triangles\ncorner 0 0 0\nend", "unknown hit shape statement"},
+        {"animation", "animation NAME"},
+        {"animation a\nend", "animation \"a\" has no keys"},
+        {"animation a\nframe 0\nend", "line 2: key TIME"},
+        {"animation a\nkey soon\nend", "key time: a number"},
+        {"animation a\nkey 0 position=1,1\nend", "bad key value \"position=1,1\""},
+        {"mesh m\nend\nkeytimes m 0 later", "line 3: key time: a number"},
+        {"mesh m\nend\nclip m c speed=2", "bad clip option \"speed=2\""},
     };
     for (const Case& c : kCases) {
         std::string error;
@@ -60,6 +84,12 @@ TEST(SceneWriterTest, QuadsAreSizedFromTheirPngFiles) {
     EXPECT_NE(error.find("is not a PNG file"), std::string::npos) << error;
     EXPECT_TRUE(BuildSceneFromText("quad q texture=missing at=0,0,0", &error, folder / "textures").empty());
     EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    // A header of width 0 (big-endian at byte 16).
+    std::string empty = MakePng(20, 40, true);
+    empty.replace(16, 4, std::string(4, '\0'));
+    folder.WriteFile("textures/empty.png", empty);
+    EXPECT_TRUE(BuildSceneFromText("quad q texture=empty at=0,0,0", &error, folder / "textures").empty());
+    EXPECT_NE(error.find("declares an empty picture"), std::string::npos) << error;
 }
 
 TEST(SceneWriterTest, DescriptionsBecomeTheRecordsTheLoaderReads) {
@@ -123,6 +153,22 @@ end
     ASSERT_EQ(fade.colours.Size(), 2u);
     EXPECT_EQ(a.float4s[fade.colours.first + 1].w, 0.0f);
     EXPECT_EQ(a.keyTimes[fade.keyTimes.first + 1], 0.5f);
+}
+
+TEST(SceneWriterTest, ContentWithoutItsBufferDataWritesNothing) {
+    const cSceneFile room = ParseScene(BuildScene(kRoomScene));
+    ASSERT_FALSE(SceneFileToBytes(room).empty());
+    const std::function<void(cSceneFile&)> kDamages[] = {
+        [](cSceneFile& f) { f.vertexData.pop_back(); },
+        [](cSceneFile& f) { f.vertexData[0].pop_back(); },
+        [](cSceneFile& f) { f.indexData[0].pop_back(); },
+        [](cSceneFile& f) { f.indexData.clear(); },
+    };
+    for (size_t i = 0; i < std::size(kDamages); ++i) {
+        cSceneFile file = room;
+        kDamages[i](file);
+        EXPECT_TRUE(SceneFileToBytes(file).empty()) << "damage " << i;
+    }
 }
 
 }  // namespace

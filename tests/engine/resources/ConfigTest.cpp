@@ -71,6 +71,17 @@ std::vector<std::pair<std::string, std::string>> ReadItems(const std::string& pa
     return items;
 }
 
+// Where the settings of the short name "demo" go, inside the test's root.
+const char* const kDemoSettings = "data/KorvellEntertainment/Tessary's games/demo/demo.xml";
+
+// Loads the settings of "demo" and saves them once: the text of the file.
+std::string LoadAndSaveDemo(const cUserFoldersInTemp& env, cConfig& config) {
+    config.SetText("short_name", "demo");
+    EXPECT_TRUE(config.Load());
+    EXPECT_TRUE(config.Save());
+    return env.Root().ReadFile(kDemoSettings);
+}
+
 void WriteSettings(const cUserFoldersInTemp& env, const std::string& shortName, const std::string& xml) {
     std::filesystem::create_directories(env.UserFolder(shortName));
     std::ofstream(env.UserFolder(shortName) + "/" + shortName + ".xml", std::ios::binary) << xml;
@@ -215,10 +226,7 @@ TEST(ConfigTest, AFailedSaveLeavesTheOldFileIntact) {
     for (auto failing : kSteps) {
         cUserFoldersInTemp env;
         cConfig config;
-        config.SetText("short_name", "demo");
-        ASSERT_TRUE(config.Load());
-        ASSERT_TRUE(config.Save());
-        const std::string before = env.Root().ReadFile("data/KorvellEntertainment/Tessary's games/demo/demo.xml");
+        const std::string before = LoadAndSaveDemo(env, config);
 
         config.SetText("low_quality", "true");
         cConfig::SetSaveFaultHook([failing](int step) { return step == failing; });
@@ -226,7 +234,7 @@ TEST(ConfigTest, AFailedSaveLeavesTheOldFileIntact) {
         EXPECT_FALSE(config.Save()) << failing;
         cConfig::SetSaveFaultHook(nullptr);
 
-        EXPECT_EQ(env.Root().ReadFile("data/KorvellEntertainment/Tessary's games/demo/demo.xml"), before) << failing;
+        EXPECT_EQ(env.Root().ReadFile(kDemoSettings), before) << failing;
         EXPECT_FALSE(PathExists(config.GetSettingsFile() + ".tmp")) << failing;
         EXPECT_TRUE(log.Contains("the old file is kept")) << failing;
         EXPECT_TRUE(config.Save()) << failing;
@@ -237,17 +245,14 @@ TEST(ConfigTest, AFailedSaveLeavesTheOldFileIntact) {
 TEST(ConfigTest, ATemporaryFileThatCanNotBeWrittenLeavesTheOldFileIntact) {
     cUserFoldersInTemp env;
     cConfig config;
-    config.SetText("short_name", "demo");
-    ASSERT_TRUE(config.Load());
-    ASSERT_TRUE(config.Save());
-    const std::string before = env.Root().ReadFile("data/KorvellEntertainment/Tessary's games/demo/demo.xml");
+    const std::string before = LoadAndSaveDemo(env, config);
     // A folder where the temporary file goes: opening it for writing fails
     // for every user, root included.
     std::filesystem::create_directories(config.GetSettingsFile() + ".tmp/inside");
     config.SetText("low_quality", "true");
     cLogCapture log;
     EXPECT_FALSE(config.Save());
-    EXPECT_EQ(env.Root().ReadFile("data/KorvellEntertainment/Tessary's games/demo/demo.xml"), before);
+    EXPECT_EQ(env.Root().ReadFile(kDemoSettings), before);
     EXPECT_GE(log.ErrorCount(), 1);
 }
 

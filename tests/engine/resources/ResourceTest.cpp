@@ -19,9 +19,9 @@ namespace {
 
 // Counts what the manager asks of it and checks that loads and unloads
 // alternate and never overlap.
-class cProbeResource : public cResource {
+class cProbeResource : public cRegisteredResource<cProbeResource> {
 public:
-    cProbeResource(std::string name, cResourceSource source) : cResource(std::move(name), std::move(source)) {}
+    using cRegisteredResource::cRegisteredResource;
 
     bool Load() override {
         Enter();
@@ -44,14 +44,7 @@ public:
         ++loads;
         fromNode = GetXmlAttribute(&node, "value", "<none>");
     }
-    void Register() override { Registry().Add(this); }
-    void Unregister() override { Registry().Remove(this); }
     const char* GetTypeName() const override { return "probe"; }
-
-    static cResourceRegistry& Registry() {
-        static auto* registry = new cResourceRegistry();
-        return *registry;
-    }
 
     std::atomic<bool> loaded{false};
     std::atomic<int> loads{0}, unloads{0}, faults{0};

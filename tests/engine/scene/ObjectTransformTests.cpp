@@ -2,20 +2,10 @@
 #include "engine/model/GSceneResource.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/GameObject.h"
+#include "tests/engine/core/GeometryExpect.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
-
-namespace {
-void ExpectMatrixNear(const cMatrix& a, const cMatrix& b) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a[i], b[i], 1e-5f) << "element " << i;
-}
-cMatrix Translation(float x, float y, float z) {
-    cMatrix m;
-    m.SetTranslation(x, y, z);
-    return m;
-}
-}  // namespace
 
 TEST(ObjectTransform, WorldColourIsTheMinimumOfParentAndLocal) {
     struct Case {
@@ -64,8 +54,8 @@ TEST(ObjectTransform, WorldMatrixAppliesLocalBeforeParent) {
     cVector3 origin = Vec3Transform(cVector3(0, 0, 0), child->GetTransform().GetWorldMatrix());
     EXPECT_NEAR(origin.x, 10.0f, 1e-5f);
     EXPECT_NEAR(origin.y, 1.0f, 1e-5f);
-    ExpectMatrixNear(child->GetTransform().GetWorldMatrix(),
-                     Translation(1, 0, 0) * root.GetTransform().GetWorldMatrix());
+    EXPECT_TRUE(MatrixNear(child->GetTransform().GetWorldMatrix(),
+                           Translation(1, 0, 0) * root.GetTransform().GetWorldMatrix()));
     EXPECT_TRUE(child->GetTransform().IsWorldMatrixUpdated());
 }
 
@@ -84,13 +74,13 @@ TEST(ObjectTransform, ReparentingWithKeepWorldDoesNotMove) {
 
     moving->GetNode().SetParent(b, true);
     root.UpdateWorld(false, false);
-    ExpectMatrixNear(moving->GetTransform().GetWorldMatrix(), before);
+    EXPECT_TRUE(MatrixNear(moving->GetTransform().GetWorldMatrix(), before));
 
     // Without keepWorld the local matrix stays and the world follows b.
     moving->GetNode().SetParent(a, false);
     root.UpdateWorld(false, false);
-    ExpectMatrixNear(moving->GetTransform().GetWorldMatrix(),
-                     moving->GetTransform().GetLocalMatrix() * a->GetTransform().GetWorldMatrix());
+    EXPECT_TRUE(MatrixNear(moving->GetTransform().GetWorldMatrix(),
+                           moving->GetTransform().GetLocalMatrix() * a->GetTransform().GetWorldMatrix()));
 }
 
 TEST(ObjectTransform, InverseReflectsALocalWriteBeforeTheUpdate) {
@@ -100,7 +90,7 @@ TEST(ObjectTransform, InverseReflectsALocalWriteBeforeTheUpdate) {
     root.UpdateWorld(false, false);
     (void)child->GetTransform().GetInverseWorld();  // fills the cache
     child->GetTransform().SetLocalMatrix(Translation(1, 0, 0));
-    ExpectMatrixNear(child->GetTransform().GetInverseWorld(), Translation(-1, 0, -4));
+    EXPECT_TRUE(MatrixNear(child->GetTransform().GetInverseWorld(), Translation(-1, 0, -4)));
 }
 
 TEST(ObjectTransform, SingularWorldGivesTheIdentityInverse) {
@@ -108,7 +98,7 @@ TEST(ObjectTransform, SingularWorldGivesTheIdentityInverse) {
     cMatrix flat;
     flat.SetScaleTranslation(cVector3(1, 2, 3), cVector3(0, 0, 0));
     t.SetLocalMatrix(flat);
-    ExpectMatrixNear(t.GetInverseWorld(), cMatrix());
+    EXPECT_TRUE(MatrixNear(t.GetInverseWorld(), cMatrix()));
 }
 
 TEST(ObjectTransform, WorldBoundsFollowOnlyWhenAsked) {

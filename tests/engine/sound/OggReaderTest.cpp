@@ -120,6 +120,7 @@ TEST(OggReader, SoundWithoutSamplesEndsALoopingRead) {
 
 TEST(OggReader, BrokenStreamsAreRefusedWithOneLine) {
     const auto valid = MakeOggBytes(0.2, 1, 22050);
+    const auto longer = MakeOggBytes(2.0, 1, 22050);
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -131,32 +132,13 @@ TEST(OggReader, BrokenStreamsAreRefusedWithOneLine) {
         {"page header only", std::vector<uint8_t>(valid.begin(), valid.begin() + 20)},
         {"headers garbled", garbled},
         {"cut in the setup header", std::vector<uint8_t>(valid.begin(), valid.begin() + 200)},
+        // Half of a longer sound is refused whole, not played in part.
+        {"cut in the audio", std::vector<uint8_t>(longer.begin(), longer.begin() + longer.size() / 2)},
     };
     for (const Case& c : kCases) {
         cLogCapture log;
         EXPECT_EQ(ProbeBytes(c.bytes, "broken.ogg"), nullptr) << c.what;
         EXPECT_EQ(log.ErrorCount(), 1) << c.what;
         EXPECT_TRUE(log.Contains("broken.ogg")) << c.what;
-    }
-}
-
-TEST(OggReader, TruncatedStreamPlaysWhatIsThereAndEnds) {
-    auto bytes = MakeOggBytes(2.0, 1, 22050);
-    bytes.resize(bytes.size() / 2);
-    cLogCapture log;
-    auto reader = ProbeBytes(bytes, "cut.ogg");
-    if (!reader) {
-        EXPECT_EQ(log.ErrorCount(), 1);
-        return;
-    }
-    for (bool loop : {false, true}) {
-        cSoundReadState state;
-        state.loop = loop;
-        reader->ResetState(state);
-        const auto got = ReadAll(*reader, state, 8192, 10u << 20);
-        EXPECT_LE(got.size(), size_t(10u << 20) + 8192);
-        if (!loop) {
-            EXPECT_TRUE(state.endReached);
-        }
     }
 }

@@ -181,6 +181,17 @@ TEST(GpuDeviceRecordingTest, VertexLayoutsForTheBackend) {
     cLogCapture log;
     EXPECT_FALSE(r.device.CreateVertexBuffer(FVF_DECLARATION, nullptr, 4, false));
     EXPECT_FALSE(r.device.CreateVertexBuffer(FVF_XYZ, nullptr, 0, false));
+    EXPECT_FALSE(r.device.CreateVertexBuffer(FVF_XYZ | 0x2000, nullptr, 4, false));   // unknown bit
+    EXPECT_EQ(log.ErrorCount(), 3);
+}
+
+TEST(GpuDeviceRecordingTest, SecondCreateIsRefused) {
+    cRecordedDevice r;
+    ASSERT_TRUE(r.device.IsCreated());
+    cLogCapture log;
+    EXPECT_FALSE(r.device.CreateWithBackend(std::make_unique<cRecordingBackend>(), nullptr, sGpuPresentSettings()));
+    EXPECT_EQ(log.ErrorCount(), 1);
+    EXPECT_EQ(r.device.GetBackend(), r.backend);   // the first backend stays
 }
 
 TEST(GlProgramKeyTest, KeysFollowTheStatesThatChangeTheCode) {

@@ -7,14 +7,10 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 namespace {
-
-#define REQUIRE_CONTEXT(ctx)                                   \
-    ASSERT_TRUE((ctx).IsReady()) << "no offscreen GL context"
 
 void ExpectNear(const sPixel& p, int r, int g, int b, const char* what, int tolerance = 2) {
     EXPECT_NEAR(p.r, r, tolerance) << what;
@@ -30,12 +26,26 @@ std::vector<uint8_t> Bgra(std::initializer_list<uint32_t> argb) {
     return out;
 }
 
+// A 64 x 64 back buffer on a real context for every test.
+class GpuDrawingTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(ctx.IsReady()) << "no offscreen GL context"; }
+
+    // TextureState with an A8R8G8B8 texture of the texels bound to stage 0.
+    std::unique_ptr<cGpuTexture> BindTexture(int width, int height, std::initializer_list<uint32_t> argb) {
+        ctx.TextureState();
+        auto texture = ctx.MakeTexture(PIXEL_FORMAT_A8R8G8B8, width, height, Bgra(argb));
+        d.SetTexture(0, texture.get());
+        return texture;
+    }
+
+    cGpuTestContext ctx;
+    cGpuDevice& d = ctx.Device();
+};
+
 } // namespace
 
-TEST(GpuDrawingTest, StartsFromTheFixedFunctionDefaults) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, StartsFromTheFixedFunctionDefaults) {
     struct Case { eGpuRenderState state; uint32_t value; };
     const Case kCases[] = {
         {GPU_RS_CULL_MODE, GPU_CULL_CCW},       {GPU_RS_TEXTURE_FACTOR, 0xFFFFFFFF},
@@ -53,21 +63,16 @@ TEST(GpuDrawingTest, StartsFromTheFixedFunctionDefaults) {
     EXPECT_EQ(d.GetSamplerState(5, GPU_SAMP_ADDRESS_U), GPU_ADDRESS_WRAP);
 }
 
-TEST(GpuDrawingTest, UnboundTextureSamplesOpaqueBlack) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
+TEST_F(GpuDrawingTest, UnboundTextureSamplesOpaqueBlack) {
     ctx.TextureState();
-    ctx.Device().Clear(GPU_CLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    d.Clear(GPU_CLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
     ASSERT_TRUE(ctx.DrawQuad(0, 0, 64, 64, 0xFFFFFFFF));
     sPixel p = ctx.Pixel(10, 10);
     ExpectNear(p, 0, 0, 0, "unbound texture");
     EXPECT_EQ(p.a, 255);
 }
 
-TEST(GpuDrawingTest, BlendModes) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, BlendModes) {
     ctx.PlainState();
     struct Case {
         const char* name;
@@ -101,14 +106,9 @@ TEST(GpuDrawingTest, BlendModes) {
     }
 }
 
-TEST(GpuDrawingTest, TextureFactorTintsTheTexture) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
-    ctx.TextureState();
-    auto white = ctx.MakeTexture(PIXEL_FORMAT_A8R8G8B8, 2, 2, Bgra({~0u, ~0u, ~0u, ~0u}));
+TEST_F(GpuDrawingTest, TextureFactorTintsTheTexture) {
+    auto white = BindTexture(2, 2, {~0u, ~0u, ~0u, ~0u});
     ASSERT_TRUE(white);
-    d.SetTexture(0, white.get());
     d.SetStageState(0, GPU_TSS_COLOR_OP, GPU_TOP_MODULATE);
     d.SetStageState(0, GPU_TSS_COLOR_ARG2, GPU_TA_TFACTOR);
     d.SetRenderState(GPU_RS_TEXTURE_FACTOR, 0xFF408020);
@@ -120,10 +120,7 @@ TEST(GpuDrawingTest, TextureFactorTintsTheTexture) {
     ExpectNear(ctx.Pixel(30, 30), 0x10, 0xF0, 0xA0, "second tint");
 }
 
-TEST(GpuDrawingTest, StageOperations) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, StageOperations) {
     ctx.PlainState();
     // Diffuse (0x80 red, 0x40 green, 0x20 blue, alpha 0x40); factor (0x20,
     // 0x20, 0x20, alpha 0xC0).
@@ -162,14 +159,9 @@ TEST(GpuDrawingTest, StageOperations) {
     ExpectNear(ctx.Pixel(3, 3), 0xA0, 0x60, 0x40, "two stages");
 }
 
-TEST(GpuDrawingTest, WrapAndClampAddressing) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
-    ctx.TextureState();
-    auto texture = ctx.MakeTexture(PIXEL_FORMAT_A8R8G8B8, 2, 1, Bgra({0xFFFF0000, 0xFF00FF00}));
+TEST_F(GpuDrawingTest, WrapAndClampAddressing) {
+    auto texture = BindTexture(2, 1, {0xFFFF0000, 0xFF00FF00});
     ASSERT_TRUE(texture);
-    d.SetTexture(0, texture.get());
     struct Case { uint32_t mode; bool red[4]; };
     const Case kCases[] = {
         {GPU_ADDRESS_WRAP, {true, false, true, false}},
@@ -187,18 +179,10 @@ TEST(GpuDrawingTest, WrapAndClampAddressing) {
     }
 }
 
-TEST(GpuDrawingTest, SingleLevelTexturesSampleWithAnyFilter) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
-    ctx.TextureState();
-    std::vector<uint8_t> texels;
-    for (int i = 0; i < 16; ++i)
-        for (uint8_t b : Bgra({0xFF00FFFF}))
-            texels.push_back(b);
-    auto texture = ctx.MakeTexture(PIXEL_FORMAT_A8R8G8B8, 4, 4, texels);
+TEST_F(GpuDrawingTest, SingleLevelTexturesSampleWithAnyFilter) {
+    const uint32_t c = 0xFF00FFFF;
+    auto texture = BindTexture(4, 4, {c, c, c, c, c, c, c, c, c, c, c, c, c, c, c, c});
     ASSERT_TRUE(texture);
-    d.SetTexture(0, texture.get());
     const uint32_t kFilters[][3] = {
         {GPU_FILTER_POINT, GPU_FILTER_POINT, GPU_FILTER_NONE},
         {GPU_FILTER_LINEAR, GPU_FILTER_LINEAR, GPU_FILTER_POINT},
@@ -217,14 +201,9 @@ TEST(GpuDrawingTest, SingleLevelTexturesSampleWithAnyFilter) {
     }
 }
 
-TEST(GpuDrawingTest, TextureTransformMovesCoordinates) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
-    ctx.TextureState();
-    auto texture = ctx.MakeTexture(PIXEL_FORMAT_A8R8G8B8, 2, 1, Bgra({0xFFFF0000, 0xFF00FF00}));
+TEST_F(GpuDrawingTest, TextureTransformMovesCoordinates) {
+    auto texture = BindTexture(2, 1, {0xFFFF0000, 0xFF00FF00});
     ASSERT_TRUE(texture);
-    d.SetTexture(0, texture.get());
     // Two-component coordinates take the translation from the third row.
     cMatrix m;
     m(2, 0) = 0.5f;
@@ -238,10 +217,7 @@ TEST(GpuDrawingTest, TextureTransformMovesCoordinates) {
     EXPECT_EQ(ctx.Pixel(0, 0).r, 255);
 }
 
-TEST(GpuDrawingTest, ScissorLimitsDrawsAndClears) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, ScissorLimitsDrawsAndClears) {
     ctx.PlainState();
     d.Clear(GPU_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
     d.SetScissorRect(sGpuRect{8, 4, 24, 40});
@@ -259,10 +235,7 @@ TEST(GpuDrawingTest, ScissorLimitsDrawsAndClears) {
         ExpectNear(ctx.Pixel(c.x, c.y), c.r, c.g, c.b, (std::to_string(c.x) + "," + std::to_string(c.y)).c_str());
 }
 
-TEST(GpuDrawingTest, LetterboxedViewport) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, LetterboxedViewport) {
     ctx.PlainState();
     d.Clear(GPU_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
     d.SetViewport(sGpuViewport{0, 16, 64, 32, 0.0f, 1.0f});
@@ -279,9 +252,7 @@ TEST(GpuDrawingTest, LetterboxedViewport) {
     ASSERT_TRUE(vb && ib);
     std::memcpy(vb->Lock(0, 0, LOCK_PLAIN), verts, sizeof verts);
     vb->Unlock();
-    const uint16_t idx[12] = {0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4};
-    std::memcpy(ib->Lock(0, 0, LOCK_PLAIN), idx, sizeof idx);
-    ib->Unlock();
+    ASSERT_TRUE(FillQuadIndexBuffer(ib->GetStorage()));   // two quads
     d.SetVertexBuffer(vb.get());
     d.SetIndexBuffer(ib.get());
     ASSERT_TRUE(d.DrawIndexed(GPU_PRIM_TRIANGLE_LIST, 0, 8, 0, 4));
@@ -291,10 +262,7 @@ TEST(GpuDrawingTest, LetterboxedViewport) {
         ExpectNear(ctx.Pixel(32, c.y), c.r, c.g, c.b, ("row " + std::to_string(c.y)).c_str());
 }
 
-TEST(GpuDrawingTest, CounterClockwiseTrianglesAreCulled) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, CounterClockwiseTrianglesAreCulled) {
     auto target = d.CreateTexture(64, 64, PIXEL_FORMAT_A8R8G8B8, true);
     ASSERT_TRUE(target);
     for (cGpuTexture* t : {static_cast<cGpuTexture*>(nullptr), target.get()}) {
@@ -325,10 +293,7 @@ TEST(GpuDrawingTest, CounterClockwiseTrianglesAreCulled) {
     }
 }
 
-TEST(GpuDrawingTest, RenderToTextureCompositedOntoTheBackBuffer) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, RenderToTextureCompositedOntoTheBackBuffer) {
     auto target = d.CreateTexture(32, 32, PIXEL_FORMAT_A8R8G8B8, true);
     ASSERT_TRUE(target);
     ASSERT_TRUE(d.SetRenderTarget(target.get()));
@@ -337,8 +302,11 @@ TEST(GpuDrawingTest, RenderToTextureCompositedOntoTheBackBuffer) {
     d.Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0xFF0000FF, 1.0f, 0);
     ASSERT_TRUE(ctx.DrawQuad(0, 0, 16, 16, 0xFFFF0000));   // top-left quarter red
 
-    // Readback: the first row of the copy is the top of the picture.
+    // Readback: the first row of the copy is the top of the picture. The
+    // copy comes from the GL texture, so nothing is marked for upload.
+    const uint64_t version = target->GetStorage().GetVersion();
     ASSERT_TRUE(d.ReadBackRenderTarget(target.get()));
+    EXPECT_EQ(target->GetStorage().GetVersion(), version);
     sBgraImage image;
     ASSERT_TRUE(target->GetStorage().ReadBgra(image));
     EXPECT_EQ(image.pixels[2], 255);                          // (0, 0) red
@@ -355,10 +323,11 @@ TEST(GpuDrawingTest, RenderToTextureCompositedOntoTheBackBuffer) {
     ExpectNear(ctx.Pixel(10, 50), 0, 0, 255, "bottom left");
 }
 
-TEST(GpuDrawingTest, MoreThan16384QuadsThroughTheRepeatingQuadIndices) {
+// One pixel per quad: a larger back buffer than the fixture's.
+TEST(GpuLargeTargetDrawingTest, MoreThan16384QuadsThroughTheRepeatingQuadIndices) {
     const int kWidth = 256, kHeight = 96, kQuads = 20000;
     cGpuTestContext ctx(kWidth, kHeight);
-    REQUIRE_CONTEXT(ctx);
+    ASSERT_TRUE(ctx.IsReady()) << "no offscreen GL context";
     cGpuDevice& d = ctx.Device();
     ctx.PlainState();
     d.Clear(GPU_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
@@ -397,21 +366,16 @@ TEST(GpuDrawingTest, MoreThan16384QuadsThroughTheRepeatingQuadIndices) {
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(GpuDrawingTest, LineLists) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
+TEST_F(GpuDrawingTest, LineLists) {
     ctx.PlainState();
-    ctx.Device().Clear(GPU_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    d.Clear(GPU_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
     std::vector<sScreenVertex> v = {{0, 10.5f, 0.5f, 1, 0xFF00FF00, 0, 0}, {64, 10.5f, 0.5f, 1, 0xFF00FF00, 0, 0}};
     ASSERT_TRUE(ctx.DrawScreen(v, GPU_PRIM_LINE_LIST));
     EXPECT_EQ(ctx.Pixel(30, 10).g, 255);
     EXPECT_EQ(ctx.Pixel(30, 12).g, 0);
 }
 
-TEST(GpuDrawingTest, AlphaTestDiscards) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, AlphaTestDiscards) {
     ctx.PlainState();
     d.SetRenderState(GPU_RS_ALPHA_TEST_ENABLE, 1);
     d.SetRenderState(GPU_RS_ALPHA_FUNC, GPU_CMP_GREATER);
@@ -423,10 +387,7 @@ TEST(GpuDrawingTest, AlphaTestDiscards) {
     EXPECT_EQ(ctx.Pixel(40, 10).r, 255);
 }
 
-TEST(GpuDrawingTest, DepthTestKeepsTheNearerQuad) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, DepthTestKeepsTheNearerQuad) {
     ctx.PlainState();
     d.SetRenderState(GPU_RS_DEPTH_ENABLE, 1);
     d.Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0xFF000000, 1.0f, 0);
@@ -445,10 +406,7 @@ TEST(GpuDrawingTest, DepthTestKeepsTheNearerQuad) {
     EXPECT_EQ(ctx.Pixel(5, 5).g, 255);
 }
 
-TEST(GpuDrawingTest, DirectionalAndPointLights) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, DirectionalAndPointLights) {
     ctx.PlainState();
     d.SetRenderState(GPU_RS_LIGHTING, 1);
     d.SetRenderState(GPU_RS_AMBIENT, 0xFF202020);
@@ -464,9 +422,7 @@ TEST(GpuDrawingTest, DirectionalAndPointLights) {
     ASSERT_TRUE(vb && ib);
     std::memcpy(vb->Lock(0, 0, LOCK_PLAIN), verts, sizeof verts);
     vb->Unlock();
-    const uint16_t idx[6] = {0, 1, 2, 2, 3, 0};
-    std::memcpy(ib->Lock(0, 0, LOCK_PLAIN), idx, sizeof idx);
-    ib->Unlock();
+    ASSERT_TRUE(FillQuadIndexBuffer(ib->GetStorage()));
     d.SetVertexBuffer(vb.get());
     d.SetIndexBuffer(ib.get());
 
@@ -496,10 +452,7 @@ TEST(GpuDrawingTest, DirectionalAndPointLights) {
     ExpectNear(ctx.Pixel(32, 32), 128 + 0x20, 64 + 0x20, 0x20, "one light", 3);
 }
 
-TEST(GpuDrawingTest, LossAndResetWithDynamicBuffers) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, LossAndResetWithDynamicBuffers) {
     auto dynamicVb = d.CreateVertexBuffer(kScreenVertexFvf, nullptr, 16, true);
     auto staticVb = d.CreateVertexBuffer(kScreenVertexFvf, nullptr, 16, false);
     auto target = d.CreateTexture(16, 16, PIXEL_FORMAT_A8R8G8B8, true);
@@ -545,10 +498,7 @@ TEST(GpuDrawingTest, LossAndResetWithDynamicBuffers) {
     EXPECT_EQ(ctx.Pixel(10, 30).r, 0);
 }
 
-TEST(GpuDrawingTest, FrameFence) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, FrameFence) {
     EXPECT_TRUE(d.IsFrameFenceDone());   // none issued
     ctx.PlainState();
     ASSERT_TRUE(ctx.DrawQuad(0, 0, 64, 64, 0xFFFFFFFF));
@@ -558,10 +508,7 @@ TEST(GpuDrawingTest, FrameFence) {
     d.Present();
 }
 
-TEST(GpuDrawingTest, ProgramsAreCachedPerStageKey) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, ProgramsAreCachedPerStageKey) {
     auto* backend = static_cast<cGlBackend*>(d.GetBackend());
     ctx.PlainState();
     ASSERT_TRUE(ctx.DrawQuad(0, 0, 8, 8, 0xFFFFFFFF));
@@ -578,14 +525,9 @@ TEST(GpuDrawingTest, ProgramsAreCachedPerStageKey) {
     EXPECT_EQ(backend->GetProgramCount(), programs + 1);
 }
 
-TEST(GpuDrawingTest, TextureChangesReachTheGpuAtNextUse) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
-    ctx.TextureState();
-    auto texture = ctx.MakeTexture(PIXEL_FORMAT_A8R8G8B8, 1, 1, Bgra({0xFFFF0000}));
+TEST_F(GpuDrawingTest, TextureChangesReachTheGpuAtNextUse) {
+    auto texture = BindTexture(1, 1, {0xFFFF0000});
     ASSERT_TRUE(texture);
-    d.SetTexture(0, texture.get());
     ASSERT_TRUE(ctx.DrawQuad(0, 0, 8, 8, 0xFFFFFFFF));
     EXPECT_EQ(ctx.Pixel(2, 2).r, 255);
     sTextureLock lock;
@@ -597,10 +539,7 @@ TEST(GpuDrawingTest, TextureChangesReachTheGpuAtNextUse) {
     ExpectNear(ctx.Pixel(2, 2), 0, 0, 255, "changed texel");
 }
 
-TEST(GpuDrawingTest, LoaderThreadFillsWhatTheMainThreadDraws) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, LoaderThreadFillsWhatTheMainThreadDraws) {
     std::unique_ptr<cGpuTexture> texture;
     std::thread loader([&] {
         // No GL here: only the processor copies are made and filled.
@@ -626,10 +565,7 @@ TEST(GpuDrawingTest, LoaderThreadFillsWhatTheMainThreadDraws) {
     ExpectNear(ctx.Pixel(3, 3), 0, 0, 0, "unbound again");
 }
 
-TEST(GpuDrawingTest, FullScreenTakesTheDesktopSize) {
-    cGpuTestContext ctx;
-    REQUIRE_CONTEXT(ctx);
-    cGpuDevice& d = ctx.Device();
+TEST_F(GpuDrawingTest, FullScreenTakesTheDesktopSize) {
     SDL_DisplayMode desktop;
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
     sGpuPresentSettings settings = d.GetPresentSettings();

@@ -28,12 +28,8 @@ cGpuTestContext::cGpuTestContext(int width, int height, const sGpuCaps* caps) {
         return;
     m_vertices = m_device.CreateVertexBuffer(kScreenVertexFvf, nullptr, 4096, true);
     m_quadIndices = m_device.CreateIndexBuffer(6, false);
-    if (!m_vertices || !m_quadIndices)
+    if (!m_vertices || !m_quadIndices || !FillQuadIndexBuffer(m_quadIndices->GetStorage()))
         return;
-    uint16_t* idx = m_quadIndices->Lock(0, 0, LOCK_PLAIN);
-    const uint16_t quad[6] = {0, 1, 2, 2, 3, 0};
-    std::memcpy(idx, quad, sizeof quad);
-    m_quadIndices->Unlock();
     m_ready = true;
 }
 
@@ -70,8 +66,7 @@ bool cGpuTestContext::DrawScreen(const std::vector<sScreenVertex>& vertices, eGp
     std::memcpy(p, vertices.data(), vertices.size() * sizeof(sScreenVertex));
     m_vertices->Unlock();
     m_device.SetVertexBuffer(m_vertices.get());
-    uint32_t per = primitive == GPU_PRIM_LINE_LIST ? 2 : 3;
-    return m_device.Draw(primitive, 0, static_cast<uint32_t>(vertices.size()) / per);
+    return m_device.Draw(primitive, 0, static_cast<uint32_t>(vertices.size()) / GetPrimitiveVertexCount(primitive));
 }
 
 bool cGpuTestContext::DrawQuad(float x0, float y0, float x1, float y1, uint32_t color, float u0,

@@ -1,17 +1,11 @@
 // Every texture format on a real GL context: hand-made texels are uploaded,
 // drawn texel for pixel into a render target and read back.
 
-#include "platform/gpu/GlBackend.h"
-#include "platform/gpu/GpuBuffer.h"
-#include "platform/gpu/GpuDevice.h"
-#include "platform/gpu/GpuTexture.h"
-#include "platform/gpu/VertexFormats.h"
+#include "tests/platform/gpu/GpuTestContext.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -68,69 +62,31 @@ Bytes ColourBlock(uint16_t c0, uint16_t c1, const uint8_t index[4]) {
 class TextureUploadGlTest : public testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SetGlContextAttributes();
-        m_window = SDL_CreateWindow("texture formats", 0, 0, 32, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        ASSERT_NE(m_window, nullptr) << SDL_GetError();
-        sGpuPresentSettings settings;
-        settings.width = 32;
-        settings.height = 32;
-        ASSERT_TRUE(m_device.Create(m_window, settings));
+        ASSERT_TRUE(m_ctx.IsReady()) << "no offscreen GL context";
         m_target = m_device.CreateTexture(kSide, kSide, PIXEL_FORMAT_A8R8G8B8, true);
         ASSERT_NE(m_target, nullptr);
-        m_quad = m_device.CreateVertexBuffer(FVF_XYZRHW | FVF_TEX1, nullptr, 6, false);
-        ASSERT_NE(m_quad, nullptr);
-        // Pixel centres fall on texel centres: the quad covers pixels 0..3.
-        const float s = float(kSide);
-        const float vertices[6][6] = {{0, 0, 0, 1, 0, 0}, {s, 0, 0, 1, 1, 0}, {0, s, 0, 1, 0, 1},
-                                      {s, 0, 0, 1, 1, 0}, {s, s, 0, 1, 1, 1}, {0, s, 0, 1, 0, 1}};
-        void* bytes = m_quad->Lock(0, 0, LOCK_PLAIN);
-        ASSERT_NE(bytes, nullptr);
-        std::memcpy(bytes, vertices, sizeof(vertices));
-        m_quad->Unlock();
     }
 
-    void TearDown() override {
-        m_quad.reset();
-        m_target.reset();
-        m_texture.reset();
-        m_device.Destroy();
-        if (m_window)
-            SDL_DestroyWindow(m_window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    // Draws the texture onto the target with the texels passed through
-    // unchanged and gives the target's pixels.
+    // Draws a texture of the texels onto the target with the texels passed
+    // through unchanged and gives the target's pixels.
     sBgraImage DrawThrough(int format, const Bytes& texels) {
-        m_texture = m_device.CreateTexture(kSide, kSide, format);
+        m_texture = m_ctx.MakeTexture(format, kSide, kSide, texels);
         if (!m_texture)
             return {};
-        sTextureLock lock;
-        if (!m_texture->Lock(lock))
-            return {};
-        const uint32_t rowBytes = uint32_t(GetRowPitch(format, kSide));
-        for (uint32_t row = 0; row < GetRowCount(format, kSide); ++row)
-            std::memcpy(lock.bits + row * lock.pitch, texels.data() + row * rowBytes, rowBytes);
-        m_texture->Unlock();
+        return DrawTexture();
+    }
 
+    // Draws the current texture texel for pixel onto the cleared target
+    // (pixel centres fall on texel centres) and reads the target back.
+    sBgraImage DrawTexture() {
         m_device.SetRenderTarget(m_target.get());
         m_device.SetViewport(sGpuViewport{0, 0, kSide, kSide, 0.0f, 1.0f});
         m_device.Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0xFFFF00FF, 1.0f, 0);
-        m_device.SetRenderState(GPU_RS_CULL_MODE, GPU_CULL_NONE);
-        m_device.SetRenderState(GPU_RS_DEPTH_ENABLE, 0);
-        m_device.SetRenderState(GPU_RS_LIGHTING, 0);
-        m_device.SetStageState(0, GPU_TSS_COLOR_OP, GPU_TOP_SELECT_ARG1);
-        m_device.SetStageState(0, GPU_TSS_COLOR_ARG1, GPU_TA_TEXTURE);
-        m_device.SetStageState(0, GPU_TSS_ALPHA_OP, GPU_TOP_SELECT_ARG1);
-        m_device.SetStageState(0, GPU_TSS_ALPHA_ARG1, GPU_TA_TEXTURE);
+        m_ctx.TextureState();
         m_device.SetSamplerState(0, GPU_SAMP_MIN_FILTER, GPU_FILTER_POINT);
         m_device.SetSamplerState(0, GPU_SAMP_MAG_FILTER, GPU_FILTER_POINT);
         m_device.SetTexture(0, m_texture.get());
-        m_device.SetVertexBuffer(m_quad.get());
-        EXPECT_TRUE(m_device.Draw(GPU_PRIM_TRIANGLE_LIST, 0, 2));
+        EXPECT_TRUE(m_ctx.DrawQuad(0, 0, kSide, kSide, 0xFFFFFFFF));
         m_device.SetTexture(0, nullptr);
         m_device.SetRenderTarget(nullptr);
 
@@ -140,11 +96,11 @@ protected:
         return image;
     }
 
-    SDL_Window* m_window = nullptr;
-    cGpuDevice m_device;
+    // The context goes last: the textures must not outlive its device.
+    cGpuTestContext m_ctx;
+    cGpuDevice& m_device = m_ctx.Device();
     std::unique_ptr<cGpuTexture> m_target;
     std::unique_ptr<cGpuTexture> m_texture;
-    std::unique_ptr<cGpuVertexBuffer> m_quad;
 };
 
 void ExpectPixels(const sBgraImage& image, const Texel expected[4]) {
@@ -247,15 +203,9 @@ TEST_F(TextureUploadGlTest, ChangedRectangleIsUploadedAgain) {
             std::memcpy(lock.bits + y * lock.pitch + x * 4, Texel{255, 255, 255, 255}.data(), 4);
     m_texture->Unlock();
 
-    m_device.SetRenderTarget(m_target.get());
-    m_device.SetViewport(sGpuViewport{0, 0, kSide, kSide, 0.0f, 1.0f});
-    m_device.Clear(GPU_CLEAR_TARGET, 0xFFFF00FF, 1.0f, 0);
-    m_device.SetTexture(0, m_texture.get());
-    ASSERT_TRUE(m_device.Draw(GPU_PRIM_TRIANGLE_LIST, 0, 2));
-    m_device.SetRenderTarget(nullptr);
-    sBgraImage image;
-    ASSERT_TRUE(m_device.ReadBackRenderTarget(m_target.get()));
-    ASSERT_TRUE(m_target->GetStorage().ReadBgra(image));
+    const sBgraImage image = DrawTexture();
+    ASSERT_EQ(image.width, uint32_t(kSide));
+    ASSERT_EQ(image.height, uint32_t(kSide));
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
             const bool inside = x >= 2 && y >= 1 && y < 3;
