@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Singleton.h"
-#include "engine/graphics/FontResource.h"
+#include "engine/text/FontResource.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/TextRenderer.h"
-#include "engine/graphics/TextureResource.h"
+#include "engine/text/TextRenderer.h"
+#include "engine/image/TextureResource.h"
 #include "engine/resources/Xml.h"
 #include "platform/gpu/RecordingBackend.h"
 

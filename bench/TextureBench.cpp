@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/ImageFile.h"
-#include "engine/graphics/JpegDecoder.h"
-#include "engine/graphics/PvrFormat.h"
+#include "engine/image/ImageFile.h"
+#include "engine/image/JpegDecoder.h"
+#include "engine/image/PvrFormat.h"
 #include "tools/texture_fixtures/FixtureImages.h"
 #include "tools/texture_fixtures/PvrGimFixtures.h"
 

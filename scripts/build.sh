@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
-# Configures and builds. Usage: scripts/build.sh [--sanitize]
+# Configures and builds. Usage: scripts/build.sh [--sanitize | --tsan]
 #   default:     build/       optimised with debug info: the game, tools, tests, benchmarks
 #   --sanitize:  build-asan/  clang, tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                             and the libFuzzer targets (one instrumented build serves both)
+#   --tsan:      build-tsan/  clang, under ThreadSanitizer: only the test programs listed in
+#                             GAME_TSAN_TESTS (CMakeLists.txt), those of the threaded libraries
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 dir="$root/build"
 flags=()
+targets=()
 if [ "${1:-}" = "--sanitize" ]; then
     dir="$root/build-asan"
     flags=(-DGAME_SANITIZE=ON -DGAME_FUZZ=ON -DGAME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
            -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+elif [ "${1:-}" = "--tsan" ]; then
+    dir="$root/build-tsan"
+    flags=(-DGAME_TSAN=ON -DGAME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+           -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+    targets=(--target tsan_tests)
 fi
 
 if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 fi
-cmake --build "$dir" -- -j"$(nproc)"
+cmake --build "$dir" "${targets[@]}" -- -j"$(nproc)"

@@ -50,6 +50,13 @@ public:
     virtual double GetTime() = 0;
     // Called after the active state changed through SetActive.
     virtual void OnActivate() {}
+    // The pointer's current position in client pixels, asked of the system
+    // (not taken from the last move event). False when there is no window.
+    virtual bool ReadPointerPosition(int& x, int& y) {
+        (void)x;
+        (void)y;
+        return false;
+    }
     // Runs until the application quits; returns the exit code.
     virtual int MessageLoop() = 0;
 

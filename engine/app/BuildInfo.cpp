@@ -84,9 +84,22 @@ cBuildInfo* GetBuildInfo() {
     return cBuildInfo::Get();
 }
 
+namespace {
+
+const cProfileVariables* g_profileVariables = nullptr;
+
+}  // namespace
+
+void SetProfileVariables(const cProfileVariables* source) {
+    g_profileVariables = source;
+}
+
 bool IsChapterFinished(int kind) {
-    // Without a profile system there is no current profile, and without one
-    // no chapter counts as finished, whatever the kind.
-    (void)kind;
-    return false;
+    const char* variable = kind == CHAPTER_MAIN ? "global.game_finished"
+                           : kind == CHAPTER_BONUS ? "global.vx_finished"
+                                                   : nullptr;
+    if (!variable || !g_profileVariables)
+        return false;
+    std::string value;
+    return g_profileVariables->GetCurrentProfileVariable(variable, value) && value == "true";
 }

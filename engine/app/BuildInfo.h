@@ -96,8 +96,22 @@ cBuildInfo* GetBuildInfo();
 // Chapter kinds of IsChapterFinished.
 enum eChapter { CHAPTER_MAIN = 1, CHAPTER_BONUS = 2 };
 
+// What IsChapterFinished asks of the player profiles, which live in a higher
+// layer: the profile manager implements it and registers itself at start-up.
+class cProfileVariables {
+public:
+    virtual ~cProfileVariables() = default;
+    // The current profile's variable of that name; false when there is no
+    // current profile (value then stays as it was).
+    virtual bool GetCurrentProfileVariable(const std::string& name, std::string& value) const = 0;
+};
+
+// Registers the profile source (null: none). Main thread; the source must
+// outlive its registration.
+void SetProfileVariables(const cProfileVariables* source);
+
 // Whether the current profile finished the main chapter (kind 1,
-// "global.game_finished") or the bonus chapter (kind 2, "global.vx_finished").
-// There is no profile system yet, so there is never a current profile and the
-// answer is false for every kind.
+// "global.game_finished" is "true") or the bonus chapter (kind 2,
+// "global.vx_finished" is "true"). False without a registered profile
+// source, without a current profile and for any other kind.
 bool IsChapterFinished(int kind);

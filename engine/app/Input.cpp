@@ -58,7 +58,15 @@ bool cInput::Init(bool withJoysticks, cApplication* application) {
         m_application = application;
         application->AddListener(ActivationHandler());
     }
+    // Where the pointer is now: before its first move the window has sent
+    // no position at all.
+    int x = 0, y = 0;
+    const bool havePointer = application && application->ReadPointerPosition(x, y);
     cLockGuard lock(m_lock);
+    if (havePointer) {
+        m_pointerX = x;
+        m_pointerY = y;
+    }
     m_joysticks->Close();
     if (withJoysticks)
         m_joysticks->Open();
@@ -77,7 +85,9 @@ bool cInput::Update(float /*frameTime*/) {
     m_positions[kInputMouse] = cVector3(static_cast<float>(m_pointerX), static_cast<float>(m_pointerY), 0.0f);
     m_positions[kInputPointer] = m_positions[kInputMouse];
 
-    m_doubleClick = m_pendingDoubleClick;
+    // A double click's code stays until the next double click replaces it.
+    if (m_pendingDoubleClick != 0)
+        m_doubleClick = m_pendingDoubleClick;
     m_pendingDoubleClick = 0;
 
     m_typed->TakeFrame(m_states[kInputKeyboard].Current(), m_frameText);

@@ -116,6 +116,8 @@ public:
     // activation handler to it that calls OnActivate (so the window need not);
     // the input removes it when destroyed, so the application must outlive
     // the input (it does: it is made first and destroyed last).
+    // The pointer position starts as the application's current pointer
+    // position, so it is right before the first motion event.
     // True when keyboard and mouse are ready (always, here: they are fed by
     // the window).
     bool Init(bool withJoysticks, cApplication* application = nullptr);
@@ -146,9 +148,10 @@ public:
     const cVector3& GetPosition(int device) const;
     const cVector3& GetMousePosition() const { return GetPosition(kInputMouse); }
 
-    // Input code of the double click that happened before this frame's Update
-    // (512 left, 513 right, 514 middle), or 0. Each double click is reported
-    // in exactly one frame.
+    // Input code of the last double click taken by an Update (512 left, 513
+    // right, 514 middle), or 0 before the first. The code stays until the
+    // next double click replaces it; a double click shows in the same frame
+    // as the press of its button.
     int GetDoubleClick() const { return m_doubleClick; }
 
     // Some device's changed flag is set in this frame.

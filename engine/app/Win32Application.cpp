@@ -3,13 +3,13 @@
 #include "engine/app/Input.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/TextConvert.h"
 #include "engine/core/Thread.h"
 #include "engine/resources/Config.h"
 #include "platform/window/SingleInstance.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <thread>
 
@@ -24,8 +24,7 @@ bool ReadSize(const std::string& name, int& value) {
     if (!GetConfig()->GetByName(name, text))
         return false;
     int parsed = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (error != std::errc() || end != text.data() + text.size() || parsed <= 0 || parsed > kMaxVideoSize)
+    if (!ParseWholeNumber(text, parsed) || parsed <= 0 || parsed > kMaxVideoSize)
         return false;
     value = parsed;
     return true;
@@ -323,6 +322,19 @@ void cWin32Application::MouseMoveStep(int x, int y, int dx, int dy) {
         if (dx != 0 || dy != 0)
             input->OnMouseMotion(dx, dy);
     }
+}
+
+bool cWin32Application::ReadPointerPosition(int& x, int& y) {
+    if (!m_window || !m_window->GetPointerPosition(x, y))
+        return false;
+    if (m_fullscreen) {
+        x = std::clamp(x, std::min(m_windowRect.left, m_windowRect.right),
+                       std::max(m_windowRect.left, m_windowRect.right));
+        y = std::clamp(y, std::min(m_windowRect.top, m_windowRect.bottom),
+                       std::max(m_windowRect.top, m_windowRect.bottom));
+    }
+    m_mousePoint = cIntPoint{x, y};
+    return true;
 }
 
 void cWin32Application::OnDoubleClick(int index) {

@@ -78,6 +78,10 @@ public:
     double GetTime() override;
     // Logs "App activated" or "App deactivated".
     void OnActivate() override;
+    // The system pointer's position relative to the client area, clamped
+    // into the window rectangle in full screen as moves are; it becomes the
+    // last pointer position. False without a window.
+    bool ReadPointerPosition(int& x, int& y) override;
     // Runs until quitting; stops every worker thread and hides the window at
     // the end. Returns 0.
     int MessageLoop() override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/File.h"
 #include "engine/core/FileSystem.h"
+#include "engine/core/NumberText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -33,16 +34,18 @@ void WriteToStandardError(const std::string& text) {
     }
 }
 
-// Number of a kept log file: "<base>_<digits>.txt", else -1.
+// Number of a kept log file: "<base>_<digits>.txt" with up to six digits and
+// no sign, else -1.
 long LogFileNumber(const std::string& fileName, const std::string& base) {
     std::string prefix = base + "_", suffix = ".txt";
     if (fileName.size() <= prefix.size() + suffix.size() || fileName.compare(0, prefix.size(), prefix) != 0 ||
         fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) != 0)
         return -1;
     std::string digits = fileName.substr(prefix.size(), fileName.size() - prefix.size() - suffix.size());
-    if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    long number = -1;
+    if (digits.size() > 6 || digits[0] == '-' || !ParseWholeNumber(digits, number))
         return -1;
-    return std::strtol(digits.c_str(), nullptr, 10);
+    return number;
 }
 
 std::string NumberedName(const std::string& base, long number) {

@@ -182,8 +182,10 @@ void cMatrix::FaceTowards(const cVector3& target) {
     if (d.Length() <= kMinNormalizeLength) return;  // no direction to face
     d.Normalize();
     const cVector3 forward(0.0f, 0.0f, 1.0f);
-    // The rotation taking +z onto d turns about forward x d. When d is
-    // (anti)parallel to z that axis vanishes and any axis across z serves.
+    // The rotation taking +z onto d turns about forward x d; the opposite
+    // axis (d x forward) would turn +z onto (-d.x, -d.y, d.z) and face away
+    // from any target off the z axis. When d is (anti)parallel to z that
+    // axis vanishes and any axis across z serves.
     cVector3 axis = forward.Cross(d);
     if (axis.Length() == 0.0f) axis = cVector3(0.0f, 1.0f, 0.0f);
     RotationAxis(axis, forward.AngleTo(d));

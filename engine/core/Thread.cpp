@@ -6,7 +6,8 @@
 
 namespace {
 
-// Lock order: the list lock is never held while a thread is joined.
+// Lock order: the list lock is never held while a thread is joined, nor
+// together with a thread's own lock.
 std::mutex& ListLock() {
     static auto* lock = new std::mutex();
     return *lock;
@@ -18,6 +19,10 @@ std::vector<cThread*>& ThreadList() {
 }
 
 std::atomic<void (*)()> g_threadStartHook{nullptr};
+
+// Set on a worker whose object was destroyed from its own step: the loop
+// must then leave without touching the object again.
+thread_local bool t_destroyedByOwnStep = false;
 
 }  // namespace
 
@@ -40,9 +45,10 @@ cThread::~cThread() {
         if (entry != list.end())
             list.erase(entry);
     }
-    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id()) {
+    if (IsWorkerThread()) {
         // Destroyed from its own step: nobody is left to join it.
-        m_stopRequested.store(true, std::memory_order_release);
+        t_destroyedByOwnStep = true;
+        std::lock_guard<std::mutex> lock(m_threadLock);
         m_thread.detach();
         return;
     }
@@ -53,15 +59,27 @@ void cThread::Start() {
     bool expected = false;
     if (!m_started.compare_exchange_strong(expected, true))
         return;
+    // The worker may run its first step (and stop itself) before the
+    // assignment below completes; it only ever reads m_workerId, and an
+    // outside stopper waits for the lock.
+    std::lock_guard<std::mutex> lock(m_threadLock);
     m_thread = std::thread(&cThread::ThreadProc, this);
 }
 
+bool cThread::IsWorkerThread() const {
+    return m_workerId.load(std::memory_order_acquire) == std::this_thread::get_id();
+}
+
 void cThread::ThreadProc() {
+    m_workerId.store(std::this_thread::get_id(), std::memory_order_release);
     if (auto hook = g_threadStartHook.load())
         hook();
     m_running.store(true, std::memory_order_release);
     while (!m_stopRequested.load(std::memory_order_acquire)) {
-        if (!Step())
+        const bool goOn = Step();
+        if (t_destroyedByOwnStep)
+            return;  // the object is gone
+        if (!goOn)
             break;
     }
     m_running.store(false, std::memory_order_release);
@@ -70,13 +88,14 @@ void cThread::ThreadProc() {
 
 void cThread::Stop() {
     m_stopRequested.store(true, std::memory_order_release);
-    if (m_thread.joinable() && m_thread.get_id() == std::this_thread::get_id())
+    if (IsWorkerThread())
         return;  // the loop ends after the current step
     StopAndJoin();
 }
 
 void cThread::StopAndJoin() {
-    std::lock_guard<std::mutex> lock(m_joinLock);
+    // Held while joining too, so two stoppers never join at once.
+    std::lock_guard<std::mutex> lock(m_threadLock);
     if (!m_thread.joinable())
         return;
     OnStop();
@@ -91,7 +110,7 @@ void cThread::StopAll() {
     }
     for (cThread* thread : threads) {
         thread->m_stopRequested.store(true, std::memory_order_release);
-        if (thread->m_thread.joinable() && thread->m_thread.get_id() != std::this_thread::get_id())
+        if (!thread->IsWorkerThread())
             thread->StopAndJoin();
     }
 }

@@ -6,7 +6,15 @@
 //
 // A class that derives from cThread and owns what its step uses must call
 // Stop() in its own destructor: by the time the base destructor runs, the
-// derived part (and its Step) is gone.
+// derived part (and its Step) is gone. A step may also destroy its own object
+// as its last action: the worker then ends at once, without OnExit.
+//
+// Threads: Start, Stop and StopAll may be called from any thread, Stop also
+// from the worker's own step. The worker learns its own identity (m_workerId)
+// before its first step, so "am I the worker?" never reads m_thread, which
+// Start may still be assigning when the first step runs. m_thread itself is
+// touched only under m_threadLock. Lock order: the list lock and a thread's
+// m_threadLock are never held together, and the list lock never while joining.
 
 #include <atomic>
 #include <mutex>
@@ -44,10 +52,12 @@ public:
 
 private:
     void ThreadProc();
+    bool IsWorkerThread() const;
     void StopAndJoin();
 
+    std::mutex m_threadLock;  // guards m_thread: Start, join and detach
     std::thread m_thread;
-    std::mutex m_joinLock;  // two stoppers never join at once
+    std::atomic<std::thread::id> m_workerId{};  // set by the worker itself
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_started{false};

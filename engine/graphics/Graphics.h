@@ -19,12 +19,12 @@
 #include "engine/core/Box.h"
 #include "engine/core/Matrix.h"
 #include "engine/core/Singleton.h"
+#include "engine/graphics/StateDescriptors.h"
 #include "platform/gpu/GpuTypes.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 class cGpuDevice;
@@ -103,51 +103,6 @@ struct cPlacement {
 // empty logical screen rectangle counts as 0, 0, width, height.
 cPlacement ComputePlacement(const cPlacementInput& in);
 
-// ---- blend, sampler and stage descriptors -----------------------------------
-// Values are the device layer's (eGpuBlend, eGpuBlendOp, ...).
-struct cBlendState {
-    int operation = GPU_BLENDOP_ADD;
-    int source = GPU_BLEND_SRC_ALPHA;
-    int destination = GPU_BLEND_INV_SRC_ALPHA;
-    int alphaOperation = GPU_BLENDOP_ADD;
-    int alphaSource = GPU_BLEND_ONE;
-    int alphaDestination = GPU_BLEND_INV_SRC_ALPHA;
-    bool enabled = false;
-
-    // Disabled before enabled; two disabled states are equal whatever their
-    // factors; enabled ones compare field by field.
-    bool operator<(const cBlendState& other) const;
-};
-
-// Filter kinds of a sampler state.
-enum eFilterKind { FILTER_POINT = 0, FILTER_LINEAR = 1, FILTER_LINEAR_MIP = 2, FILTER_BEST = 3 };
-
-struct cSamplerState {
-    int addressU = GPU_ADDRESS_WRAP;
-    int addressV = GPU_ADDRESS_WRAP;
-    int filter;            // eFilterKind; starts as the default kind of cGraphics
-
-    // Wrap, wrap, the default filter kind of GetGraphics().
-    cSamplerState();
-    cSamplerState(int u, int v, int filterKind) : addressU(u), addressV(v), filter(filterKind) {}
-    bool operator<(const cSamplerState& other) const;
-};
-
-struct cTextureStageOps {
-    int colorOp = GPU_TOP_DISABLE;
-    int alphaOp = GPU_TOP_DISABLE;
-    int colorArg1 = GPU_TA_TEXTURE;
-    int colorArg2 = GPU_TA_CURRENT;
-    int alphaArg1 = GPU_TA_TEXTURE;
-    int alphaArg2 = GPU_TA_CURRENT;
-    int texCoordIndex = 0;
-    int texCoordFlags = -1;   // -1: none (the coordinate set then names the stage)
-    bool operator==(const cTextureStageOps&) const = default;
-};
-
-// The texture times the texture factor, in colour and in alpha.
-cTextureStageOps TextureTimesFactorOps();
-
 // ---- orientation record -------------------------------------------------------
 // The display orientation the projection is made for; its matrices are
 // always the identity on this platform.
@@ -211,9 +166,13 @@ public:
     // Asks for a reset with the applied settings at the next frame.
     void ScheduleReset() { m_resetPending = true; }
 
-    // The presentation parameters of the settings, from the placed window
-    // rectangle; places the application window (when there is one) to match.
-    sGpuPresentSettings BuildPresentParameters(const cVideoSettings& settings);
+    // Places the game picture for the settings (window rectangle, game
+    // viewport, letterbox offset) and returns the presentation parameters of
+    // that placement; placed gets the window position and size. Touches no
+    // window: MoveWindowToPlacement does that.
+    sGpuPresentSettings PlacePresentation(const cVideoSettings& settings, cVideoSettings& placed);
+    // Moves and sizes the application window (when there is one) to a placement.
+    void MoveWindowToPlacement(const cVideoSettings& placed, bool fullScreen);
     void ChooseWindowRect(cVideoSettings& out, const cVideoSettings& in);
 
     cGpuDevice* GetDevice() const { return m_device.get(); }
@@ -323,11 +282,17 @@ public:
     void LogStatistics() const;
 
     // ---- blend, sampler and stage state ------------------------------------------
-    // The shared copy of a descriptor; callers keep and compare the pointer.
-    const cBlendState* GetBlendState(const cBlendState& state);
+    // The shared copy of a descriptor (InternBlendState, InternSamplerState);
+    // callers keep and compare the pointer.
+    const cBlendState* GetBlendState(const cBlendState& state) { return InternBlendState(state); }
     void SetBlendState(const cBlendState* state);
     const cBlendState* GetCurrentBlendState() const { return m_blend; }
-    const cSamplerState* GetSamplerState(const cSamplerState& state);
+    const cSamplerState* GetSamplerState(const cSamplerState& state) { return InternSamplerState(state); }
+    // Wrap, wrap and the default filter kind: what this service hands to the
+    // stages built for it (a render stage made without it filters by point).
+    cSamplerState GetDefaultSamplerState() const {
+        return cSamplerState(GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP, m_defaultFilter);
+    }
     void SetSamplerState(int slot, const cSamplerState* state);
     void SetTextureStage(int stage, const cTextureStageOps& ops);
     const cTextureStageOps& GetTextureStage(int stage) const { return m_stages[stage]; }
@@ -389,8 +354,6 @@ private:
     int m_offsetX = 0;
     int m_offsetY = 0;
 
-    std::set<cBlendState> m_blendStates;
-    std::set<cSamplerState> m_samplerStates;
     const cBlendState* m_blend = nullptr;
     const cSamplerState* m_samplers[kSamplerSlots] = {};
     int m_defaultFilter = FILTER_POINT;

@@ -15,7 +15,7 @@ cBlendState AlphaBlend() {
 
 } // namespace
 
-cRenderPass::cRenderPass() : m_blend(GetGraphics()->GetBlendState(AlphaBlend())) {}
+cRenderPass::cRenderPass() : m_blend(InternBlendState(AlphaBlend())) {}
 
 cRenderPass::cRenderPass(cResource* textureResource) : cRenderPass() {
     cRenderStage stage;
@@ -35,7 +35,7 @@ void cRenderPass::SetBlendMode(int mode) {
     state.operation = GPU_BLENDOP_ADD;
     state.source = GPU_BLEND_SRC_ALPHA;
     state.destination = mode == BLEND_MODE_ADDITIVE ? GPU_BLEND_ONE : GPU_BLEND_INV_SRC_ALPHA;
-    m_blend = GetGraphics()->GetBlendState(state);
+    m_blend = InternBlendState(state);
 }
 
 void cRenderPass::SetFilter(int filterKind) {

@@ -2,8 +2,9 @@
 
 #include "engine/resources/Resource.h"
 
-cRenderStage::cRenderStage()
-    : m_sampler(GetGraphics()->GetSamplerState(cSamplerState())) {}
+cRenderStage::cRenderStage() : m_sampler(InternSamplerState(cSamplerState())) {}
+
+cRenderStage::cRenderStage(const cSamplerState& sampler) : m_sampler(InternSamplerState(sampler)) {}
 
 cRenderStage::cRenderStage(const cRenderStage& other)
     : m_resource(other.m_resource), m_source(other.m_source), m_sampler(other.m_sampler),
@@ -48,14 +49,14 @@ cGpuTexture* cRenderStage::ResolveTexture() const {
 }
 
 void cRenderStage::SetAddressMode(int addressU, int addressV) {
-    cSamplerState state = m_sampler ? *m_sampler : cSamplerState();
+    cSamplerState state = *m_sampler;
     state.addressU = addressU;
     state.addressV = addressV;
-    m_sampler = GetGraphics()->GetSamplerState(state);
+    m_sampler = InternSamplerState(state);
 }
 
 void cRenderStage::SetFilter(int filterKind) {
-    cSamplerState state = m_sampler ? *m_sampler : cSamplerState();
+    cSamplerState state = *m_sampler;
     state.filter = filterKind;
-    m_sampler = GetGraphics()->GetSamplerState(state);
+    m_sampler = InternSamplerState(state);
 }

@@ -2,12 +2,17 @@
 // One texture stage of a render pass: its texture, sampler state and texture
 // matrix.
 //
+// A stage is a value: making, copying and changing one needs no graphics
+// service (its sampler state is a shared descriptor, StateDescriptors.h).
+// Whoever builds stages for the service hands in its default sampler state
+// (cGraphics::GetDefaultSamplerState).
+//
 // A stage never keeps the device texture it drew with: textures are reloaded
 // (a texture-quality change makes new ones and frees the old), so the stage
 // asks its texture source for the texture each time its pass begins.
 
 #include "engine/core/Matrix.h"
-#include "engine/graphics/Graphics.h"
+#include "engine/graphics/StateDescriptors.h"
 
 class cGpuTexture;
 class cResource;
@@ -26,8 +31,10 @@ public:
 
 class cRenderStage {
 public:
-    // No texture, the identity matrix, wrap / wrap with the default filter.
+    // No texture, the identity matrix, wrap / wrap with point filtering.
     cRenderStage();
+    // The same with the sampler state given.
+    explicit cRenderStage(const cSamplerState& sampler);
     // Copies add their own reference to the texture resource.
     cRenderStage(const cRenderStage& other);
     cRenderStage& operator=(const cRenderStage& other);
@@ -56,6 +63,6 @@ public:
 private:
     cResource* m_resource = nullptr;
     cTextureSource* m_source = nullptr;
-    const cSamplerState* m_sampler = nullptr;
+    const cSamplerState* m_sampler;  // never null
     cMatrix m_matrix;
 };

@@ -1,9 +1,6 @@
 #include "engine/graphics/Texture.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/graphics/ImageFile.h"
-#include "engine/graphics/TextureResource.h"
 #include "platform/gpu/GpuDevice.h"
 #include "platform/gpu/GpuTexture.h"
 
@@ -57,17 +54,6 @@ uint32_t FormatToD3D(int format) {
     return kD3DFormats[format];
 }
 
-uint32_t GetMergeBitsPerTexel(int format) {
-    switch (format) {
-    case PIXEL_FORMAT_R8G8B8: return 24;
-    case PIXEL_FORMAT_A8R8G8B8: return 32;
-    case PIXEL_FORMAT_R5G6B5:
-    case PIXEL_FORMAT_A1R5G5B5:
-    case PIXEL_FORMAT_A4R4G4B4: return 16;
-    default: return 0;
-    }
-}
-
 uint32_t NextPowerOfTwo(uint32_t value) {
     uint32_t result = 1;
     while (result < value && result < 0x80000000u)
@@ -112,6 +98,11 @@ uint32_t ReadTexel(const uint8_t*& source, int format) {
         return 0;
     }
     return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+bool IsWritableTexelFormat(int format) {
+    return format == PIXEL_FORMAT_R8G8B8 || format == PIXEL_FORMAT_A8R8G8B8 || format == PIXEL_FORMAT_R5G6B5 ||
+           format == PIXEL_FORMAT_A1R5G5B5 || format == PIXEL_FORMAT_A4R4G4B4;
 }
 
 void WriteTexel(uint8_t*& dest, uint8_t b, uint8_t g, uint8_t r, uint8_t a, int format) {
@@ -243,108 +234,6 @@ void cDirectXTexture::ComputeScales() {
     m_uScale = m_desc.width ? float(m_imageWidth) / float(m_desc.width) : 1.0f;
     m_vScale = m_desc.height ? float(m_imageHeight) / float(m_desc.height) : 1.0f;
     m_wScale = 1.0f;
-}
-
-bool cDirectXTexture::CreateFromFileData(cMemoryStream& stream, int format, bool managed) {
-    uint32_t size = stream.GetSize();
-    uint32_t position = stream.Seek(0, 1);
-    std::span<const uint8_t> bytes;
-    if (stream.GetData() && position <= size)
-        bytes = std::span<const uint8_t>(stream.GetData() + position, size - position);
-    return CreateFromFileBytes(bytes, format, managed, "texture");
-}
-
-bool cDirectXTexture::CreateFromFileBytes(std::span<const uint8_t> bytes, int format, bool managed, const char* name,
-                                          sImageInfo* info) {
-    Clear();
-    int pool = managed ? TEXTURE_POOL_MANAGED : TEXTURE_POOL_SYSTEMMEM;
-    // Signed formats first, then the PVR and GIM readers, and TGA (which has
-    // no signature and would take almost anything) last.
-    sDecodedImage image;
-    eImageProbe probe = DecodeImageFile(bytes, name, image, IMAGE_PROBE_SIGNED);
-    if (probe == IMAGE_NOT_RECOGNISED) {
-        int fileFormat = IMAGE_FILE_UNKNOWN;
-        if (DecodePvr(bytes, name, format, pool, *this))
-            fileFormat = IMAGE_FILE_PVR;
-        else if (DecodeGim(bytes, name, *this))
-            fileFormat = IMAGE_FILE_GIM;
-        if (fileFormat != IMAGE_FILE_UNKNOWN) {
-            if (info && !IsEmpty())
-                *info = sImageInfo{uint32_t(m_imageWidth), uint32_t(m_imageHeight), GetFormat(), fileFormat};
-            return !IsEmpty();
-        }
-        probe = DecodeImageFile(bytes, name, image, IMAGE_PROBE_TGA);
-    }
-    if (probe == IMAGE_NOT_RECOGNISED)
-        LOG_ERROR("Loading image failed: %x\n", 0x88760b59u);
-    if (probe != IMAGE_DECODED) {
-        Clear();
-        return false;
-    }
-    int target = format;
-    if (target == PIXEL_FORMAT_UNKNOWN)
-        target = image.fileFormat == IMAGE_FILE_DDS ? image.format : DefaultTextureFormat();
-    if (!CreateFromImage(image, target, pool))
-        return false;
-    if (info)
-        *info = sImageInfo{image.width, image.height, image.format, image.fileFormat};
-    return true;
-}
-
-int cDirectXTexture::DefaultTextureFormat() {
-    int format = cGraphics::IsCreated() ? GetGraphics()->GetDefaultTextureFormat() : PIXEL_FORMAT_A8R8G8B8;
-    // Decoded images are not compressed in software: a device that asks
-    // for DXT3 to save memory still gets A8R8G8B8 from image files.
-    if (!IsTextureFormat(format) || IsBlockCompressed(format))
-        format = PIXEL_FORMAT_A8R8G8B8;
-    return format;
-}
-
-bool cDirectXTexture::CreateFromImage(const sDecodedImage& image, int format, int pool) {
-    if (IsBlockCompressed(format) && format != image.format)
-        format = PIXEL_FORMAT_A8R8G8B8;  // no software compressor (see DefaultTextureFormat)
-    if (!CreateBlank(int(image.width), int(image.height), format, pool))
-        return false;
-    uint32_t pitch = 0, levelHeight = 0;
-    uint8_t* bits = Lock(pitch, levelHeight);
-    if (!bits) {
-        Clear();
-        return false;
-    }
-    if (format == image.format) {
-        uint32_t rows = GetRowCount(format, image.height);
-        uint64_t rowBytes = GetRowPitch(format, image.width);
-        for (uint32_t row = 0; row < rows; ++row)
-            std::memcpy(bits + size_t(row) * pitch, image.texels.data() + size_t(row) * image.pitch, size_t(rowBytes));
-    } else {
-        std::vector<uint8_t> bgra = image.format == PIXEL_FORMAT_A8R8G8B8
-                                        ? image.texels
-                                        : ConvertImageToBgra(image.format, image.texels, image.pitch, image.width,
-                                                             image.height);
-        bool convertible = GetMergeBitsPerTexel(format) != 0 || format == PIXEL_FORMAT_X8R8G8B8;
-        bool ok = convertible && bgra.size() == size_t(image.width) * image.height * 4;
-        for (uint32_t y = 0; ok && y < image.height; ++y) {
-            const uint8_t* source = bgra.data() + size_t(y) * image.width * 4;
-            uint8_t* dest = bits + size_t(y) * pitch;
-            for (uint32_t x = 0; x < image.width; ++x, source += 4) {
-                if (format == PIXEL_FORMAT_X8R8G8B8) {
-                    std::memcpy(dest, source, 3);
-                    dest[3] = 0xFF;
-                    dest += 4;
-                } else {
-                    WriteTexel(dest, source[0], source[1], source[2], source[3], format);
-                }
-            }
-        }
-        if (!ok) {
-            LOG_ERROR("texture: cannot convert %s to %s", GetPixelFormatName(image.format), GetPixelFormatName(format));
-            Unlock();
-            Clear();
-            return false;
-        }
-    }
-    Unlock();
-    return true;
 }
 
 bool cDirectXTexture::CreateFromPixels(int width, int height, int format, const uint8_t* pixels, uint32_t byteCount,
@@ -530,47 +419,4 @@ cDirectXTexture* CreateWhiteTexture() {
         texture->Unlock();
     }
     return texture;
-}
-
-bool MergeAlphaTexture(cDirectXTexture& colour, cDirectXTexture& alpha, const sImageInfo& colourInfo,
-                       const sImageInfo& alphaInfo) {
-    int colourFormat = colour.GetDesc().format;
-    int alphaFormat = alpha.GetDesc().format;
-    uint32_t colourBits = GetMergeBitsPerTexel(colourFormat);
-    uint32_t alphaBits = GetMergeBitsPerTexel(alphaFormat);
-    if (colourBits < 8 || alphaBits < 8)
-        return false;
-    // Only a 32-bit texel has an alpha byte to write; 16- and 24-bit colour
-    // would be overrun reading them as 4 bytes wide.
-    if (colourBits != 32) {
-        LOG_ERROR("alpha merge: colour texture format %s has no 8-bit alpha", GetPixelFormatName(colourFormat));
-        return false;
-    }
-    if (alphaBits != 24 && alphaBits != 32) {
-        LOG_ERROR("alpha merge: alpha texture format %s is not 24 or 32 bit", GetPixelFormatName(alphaFormat));
-        return false;
-    }
-    uint32_t alphaPitch = 0, alphaLevelHeight = 0, colourPitch = 0, colourLevelHeight = 0;
-    const uint8_t* alphaBitsPtr = alpha.LockForRead(alphaPitch, alphaLevelHeight);
-    if (!alphaBitsPtr)
-        return false;
-    uint8_t* colourBitsPtr = colour.Lock(colourPitch, colourLevelHeight);
-    if (!colourBitsPtr) {
-        alpha.Unlock();
-        return false;
-    }
-    uint32_t alphaBytes = alphaBits / 8;
-    uint32_t columns = std::min(alphaPitch / alphaBytes, colourPitch / 4);
-    columns = std::min({columns, uint32_t(alpha.GetDesc().width), uint32_t(colour.GetDesc().width)});
-    uint32_t rows = std::min(colourInfo.height, alphaInfo.height);
-    rows = std::min({rows, alphaLevelHeight, colourLevelHeight});
-    for (uint32_t y = 0; y < rows; ++y) {
-        const uint8_t* a = alphaBitsPtr + size_t(y) * alphaPitch;
-        uint8_t* c = colourBitsPtr + size_t(y) * colourPitch;
-        for (uint32_t x = 0; x < columns; ++x, a += alphaBytes, c += 4)
-            c[3] = uint8_t((uint32_t(a[0]) + a[1] + a[2]) / 3);
-    }
-    colour.Unlock();
-    alpha.Unlock();
-    return true;
 }

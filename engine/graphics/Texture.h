@@ -22,10 +22,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
 
 class cGpuTexture;
-class cMemoryStream;
 
 // Memory pools a texture is created in. The device keeps every texture's
 // texels in processor memory, so the pool is recorded only (it decides what
@@ -35,27 +33,6 @@ enum eTexturePool : int {
     TEXTURE_POOL_MANAGED = 1,
     TEXTURE_POOL_SYSTEMMEM = 2,
     TEXTURE_POOL_NONE = 0x7FFFFFFF,  // the empty state
-};
-
-// Container of an image file, as far as the loader tells them apart.
-enum eImageFileFormat : int {
-    IMAGE_FILE_UNKNOWN = 0,
-    IMAGE_FILE_BMP,
-    IMAGE_FILE_PNG,
-    IMAGE_FILE_TGA,
-    IMAGE_FILE_JPG,
-    IMAGE_FILE_DDS,
-    IMAGE_FILE_PVR,
-    IMAGE_FILE_GIM,
-};
-
-// What a loader learnt about an image file: its size and the engine format
-// of its texels (DDS: the file's own; others: A8R8G8B8).
-struct sImageInfo {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    int format = PIXEL_FORMAT_UNKNOWN;
-    int fileFormat = IMAGE_FILE_UNKNOWN;
 };
 
 // Level-0 description as the device reports it.
@@ -72,10 +49,6 @@ struct sTextureDesc {
 int FormatFromD3D(uint32_t d3dFormat);
 uint32_t FormatToD3D(int format);
 
-// Bits per texel of a level-0 format as the alpha merge sees it: 24, 32 or
-// 16 for formats 1, 2, 4 to 6; else 0.
-uint32_t GetMergeBitsPerTexel(int format);
-
 // Smallest power of two >= value (1 for 0).
 uint32_t NextPowerOfTwo(uint32_t value);
 
@@ -91,17 +64,6 @@ public:
     cDirectXTexture(const cDirectXTexture&) = delete;
     cDirectXTexture& operator=(const cDirectXTexture&) = delete;
 
-    // A texture from a whole image file: the stream's bytes from its
-    // position to its end. Format 0: a DDS file keeps its own format, other
-    // files take the device's default texture format; otherwise the texels
-    // are converted to the given format. Reads DDS, PNG, BMP, TGA, JPEG
-    // (through the stb loader), then PVR and GIM (their readers). Nothing
-    // readable: "Loading image failed: %x" (error), empty state, false.
-    bool CreateFromFileData(cMemoryStream& stream, int format, bool managed);
-    // The same over bytes; name is used in log lines. info (optional) gets
-    // the file's size and format.
-    bool CreateFromFileBytes(std::span<const uint8_t> bytes, int format, bool managed, const char* name,
-                             sImageInfo* info = nullptr);
     // A managed texture filled from raw texels: rows sourcePitch bytes
     // apart (0: byteCount / rows), block rows for DXT with (n + 3) / 4
     // blocks per side. A level larger than the data is zero outside it.
@@ -169,8 +131,6 @@ public:
     void OnReset() override;
 
 private:
-    bool CreateFromImage(const struct sDecodedImage& image, int format, int pool);
-    static int DefaultTextureFormat();
     // Replaces the texture with a blank level for an image rectangle inside
     // it; false (empty state) when the sizes do not fit or the device refuses.
     bool MakeTexture(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format, bool renderTarget,
@@ -198,16 +158,11 @@ cDirectXTexture* CreateScreenRenderTarget();
 // A new 1 x 1 managed A8R8G8B8 texture whose texel is 0xFFFFFFFF.
 cDirectXTexture* CreateWhiteTexture();
 
-// Writes into the colour texture's alpha bytes the integer mean of blue,
-// green and red of the alpha texture's texels, over the smaller of the two
-// images. Only a 32-bit colour texture (A8R8G8B8, X8R8G8B8) can take an
-// alpha channel: other colour formats are refused (false, logged).
-bool MergeAlphaTexture(cDirectXTexture& colour, cDirectXTexture& alpha, const sImageInfo& colourInfo,
-                       const sImageInfo& alphaInfo);
-
 // One texel of format 1, 2, 4, 5 or 6 as A8R8G8B8; advances source by the
 // texel's size. Other formats give 0 and leave the pointer.
 uint32_t ReadTexel(const uint8_t*& source, int format);
+// True for the formats WriteTexel stores: 1, 2, 4, 5 and 6.
+bool IsWritableTexelFormat(int format);
 // Stores the texel (bytes B, G, R, A) in format 1, 2, 4, 5 or 6, keeping the
 // top bits of each channel, and advances dest. Other formats: nothing.
 void WriteTexel(uint8_t*& dest, uint8_t b, uint8_t g, uint8_t r, uint8_t a, int format);

@@ -1,7 +1,7 @@
 #include "engine/model/MaterialController.h"
 
 #include "engine/core/Log.h"
-#include "engine/graphics/TextureResource.h"
+#include "engine/image/TextureResource.h"
 #include "engine/model/SceneData.h"
 
 #include <algorithm>
@@ -42,8 +42,10 @@ cMaterialController::cMaterialController(const cSceneMesh& mesh, const cSceneMat
       m_startIndex(material.startIndex),
       m_triangleCount(material.triangleCount) {
     const cSceneData* scene = mesh.scene;
+    // Stages filter as the graphics service's default says.
+    const cSamplerState sampler = GetGraphics()->GetDefaultSamplerState();
     for (uint32_t nameIndex : TextureNames(mesh, material)) {
-        cRenderStage stage;
+        cRenderStage stage(sampler);
         const char* name = scene->GetName(nameIndex);
         if (bindTexturesNow && name[0] != '\0')
             BindStageTexture(stage, name);

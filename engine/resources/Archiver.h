@@ -5,6 +5,11 @@
 // The "Zlib" form is a u32 decoded size (little-endian; big-endian under the
 // byte-swap flag) followed by one zlib stream. Its reader never swaps, trusts
 // no stored size and decodes to exactly that size or fails.
+//
+// libdeflate writes and reads the zlib streams (zlib itself reads what we
+// write). Every load decodes here, so decoding speed bounds load times.
+// Threads: any thread may compress or decode at once; each thread has its
+// own libdeflate compressor and decompressor, made on its first use.
 
 #include "engine/core/MemoryStream.h"
 #include "engine/core/Singleton.h"

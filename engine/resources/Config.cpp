@@ -139,7 +139,9 @@ void cConfig::AddSavedKey(const std::string& name) {
 bool cConfig::ChooseEngineFolder(const std::string& shortName) {
     std::string folder = JoinPath(JoinPath(JoinPath(GetAppDataFolder(), kPublisherFolder), kDeveloperFolder), shortName);
     m_fallbackFolder = false;
+    m_uncreatableFolder.clear();
     if (!CreateFolderTree(folder)) {
+        m_uncreatableFolder = folder;
         std::string fallback = MakeFallbackFolder(shortName);
         if (fallback.empty()) {
             LOG_ERROR("Can not create profile folder: %s (nor a temporary one); settings and logs are not saved",

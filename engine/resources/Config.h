@@ -90,6 +90,9 @@ public:
     // True when Load could not create the per-user folder and uses a folder
     // under the system's temporary folder instead.
     bool IsUsingFallbackFolder() const { return m_fallbackFolder; }
+    // The per-user folder Load could not create (empty when it could). The
+    // start-up reports it once the log is open: Load runs before.
+    const std::string& GetUncreatableFolder() const { return m_uncreatableFolder; }
 
     // Steps of Save at which a test can make it fail, as a crash there would.
     enum eSaveStep { SAVE_STEP_OPEN, SAVE_STEP_WRITE, SAVE_STEP_SYNC, SAVE_STEP_RENAME };
@@ -115,6 +118,7 @@ private:
     // Items of the settings file, by id, applied when their key is saved.
     std::map<std::string, std::string> m_fileValues;
     bool m_fallbackFolder = false;
+    std::string m_uncreatableFolder;
 };
 
 cConfig* GetConfig();

@@ -1,31 +1,12 @@
 #include "engine/resources/GameConfig.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/Localization.h"
 #include "engine/resources/TextManager.h"
 #include "engine/resources/Xml.h"
 #include "engine/resources/XmlResource.h"
-
-#include <cstdlib>
-
-namespace {
-
-// Reads up to three numbers as "%f %f %f" does; the numbers that are missing
-// stay 0. strtod is C-locale here: the program never calls setlocale.
-void ReadOffset(const std::string& text, float (&out)[3]) {
-    const char* at = text.c_str();
-    for (float& value : out) {
-        char* end = nullptr;
-        double number = std::strtod(at, &end);
-        if (end == at)
-            break;
-        value = static_cast<float>(number);
-        at = end;
-    }
-}
-
-}  // namespace
 
 cFrameworkUtils* GetFrameworkUtils() {
     return cFrameworkUtils::Get();
@@ -103,8 +84,9 @@ void cFrameworkUtils::ReadCursors(const cXmlNode& section) {
         std::string offset = GetXmlAttribute(cursor, "offset", "");
         if (!offset.empty()) {
             entry.hasHotspot = true;
+            // Up to three numbers as "%f %f %f" reads them; the missing stay 0.
             entry.hotspot[0] = entry.hotspot[1] = entry.hotspot[2] = 0.0f;
-            ReadOffset(offset, entry.hotspot);
+            ReadLeadingFloats(offset, entry.hotspot, 3);
         }
     }
 }

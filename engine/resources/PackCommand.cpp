@@ -3,37 +3,17 @@
 #include "engine/core/BinaryEncoding.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/resources/Localization.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"
 
 #include <algorithm>
-#include <cctype>
-#include <limits>
 
 namespace {
 
 bool HasWord(const std::vector<std::string>& args, const char* word) {
     return std::find(args.begin(), args.end(), word) != args.end();
-}
-
-// The leading decimal number of a word, as atoi reads it (none gives 0),
-// kept within 64 bits.
-int64_t LeadingNumber(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        const int digit = text[i] - '0';
-        if (value > (std::numeric_limits<int64_t>::max() - digit) / 10)
-            return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-        value = value * 10 + digit;
-    }
-    return negative ? -value : value;
 }
 
 // Writes a mounted source as one pack; a source that is not mounted leaves
@@ -68,11 +48,12 @@ int StartPacking(bool compress, bool swap, const std::string& outputFolder) {
     return compress ? PACK_MODE_DEFAULT : PACK_MODE_STORE;
 }
 
-// The size limit of "-multipack N"; 0 without one.
+// The size limit of "-multipack N", N read as atoi reads it (within 64 bits);
+// 0 without one.
 int64_t MultipackLimit(const std::vector<std::string>& args) {
     for (size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == "-multipack")
-            return std::max<int64_t>(LeadingNumber(args[i + 1]), 0);
+            return std::max<int64_t>(ReadLeadingInt64(args[i + 1]), 0);
     }
     return 0;
 }

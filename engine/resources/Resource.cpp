@@ -163,6 +163,11 @@ int cResource::AddRef() {
 
 int cResource::Release() { return ::ReleaseResource(this); }
 
+void cResource::Orphan(std::shared_ptr<const void> keepAlive) {
+    m_orphaned = true;
+    m_sourceKeepAlive = std::move(keepAlive);
+}
+
 int cResource::DecRef() {
     int count = m_refCount.load(std::memory_order_acquire);
     while (count > 1)
@@ -180,8 +185,14 @@ int cResource::DecRef() {
         if (count < 1)
             return count;
         if (m_refCount.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel)) {
-            if (count == 1)
+            if (count == 1) {
                 Unload();
+                // Its source is gone: nobody else owns it any more.
+                if (m_orphaned && cResourceManager::IsAlive()) {
+                    GetResourceManager()->ForgetOrphan(this);
+                    delete this;
+                }
+            }
             return count - 1;
         }
     }

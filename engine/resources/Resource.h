@@ -1,7 +1,9 @@
 #pragma once
 // Resources: content created by type name, known by name, backed by a
 // source, shared by reference count. The first reference loads a resource,
-// the last release unloads it.
+// the last release unloads it. A source owns its resources; when it is
+// removed while one of them is held, that one outlives it (see Orphan) and
+// its last release deletes it, so no holder is left with freed memory.
 //
 // Lock order: the resource manager's lock (recursive) is taken for a first
 // load, for the last release and for every read of pack data; nothing else
@@ -85,6 +87,14 @@ public:
     int DecRef();
     int GetRefCount() const { return m_refCount.load(std::memory_order_acquire); }
 
+    // Its source was removed while the resource was held: it is already out
+    // of its registry, and the last release unloads and deletes it. keepAlive
+    // holds what its source's stream reads through (the open pack file), so
+    // a held resource can still read its data. Called by the source under
+    // the resource lock; the resource manager keeps the list of orphans.
+    void Orphan(std::shared_ptr<const void> keepAlive);
+    bool IsOrphaned() const { return m_orphaned; }
+
     const std::string& GetName() const { return m_name; }
     cResourceSource& GetSource() { return m_source; }
 
@@ -92,6 +102,10 @@ private:
     std::atomic<int> m_refCount{0};
     std::string m_name;
     cResourceSource m_source;
+    // Set (under the resource lock) when the source went while the resource
+    // was held; read by the last release under the same lock.
+    bool m_orphaned = false;
+    std::shared_ptr<const void> m_sourceKeepAlive;
 };
 
 // One class's by-name registry. A resource class R that is looked up by name

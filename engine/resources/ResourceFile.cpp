@@ -24,12 +24,33 @@ constexpr int kMaxScanDepth = 64;
 cResourceFile::cResourceFile(const std::string& path) { Load(path); }
 
 cResourceFile::~cResourceFile() {
+    if (!cResourceManager::IsAlive()) {
+        // Shutdown: every release from now on is ignored, so nothing held
+        // could ever delete itself.
+        for (cResource* resource : m_resources) {
+            resource->Unregister();
+            delete resource;
+        }
+        return;
+    }
+    cResourceManager* manager = GetResourceManager();
+    // Under the resource lock a count cannot reach 0 (or leave it through a
+    // first load) while it is being decided whether the resource goes now.
+    std::lock_guard<std::recursive_mutex> lock(manager->GetLock());
+    std::shared_ptr<const void> packs;
     for (cResource* resource : m_resources) {
         resource->Unregister();
-        delete resource;
+        if (resource->GetRefCount() < 1) {
+            delete resource;
+            continue;
+        }
+        // Held: it outlives its source, and so do the pack files its entry
+        // stream reads through.
+        if (!packs)
+            packs = std::make_shared<std::vector<std::unique_ptr<cStream>>>(std::move(m_packStreams));
+        resource->Orphan(packs);
+        manager->AdoptOrphan(resource);
     }
-    m_resources.clear();
-    m_packStreams.clear();
 }
 
 void cResourceFile::Load(const std::string& path) {

@@ -11,6 +11,7 @@
 #include "engine/resources/Xml.h"
 #include "engine/resources/XmlResource.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -31,8 +32,12 @@ cResourceManager::cResourceManager() {
 
 cResourceManager::~cResourceManager() {
     g_alive.store(false, std::memory_order_release);
-    // Each source unregisters and deletes its resources.
+    // Each source unregisters and deletes its resources, held or not: every
+    // release from now on is ignored. Orphans still held go the same way.
     m_files.clear();
+    for (cResource* orphan : m_orphans)
+        delete orphan;
+    m_orphans.clear();
     m_types.clear();
     m_extensions.clear();
 }
@@ -66,6 +71,18 @@ void cResourceManager::RemoveFile(const std::string& name) {
     // Deleted before the entry goes, so nothing finds a half-gone source.
     entry->second.reset();
     m_files.erase(entry);
+}
+
+void cResourceManager::AdoptOrphan(cResource* resource) {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    m_orphans.push_back(resource);
+}
+
+void cResourceManager::ForgetOrphan(cResource* resource) {
+    std::lock_guard<std::recursive_mutex> lock(m_lock);
+    auto entry = std::find(m_orphans.begin(), m_orphans.end(), resource);
+    if (entry != m_orphans.end())
+        m_orphans.erase(entry);
 }
 
 cResourceFile* cResourceManager::GetFile(const std::string& name) const {

@@ -29,6 +29,9 @@ public:
     bool AddFile(const std::string& path);
     // An empty source under the name; null when the name is taken.
     cResourceFile* NewFile(const std::string& name);
+    // Unmounts the source: its resources leave their registries at once and
+    // are deleted, except those still held, which live on until their last
+    // release (with the pack file they read from).
     void RemoveFile(const std::string& name);
     cResourceFile* GetFile(const std::string& name) const;
     // Writes the named source as one pack.
@@ -51,6 +54,13 @@ public:
     // Drops one reference; -1 for null or once the manager is gone.
     int ReleaseResource(cResource* resource);
 
+    // Resources whose source was removed while they were held (cResource::
+    // Orphan). Each deletes itself at its last release; those still held
+    // when the manager goes are deleted with it. Under the resource lock.
+    void AdoptOrphan(cResource* resource);
+    void ForgetOrphan(cResource* resource);
+    size_t GetOrphanCount() const { return m_orphans.size(); }
+
     // The resource lock: first loads, last releases and pack reads hold it.
     std::recursive_mutex& GetLock() { return m_lock; }
 
@@ -63,6 +73,7 @@ private:
     std::map<std::string, std::unique_ptr<cResourceFile>> m_files;
     std::map<std::string, Creator> m_types;
     std::map<std::string, std::string> m_extensions;
+    std::vector<cResource*> m_orphans;
 };
 
 cResourceManager* GetResourceManager();

@@ -1,11 +1,10 @@
 #include "engine/resources/Xml.h"
 
-#include <climits>
-#include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/resources/XmlNodePool.h"
 
 namespace {
@@ -243,14 +242,7 @@ int GetXmlAttributeInt(const cXmlNode* node, std::string_view name, int defaultV
     const cXmlNode* attribute = node ? node->FindAttribute(name) : nullptr;
     if (!attribute)
         return defaultValue;
-    // strtol reads the leading number as atoi does, but defines what happens
-    // beyond the range of int: the value saturates.
-    const long value = std::strtol(attribute->GetValue().c_str(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return ReadLeadingInt(attribute->GetValue());
 }
 
 bool GetXmlAttributeBool(const cXmlNode* node, std::string_view name) {

@@ -146,7 +146,8 @@ private:
 
 // The attribute's value, or the default when absent.
 std::string GetXmlAttribute(const cXmlNode* node, std::string_view name, const std::string& defaultValue);
-// The attribute's leading number (as atoi: no number gives 0), or the default when absent.
+// The attribute's leading number (as atoi: no number gives 0; saturated to int's range), or the
+// default when absent.
 int GetXmlAttributeInt(const cXmlNode* node, std::string_view name, int defaultValue);
 // True for "1" or "true"; false otherwise and when absent.
 bool GetXmlAttributeBool(const cXmlNode* node, std::string_view name);

@@ -13,6 +13,7 @@
 #include "engine/core/File.h"
 #include "engine/core/Log.h"
 #include "engine/core/MemoryStream.h"
+#include "engine/core/NumberText.h"
 #include "engine/resources/Xml.h"
 #include "engine/resources/XmlNodeAccess.h"
 
@@ -89,36 +90,25 @@ std::string Shown(std::string_view token) {
     return token.size() <= kShown ? std::string(token) : std::string(token.substr(0, kShown)) + "...";
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // Reads "&#NN;" or "&#xHH;" at p: its length, or 0 when there is none or it
 // names no Unicode scalar value.
 size_t ReadCharacterReference(const char* p, const char* end, uint32_t& code) {
-    // Eight digits reach beyond U+10FFFF in either base without overflowing.
-    constexpr int kMaxDigits = 8;
+    // Eight digits reach beyond U+10FFFF in either base; the search for the
+    // ';' stops there, so a stray "&#" never scans the rest of the document.
+    constexpr size_t kMaxDigits = 8;
     if (end - p < 4 || p[0] != '&' || p[1] != '#')
         return 0;
     const bool hex = p[2] == 'x';
-    const char* at = p + (hex ? 3 : 2);
+    const char* digits = p + (hex ? 3 : 2);
+    const size_t room = size_t(end - digits) < kMaxDigits + 1 ? size_t(end - digits) : kMaxDigits + 1;
+    const char* semicolon = static_cast<const char*>(std::memchr(digits, ';', room));
     code = 0;
-    int digits = 0;
-    for (; at < end && *at != ';'; ++at, ++digits) {
-        const int digit = hex ? HexDigit(*at) : (*at >= '0' && *at <= '9' ? *at - '0' : -1);
-        if (digit < 0 || digits == kMaxDigits)
-            return 0;
-        code = code * (hex ? 16 : 10) + uint32_t(digit);
-    }
-    if (at == end || digits == 0 || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    if (!semicolon || !ParseWholeNumber(std::string_view(digits, size_t(semicolon - digits)), code,
+                                        hex ? eNumberBase::Hexadecimal : eNumberBase::Decimal))
         return 0;
-    return size_t(at + 1 - p);
+    if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return size_t(semicolon + 1 - p);
 }
 
 void AppendUtf8(std::string& out, uint32_t code) {

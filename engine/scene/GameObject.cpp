@@ -2,13 +2,13 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringIdRegistry.h"
+#include "engine/scene/ObjectManager.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
 
-cObjectManagerHooks g_hooks;
 // Main thread only, like the walks that read it.
 bool g_inputConsumed = false;
 // Objects marked with DeleteLater while detached; guarded by the tree lock.
@@ -33,10 +33,6 @@ void NoteDetachedDelete(cGameObject* object) {
 cCriticalSection& GetObjectTreeLock() {
     static cCriticalSection lock;
     return lock;
-}
-
-void SetObjectManagerHooks(const cObjectManagerHooks& hooks) {
-    g_hooks = hooks;
 }
 
 void SetInputConsumed(bool consumed) {
@@ -90,8 +86,9 @@ cGameObject::~cGameObject() {
         ForgetDetachedDelete(this);
     }
     m_node.SetParent(nullptr, false);
-    if (g_hooks.objectDestroyed)
-        g_hooks.objectDestroyed(this);
+    // Off the modal stack and out of every queued attach that names it.
+    if (cObjectManager* manager = cObjectManager::GetActive())
+        manager->ObjectDestroyed(this);
     m_keyframeAnimator.Release();
     // Children go while this object is still whole, so their "on_delete"
     // handlers may look at their parent. Each one takes itself out of the
@@ -247,8 +244,8 @@ void cGameObject::QueueDetachedDelete() {
 }
 
 void cGameObject::SetModal(bool modal) {
-    if (g_hooks.setModal)
-        g_hooks.setModal(this, modal);
+    if (cObjectManager* manager = cObjectManager::GetActive())
+        manager->SetModal(this, modal);
 }
 
 void cGameObject::Reorder(bool toFront) {
@@ -278,7 +275,8 @@ void cGameObject::ProcessInput(bool modalActive) {
     // Children are walked in modal mode (handling nothing) unless this
     // object handled input and let it through.
     bool pass = true;
-    if (!modalActive || (g_hooks.modalTop && g_hooks.modalTop() == this))
+    const cObjectManager* manager = cObjectManager::GetActive();
+    if (!modalActive || (manager && manager->GetModalTop() == this))
         pass = HandleInput();
 
     m_childrenUnchanged = true;

@@ -132,20 +132,6 @@ private:
 // The object manager's lock; see the top of this file.
 cCriticalSection& GetObjectTreeLock();
 
-// What the tree needs of the object manager. The manager installs these
-// when it is created and clears them (SetObjectManagerHooks({})) when it is
-// destroyed; without them there is no modal stack and no attach queue.
-struct cObjectManagerHooks {
-    // Top of the modal stack, null when it is empty.
-    cGameObject* (*modalTop)() = nullptr;
-    // Removes the object from the modal stack and, when push, puts it on top.
-    void (*setModal)(cGameObject* object, bool push) = nullptr;
-    // An object is being destroyed: drop it from the modal stack and every
-    // attach-queue entry that names it as object or as new parent.
-    void (*objectDestroyed)(cGameObject* object) = nullptr;
-};
-void SetObjectManagerHooks(const cObjectManagerHooks& hooks);
-
 // The process-wide input-consumed flag: cleared by the manager at the start
 // of each input dispatch, set by a widget that takes a press; the input walk
 // stops visiting a parent's remaining children once it is set.

@@ -15,17 +15,8 @@
 
 namespace {
 
-// The manager the tree's hooks talk to; set while it is alive.
+// The manager the tree's objects talk to; set while it is alive.
 cObjectManager* g_manager = nullptr;
-
-cGameObject* HookModalTop() {
-    return g_manager ? g_manager->GetModalTop() : nullptr;
-}
-
-void HookSetModal(cGameObject* object, bool push) {
-    if (g_manager)
-        g_manager->SetModal(object, push);
-}
 
 }  // namespace
 
@@ -53,10 +44,6 @@ cObjectManager::cObjectManager() {
 
     g_manager = this;
     m_alive = true;
-    SetObjectManagerHooks({&HookModalTop, &HookSetModal, [](cGameObject* object) {
-                               if (g_manager)
-                                   g_manager->ObjectDestroyed(object);
-                           }});
 
     // Forms, dialogs and the cursor model hang below the camera.
     m_camera = new cGameObject("camera", m_root.get());
@@ -79,8 +66,11 @@ cObjectManager::~cObjectManager() {
     m_camera = nullptr;
     m_root.reset();
     PurgeDetachedDeletes();
-    SetObjectManagerHooks({});
     g_manager = nullptr;
+}
+
+cObjectManager* cObjectManager::GetActive() {
+    return g_manager;
 }
 
 void cObjectManager::RegisterBuiltInTypes() {

@@ -31,6 +31,12 @@ public:
     // whole tree goes with the root.
     ~cObjectManager() override;
 
+    // The manager whose tree is alive: set once the root exists, cleared
+    // after the destructor has destroyed the tree; null otherwise. The tree's
+    // objects call it directly for the modal stack and when they are
+    // destroyed; without it there is no modal stack and no attach queue.
+    static cObjectManager* GetActive();
+
     // Game types are registered here at start-up, after the built-in ones.
     cFactoryRegistry& GetRegistry() { return m_registry; }
 
@@ -104,8 +110,12 @@ private:
         bool cancelled = false;
     };
 
-    void RegisterBuiltInTypes();
+    // Only a dying object calls this: it leaves the modal stack and every
+    // attach-queue entry that names it as object or as new parent.
+    friend class cGameObject;
     void ObjectDestroyed(cGameObject* object);
+
+    void RegisterBuiltInTypes();
 
     float m_pickRay[6] = {};
     cFactoryRegistry m_registry;

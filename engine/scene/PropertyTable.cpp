@@ -1,30 +1,22 @@
 #include "engine/scene/PropertyTable.h"
 
+#include "engine/core/NumberText.h"
 #include "engine/core/StringIdRegistry.h"
 #include "engine/core/TextConvert.h"
 #include "engine/scene/GameObject.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 
 bool ParseFlagText(const std::string& text) {
     return text == "1" || text == "true";
 }
 
 int ParseIntText(const std::string& text) {
-    // strtol instead of atoi: atoi's result is undefined past the int range.
-    long value = std::strtol(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+    return ReadLeadingInt(text);
 }
 
 float ParseFloatText(const std::string& text) {
-    // The process never switches to the user's locale, so "." is the
-    // decimal point here as in the data.
-    return static_cast<float>(std::strtod(text.c_str(), nullptr));
+    return ReadLeadingFloat(text);
 }
 
 std::string FormatFlagText(bool value) {

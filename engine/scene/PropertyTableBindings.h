@@ -7,11 +7,12 @@
 #include <string>
 
 // Text rules shared by everything that reads or writes attribute text. The
-// numbers follow the C library (leading sign and digits; 0 when none) and
-// never depend on the user's locale.
+// numbers are read as the C library's atoi and atof read them (leading sign
+// and digits; 0 when none), through engine/core's NumberText, so they never
+// depend on the user's locale.
 bool ParseFlagText(const std::string& text);     // exactly "1" or "true"
-int ParseIntText(const std::string& text);       // as atoi, saturated to int
-float ParseFloatText(const std::string& text);   // as atof
+int ParseIntText(const std::string& text);       // as atoi, saturated to int's range
+float ParseFloatText(const std::string& text);   // as atof, saturated to float's range
 std::string FormatFlagText(bool value);          // "true" / "false"
 std::string FormatIntText(int value);            // "%i"
 std::string FormatFloatText(float value);        // "%f"

@@ -1,11 +1,11 @@
 #include "engine/scene/SceneCompiler.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/resources/Xml.h"
 #include "engine/scene/SceneModel.h"
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <unordered_map>
@@ -24,17 +24,10 @@ const char* SkipSpaces(const char* text) {
 // Reads up to `count` numbers as a scanf of "%f %f ..." would: stops at the
 // first text that is not a number. Returns how many were read.
 int ScanFloats(const char* text, float* out, int count, const char** rest) {
-    int read = 0;
-    while (read < count) {
-        char* end = nullptr;
-        const float value = std::strtof(text, &end);
-        if (end == text)
-            break;
-        out[read++] = value;
-        text = end;
-    }
+    size_t length = 0;
+    const int read = ReadLeadingFloats(text, out, count, &length);
     if (rest)
-        *rest = text;
+        *rest = text + length;
     return read;
 }
 

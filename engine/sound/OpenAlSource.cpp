@@ -2,32 +2,13 @@
 
 #include "engine/core/Log.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
 // One second of PCM per streaming buffer, but never more than this: the
 // format comes from the file, and a lying rate must not size huge buffers.
 constexpr int64_t kMaxStreamBufferBytes = 4 * 1024 * 1024;
-
-using tBufferDataStatic = void (*)(ALuint, ALenum, const ALvoid*, ALsizei, ALsizei);
-
-// The static-buffer extension hands in-memory PCM to OpenAL without a copy.
-// OpenAL Soft may not offer it; then the data is copied.
-tBufferDataStatic LookUpBufferDataStatic() {
-    static std::atomic<bool> looked{false};
-    static std::atomic<tBufferDataStatic> function{nullptr};
-    if (!looked.load(std::memory_order_acquire)) {
-        if (alIsExtensionPresent("AL_EXT_STATIC_BUFFER"))
-            function.store(reinterpret_cast<tBufferDataStatic>(alGetProcAddress("alBufferDataStatic")));
-        looked.store(true, std::memory_order_release);
-    }
-    return function.load();
-}
 
 }  // namespace
 
@@ -68,42 +49,28 @@ int cOpenAlSource::BufferIndex(uint32_t buffer) const {
 
 void cOpenAlSource::SetGain(float gain) {
     m_gain = gain;
-    if (m_voice) {
-        alSourcef(m_voice->source, AL_GAIN, gain);
-        alGetError();
-    }
+    if (m_voice)
+        m_voice->SetGain(gain);
 }
 
 void cOpenAlSource::PauseSource() {
-    if (!m_voice)
-        return;
-    alSourcef(m_voice->source, AL_GAIN, 0.0f);
-    alSourcePause(m_voice->source);
-    alSourcef(m_voice->source, AL_GAIN, m_gain);
-    alGetError();
+    if (m_voice)
+        m_voice->Pause(m_gain);
 }
 
 void cOpenAlSource::PlaySource() {
-    if (!m_voice)
-        return;
-    alSourcef(m_voice->source, AL_GAIN, 0.0f);
-    alSourcePlay(m_voice->source);
-    alSourcef(m_voice->source, AL_GAIN, m_gain);
-    alGetError();
+    if (m_voice)
+        m_voice->Play(m_gain);
 }
 
 int64_t cOpenAlSource::GetSampleOffset() const {
-    ALint offset = 0;
-    alGetSourcei(m_voice->source, AL_SAMPLE_OFFSET, &offset);
-    alGetError();
-    return offset > 0 ? offset : 0;
+    return m_voice->GetSampleOffset();
 }
 
 void cOpenAlSource::ApplyLooping(bool loop) {
     if (!m_voice || m_format.streams)
         return;
-    alSourcei(m_voice->source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    alGetError();
+    m_voice->SetLooping(loop);
 }
 
 void cOpenAlSource::AcquireVoice() {
@@ -121,18 +88,16 @@ void cOpenAlSource::WrapStoredPosition() {
 void cOpenAlSource::ReleaseVoice() {
     if (!m_voice)
         return;
-    ALint state = AL_STOPPED;
-    alGetSourcei(m_voice->source, AL_SOURCE_STATE, &state);
+    const eVoiceState state = m_voice->GetState();
     if (m_format.streams) {
-        if (state == AL_PLAYING || state == AL_PAUSED) {
+        if (state == eVoiceState::Playing || state == eVoiceState::Paused) {
             m_storedPosition += GetSampleOffset();
-        } else if (state == AL_STOPPED) {
+        } else if (state == eVoiceState::Stopped) {
             // Ran dry: everything queued has been heard and counts as processed.
-            ALint processed = 0;
-            alGetSourcei(m_voice->source, AL_BUFFERS_PROCESSED, &processed);
-            for (ALint i = 0; i < processed && i < cSoundVoice::kBufferCount; ++i) {
-                ALuint buffer = 0;
-                alSourceUnqueueBuffers(m_voice->source, 1, &buffer);
+            const int processed = m_voice->GetProcessedCount();
+            for (int i = 0; i < processed && i < cSoundVoice::kBufferCount; ++i) {
+                uint32_t buffer = 0;
+                m_voice->UnqueueBuffer(buffer);
                 int index = BufferIndex(buffer);
                 if (index >= 0)
                     m_storedPosition += m_voice->bufferFrames[index];
@@ -142,10 +107,7 @@ void cOpenAlSource::ReleaseVoice() {
     } else {
         m_storedPosition = GetSampleOffset();
     }
-    alSourceStop(m_voice->source);
-    alSourceRewind(m_voice->source);
-    alSourcei(m_voice->source, AL_BUFFER, 0);
-    alGetError();
+    m_voice->Reset();
     m_backEnd->ReleaseVoice(m_voice);
     m_voice = nullptr;
     m_queued = 0;
@@ -156,11 +118,8 @@ int64_t cOpenAlSource::GetSamplePosition() const {
         return m_storedPosition;
     if (!m_format.streams)
         return GetSampleOffset();
-    ALint state = AL_STOPPED;
-    alGetSourcei(m_voice->source, AL_SOURCE_STATE, &state);
-    alGetError();
     int64_t position = m_storedPosition;
-    if (state == AL_STOPPED) {
+    if (m_voice->GetState() == eVoiceState::Stopped) {
         // Ran dry before the tick took the buffers off: all of them played.
         for (int64_t frames : m_voice->bufferFrames)
             position += frames;
@@ -186,10 +145,8 @@ void cOpenAlSource::RefillBuffer(uint32_t buffer) {
     bytes -= bytes % frameBytes;
     if (bytes == 0)
         return;  // the end of data that does not loop: the buffer stays off the queue
-    alBufferData(buffer, m_voice->format, data.data(), static_cast<ALsizei>(bytes), m_voice->frequency);
-    cSoundImpl::CheckAlError();
-    alSourceQueueBuffers(m_voice->source, 1, &buffer);
-    if (cSoundImpl::CheckAlError()) {
+    m_voice->FillBuffer(buffer, data.data(), static_cast<int>(bytes));
+    if (m_voice->QueueBuffer(buffer)) {
         m_voice->bufferFrames[index] = bytes / frameBytes;
         ++m_queued;
     }
@@ -198,17 +155,11 @@ void cOpenAlSource::RefillBuffer(uint32_t buffer) {
 void cOpenAlSource::QueueWhole(uint32_t buffer) {
     const std::vector<uint8_t>& data = m_reader->GetInMemoryData();
     const int frameBytes = m_format.channels * (m_format.bitsPerSample / 8);
-    const ALsizei bytes = static_cast<ALsizei>(std::min<size_t>(data.size() - data.size() % frameBytes, 0x7fffffff));
+    const int bytes = static_cast<int>(std::min<size_t>(data.size() - data.size() % frameBytes, 0x7fffffff));
     if (bytes == 0)
         return;
-    alGetError();
-    if (tBufferDataStatic bufferStatic = LookUpBufferDataStatic())
-        bufferStatic(buffer, m_voice->format, data.data(), bytes, m_voice->frequency);
-    else
-        alBufferData(buffer, m_voice->format, data.data(), bytes, m_voice->frequency);
-    cSoundImpl::CheckAlError();
-    alSourceQueueBuffers(m_voice->source, 1, &buffer);
-    if (cSoundImpl::CheckAlError())
+    m_voice->FillBufferInPlace(buffer, data.data(), bytes);
+    if (m_voice->QueueBuffer(buffer))
         ++m_queued;
 }
 
@@ -218,7 +169,6 @@ void cOpenAlSource::UpdateStream(bool start) {
         StopNow();
         return;
     }
-    const ALuint source = m_voice->source;
     if (start) {
         if (m_format.streams) {
             WrapStoredPosition();
@@ -227,45 +177,34 @@ void cOpenAlSource::UpdateStream(bool start) {
                 RefillBuffer(m_voice->buffers[i]);
         } else {
             QueueWhole(m_voice->buffers[0]);
-            alSourcei(source, AL_SAMPLE_OFFSET, static_cast<ALint>(m_storedPosition));
-            alGetError();
+            m_voice->SetSampleOffset(m_storedPosition);
         }
         return;
     }
     if (!m_format.streams) {
-        ALint state = AL_STOPPED;
-        alGetSourcei(source, AL_SOURCE_STATE, &state);
-        alGetError();
-        if (state == AL_STOPPED)
+        if (m_voice->GetState() == eVoiceState::Stopped)
             StopNow();
         return;
     }
-    ALint processed = 0;
-    alGetSourcei(source, AL_BUFFERS_PROCESSED, &processed);
+    const int processed = m_voice->GetProcessedCount();
     if (processed > cSoundVoice::kBufferCount)
         return;
-    for (ALint i = 0; i < processed; ++i) {
-        ALuint buffer = 0;
-        alSourceUnqueueBuffers(source, 1, &buffer);
-        if (alGetError() != AL_NO_ERROR)
+    for (int i = 0; i < processed; ++i) {
+        uint32_t buffer = 0;
+        if (!m_voice->UnqueueBuffer(buffer))
             break;
         int index = BufferIndex(buffer);
         if (index >= 0)
             m_storedPosition += m_voice->bufferFrames[index];
         RefillBuffer(buffer);
     }
-    ALint queued = 0;
-    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
-    alGetError();
+    const int queued = m_voice->GetQueuedCount();
     m_queued = queued > 0 ? static_cast<uint32_t>(queued) : 0;
     if (queued <= 0) {
         StopNow();  // the sound has ended
         return;
     }
-    ALint state = AL_STOPPED;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
-    alGetError();
     // Ran dry (a stall longer than the queue) while data remains: go on.
-    if (state != AL_PLAYING)
+    if (m_voice->GetState() != eVoiceState::Playing)
         PlaySource();
 }

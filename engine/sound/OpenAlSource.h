@@ -2,15 +2,17 @@
 // The OpenAL half of a sound channel: holds a pooled voice while the channel
 // plays and keeps its source fed, either streaming the reader's PCM through
 // the voice's three one-second buffers or queueing PCM the reader holds in
-// memory as one buffer. Every operation runs under the owning channel's lock;
-// the pool lock is taken inside, alone.
+// memory as one buffer. The voice and its pool belong to the back end in
+// platform/audio; this half decides what is queued and where the play
+// position is. Every operation runs under the owning channel's lock; the pool
+// lock is taken inside, alone.
 //
 // Position bookkeeping: the stored position counts the sample frames of
 // every buffer taken off the queue (and is the play position while no voice
 // is held); the source's own offset counts from the head of what is queued.
 
 #include "engine/sound/SoundFormatReader.h"
-#include "engine/sound/SoundImpl.h"
+#include "platform/audio/SoundImpl.h"
 
 #include <cstdint>
 

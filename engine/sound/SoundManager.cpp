@@ -1,12 +1,12 @@
 #include "engine/sound/SoundManager.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/resources/Config.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundResource.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -27,20 +27,9 @@ cSoundDeviceOptions& Options() {
     return options;
 }
 
-// A volume setting's text as a number, read in the C locale; text that is
-// no number reads as 0, as an absent setting does.
-float ParseVolume(const std::string& text) {
-    const char* begin = text.c_str();
-    const char* end = begin + text.size();
-    while (begin < end && (*begin == ' ' || *begin == '\t'))
-        ++begin;
-    if (begin < end && *begin == '+')
-        ++begin;
-    double value = 0.0;
-    if (std::from_chars(begin, end, value).ec != std::errc())
-        return 0.0f;
-    return static_cast<float>(value);
-}
+// A volume setting's leading number; text that is no number reads as 0, as
+// an absent setting does.
+float ParseVolume(const std::string& text) { return ReadLeadingFloat(text); }
 
 std::string FormatVolume(float value) {
     char text[64];

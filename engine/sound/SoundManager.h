@@ -13,7 +13,7 @@
 // OnApplicationActivate.
 
 #include "engine/core/Singleton.h"
-#include "engine/sound/SoundImpl.h"
+#include "platform/audio/SoundImpl.h"
 
 #include <atomic>
 #include <deque>

@@ -2,8 +2,11 @@
 // RIFF/WAVE header parsing. The file is a list of chunks after the 12-byte
 // "RIFF" <size> "WAVE" header; each chunk is a 4-byte id, a 32-bit size and
 // the payload, padded to an even length. We play PCM only: the "fmt " chunk
-// is the 16-byte format record (tag 1, 1 or 2 channels, 8 or 16 bits, block
-// align = channels x bits / 8) and "data" holds the frames.
+// starts with the 16-byte format record (tag 1, 1 or 2 channels, 8 or 16
+// bits, block align = channels x bits / 8), which writers may follow with an
+// extra-size field (18 bytes in all) or extend to the 40-byte extensible
+// record (tag 0xFFFE), accepted when its sub-format GUID is PCM; "data"
+// holds the frames.
 
 #include "engine/sound/SoundFormatReader.h"
 

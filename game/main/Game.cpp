@@ -5,12 +5,17 @@
 #include "engine/app/Win32Application.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/image/TextureResource.h"
+#include "engine/model/GSceneResource.h"
 #include "engine/resources/Config.h"
+#include "engine/resources/ResourceDump.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
+#include "platform/gpu/GpuDevice.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -18,12 +23,13 @@
 
 namespace {
 
-// DirectInput codes of the U key (modal report) and F1 (statistics overlay).
+// DirectInput codes of the U key (modal report) and the developer keys.
 constexpr int kKeyU = 0x16;
+constexpr int kKeyD = 0x20;
 constexpr int kKeyF1 = 0x3B;
-// A frame lasts at least this long even where presenting does not wait for
-// the display (the offscreen driver), so an idle game does not spin a core.
-constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kKeyF12 = 0x58;
+constexpr int kKeyLeft = 0xCB;
+constexpr int kKeyRight = 0xCD;
 // The operation number of the activation handler (see cAppHandler).
 constexpr int kActivateOperation = 1;
 
@@ -45,6 +51,15 @@ cGame::cGame() : m_stats(1024.0f, 768.0f, 1.0f, 2000.0f, cVector3(0.0f, 0.0f, 0.
     if (!title.empty())
         GetApplication()->SetTitle(title);
     m_showStats = false;
+    // A saved key, so that the player's settings file can turn it on; the
+    // game itself never changes it, so it is written back as it was read.
+    cConfig* config = GetConfig();
+    if (!config->Has(kDeveloperModeSetting))
+        config->SetText(kDeveloperModeSetting, "false");
+    config->AddSavedKey(kDeveloperModeSetting);
+    std::string developerMode;
+    config->GetByName(kDeveloperModeSetting, developerMode);
+    m_cheatMode = developerMode == "true";
 }
 
 cGame::~cGame() {
@@ -61,10 +76,8 @@ bool cGame::Update(float seconds) {
     m_stats.UpdateFps(seconds);
     cInput* input = GetInput();
     input->Update(seconds);
-    // The debugging keys belong to cheat mode, which comes with the player
-    // settings; until then F1 is always offered.
-    if (input->WentDown(InputCode(kInputKeyboard, kKeyF1)))
-        m_showStats = !m_showStats;
+    if (IsCheatMode())
+        seconds = RunDebugKeys(seconds);
     cObjectManager* objects = GetObjectManager();
     if (input->WentDown(InputCode(kInputKeyboard, kKeyU))) {
         if (cGameObject* modal = objects->GetModalTop())
@@ -76,6 +89,24 @@ bool cGame::Update(float seconds) {
     objects->Update(seconds);
     GetSoundPlayer()->PurgeFinished();
     return true;
+}
+
+float cGame::RunDebugKeys(float seconds) {
+    const cInput* input = GetInput();
+    if (input->WentDown(InputCode(kInputKeyboard, kKeyF1)))
+        m_showStats = !m_showStats;
+    if (input->WentDown(InputCode(kInputKeyboard, kKeyD)))
+        GetGraphics()->LogStatistics();
+    if (input->WentDown(InputCode(kInputKeyboard, kKeyF12))) {
+        LogResourceDump("gscene", cGSceneResource::Registry());
+        LogResourceDump("itexture", cTextureResource::Registry());
+    }
+    // Held, not pressed: the game runs faster or slower while the key is down.
+    if (input->IsDown(InputCode(kInputKeyboard, kKeyRight)))
+        seconds *= 10.0f;
+    else if (input->IsDown(InputCode(kInputKeyboard, kKeyLeft)))
+        seconds = static_cast<float>(seconds * static_cast<double>(0.1f));
+    return seconds;
 }
 
 void cGame::Idle() {
@@ -91,16 +122,14 @@ bool cGame::Render() {
     if (m_showStats)
         m_stats.Draw();
     bool presented = graphics->EndFrame();
-    WaitForNextFrame();
+    // Where the display paces the frames, presenting has waited already.
+    const bool vsync = graphics->HasDevice() && graphics->GetDevice()->IsVsyncActive();
+    cWin32Application* application = GetApplication();
+    const double wait = m_frameLimiter.GetWait(application->GetTime(), vsync);
+    if (wait > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    m_frameLimiter.FrameEnded(application->GetTime());
     return presented;
-}
-
-void cGame::WaitForNextFrame() {
-    double now = GetApplication()->GetTime();
-    double next = m_lastFrameEnd + kFrameSeconds;
-    if (now < next && next - now <= kFrameSeconds)
-        std::this_thread::sleep_for(std::chrono::duration<double>(next - now));
-    m_lastFrameEnd = GetApplication()->GetTime();
 }
 
 void cGame::Save() {
@@ -127,8 +156,10 @@ bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& 
         RunTestLoad();
         return true;
     case TEST_SWITCH_FORM:
+        ShowTestForm(switches.m_name, switches.m_playAnimation);
+        return true;
     case TEST_SWITCH_MOVIE:
-        LOG_WARNING("cGame: %s needs the scene objects, which are not built yet", TestSwitchName(switches.m_switch));
+        LOG_WARNING("cGame: %s needs the movie form, which is not built yet", TestSwitchName(switches.m_switch));
         return false;
     case TEST_SWITCH_MINIGAME:  // no mini-game is registered yet
     case TEST_SWITCH_LOAD:      // no profile exists yet
@@ -150,16 +181,40 @@ std::string cGame::ChooseStartLocation() {
     return location;
 }
 
+void cGame::ShowTestForm(const std::string& model, const std::string& animation) {
+    cObjectManager* objects = GetObjectManager();
+    // The form goes under the camera: a form outside the tree would be
+    // neither updated nor drawn, and the tree owns and destroys it.
+    auto* form = new cGameObject(model, objects->GetCamera());
+    m_testFormModel.SetByName(model);
+    if (m_testFormModel)
+        if (const cSceneNode* root = m_testFormModel->GetRootNode())
+            LoadObjectFromNode(*form, *root);
+    if (!animation.empty()) {
+        form->GetVisualAnimator().Play(animation);
+        form->GetKeyframeAnimator().Play(animation);
+    }
+    LOG_INFO("cGame: form %s shown", model.c_str());
+}
+
 void cGame::RunTestLoad() {
     cWin32Application* application = GetApplication();
+    cObjectManager* objects = GetObjectManager();
     float total = 0;
-    for (const char* model : kTestLoadModels) {
-        // Compiled scene models are not built yet: each load measures 0.
-        double t0 = application->GetTime();
+    for (const char* name : kTestLoadModels) {
+        const double t0 = application->GetTime();
         double t1 = t0;
-        double t2 = application->GetTime();
-        LOG_INFO("%s total: %f load: %f delete: %f", model, t2 - t0, t1 - t0, t2 - t1);
+        cSceneResource* model = FindResource<cSceneResource>(name);
+        if (model) {
+            cGameObject* object = objects->CreateObjectFromNode(model->GetRootNode(), objects->GetCamera());
+            t1 = application->GetTime();
+            delete object;
+        }
+        const double t2 = application->GetTime();
+        LOG_INFO("%s total: %f load: %f delete: %f", name, t2 - t0, t1 - t0, t2 - t1);
         total += static_cast<float>(t2 - t0);
+        if (model)
+            model->Release();
     }
     LOG_INFO("total time %f", total);
     // Ends at once: no saving and no shut-down.

@@ -2,10 +2,20 @@
 // The game application object: the one listener the message loop drives.
 // It decides what a frame does and how it is drawn, saves the game and the
 // settings, and runs the developer's test switches.
+//
+// Developer keys (only in developer mode): F1 the statistics overlay, D the
+// graphics statistics in the log, F12 the resource dumps of the scene
+// geometry and the textures, Right arrow held ten times faster, Left arrow
+// held ten times slower. U (always) logs which object is modal.
+//
+// Main thread only.
 
 #include "engine/app/Application.h"
 #include "engine/app/TestSwitches.h"
-#include "engine/graphics/StatsOverlay.h"
+#include "engine/resources/Resource.h"
+#include "engine/scene/SceneResource.h"
+#include "engine/text/StatsOverlay.h"
+#include "game/main/FrameLimiter.h"
 
 #include <functional>
 #include <string>
@@ -43,14 +53,25 @@ public:
     bool IsShowingStats() const { return m_showStats; }
     cStatsOverlay& GetStats() { return m_stats; }
 
+    // Developer mode. Until the menus bring their developer switch, the
+    // saved setting kDeveloperModeSetting stands in for it: "true" turns it
+    // on; it is off by default and read when the game object is made.
+    static constexpr const char* kDeveloperModeSetting = "developer_mode";
+    bool IsCheatMode() const { return m_cheatMode; }
+
 private:
+    // The developer keys; returns the frame time the rest of the frame uses.
+    float RunDebugKeys(float seconds);
+    void ShowTestForm(const std::string& model, const std::string& animation);
     void RunTestLoad();
-    void WaitForNextFrame();
 
     // Frames per second, triangles and draw calls; drawn while m_showStats
     // is set (F1 switches it).
     cStatsOverlay m_stats;
     bool m_showStats = false;
     std::string m_startLocation;
-    double m_lastFrameEnd = 0;
+    bool m_cheatMode = false;
+    cFrameLimiter m_frameLimiter;
+    // The model of the form "-form" shows: its objects may point into it.
+    cResourceRef<cSceneResource> m_testFormModel;
 };

@@ -19,7 +19,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/GraphicsResourceTypes.h"
+#include "engine/text/GraphicsResourceTypes.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/scene/ObjectManager.h"
 #include "platform/gpu/GlBackend.h"
@@ -27,7 +27,9 @@
 #include "engine/sound/SoundPlayer.h"
 #include "game/main/Game.h"
 #include "game/main/TextStartup.h"
+#include "game/main/WindowIcon.h"
 #include "platform/crash/CrashHandler.h"
+#include "platform/window/MessageBox.h"
 
 #include <ctime>
 
@@ -55,6 +57,19 @@ void ShowOrientationMessage() {
     GetApplication()->ShowMessageBox(MESSAGE_BOX_WARNING, "", message);
 }
 
+// Load runs before the log is open, so what it could not do is told again
+// here, once the log file exists: the players send the log, not the screen.
+void ReportProfileFolder(const cConfig& config) {
+    const std::string& wanted = config.GetUncreatableFolder();
+    if (wanted.empty())
+        return;
+    if (config.IsUsingFallbackFolder())
+        LOG_ERROR("Can not create profile folder: %s; settings and logs go to %s instead", wanted.c_str(),
+                  config.GetEngineFolder().c_str());
+    // No window exists yet: the box has no owner.
+    ShowMessageBox(MESSAGE_BOX_ERROR, "Error", "Can not create profile folder: " + wanted, nullptr);
+}
+
 }  // namespace
 
 void FindDataFolder() {
@@ -78,7 +93,10 @@ void MountDataSources() {
     cResourceManager* resources = GetResourceManager();
     for (const char* name : {"data", "data1", "data2", "data3"})
         resources->AddFile(name);
-    if (OpenFileForReading("use_editor")->IsOpen())
+    // "use_editor" is an optional switch file whose absence is the normal
+    // case: only a file that exists is opened, so a player's log gets no
+    // error line for it.
+    if (PathExists("use_editor") && !FolderExists("use_editor") && OpenFileForReading("use_editor")->IsOpen())
         resources->AddFile("../resources/editor/pictures");
     std::string localization = GetLocalizationArchive("");
     resources->AddFile(localization);
@@ -96,6 +114,7 @@ int GameMain(const std::vector<std::string>& args) {
     config->SetText("short_name", productId);
     config->Load();
     GetLog()->Open(config->GetEngineFolder(), productId, true, true);
+    ReportProfileFolder(*config);
     SetupCrashHandler();
     SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
 
@@ -122,14 +141,11 @@ int GameMain(const std::vector<std::string>& args) {
         GetApplication()->AddListener(cAppHandler(GetSoundManager(), 0, [](int active) {
             GetSoundManager()->OnApplicationActivate(active != 0);
         }));
-    } else {
-        // The graphics service registers its resource types; without it the
-        // packs would keep fonts as their declaring lists and textures as
-        // plain data.
-        RegisterGraphicsResourceTypes();
     }
-    // Scene geometry lives above the graphics service, so the game registers
-    // it for both the running game and the pack command.
+    // Resource types, for the running game and the pack command alike:
+    // without them the packs would keep fonts as their declaring lists and
+    // textures as plain data.
+    RegisterGraphicsResourceTypes();
     RegisterGSceneResourceType();
 
     GetSoundManager();
@@ -141,6 +157,7 @@ int GameMain(const std::vector<std::string>& args) {
     MountDataSources();
     if (!RunPackCommand(args, build->GetDataFolder(), build->GetFilePrefix()))
         return 1;
+    SetWindowIcon();
     GetFrameworkUtils()->ReadGameConfig(kPlatformName);
     StartTextRenderer(GetFrameworkUtils()->GetData());
 

@@ -1,8 +1,8 @@
 #include "game/main/TextStartup.h"
 
-#include "engine/graphics/FontResource.h"
+#include "engine/text/FontResource.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/TextRenderer.h"
+#include "engine/text/TextRenderer.h"
 #include "engine/resources/GameConfig.h"
 
 void StartTextRenderer(const cGameConfigData& config) {

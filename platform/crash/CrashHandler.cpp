@@ -2,6 +2,7 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -284,17 +285,14 @@ struct cMapping {
     size_t lineLength = 0;
 };
 
+// An address of the maps file: lower-case hexadecimal digits up to the next
+// other character. The number reader's integer parse is signal-safe.
 bool ParseHex(const char*& p, const char* end, unsigned long long& value) {
-    value = 0;
     const char* start = p;
-    for (; p < end; ++p) {
-        char c = *p;
-        int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0)
-            break;
-        value = value << 4 | static_cast<unsigned>(digit);
-    }
-    return p > start;
+    while (p < end && ((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f')))
+        ++p;
+    value = 0;
+    return ParseWholeNumber(std::string_view(start, static_cast<size_t>(p - start)), value, eNumberBase::Hexadecimal);
 }
 
 // "start-end perms offset dev inode   path"
@@ -383,37 +381,60 @@ void WriteExecutableMapping(const cMapping& m, void* context) {
 
 // ---- the report ----
 
-void WriteReport(int fd, int signal, const siginfo_t* info, const void* context, long long localSeconds) {
+// What is learnt about the crash once and written to the report and the log.
+struct cCrashFacts {
+    int signal = 0;
+    const siginfo_t* info = nullptr;
+    const void* context = nullptr;
+    int code = 0;
+    unsigned long long ip = 0;
+    cModuleLookup module {};
+    void* frames[kMaxFrames] = {};
+    int frameCount = 0;
+};
+
+void CollectFacts(cCrashFacts& facts, int signal, const siginfo_t* info, const void* context) {
+    facts.signal = signal;
+    facts.info = info;
+    facts.context = context;
+    facts.code = info ? info->si_code : 0;
+    facts.ip = InstructionAddress(context);
+    facts.module.address = facts.ip;
+    if (facts.ip != 0)
+        VisitMappings(FindModule, &facts.module);
+    facts.frameCount = ::backtrace(facts.frames, kMaxFrames);
+}
+
+// "<program> caused SIGSEGV (<cause>) in module <m> at <ip>", the signal and
+// the fault address.
+void WriteFault(cSafeWriter& out, const cCrashFacts& f) {
+    out.Add(g_state.programName).Add(" caused ").Add(SignalName(f.signal)).Add(" (").Add(SignalCause(f.signal, f.code));
+    out.Add(") in module ").Add(f.module.found ? f.module.name : "<UNKNOWN>").Add(" at ").Hex(f.ip).Add("\n");
+    out.Add("Signal: ").Add(SignalName(f.signal)).Add(" (").Decimal(f.signal).Add("), code ").Decimal(f.code).Add("\n");
+    if (f.info && f.code > 0)
+        out.Add("Fault address: ").Hex(reinterpret_cast<unsigned long long>(f.info->si_addr)).Add("\n");
+    else if (f.info)
+        out.Add("Fault address: none (sent by process ").Decimal(f.info->si_pid).Add(")\n");
+}
+
+void WriteStack(cSafeWriter& out, const cCrashFacts& f) {
+    out.Add("Stack trace:\n");
+    out.Flush();
+    ::backtrace_symbols_fd(f.frames, f.frameCount, out.Fd());
+}
+
+void WriteReport(int fd, const cCrashFacts& f, long long localSeconds) {
     cSafeWriter out(fd);
     cCivilTime t = ToCivilTime(localSeconds);
-    int code = info ? info->si_code : 0;
-    unsigned long long ip = InstructionAddress(context);
-
-    cModuleLookup module {};
-    module.address = ip;
-    if (ip != 0)
-        VisitMappings(FindModule, &module);
-
     out.Add("==========CRASH==========\n");
     out.Add("Date: ").Decimal(t.month, 2).Add("-").Decimal(t.day, 2).Add("-").Decimal(t.year % 100, 2);
     out.Add(" ").Decimal(t.hour, 2).Add(":").Decimal(t.minute, 2).Add(":").Decimal(t.second, 2).Add("\n");
     out.Add("Program: ").Add(g_state.programPath).Add(" (process ").Decimal(::getpid());
     out.Add(", thread ").Decimal(::gettid()).Add(")\n\n");
-
-    out.Add(g_state.programName).Add(" caused ").Add(SignalName(signal)).Add(" (").Add(SignalCause(signal, code));
-    out.Add(") in module ").Add(module.found ? module.name : "<UNKNOWN>").Add(" at ").Hex(ip).Add("\n");
-    out.Add("Signal: ").Add(SignalName(signal)).Add(" (").Decimal(signal).Add("), code ").Decimal(code).Add("\n");
-    if (info && code > 0)
-        out.Add("Fault address: ").Hex(reinterpret_cast<unsigned long long>(info->si_addr)).Add("\n");
-    else if (info)
-        out.Add("Fault address: none (sent by process ").Decimal(info->si_pid).Add(")\n");
-    WriteRegisters(out, context);
-
-    out.Add("\nStack trace:\n");
-    out.Flush();
-    void* frames[kMaxFrames];
-    int count = ::backtrace(frames, kMaxFrames);
-    ::backtrace_symbols_fd(frames, count, fd);
+    WriteFault(out, f);
+    WriteRegisters(out, f.context);
+    out.Add("\n");
+    WriteStack(out, f);
 
     out.Add("\nLoaded modules (executable mappings):\n");
     if (!VisitMappings(WriteExecutableMapping, &out))
@@ -422,13 +443,17 @@ void WriteReport(int fd, int signal, const siginfo_t* info, const void* context,
     ::fsync(fd);
 }
 
-void AppendLogLine(int signal, const char* reportPath) {
+// The log is what players send: it gets where the report is, the fault and
+// the stack, so one file tells what happened.
+void AppendToLog(const cCrashFacts& f, const char* reportPath) {
     if (g_state.logFd < 0)
         return;
     cSafeWriter out(g_state.logFd);
     out.Add("==========CRASH==========\n");
-    out.Add("Crash: ").Add(SignalName(signal)).Add("; report: ").Add(reportPath[0] ? reportPath : "standard error");
+    out.Add("Crash: ").Add(SignalName(f.signal)).Add("; report: ").Add(reportPath[0] ? reportPath : "standard error");
     out.Add("\n");
+    WriteFault(out, f);
+    WriteStack(out, f);
     out.Flush();
     ::fsync(g_state.logFd);
 }
@@ -477,12 +502,14 @@ void OnCrashSignal(int signal, siginfo_t* info, void* context) {
         fd = ::open(reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     }
 
+    cCrashFacts facts;
+    CollectFacts(facts, signal, info, context);
     cSafeWriter notice(STDERR_FILENO);
     notice.Add("Crash: ").Add(SignalName(signal));
     if (fd >= 0) {
         notice.Add("; report written to ").Add(reportPath).Add("\n");
         notice.Flush();
-        WriteReport(fd, signal, info, context, localSeconds);
+        WriteReport(fd, facts, localSeconds);
         ::close(fd);
     } else {
         if (reportPath[0])
@@ -490,9 +517,9 @@ void OnCrashSignal(int signal, siginfo_t* info, void* context) {
         notice.Add("; report follows\n");
         notice.Flush();
         reportPath[0] = '\0';
-        WriteReport(STDERR_FILENO, signal, info, context, localSeconds);
+        WriteReport(STDERR_FILENO, facts, localSeconds);
     }
-    AppendLogLine(signal, reportPath);
+    AppendToLog(facts, reportPath);
     errno = savedErrno;
     EndWithSignal(signal);
 }

@@ -15,7 +15,9 @@
 // address, the registers, a backtrace and the executable mappings of
 // /proc/self/maps (the loaded modules). A crash in the same second as an
 // earlier one replaces that report. When a log file is given, a line naming
-// the report is appended to it; a short notice also goes to standard error.
+// the report is appended to it, followed by the fault (signal, cause, module,
+// address) and the backtrace, since the log is the file players send; a
+// short notice also goes to standard error.
 //
 // Inside the handler only async-signal-safe calls are made (open, read,
 // write, close, clock_gettime, backtrace after it was warmed up at

@@ -17,6 +17,13 @@
 
 namespace {
 
+// Drivers without a screen: presenting never waits for a retrace there,
+// whatever swap interval they accept.
+bool IsVirtualDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
+}
+
 GLenum BlendFactor(uint32_t v) {
     switch (v) {
     case GPU_BLEND_ZERO: return GL_ZERO;
@@ -206,8 +213,10 @@ bool cGlBackend::Reset(const sGpuPresentSettings& settings) {
     } else if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         LOG_WARNING("full screen refused: %s", SDL_GetError());
     }
-    if (SDL_GL_SetSwapInterval(settings.swapInterval ? 1 : 0) != 0 && settings.swapInterval)
+    const bool swapTaken = SDL_GL_SetSwapInterval(settings.swapInterval ? 1 : 0) == 0;
+    if (!swapTaken && settings.swapInterval)
         LOG_WARNING("swap interval refused: %s", SDL_GetError());
+    m_vsyncActive = settings.swapInterval && swapTaken && SDL_GL_GetSwapInterval() != 0 && !IsVirtualDisplay();
     UpdateBackBufferSize();
     if (!settings.windowed) {
         // The window manager may grow the window later than this call

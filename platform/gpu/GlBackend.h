@@ -36,6 +36,7 @@ public:
         height = m_backHeight;
         return width > 0 && height > 0;
     }
+    bool IsVsyncActive() const override { return m_vsyncActive; }
 
     void SetRenderState(eGpuRenderState state, uint32_t value) override;
     void SetStageState(int stage, eGpuStageState state, uint32_t value) override;
@@ -91,6 +92,9 @@ private:
 
     void* m_window = nullptr;
     void* m_context = nullptr;
+    // The swap interval of 1 was taken by a display that really has a
+    // retrace (the off-screen and dummy drivers accept it and wait for none).
+    bool m_vsyncActive = false;
     int m_backWidth = 0;
     int m_backHeight = 0;
     sGpuCaps m_caps;

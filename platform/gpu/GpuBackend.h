@@ -54,6 +54,9 @@ public:
     // The size the back buffer really has (full screen: the desktop's);
     // false when the backend cannot tell (the requested size then stands).
     virtual bool GetBackBufferSize(int& width, int& height) const = 0;
+    // Present waits for the display's vertical retrace: a swap interval was
+    // asked for and the display took it. False where nothing paces frames.
+    virtual bool IsVsyncActive() const { return false; }
 
     virtual void SetRenderState(eGpuRenderState state, uint32_t value) = 0;
     virtual void SetStageState(int stage, eGpuStageState state, uint32_t value) = 0;

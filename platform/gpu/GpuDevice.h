@@ -77,6 +77,8 @@ public:
     void Destroy();
     bool IsCreated() const { return m_backend != nullptr; }
     IGpuBackend* GetBackend() const { return m_backend.get(); }
+    // Present waits for the display's retrace (IGpuBackend::IsVsyncActive).
+    bool IsVsyncActive() const { return m_backend && m_backend->IsVsyncActive(); }
 
     // The settings last applied, with the back buffer's real size (in full
     // screen the desktop's, whatever was asked).

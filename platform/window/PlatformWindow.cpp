@@ -394,6 +394,23 @@ void cPlatformWindow::WarpMouse(int x, int y) {
         SDL_WarpMouseInWindow(m_impl->window, x, y);
 }
 
+bool cPlatformWindow::GetPointerPosition(int& x, int& y) const {
+    if (!m_impl->window)
+        return false;
+    // Over the window the toolkit knows the client position itself; elsewhere
+    // the desktop position is taken relative to the client area's origin.
+    if (SDL_GetMouseFocus() == m_impl->window) {
+        SDL_GetMouseState(&x, &y);
+        return true;
+    }
+    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(m_impl->window, &windowX, &windowY);
+    x = globalX - windowX;
+    y = globalY - windowY;
+    return true;
+}
+
 void cPlatformWindow::ShowCursor(bool show) {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);

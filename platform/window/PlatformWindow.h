@@ -87,6 +87,9 @@ public:
 
     // Moves the system pointer to a client position.
     void WarpMouse(int x, int y);
+    // Where the system pointer is now, relative to the client area (it may
+    // lie outside it). False before Create.
+    bool GetPointerPosition(int& x, int& y) const;
     void ShowCursor(bool show);
     void SetSystemCursor(eSystemCursor cursor);
     // A colour cursor from 32-bit RGBA pixels, rows top down. False when it

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the binary font reader: it must refuse or accept
 // them without crashing, reading out of bounds or allocating without limit.
 
-#include "engine/graphics/FontResource.h"
+#include "engine/text/FontResource.h"
 
 #include <cstddef>
 #include <cstdint>

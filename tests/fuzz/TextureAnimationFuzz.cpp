@@ -4,8 +4,8 @@
 // one must leave the resource empty. Rescaling any sequence must not trap.
 
 #include "engine/core/MemoryStream.h"
-#include "engine/graphics/TextureAnimationFile.h"
-#include "engine/graphics/TextureAnimationResource.h"
+#include "engine/image/TextureAnimationFile.h"
+#include "engine/image/TextureAnimationResource.h"
 
 #include <cstddef>
 #include <cstdint>

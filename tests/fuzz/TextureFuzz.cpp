@@ -3,13 +3,13 @@
 // containers, PVR (with PVRTC) and GIM. Damaged images must be refused or
 // decoded into bounded buffers, never crash or allocate without limit.
 
-#include "engine/graphics/AimgFormat.h"
-#include "engine/graphics/GimFormat.h"
-#include "engine/graphics/ImageFile.h"
-#include "engine/graphics/JimgFormat.h"
-#include "engine/graphics/JpegDecoder.h"
-#include "engine/graphics/PvrFormat.h"
-#include "engine/graphics/PvrtcDecoder.h"
+#include "engine/image/AimgFormat.h"
+#include "engine/image/GimFormat.h"
+#include "engine/image/ImageFile.h"
+#include "engine/image/JimgFormat.h"
+#include "engine/image/JpegDecoder.h"
+#include "engine/image/PvrFormat.h"
+#include "engine/image/PvrtcDecoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "tools/font_baker/CodePointRanges.h"
 
-#include "tools/tool_options/ToolOptions.h"
+#include "engine/core/NumberText.h"
 
 #include <algorithm>
 
@@ -15,10 +15,10 @@ std::string Trim(const std::string& text) {
 
 bool ParseCodePoint(const std::string& text, uint32_t& value) {
     const std::string trimmed = Trim(text);
-    int base = 10;
+    eNumberBase base = eNumberBase::Decimal;
     size_t start = 0;
     if (trimmed.size() > 2 && trimmed[0] == '0' && (trimmed[1] == 'x' || trimmed[1] == 'X')) {
-        base = 16;
+        base = eNumberBase::Hexadecimal;
         start = 2;
     }
     return ParseWholeNumber(std::string_view(trimmed).substr(start), value, base);

@@ -13,15 +13,15 @@
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Singleton.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/TextureResource.h"
+#include "engine/image/TextureResource.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/resources/ResourceManager.h"
 #include "platform/gpu/GlBackend.h"
 #include "tools/scene_viewer/SceneViewer.h"
 
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -42,17 +42,11 @@ struct sOptions {
     int frames = 0;   // 0: run until closed (unless clicking or taking a picture)
 };
 
-bool ParseInt(std::string_view text, int& out) {
-    const char* end = text.data() + text.size();
-    auto [stop, error] = std::from_chars(text.data(), end, out);
-    return error == std::errc() && stop == end;
-}
-
 // "A<separator>B" as two integers.
 bool ParsePair(std::string_view text, char separator, int& a, int& b) {
     const size_t split = text.find(separator);
-    return split != std::string_view::npos && ParseInt(text.substr(0, split), a) &&
-           ParseInt(text.substr(split + 1), b);
+    return split != std::string_view::npos && ParseWholeNumber(text.substr(0, split), a) &&
+           ParseWholeNumber(text.substr(split + 1), b);
 }
 
 bool ParseOptions(int argc, char** argv, sOptions& options) {
@@ -72,7 +66,7 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
         } else if (word == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
         } else if (word == "--frames" && hasValue) {
-            if (!ParseInt(argv[++i], options.frames) || options.frames < 1)
+            if (!ParseWholeNumber(argv[++i], options.frames) || options.frames < 1)
                 return false;
         } else if (!word.empty() && word[0] != '-' && options.scenePath.empty()) {
             options.scenePath = word;

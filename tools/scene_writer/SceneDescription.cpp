@@ -1,6 +1,7 @@
 #include "tools/scene_writer/SceneDescription.h"
 
-#include <charconv>
+#include "engine/core/NumberText.h"
+
 #include <cstdio>
 
 namespace {
@@ -32,16 +33,11 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
-bool ParseFloat(std::string_view text, float& value) {
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
-}
-
-bool ParseUnsigned(std::string_view text, uint32_t& value, int base = 10) {
-    if (base == 16 && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+// Hexadecimal values may carry a "0x" prefix.
+bool ParseUnsigned(std::string_view text, uint32_t& value, eNumberBase base = eNumberBase::Decimal) {
+    if (base == eNumberBase::Hexadecimal && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
         text.remove_prefix(2);
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+    return ParseWholeNumber(text, value, base);
 }
 
 // "x,y,z": exactly count numbers.
@@ -51,7 +47,7 @@ bool ParseFloats(std::string_view text, std::array<float, N>& values) {
     if (parts.size() != N)
         return false;
     for (size_t i = 0; i < N; ++i)
-        if (!ParseFloat(parts[i], values[i]))
+        if (!ParseWholeNumber(parts[i], values[i]))
             return false;
     return true;
 }
@@ -88,7 +84,8 @@ bool ParseAddress(std::string_view text, uint32_t& value) {
 // "xyz|normal|diffuse|tex2" or a code such as "0x142".
 bool ParseFormat(std::string_view text, uint32_t& fvf) {
     if (text.starts_with("0x"))
-        return ParseUnsigned(text, fvf, 16) && (fvf & ~kSceneFvfBits) == 0 && (fvf & FVF_TEXCOUNT_MASK) <= FVF_TEX8;
+        return ParseUnsigned(text, fvf, eNumberBase::Hexadecimal) && (fvf & ~kSceneFvfBits) == 0 &&
+               (fvf & FVF_TEXCOUNT_MASK) <= FVF_TEX8;
     fvf = 0;
     for (std::string_view part : Split(text, '|')) {
         uint32_t sets = 0;
@@ -280,7 +277,7 @@ private:
         size_t at = 1;
         auto floats = [&](float* out, int count) {
             for (int i = 0; i < count; ++i)
-                if (!ParseFloat(words[at++], out[i]))
+                if (!ParseWholeNumber(words[at++], out[i]))
                     return false;
             return true;
         };
@@ -289,7 +286,7 @@ private:
             return Fail("vertex position: three numbers");
         if ((mesh.fvf & FVF_NORMAL) && !floats(n, 3))
             return Fail("vertex normal: three numbers");
-        if ((mesh.fvf & FVF_DIFFUSE) && !ParseUnsigned(words[at++], vertex.colour, 16))
+        if ((mesh.fvf & FVF_DIFFUSE) && !ParseUnsigned(words[at++], vertex.colour, eNumberBase::Hexadecimal))
             return Fail("vertex colour: AARRGGBB in hexadecimal");
         for (uint32_t s = 0; s < sets; ++s) {
             float uv[2] = {};
@@ -354,8 +351,8 @@ private:
         cDescHitShape& shape = m_d.hitShapes.back();
         if (words[0] == "point") {
             float p[3] = {};
-            if (words.size() != 4 || !ParseFloat(words[1], p[0]) || !ParseFloat(words[2], p[1]) ||
-                !ParseFloat(words[3], p[2]))
+            if (words.size() != 4 || !ParseWholeNumber(words[1], p[0]) || !ParseWholeNumber(words[2], p[1]) ||
+                !ParseWholeNumber(words[3], p[2]))
                 return Fail("point X Y Z");
             shape.points.push_back({p[0], p[1], p[2]});
             return true;
@@ -387,7 +384,7 @@ private:
         if (words[0] != "key" || words.size() < 2)
             return Fail("key TIME [position=X,Y,Z] [rotation=X,Y,Z,W] [scale=X,Y,Z] [colour=R,G,B,A]");
         cDescKey key;
-        if (!ParseFloat(words[1], key.time))
+        if (!ParseWholeNumber(words[1], key.time))
             return Fail("key time: a number");
         for (size_t i = 2; i < words.size(); ++i) {
             const auto [name, value] = Option(words[i]);
@@ -421,7 +418,7 @@ private:
             return Fail("keytimes MESH T...: a mesh or quad named before");
         for (size_t i = 2; i < words.size(); ++i) {
             float time = 0.0f;
-            if (!ParseFloat(words[i], time))
+            if (!ParseWholeNumber(words[i], time))
                 return Fail("key time: a number");
             mesh->keyTimes.push_back(time);
         }
@@ -438,11 +435,11 @@ private:
             const auto [key, value] = Option(words[i]);
             bool ok = true;
             if (key == "start")
-                ok = ParseFloat(value, clip.start);
+                ok = ParseWholeNumber(value, clip.start);
             else if (key == "end")
-                ok = ParseFloat(value, clip.end);
+                ok = ParseWholeNumber(value, clip.end);
             else if (key == "length")
-                ok = ParseFloat(value, clip.length);
+                ok = ParseWholeNumber(value, clip.length);
             else if (key == "loop" && value.empty())
                 clip.flags |= kSceneClipLoop;
             else if (key == "step" && value.empty())

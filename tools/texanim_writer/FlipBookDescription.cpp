@@ -1,13 +1,11 @@
 #include "tools/texanim_writer/FlipBookDescription.h"
 
-#include "engine/graphics/ImageFile.h"
+#include "engine/core/NumberText.h"
+#include "engine/image/ImageFile.h"
 #include "engine/resources/Xml.h"
-#include "tools/tool_options/ToolOptions.h"
 
-#include <cmath>
 #include <fstream>
 #include <iterator>
-#include <type_traits>
 #include <vector>
 
 namespace {
@@ -18,7 +16,7 @@ bool ReadNumber(const cXmlNode& element, const char* name, T& value, std::string
     const cXmlNode* attribute = element.FindAttribute(name);
     if (!attribute)
         return true;
-    if (ParseWholeNumber(attribute->GetValue(), value) && (!std::is_floating_point_v<T> || std::isfinite(double(value))))
+    if (ParseWholeNumber(attribute->GetValue(), value))
         return true;
     error = "<" + element.GetName() + ">: bad " + name + " \"" + attribute->GetValue() + "\"";
     return false;

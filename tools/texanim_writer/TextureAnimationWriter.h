@@ -1,9 +1,9 @@
 #pragma once
 // Writing ".texanim" files (the layout is described beside its reader,
-// engine/graphics/TextureAnimationFile.h) and building flip-books: one quad
+// engine/image/TextureAnimationFile.h) and building flip-books: one quad
 // per frame, each showing a whole texture.
 
-#include "engine/graphics/TextureAnimationFile.h"
+#include "engine/image/TextureAnimationFile.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "tools/texture_fixtures/PvrGimFixtures.h"
 
-#include "engine/graphics/PvrFormat.h"
-#include "engine/graphics/PvrtcDecoder.h"
+#include "engine/image/PvrFormat.h"
+#include "engine/image/PvrtcDecoder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "tools/texture_fixtures/FixtureImages.h"
 
-#include "engine/graphics/GimFormat.h"
+#include "engine/image/GimFormat.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "tools/texture_fixtures/FixtureImages.h"
 #include "tools/texture_fixtures/PvrGimFixtures.h"
 
-#include "engine/graphics/PvrFormat.h"
+#include "engine/image/PvrFormat.h"
 
 #include <cstdio>
 #include <filesystem>

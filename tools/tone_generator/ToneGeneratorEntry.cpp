@@ -4,11 +4,11 @@
 //   tone_generator --jingle "C4:0.5,E4:0.5,G4:0.5,C5:0.5" --output theme.ogg
 
 #include "engine/core/MemoryStream.h"
+#include "engine/core/NumberText.h"
 #include "tools/tone_generator/SoundFileWriter.h"
 #include "tools/tone_generator/ToneSynth.h"
 #include "tools/tool_options/ToolOptions.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,13 +31,6 @@ void PrintUsage() {
         "  --format wav|ogg            (default from the output's extension)\n");
 }
 
-template <class T>
-bool ParseNumber(const char* text, T& value) {
-    const char* end = text + std::strlen(text);
-    auto [ptr, error] = std::from_chars(text, end, value);
-    return error == std::errc() && ptr == end;
-}
-
 bool EndsWith(const std::string& text, const char* suffix) {
     const size_t length = std::strlen(suffix);
     return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
@@ -53,14 +46,14 @@ int main(int argc, char** argv) {
     const int code = TakeToolOptions(argc, argv, "tone_generator", PrintUsage, [&](const std::string& option, const char* value) {
         bool ok = true;
         if (option == "--shape") shape = value;
-        else if (option == "--frequency") ok = ParseNumber(value, tone.frequency) && tone.frequency >= 0;
-        else if (option == "--duration") ok = ParseNumber(value, tone.seconds) && tone.seconds > 0 && tone.seconds <= 3600;
+        else if (option == "--frequency") ok = ParseWholeNumber(value, tone.frequency) && tone.frequency >= 0;
+        else if (option == "--duration") ok = ParseWholeNumber(value, tone.seconds) && tone.seconds > 0 && tone.seconds <= 3600;
         else if (option == "--jingle") jingle = value;
-        else if (option == "--rate") ok = ParseNumber(value, tone.rate) && tone.rate >= 1000 && tone.rate <= 192000;
-        else if (option == "--channels") ok = ParseNumber(value, channels) && (channels == 1 || channels == 2);
-        else if (option == "--bits") ok = ParseNumber(value, bits) && (bits == 8 || bits == 16);
-        else if (option == "--volume") ok = ParseNumber(value, tone.volume) && tone.volume >= 0 && tone.volume <= 1;
-        else if (option == "--quality") ok = ParseNumber(value, quality) && quality >= -0.1f && quality <= 1.0f;
+        else if (option == "--rate") ok = ParseWholeNumber(value, tone.rate) && tone.rate >= 1000 && tone.rate <= 192000;
+        else if (option == "--channels") ok = ParseWholeNumber(value, channels) && (channels == 1 || channels == 2);
+        else if (option == "--bits") ok = ParseWholeNumber(value, bits) && (bits == 8 || bits == 16);
+        else if (option == "--volume") ok = ParseWholeNumber(value, tone.volume) && tone.volume >= 0 && tone.volume <= 1;
+        else if (option == "--quality") ok = ParseWholeNumber(value, quality) && quality >= -0.1f && quality <= 1.0f;
         else if (option == "--format") format = value;
         else if (option == "--output") output = value;
         else ok = false;

@@ -1,7 +1,8 @@
 #include "tools/tone_generator/ToneSynth.h"
 
+#include "engine/core/NumberText.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -72,9 +73,11 @@ bool ParseNoteFrequency(const std::string& text, double& frequency) {
     if (text.empty())
         return false;
     if (std::isdigit(static_cast<unsigned char>(text[0]))) {
-        const char* end = text.data() + text.size();
-        auto [ptr, error] = std::from_chars(text.data(), end, frequency);
-        return error == std::errc() && ptr == end && frequency >= 0.0 && frequency < 100000.0;
+        double hz = 0.0;
+        if (!ParseWholeNumber(text, hz) || hz < 0.0 || hz >= 100000.0)
+            return false;
+        frequency = hz;
+        return true;
     }
     // Semitones from A within the octave.
     static const int kOffsets[7] = {0, 2, -9, -7, -5, -4, -2};  // A B C D E F G
@@ -88,9 +91,7 @@ bool ParseNoteFrequency(const std::string& text, double& frequency) {
         ++at;
     }
     int octave = 0;
-    const char* end = text.data() + text.size();
-    auto [ptr, error] = std::from_chars(text.data() + at, end, octave);
-    if (error != std::errc() || ptr != end || octave < 0 || octave > 9)
+    if (!ParseWholeNumber(std::string_view(text).substr(at), octave) || octave < 0 || octave > 9)
         return false;
     frequency = 440.0 * std::pow(2.0, (semitone + 12 * (octave - 4)) / 12.0);
     return true;
@@ -108,10 +109,8 @@ bool ParseJingle(const std::string& text, std::vector<cToneNote>& notes) {
         cToneNote note;
         if (colon == std::string::npos || !ParseNoteFrequency(item.substr(0, colon), note.frequency))
             return notes.clear(), false;
-        const char* begin = item.data() + colon + 1;
-        const char* end = item.data() + item.size();
-        auto [ptr, error] = std::from_chars(begin, end, note.seconds);
-        if (error != std::errc() || ptr != end || !(note.seconds > 0.0) || note.seconds > 3600.0)
+        if (!ParseWholeNumber(std::string_view(item).substr(colon + 1), note.seconds) || !(note.seconds > 0.0) ||
+            note.seconds > 3600.0)
             return notes.clear(), false;
         notes.push_back(note);
         start = comma + 1;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 namespace {
 
 // Puts the process's edition flags back after a test that changes them.
@@ -126,7 +129,65 @@ TEST(BuildInfoTest, ViewRectIsTheScreenCentredWithYUp) {
     EXPECT_EQ(info.GetViewRect(), (cIntRect {-512, 384, 512, -384}));
 }
 
+namespace {
+
+// A profile source with fixed variables; without a current profile it
+// answers nothing.
+class cFakeProfile : public cProfileVariables {
+public:
+    bool GetCurrentProfileVariable(const std::string& name, std::string& value) const override {
+        if (!hasProfile)
+            return false;
+        auto entry = variables.find(name);
+        value = entry == variables.end() ? std::string() : entry->second;
+        return true;
+    }
+    bool hasProfile = true;
+    std::map<std::string, std::string> variables;
+};
+
+// Registers a source for one test.
+struct cProfileScope {
+    explicit cProfileScope(const cProfileVariables* source) { SetProfileVariables(source); }
+    ~cProfileScope() { SetProfileVariables(nullptr); }
+};
+
+}  // namespace
+
 TEST(BuildInfoTest, NoChapterIsFinishedWithoutAProfile) {
     for (int kind : {int(CHAPTER_MAIN), int(CHAPTER_BONUS), 0, 3})
         EXPECT_FALSE(IsChapterFinished(kind)) << kind;
+    // A profile source without a current profile: its variables count for nothing.
+    cFakeProfile profile;
+    profile.hasProfile = false;
+    profile.variables = {{"global.game_finished", "true"}, {"global.vx_finished", "true"}};
+    cProfileScope scope(&profile);
+    for (int kind : {int(CHAPTER_MAIN), int(CHAPTER_BONUS)})
+        EXPECT_FALSE(IsChapterFinished(kind)) << kind;
+}
+
+TEST(BuildInfoTest, EachChapterIsFinishedByItsOwnProfileVariable) {
+    struct Case {
+        const char* gameFinished;
+        const char* vxFinished;
+        int kind;
+        bool expected;
+    };
+    const Case kCases[] = {
+        {"true", "", CHAPTER_MAIN, true},
+        {"true", "", CHAPTER_BONUS, false},
+        {"", "true", CHAPTER_BONUS, true},
+        {"", "true", CHAPTER_MAIN, false},
+        {"True", "TRUE", CHAPTER_MAIN, false},  // exactly "true"
+        {"1", "1", CHAPTER_BONUS, false},
+        {"true", "true", 0, false},             // no such chapter
+        {"true", "true", 3, false},
+    };
+    for (const Case& c : kCases) {
+        cFakeProfile profile;
+        profile.variables = {{"global.game_finished", c.gameFinished}, {"global.vx_finished", c.vxFinished}};
+        cProfileScope scope(&profile);
+        EXPECT_EQ(IsChapterFinished(c.kind), c.expected)
+            << c.kind << " game_finished=" << c.gameFinished << " vx_finished=" << c.vxFinished;
+    }
 }

@@ -128,7 +128,7 @@ TEST_F(InputEventsFixture, ButtonsMotionAndDoubleClicks) {
     EXPECT_TRUE(m_input->WentDown(kInputCodeMouseRight));
     EXPECT_EQ(m_input->GetDoubleClick(), kInputCodeMouseRight);
     Frame();
-    EXPECT_EQ(m_input->GetDoubleClick(), 0);
+    EXPECT_EQ(m_input->GetDoubleClick(), kInputCodeMouseRight) << "kept until the next double click";
 
     Button(SDL_BUTTON_MIDDLE, true, 2);
     Frame();

@@ -171,25 +171,29 @@ TEST_F(InputFixture, AClickBetweenTwoFramesIsDownThenUp) {
     EXPECT_TRUE(m_input.WentUp(kInputCodeMouseLeft));
 }
 
-TEST_F(InputFixture, DoubleClicksShowForOneFrame) {
+TEST_F(InputFixture, ADoubleClickCodeStaysUntilTheNextDoubleClick) {
     struct sCase { const char* name; int handlerIndex; int code; };
     const sCase kCases[] = {
         {"left", kDoubleClickLeft, 512},
         {"middle", kDoubleClickMiddle, 514},
         {"right", kDoubleClickRight, 513},
     };
+    Frame();
+    EXPECT_EQ(m_input.GetDoubleClick(), 0) << "none before the first";
     for (const sCase& c : kCases) {
         m_input.OnDoubleClick(c.handlerIndex);
-        EXPECT_EQ(m_input.GetDoubleClick(), 0) << c.name << ": not before the frame";
+        EXPECT_NE(m_input.GetDoubleClick(), c.code) << c.name << ": not before the frame";
         Frame();
         EXPECT_EQ(m_input.GetDoubleClick(), c.code) << c.name;
         Frame();
-        EXPECT_EQ(m_input.GetDoubleClick(), 0) << c.name;
+        Frame();
+        EXPECT_EQ(m_input.GetDoubleClick(), c.code) << c.name << ": kept in the frames that follow";
     }
+    // Handlers that do not exist change nothing.
     m_input.OnDoubleClick(3);
     m_input.OnDoubleClick(-1);
     Frame();
-    EXPECT_EQ(m_input.GetDoubleClick(), 0);
+    EXPECT_EQ(m_input.GetDoubleClick(), 513);
 }
 
 TEST_F(InputFixture, MotionIsPerFrameAndThePointerIsCopied) {
@@ -276,7 +280,30 @@ public:
     int MessageLoop() override { return 0; }
 };
 
+// An application whose system pointer rests at a known client position.
+class cPointerApplication : public cTestApplication {
+public:
+    bool ReadPointerPosition(int& x, int& y) override {
+        x = 123;
+        y = 45;
+        return true;
+    }
+};
+
 }  // namespace
+
+TEST(InputStart, ThePointerPositionIsRightBeforeTheFirstMove) {
+    cPointerApplication app;
+    cInput input;
+    ASSERT_TRUE(input.Init(false, &app));
+    EXPECT_EQ(input.GetMousePosition(), cVector3(123.0f, 45.0f, 0.0f));
+    EXPECT_EQ(input.GetPosition(kInputPointer), cVector3(123.0f, 45.0f, 0.0f));
+    input.Update(0.0f);
+    EXPECT_EQ(input.GetMousePosition(), cVector3(123.0f, 45.0f, 0.0f)) << "no move: the position stays";
+    input.SetPointerPosition(7, 8);
+    input.Update(0.0f);
+    EXPECT_EQ(input.GetMousePosition(), cVector3(7.0f, 8.0f, 0.0f));
+}
 
 TEST(InputActivation, GoingInactiveReleasesEverythingAndTakesNothing) {
     cTestApplication app;

@@ -233,11 +233,13 @@ TEST_F(Win32ApplicationTest, DoubleClicksBecomeTheirInputCodes) {
     cInput* input = GetInput();
     int handlerIndex = -1;
     app.SetDoubleClickHandler(2, cAppHandler(&handlerIndex, 1, [&](int index) { handlerIndex = index; }));
+    // The code of the last double click stays until the next one: a press
+    // that is no double click leaves the one before in place.
     struct Case { uint8_t button; uint8_t clicks; int expected; };
     const Case kCases[] = {
-        {SDL_BUTTON_LEFT, 2, 512},  {SDL_BUTTON_RIGHT, 2, 513}, {SDL_BUTTON_MIDDLE, 2, 514},
-        {SDL_BUTTON_LEFT, 1, 0},    {SDL_BUTTON_LEFT, 3, 0},     {SDL_BUTTON_LEFT, 4, 512},
-        {SDL_BUTTON_X1, 2, 0},
+        {SDL_BUTTON_LEFT, 1, 0},      {SDL_BUTTON_LEFT, 2, 512},  {SDL_BUTTON_RIGHT, 2, 513},
+        {SDL_BUTTON_MIDDLE, 2, 514},  {SDL_BUTTON_LEFT, 1, 514},  {SDL_BUTTON_LEFT, 3, 514},
+        {SDL_BUTTON_LEFT, 4, 512},    {SDL_BUTTON_X1, 2, 512},    {SDL_BUTTON_RIGHT, 2, 513},
     };
     for (const auto& c : kCases) {
         PushButton(app, c.button, c.clicks);
@@ -246,6 +248,20 @@ TEST_F(Win32ApplicationTest, DoubleClicksBecomeTheirInputCodes) {
         EXPECT_EQ(input->GetDoubleClick(), c.expected) << int(c.button) << " x" << int(c.clicks);
     }
     EXPECT_EQ(handlerIndex, 2);  // the right button's handler
+    delete cInput::Instance();
+}
+
+TEST_F(Win32ApplicationTest, TheInputStartsWhereTheSystemPointerIs) {
+    cWin32Application app;
+    ASSERT_TRUE(app.CreateAppWindow(Unguarded(), "AppTest", "Loading..."));
+    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(app.GetWindow()->GetNativeHandle()), 37, 29);
+    // The move events the warp made are dropped: only the system can tell.
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    cInput* input = GetInput();
+    ASSERT_TRUE(input->Init(false, &app));
+    input->Update(0.0f);
+    EXPECT_EQ(input->GetMousePosition(), cVector3(37.0f, 29.0f, 0.0f));
+    EXPECT_EQ(app.GetMousePoint(), (cIntPoint{37, 29}));
     delete cInput::Instance();
 }
 

@@ -197,6 +197,27 @@ TEST(GeometryMatrix, FaceTowardsPointsTheThirdRowAtTheTarget) {
     }
 }
 
+TEST(GeometryMatrix, FaceTowardsTurnsOffAxisTargetsTheShortWayAboutZCrossD) {
+    // The turn is the one rotation about the axis z x d that takes the third
+    // row onto d: a vector along that axis stays where it is, and the third
+    // row is d itself, never its mirror (-d.x, -d.y, d.z) that the turn
+    // about d x z would give.
+    const cVector3 kTargets[] = {
+        {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 2, 2}, {-2, 1, 3}, {3, -1, -4}, {0.2f, 0.1f, -1},
+    };
+    for (const cVector3& target : kTargets) {
+        cVector3 d = target;
+        d.Normalize();
+        cMatrix m;
+        m.FaceTowards(target);
+        EXPECT_TRUE(VectorNear(m.GetRow(2), d)) << target.x << "," << target.y << "," << target.z;
+        EXPECT_FALSE(VectorNear(m.GetRow(2), cVector3(-d.x, -d.y, d.z))) << target.x << "," << target.y;
+        cVector3 axis = cVector3(0, 0, 1).Cross(d);
+        axis.Normalize();
+        EXPECT_TRUE(VectorNear(Vec3Transform(axis, m), axis)) << target.x << "," << target.y << "," << target.z;
+    }
+}
+
 TEST(GeometryMatrix, FaceTowardsItsOwnPositionKeepsOnlyTheTranslation) {
     cMatrix m = RotationAbout(cVector3(1, 0, 0), 1.0f);
     m.PutTranslation(cVector3(4, 5, 6));

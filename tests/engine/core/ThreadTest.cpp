@@ -79,6 +79,65 @@ TEST(ThreadTest, StopFromItsOwnStepEndsAfterThatStep) {
     EXPECT_EQ(thread.stopCalls.load(), 0);  // OnStop wakes a worker from outside only
 }
 
+// A worker that stops itself in its very first step may run before Start()
+// has finished handing it its thread; whoever stops it from outside at the
+// same moment must neither miss the join nor touch what Start is still
+// writing. Repeated, because the window is a few instructions wide (a race
+// detector build reports it on the first overlap).
+TEST(ThreadTest, StopsRightAfterStartFromInsideAndOutside) {
+    enum class eOutside { None, Stop, StopAll };
+    struct Case { const char* name; eOutside outside; };
+    const Case kCases[] = {
+        {"own first step only", eOutside::None},
+        {"own first step and Stop", eOutside::Stop},
+        {"own first step and StopAll", eOutside::StopAll},
+    };
+    for (const auto& c : kCases) {
+        for (int round = 0; round < 200; ++round) {
+            CountingThread thread(-1, 1, 0);
+            thread.Start();
+            if (c.outside == eOutside::Stop)
+                thread.Stop();
+            else if (c.outside == eOutside::StopAll)
+                cThread::StopAll();
+            else
+                WaitUntil([&] { return thread.exited.load(); });
+            thread.Stop();
+            ASSERT_TRUE(thread.exited.load()) << c.name << ", round " << round;
+            ASSERT_FALSE(thread.IsRunning()) << c.name << ", round " << round;
+            ASSERT_LE(thread.steps.load(), 1) << c.name << ", round " << round;
+        }
+    }
+}
+
+// Deletes itself in its first step; the worker must not touch the freed
+// object afterwards (an address-checking build reports it if it does).
+class SelfDeletingThread : public cThread {
+public:
+    explicit SelfDeletingThread(std::atomic<int>& deleted) : m_deleted(deleted) {}
+    ~SelfDeletingThread() override {
+        Stop();
+        ++m_deleted;
+    }
+    bool Step() override {
+        delete this;
+        return true;
+    }
+    void OnExit() override { ADD_FAILURE() << "OnExit on a destroyed thread"; }
+
+private:
+    std::atomic<int>& m_deleted;
+};
+
+TEST(ThreadTest, StepThatDestroysItsThreadEndsTheWorker) {
+    std::atomic<int> deleted{0};
+    for (int round = 0; round < 20; ++round)
+        (new SelfDeletingThread(deleted))->Start();
+    WaitUntil([&] { return deleted.load() == 20; });
+    EXPECT_EQ(deleted.load(), 20);
+    cThread::StopAll();  // none of them is listed any more
+}
+
 TEST(ThreadTest, StopTwiceAndAfterStopAllDoNothingMore) {
     CountingThread thread;
     thread.Start();

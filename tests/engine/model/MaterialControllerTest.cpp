@@ -3,7 +3,7 @@
 // stage setters of video frames and render targets.
 
 #include "engine/graphics/Texture.h"
-#include "engine/graphics/TextureResource.h"
+#include "engine/image/TextureResource.h"
 #include "engine/model/ModelInstance.h"
 
 #include "tests/engine/graphics/RecordingDeviceTest.h"

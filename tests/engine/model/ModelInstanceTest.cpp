@@ -254,6 +254,31 @@ TEST_F(ModelInstanceTest, AnimationControllerCommonBehaviour) {
     params.clipName = "Open";
     EXPECT_FALSE(controller.Play(0, params));
     EXPECT_EQ(controller.m_clipName, "close");
+    // A failed lookup leaves the clip found before in place.
+    EXPECT_EQ(controller.m_clip.start, 3.0f);
+    EXPECT_EQ(controller.m_clip.end, 5.0f);
+    // The first clip of the mesh carries its loop flag with it.
+    params.clipName = "open";
+    ASSERT_TRUE(controller.Play(0, params));
+    EXPECT_EQ(controller.m_clip.start, 0.0f);
+    EXPECT_EQ(controller.m_clip.end, 3.0f);
+    EXPECT_EQ(controller.m_clip.length, 1.5f);
+    EXPECT_EQ(controller.m_clip.flags, kSceneClipLoop);
+
+    // The lookup keeps to the owner's own mesh: the window has no clips,
+    // although its scene holds the door's.
+    cModelInstance window("room.window");
+    ASSERT_NE(window.GetMesh(), nullptr);
+    cTestController windowController(&window);
+    EXPECT_FALSE(windowController.Play(0, params));
+    EXPECT_EQ(windowController.m_clip.length, 0.0f);
+
+    // A later setting for a clip replaces the earlier one.
+    controller.SetClipLength("open", 6.0f);
+    controller.SetClipLoop("open", true);
+    EXPECT_EQ(controller.GetClipLengths().at("open"), 6.0f);
+    EXPECT_EQ(controller.GetClipLoops().at("open"), true);
+    EXPECT_EQ(controller.GetClipLengths().size(), 1u);
 
     cModelInstance empty;
     cTestController unbound(&empty);

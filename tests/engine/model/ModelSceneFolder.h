@@ -6,7 +6,7 @@
 // name the way the game does. The graphics service needs a device before
 // Mount (the scene buffers lock only then); Unmount before the services go.
 
-#include "engine/graphics/TextureResource.h"
+#include "engine/image/TextureResource.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/resources/ResourceManager.h"
 #include "tests/engine/graphics/RecordingDeviceTest.h"

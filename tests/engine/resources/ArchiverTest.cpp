@@ -48,7 +48,10 @@ TEST(ArchiverTest, DefaultModeRoundTripsThroughZlib) {
 }
 
 TEST(ArchiverTest, DataZlibCannotFitBehindTheSizeWordIsStored) {
-    const std::string bytes = Noise(4u << 20, 3);
+    // Noise goes into stored deflate blocks of at most 64 KiB with 5 bytes
+    // of framing each: 16 MiB of it needs more than the 996 bytes of room
+    // behind the size word, whichever deflate encoder writes the blocks.
+    const std::string bytes = Noise(16u << 20, 3);
     cMemoryStream input = StreamOf(bytes), output;
     cLogCapture log;
     std::string name = "unset";

@@ -99,6 +99,7 @@ TEST(ConfigTest, FirstRunCreatesTheFolderChainAndWritesTheSavedKeys) {
     const std::string folder = env.UserFolder("demo");
     EXPECT_TRUE(FolderExists(folder));
     EXPECT_FALSE(config.IsUsingFallbackFolder());
+    EXPECT_EQ(config.GetUncreatableFolder(), "");
     EXPECT_EQ(config.GetEngineFolder(), folder);
     EXPECT_EQ(config.GetSettingsFile(), folder + "/demo.xml");
     EXPECT_EQ(Setting(config, "engine_directory"), folder);
@@ -267,6 +268,7 @@ TEST(ConfigTest, AnUncreatableUserFolderFallsBackToTheTemporaryFolder) {
 
     const std::string fallback = env.Root() / "tmp/demo-" + std::to_string(::getuid());
     EXPECT_TRUE(config.IsUsingFallbackFolder());
+    EXPECT_EQ(config.GetUncreatableFolder(), env.UserFolder("demo"));
     EXPECT_EQ(config.GetEngineFolder(), fallback);
     EXPECT_EQ(Setting(config, "log_directory"), fallback);
     EXPECT_EQ(Setting(config, "engine_directory"), fallback);

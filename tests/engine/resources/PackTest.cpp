@@ -12,6 +12,7 @@
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 namespace {
 
@@ -312,6 +313,22 @@ TEST_F(PackTest, DamagedEntryDataFailsAtLoadWithAnErrorNamingTheResource) {
     }
 }
 
+TEST_F(PackTest, AHeldPackEntryStillReadsItsDataAfterThePackIsRemoved) {
+    MakeTwoEntryPacks();
+    GetResourceManager()->RemoveFile("two");
+    for (const char* pack : {"stored.pack", "zipped.pack"}) {
+        GetResourceManager()->AddFile(pack);
+        cDataResource* first = FindResource<cDataResource>("first");
+        ASSERT_NE(first, nullptr) << pack;
+        GetResourceManager()->RemoveFile(pack);
+        EXPECT_EQ(FindResource<cDataResource>("first"), nullptr) << pack;
+        // The entry reads through the pack's file, which must still be open.
+        EXPECT_EQ(BytesOf(first->GetData()), Text(2000)) << pack;
+        EXPECT_EQ(SourceBytes(*first), Text(2000)) << pack;
+        EXPECT_EQ(first->Release(), 0) << pack;
+    }
+}
+
 TEST_F(PackTest, EntriesReadConcurrentlyThroughTheSharedPackFile) {
     MakeTwoEntryPacks();
     GetResourceManager()->RemoveFile("two");
@@ -333,6 +350,43 @@ TEST_F(PackTest, EntriesReadConcurrentlyThroughTheSharedPackFile) {
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, 0);
+}
+
+// Our streams are written by another deflate encoder than zlib, yet they must
+// stay zlib streams that zlib itself reads: every compressed entry and the
+// header block, decoded by zlib, give what the stored pack holds as it is.
+TEST_F(PackTest, ZlibItselfDecodesEveryCompressedEntryOfAWrittenPack) {
+    WriteContent("data");
+    m_folder.WriteFile("data/large.txt", Text(300000));
+    GetResourceManager()->AddFile("data");
+    SavePack("data", "stored.pack", PACK_MODE_STORE);
+    SavePack("data", "zipped.pack", PACK_MODE_DEFAULT);
+    const std::string stored = m_folder.ReadFile("stored.pack");
+    const std::string zipped = m_folder.ReadFile("zipped.pack");
+    const sPackHeader plain = Header("stored.pack");
+    const sPackHeader packed = Header("zipped.pack");
+    ASSERT_EQ(packed.entries.size(), 7u);
+    ASSERT_EQ(plain.entries.size(), packed.entries.size());
+
+    // What zlib's own uncompress makes of a "Zlib" stretch: size word, stream.
+    auto zlibDecode = [](const std::string& bytes, size_t at, size_t size) {
+        const uint32_t decoded = LoadU32(bytes, at);
+        std::string out(decoded, '\0');
+        uLongf length = decoded;
+        Bytef spare = 0;
+        const int result = ::uncompress(decoded ? reinterpret_cast<Bytef*>(out.data()) : &spare, &length,
+                                        reinterpret_cast<const Bytef*>(bytes.data() + at + 4), size - 4);
+        return result == Z_OK && length == decoded ? out : "<zlib refused>";
+    };
+    const size_t blockSize = LoadU32(zipped, 12);
+    EXPECT_EQ(zlibDecode(zipped, 16, blockSize), stored.substr(12, LoadU32(stored, 8)));
+    for (size_t i = 0; i < packed.entries.size(); ++i) {
+        const sPackEntry& z = packed.entries[i];
+        const sPackEntry& s = plain.entries[i];
+        SCOPED_TRACE(packed.tables.names[z.nameIndex]);
+        ASSERT_EQ(packed.tables.archivers[z.archiverIndex], "Zlib");
+        EXPECT_EQ(zlibDecode(zipped, z.offset, z.size), stored.substr(s.offset, s.size));
+    }
 }
 
 }  // namespace

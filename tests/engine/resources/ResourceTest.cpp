@@ -2,6 +2,7 @@
 
 #include "engine/resources/DataResource.h"
 #include "engine/resources/ResourceFile.h"
+#include "engine/resources/ResourceDump.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/XmlResource.h"
 
@@ -45,8 +46,19 @@ public:
         fromNode = GetXmlAttribute(&node, "value", "<none>");
     }
     const char* GetTypeName() const override { return "probe"; }
+    void GetInfo(cResourceInfo& info) override {
+        info.name = GetName();
+        info.size = reportedSize;
+    }
+    ~cProbeResource() override {
+        if (deletions)
+            ++*deletions;
+    }
 
     std::atomic<bool> loaded{false};
+    // Counts the deletion of this probe, when set.
+    int* deletions = nullptr;
+    uint32_t reportedSize = 0;
     std::atomic<int> loads{0}, unloads{0}, faults{0};
     bool failLoad = false;
     std::string fromNode;
@@ -166,6 +178,73 @@ TEST_F(ResourceTest, RemovingASourceLeavesAnotherSourcesEntry) {
     GetResourceManager()->RemoveFile("two");
     EXPECT_EQ(cProbeResource::Registry().Find("x"), nullptr);
     GetResourceManager()->RemoveFile("unknown");
+}
+
+TEST_F(ResourceTest, AHeldResourceOutlivesTheRemovalOfItsSource) {
+    int heldDeleted = 0, idleDeleted = 0;
+    cProbeResource* held = AddProbe("one", "held");
+    cProbeResource* idle = AddProbe("one", "idle");
+    held->deletions = &heldDeleted;
+    idle->deletions = &idleDeleted;
+    ASSERT_EQ(held->AddRef(), 1);
+    ASSERT_EQ(held->AddRef(), 2);
+
+    GetResourceManager()->RemoveFile("one");
+    EXPECT_EQ(idleDeleted, 1) << "an unheld resource goes with its source";
+    EXPECT_EQ(GetResourceManager()->GetFile("one"), nullptr);
+    // Gone from its registry, but still whole and loaded for its holder.
+    EXPECT_EQ(cProbeResource::Registry().Find("held"), nullptr);
+    EXPECT_EQ(heldDeleted, 0);
+    EXPECT_TRUE(held->loaded);
+    EXPECT_EQ(held->GetName(), "held");
+    EXPECT_EQ(GetResourceManager()->GetOrphanCount(), 1u);
+
+    EXPECT_EQ(held->Release(), 1);
+    EXPECT_EQ(heldDeleted, 0);
+    EXPECT_EQ(held->unloads, 0);
+    // The last release unloads it, then deletes it.
+    EXPECT_EQ(held->Release(), 0);
+    EXPECT_EQ(heldDeleted, 1);
+    EXPECT_EQ(GetResourceManager()->GetOrphanCount(), 0u);
+}
+
+TEST_F(ResourceTest, ResourcesStillHeldWhenTheManagerGoesAreDeletedWithIt) {
+    int deleted = 0;
+    cProbeResource* held = AddProbe("one", "held");
+    held->deletions = &deleted;
+    held->AddRef();
+    GetResourceManager()->RemoveFile("one");
+    ASSERT_EQ(deleted, 0);
+    cFreshManager::Destroy();
+    EXPECT_EQ(deleted, 1);
+}
+
+TEST_F(ResourceTest, TheDumpListsHeldResourcesLargestFirstInMillionsOfBytes) {
+    struct Case { const char* name; uint32_t size; bool held; };
+    const Case kCases[] = {
+        {"small", 1500000, true}, {"big", 3000000, true}, {"unheld", 9000000, false}, {"equal", 1500000, true},
+    };
+    for (const Case& c : kCases) {
+        cProbeResource* probe = AddProbe("memory", c.name);
+        probe->reportedSize = c.size;
+        if (c.held)
+            probe->AddRef();
+    }
+    cLogCapture log;
+    LogResourceDump("probe", cProbeResource::Registry());
+    const std::vector<std::string> expected = {
+        "beginning dumping resource list", "resource type: probe", "total size: 6.00",
+        "name: big", "size: 3.00", "name: equal", "size: 1.50", "name: small", "size: 1.50",
+        "total size: 6.00",
+    };
+    const std::vector<std::string> lines = log.Lines();
+    ASSERT_EQ(lines.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const std::string& line = lines[i];
+        EXPECT_TRUE(line.size() >= expected[i].size() &&
+                    line.compare(line.size() - expected[i].size(), std::string::npos, expected[i]) == 0)
+            << line << " should end with " << expected[i];
+    }
 }
 
 TEST_F(ResourceTest, ConcurrentFirstLoadsAndLastReleasesNeverOverlap) {

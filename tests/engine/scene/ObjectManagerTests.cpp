@@ -1,5 +1,6 @@
 #include "engine/scene/ObjectManager.h"
 
+#include "engine/core/NumberText.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "tests/engine/scene/SceneTestUtil.h"
@@ -7,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,7 +47,7 @@ public:
         rectText = text;
         // No children exist yet when a node's properties arrive.
         childrenAtRect = static_cast<int>(GetNode().GetChildCount());
-        std::sscanf(text.c_str(), "%f %f %f %f", &rect[0], &rect[1], &rect[2], &rect[3]);
+        ReadLeadingFloats(text, rect, 4);
     }
 
     float rect[4] = {0, 0, 0, 0};

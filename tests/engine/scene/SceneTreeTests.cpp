@@ -1,5 +1,7 @@
 #include "engine/scene/GameObject.h"
 
+#include "engine/scene/ObjectManager.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -362,38 +364,39 @@ public:
     }
 };
 
-cGameObject* g_modalTop = nullptr;
 }  // namespace
 
 TEST(SceneTree, InputReachesOnlyTheTopModalSubtree) {
-    cObjectManagerHooks hooks;
-    hooks.modalTop = [] { return g_modalTop; };
-    SetObjectManagerHooks(hooks);
+    // The modal top is the live object manager's.
+    cObjectManager* manager = GetObjectManager();
+    {
+        InputProbe root("root", nullptr);
+        auto* button = new InputProbe("button", &root);
+        auto* form = new InputProbe("form", &root);
+        auto* formButton = new InputProbe("ok", form);
+        form->SetModal(true);
+        ASSERT_EQ(manager->GetModalTop(), form);
 
-    InputProbe root("root", nullptr);
-    auto* button = new InputProbe("button", &root);
-    auto* form = new InputProbe("form", &root);
-    auto* formButton = new InputProbe("ok", form);
-    g_modalTop = form;
+        SetInputConsumed(false);
+        root.ProcessInput(true);
+        EXPECT_EQ(button->pre, 1);
+        EXPECT_EQ(button->handled, 0);
+        EXPECT_EQ(form->handled, 1);
+        EXPECT_EQ(formButton->handled, 1);
+        EXPECT_EQ(root.handled, 0);
 
-    SetInputConsumed(false);
-    root.ProcessInput(true);
-    EXPECT_EQ(button->pre, 1);
-    EXPECT_EQ(button->handled, 0);
-    EXPECT_EQ(form->handled, 1);
-    EXPECT_EQ(formButton->handled, 1);
-    EXPECT_EQ(root.handled, 0);
-
-    // Without a modal object everything handles input; a consumed press
-    // stops the walk of the remaining siblings.
-    g_modalTop = nullptr;
-    button->consume = true;
-    SetInputConsumed(false);
-    root.ProcessInput(false);
-    EXPECT_EQ(button->handled, 1);
-    EXPECT_EQ(form->pre, 1);
-    SetInputConsumed(false);
-    SetObjectManagerHooks({});
+        // Without a modal object everything handles input; a consumed press
+        // stops the walk of the remaining siblings.
+        form->SetModal(false);
+        ASSERT_EQ(manager->GetModalTop(), nullptr);
+        button->consume = true;
+        SetInputConsumed(false);
+        root.ProcessInput(false);
+        EXPECT_EQ(button->handled, 1);
+        EXPECT_EQ(form->pre, 1);
+        SetInputConsumed(false);
+    }
+    delete manager;
 }
 
 TEST(SceneTree, HandledInputShutsTheSubtreeOut) {
@@ -410,13 +413,20 @@ TEST(SceneTree, HandledInputShutsTheSubtreeOut) {
 }
 
 TEST(SceneTree, DestructorTellsTheObjectManager) {
-    static std::vector<cGameObject*> told;
-    cObjectManagerHooks hooks;
-    hooks.objectDestroyed = [](cGameObject* o) { told.push_back(o); };
-    SetObjectManagerHooks(hooks);
+    // Both objects on the modal stack show who the manager was told about
+    // and when: the parent before its children go, then the child.
+    cObjectManager* manager = GetObjectManager();
     auto* parent = new cGameObject("p", nullptr);
     auto* child = new cGameObject("c", parent);
+    parent->SetModal(true);
+    child->SetModal(true);
+    std::vector<cGameObject*> stackWhileChildDies;
+    child->SetEventHandler("on_delete", MakeDelegate([&](cGameObject*) {
+        stackWhileChildDies = manager->GetModalStack();
+        return false;
+    }));
     delete parent;
-    SetObjectManagerHooks({});
-    EXPECT_EQ(told, (std::vector<cGameObject*>{parent, child}));
+    EXPECT_EQ(stackWhileChildDies, (std::vector<cGameObject*>{child}));
+    EXPECT_TRUE(manager->GetModalStack().empty());
+    delete manager;
 }

@@ -32,6 +32,48 @@ std::vector<uint8_t> Pcm16Bytes(const std::vector<int16_t>& samples) {
     return bytes;
 }
 
+// A 16-bit WAV of the samples whose "fmt " chunk is the given body.
+std::vector<uint8_t> WavWithFormat(const std::vector<uint8_t>& fmt, const std::vector<int16_t>& samples) {
+    const std::vector<uint8_t> pcm = Pcm16Bytes(samples);
+    std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 0, 0, 0, 0};
+    PutU32(bytes, 16, uint32_t(fmt.size()));
+    bytes.insert(bytes.end(), fmt.begin(), fmt.end());
+    if (fmt.size() & 1)
+        bytes.push_back(0);
+    const size_t dataHead = bytes.size();
+    bytes.insert(bytes.end(), {'d', 'a', 't', 'a', 0, 0, 0, 0});
+    PutU32(bytes, dataHead + 4, uint32_t(pcm.size()));
+    bytes.insert(bytes.end(), pcm.begin(), pcm.end());
+    PutU32(bytes, 4, uint32_t(bytes.size() - 8));
+    return bytes;
+}
+
+// The 16-byte base format record of 16-bit PCM under the tag.
+std::vector<uint8_t> BaseFormat(uint16_t tag, uint16_t channels, uint32_t rate) {
+    std::vector<uint8_t> fmt(16);
+    PutU16(fmt, 0, tag);
+    PutU16(fmt, 2, channels);
+    PutU32(fmt, 4, rate);
+    PutU32(fmt, 8, rate * channels * 2);
+    PutU16(fmt, 12, uint16_t(channels * 2));
+    PutU16(fmt, 14, 16);
+    return fmt;
+}
+
+// The extensible record (tag 0xFFFE) with the sub-format GUID whose first
+// field is subFormat (1 PCM, 3 float); extraSize as stored.
+std::vector<uint8_t> ExtensibleFormat(uint16_t channels, uint32_t rate, uint32_t subFormat, uint16_t extraSize = 22) {
+    std::vector<uint8_t> fmt = BaseFormat(0xFFFE, channels, rate);
+    fmt.resize(40);
+    PutU16(fmt, 16, extraSize);
+    PutU16(fmt, 18, 16);
+    PutU32(fmt, 20, channels == 2 ? 3u : 4u);
+    const uint8_t guidTail[12] = {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    PutU32(fmt, 24, subFormat);
+    std::copy(std::begin(guidTail), std::end(guidTail), fmt.begin() + 28);
+    return fmt;
+}
+
 }  // namespace
 
 TEST(WavReader, GeneratedFilesReadBackInEveryLayout) {
@@ -88,7 +130,7 @@ TEST(WavReader, CraftedHeadersAreRefusedWithOneLine) {
     const Case kCases[] = {
         {"form type", with([](auto& b) { std::memcpy(&b[8], "AVI ", 4); })},
         {"header cut short", std::vector<uint8_t>(valid.begin(), valid.begin() + 10)},
-        {"fmt chunk of 18 bytes", with([](auto& b) { PutU32(b, kFmtSize, 18); })},
+        {"fmt chunk of 14 bytes", with([](auto& b) { PutU32(b, kFmtSize, 14); })},
         {"fmt chunk past the end", with([](auto& b) { PutU32(b, kFmtSize, 0xFFFFFFF0u); })},
         {"fmt cut short", std::vector<uint8_t>(valid.begin(), valid.begin() + 30)},
         {"float samples", with([](auto& b) { PutU16(b, kTag, 3); })},
@@ -108,6 +150,64 @@ TEST(WavReader, CraftedHeadersAreRefusedWithOneLine) {
         EXPECT_EQ(ProbeBytes(c.bytes, "crafted.wav"), nullptr) << c.what;
         EXPECT_EQ(log.ErrorCount(), 1) << c.what;
         EXPECT_TRUE(log.Contains("crafted.wav")) << c.what;
+    }
+}
+
+TEST(WavReader, PcmIsReadWhateverFormOfFmtChunkCarriesIt) {
+    const auto samples = MakeRamp(300, 2);
+    auto withExtra = [](std::vector<uint8_t> fmt, std::vector<uint8_t> extra) {
+        fmt.insert(fmt.end(), extra.begin(), extra.end());
+        return fmt;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> fmt;
+    };
+    const Case kCases[] = {
+        {"16-byte record", BaseFormat(1, 2, 11025)},
+        {"18 bytes with an extra size of 0", withExtra(BaseFormat(1, 2, 11025), {0, 0})},
+        {"odd-sized 19 bytes", withExtra(BaseFormat(1, 2, 11025), {0, 0, 7})},
+        {"extensible with the PCM sub-format", ExtensibleFormat(2, 11025, 1)},
+        {"extensible followed by more bytes", withExtra(ExtensibleFormat(2, 11025, 1), {1, 2, 3, 4})},
+    };
+    for (const Case& c : kCases) {
+        cLogCapture log;
+        auto reader = ProbeBytes(WavWithFormat(c.fmt, samples), "form.wav");
+        ASSERT_NE(reader, nullptr) << c.what;
+        EXPECT_EQ(log.ErrorCount(), 0) << c.what;
+        const cSoundFormat& format = reader->GetFormat();
+        EXPECT_EQ(format.formatTag, 1) << c.what;
+        EXPECT_EQ(format.channels, 2) << c.what;
+        EXPECT_EQ(format.samplesPerSec, 11025u) << c.what;
+        EXPECT_EQ(format.bitsPerSample, 16) << c.what;
+        EXPECT_EQ(reader->GetDataStart(), 20u + c.fmt.size() + (c.fmt.size() & 1) + 8u) << c.what;
+        cSoundReadState state;
+        reader->ResetState(state);
+        EXPECT_EQ(ReadAll(*reader, state, 256), Pcm16Bytes(samples)) << c.what;
+    }
+}
+
+TEST(WavReader, ExtensibleFilesOtherThanPcmAreRefusedWithOneLine) {
+    const auto samples = MakeRamp(100, 2);
+    auto cut = [](std::vector<uint8_t> fmt, size_t size) {
+        fmt.resize(size);
+        return fmt;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> fmt;
+    };
+    const Case kCases[] = {
+        {"float sub-format", ExtensibleFormat(2, 8000, 3)},
+        {"record cut after the extra size", cut(ExtensibleFormat(2, 8000, 1), 18)},
+        {"record cut inside the GUID", cut(ExtensibleFormat(2, 8000, 1), 30)},
+        {"extra size too small", ExtensibleFormat(2, 8000, 1, 10)},
+    };
+    for (const Case& c : kCases) {
+        cLogCapture log;
+        EXPECT_EQ(ProbeBytes(WavWithFormat(c.fmt, samples), "extensible.wav"), nullptr) << c.what;
+        EXPECT_EQ(log.ErrorCount(), 1) << c.what;
+        EXPECT_TRUE(log.Contains("extensible.wav")) << c.what;
     }
 }
 

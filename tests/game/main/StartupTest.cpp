@@ -15,13 +15,19 @@
 #include "engine/sound/SoundResource.h"
 #include "game/main/Game.h"
 #include "game/main/GameMain.h"
+#include "game/main/WindowIcon.h"
+#include "engine/core/NumberText.h"
+#include "engine/text/GraphicsResourceTypes.h"
 #include "platform/window/PlatformWindow.h"
 #include "tests/game/main/GameProcess.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <csignal>
+#include <string_view>
+#include <unistd.h>
 #include <filesystem>
 #include <cstdlib>
 
@@ -93,6 +99,35 @@ TEST(StartupTest, PackedDemoSoundsDecodeFromThePack) {
     SingletoneBase::DestroyAll();
 }
 
+TEST(StartupTest, TheWindowIconIsThePackedLighthouse) {
+    cUserData userData;
+    {
+        cScopedCurrentFolder inBin(kBinDir);
+        RegisterGraphicsResourceTypes();
+        MountDataSources();
+        std::vector<uint32_t> rgba;
+        int width = 0, height = 0;
+        ASSERT_TRUE(LoadIconPixels(kWindowIconName, rgba, width, height));
+        ASSERT_EQ(width, 64);
+        ASSERT_EQ(height, 64);
+        auto pixel = [&](int x, int y) {
+            const uint8_t* p = reinterpret_cast<const uint8_t*>(&rgba[static_cast<size_t>(y * width + x)]);
+            return std::array<int, 4>{p[0], p[1], p[2], p[3]};
+        };
+        EXPECT_EQ(pixel(0, 0)[3], 0) << "rounded corner: transparent";
+        const auto sky = pixel(8, 40);
+        EXPECT_EQ(sky[3], 255);
+        EXPECT_GT(sky[2], sky[0]) << "night sky: blue over red";
+        const auto lamp = pixel(32, 21);
+        EXPECT_GT(lamp[0], 200) << "the lit lamp: warm yellow, rows top down";
+        EXPECT_GT(lamp[1], 180);
+        EXPECT_LT(lamp[2], 150);
+        const auto rock = pixel(32, 62);
+        EXPECT_LT(rock[0] + rock[1] + rock[2], 200) << "the dark rock at the bottom";
+    }
+    SingletoneBase::DestroyAll();
+}
+
 TEST(StartupTest, GameTitlesItsWindowWithTheLocalisedTitle) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     cUserData userData;
@@ -123,12 +158,17 @@ TEST(StartupTest, GameRunsOnPacksQuitsCleanlyAndKeepsItsSettings) {
         game.Signal(SIGTERM);  // the window system's quit
         EXPECT_EQ(game.Wait(), 0);
         std::string log = game.ReadLog();
+        // A normal start is no error: optional files that are absent are not.
+        EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+        EXPECT_EQ(log.find("window icon"), std::string::npos) << log;
         EXPECT_NE(log.find("Saving..."), std::string::npos) << log;
         EXPECT_NE(log.find("Saved on Exit"), std::string::npos) << log;
         EXPECT_NE(log.find("Log end"), std::string::npos) << log;
     }
     const std::string settings = "KorvellEntertainment/Tessary's games/Quenwick_Ossivane_VX/Quenwick_Ossivane_VX.xml";
     EXPECT_NE(userData.ReadFile(settings).find("<item id=\"low_quality\" value=\"false\"/>"), std::string::npos);
+    // Developer mode is off unless the player's settings turn it on.
+    EXPECT_NE(userData.ReadFile(settings).find("<item id=\"developer_mode\" value=\"false\"/>"), std::string::npos);
 
     // A value the player changed survives the next run.
     userData.WriteFile(settings, "<config><config><item id=\"low_quality\" value=\"true\"/></config></config>");
@@ -190,18 +230,112 @@ TEST(StartupTest, CrashWritesAReportInTheUserFolder) {
     std::string report = userData.ReadFile("KorvellEntertainment/Tessary's games/Quenwick_Ossivane_VX/" +
                                            reports.GetFiles()[0].m_fileName);
     EXPECT_NE(report.find("SIGSEGV"), std::string::npos) << report;
+    // The log, which is what players send, tells the fault and the stack too.
+    const std::string log = game.ReadLog();
+    EXPECT_NE(log.find("Crash: SIGSEGV; report: "), std::string::npos) << log;
+    EXPECT_NE(log.find(" caused SIGSEGV (sent by kill or raise)"), std::string::npos) << log;
+    EXPECT_NE(log.find("Stack trace:\n"), std::string::npos) << log;
+}
+
+// The game binary and the packed demo data in a tree of the test's own, so
+// that more data can be mounted beside them ("data1" is the second source).
+void CopyGameTree(const cTempFolder& tree) {
+    for (const char* file : {"game", "data", "localization.en", "localization.de"})
+        std::filesystem::copy_file(kBinDir + "/" + file, tree / file);
+    std::filesystem::permissions(tree / "game", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+}
+
+// "<name> total: T load: L delete: D" of the test-load log; false when the
+// line is missing.
+bool ReadLoadTimes(const std::string& log, const std::string& name, float& total, float& load, float& remove) {
+    const std::string head = "> " + name + " total: ";
+    size_t at = log.find(head);
+    if (at == std::string::npos)
+        return false;
+    std::string_view rest(log.c_str() + at + head.size());
+    size_t used = 0;
+    total = ReadLeadingFloat(rest, &used);
+    rest.remove_prefix(used);
+    if (rest.substr(0, 7) != " load: ")
+        return false;
+    rest.remove_prefix(7);
+    load = ReadLeadingFloat(rest, &used);
+    rest.remove_prefix(used);
+    if (rest.substr(0, 9) != " delete: ")
+        return false;
+    rest.remove_prefix(9);
+    remove = ReadLeadingFloat(rest, &used);
+    return used > 0;
 }
 
 TEST(StartupTest, TestLoadMeasuresAndEndsWithoutSaving) {
-    cTempFolder userData;
+    cTempFolder tree, userData;
+    CopyGameTree(tree);
+    // Every model but the last exists: a scene of a few objects each.
+    const std::vector<std::string> kModels = {"mainmenu",       "gamepanel",    "location_1_1",
+                                              "location_2_2_1", "location_2_2_2", "location_2_3",
+                                              "location_3_2",   "location_4_2",  "location_4_1"};
+    std::string objects;
+    for (int i = 0; i < 40; ++i)
+        objects += "    <object name=\"part" + std::to_string(i) + "\" local=\"1 0 0 0 1 0 0 0 1 " +
+                   std::to_string(i) + " 2 3\"/>\n";
+    for (size_t i = 0; i + 1 < kModels.size(); ++i)
+        tree.WriteFile("data1/" + kModels[i] + ".rscene",
+                       "<?xml version=\"1.0\"?>\n<scene>\n  <object name=\"" + kModels[i] + "\">\n" + objects +
+                           "  </object>\n</scene>\n");
     // "-o" is no pack switch: a folder named like "x-package" never packs.
-    cGameProcess game(kBinDir, userData.Path(), {"-test_load", "-o", "x-package"});
+    cGameProcess game(tree.Path(), userData.Path(), {"-test_load", "-o", "x-package"}, tree / "game");
     EXPECT_EQ(game.Wait(), 0);
     std::string log = game.ReadLog();
     EXPECT_NE(log.find("mainmenu total: "), std::string::npos) << log;
     EXPECT_NE(log.find("total time "), std::string::npos) << log;
     EXPECT_EQ(log.find("Saved on Exit"), std::string::npos) << log;
     EXPECT_FALSE(PathExists(kBinDir + "/x-package"));
+    EXPECT_FALSE(PathExists(tree / "x-package"));
+
+    // Each model's line, in the order of the list, with real times.
+    size_t previous = 0;
+    for (size_t i = 0; i < kModels.size(); ++i) {
+        SCOPED_TRACE(kModels[i]);
+        float total = -1, load = -1, remove = -1;
+        ASSERT_TRUE(ReadLoadTimes(log, kModels[i], total, load, remove)) << log;
+        const size_t at = log.find("> " + kModels[i] + " total: ");
+        EXPECT_GT(at, previous);
+        previous = at;
+        EXPECT_GE(remove, 0.0f);
+        EXPECT_GE(total, load);
+        if (i + 1 < kModels.size())
+            EXPECT_GT(load, 0.0f) << "loading a model and building its objects takes time";
+        else
+            EXPECT_EQ(load, 0.0f) << "a missing model loads nothing";
+    }
+    const size_t totalAt = log.find("total time ");
+    ASSERT_NE(totalAt, std::string::npos);
+    EXPECT_GT(ReadLeadingFloat(std::string_view(log).substr(totalAt + 11)), 0.0f);
+}
+
+TEST(StartupTest, AnUncreatableProfileFolderIsReportedInTheFallbackFoldersLog) {
+    cTempFolder userData, temp;
+    // A file where a folder of the chain should be: no user can create it.
+    userData.WriteFile("KorvellEntertainment", "in the way");
+    temp.WriteFile("tmp/keep", "");
+    setenv("TMPDIR", (temp / "tmp").c_str(), 1);
+    int code = 0;
+    {
+        cGameProcess game(kBinDir, userData.Path(), {"-test_load"});
+        code = game.Wait();
+    }
+    unsetenv("TMPDIR");
+    EXPECT_EQ(code, 0);
+    const std::string wanted = GameUserFolder(userData.Path());
+    const std::string fallback = temp / ("tmp/Quenwick_Ossivane_VX-" + std::to_string(::getuid()));
+    const std::string log = temp.ReadFile("tmp/Quenwick_Ossivane_VX-" + std::to_string(::getuid()) +
+                                          "/Quenwick_Ossivane_VX_0.txt");
+    EXPECT_NE(log.find("Can not create profile folder: " + wanted + "; settings and logs go to " + fallback +
+                       " instead"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Message box \"Error\": Can not create profile folder: " + wanted), std::string::npos) << log;
 }
 
 TEST(StartupTest, GameBinaryPacksAGeneratedTreeWithoutAWindow) {

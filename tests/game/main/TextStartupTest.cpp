@@ -5,11 +5,13 @@
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
 #include "engine/core/Singleton.h"
-#include "engine/graphics/FontResource.h"
-#include "engine/graphics/StatsOverlay.h"
-#include "engine/graphics/TextRenderer.h"
-#include "engine/graphics/TextureResource.h"
+#include "engine/text/FontResource.h"
+#include "engine/text/GraphicsResourceTypes.h"
+#include "engine/text/StatsOverlay.h"
+#include "engine/text/TextRenderer.h"
+#include "engine/image/TextureResource.h"
 #include "engine/resources/GameConfig.h"
+#include "engine/resources/Config.h"
 #include "game/main/Game.h"
 #include "game/main/GameMain.h"
 #include "game/main/TextStartup.h"
@@ -36,6 +38,7 @@ protected:
         setenv("XDG_DATA_HOME", m_userData.Path().c_str(), 1);
         m_inBin.emplace(GAME_BIN_DIR);
         ASSERT_TRUE(StartGlGraphics("text_startup_test", 512, 384));
+        RegisterGraphicsResourceTypes();
         MountDataSources();
         GetFrameworkUtils()->ReadGameConfig("pc");
     }
@@ -89,6 +92,8 @@ TEST_F(TextStartupTest, PackedDemoFontsBindAndTheOverlayDrawsWithThem) {
 TEST_F(TextStartupTest, F1SwitchesTheStatisticsOverlayOfTheGameFrame) {
     setenv("ALSOFT_DRIVERS", "null", 1);  // the game object starts its music
     StartTextRenderer(GetFrameworkUtils()->GetData());
+    // F1 is a developer key.
+    GetConfig()->SetText(cGame::kDeveloperModeSetting, "true");
     cGame game;
     SetTextBoxToScreen();
     SetDefaultTextFont();

@@ -267,8 +267,33 @@ TEST(CrashHandlerTest, CrashLineIsAppendedToTheLogFile) {
     EXPECT_EQ(child.signal, SIGSEGV);
     std::vector<std::string> names = CrashReports(temp.Path());
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(temp.ReadFile("game_0.txt"),
-              kEarlier + "==========CRASH==========\nCrash: SIGSEGV; report: " + (temp / names[0]) + "\n");
+    const std::string log = temp.ReadFile("game_0.txt");
+    const std::string head = kEarlier + "==========CRASH==========\nCrash: SIGSEGV; report: " + (temp / names[0]) + "\n";
+    EXPECT_EQ(log.substr(0, head.size()), head);
+    // The fault and the stack follow in the log itself.
+    const std::string rest = log.substr(std::min(head.size(), log.size()));
+    EXPECT_NE(rest.find(" caused SIGSEGV (address not mapped to object) in module "), std::string::npos) << rest;
+    EXPECT_NE(rest.find("Fault address: 0x0000000000000000"), std::string::npos) << rest;
+    const size_t stack = rest.find("Stack trace:\n");
+    ASSERT_NE(stack, std::string::npos) << rest;
+    EXPECT_NE(rest.find("CrashTestNullWrite", stack), std::string::npos) << rest;
+}
+
+TEST(CrashHandlerTest, WithoutAReportFileTheLogStillGetsTheFaultAndStack) {
+    cTempFolder temp;
+    temp.WriteFile("not_a_folder", "x");
+    temp.WriteFile("game_0.txt", "");
+    cChildResult child = RunChild(
+        [&] {
+            InstallCrashHandler(temp / "not_a_folder/reports", temp / "game_0.txt");
+            CrashTestDivideByZero();
+        },
+        temp / "stderr.txt");
+    EXPECT_EQ(child.signal, SIGFPE);
+    const std::string log = temp.ReadFile("game_0.txt");
+    EXPECT_EQ(log.rfind("==========CRASH==========\nCrash: SIGFPE; report: standard error\n", 0), 0u) << log;
+    EXPECT_NE(log.find("caused SIGFPE (integer divide by zero)"), std::string::npos) << log;
+    EXPECT_NE(log.find("CrashTestDivideByZero", log.find("Stack trace:\n")), std::string::npos) << log;
 }
 
 TEST(CrashHandlerTest, UnusableFolderSendsTheReportToStandardError) {

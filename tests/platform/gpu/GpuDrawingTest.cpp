@@ -581,3 +581,14 @@ TEST_F(GpuDrawingTest, FullScreenTakesTheDesktopSize) {
     EXPECT_EQ(d.GetPresentSettings().width, 40);
     EXPECT_EQ(d.GetPresentSettings().height, 30);
 }
+
+TEST_F(GpuDrawingTest, AVirtualDisplayNeverCountsAsPacedByVsync) {
+    // The off-screen driver accepts a swap interval but has no retrace to
+    // wait for: frames must still be paced by the game.
+    sGpuPresentSettings settings = d.GetPresentSettings();
+    for (int interval : {1, 0, 1}) {
+        settings.swapInterval = interval;
+        ASSERT_TRUE(d.Reset(settings));
+        EXPECT_FALSE(d.IsVsyncActive()) << interval;
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+// From file bytes to a device texture: the one place where a decoded-image
+// record (DecodedImage.h) becomes a cDirectXTexture. The graphics layer's
+// texture object knows nothing of files; everything that reads image files
+// for the device goes through here.
+//
+// Format choice: the format asked for; 0 takes the record's own format (DDS,
+// PVR) or else the device's default texture format. Texels are never
+// compressed in software: a block-compressed format other than the record's
+// becomes A8R8G8B8. A record with a level size of its own (GIM) keeps its
+// texels exactly as laid out.
+//
+// Threads: loader threads may call these (the device texture uploads on the
+// main thread at first use).
+
+#include "engine/graphics/Texture.h"
+#include "engine/image/DecodedImage.h"
+
+#include <cstdint>
+#include <span>
+
+// A texture of the record's image in the pool given. False (logged, out
+// empty) when the device refuses it or the texels cannot be converted.
+bool CreateTextureFromImage(cDirectXTexture& out, const sDecodedImage& image, int format, int pool);
+
+// A texture from a whole image file of any probed format (ImageFile.h);
+// name is used in log lines; info (optional) gets the file's size and
+// format. Nothing readable: "Loading image failed: %x" (error), out empty,
+// false.
+bool CreateTextureFromFile(cDirectXTexture& out, std::span<const uint8_t> bytes, int format, bool managed,
+                           const char* name, sImageInfo* info = nullptr);
+
+// The device's default texture format as decoded images take it
+// (A8R8G8B8 without a graphics service or for a compressed default).
+int GetDecodedTextureFormat();

@@ -1,0 +1,246 @@
+#include "engine/image/TextureResource.h"
+
+#include "engine/core/Log.h"
+#include "engine/image/AimgFormat.h"
+#include "engine/image/ImageFile.h"
+#include "engine/image/JimgFormat.h"
+#include "engine/image/TextureFile.h"
+#include "engine/resources/ResourceManager.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+std::span<const uint8_t> RemainingBytes(cMemoryStream& stream) {
+    uint32_t size = stream.GetSize();
+    uint32_t position = stream.Seek(0, SEEK_FROM_CURRENT);
+    if (!stream.GetData() || position >= size)
+        return {};
+    return {stream.GetData() + position, size - position};
+}
+
+template <class T>
+void RegisterTextureType(cResourceManager& manager, const char* typeName, std::initializer_list<const char*> extensions) {
+    manager.RegisterType(typeName, [](const std::string& name, const cResourceSource& source) -> cResource* {
+        return new T(name, source);
+    });
+    for (const char* extension : extensions)
+        manager.RegisterExtension(extension, typeName);
+}
+
+}  // namespace
+
+// ---- base ---------------------------------------------------------------------
+
+cTextureResource::cTextureResource(std::string name, cResourceSource source)
+    : cRegisteredResource(std::move(name), std::move(source)) {}
+
+cTextureResource::~cTextureResource() = default;
+
+bool cTextureResource::Unload() {
+    m_texture.reset();
+    return true;
+}
+
+void cTextureResource::GetInfo(cResourceInfo& info) {
+    info.name = GetName();
+    cDirectXTexture* texture = GetTexture();
+    info.size = texture ? uint32_t(texture->GetByteSize()) : 0;
+}
+
+cGpuTexture* cTextureResource::GetStageTexture() {
+    cDirectXTexture* texture = GetTexture();
+    return texture ? texture->GetStageTexture() : nullptr;
+}
+
+void cTextureResource::AdjustTextureMatrix(cMatrix& matrix) {
+    if (cDirectXTexture* texture = GetTexture())
+        texture->AdjustTextureMatrix(matrix);
+}
+
+void cTextureResource::SetTexture(std::unique_ptr<cDirectXTexture> texture) {
+    m_texture = std::move(texture);
+}
+
+bool cTextureResource::ReadBytes(cMemoryStream& out) {
+    return GetSource().Read(out, GetName());
+}
+
+// ---- decoders --------------------------------------------------------------------
+
+std::unique_ptr<cDirectXTexture> DecodeJpgImage(cMemoryStream& stream, bool managed) {
+    std::span<const uint8_t> bytes = RemainingBytes(stream);
+    if (bytes.empty())
+        return nullptr;
+    sDecodedImage image;
+    const eImageProbe probe = DecodeImageFileAs(IMAGE_FILE_JPG, bytes, "jpg", image);
+    if (probe == IMAGE_NOT_RECOGNISED)
+        LOG_ERROR("jpg: not a JPEG file");
+    if (probe != IMAGE_DECODED)
+        return nullptr;
+    auto texture = std::make_unique<cDirectXTexture>();
+    CreateTextureFromImage(*texture, image, PIXEL_FORMAT_A8R8G8B8,
+                           managed ? TEXTURE_POOL_MANAGED : TEXTURE_POOL_SYSTEMMEM);
+    return texture;
+}
+
+std::unique_ptr<cDirectXTexture> DecodeJimgImage(cMemoryStream& stream, bool managed) {
+    std::span<const uint8_t> bytes = RemainingBytes(stream);
+    if (bytes.empty())
+        return nullptr;
+    auto texture = std::make_unique<cDirectXTexture>();
+    if (!DecodeJimg(bytes, "jimg", managed, *texture))
+        return nullptr;
+    return texture;
+}
+
+std::unique_ptr<cDirectXTexture> DecodeAlphaImage(cMemoryStream& stream) {
+    std::span<const uint8_t> bytes = RemainingBytes(stream);
+    auto texture = std::make_unique<cDirectXTexture>();
+    if (!DecodeAimg(bytes, "aimg", *texture) || texture->IsEmpty())
+        return nullptr;
+    return texture;
+}
+
+// ---- the five types --------------------------------------------------------------
+
+bool cResourceGenericTexture::Load() {
+    cMemoryStream stream;
+    if (!ReadBytes(stream))
+        return false;
+    auto texture = std::make_unique<cDirectXTexture>();
+    CreateTextureFromFile(*texture, RemainingBytes(stream), PIXEL_FORMAT_UNKNOWN, true, GetName().c_str());
+    SetTexture(std::move(texture));
+    return true;
+}
+
+bool cResourceGenericTexture::IsCompressible() const {
+    const std::string& name = GetName();
+    if (name.size() < 4)
+        return true;
+    std::string tail = name.substr(name.size() - 3);
+    return tail != "jpg" && tail != "png";
+}
+
+bool cResourceAlphaTexture::Load() {
+    cMemoryStream stream;
+    if (!ReadBytes(stream))
+        return false;
+    SetTexture(nullptr);
+    if (stream.GetSize() == 0) {
+        LOG_ERROR("Texture ['%s' ] empty.\n", GetName().c_str());
+        return true;  // nothing to decode
+    }
+    auto texture = std::make_unique<cDirectXTexture>();
+    // One undecodable file must not end the game: the reader logged the
+    // error; the texture stays empty.
+    if (!DecodeAimg(RemainingBytes(stream), GetName().c_str(), *texture) || texture->IsEmpty()) {
+        LOG_WARNING("Texture ['%s' ] empty.\n", GetName().c_str());
+        texture.reset();
+    }
+    SetTexture(std::move(texture));
+    return true;
+}
+
+bool cResourceJIMGTexture::Load() {
+    cMemoryStream stream;
+    if (!ReadBytes(stream))
+        return false;
+    auto texture = std::make_unique<cDirectXTexture>();
+    if (!DecodeJimg(RemainingBytes(stream), GetName().c_str(), true, *texture) || texture->IsEmpty())
+        texture.reset();  // the reader logged why
+    SetTexture(std::move(texture));
+    return true;
+}
+
+bool cResourceJpgTexture::Load() {
+    cMemoryStream stream;
+    if (!ReadBytes(stream))
+        return false;
+    std::unique_ptr<cDirectXTexture> texture = DecodeJpgImage(stream, true);
+    if (!texture || texture->IsEmpty()) {
+        // The reader logged the error naming the file.
+        LOG_WARNING("Texture ['%s'] loading failed.\n", GetName().c_str());
+        texture.reset();
+    }
+    SetTexture(std::move(texture));
+    return true;
+}
+
+bool cResourceDDSTexture::Load() {
+    cMemoryStream stream;
+    if (!ReadBytes(stream)) {
+        LOG_ERROR("DDS Texture ['%s'] loading failed.\n", GetName().c_str());
+        return false;
+    }
+    SetTexture(nullptr);
+    sDdsLevel level;
+    if (!ReadDdsLevel(RemainingBytes(stream), GetName().c_str(), true, level))
+        return true;  // logged
+    if (level.format == PIXEL_FORMAT_UNKNOWN)
+        LOG_ERROR("DXT format unrecognized");
+    bool needsReport = level.format == PIXEL_FORMAT_UNKNOWN || IsBlockCompressed(level.format);
+    bool supported = level.format != PIXEL_FORMAT_UNKNOWN &&
+                     (!cGraphics::IsCreated() || GetGraphics()->IsFormatSupported(level.format));
+    if (needsReport && !supported) {
+        LOG_ERROR("Texture ['%s'] loading failed. DXT textures is not supported.\n", GetName().c_str());
+        return true;
+    }
+    sDecodedImage image;
+    image.width = level.width;
+    image.height = level.height;
+    image.format = image.ownFormat = level.format;
+    image.fileFormat = IMAGE_FILE_DDS;
+    image.pitch = level.pitch;
+    image.texels.assign(level.texels.begin(), level.texels.end());
+    auto texture = std::make_unique<cDirectXTexture>();
+    CreateTextureFromImage(*texture, image, level.format, TEXTURE_POOL_MANAGED);
+    SetTexture(std::move(texture));
+    return true;
+}
+
+// ---- registration -------------------------------------------------------------------
+
+void RegisterGenericTextureType(cResourceManager& manager) {
+    RegisterTextureType<cResourceGenericTexture>(manager, "texture", {"gim", "gtf", "bmp", "png", "tga", "pvr"});
+}
+
+void RegisterAlphaTextureType(cResourceManager& manager) {
+    RegisterTextureType<cResourceAlphaTexture>(manager, "alpha_texture", {"aimg"});
+}
+
+void RegisterJimgTextureType(cResourceManager& manager) {
+    RegisterTextureType<cResourceJIMGTexture>(manager, "jimg_texture", {"jimg"});
+}
+
+void RegisterJpgTextureType(cResourceManager& manager) {
+    RegisterTextureType<cResourceJpgTexture>(manager, "jpg_texture", {"jpg"});
+}
+
+void RegisterDdsTextureType(cResourceManager& manager) {
+    RegisterTextureType<cResourceDDSTexture>(manager, "dds_texture", {"dds"});
+}
+
+void RegisterTextureTypes(cResourceManager& manager) {
+    RegisterGenericTextureType(manager);
+    RegisterAlphaTextureType(manager);
+    RegisterJimgTextureType(manager);
+    RegisterJpgTextureType(manager);
+    RegisterDdsTextureType(manager);
+}
+
+void ReloadAllTextures() {
+    std::vector<cTextureResource*> loaded;
+    for (cResource* resource : cTextureResource::Registry().GetAll())
+        if (!resource->GetName().empty() && resource->GetRefCount() > 0)
+            loaded.push_back(static_cast<cTextureResource*>(resource));
+    for (cTextureResource* resource : loaded) {
+        int count = resource->GetRefCount();
+        for (int i = 0; i < count; ++i)
+            resource->Release();
+        for (int i = 0; i < count; ++i)
+            resource->AddRef();
+    }
+}

@@ -1,0 +1,117 @@
+#pragma once
+// Texture resources: a resource of one of the five texture types holds one
+// cDirectXTexture decoded from its file bytes at its first reference and
+// freed with the last. A file that cannot be decoded leaves the resource
+// loaded with no texture (one logged error); users test GetTexture() for
+// null.
+//
+// Types and extensions:
+//   "texture"        gim gtf bmp png tga pvr   any probed format (CreateTextureFromFile)
+//   "alpha_texture"  aimg                      colour image + alpha image
+//   "jimg_texture"   jimg                      colour JPEG + grey alpha JPEG
+//   "jpg_texture"    jpg                       one JPEG
+//   "dds_texture"    dds                       our DDS reader, DXT and A8R8G8B8 only
+// All five share one by-name registry (cTextureResource::Registry).
+
+#include "engine/graphics/RenderStage.h"
+#include "engine/graphics/Texture.h"
+#include "engine/resources/Resource.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class cResourceManager;
+
+class cTextureResource : public cRegisteredResource<cTextureResource>, public cTextureSource {
+public:
+    cTextureResource(std::string name, cResourceSource source);
+    ~cTextureResource() override;
+
+    // Deletes the texture; true.
+    bool Unload() override;
+    void LoadFromNode(cXmlNode& node) override { (void)node; }
+    // Name and GetByteSize of the held texture (0 without one).
+    void GetInfo(cResourceInfo& info) override;
+
+
+    // Texture operation kept for the types' interface; does nothing.
+    virtual void OnTextureOperation() {}
+    // The held texture, or null (not loaded, or nothing decodable).
+    virtual cDirectXTexture* GetTexture() = 0;
+
+    cGpuTexture* GetStageTexture() override;
+    void AdjustTextureMatrix(cMatrix& matrix) override;
+
+protected:
+    // Replaces the held texture (the old one is deleted).
+    void SetTexture(std::unique_ptr<cDirectXTexture> texture);
+    // Reads the resource's bytes whole; false when they cannot be read.
+    bool ReadBytes(cMemoryStream& out);
+
+    std::unique_ptr<cDirectXTexture> m_texture;
+};
+
+class cResourceGenericTexture : public cTextureResource {
+public:
+    using cTextureResource::cTextureResource;
+    bool Load() override;
+    // False when the name ends in "jpg" or "png" (already compressed).
+    bool IsCompressible() const override;
+    const char* GetTypeName() const override { return "texture"; }
+    cDirectXTexture* GetTexture() override { return m_texture.get(); }
+};
+
+class cResourceAlphaTexture : public cTextureResource {
+public:
+    using cTextureResource::cTextureResource;
+    bool Load() override;
+    const char* GetTypeName() const override { return "alpha_texture"; }
+    cDirectXTexture* GetTexture() override { return m_texture.get(); }
+};
+
+class cResourceJIMGTexture : public cTextureResource {
+public:
+    using cTextureResource::cTextureResource;
+    bool Load() override;
+    bool IsCompressible() const override { return false; }
+    const char* GetTypeName() const override { return "jimg_texture"; }
+    cDirectXTexture* GetTexture() override { return m_texture.get(); }
+};
+
+class cResourceJpgTexture : public cTextureResource {
+public:
+    using cTextureResource::cTextureResource;
+    bool Load() override;
+    bool IsCompressible() const override { return false; }
+    const char* GetTypeName() const override { return "jpg_texture"; }
+    cDirectXTexture* GetTexture() override { return m_texture.get(); }
+};
+
+class cResourceDDSTexture : public cTextureResource {
+public:
+    using cTextureResource::cTextureResource;
+    bool Load() override;
+    bool IsCompressible() const override { return false; }
+    const char* GetTypeName() const override { return "dds_texture"; }
+    cDirectXTexture* GetTexture() override { return m_texture.get(); }
+};
+
+// Registration of each type and its extensions with the resource manager.
+void RegisterGenericTextureType(cResourceManager& manager);
+void RegisterAlphaTextureType(cResourceManager& manager);
+void RegisterJimgTextureType(cResourceManager& manager);
+void RegisterJpgTextureType(cResourceManager& manager);
+void RegisterDdsTextureType(cResourceManager& manager);
+// All five in the order above.
+void RegisterTextureTypes(cResourceManager& manager);
+
+// Reloads every loaded texture of the registry, keeping reference counts.
+void ReloadAllTextures();
+
+// Decoders over a stream positioned at the start of a file (its remaining
+// bytes are the file), through the image readers (ImageFile.h). Null when
+// nothing could be decoded (logged).
+std::unique_ptr<cDirectXTexture> DecodeJpgImage(cMemoryStream& stream, bool managed);
+std::unique_ptr<cDirectXTexture> DecodeJimgImage(cMemoryStream& stream, bool managed);
+std::unique_ptr<cDirectXTexture> DecodeAlphaImage(cMemoryStream& stream);

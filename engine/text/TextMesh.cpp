@@ -1,0 +1,15 @@
+#include "engine/text/TextMesh.h"
+
+cTextMesh::cTextMesh() : m_vertices(FVF_XYZ | FVF_TEX1, nullptr, 0) {}
+
+cTextMesh::~cTextMesh() {
+    SetFont(nullptr);
+}
+
+void cTextMesh::SetFont(cFontResource* font) {
+    if (font)
+        font->AddRef();
+    if (m_font)
+        ReleaseResource(m_font);
+    m_font = font;
+}

@@ -1,0 +1,184 @@
+// The game object's frame in the process: the developer keys behind the
+// developer-mode setting, the modal report, and the "-form" test switch.
+
+#include "engine/app/Input.h"
+#include "engine/app/Win32Application.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Singleton.h"
+#include "engine/resources/Config.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectManager.h"
+#include "game/main/Game.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// Platform key numbers (USB usage ids, as the window hands them over).
+constexpr int kScanD = 7;
+constexpr int kScanU = 24;
+constexpr int kScanF1 = 58;
+constexpr int kScanF12 = 69;
+constexpr int kScanRight = 79;
+constexpr int kScanLeft = 80;
+
+// Remembers the frame time the object tree was updated with.
+class cFrameTimeProbe : public cGameObject {
+public:
+    using cGameObject::cGameObject;
+    void Update(float dt) override {
+        lastDt = dt;
+        cGameObject::Update(dt);
+    }
+    float lastDt = -1.0f;
+};
+
+class GameFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        setenv("XDG_DATA_HOME", m_userData.Path().c_str(), 1);
+        cStartParams params;
+        params.openGl = false;
+        params.singleInstance = false;
+        ASSERT_TRUE(GetApplication()->CreateAppWindow(params, "game_frame_test", "Loading..."));
+        GetInput()->Init(false, GetApplication());
+    }
+    void TearDown() override {
+        SingletoneBase::DestroyAll();
+        unsetenv("XDG_DATA_HOME");
+        SetCurrentFolder(m_previous);
+    }
+
+    // One frame with the keys held down (scan codes); every other key up.
+    float Frame(cGame& game, cFrameTimeProbe& probe, std::initializer_list<int> held, float dt = 0.5f) {
+        for (int key : m_held)
+            GetInput()->OnKey(key, false);
+        m_held.assign(held.begin(), held.end());
+        for (int key : m_held)
+            GetInput()->OnKey(key, true);
+        game.Update(dt);
+        return probe.lastDt;
+    }
+
+    cTempFolder m_userData;
+    std::string m_previous = GetCurrentFolder();
+    std::vector<int> m_held;
+};
+
+TEST_F(GameFrameTest, DeveloperKeysNeedDeveloperMode) {
+    for (bool developer : {false, true}) {
+        SCOPED_TRACE(developer ? "developer mode" : "player");
+        if (developer)
+            GetConfig()->SetText(cGame::kDeveloperModeSetting, "true");
+        cGame game;
+        EXPECT_EQ(game.IsCheatMode(), developer);
+        auto* probe = new cFrameTimeProbe("probe", GetObjectManager()->GetCamera());
+        const float slower = static_cast<float>(0.5f * static_cast<double>(0.1f));
+        struct Step {
+            const char* name;
+            std::initializer_list<int> held;
+            float developerDt;
+        };
+        const Step kSteps[] = {
+            {"nothing held", {}, 0.5f},
+            {"right arrow: ten times faster", {kScanRight}, 5.0f},
+            {"still held", {kScanRight}, 5.0f},
+            {"left arrow: ten times slower", {kScanLeft}, slower},
+            {"both: right wins", {kScanLeft, kScanRight}, 5.0f},
+            {"released", {}, 0.5f},
+        };
+        for (const Step& s : kSteps)
+            EXPECT_EQ(Frame(game, *probe, s.held), developer ? s.developerDt : 0.5f) << s.name;
+
+        EXPECT_FALSE(game.IsShowingStats());
+        Frame(game, *probe, {kScanF1});
+        EXPECT_EQ(game.IsShowingStats(), developer) << "F1 pressed";
+        Frame(game, *probe, {kScanF1});
+        EXPECT_EQ(game.IsShowingStats(), developer) << "F1 held is no new press";
+        Frame(game, *probe, {});
+        Frame(game, *probe, {kScanF1});
+        EXPECT_FALSE(game.IsShowingStats()) << "F1 pressed again";
+
+        cLogCapture log;
+        Frame(game, *probe, {kScanD});
+        Frame(game, *probe, {kScanF12});
+        Frame(game, *probe, {kScanU});
+        EXPECT_EQ(log.Contains("Tex memory used:"), developer) << "D";
+        EXPECT_EQ(log.Contains("beginning dumping resource list"), developer) << "F12";
+        int gscene = -1, itexture = -1, index = 0;
+        for (const std::string& line : log.Lines()) {
+            if (line.find("resource type: gscene") != std::string::npos)
+                gscene = index;
+            if (line.find("resource type: itexture") != std::string::npos)
+                itexture = index;
+            ++index;
+        }
+        if (developer) {
+            EXPECT_GE(gscene, 0);
+            EXPECT_GT(itexture, gscene) << "the scene geometry first, then the textures";
+        }
+        EXPECT_TRUE(log.Contains("Modal report: <none modal>")) << "U works in every mode";
+        Frame(game, *probe, {});
+        delete probe;
+    }
+}
+
+TEST_F(GameFrameTest, FormSwitchShowsTheModelUnderTheCameraAndReturnsTrue) {
+    m_userData.WriteFile("forms/probe_form.rscene",
+                         "<?xml version=\"1.0\"?>\n<scene>\n"
+                         "  <object name=\"panel\">\n    <object name=\"lamp\"/>\n  </object>\n"
+                         "</scene>\n");
+    GetObjectManager();
+    GetResourceManager()->AddFile(m_userData / "forms");
+    cGame game;
+    cGame::StartHandler handler;
+    EXPECT_TRUE(game.RunCommandLine({"-form", "probe_form", "-play", "appear"}, handler));
+    EXPECT_FALSE(handler);
+    cGameObject* form = GetObjectManager()->GetCamera()->GetNode().FindChild("probe_form");
+    ASSERT_NE(form, nullptr);
+    cGameObject* panel = form->GetNode().FindChild("panel");
+    ASSERT_NE(panel, nullptr) << "built from the model's root node";
+    EXPECT_NE(panel->GetNode().FindChild("lamp"), nullptr);
+
+    // A model that does not exist still gives a form, empty.
+    EXPECT_TRUE(game.RunCommandLine({"-form", "no_such_model"}, handler));
+    cGameObject* empty = GetObjectManager()->GetCamera()->GetNode().FindChild("no_such_model");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->GetNode().GetChildCount(), 0u);
+}
+
+TEST_F(GameFrameTest, TheStartLocationComesFromTheSwitchOnceThenStartupTxtThenTheDefault) {
+    cTempFolder working;
+    cScopedCurrentFolder inWorking(working.Path());
+    working.WriteFile("startup.txt", "location_3_2");
+    cGame game;
+    cGame::StartHandler handler;
+    EXPECT_FALSE(game.RunCommandLine({"-location", "location_2_3"}, handler)) << "the preloader still runs";
+    ASSERT_TRUE(handler);
+    EXPECT_EQ(game.GetStartLocation(), "location_2_3");
+    EXPECT_EQ(game.ChooseStartLocation(), "location_2_3") << "the switch wins over startup.txt";
+    EXPECT_EQ(game.GetStartLocation(), "") << "used once";
+    EXPECT_EQ(game.ChooseStartLocation(), "location_3_2");
+    working.WriteFile("startup.txt", "");
+    EXPECT_EQ(game.ChooseStartLocation(), "location_1_1");
+
+    struct Case { std::vector<std::string> words; bool result; };
+    const Case kCases[] = {
+        {{"-empty"}, true}, {{}, false}, {{"-Location", "location_2_3"}, false}, {{"-load"}, false},
+    };
+    for (const Case& c : kCases) {
+        cGame::StartHandler none;
+        EXPECT_EQ(game.RunCommandLine(c.words, none), c.result) << (c.words.empty() ? "" : c.words[0]);
+        EXPECT_FALSE(none) << (c.words.empty() ? "" : c.words[0]);
+        EXPECT_EQ(game.GetStartLocation(), "");
+    }
+}
+
+}  // namespace
