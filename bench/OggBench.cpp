@@ -101,7 +101,7 @@ void BM_OggThroughReader(benchmark::State& state) {
     const auto& bytes = OggBytes();
     auto stream = std::make_shared<cMemoryStream>();
     stream->Write(bytes.data(), uint32_t(bytes.size()));
-    stream->Seek(0, SEEK_FROM_START);
+    stream->Seek(0, eSeekOrigin::Start);
     auto reader = cOggFormatReader::Open(stream, "bench.ogg");
     if (!reader) {
         state.SkipWithError("reader refused the stream");

@@ -201,7 +201,7 @@ struct cPackFixture {
             std::abort();
         for (const sPackEntry& e : header.entries) {
             std::vector<uint8_t> bytes(e.size);
-            file->Seek(static_cast<int32_t>(e.offset), SEEK_FROM_START);
+            file->Seek(static_cast<int32_t>(e.offset), eSeekOrigin::Start);
             file->Read(bytes.data(), e.size);
             packedBytes += e.size;
             const bool compressed = header.tables.archivers[e.archiverIndex] == "Zlib";

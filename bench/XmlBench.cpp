@@ -104,7 +104,7 @@ void BM_BinaryXmlLoad_Ours(benchmark::State& state) {
     cMemoryStream binary;
     WriteBinaryXml(binary, parsed.GetRoot());
     for (auto _ : state) {
-        binary.Seek(0, SEEK_FROM_START);
+        binary.Seek(0, eSeekOrigin::Start);
         cXmlNode root;
         const bool ok = ReadBinaryXml(binary, root, "bench.bin");
         benchmark::DoNotOptimize(ok);
@@ -142,7 +142,7 @@ void BM_XmlSpeedRatios(benchmark::State& state) {
             benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()).status);
         });
         const double fromBinary = time([&] {
-            binary.Seek(0, SEEK_FROM_START);
+            binary.Seek(0, eSeekOrigin::Start);
             cXmlNode root;
             benchmark::DoNotOptimize(ReadBinaryXml(binary, root, "bench.bin"));
         });

@@ -20,8 +20,12 @@ export GAME_LOG_QUIET=1
 for target in "${targets[@]}"; do
     corpus="$dir/corpus/$target"
     mkdir -p "$corpus"
+    # Seeds kept with the sources (tests/fuzz/seeds/<target>) are read, never
+    # written: what the run finds goes into the build's corpus.
+    seeds=()
+    [ -d "$root/tests/fuzz/seeds/$target" ] && seeds+=("$root/tests/fuzz/seeds/$target")
     echo "fuzz: $target for ${seconds}s"
-    "$dir/bin/$target" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    "$dir/bin/$target" "$corpus" "${seeds[@]}" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
         -print_final_stats=0 2>"$dir/$target.log" || { tail -50 "$dir/$target.log"; exit 1; }
 done
 echo "fuzz: all targets ran clean"

@@ -217,11 +217,11 @@ void cInput::OnTextInput(const char* utf8) {
     m_typed->OnText(Utf8ToWideString(utf8));
 }
 
-void cInput::OnMouseButton(int button, bool down) {
+void cInput::OnMouseButton(eMouseButton button, bool down) {
     cLockGuard lock(m_lock);
     if (!m_active)
         return;
-    m_mouse->OnButton(MouseButtonIndexFromPlatform(button), down);
+    m_mouse->OnButton(MouseButtonIndexFromPlatform(static_cast<int>(button)), down);
 }
 
 void cInput::OnMouseMotion(int dx, int dy) {

@@ -32,6 +32,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/core/Sync.h"
 #include "engine/core/Vector.h"
+#include "platform/window/WindowEvent.h"
 
 #include <array>
 #include <cstdint>
@@ -183,10 +184,9 @@ public:
     // Hand it over right after the key event that produced it: it belongs to
     // the last key that went down.
     void OnTextInput(const char* utf8);
-    // A mouse button went down or up. button is the platform's number: 1 left,
-    // 2 middle, 3 right, 4 first extra button (the SDL numbering); others are
-    // ignored.
-    void OnMouseButton(int button, bool down);
+    // A mouse button went down or up: left, middle, right and the first extra
+    // button (X1) count; others are ignored.
+    void OnMouseButton(eMouseButton button, bool down);
     // Relative pointer motion in pixels.
     void OnMouseMotion(int dx, int dy);
     // Wheel steps, positive away from the user (the platform's vertical wheel).

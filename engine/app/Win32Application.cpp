@@ -3,7 +3,6 @@
 #include "engine/app/Input.h"
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
 #include "engine/core/TextConvert.h"
 #include "engine/core/Thread.h"
 #include "engine/resources/Config.h"
@@ -15,28 +14,13 @@
 
 namespace {
 
-// Largest client size taken from the settings file; anything bigger is a
-// damaged value, not a display.
-constexpr int kMaxVideoSize = 16384;
-
-bool ReadSize(const std::string& name, int& value) {
-    std::string text;
-    if (!GetConfig()->GetByName(name, text))
-        return false;
-    int parsed = 0;
-    if (!ParseWholeNumber(text, parsed) || parsed <= 0 || parsed > kMaxVideoSize)
-        return false;
-    value = parsed;
-    return true;
-}
-
 // The index of a button's double-click handler: 0 left, 1 middle, 2 right;
 // -1 for buttons without one.
-int DoubleClickIndex(int button) {
+int DoubleClickIndex(eMouseButton button) {
     switch (button) {
-        case MOUSE_BUTTON_LEFT: return 0;
-        case MOUSE_BUTTON_MIDDLE: return 1;
-        case MOUSE_BUTTON_RIGHT: return 2;
+        case eMouseButton::Left: return 0;
+        case eMouseButton::Middle: return 1;
+        case eMouseButton::Right: return 2;
         default: return -1;
     }
 }
@@ -57,22 +41,14 @@ cWin32Application* GetApplication() {
     return cWin32Application::Get();
 }
 
-void cWin32Application::ReadVideoSize(int& width, int& height) const {
-    width = kDefaultWidth;
-    height = kDefaultHeight;
-    if (!cConfig::IsCreated())
-        return;
-    int w = 0, h = 0;
-    if (ReadSize("video.width", w) && ReadSize("video.height", h)) {
-        width = w;
-        height = h;
-    }
-}
-
 bool cWin32Application::CreateAppWindow(const cStartParams& params, const std::string& className,
                                         const std::string& title) {
     if (m_window) {
         LOG_ERROR("The application window exists already");
+        return false;
+    }
+    if (params.clientWidth <= 0 || params.clientHeight <= 0) {
+        LOG_ERROR("No window of %d x %d pixels", params.clientWidth, params.clientHeight);
         return false;
     }
     m_startParams = params;
@@ -91,7 +67,8 @@ bool cWin32Application::CreateAppWindow(const cStartParams& params, const std::s
 
     sWindowDesc desc;
     desc.title = title;
-    ReadVideoSize(desc.width, desc.height);
+    desc.width = params.clientWidth;
+    desc.height = params.clientHeight;
     desc.openGl = params.openGl;
     desc.beforeCreate = params.beforeWindowCreate;
     auto window = std::make_unique<cPlatformWindow>();
@@ -307,7 +284,7 @@ void cWin32Application::MouseMoveStep(int x, int y, int dx, int dy) {
             if (m_window) {
                 m_window->WarpMouse(x, y);
                 m_warpPending = true;
-                m_warpPoint = cIntPoint{x, y};
+                m_warpPoint = sIntPoint{x, y};
             }
             m_rememberedX = scaledX;
             m_rememberedY = scaledY;
@@ -316,7 +293,7 @@ void cWin32Application::MouseMoveStep(int x, int y, int dx, int dy) {
         m_rememberedX = float(x);
         m_rememberedY = float(y);
     }
-    m_mousePoint = cIntPoint{x, y};
+    m_mousePoint = sIntPoint{x, y};
     if (cInput* input = InputIfCreated()) {
         input->SetPointerPosition(x, y);
         if (dx != 0 || dy != 0)
@@ -333,7 +310,7 @@ bool cWin32Application::ReadPointerPosition(int& x, int& y) {
         y = std::clamp(y, std::min(m_windowRect.top, m_windowRect.bottom),
                        std::max(m_windowRect.top, m_windowRect.bottom));
     }
-    m_mousePoint = cIntPoint{x, y};
+    m_mousePoint = sIntPoint{x, y};
     return true;
 }
 

@@ -43,19 +43,21 @@ struct cStartParams {
     // Called just before an OpenGL window is made (the drawing layer's
     // context attributes).
     std::function<void()> beforeWindowCreate;
+    // Client size of the first window. The caller passes the size the
+    // drawing layer will ask for (the game reads it from the video settings),
+    // since display-less drivers keep a window's surface at its first size.
+    int clientWidth = 1024;
+    int clientHeight = 768;
 };
 
-struct cIntPoint {
+struct sIntPoint {
     int x = 0;
     int y = 0;
-    bool operator==(const cIntPoint&) const = default;
+    bool operator==(const sIntPoint&) const = default;
 };
 
 class cWin32Application : public cApplication, public cSingleton<cWin32Application> {
 public:
-    // Client size of the window when the settings hold no video size.
-    static constexpr int kDefaultWidth = 1024;
-    static constexpr int kDefaultHeight = 768;
     // While the device is not ready the loop waits this long for a message on
     // each pass instead of spinning.
     static constexpr int kNotReadyWaitMs = 5;
@@ -67,9 +69,9 @@ public:
 
     // Takes the single-instance lock (in the per-user folder of the settings
     // store, under className), moves to the executable's folder and opens the
-    // window, windowed at the settings' "video.width" x "video.height" (else
-    // 1024 x 768) with the title. False when another copy runs (it has been
-    // asked to show its window; nothing is logged) or the window cannot be
+    // window, windowed at the client size of the parameters, with the title.
+    // False when another copy runs (it has been asked to show its window;
+    // nothing is logged), or the size is not positive or the window cannot be
     // made (logged).
     bool CreateAppWindow(const cStartParams& params, const std::string& className,
                          const std::string& title);
@@ -104,7 +106,7 @@ public:
     void SetMouseSpeed(float factor) { m_mouseSpeed = factor; }
     float GetMouseSpeed() const { return m_mouseSpeed; }
     // Client position of the last pointer move, after clamping and scaling.
-    cIntPoint GetMousePoint() const { return m_mousePoint; }
+    sIntPoint GetMousePoint() const { return m_mousePoint; }
 
     // Told the quit flag when the window is asked to close; with none, a
     // close request ends the loop.
@@ -145,7 +147,6 @@ protected:
 private:
     void MouseMoveStep(int x, int y, int dx, int dy);
     void OnDoubleClick(int index);
-    void ReadVideoSize(int& width, int& height) const;
 
     cStartParams m_startParams;
     std::unique_ptr<cPlatformWindow> m_window;
@@ -154,7 +155,7 @@ private:
     int m_screenWidth = 0;
     int m_screenHeight = 0;
     bool m_fullscreen = false;
-    cIntPoint m_mousePoint;
+    sIntPoint m_mousePoint;
     int m_initialOrientation = kOrientationDisabled;
     std::chrono::steady_clock::time_point m_clockStart;
     std::function<double()> m_timeSource;
@@ -169,7 +170,7 @@ private:
     // Where the pointer was moved by the scaling; the move event this causes
     // carries no motion of the hand.
     bool m_warpPending = false;
-    cIntPoint m_warpPoint;
+    sIntPoint m_warpPoint;
     // A quit request or an unhandled close ended the loop.
     bool m_quitMessage = false;
 };

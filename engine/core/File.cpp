@@ -76,9 +76,9 @@ bool cWin32File::Write(const void* buffer, uint32_t count, uint32_t& bytesWritte
     return true;
 }
 
-uint32_t cWin32File::Seek(int32_t offset, int origin) {
+uint32_t cWin32File::Seek(int32_t offset, eSeekOrigin origin) {
     m_eof = false;
-    int whence = origin == SEEK_FROM_START ? SEEK_SET : origin == SEEK_FROM_CURRENT ? SEEK_CUR : SEEK_END;
+    int whence = origin == eSeekOrigin::Start ? SEEK_SET : origin == eSeekOrigin::Current ? SEEK_CUR : SEEK_END;
     off_t position = ::lseek(m_fd, offset, whence);
     if (position < 0)
         position = ::lseek(m_fd, 0, SEEK_CUR);
@@ -139,7 +139,7 @@ uint32_t cFileStream::Write(const void* buffer, uint32_t count) {
     return done;
 }
 
-uint32_t cFileStream::Seek(int32_t offset, int origin) {
+uint32_t cFileStream::Seek(int32_t offset, eSeekOrigin origin) {
     return m_file ? m_file->Seek(offset, origin) : 0;
 }
 

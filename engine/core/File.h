@@ -30,7 +30,7 @@ public:
     bool IsValid() const { return m_fd >= 0; }
     bool Read(void* buffer, uint32_t count, uint32_t& bytesRead);
     bool Write(const void* buffer, uint32_t count, uint32_t& bytesWritten);
-    uint32_t Seek(int32_t offset, int origin);
+    uint32_t Seek(int32_t offset, eSeekOrigin origin);
     bool SetEndOfFile(uint32_t size);
     uint32_t GetSize() const;
     // Pushes written data to the disk (fsync).
@@ -65,7 +65,7 @@ public:
     void SetSize(uint32_t size) override;
     uint32_t Read(void* buffer, uint32_t count) override;
     uint32_t Write(const void* buffer, uint32_t count) override;
-    uint32_t Seek(int32_t offset, int origin) override;
+    uint32_t Seek(int32_t offset, eSeekOrigin origin) override;
     bool Sync();
 
     // Streams over the same file share one descriptor (and its position).

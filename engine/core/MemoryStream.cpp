@@ -89,7 +89,7 @@ uint32_t cMemoryStream::Write(const void* buffer, uint32_t count) {
     return count;
 }
 
-uint32_t cMemoryStream::Seek(int32_t offset, int origin) {
+uint32_t cMemoryStream::Seek(int32_t offset, eSeekOrigin origin) {
     m_position = ResolveSeek(offset, origin, m_position, m_size, "memory stream");
     return m_position;
 }
@@ -135,7 +135,7 @@ void cMemoryStream::LoadFrom(cStream& source) {
     if (m_capacity != size && !Reallocate(size, false))
         return;
     m_size = size;
-    source.Seek(0, SEEK_FROM_START);
+    source.Seek(0, eSeekOrigin::Start);
     uint32_t done = 0;
     while (done < size) {
         const uint32_t got = source.Read(m_buffer.get() + done, size - done);

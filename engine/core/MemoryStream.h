@@ -31,7 +31,7 @@ public:
     // Writes all count bytes at the position, growing the stream as needed.
     uint32_t Write(const void* buffer, uint32_t count) override;
     // Clamped to [0, size]; from the end the position is size + offset.
-    uint32_t Seek(int32_t offset, int origin) override;
+    uint32_t Seek(int32_t offset, eSeekOrigin origin) override;
     // Reads the bytes straight from the source into the buffer at the
     // position, sizing the buffer once. At the end this appends; before the
     // end it overwrites like Write and grows only as far as it must.

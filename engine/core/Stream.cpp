@@ -13,14 +13,14 @@ constexpr uint32_t kCopyChunk = 0x100000;
 
 }  // namespace
 
-uint32_t cStream::ResolveSeek(int32_t offset, int origin, uint32_t position, uint32_t size, const char* what) {
+uint32_t cStream::ResolveSeek(int32_t offset, eSeekOrigin origin, uint32_t position, uint32_t size, const char* what) {
     int64_t target;
     switch (origin) {
-    case SEEK_FROM_START: target = offset; break;
-    case SEEK_FROM_CURRENT: target = int64_t(position) + offset; break;
-    case SEEK_FROM_END: target = int64_t(size) + offset; break;
+    case eSeekOrigin::Start: target = offset; break;
+    case eSeekOrigin::Current: target = int64_t(position) + offset; break;
+    case eSeekOrigin::End: target = int64_t(size) + offset; break;
     default:
-        LOG_ERROR("%s: bad seek origin %d", what, origin);
+        LOG_ERROR("%s: bad seek origin %d", what, static_cast<int>(origin));
         return position;
     }
     return static_cast<uint32_t>(std::clamp<int64_t>(target, 0, size));
@@ -30,7 +30,7 @@ uint32_t cStream::BytesToCopy(cStream& source, uint32_t count) {
     if (count == 0)
         return 0;
     if (count == 0xFFFFFFFFu) {
-        source.Seek(0, SEEK_FROM_START);
+        source.Seek(0, eSeekOrigin::Start);
         return source.GetSize();
     }
     return std::min(count, source.Remaining());
@@ -44,7 +44,7 @@ std::unique_ptr<uint8_t[]> cStream::ReadAll() {
         LOG_ERROR("stream: no memory for %u bytes", size);
         return nullptr;
     }
-    Seek(0, SEEK_FROM_START);
+    Seek(0, eSeekOrigin::Start);
     uint32_t done = 0;
     while (done < size) {
         const uint32_t got = Read(data.get() + done, size - done);

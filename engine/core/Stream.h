@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-enum eSeekOrigin { SEEK_FROM_START = 0, SEEK_FROM_CURRENT = 1, SEEK_FROM_END = 2 };
+// Where a seek counts its offset from.
+enum class eSeekOrigin { Start = 0, Current = 1, End = 2 };
 
 class cStream {
 public:
@@ -21,13 +22,13 @@ public:
     virtual void SetSize(uint32_t size) = 0;
     virtual uint32_t Read(void* buffer, uint32_t count) = 0;
     virtual uint32_t Write(const void* buffer, uint32_t count) = 0;
-    // Returns the new position; origin is an eSeekOrigin.
-    virtual uint32_t Seek(int32_t offset, int origin) = 0;
+    // Returns the new position.
+    virtual uint32_t Seek(int32_t offset, eSeekOrigin origin) = 0;
     // Copies count bytes from the source's position (0xFFFFFFFF: the whole
     // source from its start), at most 1 MiB at a time.
     virtual void CopyFrom(cStream& source, uint32_t count);
 
-    uint32_t GetPosition() { return Seek(0, SEEK_FROM_CURRENT); }
+    uint32_t GetPosition() { return Seek(0, eSeekOrigin::Current); }
     // Bytes between the position and the end.
     uint32_t Remaining() {
         uint32_t size = GetSize(), pos = GetPosition();
@@ -41,5 +42,5 @@ protected:
     static uint32_t BytesToCopy(cStream& source, uint32_t count);
     // The position a seek of a stream of the given size reaches, clamped to
     // [0, size]; an unknown origin is logged and keeps the position.
-    static uint32_t ResolveSeek(int32_t offset, int origin, uint32_t position, uint32_t size, const char* what);
+    static uint32_t ResolveSeek(int32_t offset, eSeekOrigin origin, uint32_t position, uint32_t size, const char* what);
 };

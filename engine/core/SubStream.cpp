@@ -11,9 +11,9 @@ namespace {
 // reach of one Seek (windows deep inside a pack of more than 2 GiB).
 bool SeekAbsolute(cStream& base, uint32_t position) {
     constexpr uint32_t kStep = std::numeric_limits<int32_t>::max();
-    uint32_t reached = base.Seek(static_cast<int32_t>(std::min(position, kStep)), SEEK_FROM_START);
+    uint32_t reached = base.Seek(static_cast<int32_t>(std::min(position, kStep)), eSeekOrigin::Start);
     if (position > kStep && reached == kStep)
-        reached = base.Seek(static_cast<int32_t>(position - kStep), SEEK_FROM_CURRENT);
+        reached = base.Seek(static_cast<int32_t>(position - kStep), eSeekOrigin::Current);
     return reached == position;
 }
 
@@ -37,7 +37,7 @@ uint32_t cSubStream::Read(void* buffer, uint32_t count) {
     return got;
 }
 
-uint32_t cSubStream::Seek(int32_t offset, int origin) {
+uint32_t cSubStream::Seek(int32_t offset, eSeekOrigin origin) {
     m_position = ResolveSeek(offset, origin, m_position, m_size, "stream window");
     return m_position;
 }

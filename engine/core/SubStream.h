@@ -24,7 +24,7 @@ public:
     // means the base is not touched at all.
     uint32_t Read(void* buffer, uint32_t count) override;
     // Clamped to [0, size]; from the end the position is size + offset.
-    uint32_t Seek(int32_t offset, int origin) override;
+    uint32_t Seek(int32_t offset, eSeekOrigin origin) override;
 
 protected:
     cStream& GetBase() { return m_base; }

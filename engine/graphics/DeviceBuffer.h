@@ -21,18 +21,18 @@
 class cGpuDevice;
 
 // Lock kinds of Lock.
-enum eBufferLockKind : int {
-    BUFFER_LOCK_PLAIN = 0,
-    BUFFER_LOCK_READONLY = 1,
-    BUFFER_LOCK_DISCARD = 2,   // honoured by dynamic buffers only
+enum class eBufferLockKind : int {
+    Plain = 0,
+    ReadOnly = 1,
+    Discard = 2,   // honoured by dynamic buffers only
 };
 
 // The capacity a buffer grows to when it must hold n elements.
 constexpr uint32_t GrownCapacity(uint32_t n) { return n + n / 10 + 2; }
 
 // The device's lock flags of a lock kind.
-constexpr uint32_t DeviceLockFlags(int kind) {
-    return kind == BUFFER_LOCK_READONLY ? LOCK_READONLY : kind == BUFFER_LOCK_DISCARD ? LOCK_DISCARD : LOCK_PLAIN;
+constexpr uint32_t DeviceLockFlags(eBufferLockKind kind) {
+    return kind == eBufferLockKind::ReadOnly ? LOCK_READONLY : kind == eBufferLockKind::Discard ? LOCK_DISCARD : LOCK_PLAIN;
 }
 
 template <class GpuBuffer>
@@ -80,7 +80,7 @@ protected:
 
     // count 0: up to the count in use; null when first is not below it (and
     // when the device cannot lock, logged with what).
-    auto* LockCounted(uint32_t first, uint32_t count, int kind, const char* what) {
+    auto* LockCounted(uint32_t first, uint32_t count, eBufferLockKind kind, const char* what) {
         decltype(m_buffer->Lock(0, 0, 0)) p = nullptr;
         if (first >= m_count)
             return p;

@@ -140,7 +140,7 @@ void cGraphics::ClearBufferCaches() {
 bool StartGraphics(const cIntRect& screenRect) {
     cGraphics* graphics = GetGraphics();
     graphics->SetScreenRect(screenRect);
-    graphics->SetDefaultFilterKind(FILTER_LINEAR);
+    graphics->SetDefaultFilterKind(eFilterKind::Linear);
     cVideoSettings settings = graphics->GetRequestedSettings();
     settings.widescreen = false;
     std::string lowQuality;

@@ -20,6 +20,7 @@
 #include "engine/core/Matrix.h"
 #include "engine/core/Singleton.h"
 #include "engine/graphics/StateDescriptors.h"
+#include "engine/graphics/VideoSize.h"
 #include "platform/gpu/GpuTypes.h"
 
 #include <cstdint>
@@ -37,12 +38,13 @@ class cViewTransform;
 // ---- video settings ---------------------------------------------------------
 // A requested or applied video mode. The requested one of cGraphics is bound
 // to the saved settings "video.x", "video.y", "video.width", "video.height",
-// "video.bpp", "video.window", "video.widescreen", "video.syncinterval".
+// "video.bpp", "video.window", "video.widescreen", "video.syncinterval"; the
+// width and height keys refuse what ParseVideoSide refuses (VideoSize.h).
 struct cVideoSettings {
     int x = 0;              // window position; windowed placement centres on its own
     int y = 0;
-    int width = 1024;       // requested picture size
-    int height = 768;
+    int width = kDefaultVideoWidth;    // requested picture size
+    int height = kDefaultVideoHeight;
     int bpp = 32;           // colour depth in full screen: 16, 24 or 32
     int syncinterval = 0;   // nonzero: present once per vertical retrace
     bool window = false;    // windowed mode
@@ -69,7 +71,7 @@ void RemoveDeviceListener(cDeviceListener* listener);
 size_t GetDeviceListenerCount();
 
 // ---- desktop aspect ---------------------------------------------------------
-struct cAspectRecord {
+struct sAspectRecord {
     int numerator = 1;
     int denominator = 1;
     float aspect = 1.0f;   // the desktop's own width / height, not the nominal ratio
@@ -77,12 +79,12 @@ struct cAspectRecord {
 
 // Picks the nearest of 5:4, 4:3, 16:10, 5:3 and 16:9 (the earlier one on a
 // tie) for x = width / height.
-void ClassifyAspect(float x, cAspectRecord& record);
+void ClassifyAspect(float x, sAspectRecord& record);
 
 // ---- placement --------------------------------------------------------------
 // What placing the game picture depends on; the real values come from the
 // desktop, tests pass their own.
-struct cPlacementInput {
+struct sPlacementInput {
     cVideoSettings settings;
     int desktopWidth = 0;
     int desktopHeight = 0;
@@ -92,7 +94,7 @@ struct cPlacementInput {
     bool stretch = false;           // full screen: stretch over the whole desktop
 };
 
-struct cPlacement {
+struct sPlacement {
     cVideoSettings placed;          // window position and back-buffer size
     sGpuViewport viewport;          // the game viewport (x, y always 0 in full screen)
     int offsetX = 0;                // where the game viewport sits in the back buffer
@@ -101,7 +103,7 @@ struct cPlacement {
 
 // Window position, back-buffer size, game viewport and letterbox offset. An
 // empty logical screen rectangle counts as 0, 0, width, height.
-cPlacement ComputePlacement(const cPlacementInput& in);
+sPlacement ComputePlacement(const sPlacementInput& in);
 
 // ---- orientation record -------------------------------------------------------
 // The display orientation the projection is made for; its matrices are
@@ -203,7 +205,7 @@ public:
     // Desktop queries.
     int GetDesktopWidth() const { return m_desktopWidth; }
     int GetDesktopHeight() const { return m_desktopHeight; }
-    const cAspectRecord& GetDesktopAspect() const { return m_desktopAspect; }
+    const sAspectRecord& GetDesktopAspect() const { return m_desktopAspect; }
     bool IsDesktopLargerThan800x600() const;
     bool IsAspectEqual() const;
     // Tests: a desktop (and work area) that stands in for the real one, read
@@ -243,6 +245,13 @@ public:
     uint32_t GetAmbientColor() const { return m_ambient; }
     void SetHalfPixelOffset(bool on);
     bool GetHalfPixelOffset() const { return m_halfPixel; }
+    // The alpha test: pixels whose alpha (0..255) fails the comparison with
+    // the reference are not drawn, so cut-out art drawn without blending
+    // neither shows nor writes depth where it is transparent. The game asks
+    // for it once at start; a reset puts the device back to its starting
+    // state (alpha test off), so the setting is sent again after each reset.
+    void SetAlphaTest(bool enabled, uint8_t reference, eGpuCompare compare);
+    bool GetAlphaTest() const { return m_alphaTest; }
 
     // Viewport in pixels of the current target; shifted by the letterbox
     // offset while the back buffer is the target.
@@ -297,8 +306,8 @@ public:
     void SetTextureStage(int stage, const cTextureStageOps& ops);
     const cTextureStageOps& GetTextureStage(int stage) const { return m_stages[stage]; }
     void InvalidateStageCache();
-    void SetDefaultFilterKind(int kind) { m_defaultFilter = kind; }
-    int GetDefaultFilterKind() const { return m_defaultFilter; }
+    void SetDefaultFilterKind(eFilterKind kind) { m_defaultFilter = kind; }
+    eFilterKind GetDefaultFilterKind() const { return m_defaultFilter; }
     // Filters of kind 3 (eGpuFilter).
     int GetBestMinFilter() const { return m_bestMin; }
     int GetBestMagFilter() const { return m_bestMag; }
@@ -343,20 +352,21 @@ private:
     void ReadDesktopAndAspect();
     void BindSettings();
     void ApplyViewport(const sGpuViewport& viewport);
+    void SendAlphaTest();
     void SendSampler(int slot, const cSamplerState& state);
     void FillQuadIndices();
     int ApplicationOrientation() const;
     sGpuRect TargetRect() const;
 
     std::unique_ptr<cGpuDevice> m_device;
-    cAspectRecord m_desktopAspect;
+    sAspectRecord m_desktopAspect;
     sGpuViewport m_gameViewport{0, 0, 0, 0, 0.0f, 1.0f};
     int m_offsetX = 0;
     int m_offsetY = 0;
 
     const cBlendState* m_blend = nullptr;
     const cSamplerState* m_samplers[kSamplerSlots] = {};
-    int m_defaultFilter = FILTER_POINT;
+    eFilterKind m_defaultFilter = eFilterKind::Point;
     cTextureStageOps m_stages[kStageCount];
 
     cMatrix m_textureMatrices[kStageCount];
@@ -406,6 +416,9 @@ private:
     bool m_stretch = false;
     bool m_effectActive = false;
     bool m_halfPixel = false;
+    bool m_alphaTest = false;
+    uint8_t m_alphaReference = 0;
+    eGpuCompare m_alphaCompare = GPU_CMP_ALWAYS;
     bool m_resetPending = false;
     sGpuViewport m_viewport{0, 0, 0, 0, 0.0f, 1.0f};
     int m_bestMin = GPU_FILTER_LINEAR;

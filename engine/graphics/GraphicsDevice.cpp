@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NumberText.h"
 #include "engine/graphics/IndexBuffer.h"
+#include "engine/graphics/VideoSize.h"
 #include "engine/resources/Config.h"
 #include "platform/gpu/GpuDevice.h"
 #include "platform/gpu/TextureFormats.h"
@@ -125,6 +126,17 @@ void cGraphics::BindSettings() {
                     LOG_WARNING("Setting %s: \"%s\" is not a number", key, text.c_str());
             });
     };
+    // The picture size goes through the one reader the start-up also sizes
+    // the first window with, so the two never disagree.
+    auto bindSide = [&](const char* key, int cVideoSettings::*field) {
+        config->AddSavedKey(key);
+        config->Bind(
+            key, [this, field] { return std::to_string(m_requested.*field); },
+            [this, field, key](const std::string& text) {
+                if (!ParseVideoSide(text, m_requested.*field))
+                    LOG_WARNING("Setting %s: \"%s\" is not a picture size", key, text.c_str());
+            });
+    };
     auto bindBool = [&](const char* key, bool cVideoSettings::*field) {
         config->AddSavedKey(key);
         config->Bind(
@@ -136,8 +148,8 @@ void cGraphics::BindSettings() {
     };
     bindInt("video.x", &cVideoSettings::x);
     bindInt("video.y", &cVideoSettings::y);
-    bindInt("video.width", &cVideoSettings::width);
-    bindInt("video.height", &cVideoSettings::height);
+    bindSide("video.width", &cVideoSettings::width);
+    bindSide("video.height", &cVideoSettings::height);
     bindInt("video.bpp", &cVideoSettings::bpp);
     bindBool("video.window", &cVideoSettings::window);
     bindBool("video.widescreen", &cVideoSettings::widescreen);
@@ -300,7 +312,7 @@ void cGraphics::MoveWindowToPlacement(const cVideoSettings& placed, bool fullScr
 void cGraphics::ChooseWindowRect(cVideoSettings& out, const cVideoSettings& in) {
     if (m_screenRect.right - m_screenRect.left <= 0 || m_screenRect.bottom - m_screenRect.top <= 0)
         m_screenRect = cIntRect{0, 0, in.width, in.height};
-    cPlacementInput input;
+    sPlacementInput input;
     input.settings = in;
     input.desktopWidth = m_desktopWidth;
     input.desktopHeight = m_desktopHeight;
@@ -308,7 +320,7 @@ void cGraphics::ChooseWindowRect(cVideoSettings& out, const cVideoSettings& in) 
     input.screenRect = m_screenRect;
     input.orientation = ApplicationOrientation();
     input.stretch = m_stretch;
-    cPlacement placement = ComputePlacement(input);
+    sPlacement placement = ComputePlacement(input);
     out = placement.placed;
     m_gameViewport = placement.viewport;
     m_offsetX = placement.offsetX;
@@ -377,6 +389,10 @@ bool cGraphics::ResetDevice(const cVideoSettings& settings) {
     m_device->SetRenderState(GPU_RS_INDEXED_VERTEX_BLEND, 0);
     m_device->SetRenderState(GPU_RS_VERTEX_BLEND, GPU_VBLEND_DISABLE);
     m_device->SetRenderState(GPU_RS_DEPTH_FUNC, GPU_CMP_LESS_EQUAL);
+    // The device comes back with the alpha test off, but the game asked for
+    // it only once, at start: without this, cut-out art drawn without
+    // blending would show its transparent texels after a video option change.
+    SendAlphaTest();
     if (hasWindow)
         GetApplication()->GetWindow()->Raise();
     return true;

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 // ---- desktop aspect ---------------------------------------------------------------
-void ClassifyAspect(float x, cAspectRecord& record) {
+void ClassifyAspect(float x, sAspectRecord& record) {
     struct Candidate { int numerator, denominator; float aspect; };
     static const Candidate kCandidates[] = {
         {5, 4, 1.25f}, {4, 3, 1.3333334f}, {16, 10, 1.6f}, {5, 3, 1.6666666f}, {16, 9, 1.7777778f}};
@@ -28,8 +28,8 @@ void ClassifyAspect(float x, cAspectRecord& record) {
 }
 
 // ---- placement ----------------------------------------------------------------------
-cPlacement ComputePlacement(const cPlacementInput& in) {
-    cPlacement out;
+sPlacement ComputePlacement(const sPlacementInput& in) {
+    sPlacement out;
     out.placed = in.settings;
     cVideoSettings& p = out.placed;
 

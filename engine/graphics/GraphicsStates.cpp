@@ -120,6 +120,21 @@ void cGraphics::SetHalfPixelOffset(bool on) {
     m_device->SetTransform(GPU_TRANSFORM_PROJECTION, p);
 }
 
+void cGraphics::SetAlphaTest(bool enabled, uint8_t reference, eGpuCompare compare) {
+    m_alphaTest = enabled;
+    m_alphaReference = reference;
+    m_alphaCompare = compare;
+    SendAlphaTest();
+}
+
+void cGraphics::SendAlphaTest() {
+    if (!HasDevice())
+        return;
+    m_device->SetRenderState(GPU_RS_ALPHA_TEST_ENABLE, m_alphaTest ? 1 : 0);
+    m_device->SetRenderState(GPU_RS_ALPHA_REF, m_alphaReference);
+    m_device->SetRenderState(GPU_RS_ALPHA_FUNC, m_alphaCompare);
+}
+
 void cGraphics::ApplyViewport(const sGpuViewport& viewport) {
     if (!HasDevice())
         return;
@@ -311,10 +326,10 @@ void cGraphics::SendSampler(int slot, const cSamplerState& s) {
     d.SetSamplerState(slot, GPU_SAMP_ADDRESS_V, s.addressV);
     int minF = 0, magF = 0, mipF = 0;
     switch (s.filter) {
-        case FILTER_POINT: minF = magF = mipF = GPU_FILTER_POINT; break;
-        case FILTER_LINEAR: minF = magF = GPU_FILTER_LINEAR; mipF = GPU_FILTER_POINT; break;
-        case FILTER_LINEAR_MIP: minF = magF = mipF = GPU_FILTER_LINEAR; break;
-        case FILTER_BEST: minF = m_bestMin; magF = m_bestMag; mipF = GPU_FILTER_POINT; break;
+        case eFilterKind::Point: minF = magF = mipF = GPU_FILTER_POINT; break;
+        case eFilterKind::Linear: minF = magF = GPU_FILTER_LINEAR; mipF = GPU_FILTER_POINT; break;
+        case eFilterKind::LinearMip: minF = magF = mipF = GPU_FILTER_LINEAR; break;
+        case eFilterKind::Best: minF = m_bestMin; magF = m_bestMag; mipF = GPU_FILTER_POINT; break;
         default: return;
     }
     d.SetSamplerState(slot, GPU_SAMP_MIN_FILTER, minF);

@@ -19,7 +19,7 @@ void cDirectXIndexBuffer::SetCount(uint32_t count) {
     m_count = count;
 }
 
-uint16_t* cDirectXIndexBuffer::Lock(uint32_t first, uint32_t count, int kind) {
+uint16_t* cDirectXIndexBuffer::Lock(uint32_t first, uint32_t count, eBufferLockKind kind) {
     return LockCounted(first, count, kind, "index buffer");
 }
 
@@ -31,7 +31,7 @@ void cDirectXIndexBuffer::Append(const uint16_t* indices, uint32_t count) {
     if (m_capacity < total)
         Grow(GrownCapacity(total), LOCK_PLAIN);
     m_count = total;
-    uint16_t* p = Lock(first, count, BUFFER_LOCK_PLAIN);
+    uint16_t* p = Lock(first, count, eBufferLockKind::Plain);
     if (!p)
         return;
     if (indices)

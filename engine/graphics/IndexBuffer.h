@@ -17,7 +17,7 @@ public:
     void SetCount(uint32_t count);
     // count 0: up to the count in use; null when first is not below it. The
     // caller unlocks (Unlock).
-    uint16_t* Lock(uint32_t first, uint32_t count, int kind);
+    uint16_t* Lock(uint32_t first, uint32_t count, eBufferLockKind kind);
     // Keeps the indices already counted when it has to grow.
     void Append(const uint16_t* indices, uint32_t count);
     // Exactly count indices: the capacity becomes count.

@@ -29,16 +29,16 @@ cRenderPass::~cRenderPass() {
         ReleaseResource(m_effect);
 }
 
-void cRenderPass::SetBlendMode(int mode) {
+void cRenderPass::SetBlendMode(eBlendMode mode) {
     cBlendState state;
-    state.enabled = mode != BLEND_MODE_OPAQUE;
+    state.enabled = mode != eBlendMode::Opaque;
     state.operation = GPU_BLENDOP_ADD;
     state.source = GPU_BLEND_SRC_ALPHA;
-    state.destination = mode == BLEND_MODE_ADDITIVE ? GPU_BLEND_ONE : GPU_BLEND_INV_SRC_ALPHA;
+    state.destination = mode == eBlendMode::Additive ? GPU_BLEND_ONE : GPU_BLEND_INV_SRC_ALPHA;
     m_blend = InternBlendState(state);
 }
 
-void cRenderPass::SetFilter(int filterKind) {
+void cRenderPass::SetFilter(eFilterKind filterKind) {
     for (cRenderStage& stage : m_stages)
         stage.SetFilter(filterKind);
 }
@@ -90,7 +90,10 @@ void cRenderPass::Begin() {
             source->AdjustTextureMatrix(matrix);
             graphics->SetTextureMatrix(i, matrix);
         } else {
-            // Whatever an earlier pass left here may be gone by now.
+            // Not what an earlier pass left here: that would draw this
+            // drawable with another's texture, depending on the draw order,
+            // and the device holds no reference to what is bound, so that
+            // texture may have been freed since (a reload, a loader thread).
             graphics->SetTexture(i, nullptr);
         }
         graphics->SetSamplerState(i, stage.GetSamplerState());

@@ -5,7 +5,9 @@
 // and brackets its draw calls with Begin and End.
 //
 // Begin asks every stage for its texture anew (see RenderStage.h), so a pass
-// made before a texture reload draws with the reloaded texture.
+// made before a texture reload draws with the reloaded texture. A stage that
+// has no texture now (not loaded, failed) draws with none, never with the
+// texture an earlier pass bound on that stage.
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RenderStage.h"
@@ -20,7 +22,7 @@ class cRenderPass;
 using cRenderPassHandle = std::shared_ptr<cRenderPass>;
 
 // Blend modes of SetBlendMode.
-enum eBlendMode { BLEND_MODE_OPAQUE = 0, BLEND_MODE_ALPHA = 1, BLEND_MODE_ADDITIVE = 2 };
+enum class eBlendMode { Opaque = 0, Alpha = 1, Additive = 2 };
 
 // Flag bits.
 constexpr uint8_t kPassOpaqueWhenSolid = 0x01;   // no blending while the stage colour's alpha is 1.0
@@ -40,10 +42,10 @@ public:
     cRenderPass& operator=(const cRenderPass&) = delete;
 
     // 0 opaque, 1 alpha, 2 additive; others as 1.
-    void SetBlendMode(int mode);
+    void SetBlendMode(eBlendMode mode);
     void SetBlendState(const cBlendState* state) { m_blend = state; }
     const cBlendState* GetBlendState() const { return m_blend; }
-    void SetFilter(int filterKind);
+    void SetFilter(eFilterKind filterKind);
     // Scrolls every stage's texture: the translation row of its matrix.
     void SetTextureOffset(float u, float v);
 

@@ -55,7 +55,7 @@ void cRenderStage::SetAddressMode(int addressU, int addressV) {
     m_sampler = InternSamplerState(state);
 }
 
-void cRenderStage::SetFilter(int filterKind) {
+void cRenderStage::SetFilter(eFilterKind filterKind) {
     cSamplerState state = *m_sampler;
     state.filter = filterKind;
     m_sampler = InternSamplerState(state);

@@ -54,7 +54,7 @@ public:
     cGpuTexture* ResolveTexture() const;
 
     void SetAddressMode(int addressU, int addressV);
-    void SetFilter(int filterKind);
+    void SetFilter(eFilterKind filterKind);
     const cSamplerState* GetSamplerState() const { return m_sampler; }
 
     cMatrix& GetTextureMatrix() { return m_matrix; }

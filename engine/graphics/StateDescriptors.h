@@ -29,18 +29,18 @@ struct cBlendState {
 };
 
 // Filter kinds of a sampler state.
-enum eFilterKind { FILTER_POINT = 0, FILTER_LINEAR = 1, FILTER_LINEAR_MIP = 2, FILTER_BEST = 3 };
+enum class eFilterKind { Point = 0, Linear = 1, LinearMip = 2, Best = 3 };
 
 struct cSamplerState {
     int addressU = GPU_ADDRESS_WRAP;
     int addressV = GPU_ADDRESS_WRAP;
-    int filter = FILTER_POINT;   // eFilterKind
+    eFilterKind filter = eFilterKind::Point;
 
     // Wrap, wrap, point: the device's own default. The graphics service's
     // default (cGraphics::GetDefaultSamplerState) is handed in by whoever
     // builds stages for it; a value never asks a service.
     cSamplerState() = default;
-    cSamplerState(int u, int v, int filterKind) : addressU(u), addressV(v), filter(filterKind) {}
+    cSamplerState(int u, int v, eFilterKind filterKind) : addressU(u), addressV(v), filter(filterKind) {}
     bool operator<(const cSamplerState& other) const;
 };
 

@@ -138,7 +138,7 @@ void WriteTexel(uint8_t*& dest, uint8_t b, uint8_t g, uint8_t r, uint8_t a, int 
 
 cDirectXTexture::cDirectXTexture() = default;
 
-cDirectXTexture::cDirectXTexture(int width, int height, int format, int pool, bool renderTarget) {
+cDirectXTexture::cDirectXTexture(int width, int height, int format, eTexturePool pool, bool renderTarget) {
     const bool screenSized = width == 0 && height == 0;
     if (screenSized && cGraphics::IsCreated()) {
         const cIntRect& rect = GetGraphics()->GetScreenRect();
@@ -174,11 +174,11 @@ void cDirectXTexture::Clear() {
     m_uScale = m_vScale = m_wScale = 1.0f;
     m_renderTarget = m_screenSized = false;
     m_desc = sTextureDesc();
-    m_pool = TEXTURE_POOL_NONE;
+    m_pool = eTexturePool::None;
 }
 
 bool cDirectXTexture::MakeTexture(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format,
-                                  bool renderTarget, int pool) {
+                                  bool renderTarget, eTexturePool pool) {
     Clear();
     cGpuDevice* device = CurrentDevice();
     std::unique_ptr<cGpuTexture> texture;
@@ -196,7 +196,7 @@ bool cDirectXTexture::MakeTexture(int levelWidth, int levelHeight, int imageWidt
     return true;
 }
 
-bool cDirectXTexture::CreateBlank(int width, int height, int format, int pool, bool renderTarget) {
+bool cDirectXTexture::CreateBlank(int width, int height, int format, eTexturePool pool, bool renderTarget) {
     uint32_t levelWidth = width > 0 ? uint32_t(width) : 0;
     uint32_t levelHeight = height > 0 ? uint32_t(height) : 0;
     if (!DeviceHasNpot()) {
@@ -211,7 +211,7 @@ bool cDirectXTexture::CreateBlank(int width, int height, int format, int pool, b
 }
 
 bool cDirectXTexture::CreateBlankLevel(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format,
-                                       int pool) {
+                                       eTexturePool pool) {
     if (!MakeTexture(levelWidth, levelHeight, imageWidth, imageHeight, format, false, pool)) {
         LOG_ERROR("Create texture failed ( %x ) w: %i, h: %i\n", 0x8876086cu, levelWidth, levelHeight);
         return false;
@@ -252,7 +252,7 @@ bool cDirectXTexture::CreateFromPixels(int width, int height, int format, const 
                   GetPixelFormatName(format));
         return false;
     }
-    if (!CreateBlank(width, height, format, TEXTURE_POOL_MANAGED))
+    if (!CreateBlank(width, height, format, eTexturePool::Managed))
         return false;
     uint32_t pitch = 0, levelHeight = 0;
     uint8_t* bits = Lock(pitch, levelHeight);
@@ -408,11 +408,11 @@ void cDirectXTexture::OnReset() {
 }
 
 cDirectXTexture* CreateScreenRenderTarget() {
-    return new cDirectXTexture(0, 0, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_DEFAULT, true);
+    return new cDirectXTexture(0, 0, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Default, true);
 }
 
 cDirectXTexture* CreateWhiteTexture() {
-    auto* texture = new cDirectXTexture(1, 1, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED, false);
+    auto* texture = new cDirectXTexture(1, 1, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed, false);
     uint32_t pitch = 0, height = 0;
     if (uint8_t* bits = texture->Lock(pitch, height)) {
         std::memset(bits, 0xFF, 4);

@@ -28,11 +28,11 @@ class cGpuTexture;
 // Memory pools a texture is created in. The device keeps every texture's
 // texels in processor memory, so the pool is recorded only (it decides what
 // a reset does and what Assign copies).
-enum eTexturePool : int {
-    TEXTURE_POOL_DEFAULT = 0,
-    TEXTURE_POOL_MANAGED = 1,
-    TEXTURE_POOL_SYSTEMMEM = 2,
-    TEXTURE_POOL_NONE = 0x7FFFFFFF,  // the empty state
+enum class eTexturePool : int {
+    Default = 0,
+    Managed = 1,
+    SystemMemory = 2,
+    None = 0x7FFFFFFF,  // the empty state
 };
 
 // Level-0 description as the device reports it.
@@ -41,7 +41,7 @@ struct sTextureDesc {
     uint32_t width = 0;
     uint32_t height = 0;
     bool renderTarget = false;
-    int pool = TEXTURE_POOL_NONE;
+    eTexturePool pool = eTexturePool::None;
 };
 
 // Direct3D format codes (D3DFMT_*) of the engine formats; the numbers the
@@ -59,7 +59,7 @@ public:
     // A blank (zero-filled) texture. Width 0 and height 0: screen-sized (the
     // graphics screen rectangle, re-read at every reset). Failure: logged
     // "Create texture failed ( %x ) w: %i, h: %i", empty state.
-    cDirectXTexture(int width, int height, int format, int pool, bool renderTarget);
+    cDirectXTexture(int width, int height, int format, eTexturePool pool, bool renderTarget);
     ~cDirectXTexture() override;
     cDirectXTexture(const cDirectXTexture&) = delete;
     cDirectXTexture& operator=(const cDirectXTexture&) = delete;
@@ -75,11 +75,11 @@ public:
     // non-power-of-two support); sets the image rectangle and scales. For
     // decoders. False (logged "Create texture failed ( %x ) w: %i, h: %i",
     // empty state) when the device refuses it.
-    bool CreateBlank(int width, int height, int format, int pool, bool renderTarget = false);
+    bool CreateBlank(int width, int height, int format, eTexturePool pool, bool renderTarget = false);
     // A blank texture of exactly this level size whatever the device's
     // support (the GIM reader's power-of-two levels); image rectangle =
     // imageWidth x imageHeight.
-    bool CreateBlankLevel(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format, int pool);
+    bool CreateBlankLevel(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format, eTexturePool pool);
 
     // Locks level 0 (all of it, writing): the texel pointer, the row pitch in
     // bytes (block rows for DXT) and the level height. Null (logged "texture
@@ -124,7 +124,7 @@ public:
     float GetWScale() const { return m_wScale; }
     bool IsRenderTarget() const { return m_renderTarget; }
     bool IsScreenSized() const { return m_screenSized; }
-    int GetPool() const { return m_pool; }
+    eTexturePool GetPool() const { return m_pool; }
     const sTextureDesc& GetDesc() const { return m_desc; }
 
     void OnLost() override;
@@ -134,7 +134,7 @@ private:
     // Replaces the texture with a blank level for an image rectangle inside
     // it; false (empty state) when the sizes do not fit or the device refuses.
     bool MakeTexture(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format, bool renderTarget,
-                     int pool);
+                     eTexturePool pool);
     uint8_t* LockLevel(uint32_t& pitch, uint32_t& levelHeight, uint32_t flags);
     void ReadDesc();
     void ComputeScales();
@@ -149,7 +149,7 @@ private:
     bool m_listening = false;
     std::shared_ptr<cGpuTexture> m_texture;
     sTextureDesc m_desc;
-    int m_pool = TEXTURE_POOL_NONE;
+    eTexturePool m_pool = eTexturePool::None;
     bool m_locked = false;
 };
 

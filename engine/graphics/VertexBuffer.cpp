@@ -83,7 +83,7 @@ void cDirectXVertexBuffer::SetCount(uint32_t count) {
     m_count = count;
 }
 
-void* cDirectXVertexBuffer::Lock(uint32_t first, uint32_t count, int kind) {
+void* cDirectXVertexBuffer::Lock(uint32_t first, uint32_t count, eBufferLockKind kind) {
     return LockCounted(first, count, kind, "vertex buffer");
 }
 
@@ -98,7 +98,7 @@ void cDirectXVertexBuffer::Append(const void* vertices, uint32_t count) {
     m_count = total;
     // A discard would drop the vertices already in the buffer; it is only
     // right when there are none.
-    void* p = Lock(first, count, first == 0 ? BUFFER_LOCK_DISCARD : BUFFER_LOCK_PLAIN);
+    void* p = Lock(first, count, first == 0 ? eBufferLockKind::Discard : eBufferLockKind::Plain);
     if (p && vertices)
         std::memcpy(p, vertices, static_cast<size_t>(count) * m_stride);
     if (p)

@@ -31,7 +31,7 @@ public:
     void SetCount(uint32_t count);
     // count 0: up to the count in use. Null when first is not below the count
     // in use. The caller unlocks (Unlock).
-    void* Lock(uint32_t first, uint32_t count, int kind);
+    void* Lock(uint32_t first, uint32_t count, eBufferLockKind kind);
     void Append(const void* vertices, uint32_t count);
     void Assign(const void* vertices, uint32_t count);
     // Makes this the device's vertex buffer (nothing when it already is).

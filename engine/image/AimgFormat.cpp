@@ -121,5 +121,5 @@ bool DecodeAimg(std::span<const uint8_t> bytes, const char* name, cDirectXTextur
     sDecodedImage image;
     if (ReadAimgFile(bytes, name, image) != IMAGE_DECODED)
         return false;
-    return CreateTextureFromImage(out, image, PIXEL_FORMAT_UNKNOWN, TEXTURE_POOL_MANAGED);
+    return CreateTextureFromImage(out, image, PIXEL_FORMAT_UNKNOWN, eTexturePool::Managed);
 }

@@ -404,6 +404,6 @@ bool DecodeGim(std::span<const uint8_t> bytes, const char* name, cDirectXTexture
     if (probe == IMAGE_NOT_RECOGNISED)
         return false;
     if (probe == IMAGE_DECODED)
-        CreateTextureFromImage(out, image, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED);
+        CreateTextureFromImage(out, image, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed);
     return true;
 }

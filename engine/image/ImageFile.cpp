@@ -8,6 +8,7 @@
 #include "engine/image/JpegDecoder.h"
 #include "engine/image/PvrFormat.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -54,6 +55,39 @@ bool HasStbSignature(std::span<const uint8_t> bytes) {
     return HasPrefix(bytes, "\x89PNG", 4) || HasPrefix(bytes, "BM", 2) || HasPrefix(bytes, "\xFF\xD8", 2);
 }
 
+// stb_image copies every IDAT chunk behind the ones before it into a buffer
+// it allocates at the first chunk that holds bytes: an empty first chunk has
+// it copy 0 bytes to a null pointer, which is undefined behaviour. An empty
+// IDAT chunk adds nothing to the image, so the copy handed to stb_image
+// leaves them out. False (no copy made) when the file has none. The walk
+// stops at a chunk whose length runs past the end: stb_image reports that.
+bool DropEmptyIdatChunks(std::span<const uint8_t> bytes, std::vector<uint8_t>& out) {
+    constexpr size_t kSignatureSize = 8;
+    constexpr size_t kChunkFrame = 12;  // length, type, CRC
+    std::vector<std::pair<size_t, size_t>> kept;  // byte ranges to copy
+    size_t start = 0;
+    size_t at = kSignatureSize;
+    while (at <= bytes.size() && bytes.size() - at >= kChunkFrame) {
+        const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
+                                uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3]);
+        if (length > bytes.size() - at - kChunkFrame)
+            break;
+        if (length == 0 && std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) {
+            kept.emplace_back(start, at);
+            start = at + kChunkFrame;
+        }
+        at += kChunkFrame + length;
+    }
+    if (kept.empty())
+        return false;
+    kept.emplace_back(start, bytes.size());
+    out.clear();
+    out.reserve(bytes.size());
+    for (const auto& [from, to] : kept)
+        out.insert(out.end(), bytes.begin() + long(from), bytes.begin() + long(to));
+    return true;
+}
+
 eImageProbe DecodeWithStb(std::span<const uint8_t> bytes, const char* name, int fileFormat, sDecodedImage& out) {
     if (bytes.size() > uint32_t(INT32_MAX))
         return IMAGE_NOT_RECOGNISED;
@@ -66,8 +100,11 @@ eImageProbe DecodeWithStb(std::span<const uint8_t> bytes, const char* name, int 
         LOG_ERROR("%s: damaged image header (%s)", name, stbi_failure_reason());
         return IMAGE_DAMAGED;
     }
+    // A BMP stores a top-down image with a negative height, and stb_image's
+    // header call hands that sign on (its loader takes the magnitude).
+    const uint32_t rows = height < 0 ? uint32_t(-int64_t(height)) : uint32_t(height);
     uint64_t levelBytes = 0;
-    if (!CheckTextureSize(PIXEL_FORMAT_A8R8G8B8, uint32_t(width), uint32_t(height), levelBytes, name))
+    if (!CheckTextureSize(PIXEL_FORMAT_A8R8G8B8, uint32_t(width), rows, levelBytes, name))
         return IMAGE_DAMAGED;
     stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &components, 4);
     if (!rgba) {
@@ -120,6 +157,9 @@ bool ReadDdsLevel(std::span<const uint8_t> bytes, const char* name, bool strict,
     out.width = width;
     out.height = height;
     out.format = format;
+    out.fourCC = fourCC;
+    out.bitCount = bitCount;
+    std::memcpy(out.masks, masks, sizeof masks);
     if (format == PIXEL_FORMAT_UNKNOWN)
         return true;
     uint64_t levelBytes = 0;
@@ -137,6 +177,32 @@ bool ReadDdsLevel(std::span<const uint8_t> bytes, const char* name, bool strict,
     out.pitch = uint32_t(GetRowPitch(format, width));
     out.texels = texels;
     return true;
+}
+
+std::string DescribeDdsPixelFormat(const sDdsLevel& level) {
+    char text[160];
+    if (level.fourCC != 0) {
+        char code[5] = {};
+        bool printable = true;
+        for (int i = 0; i < 4; ++i) {
+            code[i] = char(level.fourCC >> (8 * i));
+            printable = printable && code[i] >= 32 && code[i] < 127;
+        }
+        if (printable)
+            std::snprintf(text, sizeof text, "FourCC \"%s\"", code);
+        else
+            std::snprintf(text, sizeof text, "FourCC 0x%08x", level.fourCC);
+        return text;
+    }
+    const char* known = nullptr;
+    for (const sMaskFormat& m : kMaskFormats)
+        if (level.bitCount == m.bits && level.masks[0] == m.red && level.masks[1] == m.green &&
+            level.masks[2] == m.blue && level.masks[3] == m.alpha)
+            known = GetPixelFormatName(m.format);
+    std::snprintf(text, sizeof text, "%u-bit %s%stexels (masks %08x %08x %08x %08x)", level.bitCount,
+                  known ? known : "", known ? " " : "", level.masks[0], level.masks[1], level.masks[2],
+                  level.masks[3]);
+    return text;
 }
 
 eImageProbe ReadJpegFile(std::span<const uint8_t> bytes, const char* name, sDecodedImage& out) {
@@ -188,6 +254,9 @@ eImageProbe ReadPngFile(std::span<const uint8_t> bytes, const char* name, sDecod
     out = sDecodedImage();
     if (!HasPrefix(bytes, "\x89PNG", 4))
         return IMAGE_NOT_RECOGNISED;
+    std::vector<uint8_t> withoutEmptyChunks;
+    if (DropEmptyIdatChunks(bytes, withoutEmptyChunks))
+        return DecodeWithStb(withoutEmptyChunks, name, IMAGE_FILE_PNG, out);
     return DecodeWithStb(bytes, name, IMAGE_FILE_PNG, out);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 // One entry of the reader table.
@@ -59,6 +60,14 @@ struct sDdsLevel {
     int format = PIXEL_FORMAT_UNKNOWN;
     uint32_t pitch = 0;
     std::span<const uint8_t> texels;  // exactly pitch x row count bytes
+    // The header's pixel format as stored, to name a format that is refused.
+    uint32_t fourCC = 0;
+    uint32_t bitCount = 0;
+    uint32_t masks[4] = {};  // red, green, blue, alpha
 };
 bool IsDdsFile(std::span<const uint8_t> bytes);
 bool ReadDdsLevel(std::span<const uint8_t> bytes, const char* name, bool strict, sDdsLevel& out);
+// The stored pixel format of a DDS header in words, for log lines: its
+// FourCC, or its bit count and masks (with the engine format they make
+// where one does), e.g. "32-bit X8R8G8B8 texels (masks 00ff0000 ...)".
+std::string DescribeDdsPixelFormat(const sDdsLevel& level);

@@ -69,5 +69,5 @@ bool DecodeJimg(std::span<const uint8_t> bytes, const char* name, bool managed, 
     if (ReadJimgFile(bytes, name, image) != IMAGE_DECODED)
         return false;
     return CreateTextureFromImage(out, image, PIXEL_FORMAT_A8R8G8B8,
-                                  managed ? TEXTURE_POOL_MANAGED : TEXTURE_POOL_SYSTEMMEM);
+                                  managed ? eTexturePool::Managed : eTexturePool::SystemMemory);
 }

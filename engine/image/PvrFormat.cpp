@@ -99,8 +99,8 @@ ePvrRead ReadPvrImage(std::span<const uint8_t> bytes, const char* name, sPvrImag
     uint32_t tag = 0, surfaces = 0;
     if (!in.ReadU32(height) || !in.ReadU32(width) || !in.ReadU32(mipMaps) || !in.ReadU32(flags) ||
         !in.ReadU32(dataSize) || !in.ReadU32(bitsPerTexel) || !in.ReadU32(masks[0]) || !in.ReadU32(masks[1]) ||
-        !in.ReadU32(masks[2]) || !in.ReadU32(masks[3]) || !in.ReadU32(tag) ||
-        (headerSize == kLongHeader && !in.ReadU32(surfaces))) {
+        !in.ReadU32(masks[2]) || !in.ReadU32(masks[3]) ||
+        (headerSize == kLongHeader && (!in.ReadU32(tag) || !in.ReadU32(surfaces)))) {
         in.Fail("PVR header");
         return ePvrRead::Refused;
     }
@@ -197,7 +197,7 @@ eImageProbe ReadPvrFile(std::span<const uint8_t> bytes, const char* name, sDecod
     return IMAGE_DECODED;
 }
 
-bool DecodePvr(std::span<const uint8_t> bytes, const char* name, int format, int pool, cDirectXTexture& out) {
+bool DecodePvr(std::span<const uint8_t> bytes, const char* name, int format, eTexturePool pool, cDirectXTexture& out) {
     out.Clear();
     sDecodedImage image;
     const eImageProbe probe = ReadPvrFile(bytes, name, image);

@@ -7,9 +7,10 @@
 //    4 height      8 width      12 mip-map count (after level 0)
 //   16 flags: low byte pixel type; 0x100 mip-maps, 0x200 twiddled, 0x1000 cube map
 //   20 data size  24 bits per texel  28..40 red, green, blue, alpha masks
-//   44 tag "PVR!" (not checked)  48 surface count (52-byte header only)
-// Level 0 of surface 0 follows the header, so the mip-map count, data size
-// and bits per texel are never needed to find it.
+//   52-byte header only: 44 tag "PVR!" (not checked), 48 surface count
+// Level 0 of surface 0 starts where the header size says (byte 44 or 52),
+// so the mip-map count, data size and bits per texel are never needed to
+// find it.
 //
 // Pixel types (16-bit values little-endian, red in the high bits):
 //   0x10 RGBA 4444 -> A4R4G4B4     0x11 RGBA 5551 -> A1R5G5B5
@@ -19,6 +20,7 @@
 //   always expanded to A8R8G8B8.
 // Twiddled uncompressed data, cube maps and other pixel types are refused.
 
+#include "engine/graphics/Texture.h"
 #include "engine/image/DecodedImage.h"
 #include "platform/gpu/BgraImage.h"
 
@@ -74,9 +76,8 @@ bool PvrImageToBgra(const sPvrImage& image, sBgraImage& out);
 // engine format kept for the texture (DecodedImage.h for the results).
 eImageProbe ReadPvrFile(std::span<const uint8_t> bytes, const char* name, sDecodedImage& out);
 
-class cDirectXTexture;
 // A texture of a PVR file: false, logging nothing, when the bytes are not
 // PVR (the caller tries the next reader). True when they are: out holds the
 // texture (format / pool as asked; format 0 = the file's own), or stays
 // empty after one logged error for a damaged file.
-bool DecodePvr(std::span<const uint8_t> bytes, const char* name, int format, int pool, cDirectXTexture& out);
+bool DecodePvr(std::span<const uint8_t> bytes, const char* name, int format, eTexturePool pool, cDirectXTexture& out);

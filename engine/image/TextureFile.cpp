@@ -1,6 +1,7 @@
 #include "engine/image/TextureFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/image/DxtEncoder.h"
 #include "engine/image/ImageFile.h"
 
 #include <cstring>
@@ -8,9 +9,9 @@
 
 int GetDecodedTextureFormat() {
     int format = cGraphics::IsCreated() ? GetGraphics()->GetDefaultTextureFormat() : PIXEL_FORMAT_A8R8G8B8;
-    // Decoded images are not compressed in software: a device that asks
-    // for DXT3 to save memory still gets A8R8G8B8 from image files.
-    if (!IsTextureFormat(format) || IsBlockCompressed(format))
+    // DXT3 and DXT5 are compressed here; DXT1 would lose all but one bit of
+    // alpha, so a default of DXT1 (never chosen by the service) gets 32 bits.
+    if (!IsTextureFormat(format) || (IsBlockCompressed(format) && !CanCompressToDxt(format)))
         format = PIXEL_FORMAT_A8R8G8B8;
     return format;
 }
@@ -18,7 +19,7 @@ int GetDecodedTextureFormat() {
 namespace {
 
 // A record with a level of its own: its texels copied row for row.
-bool CreateFixedLevel(cDirectXTexture& out, const sDecodedImage& image, int pool) {
+bool CreateFixedLevel(cDirectXTexture& out, const sDecodedImage& image, eTexturePool pool) {
     if (!out.CreateBlankLevel(int(image.levelWidth), int(image.levelHeight), int(image.width), int(image.height),
                               image.format, pool))
         return false;
@@ -45,14 +46,14 @@ bool CreateFixedLevel(cDirectXTexture& out, const sDecodedImage& image, int pool
 
 }  // namespace
 
-bool CreateTextureFromImage(cDirectXTexture& out, const sDecodedImage& image, int format, int pool) {
+bool CreateTextureFromImage(cDirectXTexture& out, const sDecodedImage& image, int format, eTexturePool pool) {
     out.Clear();
     if (image.levelWidth != 0 && image.levelHeight != 0)
         return CreateFixedLevel(out, image, pool);
     if (format == PIXEL_FORMAT_UNKNOWN)
         format = image.ownFormat != PIXEL_FORMAT_UNKNOWN ? image.ownFormat : GetDecodedTextureFormat();
-    if (IsBlockCompressed(format) && format != image.format)
-        format = PIXEL_FORMAT_A8R8G8B8;  // no software compressor (see GetDecodedTextureFormat)
+    if (IsBlockCompressed(format) && format != image.format && !CanCompressToDxt(format))
+        format = PIXEL_FORMAT_A8R8G8B8;  // see GetDecodedTextureFormat
     if (!out.CreateBlank(int(image.width), int(image.height), format, pool))
         return false;
     uint32_t pitch = 0, levelHeight = 0;
@@ -72,9 +73,12 @@ bool CreateTextureFromImage(cDirectXTexture& out, const sDecodedImage& image, in
                                         : ConvertImageToBgra(image.format, image.texels, image.pitch, image.width,
                                                              image.height);
         const uint32_t sourcePitch = image.format == PIXEL_FORMAT_A8R8G8B8 ? image.pitch : image.width * 4;
-        bool convertible = IsWritableTexelFormat(format) || format == PIXEL_FORMAT_X8R8G8B8;
+        const bool compress = CanCompressToDxt(format);
+        bool convertible = compress || IsWritableTexelFormat(format) || format == PIXEL_FORMAT_X8R8G8B8;
         bool ok = convertible && sourcePitch >= image.width * 4 && bgra.size() >= size_t(sourcePitch) * image.height;
-        for (uint32_t y = 0; ok && y < image.height; ++y) {
+        if (ok && compress)
+            ok = CompressBgraToDxt(format, bgra.data(), sourcePitch, image.width, image.height, bits, pitch);
+        for (uint32_t y = 0; ok && !compress && y < image.height; ++y) {
             const uint8_t* source = bgra.data() + size_t(y) * sourcePitch;
             uint8_t* dest = bits + size_t(y) * pitch;
             for (uint32_t x = 0; x < image.width; ++x, source += 4) {
@@ -104,7 +108,7 @@ bool CreateTextureFromFile(cDirectXTexture& out, std::span<const uint8_t> bytes,
     sDecodedImage image;
     if (!ReadImageFile(bytes, name, image))
         return false;
-    if (!CreateTextureFromImage(out, image, format, managed ? TEXTURE_POOL_MANAGED : TEXTURE_POOL_SYSTEMMEM))
+    if (!CreateTextureFromImage(out, image, format, managed ? eTexturePool::Managed : eTexturePool::SystemMemory))
         return false;
     if (info)
         *info = sImageInfo{image.width, image.height,

@@ -5,13 +5,13 @@
 // for the device goes through here.
 //
 // Format choice: the format asked for; 0 takes the record's own format (DDS,
-// PVR) or else the device's default texture format. Texels are never
-// compressed in software: a block-compressed format other than the record's
-// becomes A8R8G8B8. A record with a level size of its own (GIM) keeps its
-// texels exactly as laid out.
+// PVR) or else the device's default texture format. DXT3 and DXT5 other than
+// the record's own are compressed here (DxtEncoder); DXT1 becomes A8R8G8B8.
+// A record with a level size of its own (GIM) keeps its texels exactly as
+// laid out.
 //
 // Threads: loader threads may call these (the device texture uploads on the
-// main thread at first use).
+// main thread at first use), so compression runs on the loader thread.
 
 #include "engine/graphics/Texture.h"
 #include "engine/image/DecodedImage.h"
@@ -21,7 +21,7 @@
 
 // A texture of the record's image in the pool given. False (logged, out
 // empty) when the device refuses it or the texels cannot be converted.
-bool CreateTextureFromImage(cDirectXTexture& out, const sDecodedImage& image, int format, int pool);
+bool CreateTextureFromImage(cDirectXTexture& out, const sDecodedImage& image, int format, eTexturePool pool);
 
 // A texture from a whole image file of any probed format (ImageFile.h);
 // name is used in log lines; info (optional) gets the file's size and
@@ -31,5 +31,5 @@ bool CreateTextureFromFile(cDirectXTexture& out, std::span<const uint8_t> bytes,
                            const char* name, sImageInfo* info = nullptr);
 
 // The device's default texture format as decoded images take it
-// (A8R8G8B8 without a graphics service or for a compressed default).
+// (A8R8G8B8 without a graphics service or for a DXT1 default).
 int GetDecodedTextureFormat();

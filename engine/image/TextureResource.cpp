@@ -15,7 +15,7 @@ namespace {
 
 std::span<const uint8_t> RemainingBytes(cMemoryStream& stream) {
     uint32_t size = stream.GetSize();
-    uint32_t position = stream.Seek(0, SEEK_FROM_CURRENT);
+    uint32_t position = stream.Seek(0, eSeekOrigin::Current);
     if (!stream.GetData() || position >= size)
         return {};
     return {stream.GetData() + position, size - position};
@@ -44,7 +44,7 @@ bool cTextureResource::Unload() {
     return true;
 }
 
-void cTextureResource::GetInfo(cResourceInfo& info) {
+void cTextureResource::GetInfo(sResourceInfo& info) {
     info.name = GetName();
     cDirectXTexture* texture = GetTexture();
     info.size = texture ? uint32_t(texture->GetByteSize()) : 0;
@@ -82,7 +82,7 @@ std::unique_ptr<cDirectXTexture> DecodeJpgImage(cMemoryStream& stream, bool mana
         return nullptr;
     auto texture = std::make_unique<cDirectXTexture>();
     CreateTextureFromImage(*texture, image, PIXEL_FORMAT_A8R8G8B8,
-                           managed ? TEXTURE_POOL_MANAGED : TEXTURE_POOL_SYSTEMMEM);
+                           managed ? eTexturePool::Managed : eTexturePool::SystemMemory);
     return texture;
 }
 
@@ -179,8 +179,12 @@ bool cResourceDDSTexture::Load() {
     sDdsLevel level;
     if (!ReadDdsLevel(RemainingBytes(stream), GetName().c_str(), true, level))
         return true;  // logged
+    // The log names what the file holds: most refused files are not DXT at
+    // all but another mask format, which the "texture" type reads.
     if (level.format == PIXEL_FORMAT_UNKNOWN)
-        LOG_ERROR("DXT format unrecognized");
+        LOG_ERROR("DXT format unrecognized: \"%s\" holds %s; \"dds_texture\" takes DXT1, DXT3, DXT5 and 32-bit "
+                  "A8R8G8B8 only",
+                  GetName().c_str(), DescribeDdsPixelFormat(level).c_str());
     bool needsReport = level.format == PIXEL_FORMAT_UNKNOWN || IsBlockCompressed(level.format);
     bool supported = level.format != PIXEL_FORMAT_UNKNOWN &&
                      (!cGraphics::IsCreated() || GetGraphics()->IsFormatSupported(level.format));
@@ -196,7 +200,7 @@ bool cResourceDDSTexture::Load() {
     image.pitch = level.pitch;
     image.texels.assign(level.texels.begin(), level.texels.end());
     auto texture = std::make_unique<cDirectXTexture>();
-    CreateTextureFromImage(*texture, image, level.format, TEXTURE_POOL_MANAGED);
+    CreateTextureFromImage(*texture, image, level.format, eTexturePool::Managed);
     SetTexture(std::move(texture));
     return true;
 }

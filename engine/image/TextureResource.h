@@ -32,7 +32,10 @@ public:
     bool Unload() override;
     void LoadFromNode(cXmlNode& node) override { (void)node; }
     // Name and GetByteSize of the held texture (0 without one).
-    void GetInfo(cResourceInfo& info) override;
+    void GetInfo(sResourceInfo& info) override;
+    // A file of the largest texture level and its headers (an AIMG's second
+    // image is a grey alpha picture, compressed as a rule).
+    uint32_t GetMaxDataSize() const override { return uint32_t(kMaxTextureBytes) + (1u << 20); }
 
 
     // Texture operation kept for the types' interface; does nothing.

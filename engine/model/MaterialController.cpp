@@ -65,7 +65,7 @@ cMaterialController::cMaterialController(const cSceneMesh& mesh, const cSceneMat
     std::vector<cTextureStageOps>& operations = m_pass->GetOperations();
     for (size_t i = 0; i < stages.size(); ++i)
         operations.push_back(i == 0 ? TextureTimesFactorOps() : MaskStageOps());
-    m_pass->SetBlendMode(BLEND_MODE_ALPHA);
+    m_pass->SetBlendMode(eBlendMode::Alpha);
 }
 
 bool cMaterialController::BindStageTexture(cRenderStage& stage, const char* name) {

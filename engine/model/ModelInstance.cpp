@@ -214,7 +214,7 @@ void cModelInstance::SetEffect(cResource* effect) {
     }
 }
 
-void* cModelInstance::LockVertices(int lockKind) {
+void* cModelInstance::LockVertices(eBufferLockKind lockKind) {
     if (!m_mesh)
         return nullptr;
     if (m_ownVertices)
@@ -229,7 +229,7 @@ void cModelInstance::UnlockVertices() {
         m_mesh->UnlockVertices();
 }
 
-uint16_t* cModelInstance::LockIndices(int lockKind) {
+uint16_t* cModelInstance::LockIndices(eBufferLockKind lockKind) {
     return m_mesh ? m_mesh->LockIndices(lockKind) : nullptr;
 }
 

@@ -23,6 +23,7 @@
 
 class cDirectXIndexBuffer;
 class cDirectXVertexBuffer;
+enum class eBufferLockKind : int;  // engine/graphics/DeviceBuffer.h
 class cResource;
 
 // Change-mask bits: what moved since the reader (the target geometry) last
@@ -102,11 +103,11 @@ public:
     // The drawn vertices locked (lock kinds of VertexBuffer.h): the whole own
     // copy when there is one, else the mesh's range of the scene buffer.
     // Null without a mesh or when the lock fails.
-    void* LockVertices(int lockKind);
+    void* LockVertices(eBufferLockKind lockKind);
     void UnlockVertices();
     // The mesh's indices locked; their values count from the first drawn
     // vertex. Null without a mesh or when the lock fails.
-    uint16_t* LockIndices(int lockKind);
+    uint16_t* LockIndices(eBufferLockKind lockKind);
     void UnlockIndices();
 
     const cSceneMesh* GetMesh() const { return m_mesh; }

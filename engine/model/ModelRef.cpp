@@ -38,8 +38,8 @@ public:
         m_positionOffset = GetVertexElementOffset(*buffer, kSelectPosition);
         if (m_positionOffset + sizeof(float) * 3 > m_stride)
             return;
-        m_vertices = static_cast<const uint8_t*>(instance.LockVertices(BUFFER_LOCK_READONLY));
-        const uint16_t* indices = instance.LockIndices(BUFFER_LOCK_READONLY);
+        m_vertices = static_cast<const uint8_t*>(instance.LockVertices(eBufferLockKind::ReadOnly));
+        const uint16_t* indices = instance.LockIndices(eBufferLockKind::ReadOnly);
         if (!m_vertices || !indices) {
             if (m_vertices)
                 instance.UnlockVertices();

@@ -62,7 +62,7 @@ bool cSceneData::BuildBuffers(const cSceneFile& file, const std::string& name) {
         // The data were read whole, so a buffer that cannot be locked leaves
         // only itself empty: the next buffer's data are where they belong.
         if (record.vertexCount > 0) {
-            if (void* p = buffer->Lock(0, record.vertexCount, BUFFER_LOCK_PLAIN)) {
+            if (void* p = buffer->Lock(0, record.vertexCount, eBufferLockKind::Plain)) {
                 std::memcpy(p, file.vertexData[v].data(), file.vertexData[v].size());
                 buffer->Unlock();
             }
@@ -74,7 +74,7 @@ bool cSceneData::BuildBuffers(const cSceneFile& file, const std::string& name) {
         const uint32_t count = file.indexCounts[i];
         buffer->SetCount(count);
         if (count > 0) {
-            if (uint16_t* p = buffer->Lock(0, count, BUFFER_LOCK_PLAIN)) {
+            if (uint16_t* p = buffer->Lock(0, count, eBufferLockKind::Plain)) {
                 std::memcpy(p, file.indexData[i].data(), size_t(count) * sizeof(uint16_t));
                 buffer->Unlock();
             }
@@ -133,7 +133,7 @@ cDirectXVertexBuffer* cSceneMesh::GetVertexBuffer() const {
 
 cDirectXIndexBuffer* cSceneMesh::GetIndexBuffer() const { return scene ? scene->GetIndexBuffer(indexBuffer) : nullptr; }
 
-void* cSceneMesh::LockVertices(int lockKind) const {
+void* cSceneMesh::LockVertices(eBufferLockKind lockKind) const {
     cDirectXVertexBuffer* buffer = GetVertexBuffer();
     // A count of 0 would lock the rest of the buffer.
     if (!buffer || vertices.IsEmpty())
@@ -146,7 +146,7 @@ void cSceneMesh::UnlockVertices() const {
         buffer->Unlock();
 }
 
-uint16_t* cSceneMesh::LockIndices(int lockKind) const {
+uint16_t* cSceneMesh::LockIndices(eBufferLockKind lockKind) const {
     cDirectXIndexBuffer* buffer = GetIndexBuffer();
     if (!buffer || indices.IsEmpty())
         return nullptr;
@@ -168,7 +168,7 @@ std::unique_ptr<cDirectXVertexBuffer> cSceneMesh::CloneVertices(bool dynamic) co
     const uint32_t count = vertices.Size();
     if (count == 0)
         return copy;
-    const void* from = source->Lock(vertices.first, count, BUFFER_LOCK_PLAIN);
+    const void* from = source->Lock(vertices.first, count, eBufferLockKind::Plain);
     copy->Assign(from, count);
     if (from)
         source->Unlock();

@@ -45,6 +45,7 @@
 
 class cDirectXIndexBuffer;
 class cDirectXVertexBuffer;
+enum class eBufferLockKind : int;  // engine/graphics/DeviceBuffer.h
 class cSceneData;
 class cStream;
 
@@ -225,11 +226,11 @@ struct cSceneMesh {
     uint32_t GetVertexCount() const { return vertices.Size(); }
     // The first vertex of the mesh's range, that range locked (lock kinds of
     // VertexBuffer.h); null for an empty range or when the lock fails.
-    void* LockVertices(int lockKind) const;
+    void* LockVertices(eBufferLockKind lockKind) const;
     void UnlockVertices() const;
     // The first index of the mesh's index range; null for an empty range or
     // when the lock fails. Unlock with UnlockIndices.
-    uint16_t* LockIndices(int lockKind) const;
+    uint16_t* LockIndices(eBufferLockKind lockKind) const;
     void UnlockIndices() const;
     // A new, caller-owned buffer of the same format holding a copy of the
     // mesh's vertices; null without a scene.

@@ -75,19 +75,19 @@ bool Reserve(cMemoryStream& stream, uint32_t size) {
 
 bool ReadWholeStream(cStream& input, cMemoryStream& output) {
     if (&input == &output) {
-        output.Seek(0, SEEK_FROM_START);
+        output.Seek(0, eSeekOrigin::Start);
         return true;
     }
     output.SetSize(0);
     if (auto* memory = dynamic_cast<cMemoryStream*>(&input)) {
         output.Write(memory->GetData(), memory->GetSize());
-        output.Seek(0, SEEK_FROM_START);
+        output.Seek(0, eSeekOrigin::Start);
         return output.GetSize() == memory->GetSize();
     }
     const uint32_t size = input.GetSize();
     if (!Reserve(output, size))
         return false;
-    input.Seek(0, SEEK_FROM_START);
+    input.Seek(0, eSeekOrigin::Start);
     uint32_t done = 0;
     while (done < size) {
         const uint32_t got = input.Read(output.GetData() + done, size - done);
@@ -95,7 +95,7 @@ bool ReadWholeStream(cStream& input, cMemoryStream& output) {
             break;
         done += got;
     }
-    output.Seek(0, SEEK_FROM_START);
+    output.Seek(0, eSeekOrigin::Start);
     if (done != size) {
         output.SetSize(0);
         return false;
@@ -129,7 +129,7 @@ bool cZlibArchiver::Compress(cStream& input, cMemoryStream& output) {
         source = copy.GetData();
         size = copy.GetSize();
     }
-    input.Seek(0, SEEK_FROM_START);
+    input.Seek(0, eSeekOrigin::Start);
     if (size > 0xFFFFFFFFu - kCompressRoom || !Reserve(output, size + kCompressRoom)) {
         LOG_ERROR("zlib compression failed");
         return false;
@@ -150,7 +150,7 @@ bool cZlibArchiver::Compress(cStream& input, cMemoryStream& output) {
         return false;
     }
     output.SetSize(static_cast<uint32_t>(4 + packed));
-    output.Seek(0, SEEK_FROM_START);
+    output.Seek(0, eSeekOrigin::Start);
     return true;
 }
 
@@ -212,7 +212,7 @@ bool cZlibArchiver::DecompressBytes(const uint8_t* bytes, size_t size, cMemorySt
                       decoded);
         return Report(error, text);
     }
-    output.Seek(0, SEEK_FROM_START);
+    output.Seek(0, eSeekOrigin::Start);
     return true;
 }
 
@@ -259,7 +259,7 @@ bool cArchiverRegistry::Compress(cStream& input, cMemoryStream& output, int mode
                 outName = name;
             }
         }
-        output.Seek(0, SEEK_FROM_START);
+        output.Seek(0, eSeekOrigin::Start);
         return true;
     }
     ReadWholeStream(input, output);
@@ -274,7 +274,7 @@ bool cArchiverRegistry::Decompress(cStream& input, cMemoryStream& output, const 
         return false;
     }
     output.Assign(decoded);
-    output.Seek(0, SEEK_FROM_START);
+    output.Seek(0, eSeekOrigin::Start);
     return true;
 }
 

@@ -45,9 +45,11 @@ public:
 
 class cZlibArchiver : public cArchiver {
 public:
-    // A decoded size above this is refused before anything is allocated: no
-    // resource comes near it, and a lying size word must not allocate gigabytes.
-    static constexpr uint32_t kMaxDecodedSize = 1u << 30;
+    // A decoded size above this is refused before anything is allocated: a
+    // lying size word must not allocate gigabytes. The largest resource is a
+    // texture of the largest level (256 MiB) with its file's headers; the
+    // pack reader bounds each entry tighter by its resource type.
+    static constexpr uint32_t kMaxDecodedSize = 257u << 20;
     // Deflate cannot expand by more than about 1032:1, so a size word beyond
     // that ratio to the stored bytes is a lie.
     static constexpr uint64_t kMaxRatio = 1032;

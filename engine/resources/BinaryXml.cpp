@@ -26,10 +26,10 @@ namespace {
 
 // Seek takes a signed 32-bit offset: positions beyond it are reached in steps.
 void SeekTo(cStream& stream, uint32_t position) {
-    stream.Seek(0, SEEK_FROM_START);
+    stream.Seek(0, eSeekOrigin::Start);
     while (position > 0) {
         const uint32_t step = position > uint32_t(INT32_MAX) ? uint32_t(INT32_MAX) : position;
-        stream.Seek(int32_t(step), SEEK_FROM_CURRENT);
+        stream.Seek(int32_t(step), eSeekOrigin::Current);
         position -= step;
     }
 }

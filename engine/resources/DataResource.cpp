@@ -2,7 +2,7 @@
 
 bool cDataResource::Load() {
     const bool ok = GetSource().Read(m_data, GetName());
-    m_data.Seek(0, SEEK_FROM_START);
+    m_data.Seek(0, eSeekOrigin::Start);
     return ok;
 }
 

@@ -20,15 +20,15 @@ bool cPackSubStream::ReadEntry(cMemoryStream& out) {
     out.SetSize(size);
     if (out.GetSize() != size)
         return false;
-    out.Seek(0, SEEK_FROM_START);
+    out.Seek(0, eSeekOrigin::Start);
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     cStream& pack = GetBase();
     // Seek takes a signed 32-bit offset: entries beyond 2 GiB take two steps.
     constexpr uint32_t kStep = 0x7FFFFFFF;
     const uint32_t offset = GetBaseOffset();
-    uint32_t reached = pack.Seek(static_cast<int32_t>(std::min(offset, kStep)), SEEK_FROM_START);
+    uint32_t reached = pack.Seek(static_cast<int32_t>(std::min(offset, kStep)), eSeekOrigin::Start);
     if (offset > kStep && reached == kStep)
-        reached = pack.Seek(static_cast<int32_t>(offset - kStep), SEEK_FROM_CURRENT);
+        reached = pack.Seek(static_cast<int32_t>(offset - kStep), eSeekOrigin::Current);
     uint32_t done = 0;
     while (reached == offset && done < size) {
         const uint32_t got = pack.Read(out.GetData() + done, size - done);
@@ -125,7 +125,7 @@ bool ReadPackHeader(cStream& stream, sPackHeader& header, std::string& error, bo
     header = sPackHeader();
     badMagic = false;
     const uint64_t fileSize = stream.GetSize();
-    stream.Seek(0, SEEK_FROM_START);
+    stream.Seek(0, eSeekOrigin::Start);
 
     uint8_t start[8];
     if (fileSize < 4 || !ReadExactly(stream, start, 4) || std::memcmp(start, kPackMagic, 4) != 0) {

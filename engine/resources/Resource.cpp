@@ -8,6 +8,8 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Archiver.h"
+#include "engine/resources/DecodeBudget.h"
+#include "engine/resources/DeclaredList.h"
 #include "engine/resources/PackFormat.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Xml.h"
@@ -41,13 +43,35 @@ namespace {
 // a buffer that grew beyond this for one big entry is given back afterwards.
 constexpr uint32_t kKeptScratch = 4u << 20;
 
+// Decodes stored bytes that announce their decoded size no larger than
+// limit, within the budget of decoded pack data in flight.
+bool DecodeStored(cArchiver& archiver, cMemoryStream& stored, uint32_t limit, cMemoryStream& out,
+                  std::string& error) {
+    uint64_t announced = 0;
+    if (archiver.PeekDecodedSize(stored.GetData(), stored.GetSize(), announced) && announced > limit) {
+        error = "the data announces " + std::to_string(announced) + " decoded bytes, more than a resource of its " +
+                "type takes (" + std::to_string(limit) + ")";
+        return false;
+    }
+    // An archiver that states no size is counted for nothing: its own
+    // limits bound what it makes.
+    cDecodeLease lease(GetPackDecodeBudget(), announced);
+    if (!lease.IsHeld()) {
+        error = "the data announces more decoded bytes than may be in flight";
+        return false;
+    }
+    return archiver.DecompressBytes(stored.GetData(), stored.GetSize(), out, &error);
+}
+
 // Pack entries are read whole in one locked read and decoded from memory, so
 // loader threads decode in parallel and never share a stream position.
-bool ReadPackEntry(cPackSubStream& entry, const std::string& archiverName, cMemoryStream& out, std::string& error) {
+bool ReadEncoded(cStream& stream, const std::string& archiverName, uint32_t limit, cMemoryStream& out,
+                 std::string& error) {
+    auto* entry = dynamic_cast<cPackSubStream*>(&stream);
     if (archiverName.empty()) {
-        if (entry.ReadEntry(out))
+        if (entry ? entry->ReadEntry(out) : ReadWholeStream(stream, out))
             return true;
-        error = "the pack gave fewer bytes than the entry holds";
+        error = entry ? "the pack gave fewer bytes than the entry holds" : "stored data could not be read";
         return false;
     }
     cArchiver* archiver = GetArchiverRegistry()->Find(archiverName);
@@ -57,11 +81,11 @@ bool ReadPackEntry(cPackSubStream& entry, const std::string& archiverName, cMemo
         return false;
     }
     thread_local cMemoryStream stored;
-    bool ok = entry.ReadEntry(stored);
+    bool ok = entry ? entry->ReadEntry(stored) : ReadWholeStream(stream, stored);
     if (ok)
-        ok = archiver->DecompressBytes(stored.GetData(), stored.GetSize(), out, &error);
+        ok = DecodeStored(*archiver, stored, limit, out, error);
     else
-        error = "the pack gave fewer bytes than the entry holds";
+        error = entry ? "the pack gave fewer bytes than the entry holds" : "the stored data could not be read";
     if (stored.GetCapacity() > kKeptScratch)
         stored.Resize(0);
     if (!ok)
@@ -74,10 +98,8 @@ bool ReadPackEntry(cPackSubStream& entry, const std::string& archiverName, cMemo
 bool cResourceSource::Read(cMemoryStream& out, const std::string& owner) {
     if (m_stream) {
         std::string error;
-        auto* entry = dynamic_cast<cPackSubStream*>(m_stream.get());
-        if (entry ? ReadPackEntry(*entry, m_archiverName, out, error)
-                  : GetArchiverRegistry()->DecompressFrom(*m_stream, out, m_archiverName, &error)) {
-            out.Seek(0, SEEK_FROM_START);
+        if (ReadEncoded(*m_stream, m_archiverName, m_decodedLimit, out, error)) {
+            out.Seek(0, eSeekOrigin::Start);
             return true;
         }
         LOG_ERROR("resource \"%s\": its data could not be read: %s", owner.c_str(), error.c_str());
@@ -114,7 +136,7 @@ void cResource::Save(cStream& stream) {
         stream.Write(data.GetData(), data.GetSize());
 }
 
-void cResource::GetInfo(cResourceInfo& info) {
+void cResource::GetInfo(sResourceInfo& info) {
     info.name = m_name;
     info.size = m_source.GetSize();
 }
@@ -122,18 +144,10 @@ void cResource::GetInfo(cResourceInfo& info) {
 namespace {
 
 // A resource declared in a resource-list file is the element of its name in
-// that file, read again at each first reference.
+// that file, read again at each first reference (DeclaredList.h).
 void LoadDeclared(cResource& resource) {
-    cXmlDocument document;
-    if (!document.LoadFile(resource.GetSource().GetFilePath()))
-        return;
-    for (cXmlNode* child = document.GetRoot().GetFirstChild(); child; child = child->GetNext()) {
-        const cXmlNode* name = child->FindAttribute("name");
-        if (name && name->GetValue() == resource.GetName()) {
-            resource.LoadFromNode(*child);
-            return;
-        }
-    }
+    WithDeclaredElement(resource.GetSource().GetFilePath(), resource.GetName(),
+                        [&](cXmlNode& element) { resource.LoadFromNode(element); });
 }
 
 }  // namespace

@@ -21,6 +21,11 @@
 class cXmlNode;
 class cResourceRegistry;
 
+// The most decoded bytes one pack entry may hold for a resource type that
+// states no bound of its own: nothing in a game pack needs more (the largest
+// texture level is as big). See cResource::GetMaxDataSize.
+constexpr uint32_t kMaxResourceDataSize = 256u << 20;
+
 // Where a resource's bytes come from: a pack entry stream with the name of
 // the archiver that encoded it, or a loose file path.
 class cResourceSource {
@@ -35,8 +40,13 @@ public:
     // The stream; for a loose file, opens the file on first use.
     std::shared_ptr<cStream> GetStream();
     // Decodes the whole data into out (rewound); false (logged, naming owner
-    // when given) when it cannot be read or decoded.
+    // when given) when it cannot be read or decoded, or when encoded data
+    // announces more decoded bytes than the decoded limit.
     bool Read(cMemoryStream& out, const std::string& owner = {});
+    // The most decoded bytes Read takes from encoded data: set by the pack
+    // reader from the resource type (cResource::GetMaxDataSize).
+    void SetDecodedLimit(uint32_t limit) { m_decodedLimit = limit; }
+    uint32_t GetDecodedLimit() const { return m_decodedLimit; }
 
     const std::string& GetFilePath() const { return m_filePath; }
     const std::string& GetArchiverName() const { return m_archiverName; }
@@ -48,9 +58,10 @@ private:
     std::string m_filePath;
     std::string m_archiverName;
     int m_declared = 0;
+    uint32_t m_decodedLimit = kMaxResourceDataSize;
 };
 
-struct cResourceInfo {
+struct sResourceInfo {
     std::string name;
     uint32_t size = 0;
 };
@@ -70,9 +81,12 @@ public:
     virtual void Save(cStream& stream);
     // Loads from the element of the same name in a resource-list file.
     virtual void LoadFromNode(cXmlNode& node) { (void)node; }
-    virtual void GetInfo(cResourceInfo& info);
+    virtual void GetInfo(sResourceInfo& info);
     virtual bool IsCompressible() const { return true; }
     virtual bool CanSaveUnloaded() const { return true; }
+    // The most decoded bytes a pack entry of this type can need; an entry
+    // that announces more is refused before anything is allocated.
+    virtual uint32_t GetMaxDataSize() const { return kMaxResourceDataSize; }
     virtual const char* GetTypeName() const = 0;
     virtual ~cResource() = default;
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 void LogResourceDump(const char* label, const cResourceRegistry& registry) {
-    std::vector<cResourceInfo> held;
+    std::vector<sResourceInfo> held;
     double total = 0;
     for (cResource* resource : registry.GetAll()) {
         if (resource->GetRefCount() <= 0)
             continue;
-        cResourceInfo info;
+        sResourceInfo info;
         resource->GetInfo(info);
         total += info.size;
         held.push_back(std::move(info));
@@ -20,12 +20,12 @@ void LogResourceDump(const char* label, const cResourceRegistry& registry) {
     // Stable: equal sizes keep the registry's name order, so two dumps of
     // the same scene read alike.
     std::stable_sort(held.begin(), held.end(),
-                     [](const cResourceInfo& a, const cResourceInfo& b) { return a.size > b.size; });
+                     [](const sResourceInfo& a, const sResourceInfo& b) { return a.size > b.size; });
     constexpr double kMillion = 0.000001;
     LOG_INFO("beginning dumping resource list");
     LOG_INFO("resource type: %s", label);
     LOG_INFO("total size: %3.2f", total * kMillion);
-    for (const cResourceInfo& info : held) {
+    for (const sResourceInfo& info : held) {
         LOG_INFO("name: %s", info.name.c_str());
         LOG_INFO("size: %3.2f", info.size * kMillion);
     }

@@ -7,6 +7,7 @@
 #include "engine/core/MemoryStream.h"
 #include "engine/core/TextConvert.h"
 #include "engine/resources/Archiver.h"
+#include "engine/resources/DeclaredList.h"
 #include "engine/resources/PackFormat.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ResourceManager.h"
@@ -91,8 +92,12 @@ void cResourceFile::ReadPack(const std::string& path) {
         cResourceSource source(std::move(entry), header.tables.archivers[e.archiverIndex]);
         cResource* resource =
             manager->CreateResource(header.tables.types[e.typeIndex], header.tables.names[e.nameIndex], source);
-        if (resource)
+        if (resource) {
+            // An entry is decoded whole into memory: it may announce no more
+            // than a resource of its type can need.
+            resource->GetSource().SetDecodedLimit(resource->GetMaxDataSize());
             AddResource(resource);
+        }
     }
     m_packStreams.push_back(std::move(stream));
 }
@@ -162,7 +167,11 @@ void cResourceFile::AddFromDisk(const cDirectoryEntry& file, const std::string& 
         AddResource(resource);
 }
 
-bool cResourceFile::WritePack(cStream& output, int mode) { return WriteResources(m_resources, output, mode); }
+bool cResourceFile::WritePack(cStream& output, int mode) {
+    // Declared resources are loaded to be saved: each list is parsed once.
+    cDeclaredListScope lists;
+    return WriteResources(m_resources, output, mode);
+}
 
 namespace {
 
@@ -182,7 +191,7 @@ bool WriteAll(cStream& output, cMemoryStream& data) {
 
 bool cResourceFile::WriteResources(const std::vector<cResource*>& resources, cStream& output, int mode) {
     output.SetSize(0);
-    output.Seek(0, SEEK_FROM_START);
+    output.Seek(0, eSeekOrigin::Start);
     cArchiverRegistry* archivers = GetArchiverRegistry();
 
     sPackTables tables;
@@ -212,7 +221,7 @@ bool cResourceFile::WriteResources(const std::vector<cResource*>& resources, cSt
     for (size_t i = 0; ok && i < resources.size(); ++i) {
         cResource* resource = resources[i];
         saved.SetSize(0);
-        saved.Seek(0, SEEK_FROM_START);
+        saved.Seek(0, eSeekOrigin::Start);
         // Resources that keep their content in another form than their
         // source (parsed XML, declared elements) are loaded to be saved.
         if (resource->GetSource().IsDeclared() || !resource->CanSaveUnloaded()) {
@@ -234,9 +243,9 @@ bool cResourceFile::WriteResources(const std::vector<cResource*>& resources, cSt
         ok = WriteAll(output, encoded);
         position += encoded.GetSize();
     }
-    ok = ok && output.Seek(static_cast<int32_t>(tablePosition), SEEK_FROM_START) == tablePosition &&
+    ok = ok && output.Seek(static_cast<int32_t>(tablePosition), eSeekOrigin::Start) == tablePosition &&
          WritePackEntries(output, entries);
-    output.Seek(0, SEEK_FROM_END);
+    output.Seek(0, eSeekOrigin::End);
     if (!ok)
         LOG_ERROR("Packing resources: the pack could not be written");
     return ok;
@@ -245,6 +254,7 @@ bool cResourceFile::WriteResources(const std::vector<cResource*>& resources, cSt
 void cResourceFile::WriteMultiPack(const std::string& path, int64_t limit, int mode) {
     if (limit <= 0)
         limit = std::numeric_limits<int64_t>::max();
+    cDeclaredListScope lists;
     size_t next = 0;
     for (int part = 0; next < m_resources.size(); ++part) {
         std::vector<cResource*> chosen;

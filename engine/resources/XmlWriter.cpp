@@ -128,6 +128,6 @@ bool cXmlDocument::Save(cStream& stream) const {
     if (!bare && !AppendNode(out, m_root, indent))
         return TooDeep(m_root);
     stream.SetSize(0);
-    stream.Seek(0, SEEK_FROM_START);
+    stream.Seek(0, eSeekOrigin::Start);
     return WriteText(stream, out);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/KeyframePlayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -205,13 +206,12 @@ void cKeyframeAnimator::SetPlayerFactory(cKeyframePlayerFactory factory) {
 }
 
 void cKeyframeAnimator::Bind(const std::string& binding) {
-    m_player.reset();
-    if (!PlayerFactory()) {
-        LOG_WARNING("%s: no keyframe player for motion \"%s\"", m_owner->GetName().c_str(),
-                    binding.c_str());
-        return;
-    }
-    m_player = PlayerFactory()(m_owner->GetTransform(), binding);
+    std::unique_ptr<cKeyframeClipPlayer> player;
+    if (PlayerFactory())
+        player = PlayerFactory()(m_owner->GetTransform(), binding);
+    else
+        player = std::make_unique<cKeyframePlayer>(m_owner->GetTransform(), binding);
+    m_player = std::move(player);
 }
 
 void cKeyframeAnimator::Release() {

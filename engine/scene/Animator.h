@@ -7,8 +7,8 @@
 // walks enter only children whose visible flag is set; all others enter
 // every child.
 //
-// The visuals and the keyframe player are reached through the two small
-// interfaces below, which they implement.
+// The visuals and the keyframe player (KeyframePlayer.h) are reached
+// through the two small interfaces below, which they implement.
 //
 // No operation divides by a length that can be zero: a length is zero for
 // an animation that is current nowhere, for a clip shortened to nothing and
@@ -16,11 +16,13 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 class cGameObject;
 class cObjectTransform;
 struct cMatrix;
+struct cSceneClip;
 
 // The named-animation side of a visual.
 class cAnimatedVisual {
@@ -47,6 +49,8 @@ public:
 class cKeyframeClipPlayer {
 public:
     virtual ~cKeyframeClipPlayer() = default;
+    // The clips a scene node cuts out of the animation ("add_motion").
+    virtual void AddClips(std::span<const cSceneClip> clips) = 0;
     virtual void Play(const std::string& clip) = 0;
     virtual void Stop() = 0;
     virtual void Resume() = 0;
@@ -70,8 +74,9 @@ public:
     virtual float GetCurrentElapsed() const = 0;
 };
 
-// Makes the player for a binding ("scene.object"); installed by the keyframe
-// player's library. Without one, Bind leaves the object without a player.
+// Makes the player for a binding ("scene.object") in place of a
+// cKeyframePlayer; tests install one to watch what the animator asks of its
+// players.
 using cKeyframePlayerFactory =
     std::function<std::unique_ptr<cKeyframeClipPlayer>(cObjectTransform& owner,
                                                        const std::string& binding)>;
@@ -138,10 +143,13 @@ public:
     cKeyframeAnimator(const cKeyframeAnimator&) = delete;
     cKeyframeAnimator& operator=(const cKeyframeAnimator&) = delete;
 
+    // An empty factory (the default) makes cKeyframePlayer.
     static void SetPlayerFactory(cKeyframePlayerFactory factory);
 
     // A new player for the binding replaces (and destroys) the old one,
-    // even for the same binding.
+    // even for the same binding; clips added to the old one are gone. The
+    // new player is made before the old one goes, so a scene both use stays
+    // loaded.
     void Bind(const std::string& binding);
     void Release();
     cKeyframeClipPlayer* GetPlayer() const { return m_player.get(); }

@@ -2,12 +2,17 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringIdRegistry.h"
+#include "engine/graphics/ViewTransform.h"
 #include "engine/scene/ObjectManager.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
+
+// World alpha at or below this draws nothing; such objects and their
+// subtrees are not collected (unless in debug mode).
+constexpr float kInvisibleAlpha = 0.0001f;
 
 // Main thread only, like the walks that read it.
 bool g_inputConsumed = false;
@@ -160,6 +165,36 @@ void cGameObject::SetModel(const std::string&) {
 void cGameObject::Render() {
     // Draws the visual (and the debug shape in debug mode 2) once visuals
     // exist.
+}
+
+void cGameObject::CollectRenderables(RenderList& list, cViewTransform*& camera) {
+    const cColor& colour = m_transform.GetWorldColor();
+    // A fully transparent object hides its whole subtree: world colour is
+    // the minimum along the path, so nothing below could show either.
+    if (colour.a <= kInvisibleAlpha && m_debugMode == 0)
+        return;
+
+    if (m_visual || m_properties.HasFlag(PF_ALWAYS_COLLECT) || m_debugMode != 0) {
+        bool inside = true;
+        const cObjectManager* manager = cObjectManager::GetActive();
+        if (camera && manager && manager->GetCulling()) {
+            if (m_transform.AreBoundsDirty())
+                m_transform.UpdateBounds();
+            inside = camera->GetFrustum().IntersectsBox(m_transform.GetWorldBounds());
+        }
+        // An object outside the frustum is not drawn, but its children may
+        // still be inside it.
+        if (inside) {
+            const bool opaque = m_properties.HasFlag(PF_OPAQUE) && colour.a == 1.0f;
+            list.push_back({this, camera, opaque ? kOpaqueRenderKey : 0u});
+        }
+    }
+
+    for (size_t i = 0; i < m_node.m_children.size(); ++i) {
+        cGameObject* child = m_node.m_children[i];
+        if (child->IsVisible())
+            child->CollectRenderables(list, camera);
+    }
 }
 
 void cGameObject::Update(float dt) {

@@ -20,10 +20,12 @@
 #include "engine/scene/ObjectNode.h"
 #include "engine/scene/ObjectTransform.h"
 #include "engine/scene/PropertyTable.h"
+#include "engine/scene/RenderList.h"
 
 #include <map>
 #include <string>
 
+class cViewTransform;
 class cVisual;
 
 class cGameObject {
@@ -48,6 +50,11 @@ public:
     // queue, then destroys the children from the last to the first.
     virtual ~cGameObject();
     virtual void Render();
+    // Appends this object and its visible subtree to the render list, pre-
+    // order. The camera variable is shared by the whole walk: a camera
+    // object stores its view transform there and stays current for all
+    // that is collected after it. Called only for visible objects.
+    virtual void CollectRenderables(RenderList& list, cViewTransform*& camera);
     virtual void Update(float dt);
     virtual void Draw();
     virtual void LoadTextures();

@@ -35,7 +35,7 @@ void Load(cGameObject& object, const cSceneNode& node, int depth) {
     }
 
     cObjectTransform& transform = object.GetTransform();
-    const cSceneColour& colour = node.GetColour();
+    const sSceneColour& colour = node.GetColour();
     transform.SetLocalMatrix(node.GetMatrix());
     transform.SetColor(colour.r, colour.g, colour.b, colour.a);
     bool matrixChanged = false;
@@ -45,6 +45,9 @@ void Load(cGameObject& object, const cSceneNode& node, int depth) {
 
     if (node.motion != -1)
         object.GetKeyframeAnimator().Bind(node.GetMotion());
+    if (cKeyframeClipPlayer* player = object.GetKeyframeAnimator().GetPlayer())
+        if (!node.GetClips().empty())
+            player->AddClips(node.GetClips());
 
     // Every attribute reaches the object before its children exist, so a
     // creator's bindings and SetAttribute see them in file order.

@@ -6,10 +6,10 @@ struct cSceneNode;
 
 // Loads the node into the object, in this order: its model, the speeds of
 // its visual's motions, its local matrix and colour (world values follow at
-// once), its keyframe binding, its properties in file order, then its
-// children depth first (each created through the object manager's type
-// registry, given its enable and visible flags, then loaded), and last
-// OnLoaded. A child whose condition excludes it under the current effect
+// once), its keyframe binding and its player's clips, its properties in file
+// order, then its children depth first (each created through the object
+// manager's type registry, given its enable and visible flags, then loaded),
+// and last OnLoaded. A child whose condition excludes it under the current effect
 // path is skipped; a child of an unknown type is logged and skipped.
 // The node must belong to a complete model (SceneModel.h).
 void LoadObjectFromNode(cGameObject& object, const cSceneNode& node);

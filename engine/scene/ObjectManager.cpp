@@ -73,6 +73,14 @@ cObjectManager* cObjectManager::GetActive() {
     return g_manager;
 }
 
+void cObjectManager::Render() {
+    m_screenView.Render(m_root.get());
+}
+
+void cObjectManager::RenderSubtree(cGameObject* root, RenderList& list, cViewTransform* camera) {
+    m_screenView.DrawList(root, list, camera);
+}
+
 void cObjectManager::RegisterBuiltInTypes() {
     // The creator index is the position in this list; the other built-in
     // keywords join as their types are built.

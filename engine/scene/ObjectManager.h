@@ -15,6 +15,9 @@
 #include "engine/core/Singleton.h"
 #include "engine/scene/Delegate.h"
 #include "engine/scene/FactoryRegistry.h"
+#include "engine/scene/RenderList.h"
+#include "engine/scene/SceneLightList.h"
+#include "engine/scene/ScreenView.h"
 
 #include <atomic>
 #include <memory>
@@ -59,6 +62,14 @@ public:
     // objects marked for deletion. Main thread, once per frame.
     void Update(float dt);
 
+    // The render step's draw of the whole tree, inside the graphics frame.
+    // The manager's lock is not taken (see ScreenView.h).
+    void Render();
+    // Collects, sorts and draws one subtree into the caller's list (pass it
+    // empty), starting the walk with the given camera; render targets,
+    // screen cameras and fades draw their subtrees through it.
+    void RenderSubtree(cGameObject* root, RenderList& list, cViewTransform* camera);
+
     // Moves the object under newParent at the next Update, then calls the
     // handler with the object. A null object only runs the handler on the
     // main thread; a null parent detaches the object. Ignored once shutdown
@@ -87,6 +98,10 @@ public:
 
     cGameObject* GetRoot() const { return m_root.get(); }
     cGameObject* GetCamera() const { return m_camera; }
+
+    // Scene-light objects register their lights here; the draw switches them.
+    cSceneLightList& GetSceneLights() { return m_sceneLights; }
+    cScreenView& GetScreenView() { return m_screenView; }
 
     bool GetShowShapes() const { return m_showShapes; }
     void SetShowShapes(bool show) { m_showShapes = show; }
@@ -118,6 +133,9 @@ private:
     void RegisterBuiltInTypes();
 
     float m_pickRay[6] = {};
+    // The screen view keeps a reference to the light list: lights first.
+    cSceneLightList m_sceneLights;
+    cScreenView m_screenView{m_sceneLights};
     cFactoryRegistry m_registry;
     std::vector<sAttachEntry> m_attachQueue;
     // The entries the running Update took out, so that an object destroyed

@@ -53,7 +53,7 @@ public:
         node.name = InternString(rootName);
         node.type = InternString("object");
         node.matrix = InternMatrix(cMatrix());
-        node.colour = InternColour(cSceneColour());
+        node.colour = InternColour(sSceneColour());
         m_model->nodes.push_back(node);
         m_path.push_back(rootName);
         CompileNode(root, 0, 1);
@@ -89,7 +89,7 @@ private:
         return entry->second;
     }
 
-    uint32_t InternColour(const cSceneColour& colour) {
+    uint32_t InternColour(const sSceneColour& colour) {
         const float values[4] = {colour.r, colour.g, colour.b, colour.a};
         auto [entry, added] = m_colourIndex.try_emplace(BitsOf<4>(values), static_cast<uint32_t>(m_model->colours.size()));
         if (added)
@@ -250,8 +250,8 @@ private:
         return matrix;
     }
 
-    cSceneColour ReadColour(const cXmlNode& attribute) {
-        cSceneColour colour;
+    sSceneColour ReadColour(const cXmlNode& attribute) {
+        sSceneColour colour;
         const char* rest = nullptr;
         const int read = ParseColour4(attribute.GetValue().c_str(), colour, &rest);
         if (read == 0)
@@ -301,7 +301,7 @@ int ParseNodeCondition(std::string_view text) {
     return SCENE_ALWAYS;
 }
 
-int ParseColour4(const char* text, cSceneColour& colour, const char** rest) {
+int ParseColour4(const char* text, sSceneColour& colour, const char** rest) {
     float values[4] = {colour.a, colour.r, colour.g, colour.b};
     const int read = ScanFloats(text, values, 4, rest);
     colour.a = values[0];

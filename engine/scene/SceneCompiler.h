@@ -57,4 +57,4 @@ int ParseNodeCondition(std::string_view text);
 // The "color" reading: up to four numbers into alpha, red, green, blue in
 // that order; channels without a number keep their value. Returns how many
 // numbers were read; rest (when given) is set to what follows the last one.
-int ParseColour4(const char* text, cSceneColour& colour, const char** rest = nullptr);
+int ParseColour4(const char* text, sSceneColour& colour, const char** rest = nullptr);

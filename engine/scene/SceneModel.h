@@ -73,7 +73,7 @@ public:
     std::vector<uint32_t> stringOffsets;
     std::vector<cSceneNode> nodes;
     std::vector<cMatrix> matrices;
-    std::vector<cSceneColour> colours;
+    std::vector<sSceneColour> colours;
     std::vector<cSceneMotion> motions;
     std::vector<cSceneProperty> properties;
     std::vector<cSceneClip> clips;

@@ -97,7 +97,7 @@ private:
 
         ok = ok && SeekTo(ARRAY_COLOURS);
         model.colours.resize(m_places[ARRAY_COLOURS].count);
-        for (cSceneColour& colour : model.colours)
+        for (sSceneColour& colour : model.colours)
             ok = ok && m_in.ReadFloat(colour.r) && m_in.ReadFloat(colour.g) && m_in.ReadFloat(colour.b) &&
                  m_in.ReadFloat(colour.a);
 

@@ -73,7 +73,7 @@ std::vector<uint8_t> SceneModelToBytes(const cSceneModel& model) {
             out.Float(value);
 
     begin(model.colours.size());
-    for (const cSceneColour& colour : model.colours)
+    for (const sSceneColour& colour : model.colours)
         for (float value : {colour.r, colour.g, colour.b, colour.a})
             out.Float(value);
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-const cSceneColour kWhite;
+const sSceneColour kWhite;
 
 // The range [first, end) of an array, empty when it does not lie inside it
 // (only a node without its model, or one edited by hand, can be outside).
@@ -31,7 +31,7 @@ const cMatrix& cSceneNode::GetMatrix() const {
     return model->matrices[matrix];
 }
 
-const cSceneColour& cSceneNode::GetColour() const {
+const sSceneColour& cSceneNode::GetColour() const {
     if (!model || colour >= model->colours.size())
         return kWhite;
     return model->colours[colour];

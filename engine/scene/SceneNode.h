@@ -15,7 +15,7 @@
 class cSceneModel;
 
 // A node's local colour; white when the source gives none.
-struct cSceneColour {
+struct sSceneColour {
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
 };
 
@@ -72,7 +72,7 @@ struct cSceneNode {
     const char* GetModelName() const;
     const char* GetMotion() const;
     const cMatrix& GetMatrix() const;
-    const cSceneColour& GetColour() const;
+    const sSceneColour& GetColour() const;
     uint32_t GetChildCount() const { return endChild - firstChild; }
     std::span<const cSceneNode> GetChildren() const;
     std::span<const cSceneMotion> GetMotions() const;

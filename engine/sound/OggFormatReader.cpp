@@ -27,7 +27,7 @@ size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
 int SeekCallback(void* source, ogg_int64_t offset, int whence) {
     if (offset < INT32_MIN || offset > INT32_MAX)
         return -1;
-    const int origin = whence == SEEK_SET ? SEEK_FROM_START : whence == SEEK_CUR ? SEEK_FROM_CURRENT : SEEK_FROM_END;
+    const eSeekOrigin origin = whence == SEEK_SET ? eSeekOrigin::Start : whence == SEEK_CUR ? eSeekOrigin::Current : eSeekOrigin::End;
     static_cast<cStream*>(source)->Seek(static_cast<int32_t>(offset), origin);
     return 0;
 }

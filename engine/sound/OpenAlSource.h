@@ -70,7 +70,7 @@ private:
     cSoundVoice* m_voice = nullptr;
     uint32_t m_queued = 0;
     float m_gain = 1.0f;
-    cVoiceFormat m_format;
+    sVoiceFormat m_format;
     bool m_playable = false;
     int64_t m_totalFrames = 0;
 };

@@ -24,9 +24,9 @@ uint32_t cSharedSoundStream::ReadAt(uint64_t position, void* buffer, uint32_t co
     std::lock_guard<std::mutex> lock(m_lock);
     // Seek takes a signed offset: windows beyond 2 GiB take two steps.
     constexpr uint64_t kStep = 0x7FFFFFFF;
-    uint64_t reached = m_stream->Seek(static_cast<int32_t>(std::min(target, kStep)), SEEK_FROM_START);
+    uint64_t reached = m_stream->Seek(static_cast<int32_t>(std::min(target, kStep)), eSeekOrigin::Start);
     if (target > kStep && reached == kStep)
-        reached = m_stream->Seek(static_cast<int32_t>(std::min(target - kStep, kStep)), SEEK_FROM_CURRENT);
+        reached = m_stream->Seek(static_cast<int32_t>(std::min(target - kStep, kStep)), eSeekOrigin::Current);
     if (reached != target)
         return 0;
     return m_stream->Read(buffer, count);
@@ -36,7 +36,7 @@ void cSharedSoundStream::SeekStream(uint32_t byteOffset) {
     if (!m_stream)
         return;
     std::lock_guard<std::mutex> lock(m_lock);
-    m_stream->Seek(static_cast<int32_t>(std::min<uint32_t>(byteOffset, 0x7FFFFFFF)), SEEK_FROM_START);
+    m_stream->Seek(static_cast<int32_t>(std::min<uint32_t>(byteOffset, 0x7FFFFFFF)), eSeekOrigin::Start);
 }
 
 uint32_t cSoundStreamCursor::Read(void* buffer, uint32_t count) {
@@ -45,7 +45,7 @@ uint32_t cSoundStreamCursor::Read(void* buffer, uint32_t count) {
     return done;
 }
 
-uint32_t cSoundStreamCursor::Seek(int32_t offset, int origin) {
+uint32_t cSoundStreamCursor::Seek(int32_t offset, eSeekOrigin origin) {
     m_position = ResolveSeek(offset, origin, m_position, m_window->GetSize(), "sound stream");
     return m_position;
 }

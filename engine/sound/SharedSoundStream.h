@@ -47,7 +47,7 @@ public:
     uint32_t Read(void* buffer, uint32_t count) override;
     uint32_t Write(const void*, uint32_t) override { return 0; }
     // Clamped to [0, size].
-    uint32_t Seek(int32_t offset, int origin) override;
+    uint32_t Seek(int32_t offset, eSeekOrigin origin) override;
 
 private:
     std::shared_ptr<cSharedSoundStream> m_window;

@@ -30,7 +30,7 @@ std::unique_ptr<cSoundFormatReader> cSoundProbeRegistry::Probe(const std::shared
     for (tSoundProbe probe : probes) {
         if (auto reader = probe(stream, name))
             return reader;
-        stream->Seek(static_cast<int32_t>(std::min<uint32_t>(start, 0x7FFFFFFF)), SEEK_FROM_START);
+        stream->Seek(static_cast<int32_t>(std::min<uint32_t>(start, 0x7FFFFFFF)), eSeekOrigin::Start);
     }
     return nullptr;
 }

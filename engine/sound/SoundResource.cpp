@@ -15,7 +15,7 @@ bool LooksLikeKnownSound(cStream& stream) {
     char magic[4] = {};
     const uint32_t start = stream.GetPosition();
     const uint32_t got = stream.Read(magic, 4);
-    stream.Seek(static_cast<int32_t>(start), SEEK_FROM_START);
+    stream.Seek(static_cast<int32_t>(start), eSeekOrigin::Start);
     return got == 4 && (std::memcmp(magic, "RIFF", 4) == 0 || std::memcmp(magic, "OggS", 4) == 0);
 }
 
@@ -37,7 +37,7 @@ bool cSoundResource::Load() {
             LOG_ERROR("sound \"%s\": its data could not be opened", GetName().c_str());
             return m_reader.reset(), false;
         }
-        stream->Seek(0, SEEK_FROM_START);
+        stream->Seek(0, eSeekOrigin::Start);
     }
     m_reader = GetSoundProbeRegistry()->Probe(stream, GetName());
     if (!m_reader && !LooksLikeKnownSound(*stream))

@@ -8,6 +8,7 @@
 #include "engine/image/TextureResource.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Xml.h"
+#include "platform/gpu/TextureFormats.h"
 
 #include <algorithm>
 
@@ -37,6 +38,20 @@ void ReadRect(const std::string& text, int32_t* out[4]) {
         *out[i] = value;
         left.remove_prefix(length);
     }
+}
+
+// A glyph rectangle lies on one font page: every edge between 0 and the
+// largest texture side. The order of the edges is not checked (a symbol may
+// give fewer than four numbers), but with the edges bounded their
+// differences, the glyph's width and height, can never overflow.
+bool IsOnFontPage(const cFontGlyph& glyph) {
+    const auto inside = [](int32_t edge) { return edge >= 0 && edge <= int32_t(kMaxTextureSide); };
+    return inside(glyph.left) && inside(glyph.top) && inside(glyph.right) && inside(glyph.bottom);
+}
+
+void LogGlyphOffPage(const std::string& font, uint32_t code, const cFontGlyph& glyph) {
+    LOG_ERROR("font %s: glyph %u refused: its rectangle %d %d %d %d is not on a font page (0 to %u)", font.c_str(),
+              code, glyph.left, glyph.top, glyph.right, glyph.bottom, kMaxTextureSide);
 }
 
 }  // namespace
@@ -92,8 +107,12 @@ bool cFontResource::ReadBinary(const uint8_t* bytes, size_t size) {
 
     m_textureNames = std::move(names);
     m_height = static_cast<int32_t>(height);
-    for (auto& [code, glyph] : glyphs)
-        m_glyphs[code] = glyph;
+    for (auto& [code, glyph] : glyphs) {
+        if (IsOnFontPage(glyph))
+            m_glyphs[code] = glyph;
+        else
+            LogGlyphOffPage(GetName(), code, glyph);
+    }
     m_space = static_cast<int32_t>(space);
     m_scale = scale;
     m_upper = upper;
@@ -151,12 +170,19 @@ void cFontResource::LoadFromNode(cXmlNode& node) {
 
 void cFontResource::ReadSymbol(const cXmlNode& symbol) {
     const uint32_t code = static_cast<uint32_t>(GetXmlAttributeInt(&symbol, "char", 0));
-    cFontGlyph& glyph = m_glyphs[code];
+    // Built aside: a refused symbol leaves the glyph of its code as it was.
+    auto existing = m_glyphs.find(code);
+    cFontGlyph glyph = existing == m_glyphs.end() ? cFontGlyph() : existing->second;
     int32_t* rect[4] = {&glyph.left, &glyph.top, &glyph.right, &glyph.bottom};
     ReadRect(GetXmlAttribute(&symbol, "rect", ""), rect);
+    if (!IsOnFontPage(glyph)) {
+        LogGlyphOffPage(GetName(), code, glyph);
+        return;
+    }
     glyph.advanceLeft = ReadFloatAttribute(symbol, "left", 0.0f);
     glyph.advanceRight = ReadFloatAttribute(symbol, "right", 0.0f);
     glyph.textureIndex = GetXmlAttributeInt(&symbol, "tex_id", 0);
+    m_glyphs[code] = glyph;
     m_height = std::max(m_height, glyph.bottom - glyph.top);
 }
 

@@ -16,6 +16,10 @@
 // with fewer than four numbers keeps the missing ones. Other children are
 // skipped.
 //
+// In both forms a glyph rectangle must lie on a font page: an edge below 0
+// or beyond the largest texture side refuses that glyph (logged), the
+// rest of the font stays.
+//
 // Binary form (little-endian; every u32 and float big-endian under the pack
 // command's byte-swap flag, which the reader never undoes):
 //
@@ -74,6 +78,9 @@ public:
     // Reads the declared form, then resolves the textures.
     void LoadFromNode(cXmlNode& node) override;
     const char* GetTypeName() const override { return "font"; }
+    // The binary form of a glyph for every 16-bit code comes to 2 MiB; the
+    // names of the pages add little.
+    uint32_t GetMaxDataSize() const override { return 16u << 20; }
 
     // Reads the binary form (nothing else); false for a damaged one, logged
     // with the resource's name, leaving the font as it was.

@@ -44,7 +44,7 @@ cGraphicsTextBase::~cGraphicsTextBase() = default;
 
 cRenderPassHandle cGraphicsTextBase::CreateRenderPass() {
     auto pass = std::make_shared<cRenderPass>(nullptr);
-    pass->SetBlendMode(BLEND_MODE_ALPHA);
+    pass->SetBlendMode(eBlendMode::Alpha);
     return pass;
 }
 
@@ -139,7 +139,7 @@ void cGraphicsTextBase::BuildText(const cIntRect& box, cTextMesh& mesh, std::u16
     vertices.SetCount(total * 4);
     if (total == 0)
         return;
-    auto* out = static_cast<cTextVertex*>(vertices.Lock(0, 0, BUFFER_LOCK_DISCARD));
+    auto* out = static_cast<cTextVertex*>(vertices.Lock(0, 0, eBufferLockKind::Discard));
     if (!out) {
         vertices.SetCount(0);
         return;
@@ -188,7 +188,7 @@ bool cGraphicsTextBase::Draw(cTextMesh& mesh, const cTextColor& color) {
 
     cRenderStage& stage = m_pass->GetStages()[0];
     const cFontResource* font = mesh.GetFont();
-    stage.SetFilter(font && !font->GetFilter() ? FILTER_POINT : FILTER_BEST);
+    stage.SetFilter(font && !font->GetFilter() ? eFilterKind::Point : eFilterKind::Best);
     mesh.GetVertices().Select();
     graphics->GetQuadIndexBuffer()->Select();
 

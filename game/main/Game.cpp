@@ -41,6 +41,11 @@ cAppHandler ActivationHandler(cGame* game) {
 
 cGame::cGame() : m_stats(1024.0f, 768.0f, 1.0f, 2000.0f, cVector3(0.0f, 0.0f, 0.0f)) {
     GetApplication()->AddListener(ActivationHandler(this));
+    // Cut-out art (alpha 0 around the shape) is often drawn without
+    // blending: the alpha test keeps its transparent texels from showing
+    // and from writing depth.
+    if (cGraphics::IsCreated())
+        GetGraphics()->SetAlphaTest(true, 1, GPU_CMP_GREATER_EQUAL);
     if (cSoundResource* theme = FindResource<cSoundResource>("quenwick_gameplay_theme2_final")) {
         cSoundPlayer* player = GetSoundPlayer();
         player->PlayMusic(theme, player->GetMusicFadeTime(), 1.0f, true);

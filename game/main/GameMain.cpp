@@ -19,6 +19,8 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/VideoSize.h"
+#include "engine/image/TextureResource.h"
 #include "engine/text/GraphicsResourceTypes.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/scene/ObjectManager.h"
@@ -106,6 +108,10 @@ void MountDataSources() {
     resources->AddFile("wallpapers" + localization.substr(std::string("localization").size()));
 }
 
+void InstallTextureReload() {
+    GetGraphics()->SetTextureReloadHook(ReloadAllTextures);
+}
+
 int GameMain(const std::vector<std::string>& args) {
     GetEditionFlags()->Set(1);
     cBuildInfo* build = GetBuildInfo();
@@ -126,12 +132,17 @@ int GameMain(const std::vector<std::string>& args) {
         params.commandLine = JoinWords(args);
         params.singleInstance = true;
         params.beforeWindowCreate = SetGlContextAttributes;
+        // The window opens at the picture size the device will be made with.
+        const sVideoSize size = ReadVideoSize(*config);
+        params.clientWidth = size.width;
+        params.clientHeight = size.height;
         if (!GetApplication()->CreateAppWindow(params, productId, "Loading..."))
             return 1;
         // A device that cannot be made has been reported (log and message box).
         if (!StartGraphics(build->GetScreenRect()))
             return 1;
         cGraphics* graphics = GetGraphics();
+        InstallTextureReload();
         // The effect path is off: fixed-function lighting off, a dim ambient,
         // and every frame starts with depth writes off.
         graphics->SetLighting(false);

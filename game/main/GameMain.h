@@ -18,6 +18,10 @@ void TakeLanguageFromCommandLine(const std::vector<std::string>& args);
 // "SaveSlots", "splash" and the wallpaper archive.
 void MountDataSources();
 
+// Lets the texture-quality option take effect: when the graphics service's
+// default texture format changes, every loaded texture is reloaded in it.
+void InstallTextureReload();
+
 // args: the command line's words, the program name first. 0 after a normal
 // run; 1 when the window cannot be made (another copy runs) or after
 // building packs.

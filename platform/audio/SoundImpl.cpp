@@ -140,7 +140,7 @@ void cSoundImpl::DestroyVoice(cSoundVoice* voice) {
     delete voice;
 }
 
-cSoundVoice* cSoundImpl::AcquireVoice(const cVoiceFormat& format) {
+cSoundVoice* cSoundImpl::AcquireVoice(const sVoiceFormat& format) {
     cSoundVoice* voice = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_poolLock);

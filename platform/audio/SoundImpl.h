@@ -35,7 +35,7 @@ struct cSoundDeviceOptions {
 };
 
 // The PCM layout a voice is prepared for.
-struct cVoiceFormat {
+struct sVoiceFormat {
     int channels = 0;
     int bitsPerSample = 0;
     int samplesPerSecond = 0;
@@ -59,7 +59,7 @@ public:
     void SetTask(std::function<void()> task) { m_task = std::move(task); }
 
     // A free voice prepared for the format, or null (no device, pool empty).
-    cSoundVoice* AcquireVoice(const cVoiceFormat& format);
+    cSoundVoice* AcquireVoice(const sVoiceFormat& format);
     void ReleaseVoice(cSoundVoice* voice);
     size_t GetFreeVoiceCount();
 

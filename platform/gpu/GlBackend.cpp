@@ -96,6 +96,21 @@ GLuint CompileShader(GLenum kind, const std::string& source) {
     return shader;
 }
 
+// Without a window manager nobody grows a window asked to go full screen,
+// while SDL reports the display's size from then on: the window is moved and
+// sized over the display first (as the window layer does), so that the back
+// buffer really is the size the device is told.
+void CoverDisplay(SDL_Window* window) {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP)
+        return;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
+        return;
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
+
 } // namespace
 
 void SetGlContextAttributes() {
@@ -210,8 +225,10 @@ bool cGlBackend::Reset(const sGpuPresentSettings& settings) {
     if (settings.windowed) {
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowSize(window, settings.width, settings.height);
-    } else if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-        LOG_WARNING("full screen refused: %s", SDL_GetError());
+    } else {
+        CoverDisplay(window);
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            LOG_WARNING("full screen refused: %s", SDL_GetError());
     }
     const bool swapTaken = SDL_GL_SetSwapInterval(settings.swapInterval ? 1 : 0) == 0;
     if (!swapTaken && settings.swapInterval)

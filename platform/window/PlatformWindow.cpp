@@ -45,6 +45,24 @@ SDL_Surface* WrapPixels(const uint32_t* rgba, int width, int height) {
                                               width * 4, SDL_PIXELFORMAT_RGBA32);
 }
 
+// Full screen on the desktop is the window manager's business on X11: SDL
+// asks it, and from then on reports the display's size as the window's
+// whether or not anyone obliged. Without a window manager (a bare X server,
+// a kiosk session) the window kept its size, and the picture laid out for
+// the display fell partly outside it. Moving and sizing the window over the
+// display first makes the report true either way; a window manager then
+// only takes the frame away.
+void CoverDisplay(SDL_Window* window) {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP)
+        return;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0)
+        return;
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
+
 }  // namespace
 
 struct cPlatformWindow::cImpl {
@@ -120,7 +138,7 @@ bool cPlatformWindow::cImpl::Translate(const SDL_Event& e, sWindowEvent& out) {
             if (!IsOurs(e.button.windowID) || e.button.which == SDL_TOUCH_MOUSEID)
                 return false;
             out.type = e.type == SDL_MOUSEBUTTONDOWN ? WINDOW_EVENT_BUTTON_DOWN : WINDOW_EVENT_BUTTON_UP;
-            out.button = e.button.button;
+            out.button = static_cast<eMouseButton>(e.button.button);
             out.clicks = e.button.clicks;
             out.x = e.button.x;
             out.y = e.button.y;
@@ -277,6 +295,8 @@ std::string cPlatformWindow::GetTitle() const {
 bool cPlatformWindow::SetFullscreen(bool fullscreen) {
     if (!m_impl->window)
         return false;
+    if (fullscreen)
+        CoverDisplay(m_impl->window);
     if (SDL_SetWindowFullscreen(m_impl->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         LOG_ERROR("Can not switch the window to %s: %s", fullscreen ? "full screen" : "windowed mode",
                   SDL_GetError());

@@ -37,13 +37,15 @@ enum eWindowEventType {
     WINDOW_EVENT_ORIENTATION,
 };
 
-// Mouse buttons, numbered as the platform numbers them.
-enum eMouseButton {
-    MOUSE_BUTTON_LEFT = 1,
-    MOUSE_BUTTON_MIDDLE = 2,
-    MOUSE_BUTTON_RIGHT = 3,
-    MOUSE_BUTTON_X1 = 4,
-    MOUSE_BUTTON_X2 = 5,
+// Mouse buttons, numbered as the platform numbers them; a mouse with more
+// buttons reports higher numbers, which nothing here names.
+enum class eMouseButton : int {
+    None = 0,
+    Left = 1,
+    Middle = 2,
+    Right = 3,
+    X1 = 4,
+    X2 = 5,
 };
 
 // Display orientations, with the values the engine logs and stores.
@@ -60,7 +62,7 @@ struct sWindowEvent {
     int y = 0;
     int dx = 0;
     int dy = 0;
-    int button = 0;  // eMouseButton
+    eMouseButton button = eMouseButton::None;
     int clicks = 0;
     // The key's physical code: its USB HID usage id (4 'A', 40 Return, 41
     // Escape, 224 left Ctrl ...), whatever the keyboard layout.

@@ -34,7 +34,7 @@ std::vector<uint8_t> Convert(const uint8_t* data, size_t size, bool swap, bool& 
     SetByteSwap(swap);
     cMemoryStream input, output;
     input.Write(data, static_cast<uint32_t>(size));
-    input.Seek(0, SEEK_FROM_START);
+    input.Seek(0, eSeekOrigin::Start);
     ok = ConvertSceneFile(input, output, "fuzz");
     SetByteSwap(false);
     return std::vector<uint8_t>(output.GetData(), output.GetData() + output.GetSize());
@@ -50,11 +50,11 @@ size_t Walk(const cSceneData& scene) {
         cDirectXVertexBuffer* buffer = mesh->GetVertexBuffer();
         Check(buffer != nullptr && mesh->GetIndexBuffer() != nullptr);
         const uint32_t stride = buffer->GetStride();
-        if (const auto* vertices = static_cast<const uint8_t*>(mesh->LockVertices(BUFFER_LOCK_READONLY))) {
+        if (const auto* vertices = static_cast<const uint8_t*>(mesh->LockVertices(eBufferLockKind::ReadOnly))) {
             touched += vertices[size_t(mesh->GetVertexCount()) * stride - 1];
             mesh->UnlockVertices();
         }
-        if (const uint16_t* indices = mesh->LockIndices(BUFFER_LOCK_READONLY)) {
+        if (const uint16_t* indices = mesh->LockIndices(eBufferLockKind::ReadOnly)) {
             for (uint32_t i = 0; i < mesh->indices.Size(); ++i)
                 Check(indices[i] < mesh->GetVertexCount());
             mesh->UnlockIndices();

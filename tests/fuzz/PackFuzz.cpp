@@ -44,8 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     manager->AddFile(path);
     if (cResourceFile* file = manager->GetFile(path)) {
         for (cResource* resource : file->GetResources()) {
-            cMemoryStream bytes;
-            resource->GetSource().Read(bytes, resource->GetName());
+            {
+                // Dropped before the load below reads the entry again: an
+                // entry may decode to a few hundred MiB, and two copies at
+                // once would double what one entry can cost.
+                cMemoryStream bytes;
+                resource->GetSource().Read(bytes, resource->GetName());
+            }
             // Loading goes through each type's own reader (binary XML for "xml").
             resource->AddRef();
             resource->Release();

@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     auto stream = std::make_shared<cMemoryStream>();
     stream->Write(data, uint32_t(size));
-    stream->Seek(0, SEEK_FROM_START);
+    stream->Seek(0, eSeekOrigin::Start);
     cTextureAnimationResource resource("fuzz", cResourceSource(stream, ""));
     resource.Load();
     Check(resource.GetFrames().size() == file.frames.size());

@@ -43,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto stream = std::make_shared<cMemoryStream>();
     if (size > 0)
         stream->Write(data, static_cast<uint32_t>(size));
-    stream->Seek(0, SEEK_FROM_START);
+    stream->Seek(0, eSeekOrigin::Start);
     if (auto wav = cWavFormatReader::Open(stream, "fuzz.wav"))
         Exercise(*wav);
-    stream->Seek(0, SEEK_FROM_START);
+    stream->Seek(0, eSeekOrigin::Start);
     if (auto ogg = cOggFormatReader::Open(stream, "fuzz.ogg"))
         Exercise(*ogg);
     return 0;

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
         cMemoryStream binary;
         WriteBinaryXml(binary, document.GetRoot());
-        binary.Seek(0, SEEK_FROM_START);
+        binary.Seek(0, eSeekOrigin::Start);
         cXmlNode fromBinary;
         Check(ReadBinaryXml(binary, fromBinary, "saved.bin"));
         CheckSame(document.GetRoot(), fromBinary, true);
@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     cMemoryStream bytes;
     bytes.Write(data, static_cast<uint32_t>(size));
-    bytes.Seek(0, SEEK_FROM_START);
+    bytes.Seek(0, eSeekOrigin::Start);
     cXmlNode node;
     ReadBinaryXml(bytes, node, "fuzz.bin");
     return 0;

@@ -52,6 +52,16 @@ bool cSceneViewer::Open(const std::string& sceneName) {
         object->depth = (mesh.boxMin.z + mesh.boxMax.z) * 0.5f;
         m_objects.push_back(std::move(object));
     }
+    // The scene's rectangle: around every mesh drawn.
+    float left = 0, bottom = 0, right = 0, top = 0;
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        const cSceneMesh* mesh = m_objects[i]->model.GetInstance().GetMesh();
+        left = i == 0 ? mesh->boxMin.x : std::min(left, mesh->boxMin.x);
+        bottom = i == 0 ? mesh->boxMin.y : std::min(bottom, mesh->boxMin.y);
+        right = i == 0 ? mesh->boxMax.x : std::max(right, mesh->boxMax.x);
+        top = i == 0 ? mesh->boxMax.y : std::max(top, mesh->boxMax.y);
+    }
+    m_sceneRect = sSceneRect{left, bottom, right - left, top - bottom};
     // Nearest first; objects at one depth keep the file's order.
     std::stable_sort(m_objects.begin(), m_objects.end(),
                      [](const auto& a, const auto& b) { return a->depth < b->depth; });
@@ -60,7 +70,14 @@ bool cSceneViewer::Open(const std::string& sceneName) {
 }
 
 void cSceneViewer::SetView(int width, int height) {
+    m_fit = FitScene(sSceneRect(), width, height);
     m_view.SetOrtho(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), kViewNear, kViewFar);
+}
+
+void cSceneViewer::FitView(int windowWidth, int windowHeight) {
+    m_fit = FitScene(m_sceneRect, windowWidth, windowHeight);
+    const sSceneRect view = m_fit.View();
+    m_view.SetOrtho(view.left, view.bottom, view.width, view.height, kViewNear, kViewFar);
 }
 
 void cSceneViewer::Draw(const cColor& colour) {

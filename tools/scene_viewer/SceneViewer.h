@@ -4,12 +4,14 @@
 // up from the bottom-left corner, as the scene writer lays quads out), and
 // picking by window pixel: the topmost object under the pointer, tested
 // through the hit shape of the same name when the scene has one, else
-// through the mesh itself.
+// through the mesh itself. FitView shows the scene's rectangle (around all
+// its meshes) whole in a window of any size, letterboxed (SceneFit.h).
 //
 // Needs the graphics service with a device; main thread only.
 
 #include "engine/graphics/ViewTransform.h"
 #include "engine/model/ModelRef.h"
+#include "tools/scene_viewer/SceneFit.h"
 
 #include <memory>
 #include <string>
@@ -32,10 +34,21 @@ public:
     // Binds every mesh of the registered gscene resource of that name. False
     // (logged) when there is no such resource or it holds no scene.
     bool Open(const std::string& sceneName);
-    void Close() { m_objects.clear(); }
+    void Close() {
+        m_objects.clear();
+        m_sceneRect = sSceneRect();
+    }
 
-    // The view: the screen rectangle of width x height pixels.
+    // The view: the screen rectangle of width x height pixels, one scene
+    // unit a window pixel from the bottom-left corner.
     void SetView(int width, int height);
+    // The view: the scene's rectangle fitted into a window of width x height
+    // pixels. Picking by window pixel then goes through the same fit.
+    void FitView(int windowWidth, int windowHeight);
+    const sSceneFit& GetFit() const { return m_fit; }
+    // The rectangle around every mesh of the open scene in x and y (empty
+    // when nothing is open).
+    const sSceneRect& GetSceneRect() const { return m_sceneRect; }
     // Draws every object, the farthest first, with the colour, depth test
     // off, and the view applied.
     void Draw(const cColor& colour = cColor(1.0f, 1.0f, 1.0f, 1.0f));
@@ -47,6 +60,8 @@ public:
 
 private:
     cViewTransform m_view;
+    sSceneFit m_fit;
+    sSceneRect m_sceneRect;
     // Nearest first.
     std::vector<std::unique_ptr<sObject>> m_objects;
 };

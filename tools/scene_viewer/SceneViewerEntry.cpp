@@ -1,13 +1,15 @@
 // scene_viewer <file.gscene> [--data FOLDER]... [--size WxH] [--click X,Y]
 //              [--screenshot FILE.png] [--frames N]
 //
-// Shows every mesh of a gscene file in a window, in screen pixels, and
-// reports on stdout (and in the log) which object a left click hits. The
-// folder of the file and every --data folder are mounted as resource
-// sources, so the scene's textures are found beside it or in a data folder.
-// For automated runs: --click reports the object under a pixel after the
-// first frame, --screenshot writes that frame, --frames ends after N frames;
-// with any of them the viewer quits by itself.
+// Shows every mesh of a gscene file in a window, the scene fitted whole into
+// it (letterboxed), and reports on stdout (and in the log) which object a
+// left click hits, at which point of the scene's picture (scene units from
+// its top-left corner, y down; see SceneFit.h). The folder of the file and
+// every --data folder are mounted as resource sources, so the scene's
+// textures are found beside it or in a data folder. For automated runs:
+// --click reports the object under a point of the scene's picture after the
+// first frame, --screenshot writes that frame as the window shows it,
+// --frames ends after N frames; with any of them the viewer quits by itself.
 
 #include "engine/app/Application.h"
 #include "engine/app/Input.h"
@@ -22,6 +24,7 @@
 #include "platform/gpu/GlBackend.h"
 #include "tools/scene_viewer/SceneViewer.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -77,6 +80,22 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
     return !options.scenePath.empty();
 }
 
+// The point of the scene's picture under a window pixel, in whole units.
+void PictureAt(const sSceneFit& fit, int x, int y, int& px, int& py) {
+    float fx = 0, fy = 0;
+    fit.WindowToPicture(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, fx, fy);
+    px = static_cast<int>(std::floor(fx));
+    py = static_cast<int>(std::floor(fy));
+}
+
+// The window pixel over the middle of a unit of the scene's picture.
+void WindowAt(const sSceneFit& fit, int px, int py, int& x, int& y) {
+    float fx = 0, fy = 0;
+    fit.PictureToWindow(static_cast<float>(px) + 0.5f, static_cast<float>(py) + 0.5f, fx, fy);
+    x = static_cast<int>(std::floor(fx));
+    y = static_cast<int>(std::floor(fy));
+}
+
 void ReportPick(int x, int y, const std::string& name) {
     const char* shown = name.empty() ? "(nothing)" : name.c_str();
     std::printf("pick %d,%d: %s\n", x, y, shown);
@@ -100,7 +119,9 @@ public:
         if (input->WentDown(kInputCodeMouseLeft)) {
             const cVector3& pointer = input->GetMousePosition();
             const int x = static_cast<int>(pointer.x), y = static_cast<int>(pointer.y);
-            ReportPick(x, y, m_viewer.Pick(x, y));
+            int px = 0, py = 0;
+            PictureAt(m_viewer.GetFit(), x, y, px, py);
+            ReportPick(px, py, m_viewer.Pick(x, y));
         }
         return true;
     }
@@ -111,16 +132,23 @@ public:
         cGraphics* graphics = GetGraphics();
         if (!graphics->BeginFrame())
             return false;
+        // The window may not have the size asked for (a small desktop, a
+        // window manager): the scene fits what there is, every frame.
+        const int width = graphics->GetBackBufferWidth(), height = graphics->GetBackBufferHeight();
+        m_viewer.FitView(width, height);
         m_viewer.Draw();
         ++m_frame;
         const bool last = m_lastFrame > 0 && m_frame >= m_lastFrame;
         if (last && !m_options.screenshot.empty() &&
-            !SaveBackBufferPng(m_options.screenshot, m_options.width, m_options.height))
+            !SaveBackBufferPng(m_options.screenshot, width, height))
             m_failed = true;
         const bool presented = graphics->EndFrame();
         if (last) {
-            if (m_options.click)
-                ReportPick(m_options.clickX, m_options.clickY, m_viewer.Pick(m_options.clickX, m_options.clickY));
+            if (m_options.click) {
+                int x = 0, y = 0;
+                WindowAt(m_viewer.GetFit(), m_options.clickX, m_options.clickY, x, y);
+                ReportPick(m_options.clickX, m_options.clickY, m_viewer.Pick(x, y));
+            }
             GetApplication()->Quit();
         }
         return presented;
@@ -178,7 +206,6 @@ int RunViewer(const sOptions& options) {
         std::fprintf(stderr, "scene_viewer: cannot open %s\n", options.scenePath.c_str());
         return 1;
     }
-    viewer.SetView(options.width, options.height);
     sOptions resolved = options;
     resolved.screenshot = screenshot;
     cViewerLoop loop(viewer, resolved);

@@ -82,6 +82,28 @@ std::string MakeBmp(uint32_t width, uint32_t height) {
     return out;
 }
 
+std::string MakeBmpTopDown(uint32_t width, uint32_t height) {
+    const tBytes file = EncodeBmp24(
+        width, height,
+        [](uint32_t x, uint32_t y) {
+            uint8_t bgra[4];
+            PatternTexel(x, y, false, bgra);
+            return uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0];
+        },
+        true);
+    return std::string(file.begin(), file.end());
+}
+
+std::string MakePngWithEmptyIdat(uint32_t width, uint32_t height, bool alpha) {
+    std::string png = MakePng(width, height, alpha);
+    // Length 0, type, and the CRC of the type alone.
+    static const char kEmptyIdat[12] = {0, 0, 0, 0, 'I', 'D', 'A', 'T', '\x35', '\xAF', '\x06', '\x1E'};
+    const size_t firstIdat = png.find("IDAT");
+    if (firstIdat != std::string::npos && firstIdat >= 4)
+        png.insert(firstIdat - 4, kEmptyIdat, sizeof kEmptyIdat);
+    return png;
+}
+
 std::string MakeTga(uint32_t width, uint32_t height, bool alpha, bool topDown) {
     std::string out;
     std::vector<uint8_t> rgba = PatternRgba(width, height, alpha);
@@ -208,7 +230,8 @@ tBytes EncodeJpeg(uint32_t width, uint32_t height, int components,
     return out;
 }
 
-tBytes EncodeBmp24(uint32_t width, uint32_t height, const std::function<uint32_t(uint32_t, uint32_t)>& texel) {
+tBytes EncodeBmp24(uint32_t width, uint32_t height, const std::function<uint32_t(uint32_t, uint32_t)>& texel,
+                   bool topDown) {
     const uint32_t rowBytes = (width * 3 + 3) & ~3u;
     tBytes out = {'B', 'M'};
     PutU32(out, 54 + rowBytes * height);
@@ -216,7 +239,8 @@ tBytes EncodeBmp24(uint32_t width, uint32_t height, const std::function<uint32_t
     PutU32(out, 54);
     PutU32(out, 40);
     PutU32(out, width);
-    PutU32(out, height);
+    // A negative height stores the rows top-down.
+    PutU32(out, topDown ? uint32_t(-int64_t(height)) : height);
     PutU16(out, 1);
     PutU16(out, 24);
     PutU32(out, 0);
@@ -225,7 +249,8 @@ tBytes EncodeBmp24(uint32_t width, uint32_t height, const std::function<uint32_t
     PutU32(out, 2835);
     PutU32(out, 0);
     PutU32(out, 0);
-    for (uint32_t y = height; y-- > 0;) {
+    for (uint32_t row = 0; row < height; ++row) {
+        const uint32_t y = topDown ? row : height - 1 - row;
         for (uint32_t x = 0; x < width; ++x) {
             const uint32_t rgb = texel(x, y);
             out.push_back(uint8_t(rgb));

@@ -24,6 +24,11 @@ std::vector<uint8_t> PatternBgra(uint32_t width, uint32_t height, bool alpha);
 
 std::string MakePng(uint32_t width, uint32_t height, bool alpha);
 std::string MakeBmp(uint32_t width, uint32_t height);
+// The pattern as a top-down BMP (negative height), 24 bits.
+std::string MakeBmpTopDown(uint32_t width, uint32_t height);
+// MakePng with an empty IDAT chunk before the first one: valid, and the
+// case where stb_image would copy nothing to a null pointer.
+std::string MakePngWithEmptyIdat(uint32_t width, uint32_t height, bool alpha);
 std::string MakeTga(uint32_t width, uint32_t height, bool alpha, bool topDown);
 // components 1 or 3; quality 100.
 std::string MakeJpeg(uint32_t width, uint32_t height, int components);
@@ -46,6 +51,7 @@ tBytes WriteAimg(const tBytes& colourImage, const tBytes& alphaImage);
 // within a few levels.
 tBytes EncodeJpeg(uint32_t width, uint32_t height, int components,
                   const std::function<uint32_t(uint32_t, uint32_t)>& texel);
-// A bottom-up 24-bit BMP of texel(x, y) = 0x00RRGGBB, written by hand so
-// the texels are exact.
-tBytes EncodeBmp24(uint32_t width, uint32_t height, const std::function<uint32_t(uint32_t, uint32_t)>& texel);
+// A 24-bit BMP of texel(x, y) = 0x00RRGGBB, written by hand so the texels
+// are exact; bottom-up, or top-down (negative height) when asked.
+tBytes EncodeBmp24(uint32_t width, uint32_t height, const std::function<uint32_t(uint32_t, uint32_t)>& texel,
+                   bool topDown = false);

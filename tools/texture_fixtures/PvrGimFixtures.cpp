@@ -42,9 +42,11 @@ tBytes MakePvr(uint32_t flags, uint32_t width, uint32_t height, const tBytes& te
     tBytes b;
     for (uint32_t v : {headerSize, height, width, 0u, flags, uint32_t(texels.size()), 0u, 0u, 0u, 0u, alphaMask})
         PutU32(b, v);
-    b.insert(b.end(), {'P', 'V', 'R', '!'});
-    if (headerSize == 52)
+    // The tag and the surface count are the 8 bytes of the longer header.
+    if (headerSize == 52) {
+        b.insert(b.end(), {'P', 'V', 'R', '!'});
         PutU32(b, 1);
+    }
     b.insert(b.end(), texels.begin(), texels.end());
     return b;
 }
@@ -58,7 +60,7 @@ tBytes UniformPvrtc(bool twoBit, uint32_t width, uint32_t height, uint32_t modul
     return b;
 }
 
-tBytes MakePatternPvr(uint32_t type, uint32_t width, uint32_t height) {
+tBytes MakePatternPvr(uint32_t type, uint32_t width, uint32_t height, uint32_t headerSize) {
     const std::vector<uint8_t> bgra = PatternBgra(width, height, true);
     tBytes texels;
     for (size_t i = 0; i < bgra.size(); i += 4) {
@@ -71,7 +73,7 @@ tBytes MakePatternPvr(uint32_t type, uint32_t width, uint32_t height) {
         default: texels.insert(texels.end(), {uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)}); break;
         }
     }
-    return MakePvr(type, width, height, texels, type == PVR_RGB_565 || type == PVR_RGB_888 ? 0 : 0xFF);
+    return MakePvr(type, width, height, texels, type == PVR_RGB_565 || type == PVR_RGB_888 ? 0 : 0xFF, headerSize);
 }
 
 tBytes MakeGim(const sGimSpec& s) {

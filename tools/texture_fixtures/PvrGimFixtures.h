@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <vector>
 
-// Legacy PVR header (52 bytes with the surface count, 44 without) and the
-// texels as given. flags holds the pixel type (ePvrPixelType) and flag bits.
+// Legacy PVR header (52 bytes with the tag and the surface count, 44
+// without either) and the texels as given, right behind the header. flags holds the pixel type (ePvrPixelType) and flag bits.
 tBytes MakePvr(uint32_t flags, uint32_t width, uint32_t height, const tBytes& texels, uint32_t alphaMask = 0,
                uint32_t headerSize = 52);
 // PVRTC data of one block (modulation word, colour word) repeated over the whole grid.
 tBytes UniformPvrtc(bool twoBit, uint32_t width, uint32_t height, uint32_t modulation, uint32_t colours);
 // An uncompressed PVR of the pattern (FixtureImages.h) in one of the accepted
-// uncompressed pixel types.
-tBytes MakePatternPvr(uint32_t type, uint32_t width, uint32_t height);
+// uncompressed pixel types, behind a header of 52 or 44 bytes.
+tBytes MakePatternPvr(uint32_t type, uint32_t width, uint32_t height, uint32_t headerSize = 52);
 
 struct sGimSpec {
     uint16_t format = GIM_RGBA_8888;

@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
     const sFixture fixtures[] = {
         {"pattern.png", MakePng(13, 7, true)},
         {"pattern.bmp", MakeBmp(9, 5)},
+        {"pattern_down.bmp", MakeBmpTopDown(4, 4)},
+        {"empty_idat.png", MakePngWithEmptyIdat(5, 3, true)},
         {"pattern_up.tga", MakeTga(6, 4, true, false)},
         {"pattern_down.tga", MakeTga(6, 4, true, true)},
         {"pattern.jpg", MakeJpeg(16, 8, 3)},
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
         {"pattern_rgba8888.pvr", Text(MakePatternPvr(PVR_RGBA_8888, 5, 3))},
         {"pattern_rgb565.pvr", Text(MakePatternPvr(PVR_RGB_565, 5, 3))},
         {"pattern_rgb888.pvr", Text(MakePatternPvr(PVR_RGB_888, 5, 3))},
+        {"pattern_short_header.pvr", Text(MakePatternPvr(PVR_RGBA_8888, 5, 3, 44))},
         {"red_blue_pvrtc2.pvr", Text(MakePvr(PVR_PVRTC_2, 16, 8, UniformPvrtc(true, 16, 8, kMixed, kRedBlue), 0xFF))},
         {"red_blue_pvrtc4.pvr", Text(MakePvr(PVR_PVRTC_4, 16, 8, UniformPvrtc(false, 16, 8, kMixed, kRedBlue), 0xFF))},
         {"pattern_linear.gim", Text(MakeGim(LinearPattern()))},

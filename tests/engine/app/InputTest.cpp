@@ -28,10 +28,10 @@ constexpr int kScanRightShift = 229;
 constexpr int kScanRightAlt = 230;
 
 // Platform mouse button numbers.
-constexpr int kButtonLeft = 1;
-constexpr int kButtonMiddle = 2;
-constexpr int kButtonRight = 3;
-constexpr int kButtonX1 = 4;
+constexpr eMouseButton kButtonLeft = eMouseButton::Left;
+constexpr eMouseButton kButtonMiddle = eMouseButton::Middle;
+constexpr eMouseButton kButtonRight = eMouseButton::Right;
+constexpr eMouseButton kButtonX1 = eMouseButton::X1;
 
 std::u16string Typed(const cInput& input) {
     std::u16string text = u"junk";
@@ -139,7 +139,7 @@ TEST_F(InputFixture, KeyEdgesFollowTheSnapshots) {
 }
 
 TEST_F(InputFixture, MouseButtonsHaveTheirCodesAndEdges) {
-    struct sCase { const char* name; int button; int code; };
+    struct sCase { const char* name; eMouseButton button; int code; };
     const sCase kCases[] = {
         {"left", kButtonLeft, 512},
         {"right", kButtonRight, 513},

@@ -261,7 +261,7 @@ TEST_F(Win32ApplicationTest, TheInputStartsWhereTheSystemPointerIs) {
     ASSERT_TRUE(input->Init(false, &app));
     input->Update(0.0f);
     EXPECT_EQ(input->GetMousePosition(), cVector3(37.0f, 29.0f, 0.0f));
-    EXPECT_EQ(app.GetMousePoint(), (cIntPoint{37, 29}));
+    EXPECT_EQ(app.GetMousePoint(), (sIntPoint{37, 29}));
     delete cInput::Instance();
 }
 
@@ -292,7 +292,7 @@ TEST_F(Win32ApplicationTest, KeysAndTypedTextReachTheInput) {
 TEST_F(Win32ApplicationTest, PointerIsClampedInFullScreenAndScaledByTheSpeed) {
     cWin32Application app;  // no window: the mode is only stored
     app.SetActive(true);
-    struct Step { bool fullscreen; float speed; int x, y; cIntPoint expected; const char* name; };
+    struct Step { bool fullscreen; float speed; int x, y; sIntPoint expected; const char* name; };
     const Step kSteps[] = {
         {true, 1.0f, 50, 20, {100, 50}, "above left of the picture"},
         {true, 1.0f, 950, 700, {900, 650}, "below right: the far edge is inside"},
@@ -314,32 +314,42 @@ TEST_F(Win32ApplicationTest, PointerIsClampedInFullScreenAndScaledByTheSpeed) {
     // While inactive the speed does not apply.
     app.SetActive(false);
     app.OnWindowEvent(MouseMove(990, 700));
-    EXPECT_EQ(app.GetMousePoint(), (cIntPoint{990, 700}));
+    EXPECT_EQ(app.GetMousePoint(), (sIntPoint{990, 700}));
 }
 
-TEST_F(Win32ApplicationTest, TheClientSizeComesFromTheVideoSettings) {
-    struct Case { const char* width; const char* height; int expectedWidth; int expectedHeight; };
+TEST_F(Win32ApplicationTest, TheWindowOpensAtTheClientSizePassedIn) {
+    struct Case { int width; int height; bool opens; };
     const Case kCases[] = {
-        {nullptr, nullptr, 1024, 768},
-        {"800", "600", 800, 600},
-        {"800x", "600", 1024, 768},
-        {"-5", "600", 1024, 768},
+        {800, 600, true},
+        {320, 240, true},
+        {0, 600, false},
+        {800, -5, false},
     };
     for (const auto& c : kCases) {
-        cConfig* config = GetConfig();
-        if (c.width) {
-            config->SetText("video.width", c.width);
-            config->SetText("video.height", c.height);
-        }
+        cStartParams params = Unguarded();
+        params.clientWidth = c.width;
+        params.clientHeight = c.height;
+        cLogCapture log;
         cWin32Application app;
-        ASSERT_TRUE(app.CreateAppWindow(Unguarded(), "AppTest", "Loading..."));
+        ASSERT_EQ(app.CreateAppWindow(params, "AppTest", "Loading..."), c.opens) << c.width << " x " << c.height;
+        if (!c.opens) {
+            EXPECT_EQ(app.GetWindow(), nullptr);
+            EXPECT_EQ(log.ErrorCount(), 1);
+            continue;
+        }
         int width = 0, height = 0;
         app.GetWindow()->GetClientSize(width, height);
-        EXPECT_EQ(width, c.expectedWidth) << (c.width ? c.width : "none");
-        EXPECT_EQ(height, c.expectedHeight) << (c.width ? c.width : "none");
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
         EXPECT_EQ(app.GetWindow()->GetTitle(), "Loading...");
-        delete cConfig::Instance();
     }
+    // Without a size the window takes the usual 1024 x 768.
+    cWin32Application app;
+    ASSERT_TRUE(app.CreateAppWindow(Unguarded(), "AppTest", "Loading..."));
+    int width = 0, height = 0;
+    app.GetWindow()->GetClientSize(width, height);
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
 }
 
 TEST_F(Win32ApplicationTest, ASecondCopyIsRefusedAndRaisesTheFirst) {

@@ -21,7 +21,7 @@ Bytes Written(const std::function<void(cStream&)>& write) {
 cMemoryStream StreamOf(const Bytes& bytes) {
     cMemoryStream stream;
     stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream.Seek(0, SEEK_FROM_START);
+    stream.Seek(0, eSeekOrigin::Start);
     return stream;
 }
 
@@ -71,7 +71,7 @@ TEST_F(BinaryEncodingTest, ReadersGiveBackWhatWasWritten) {
     WriteString(stream, "caf\xC3\xA9");
     WriteWideString(stream, u"\u00E9t\u00E9 \U0001F600");
     WriteStringTable(stream, {"one", "", "three"});
-    stream.Seek(0, SEEK_FROM_START);
+    stream.Seek(0, eSeekOrigin::Start);
 
     uint32_t u = 0;
     float f = 0;

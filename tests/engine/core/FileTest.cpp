@@ -33,7 +33,7 @@ TEST(FileTest, EndOfFileOnlyAfterAReadThatReturnedNothing) {
     EXPECT_FALSE(stream->IsEof());
     EXPECT_EQ(stream->Read(buffer, 4), 0u);
     EXPECT_TRUE(stream->IsEof());
-    EXPECT_EQ(stream->Seek(-2, SEEK_FROM_END), 2u);
+    EXPECT_EQ(stream->Seek(-2, eSeekOrigin::End), 2u);
     EXPECT_FALSE(stream->IsEof());
     EXPECT_EQ(stream->Read(buffer, 8), 2u);
     EXPECT_EQ(std::string(buffer, 2), "cd");

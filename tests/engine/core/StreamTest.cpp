@@ -28,7 +28,7 @@ std::vector<uint8_t> Content(cMemoryStream& stream) {
 // counts what is asked of it.
 class cCountingStream : public cStream {
 public:
-    explicit cCountingStream(const std::vector<uint8_t>& bytes = {}) { Fill(m_inner, bytes); m_inner.Seek(0, SEEK_FROM_START); }
+    explicit cCountingStream(const std::vector<uint8_t>& bytes = {}) { Fill(m_inner, bytes); m_inner.Seek(0, eSeekOrigin::Start); }
     uint32_t GetSize() override { return m_inner.GetSize(); }
     void SetSize(uint32_t size) override { m_inner.SetSize(size); }
     uint32_t Read(void* buffer, uint32_t count) override { ++reads; return m_inner.Read(buffer, count); }
@@ -36,7 +36,7 @@ public:
         writes.push_back(count);
         return m_inner.Write(buffer, count);
     }
-    uint32_t Seek(int32_t offset, int origin) override { return m_inner.Seek(offset, origin); }
+    uint32_t Seek(int32_t offset, eSeekOrigin origin) override { return m_inner.Seek(offset, origin); }
 
     cMemoryStream m_inner;
     int reads = 0;
@@ -46,7 +46,7 @@ public:
 TEST(StreamMemory, WritePastTheSizeGrowsIt) {
     cMemoryStream stream;
     Fill(stream, Iota(8));
-    stream.Seek(4, SEEK_FROM_START);
+    stream.Seek(4, eSeekOrigin::Start);
     const auto ten = Iota(10, 100);
     EXPECT_EQ(stream.Write(ten.data(), 10), 10u);
     EXPECT_EQ(stream.GetSize(), 14u);
@@ -57,21 +57,21 @@ TEST(StreamMemory, WritePastTheSizeGrowsIt) {
 }
 
 TEST(StreamMemory, SeekClampsToTheContent) {
-    struct Case { const char* name; uint32_t from; int32_t offset; int origin; uint32_t expected; };
+    struct Case { const char* name; uint32_t from; int32_t offset; eSeekOrigin origin; uint32_t expected; };
     const Case kCases[] = {
-        {"back past the start", 2, -5, SEEK_FROM_CURRENT, 0},
-        {"past the end", 0, 100, SEEK_FROM_START, 10},
-        {"negative from the start", 5, -1, SEEK_FROM_START, 0},
-        {"forward", 5, 3, SEEK_FROM_CURRENT, 8},
-        {"forward past the end", 5, 6, SEEK_FROM_CURRENT, 10},
-        {"from the end", 5, -3, SEEK_FROM_END, 7},
-        {"beyond the end from the end", 5, 4, SEEK_FROM_END, 10},
-        {"before the start from the end", 5, -20, SEEK_FROM_END, 0},
+        {"back past the start", 2, -5, eSeekOrigin::Current, 0},
+        {"past the end", 0, 100, eSeekOrigin::Start, 10},
+        {"negative from the start", 5, -1, eSeekOrigin::Start, 0},
+        {"forward", 5, 3, eSeekOrigin::Current, 8},
+        {"forward past the end", 5, 6, eSeekOrigin::Current, 10},
+        {"from the end", 5, -3, eSeekOrigin::End, 7},
+        {"beyond the end from the end", 5, 4, eSeekOrigin::End, 10},
+        {"before the start from the end", 5, -20, eSeekOrigin::End, 0},
     };
     for (const auto& c : kCases) {
         cMemoryStream stream;
         Fill(stream, Iota(10));
-        stream.Seek(static_cast<int32_t>(c.from), SEEK_FROM_START);
+        stream.Seek(static_cast<int32_t>(c.from), eSeekOrigin::Start);
         EXPECT_EQ(stream.Seek(c.offset, c.origin), c.expected) << c.name;
         EXPECT_EQ(stream.GetPosition(), c.expected) << c.name;
     }
@@ -80,7 +80,7 @@ TEST(StreamMemory, SeekClampsToTheContent) {
 TEST(StreamMemory, ReadStopsAtTheEnd) {
     cMemoryStream stream;
     Fill(stream, Iota(6));
-    stream.Seek(4, SEEK_FROM_START);
+    stream.Seek(4, eSeekOrigin::Start);
     uint8_t out[8] = {};
     EXPECT_EQ(stream.Read(out, 8), 2u);
     EXPECT_EQ(out[0], 4);
@@ -101,7 +101,7 @@ TEST(StreamMemory, SetSizeGrowsByHalfAndPullsThePositionIn) {
     EXPECT_EQ(stream.GetCapacity(), 150u);
     stream.SetSize(1000);  // the need beats half again
     EXPECT_EQ(stream.GetCapacity(), 1000u);
-    stream.Seek(900, SEEK_FROM_START);
+    stream.Seek(900, eSeekOrigin::Start);
     stream.SetSize(10);
     EXPECT_EQ(stream.GetSize(), 10u);
     EXPECT_EQ(stream.GetPosition(), 10u);
@@ -127,7 +127,7 @@ TEST(StreamMemory, ResizeReallocatesExactly) {
 TEST(StreamMemory, LoadFromCopiesTheWholeSource) {
     cMemoryStream source;
     Fill(source, Iota(12));
-    source.Seek(5, SEEK_FROM_START);
+    source.Seek(5, eSeekOrigin::Start);
     cMemoryStream stream;
     Fill(stream, Iota(40, 50));
     stream.LoadFrom(source);
@@ -153,7 +153,7 @@ TEST(StreamMemory, LoadFromEmptyFreesEverything) {
 TEST(StreamMemory, AssignCopiesContentAndPosition) {
     cMemoryStream original;
     Fill(original, Iota(9));
-    original.Seek(3, SEEK_FROM_START);
+    original.Seek(3, eSeekOrigin::Start);
     cMemoryStream copy(original);
     EXPECT_EQ(copy.GetPosition(), 3u);
     EXPECT_EQ(Content(copy), Iota(9));
@@ -180,7 +180,7 @@ TEST(StreamMemory, CopyFromAppendsAndSizesOnce) {
     for (const auto& c : kCases) {
         cMemoryStream source;
         Fill(source, Iota(10));
-        source.Seek(static_cast<int32_t>(c.sourcePosition), SEEK_FROM_START);
+        source.Seek(static_cast<int32_t>(c.sourcePosition), eSeekOrigin::Start);
         cMemoryStream stream;
         Fill(stream, {200, 201});
         stream.CopyFrom(source, c.count);
@@ -194,15 +194,15 @@ TEST(StreamMemory, CopyFromAppendsAndSizesOnce) {
 TEST(StreamMemory, CopyFromBeforeTheEndOverwrites) {
     cMemoryStream source;
     Fill(source, {7, 8, 9});
-    source.Seek(0, SEEK_FROM_START);
+    source.Seek(0, eSeekOrigin::Start);
     cMemoryStream stream;
     Fill(stream, Iota(6));
-    stream.Seek(1, SEEK_FROM_START);
+    stream.Seek(1, eSeekOrigin::Start);
     stream.CopyFrom(source, 3);
     EXPECT_EQ(Content(stream), (std::vector<uint8_t>{0, 7, 8, 9, 4, 5}));
     EXPECT_EQ(stream.GetPosition(), 4u);
-    stream.Seek(4, SEEK_FROM_START);
-    source.Seek(0, SEEK_FROM_START);
+    stream.Seek(4, eSeekOrigin::Start);
+    source.Seek(0, eSeekOrigin::Start);
     stream.CopyFrom(source, 3);  // runs past the end: grows only as needed
     EXPECT_EQ(Content(stream), (std::vector<uint8_t>{0, 7, 8, 9, 7, 8, 9}));
 }
@@ -210,7 +210,7 @@ TEST(StreamMemory, CopyFromBeforeTheEndOverwrites) {
 TEST(StreamCommon, CopyFromWholeSourceFromAnyPosition) {
     cMemoryStream source;
     Fill(source, Iota(10));
-    source.Seek(6, SEEK_FROM_START);
+    source.Seek(6, eSeekOrigin::Start);
     cCountingStream target;
     target.CopyFrom(source, 0xFFFFFFFFu);
     EXPECT_EQ(Content(target.m_inner), Iota(10));
@@ -233,7 +233,7 @@ TEST(StreamCommon, CopyFromMovesAtMostOneMebibyteAtATime) {
 
 TEST(StreamCommon, ReadAllReadsFromTheStart) {
     cCountingStream stream(Iota(5, 1));
-    stream.Seek(3, SEEK_FROM_START);
+    stream.Seek(3, eSeekOrigin::Start);
     auto all = stream.ReadAll();
     ASSERT_NE(all, nullptr);
     EXPECT_EQ(std::vector<uint8_t>(all.get(), all.get() + 5), Iota(5, 1));
@@ -248,7 +248,7 @@ TEST(StreamWindow, ReadsStayInsideTheWindow) {
     uint8_t out[10] = {};
     EXPECT_EQ(window.Read(out, 4), 4u);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{10, 11, 12, 13}));
-    base.Seek(0, SEEK_FROM_START);  // someone else moved the shared base
+    base.Seek(0, eSeekOrigin::Start);  // someone else moved the shared base
     EXPECT_EQ(window.Read(out, 10), 2u);
     EXPECT_EQ(out[0], 14);
     EXPECT_EQ(out[1], 15);
@@ -263,9 +263,9 @@ TEST(StreamWindow, ReadsStayInsideTheWindow) {
 TEST(StreamWindow, SeekClampsAndWritesAreRefused) {
     cCountingStream base(Iota(20));
     cSubStream window(base, 4, 8);
-    EXPECT_EQ(window.Seek(100, SEEK_FROM_START), 8u);
-    EXPECT_EQ(window.Seek(-50, SEEK_FROM_CURRENT), 0u);
-    EXPECT_EQ(window.Seek(-2, SEEK_FROM_END), 6u);
+    EXPECT_EQ(window.Seek(100, eSeekOrigin::Start), 8u);
+    EXPECT_EQ(window.Seek(-50, eSeekOrigin::Current), 0u);
+    EXPECT_EQ(window.Seek(-2, eSeekOrigin::End), 6u);
     uint8_t out = 0;
     EXPECT_EQ(window.Read(&out, 1), 1u);
     EXPECT_EQ(out, 10);

@@ -35,7 +35,7 @@ std::vector<sPosition> Positions(uint32_t first, uint32_t count) {
 // What the buffer holds from 0 to its count, as the device would read it.
 std::vector<float> ReadXs(cDirectXVertexBuffer& buffer) {
     std::vector<float> xs;
-    auto* p = static_cast<const sPosition*>(buffer.Lock(0, 0, BUFFER_LOCK_READONLY));
+    auto* p = static_cast<const sPosition*>(buffer.Lock(0, 0, eBufferLockKind::ReadOnly));
     if (!p)
         return xs;
     for (uint32_t i = 0; i < buffer.GetCount(); ++i)
@@ -106,7 +106,7 @@ TEST_F(BufferTest, AppendingIndicesPastTheCapacityKeepsTheEarlierOnes) {
     buffer.Assign(first, 3);
     buffer.Append(more, 6);
     ASSERT_EQ(buffer.GetCount(), 9u);
-    const uint16_t* p = buffer.Lock(0, 0, BUFFER_LOCK_READONLY);
+    const uint16_t* p = buffer.Lock(0, 0, eBufferLockKind::ReadOnly);
     ASSERT_NE(p, nullptr);
     for (uint16_t i = 0; i < 9; ++i)
         EXPECT_EQ(p[i], i);
@@ -119,20 +119,20 @@ TEST_F(BufferTest, IndexCountIsClampedToASmallerReserve) {
     buffer.Reserve(20);
     EXPECT_EQ(buffer.GetCount(), 20u);
     EXPECT_EQ(buffer.GetCapacity(), 20u);
-    EXPECT_NE(buffer.Lock(19, 1, BUFFER_LOCK_PLAIN), nullptr);
+    EXPECT_NE(buffer.Lock(19, 1, eBufferLockKind::Plain), nullptr);
     buffer.Unlock();
-    EXPECT_EQ(buffer.Lock(20, 1, BUFFER_LOCK_PLAIN), nullptr);
+    EXPECT_EQ(buffer.Lock(20, 1, eBufferLockKind::Plain), nullptr);
 }
 
 TEST_F(BufferTest, LockAtOrBeyondTheCountGivesNullWithoutAMessage) {
     cLogCapture log;
     cDirectXVertexBuffer buffer(FVF_XYZ, nullptr, 0);
     buffer.SetCount(10);   // capacity 13
-    EXPECT_EQ(buffer.Lock(10, 0, BUFFER_LOCK_PLAIN), nullptr);
-    EXPECT_EQ(buffer.Lock(12, 1, BUFFER_LOCK_PLAIN), nullptr);
+    EXPECT_EQ(buffer.Lock(10, 0, eBufferLockKind::Plain), nullptr);
+    EXPECT_EQ(buffer.Lock(12, 1, eBufferLockKind::Plain), nullptr);
     EXPECT_TRUE(log.Lines().empty());
     // A lock running past the count is cut to it.
-    EXPECT_NE(buffer.Lock(8, 100, BUFFER_LOCK_PLAIN), nullptr);
+    EXPECT_NE(buffer.Lock(8, 100, eBufferLockKind::Plain), nullptr);
     buffer.Unlock();
 }
 
@@ -233,7 +233,7 @@ TEST_F(BufferTest, SharedQuadIndicesRestartAtQuad16384) {
     cDirectXIndexBuffer* quads = GetGraphics()->GetQuadIndexBuffer();
     ASSERT_NE(quads, nullptr);
     ASSERT_EQ(quads->GetCount(), cGraphics::kQuadIndexCount);
-    const uint16_t* idx = quads->Lock(0, 0, BUFFER_LOCK_READONLY);
+    const uint16_t* idx = quads->Lock(0, 0, eBufferLockKind::ReadOnly);
     ASSERT_NE(idx, nullptr);
     const uint16_t first[6] = {0, 1, 2, 2, 3, 0};
     for (int i = 0; i < 6; ++i)

@@ -6,6 +6,7 @@
 #include "engine/app/Win32Application.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/IndexBuffer.h"
+#include "engine/graphics/VideoSize.h"
 #include "engine/resources/Config.h"
 #include "platform/gpu/GlBackend.h"
 #include "platform/gpu/GpuBuffer.h"
@@ -41,6 +42,10 @@ protected:
         cStartParams params;
         params.singleInstance = false;
         params.openGl = glContext;
+        // As the game's start-up: the window opens at the settings' size.
+        const sVideoSize size = ReadVideoSize(*GetConfig());
+        params.clientWidth = size.width;
+        params.clientHeight = size.height;
         return GetApplication()->CreateAppWindow(params, "graphics_test", "graphics test");
     }
 

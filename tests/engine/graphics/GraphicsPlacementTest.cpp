@@ -54,14 +54,14 @@ TEST(GraphicsPlacement, TableOfCases) {
          {0, 0, 0, 0}, false, 200, 150, 1200, 600, 1200, 600, 0, 0},
     };
     for (const Case& c : kCases) {
-        cPlacementInput in;
+        sPlacementInput in;
         in.settings = c.settings;
         in.desktopWidth = c.desktopW;
         in.desktopHeight = c.desktopH;
         in.workArea = c.workArea;
         in.screenRect = c.screen;
         in.stretch = c.stretch;
-        cPlacement p = ComputePlacement(in);
+        sPlacement p = ComputePlacement(in);
         EXPECT_EQ(p.placed.x, c.x) << c.name;
         EXPECT_EQ(p.placed.y, c.y) << c.name;
         EXPECT_EQ(p.placed.width, c.backW) << c.name;
@@ -76,12 +76,12 @@ TEST(GraphicsPlacement, TableOfCases) {
 }
 
 TEST(GraphicsPlacement, PortraitSwapsTheWorkArea) {
-    cPlacementInput in;
+    sPlacementInput in;
     in.settings = Video(2000, 1500, true, false);
     in.workArea = cIntRect{10, 20, 1090, 1940};   // 1080 wide, 1920 tall
     in.screenRect = cIntRect{0, 0, 1024, 768};
     in.orientation = 4;
-    cPlacement p = ComputePlacement(in);
+    sPlacement p = ComputePlacement(in);
     // Available 1920 x 1080 after the swap: width 1440, height 1080 -> 810.
     EXPECT_EQ(p.placed.height, 810);
     EXPECT_EQ(p.placed.width, 1080);
@@ -96,7 +96,7 @@ TEST(GraphicsAspect, ClassifiesDesktops) {
         {1024, 768, 4, 3}, {1280, 768, 5, 3},
     };
     for (const Case& c : kCases) {
-        cAspectRecord r;
+        sAspectRecord r;
         float x = static_cast<float>(c.w) / static_cast<float>(c.h);
         ClassifyAspect(x, r);
         EXPECT_EQ(r.numerator, c.num) << c.w << "x" << c.h;

@@ -62,7 +62,7 @@ TEST_F(GraphicsState, CachedSettersSendNothingTheSecondTime) {
         {"blend state", [](cGraphics* x) { x->SetBlendState(x->GetBlendState(kAdditive)); },
          GPU_CALL_RENDER_STATE, GPU_RS_SRC_BLEND, -1},
         {"sampler state",
-         [](cGraphics* x) { x->SetSamplerState(1, x->GetSamplerState(cSamplerState(3, 3, 1))); },
+         [](cGraphics* x) { x->SetSamplerState(1, x->GetSamplerState(cSamplerState(3, 3, eFilterKind::Linear))); },
          GPU_CALL_SAMPLER_STATE, GPU_SAMP_MIN_FILTER, 1},
         {"texture stage",
          [](cGraphics* x) {
@@ -119,20 +119,20 @@ TEST_F(GraphicsState, BlendFromDisabledSendsEveryState) {
 }
 
 TEST_F(GraphicsState, SamplerFiltersByKind) {
-    struct Case { int kind; uint32_t min, mag, mip; };
+    struct Case { eFilterKind kind; uint32_t min, mag, mip; };
     const Case kCases[] = {
-        {0, GPU_FILTER_POINT, GPU_FILTER_POINT, GPU_FILTER_POINT},
-        {1, GPU_FILTER_LINEAR, GPU_FILTER_LINEAR, GPU_FILTER_POINT},
-        {2, GPU_FILTER_LINEAR, GPU_FILTER_LINEAR, GPU_FILTER_LINEAR},
-        {3, static_cast<uint32_t>(g->GetBestMinFilter()), static_cast<uint32_t>(g->GetBestMagFilter()),
+        {eFilterKind::Point, GPU_FILTER_POINT, GPU_FILTER_POINT, GPU_FILTER_POINT},
+        {eFilterKind::Linear, GPU_FILTER_LINEAR, GPU_FILTER_LINEAR, GPU_FILTER_POINT},
+        {eFilterKind::LinearMip, GPU_FILTER_LINEAR, GPU_FILTER_LINEAR, GPU_FILTER_LINEAR},
+        {eFilterKind::Best, static_cast<uint32_t>(g->GetBestMinFilter()), static_cast<uint32_t>(g->GetBestMagFilter()),
          GPU_FILTER_POINT},
     };
     for (const Case& c : kCases) {
         g->SetSamplerState(0, g->GetSamplerState(cSamplerState(GPU_ADDRESS_CLAMP, GPU_ADDRESS_WRAP, c.kind)));
         const cGpuDevice& d = *g->GetDevice();
-        EXPECT_EQ(d.GetSamplerState(0, GPU_SAMP_MIN_FILTER), c.min) << c.kind;
-        EXPECT_EQ(d.GetSamplerState(0, GPU_SAMP_MAG_FILTER), c.mag) << c.kind;
-        EXPECT_EQ(d.GetSamplerState(0, GPU_SAMP_MIP_FILTER), c.mip) << c.kind;
+        EXPECT_EQ(d.GetSamplerState(0, GPU_SAMP_MIN_FILTER), c.min) << static_cast<int>(c.kind);
+        EXPECT_EQ(d.GetSamplerState(0, GPU_SAMP_MAG_FILTER), c.mag) << static_cast<int>(c.kind);
+        EXPECT_EQ(d.GetSamplerState(0, GPU_SAMP_MIP_FILTER), c.mip) << static_cast<int>(c.kind);
         EXPECT_EQ(d.GetSamplerState(0, GPU_SAMP_ADDRESS_U), GPU_ADDRESS_CLAMP);
     }
 }

@@ -79,7 +79,7 @@ protected:
         stage.SetTexture(source);
         pass->AddStage(stage);
         pass->GetOperations().push_back(TextureTimesColour());
-        pass->SetBlendMode(BLEND_MODE_OPAQUE);
+        pass->SetBlendMode(eBlendMode::Opaque);
         return pass;
     }
 

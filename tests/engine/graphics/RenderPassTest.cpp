@@ -79,6 +79,42 @@ TEST_F(RenderPassTest, BeginBindsTheTextureItsResourceHoldsNow) {
     EXPECT_EQ(GetGraphics()->GetTexture(0), nullptr);
 }
 
+// A stage whose source has no texture must not draw with the living texture
+// an earlier pass left on that stage: on the device, not only in the cache.
+TEST_F(RenderPassTest, AStageWithoutATextureDrawsWithNoneNotTheEarlierPasss) {
+    cGraphics* graphics = GetGraphics();
+    const cGpuDevice* device = graphics->GetDevice();
+    auto t0 = MakeTexture(), t1 = MakeTexture();
+    struct cFixed : cTextureSource {
+        cGpuTexture* t;
+        explicit cFixed(cGpuTexture* texture) : t(texture) {}
+        cGpuTexture* GetStageTexture() override { return t; }
+    } s0(t0.get()), s1(t1.get()), empty(nullptr);
+
+    cRenderPass earlier, later;
+    for (cTextureSource* s : {(cTextureSource*)&s0, (cTextureSource*)&s1}) {
+        cRenderStage stage;
+        stage.SetTexture(s);
+        earlier.AddStage(stage);
+        earlier.GetOperations().push_back(Modulate());
+    }
+    for (int i = 0; i < 2; ++i) {
+        cRenderStage stage;
+        stage.SetTexture(&empty);
+        later.AddStage(stage);
+        later.GetOperations().push_back(Modulate());
+    }
+    earlier.Begin();
+    ASSERT_EQ(device->GetTexture(0), t0.get());
+    ASSERT_EQ(device->GetTexture(1), t1.get());
+    later.Begin();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(device->GetTexture(i), nullptr) << i;
+        EXPECT_EQ(graphics->GetTexture(i), nullptr) << i;
+        EXPECT_EQ(graphics->GetTextureStage(i).colorOp, GPU_TOP_MODULATE) << "its own operations " << i;
+    }
+}
+
 TEST_F(RenderPassTest, StagesAndClonesHoldTheirOwnResourceReferences) {
     cTestTexture texture("stone");
     {
@@ -109,14 +145,14 @@ TEST_F(RenderPassTest, SolidColourDrawsWithoutBlendingOnlyAtFullAlpha) {
 
 TEST_F(RenderPassTest, BlendModesAreSharedStates) {
     cRenderPass a, b;
-    a.SetBlendMode(BLEND_MODE_OPAQUE);
+    a.SetBlendMode(eBlendMode::Opaque);
     EXPECT_FALSE(a.GetBlendState()->enabled);
-    a.SetBlendMode(BLEND_MODE_ALPHA);
-    b.SetBlendMode(BLEND_MODE_ALPHA);
+    a.SetBlendMode(eBlendMode::Alpha);
+    b.SetBlendMode(eBlendMode::Alpha);
     EXPECT_EQ(a.GetBlendState(), b.GetBlendState());
-    b.SetBlendMode(BLEND_MODE_ADDITIVE);
+    b.SetBlendMode(eBlendMode::Additive);
     EXPECT_EQ(b.GetBlendState()->destination, GPU_BLEND_ONE);
-    b.SetBlendMode(7);
+    b.SetBlendMode(static_cast<eBlendMode>(7));
     EXPECT_EQ(a.GetBlendState(), b.GetBlendState());
 }
 
@@ -165,15 +201,15 @@ TEST_F(RenderPassTest, StageSettingsAreSharedAndOffsetsMoveOnlyTheTranslation) {
     pass.AddStage(cRenderStage());
     pass.AddStage(cRenderStage());
     pass.GetStages()[0].GetTextureMatrix()(0, 0) = 3.0f;
-    pass.SetFilter(FILTER_LINEAR);
+    pass.SetFilter(eFilterKind::Linear);
     pass.GetStages()[1].SetAddressMode(GPU_ADDRESS_CLAMP, GPU_ADDRESS_CLAMP);
     pass.SetTextureOffset(0.25f, 0.5f);
 
     const cRenderStage& s0 = pass.GetStages()[0];
     const cRenderStage& s1 = pass.GetStages()[1];
     EXPECT_EQ(s0.GetSamplerState(), GetGraphics()->GetSamplerState(
-                                        cSamplerState(GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP, FILTER_LINEAR)));
-    EXPECT_EQ(s1.GetSamplerState()->filter, FILTER_LINEAR);
+                                        cSamplerState(GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP, eFilterKind::Linear)));
+    EXPECT_EQ(s1.GetSamplerState()->filter, eFilterKind::Linear);
     EXPECT_EQ(s1.GetSamplerState()->addressU, GPU_ADDRESS_CLAMP);
     EXPECT_FLOAT_EQ(s0.GetTextureMatrix()(0, 0), 3.0f);
     EXPECT_FLOAT_EQ(s0.GetTextureMatrix()(3, 0), 0.25f);

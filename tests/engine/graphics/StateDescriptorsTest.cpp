@@ -17,26 +17,26 @@ TEST(StateDescriptorsTest, StagesAndSamplerStatesAreBuiltWithoutAGraphicsService
     const cSamplerState sampler;
     EXPECT_EQ(sampler.addressU, GPU_ADDRESS_WRAP);
     EXPECT_EQ(sampler.addressV, GPU_ADDRESS_WRAP);
-    EXPECT_EQ(sampler.filter, FILTER_POINT);
+    EXPECT_EQ(sampler.filter, eFilterKind::Point);
 
     cRenderStage stage;
     EXPECT_EQ(stage.GetSamplerState(), InternSamplerState(sampler));
     stage.SetAddressMode(GPU_ADDRESS_CLAMP, GPU_ADDRESS_WRAP);
-    stage.SetFilter(FILTER_LINEAR);
+    stage.SetFilter(eFilterKind::Linear);
     const cRenderStage copy = stage;
     EXPECT_EQ(copy.GetSamplerState(),
-              InternSamplerState(cSamplerState(GPU_ADDRESS_CLAMP, GPU_ADDRESS_WRAP, FILTER_LINEAR)));
+              InternSamplerState(cSamplerState(GPU_ADDRESS_CLAMP, GPU_ADDRESS_WRAP, eFilterKind::Linear)));
 
     cRenderPass pass;
-    EXPECT_TRUE(pass.AddStage(cRenderStage(cSamplerState(GPU_ADDRESS_CLAMP, GPU_ADDRESS_CLAMP, FILTER_BEST))));
-    pass.SetBlendMode(BLEND_MODE_ADDITIVE);
-    EXPECT_EQ(pass.GetStages()[0].GetSamplerState()->filter, FILTER_BEST);
+    EXPECT_TRUE(pass.AddStage(cRenderStage(cSamplerState(GPU_ADDRESS_CLAMP, GPU_ADDRESS_CLAMP, eFilterKind::Best))));
+    pass.SetBlendMode(eBlendMode::Additive);
+    EXPECT_EQ(pass.GetStages()[0].GetSamplerState()->filter, eFilterKind::Best);
     EXPECT_FALSE(cGraphics::IsCreated());
 }
 
 TEST(StateDescriptorsTest, EqualValuesShareOneCopyAndDisabledBlendsAreOne) {
-    const cSamplerState a(GPU_ADDRESS_CLAMP, GPU_ADDRESS_WRAP, FILTER_LINEAR);
-    const cSamplerState b(GPU_ADDRESS_CLAMP, GPU_ADDRESS_WRAP, FILTER_LINEAR_MIP);
+    const cSamplerState a(GPU_ADDRESS_CLAMP, GPU_ADDRESS_WRAP, eFilterKind::Linear);
+    const cSamplerState b(GPU_ADDRESS_CLAMP, GPU_ADDRESS_WRAP, eFilterKind::LinearMip);
     EXPECT_EQ(InternSamplerState(a), InternSamplerState(cSamplerState(a)));
     EXPECT_NE(InternSamplerState(a), InternSamplerState(b));
 
@@ -56,10 +56,10 @@ class StateDefaultsTest : public cRecordingDeviceTest {};
 
 // The service hands its default filter kind to the stages built for it.
 TEST_F(StateDefaultsTest, TheServiceHandsOutItsDefaultSamplerState) {
-    GetGraphics()->SetDefaultFilterKind(FILTER_LINEAR);
+    GetGraphics()->SetDefaultFilterKind(eFilterKind::Linear);
     const cRenderStage stage(GetGraphics()->GetDefaultSamplerState());
     EXPECT_EQ(stage.GetSamplerState(),
-              GetGraphics()->GetSamplerState(cSamplerState(GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP, FILTER_LINEAR)));
+              GetGraphics()->GetSamplerState(cSamplerState(GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP, eFilterKind::Linear)));
 }
 
 }  // namespace

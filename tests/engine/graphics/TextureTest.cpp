@@ -107,7 +107,7 @@ TEST_F(TextureTest, CreateFromPixelsRefusesBytesShortOfTheImage) {
     cDirectXTexture texture;
     EXPECT_FALSE(texture.CreateFromPixels(4, 4, PIXEL_FORMAT_A8R8G8B8, bytes.data(), uint32_t(bytes.size()), 16));
     EXPECT_TRUE(texture.IsEmpty());
-    EXPECT_EQ(texture.GetPool(), TEXTURE_POOL_NONE);
+    EXPECT_EQ(texture.GetPool(), eTexturePool::None);
     EXPECT_EQ(log.ErrorCount(), 1);
 }
 
@@ -116,14 +116,14 @@ TEST_F(TextureTest, ByteSizeCountsEachFormat) {
     const sCase cases[] = {{PIXEL_FORMAT_A8R8G8B8, 256}, {PIXEL_FORMAT_R8G8B8, 192}, {PIXEL_FORMAT_R5G6B5, 128},
                            {PIXEL_FORMAT_X8R8G8B8, 256}, {PIXEL_FORMAT_DXT1, 32}, {PIXEL_FORMAT_DXT5, 64}};
     for (const sCase& c : cases) {
-        cDirectXTexture texture(8, 8, c.format, TEXTURE_POOL_MANAGED, false);
+        cDirectXTexture texture(8, 8, c.format, eTexturePool::Managed, false);
         EXPECT_EQ(texture.GetByteSize(), c.bytes) << c.format;
     }
     EXPECT_EQ(cDirectXTexture().GetByteSize(), 0u);
 }
 
 TEST_F(TextureTest, WithNpotTheLevelIsTheImage) {
-    cDirectXTexture texture(300, 200, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED, false);
+    cDirectXTexture texture(300, 200, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed, false);
     EXPECT_EQ(texture.GetDesc().width, 300u);
     EXPECT_FLOAT_EQ(texture.GetUScale(), 1.0f);
 }
@@ -161,7 +161,7 @@ TEST_F(TextureTest, ScreenSizedRenderTargetFollowsTheScreenAtReset) {
 }
 
 TEST_F(TextureTest, AssignSharesTheDeviceTexture) {
-    cDirectXTexture a(4, 4, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED, false);
+    cDirectXTexture a(4, 4, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed, false);
     cDirectXTexture b;
     b.Assign(a);
     EXPECT_EQ(b.GetTexture(), a.GetTexture());
@@ -172,7 +172,7 @@ TEST_F(TextureTest, AssignSharesTheDeviceTexture) {
 
 TEST_F(TextureTest, BlankLevelHoldsItsImageRectangleAndRefusesOneThatDoesNotFit) {
     cDirectXTexture texture;
-    ASSERT_TRUE(texture.CreateBlankLevel(8, 4, 5, 3, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED));
+    ASSERT_TRUE(texture.CreateBlankLevel(8, 4, 5, 3, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed));
     EXPECT_EQ(texture.GetDesc().width, 8u);
     EXPECT_EQ(texture.GetDesc().height, 4u);
     EXPECT_EQ(texture.GetWidth(), 5);
@@ -193,19 +193,19 @@ TEST_F(TextureTest, BlankLevelHoldsItsImageRectangleAndRefusesOneThatDoesNotFit)
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(texture.CreateBlank(2, 2, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED));
+        ASSERT_TRUE(texture.CreateBlank(2, 2, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed));
         cLogCapture log;
         EXPECT_FALSE(texture.CreateBlankLevel(c.levelWidth, c.levelHeight, c.imageWidth, c.imageHeight,
-                                              PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED));
+                                              PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed));
         EXPECT_EQ(log.ErrorCount(), 1);
         EXPECT_TRUE(log.Contains("Create texture failed"));
         EXPECT_TRUE(texture.IsEmpty());
         EXPECT_EQ(texture.GetWidth(), 0);
         EXPECT_EQ(texture.GetFormat(), PIXEL_FORMAT_UNKNOWN);
-        EXPECT_EQ(texture.GetPool(), TEXTURE_POOL_NONE);
+        EXPECT_EQ(texture.GetPool(), eTexturePool::None);
     }
     cLogCapture log;
-    EXPECT_FALSE(texture.CreateBlank(0, 3, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_MANAGED));
+    EXPECT_FALSE(texture.CreateBlank(0, 3, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed));
     EXPECT_TRUE(log.Contains("Create texture failed"));
     EXPECT_TRUE(texture.IsEmpty());
 }

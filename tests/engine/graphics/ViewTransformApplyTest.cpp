@@ -91,15 +91,43 @@ TEST_F(ViewTransformApplyTest, ClipRegionBecomesTheScissorRectangle) {
     }
 }
 
+// What reaches the device, not only the service's cache: the override
+// switches the depth test, a view without one leaves it as it was, the same
+// value twice is sent once, and a service that forbids depth keeps it off.
 TEST_F(ViewTransformApplyTest, DepthOverrideSetsTheDepthTest) {
     Start(true);
+    const cGpuDevice* device = GetGraphics()->GetDevice();
+    ASSERT_EQ(device->GetRenderState(GPU_RS_DEPTH_ENABLE), 1u) << "on after the reset";
+    struct Step {
+        const char* name;
+        bool override;
+        bool depthTest;
+        bool allowed;
+        uint32_t onDevice;
+        size_t sent;
+    };
+    const Step kSteps[] = {
+        {"override, test off", true, false, true, 0, 1},
+        {"no override leaves it off", false, true, true, 0, 0},
+        {"override, test on", true, true, true, 1, 1},
+        {"the same again sends nothing", true, true, true, 1, 0},
+        {"override, test off again", true, false, true, 0, 1},
+        {"depth not allowed keeps it off", true, true, false, 0, 0},
+        {"allowed again", true, true, true, 1, 1},
+    };
     cViewTransform view = ScreenCamera();
-    view.SetDepthOverride(true, false);
-    view.Apply();
-    EXPECT_FALSE(GetGraphics()->GetDepthTest());
-    view.SetDepthOverride(true, true);
-    view.Apply();
-    EXPECT_TRUE(GetGraphics()->GetDepthTest());
+    for (const Step& s : kSteps) {
+        GetGraphics()->SetDepthAllowed(s.allowed);
+        m_calls->ClearCalls();
+        view.SetDepthOverride(s.override, s.depthTest);
+        view.Apply();
+        EXPECT_EQ(device->GetRenderState(GPU_RS_DEPTH_ENABLE), s.onDevice) << s.name;
+        EXPECT_EQ(m_calls->Count(GPU_CALL_RENDER_STATE, GPU_RS_DEPTH_ENABLE), s.sent) << s.name;
+        if (const sGpuCall* call = m_calls->Last(GPU_CALL_RENDER_STATE, GPU_RS_DEPTH_ENABLE)) {
+            EXPECT_EQ(call->value, s.onDevice) << s.name;
+        }
+        EXPECT_EQ(GetGraphics()->GetDepthTest(), s.onDevice != 0) << s.name;
+    }
 }
 
 TEST_F(ViewTransformApplyTest, ScreenToRayThroughTheLetterboxedViewport) {

@@ -56,7 +56,7 @@ TEST_F(JimgAimg, JimgTakesColourFromTheFirstImageAndAlphaFromTheGrey) {
     EXPECT_EQ(texture.GetWidth(), 16);
     EXPECT_EQ(texture.GetHeight(), 8);
     EXPECT_EQ(texture.GetFormat(), PIXEL_FORMAT_A8R8G8B8);
-    EXPECT_EQ(texture.GetPool(), TEXTURE_POOL_MANAGED);
+    EXPECT_EQ(texture.GetPool(), eTexturePool::Managed);
     sBgraImage image = Read(texture);
     ASSERT_EQ(image.width, 16u);
     ASSERT_EQ(image.height, 8u);
@@ -76,7 +76,7 @@ TEST_F(JimgAimg, JimgTakesColourFromTheFirstImageAndAlphaFromTheGrey) {
 TEST_F(JimgAimg, JimgInSystemMemoryWhenNotManaged) {
     cDirectXTexture texture;
     ASSERT_TRUE(DecodeJimg(WriteJimg(Colour(16, 8), Grey(16, 8)), "sys.jimg", false, texture));
-    EXPECT_EQ(texture.GetPool(), TEXTURE_POOL_SYSTEMMEM);
+    EXPECT_EQ(texture.GetPool(), eTexturePool::SystemMemory);
 }
 
 TEST_F(JimgAimg, DamagedJimgIsRefusedWithOneError) {
@@ -118,7 +118,7 @@ TEST_F(JimgAimg, JimgResourceWithoutTextureOnDamage) {
     tBytes file = WriteJimg(Colour(16, 8), Grey(24, 8));
     cMemoryStream stream;
     stream.Write(file.data(), uint32_t(file.size()));
-    stream.Seek(0, 0);
+    stream.Seek(0, eSeekOrigin::Start);
     cLogCapture log;
     EXPECT_EQ(DecodeJimgImage(stream, true), nullptr);
     EXPECT_GE(log.ErrorCount(), 1);
@@ -209,7 +209,7 @@ TEST_F(JimgAimg, UndecodableAimgThroughTheResourceDecoderGivesNull) {
     const tBytes file = WriteAimg(tBytes(60, 0x5A), tBytes(60, 0x5A));
     cMemoryStream stream;
     stream.Write(file.data(), uint32_t(file.size()));
-    stream.Seek(0, 0);
+    stream.Seek(0, eSeekOrigin::Start);
     cLogCapture log;
     EXPECT_EQ(DecodeAlphaImage(stream), nullptr);  // and the process is still here
     EXPECT_GE(log.ErrorCount(), 1);
@@ -218,7 +218,7 @@ TEST_F(JimgAimg, UndecodableAimgThroughTheResourceDecoderGivesNull) {
 // Merging reads and writes four-byte texels: a 16- or 24-bit colour texture
 // has no alpha byte and would be overrun.
 TEST_F(JimgAimg, AlphaMergeRefusesColourFormatsOtherThan32Bit) {
-    cDirectXTexture alpha(4, 4, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_SYSTEMMEM, false);
+    cDirectXTexture alpha(4, 4, PIXEL_FORMAT_A8R8G8B8, eTexturePool::SystemMemory, false);
     ASSERT_FALSE(alpha.IsEmpty());
     uint32_t pitch = 0, rows = 0;
     uint8_t* a = alpha.Lock(pitch, rows);
@@ -230,7 +230,7 @@ TEST_F(JimgAimg, AlphaMergeRefusesColourFormatsOtherThan32Bit) {
     const int kRefused[] = {PIXEL_FORMAT_R8G8B8, PIXEL_FORMAT_R5G6B5, PIXEL_FORMAT_A1R5G5B5,
                             PIXEL_FORMAT_A4R4G4B4};
     for (int format : kRefused) {
-        cDirectXTexture colour(4, 4, format, TEXTURE_POOL_SYSTEMMEM, false);
+        cDirectXTexture colour(4, 4, format, eTexturePool::SystemMemory, false);
         ASSERT_FALSE(colour.IsEmpty()) << format;
         uint8_t* c = colour.Lock(pitch, rows);
         ASSERT_NE(c, nullptr);
@@ -247,28 +247,24 @@ TEST_F(JimgAimg, AlphaMergeRefusesColourFormatsOtherThan32Bit) {
         colour.Unlock();
     }
 
-    cDirectXTexture colour(4, 4, PIXEL_FORMAT_A8R8G8B8, TEXTURE_POOL_SYSTEMMEM, false);
+    cDirectXTexture colour(4, 4, PIXEL_FORMAT_A8R8G8B8, eTexturePool::SystemMemory, false);
     EXPECT_TRUE(MergeAlphaTexture(colour, alpha, info, info));
     sBgraImage image;
     ASSERT_TRUE(colour.ReadBack(image));
     EXPECT_EQ(image.Texel(3, 3)[3], 0x90);
 }
 
-// With the DXT3 default the merged texels go through the loader once more,
-// so an AIMG ends in the format any decoded image gets (the loader keeps
-// decoded images at A8R8G8B8 while it has no software compressor); the
-// alpha must survive that step.
+// With the DXT3 default the merged texels are compressed to DXT3 blocks,
+// whose explicit 4-bit alpha must keep the merged alpha.
 TEST_F(JimgAimg, AimgFollowsTheDxt3DefaultFormat) {
     GetGraphics()->SetHighQualityTextures(false);
     ASSERT_EQ(GetGraphics()->GetDefaultTextureFormat(), PIXEL_FORMAT_DXT3);
     const tBytes white = EncodeBmp24(8, 4, [](uint32_t, uint32_t) { return 0xFFFFFFu; });
     const tBytes alpha = EncodeBmp24(8, 4, [](uint32_t x, uint32_t) { return x < 4 ? 0x000000u : 0xFFFFFFu; });
-    cDirectXTexture generic;
-    ASSERT_TRUE(CreateTextureFromFile(generic, white, PIXEL_FORMAT_UNKNOWN, true, "white.bmp"));
     cDirectXTexture texture;
     ASSERT_TRUE(DecodeAimg(WriteAimg(white, alpha), "dxt.aimg", texture));
-    EXPECT_EQ(texture.GetFormat(), generic.GetFormat());
-    EXPECT_EQ(texture.GetPool(), TEXTURE_POOL_MANAGED);
+    EXPECT_EQ(texture.GetFormat(), PIXEL_FORMAT_DXT3);
+    EXPECT_EQ(texture.GetPool(), eTexturePool::Managed);
     EXPECT_EQ(texture.GetWidth(), 8);
     EXPECT_EQ(texture.GetHeight(), 4);
     sBgraImage image = Read(texture);
@@ -276,6 +272,9 @@ TEST_F(JimgAimg, AimgFollowsTheDxt3DefaultFormat) {
     EXPECT_EQ(image.Texel(0, 0)[3], 0);
     EXPECT_EQ(image.Texel(7, 3)[3], 0xFF);
     EXPECT_EQ(image.Texel(7, 3)[0], 0xFF);
+    // The alpha edge is the edge between the two blocks.
+    EXPECT_EQ(image.Texel(3, 2)[3], 0);
+    EXPECT_EQ(image.Texel(4, 2)[3], 0xFF);
 }
 
 // The alpha-texture resource over a loose file: a file that cannot be

@@ -154,7 +154,7 @@ TEST_F(PvrGimTexture, PvrtcWithAlphaBecomesAnA8R8G8B8TextureOfTheHeaderSize) {
 TEST_F(PvrGimTexture, UncompressedPvrKeepsItsFormatInTheTexture) {
     const tBytes file = MakePvr(PVR_RGBA_4444, 2, 1, {0x14, 0xF8, 0x00, 0x00});
     cDirectXTexture texture;
-    ASSERT_TRUE(DecodePvr(file, "t.pvr", 0, TEXTURE_POOL_MANAGED, texture));
+    ASSERT_TRUE(DecodePvr(file, "t.pvr", 0, eTexturePool::Managed, texture));
     ASSERT_FALSE(texture.IsEmpty());
     EXPECT_EQ(texture.GetFormat(), PIXEL_FORMAT_A4R4G4B4);
     sBgraImage bgra;
@@ -183,7 +183,7 @@ TEST_F(PvrGimTexture, DamagedPvrFilesLeaveAnEmptyTextureAndOneError) {
         c.damage(file);
         cLogCapture log;
         cDirectXTexture texture;
-        EXPECT_TRUE(DecodePvr(file, "t.pvr", 0, TEXTURE_POOL_MANAGED, texture)) << c.what;
+        EXPECT_TRUE(DecodePvr(file, "t.pvr", 0, eTexturePool::Managed, texture)) << c.what;
         EXPECT_TRUE(texture.IsEmpty()) << c.what;
         EXPECT_EQ(log.ErrorCount(), 1) << c.what;
     }
@@ -192,7 +192,7 @@ TEST_F(PvrGimTexture, DamagedPvrFilesLeaveAnEmptyTextureAndOneError) {
     PutU32At(other, 0, 40);
     cLogCapture log;
     cDirectXTexture texture;
-    EXPECT_FALSE(DecodePvr(other, "t.bin", 0, TEXTURE_POOL_MANAGED, texture));
+    EXPECT_FALSE(DecodePvr(other, "t.bin", 0, eTexturePool::Managed, texture));
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

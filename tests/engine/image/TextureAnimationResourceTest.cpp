@@ -36,7 +36,7 @@ std::string FileBytes(const sTextureAnimationData& data) {
 std::unique_ptr<cTextureAnimationResource> LoadBytes(const std::string& bytes) {
     auto stream = std::make_shared<cMemoryStream>();
     stream->Write(bytes.data(), uint32_t(bytes.size()));
-    stream->Seek(0, SEEK_FROM_START);
+    stream->Seek(0, eSeekOrigin::Start);
     auto resource = std::make_unique<cTextureAnimationResource>("anim", cResourceSource(stream, ""));
     resource->Load();
     return resource;
@@ -222,8 +222,8 @@ TEST_F(TextureAnimationResourceTest, AFlipBookWrittenFromADescriptionLoadsBackBy
     cDirectXIndexBuffer& indices = animation->GetIndexBuffer();
     ASSERT_EQ(vertices.GetCount(), 12u);
     ASSERT_EQ(indices.GetCount(), 18u);
-    auto* v = static_cast<const sTextureAnimationVertex*>(vertices.Lock(0, 0, BUFFER_LOCK_READONLY));
-    const uint16_t* index = indices.Lock(0, 0, BUFFER_LOCK_READONLY);
+    auto* v = static_cast<const sTextureAnimationVertex*>(vertices.Lock(0, 0, eBufferLockKind::ReadOnly));
+    const uint16_t* index = indices.Lock(0, 0, eBufferLockKind::ReadOnly);
     ASSERT_NE(v, nullptr);
     ASSERT_NE(index, nullptr);
     for (uint32_t i = 0; i < 3; ++i) {

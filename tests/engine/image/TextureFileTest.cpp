@@ -1,6 +1,7 @@
 #include "engine/image/TextureResource.h"
 
 #include "engine/image/JpegDecoder.h"
+#include "engine/image/PvrFormat.h"
 #include "engine/image/TextureFile.h"
 #include "engine/resources/ResourceManager.h"
 #include "platform/gpu/GpuDevice.h"
@@ -8,6 +9,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tools/texture_fixtures/FixtureImages.h"
+#include "tools/texture_fixtures/PvrGimFixtures.h"
 
 #include "tests/engine/graphics/RecordingDeviceTest.h"
 
@@ -20,6 +22,8 @@ namespace {
 
 const uint32_t kArgbMasks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
 const uint32_t kXrgbMasks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
+
+std::string AsText(const tBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // Texture resources loaded from files of a temporary folder through the
 // resource manager, on a device that records instead of drawing.
@@ -89,6 +93,15 @@ TEST_F(TextureFileTest, EachFormatLoadsByItsExtensionAndReadsBackExactly) {
         {"pattern.aimg", MakeAimg(12, 6), 12, 6, greyAlpha, "alpha_texture"},
         {"alpha.png", MakePng(13, 7, true), 13, 7, PatternBgra(13, 7, true), "texture"},
         {"plain.bmp", MakeBmp(9, 5), 9, 5, PatternBgra(9, 5, false), "texture"},
+        // Rows stored top-down under a negative height.
+        {"down.bmp", MakeBmpTopDown(4, 4), 4, 4, PatternBgra(4, 4, false), "texture"},
+        // An empty first IDAT chunk adds nothing to the image.
+        {"empty_idat.png", MakePngWithEmptyIdat(5, 3, true), 5, 3, PatternBgra(5, 3, true), "texture"},
+        // The texels right behind the short header, as its size field says.
+        {"short_header.pvr", AsText(MakePatternPvr(PVR_RGBA_8888, 5, 3, 44)), 5, 3, PatternBgra(5, 3, true),
+         "texture"},
+        {"long_header.pvr", AsText(MakePatternPvr(PVR_RGBA_8888, 5, 3, 52)), 5, 3, PatternBgra(5, 3, true),
+         "texture"},
         {"up.tga", MakeTga(6, 4, true, false), 6, 4, PatternBgra(6, 4, true), "texture"},
         {"down.tga", MakeTga(6, 4, true, true), 6, 4, PatternBgra(6, 4, true), "texture"},
         {"argb.dds", MakeDds(5, 3, nullptr, kArgbMasks, 32, argb), 5, 3, argb, "dds_texture"},
@@ -125,7 +138,7 @@ TEST_F(TextureFileTest, DdsKeepsItsFormatAndImageFilesTakeTheDefault) {
     EXPECT_EQ(dds->GetTexture()->GetByteSize(), 16384u);
     cTextureResource* png = Load("a.png", MakePng(4, 4, false));
     EXPECT_EQ(png->GetTexture()->GetFormat(), PIXEL_FORMAT_A8R8G8B8);
-    cResourceInfo info;
+    sResourceInfo info;
     png->GetInfo(info);
     EXPECT_EQ(info.size, 64u);
 }
@@ -245,6 +258,34 @@ TEST_F(TextureFileTest, DdsTypeTakesOnlyTheArgbMasks) {
     ASSERT_TRUE(CreateTextureFromFile(
         generic, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0, true, "x8.dds"));
     EXPECT_EQ(generic.GetFormat(), PIXEL_FORMAT_X8R8G8B8);
+}
+
+// A refused DDS names what it holds, not only "DXT": most such files hold
+// another mask format.
+TEST_F(TextureFileTest, DdsTypeNamesTheFormatItRefuses) {
+    const uint32_t k565[4] = {0xF800, 0x07E0, 0x001F, 0};
+    const uint32_t kOdd[4] = {0x000000FF, 0x0000FF00, 0x00FF0000, 0};
+    struct sCase {
+        const char* name;
+        std::string bytes;
+        const char* named;
+    };
+    const sCase cases[] = {
+        {"x8.dds", MakeDds(4, 4, nullptr, kXrgbMasks, 32, PatternBgra(4, 4, false)), "32-bit X8R8G8B8 texels"},
+        {"r5.dds", MakeDds(4, 4, nullptr, k565, 16, std::vector<uint8_t>(32, 1)), "16-bit R5G6B5 texels"},
+        {"bgr.dds", MakeDds(4, 4, nullptr, kOdd, 32, PatternBgra(4, 4, false)),
+         "32-bit texels (masks 000000ff 0000ff00 00ff0000 00000000)"},
+        {"ati2.dds", MakeDds(4, 4, "ATI2", nullptr, 0, std::vector<uint8_t>(16, 1)), "FourCC \"ATI2\""},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        cLogCapture log;
+        cTextureResource* resource = Load(c.name, c.bytes);
+        ASSERT_NE(resource, nullptr);
+        EXPECT_EQ(resource->GetTexture(), nullptr);
+        EXPECT_TRUE(log.Contains(std::string("\"") + c.name + "\" holds " + c.named)) << log.Lines().front();
+        EXPECT_TRUE(log.Contains("takes DXT1, DXT3, DXT5 and 32-bit A8R8G8B8 only"));
+    }
 }
 
 TEST_F(TextureFileTest, CompressibleByName) {

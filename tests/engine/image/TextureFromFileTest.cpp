@@ -84,8 +84,8 @@ TEST_F(TextureFromFileTest, MergeAlphaOnlyInto32BitColour) {
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.colourFormat * 100 + c.alphaFormat);
-        cDirectXTexture colour(3, 2, c.colourFormat, TEXTURE_POOL_SYSTEMMEM, false);
-        cDirectXTexture alpha(3, 2, c.alphaFormat, TEXTURE_POOL_SYSTEMMEM, false);
+        cDirectXTexture colour(3, 2, c.colourFormat, eTexturePool::SystemMemory, false);
+        cDirectXTexture alpha(3, 2, c.alphaFormat, eTexturePool::SystemMemory, false);
         uint32_t pitch = 0, height = 0;
         if (c.alphaFormat != PIXEL_FORMAT_DXT1) {
             uint8_t* bits = alpha.Lock(pitch, height);

@@ -90,7 +90,7 @@ TEST_F(GSceneResourceTest, PacksKeepTheFileOrItsConvertedForm) {
     GetResourceManager()->AddFile("data");
     cMemoryStream input, converted;
     input.Write(m_room.data(), static_cast<uint32_t>(m_room.size()));
-    input.Seek(0, SEEK_FROM_START);
+    input.Seek(0, eSeekOrigin::Start);
     SetByteSwap(true);
     ASSERT_TRUE(ConvertSceneFile(input, converted));
     SetByteSwap(false);

@@ -32,7 +32,7 @@ protected:
 // Positions of the drawn vertices, read through a lock.
 std::vector<float> Positions(cModelInstance& instance) {
     std::vector<float> out;
-    const auto* vertices = static_cast<const uint8_t*>(instance.LockVertices(BUFFER_LOCK_READONLY));
+    const auto* vertices = static_cast<const uint8_t*>(instance.LockVertices(eBufferLockKind::ReadOnly));
     if (!vertices)
         return out;
     const uint32_t stride = instance.GetVertexBuffer()->GetStride();
@@ -90,8 +90,8 @@ TEST_F(ModelInstanceTest, NamesThatBindNoMeshDrawNothing) {
         cModelInstance instance(text);
         EXPECT_EQ(instance.GetMesh(), nullptr) << text;
         EXPECT_EQ(DrawOf(instance), std::make_pair(0u, 0u)) << text;
-        EXPECT_EQ(instance.LockVertices(BUFFER_LOCK_READONLY), nullptr) << text;
-        EXPECT_EQ(instance.LockIndices(BUFFER_LOCK_READONLY), nullptr) << text;
+        EXPECT_EQ(instance.LockVertices(eBufferLockKind::ReadOnly), nullptr) << text;
+        EXPECT_EQ(instance.LockIndices(eBufferLockKind::ReadOnly), nullptr) << text;
     }
     // Rebinding to a missing object empties a bound instance.
     cModelInstance door("room.door");

@@ -28,7 +28,7 @@ std::vector<uint8_t> Convert(const std::vector<uint8_t>& bytes, bool swap) {
     cSwapScope scope(swap);
     cMemoryStream input, output;
     input.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    input.Seek(0, SEEK_FROM_START);
+    input.Seek(0, eSeekOrigin::Start);
     if (!ConvertSceneFile(input, output, "test"))
         return {};
     return std::vector<uint8_t>(output.GetData(), output.GetData() + output.GetSize());
@@ -137,7 +137,7 @@ TEST(SceneConvertTest, ADamagedFileIsRefusedAndNothingWritten) {
             cSwapScope scope(swap);
             cMemoryStream input, output;
             input.Write(bytes.data(), static_cast<uint32_t>(length));
-            input.Seek(0, SEEK_FROM_START);
+            input.Seek(0, eSeekOrigin::Start);
             cLogCapture log;
             EXPECT_FALSE(ConvertSceneFile(input, output, "test")) << length;
             EXPECT_EQ(log.ErrorCount(), 1) << length;

@@ -22,7 +22,7 @@ struct sQuadVertex {
 
 std::vector<sQuadVertex> ReadQuadVertices(const cSceneMesh& mesh) {
     std::vector<sQuadVertex> vertices(mesh.GetVertexCount());
-    const void* p = mesh.LockVertices(BUFFER_LOCK_READONLY);
+    const void* p = mesh.LockVertices(eBufferLockKind::ReadOnly);
     if (!p)
         return {};
     std::memcpy(vertices.data(), p, vertices.size() * sizeof(sQuadVertex));
@@ -60,7 +60,7 @@ TEST_F(SceneDataTest, AWrittenSceneLoadsItsRecordsAndBuffers) {
     const std::vector<sQuadVertex> expected = {
         {20, 32, 5, 0, 0}, {36, 32, 5, 1, 0}, {36, 0, 5, 1, 1}, {20, 0, 5, 0, 1}};
     EXPECT_EQ(ReadQuadVertices(*door), expected);
-    const uint16_t* indices = door->LockIndices(BUFFER_LOCK_READONLY);
+    const uint16_t* indices = door->LockIndices(eBufferLockKind::ReadOnly);
     ASSERT_NE(indices, nullptr);
     EXPECT_EQ(std::vector<uint16_t>(indices, indices + 6), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
     door->UnlockIndices();
@@ -80,7 +80,7 @@ TEST_F(SceneDataTest, AWrittenSceneLoadsItsRecordsAndBuffers) {
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetCount(), 4u);
     EXPECT_EQ(copy->GetFvf(), door->GetVertexBuffer()->GetFvf());
-    const void* copied = copy->Lock(0, 4, BUFFER_LOCK_READONLY);
+    const void* copied = copy->Lock(0, 4, eBufferLockKind::ReadOnly);
     ASSERT_NE(copied, nullptr);
     EXPECT_EQ(std::memcmp(copied, expected.data(), 4 * sizeof(sQuadVertex)), 0);
     copy->Unlock();
@@ -91,7 +91,7 @@ TEST_F(SceneDataTest, AWrittenSceneLoadsItsRecordsAndBuffers) {
     ASSERT_NE(marker, nullptr);
     EXPECT_EQ(marker->GetVertexBuffer()->GetFvf(), FVF_DECLARATION);
     EXPECT_EQ(marker->GetVertexBuffer()->GetStride(), 32u);
-    const auto* bytes = static_cast<const uint8_t*>(marker->LockVertices(BUFFER_LOCK_READONLY));
+    const auto* bytes = static_cast<const uint8_t*>(marker->LockVertices(eBufferLockKind::ReadOnly));
     ASSERT_NE(bytes, nullptr);
     uint32_t colour = 0;
     std::memcpy(&colour, bytes + 32 + 12, 4);
@@ -192,7 +192,7 @@ quad q texture=t at=1,2,3 size=4,5
 
     ASSERT_TRUE(m_scene.Load(bytes, "nothing"));
     EXPECT_EQ(m_scene.GetVertexBuffer(0)->GetCount(), 0u);
-    EXPECT_EQ(m_scene.FindMesh("nothing")->LockVertices(BUFFER_LOCK_READONLY), nullptr);
+    EXPECT_EQ(m_scene.FindMesh("nothing")->LockVertices(eBufferLockKind::ReadOnly), nullptr);
     const std::vector<sQuadVertex> expected = {{1, 7, 3, 0, 0}, {5, 7, 3, 1, 0}, {5, 2, 3, 1, 1}, {1, 2, 3, 0, 1}};
     EXPECT_EQ(ReadQuadVertices(*m_scene.FindMesh("q")), expected);
 }
@@ -286,7 +286,7 @@ TEST(SceneDataWithoutDeviceTest, LoadsRecordsWhileBuffersStayEmpty) {
     EXPECT_EQ(log.ErrorCount(), 0);
     const cSceneMesh* door = scene.FindMesh("door");
     ASSERT_NE(door, nullptr);
-    EXPECT_EQ(door->LockVertices(BUFFER_LOCK_READONLY), nullptr);
+    EXPECT_EQ(door->LockVertices(eBufferLockKind::ReadOnly), nullptr);
     EXPECT_EQ(scene.GetVertexBuffer(1)->GetCount(), 3u);
     const cSceneHitShape* shape = scene.FindHitShape("door");
     ASSERT_NE(shape, nullptr);

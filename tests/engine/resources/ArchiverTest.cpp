@@ -13,7 +13,7 @@ namespace {
 cMemoryStream StreamOf(const std::string& bytes) {
     cMemoryStream stream;
     stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream.Seek(0, SEEK_FROM_START);
+    stream.Seek(0, eSeekOrigin::Start);
     return stream;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/BinaryEncoding.h"
 #include "engine/core/File.h"
 #include "engine/resources/DataResource.h"
+#include "engine/resources/DecodeBudget.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/XmlResource.h"
@@ -13,6 +14,9 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -350,6 +354,95 @@ TEST_F(PackTest, EntriesReadConcurrentlyThroughTheSharedPackFile) {
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, 0);
+}
+
+// A data resource whose type takes at most 64 KiB.
+class cSmallResource : public cDataResource {
+public:
+    using cDataResource::cDataResource;
+    const char* GetTypeName() const override { return "small"; }
+    uint32_t GetMaxDataSize() const override { return 64u << 10; }
+};
+
+// A "Zlib" entry announces its decoded size. Within the deflate ratio an
+// entry of 1 MiB could announce 1 GiB, which was allocated (and kept by a
+// data resource) before the stream proved shorter. Each entry may announce
+// only what a resource of its type takes.
+TEST_F(PackTest, AnEntryMayAnnounceOnlyWhatItsTypeTakes) {
+    GetResourceManager()->RegisterType("small", [](const std::string& name, const cResourceSource& source) {
+        return new cSmallResource(name, source);
+    });
+    GetResourceManager()->RegisterExtension("small", "small");
+    m_folder.WriteFile("capped/huge.bin", Noise(1100000, 7));
+    m_folder.WriteFile("capped/fits.small", Text(60000));
+    m_folder.WriteFile("capped/over.small", Text(70000));
+    GetResourceManager()->AddFile("capped");
+    SavePack("capped", "capped.pack", PACK_MODE_DEFAULT);
+    GetResourceManager()->RemoveFile("capped");
+
+    std::string bytes = m_folder.ReadFile("capped.pack");
+    const sPackHeader header = Header("capped.pack");
+    for (const sPackEntry& entry : header.entries) {
+        ASSERT_EQ(header.tables.archivers[entry.archiverIndex], "Zlib");
+        // 1 GiB from 1.1 MB is within deflate's ratio.
+        if (header.tables.names[entry.nameIndex] == "huge")
+            StoreU32(bytes, entry.offset, 1u << 30);
+    }
+    m_folder.WriteFile("hostile.pack", bytes);
+    GetResourceManager()->AddFile("hostile.pack");
+
+    struct Case {
+        const char* name;
+        bool read;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {"huge", false, "announces 1073741824 decoded bytes, more than a resource of its type takes (268435456)"},
+        {"over", false, "announces 70000 decoded bytes, more than a resource of its type takes (65536)"},
+        {"fits", true, nullptr},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        cLogCapture log;
+        auto* data = static_cast<cDataResource*>(cDataResource::Registry().Find(c.name));
+        ASSERT_NE(data, nullptr);
+        data->AddRef();
+        EXPECT_EQ(data->GetData().GetSize(), c.read ? 60000u : 0u);
+        if (!c.read) {
+            EXPECT_EQ(data->GetData().GetCapacity(), 0u);
+            EXPECT_TRUE(log.Contains(c.error));
+            EXPECT_EQ(log.ErrorCount(), 1);
+        }
+        data->Release();
+    }
+    EXPECT_EQ(GetPackDecodeBudget().GetInFlight(), 0u);
+}
+
+TEST(DecodeBudgetTest, LeasesCountWhileHeldAndNeverBeyondTheBudget) {
+    cDecodeBudget budget(100);
+    EXPECT_FALSE(budget.Acquire(101));
+    {
+        cDecodeLease first(budget, 60);
+        EXPECT_TRUE(first.IsHeld());
+        EXPECT_EQ(budget.GetInFlight(), 60u);
+        EXPECT_FALSE(budget.TryAcquire(41));
+        EXPECT_TRUE(budget.TryAcquire(40));
+        budget.Release(40);
+    }
+    EXPECT_EQ(budget.GetInFlight(), 0u);
+    EXPECT_TRUE(budget.TryAcquire(100));
+    budget.Release(100);
+    // A decode that waits goes on once another one has finished.
+    ASSERT_TRUE(budget.TryAcquire(80));
+    std::atomic<bool> acquired{false};
+    std::thread waiter([&] {
+        cDecodeLease lease(budget, 50);
+        acquired = lease.IsHeld();
+    });
+    budget.Release(80);
+    waiter.join();
+    EXPECT_TRUE(acquired);
+    EXPECT_EQ(budget.GetInFlight(), 0u);
 }
 
 // Our streams are written by another deflate encoder than zlib, yet they must

@@ -1,6 +1,7 @@
 #include "engine/resources/Resource.h"
 
 #include "engine/resources/DataResource.h"
+#include "engine/resources/DeclaredList.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceDump.h"
 #include "engine/resources/ResourceManager.h"
@@ -46,7 +47,7 @@ public:
         fromNode = GetXmlAttribute(&node, "value", "<none>");
     }
     const char* GetTypeName() const override { return "probe"; }
-    void GetInfo(cResourceInfo& info) override {
+    void GetInfo(sResourceInfo& info) override {
         info.name = GetName();
         info.size = reportedSize;
     }
@@ -345,6 +346,52 @@ TEST_F(ResourceTest, AResourceListDeclaresResourcesLoadedFromTheirElement) {
     cResourceRef<cDataResource> empty("empty");
     ASSERT_TRUE(empty);
     EXPECT_EQ(BytesOf(empty->GetData()), "<resources/>");
+}
+
+// Writing a pack loads every declared resource: a list of n declarations
+// once took n parses of the whole list, minutes for a few thousand.
+TEST_F(ResourceTest, WritingAPackParsesEachResourceListOnce) {
+    constexpr int kDeclared = 300;
+    for (const char* list : {"first", "second"}) {
+        std::string xml = "<resources>";
+        for (int i = 0; i < kDeclared; ++i)
+            xml += "<resource name=\"" + std::string(list) + std::to_string(i) + "\" type=\"probe\" value=\"" +
+                   std::to_string(i) + "\"/>";
+        // A second element of a name: the first one declares it.
+        xml += "<resource name=\"" + std::string(list) + "0\" type=\"probe\" value=\"late\"/></resources>";
+        m_folder.WriteFile(std::string("data/") + list + ".resource", xml);
+    }
+    GetResourceManager()->AddFile("data");
+    cResourceFile* file = GetResourceManager()->GetFile("data");
+    ASSERT_NE(file, nullptr);
+
+    auto* last = static_cast<cProbeResource*>(cProbeResource::Registry().Find("second" + std::to_string(kDeclared - 1)));
+    ASSERT_NE(last, nullptr);
+    cMemoryStream pack;
+    const uint64_t parsedBefore = GetDeclaredListParseCount();
+    ASSERT_TRUE(file->WritePack(pack, PACK_MODE_STORE));
+    EXPECT_EQ(GetDeclaredListParseCount() - parsedBefore, 2u);
+    EXPECT_EQ(last->fromNode, std::to_string(kDeclared - 1));
+    EXPECT_EQ(static_cast<cProbeResource*>(cProbeResource::Registry().Find("first0"))->fromNode, "0");
+    for (cResource* resource : file->GetResources())
+        EXPECT_EQ(static_cast<cProbeResource*>(resource)->loads, 1) << resource->GetName();
+}
+
+// Outside a pack write a first reference reads the list as it is then.
+TEST_F(ResourceTest, AFirstReferenceReadsTheListAsItIsThen) {
+    m_folder.WriteFile("data/list.resource", "<resources><resource name=\"alpha\" type=\"probe\" value=\"A\"/></resources>");
+    GetResourceManager()->AddFile("data");
+    const uint64_t parsedBefore = GetDeclaredListParseCount();
+    {
+        cResourceRef<cProbeResource> alpha("alpha");
+        ASSERT_TRUE(alpha);
+        EXPECT_EQ(alpha->fromNode, "A");
+    }
+    EXPECT_EQ(GetDeclaredListParseCount() - parsedBefore, 1u);
+    m_folder.WriteFile("data/list.resource", "<resources><resource name=\"alpha\" type=\"probe\" value=\"B\"/></resources>");
+    cResourceRef<cProbeResource> again("alpha");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->fromNode, "B");
 }
 
 TEST_F(ResourceTest, AddFromDiskKeepsOnlyTheFilteredDeclaration) {

@@ -106,7 +106,7 @@ void PutString(std::string& out, const std::string& text) {
 cMemoryStream StreamOf(const std::string& bytes) {
     cMemoryStream stream;
     stream.Write(bytes.data(), uint32_t(bytes.size()));
-    stream.Seek(0, SEEK_FROM_START);
+    stream.Seek(0, eSeekOrigin::Start);
     return stream;
 }
 
@@ -511,7 +511,7 @@ TEST(XmlTest, WritersRefuseTreesTheReadersWouldRefuse) {
         if (fits) {
             cXmlDocument loaded;
             EXPECT_TRUE(loaded.Load(text));
-            binary.Seek(0, SEEK_FROM_START);
+            binary.Seek(0, eSeekOrigin::Start);
             cXmlNode fromBinary;
             EXPECT_TRUE(ReadBinaryXml(binary, fromBinary));
         }
@@ -574,7 +574,7 @@ TEST(BinaryXmlTest, RoundTripKeepsTheParsedTree) {
     cMemoryStream stream;
     WriteBinaryXml(stream, document.GetRoot());
     WriteBinaryXml(stream, document.GetRoot());  // two trees back to back
-    stream.Seek(0, SEEK_FROM_START);
+    stream.Seek(0, eSeekOrigin::Start);
 
     cXmlNode first, second;
     ASSERT_TRUE(ReadBinaryXml(stream, first));

@@ -1,4 +1,5 @@
 #include "engine/scene/GameObject.h"
+#include "engine/scene/KeyframePlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,7 @@ public:
     int updates = 0;
     std::string binding;
 
+    void AddClips(std::span<const cSceneClip>) override {}
     void Play(const std::string& clip) override {
         if (!lengths.count(clip)) return;
         current = clip;
@@ -202,10 +204,13 @@ TEST(KeyframeAnimator, BindMakesANewPlayerEachTime) {
     EXPECT_EQ(PlayerOf(&object)->GetLengthOf("open"), 0.0f);  // old clips are gone
 }
 
-TEST(KeyframeAnimator, BindWithoutAPlayerLibraryLeavesNoPlayer) {
+TEST(KeyframeAnimator, BindWithoutAFactoryMakesAKeyframePlayer) {
+    // No gscene "scene" is registered: the player has no animation.
     cGameObject object("o", nullptr);
     object.GetKeyframeAnimator().Bind("scene.door");
-    EXPECT_EQ(object.GetKeyframeAnimator().GetPlayer(), nullptr);
+    auto* player = dynamic_cast<cKeyframePlayer*>(object.GetKeyframeAnimator().GetPlayer());
+    ASSERT_NE(player, nullptr);
+    EXPECT_FALSE(player->HasAnimation());
     EXPECT_EQ(object.GetKeyframeAnimator().GetProgress("open"), 0.0f);
 }
 

@@ -129,7 +129,7 @@ TEST(SceneCompilerTest, ClipAndMotionDefaults) {
 }
 
 TEST(SceneCompilerTest, ParseColour4ReadsAlphaFirst) {
-    cSceneColour colour;
+    sSceneColour colour;
     EXPECT_EQ(ParseColour4("0.25 0.5", colour), 2);
     EXPECT_EQ(colour.a, 0.25f);
     EXPECT_EQ(colour.r, 0.5f);

@@ -47,7 +47,7 @@ inline std::string DumpModel(const cSceneModel& model) {
             out << " " << bits(f);
         out << "\n";
     }
-    for (const cSceneColour& c : model.colours)
+    for (const sSceneColour& c : model.colours)
         out << "colour " << bits(c.r) << " " << bits(c.g) << " " << bits(c.b) << " " << bits(c.a) << "\n";
     for (const cSceneMotion& m : model.motions)
         out << "motion " << m.name << " " << bits(m.speed) << "\n";

@@ -84,7 +84,7 @@ void PlaybackTest::TearDown() {
 cSoundResource* PlaybackTest::Sound(const std::string& name, const std::vector<uint8_t>& bytes) {
     auto stream = std::make_shared<cMemoryStream>();
     stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream->Seek(0, SEEK_FROM_START);
+    stream->Seek(0, eSeekOrigin::Start);
     auto sound = std::make_unique<cSoundResource>(name, cResourceSource(stream, ""));
     sound->AddRef();
     EXPECT_TRUE(sound->GetReader()) << name;

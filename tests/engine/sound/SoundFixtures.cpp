@@ -43,7 +43,7 @@ std::shared_ptr<cMemoryStream> MakeStream(const std::vector<uint8_t>& bytes) {
     auto stream = std::make_shared<cMemoryStream>();
     if (!bytes.empty())
         stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream->Seek(0, SEEK_FROM_START);
+    stream->Seek(0, eSeekOrigin::Start);
     return stream;
 }
 

@@ -21,7 +21,7 @@ TEST(SoundNoDevice, RunsSilentlyWithOneLoggedLine) {
     auto stream = std::make_shared<cMemoryStream>();
     const std::vector<uint8_t> bytes = MakeToneWav({{440.0, 0.5}});
     stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream->Seek(0, SEEK_FROM_START);
+    stream->Seek(0, eSeekOrigin::Start);
     cSoundResource sound("tone", cResourceSource(stream, ""));
 
     cSoundDeviceOptions options;

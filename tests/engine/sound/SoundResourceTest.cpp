@@ -84,7 +84,7 @@ TEST(SoundResource, StreamsFromAWindowOfTheStoredEntry) {
     std::vector<uint8_t> padded(100 + bytes.size() + 50, 0xEE);
     std::copy(bytes.begin(), bytes.end(), padded.begin() + 100);
     auto stream = MakeStream(padded);
-    stream->Seek(100, SEEK_FROM_START);
+    stream->Seek(100, eSeekOrigin::Start);
     auto reader = GetSoundProbeRegistry()->Probe(stream, "inner.wav");
     ASSERT_NE(reader, nullptr);
     cSoundReadState state;

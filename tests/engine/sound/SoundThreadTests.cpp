@@ -15,7 +15,7 @@ TEST(SoundThread, TicksFinishASoundAndStopWithTheManager) {
     auto stream = std::make_shared<cMemoryStream>();
     const std::vector<uint8_t> bytes = MakeToneWav({{440.0, 0.2}});
     stream->Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream->Seek(0, SEEK_FROM_START);
+    stream->Seek(0, eSeekOrigin::Start);
     cSoundResource sound("short", cResourceSource(stream, ""));
     sound.AddRef();
 

@@ -269,7 +269,7 @@ TEST(WavReader, AStreamThatRunsDryEndsALoopingRead) {
     const auto bytes = MakeWavBytes(MakeRamp(1000, 1), 1, 8000);
     auto stream = std::make_shared<cDryStream>();
     stream->Write(bytes.data(), uint32_t(bytes.size()));
-    stream->Seek(0, SEEK_FROM_START);
+    stream->Seek(0, eSeekOrigin::Start);
     auto reader = cWavFormatReader::Open(stream, "dry.wav");
     ASSERT_NE(reader, nullptr);
     cSoundReadState state;

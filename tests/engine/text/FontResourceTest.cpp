@@ -7,6 +7,7 @@
 #include "engine/core/BinaryEncoding.h"
 #include "engine/core/File.h"
 #include "engine/core/MemoryStream.h"
+#include "engine/core/NumberText.h"
 #include "engine/core/Singleton.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"
@@ -216,6 +217,65 @@ TEST(FontResourceTest, DamagedBinaryFormsAreRefusedWithOneErrorAndChangeNothing)
     cFontResource font("whole", cResourceSource());
     EXPECT_TRUE(read(font, good));
     EXPECT_EQ(Sorted(font), Sorted(*source));
+}
+
+// Glyph rectangles come from content files: edges at the ends of the 32-bit
+// range once overflowed the height computation. A rectangle must lie on a
+// font page; one that does not refuses only its glyph.
+TEST(FontResourceTest, GlyphRectanglesOffAFontPageAreRefusedInBothForms) {
+    struct Case {
+        const char* rect;
+        bool kept;
+    };
+    const Case kCases[] = {
+        {"0 -2147483648 1 2147483647", false},
+        {"0 2147483647 1 -2147483648", false},
+        {"-1 0 4 4", false},
+        {"0 0 16385 4", false},
+        {"0 0 4 16385", false},
+        {"0 0 16384 16384", true},
+        {"7 9 3 2", true},
+        {"0 0 0 0", true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.rect);
+        cLogCapture log;
+        auto font = FontFromXml("page", std::string("<resource>") + Symbol('a', 0, 0, 5, 20) +
+                                            "<symbol char=\"98\" rect=\"" + c.rect + "\"/>" +
+                                            "<symbol char=\"97\" rect=\"" + c.rect + "\"/></resource>");
+        EXPECT_EQ(font->HasGlyph('b'), c.kept);
+        EXPECT_EQ(log.ErrorCount(), c.kept ? 0 : 2);
+        // A refused second symbol leaves the first one's glyph as it was.
+        if (!c.kept) {
+            EXPECT_EQ(*font->FindGlyph('a'), (cFontGlyph{0, 0, 5, 20, 0, 0.0f, 0.0f}));
+            EXPECT_EQ(font->GetCellHeight(), 20);
+            EXPECT_EQ(font->GetHeight(), 20);
+        }
+
+        // The binary form of the same glyph: the other glyphs and the
+        // metrics are read, the glyph off the page is not.
+        auto plain = FontFromXml("plain", "<resource>" + Symbol('a', 0, 0, 5, 20) + "</resource>");
+        cMemoryStream stream;
+        ASSERT_TRUE(plain->WriteBinary(stream));
+        std::string bytes = Bytes(stream);
+        // One glyph after the empty name table, the height and the count: its
+        // rectangle starts behind its code.
+        int32_t edges[4] = {};
+        size_t length = 0;
+        std::string_view text(c.rect);
+        for (int32_t& edge : edges) {
+            edge = ReadLeadingInt(text, &length);
+            text.remove_prefix(length);
+        }
+        std::memcpy(bytes.data() + 16, edges, sizeof edges);
+        cLogCapture binaryLog;
+        cFontResource packed("packed", cResourceSource());
+        EXPECT_TRUE(packed.ReadBinary(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+        EXPECT_EQ(packed.HasGlyph('a'), c.kept);
+        EXPECT_EQ(binaryLog.ErrorCount(), c.kept ? 0 : 1);
+        EXPECT_EQ(packed.GetHeight(), 20);
+        EXPECT_EQ(packed.GetCellHeight(), c.kept ? edges[3] - edges[1] : 20);
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "tests/engine/graphics/GlGraphicsTest.h"
 #include "tests/engine/text/TextTestFonts.h"
+#include "tests/support/GlLeakCheckOff.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -120,7 +120,7 @@ protected:
         std::vector<cTextVertex> out(buffer.GetCount());
         if (out.empty())
             return out;
-        const void* p = buffer.Lock(0, 0, BUFFER_LOCK_READONLY);
+        const void* p = buffer.Lock(0, 0, eBufferLockKind::ReadOnly);
         if (p)
             std::memcpy(out.data(), p, out.size() * sizeof(cTextVertex));
         buffer.Unlock();

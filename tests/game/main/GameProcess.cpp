@@ -22,7 +22,8 @@ std::string GameUserFolder(const std::string& userData) {
 }
 
 cGameProcess::cGameProcess(const std::string& folder, const std::string& userData,
-                           const std::vector<std::string>& args, const std::string& program) {
+                           const std::vector<std::string>& args, const std::string& program,
+                           const std::vector<std::string>& extraEnv) {
     // The new run's log takes the next number while fewer than five are kept.
     int kept = 0;
     while (kept < 5 && ::access((GameUserFolder(userData) + "/Quenwick_Ossivane_VX_" + std::to_string(kept) + ".txt").c_str(), F_OK) == 0)
@@ -36,19 +37,23 @@ cGameProcess::cGameProcess(const std::string& folder, const std::string& userDat
     argv.push_back(nullptr);
 
     // The test's own environment, with the game's folders and drivers set.
-    std::vector<std::string> env = {"XDG_DATA_HOME=" + userData, "HOME=" + userData, "GAME_LOG_QUIET=1",
-                                    "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
-                                    // The system's GL driver keeps allocations to the end.
-                                    "ASAN_OPTIONS=detect_leaks=0"};
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        std::string name = entry.substr(0, entry.find('='));
-        bool overridden = false;
+    std::vector<std::string> env = extraEnv;
+    auto add = [&env](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
         for (const auto& mine : env)
-            overridden = overridden || mine.compare(0, name.size() + 1, name + "=") == 0;
-        if (!overridden)
-            env.push_back(entry);
-    }
+            if (mine.compare(0, name.size(), name) == 0)
+                return;
+        env.push_back(entry);
+    };
+    for (const char* entry : {"GAME_LOG_QUIET=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                              "ALSOFT_DRIVERS=null",
+                              // The system's GL driver keeps allocations to the end.
+                              "ASAN_OPTIONS=detect_leaks=0"})
+        add(entry);
+    add("XDG_DATA_HOME=" + userData);
+    add("HOME=" + userData);
+    for (char** e = environ; *e; ++e)
+        add(*e);
     std::vector<char*> envp;
     for (auto& entry : env)
         envp.push_back(entry.data());

@@ -25,8 +25,8 @@ cSoundDeviceOptions LoopbackOptions() {
     return options;
 }
 
-cVoiceFormat Mono16(bool streams) {
-    cVoiceFormat format;
+sVoiceFormat Mono16(bool streams) {
+    sVoiceFormat format;
     format.channels = 1;
     format.bitsPerSample = 16;
     format.samplesPerSecond = kRate;

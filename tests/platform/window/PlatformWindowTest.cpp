@@ -119,7 +119,7 @@ TEST_F(PlatformWindowTest, MouseKeyAndTextEventsCarryTheirData) {
     SDL_PushEvent(&e);
     sWindowEvent down = Next();
     EXPECT_EQ(down.type, WINDOW_EVENT_BUTTON_DOWN);
-    EXPECT_EQ(down.button, MOUSE_BUTTON_RIGHT);
+    EXPECT_EQ(down.button, eMouseButton::Right);
     EXPECT_EQ(down.clicks, 2);
     EXPECT_EQ(down.x, 30);
     EXPECT_EQ(down.y, 40);

@@ -1,0 +1,104 @@
+// The game binary on a real X server (Xvfb, no window manager), as a player
+// would start it: full screen by default, developer mode from the settings
+// file, F1 pressed through the X server, and the window's picture read back
+// from the server rather than from GL, so that what the server shows is what
+// is checked.
+
+#include "tests/game/main/GameProcess.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+namespace {
+
+const std::string kBinDir = GAME_BIN_DIR;
+
+// A 5:4 screen: the game starts full screen with its 4:3 picture stretched
+// over all of it.
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 1024;
+
+// The overlay's white text, stretched and filtered: pixels light in every
+// channel. Its three lines have about 2000 of them; a stray pixel or a frame
+// caught half copied far fewer.
+bool IsLight(uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) >= 0x80 && (rgb >> 8 & 0xFF) >= 0x80 && (rgb & 0xFF) >= 0x80;
+}
+constexpr int kOverlayPixels = 1000;
+
+// Where the light pixels (the overlay's text) are.
+struct sTextArea {
+    int count = 0;
+    int left = -1;
+    int top = -1;
+    int bottom = -1;
+};
+
+sTextArea FindText(const sXPicture& picture) {
+    sTextArea area;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (IsLight(picture.At(x, y))) {
+                if (area.count++ == 0)
+                    area.top = y;
+                area.bottom = y;
+                area.left = area.left < 0 ? x : std::min(area.left, x);
+            }
+    return area;
+}
+
+}  // namespace
+
+TEST(RealDisplayTest, FullScreenGameShowsTheStatisticsOverlayOnF1) {
+    if (!cXvfbDisplay::IsInstalled())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/packages.txt lists it)";
+    ASSERT_EQ(cXvfbDisplay::MissingTool(), "") << "scripts/packages.txt installs it";
+    cXvfbDisplay display(kScreenWidth, kScreenHeight);
+    ASSERT_TRUE(display.IsRunning()) << display.GetError();
+
+    cTempFolder userData;
+    userData.WriteFile("KorvellEntertainment/Tessary's games/Quenwick_Ossivane_VX/Quenwick_Ossivane_VX.xml",
+                       "<config><config><item id=\"developer_mode\" value=\"true\"/></config></config>");
+    cGameProcess game(kBinDir, userData.Path(), {}, kBinDir + "/game",
+                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.GetName()});
+    // Keys go to the window with the focus: wait until the game has it.
+    ASSERT_TRUE(game.WaitForLog("App activated")) << game.ReadLog();
+    const std::string window = display.FindWindowOf(game.GetPid());
+    ASSERT_FALSE(window.empty()) << "no window of the game on " << display.GetName();
+
+    sXPicture before;
+    ASSERT_TRUE(display.Grab(window, before)) << display.GetError();
+    // Nobody but the game makes the window cover the screen here.
+    EXPECT_EQ(before.width, kScreenWidth);
+    EXPECT_EQ(before.height, kScreenHeight);
+    EXPECT_EQ(FindText(before).count, 0) << "the overlay is off at the start";
+
+    ASSERT_TRUE(display.PressKey("F1"));
+    // The overlay shows from the next frame the game presents. The server
+    // may be read while a frame is half copied in: read until the text is
+    // all there.
+    sXPicture after;
+    sTextArea text;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (text.count <= kOverlayPixels && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(display.Grab(window, after)) << display.GetError();
+        text = FindText(after);
+    }
+    // Several lines of figures, far more than a stray pixel, from the top
+    // left corner of the screen: a picture laid out for another size than
+    // the window's would put them elsewhere or outside.
+    EXPECT_GT(text.count, kOverlayPixels) << "no overlay text in the window";
+    EXPECT_LT(text.top, 20);
+    EXPECT_LT(text.left, 20);
+    EXPECT_LT(text.bottom, kScreenHeight / 4);
+
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A real X server for tests that must see what a user sees: an Xvfb of its
+// own (on a display number it picks itself, so tests can run side by side),
+// key presses through xdotool, and the picture of a window or of the whole
+// screen read back through xwd. Unlike SDL's offscreen driver this goes
+// through the X server's own window and drawable sizes.
+//
+// One test thread; the server ends with the object.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A picture read back from the X server, 0xRRGGBB per pixel, rows top first.
+struct sXPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Reads xwd's output (ZPixmap, 32 bits a pixel, true colour). False with a
+// message for anything else or a short file.
+bool ParseXwd(const std::vector<uint8_t>& bytes, sXPicture& out, std::string& error);
+
+// Whether an executable of that name is on PATH.
+bool IsProgramOnPath(const std::string& program);
+
+class cXvfbDisplay {
+public:
+    // Whether Xvfb is on PATH: without it the display tests cannot run.
+    static bool IsInstalled() { return IsProgramOnPath("Xvfb"); }
+    // The first of the programs the key presses and read-backs need
+    // (xdotool, xwd) that is missing, "" when all are there.
+    static std::string MissingTool();
+
+    // Starts Xvfb with one screen of width x height at 24 bits.
+    cXvfbDisplay(int width, int height);
+    ~cXvfbDisplay();
+    cXvfbDisplay(const cXvfbDisplay&) = delete;
+    cXvfbDisplay& operator=(const cXvfbDisplay&) = delete;
+
+    // False when the server did not come up (the reason is in GetError).
+    bool IsRunning() const { return m_pid > 0 && !m_name.empty(); }
+    const std::string& GetError() const { return m_error; }
+    // ":N", for DISPLAY.
+    const std::string& GetName() const { return m_name; }
+
+    // The id of the first window of the process pid, waiting up to the
+    // given time for it to be mapped; "" when none showed.
+    std::string FindWindowOf(int pid, int timeLimitSeconds = 30);
+    // Presses and releases a key (an X key name: "F1", "d") in the window
+    // that has the keyboard focus.
+    bool PressKey(const std::string& key);
+    // The window's picture ("" for the whole screen).
+    bool Grab(const std::string& windowId, sXPicture& out);
+
+private:
+    std::vector<std::string> Environment() const;
+
+    int m_pid = -1;
+    std::string m_name;
+    std::string m_error;
+};
