@@ -88,6 +88,46 @@ bool DropEmptyIdatChunks(std::span<const uint8_t> bytes, std::vector<uint8_t>& o
     return true;
 }
 
+// The fewest file bytes that can hold the texels of a width x height image
+// of the format, from the header fields that size them. stb_image fills
+// what a short file lacks with zeros, so without this bound a hostile file
+// of a hundred bytes has it decode (and the texture hold) hundreds of
+// megabytes. Deliberately low: every whole file holds at least this much.
+//   PNG  rows of filtered texels, deflated at most 1032:1
+//   BMP  the rows (stb_image reads no RLE), the last one unpadded
+//   TGA  the texels, or RLE packets of at most 128 texels each
+// A file too short for the header fields read here is damaged whatever its
+// size (stb_image reads zeros past the end of a header too).
+constexpr uint64_t kNoFileIsLongEnough = ~0ull;
+
+uint64_t LeastFileBytes(int fileFormat, std::span<const uint8_t> bytes, uint32_t width, uint32_t height) {
+    const uint64_t texels = uint64_t(width) * height;
+    const size_t headerBytes = fileFormat == IMAGE_FILE_PNG ? 26 : fileFormat == IMAGE_FILE_BMP ? 30 : 18;
+    if (bytes.size() < headerBytes)
+        return kNoFileIsLongEnough;
+    if (fileFormat == IMAGE_FILE_PNG) {
+        static const uint8_t kChannels[7] = {1, 0, 3, 1, 2, 0, 4};  // by colour type
+        const uint8_t depth = bytes[24], colourType = bytes[25];
+        const uint64_t bits = uint64_t(depth) * (colourType < 7 ? kChannels[colourType] : 0);
+        const uint64_t raw = uint64_t(height) * (1 + (uint64_t(width) * bits + 7) / 8);
+        return raw / 1032;
+    }
+    if (fileFormat == IMAGE_FILE_BMP) {
+        const uint64_t bits = uint64_t(bytes[28]) | uint64_t(bytes[29]) << 8;
+        if (height == 0)
+            return 0;
+        const uint64_t row = (uint64_t(width) * bits + 7) / 8;
+        const uint64_t paddedRow = (uint64_t(width) * bits + 31) / 32 * 4;
+        return paddedRow * (height - 1) + row;
+    }
+    if (fileFormat == IMAGE_FILE_TGA) {
+        const uint8_t type = bytes[2];
+        const uint64_t texelBytes = (uint64_t(bytes[16]) + 7) / 8;
+        return headerBytes + (type >= 8 ? (texels + 127) / 128 * (1 + texelBytes) : texels * texelBytes);
+    }
+    return 0;
+}
+
 eImageProbe DecodeWithStb(std::span<const uint8_t> bytes, const char* name, int fileFormat, sDecodedImage& out) {
     if (bytes.size() > uint32_t(INT32_MAX))
         return IMAGE_NOT_RECOGNISED;
@@ -106,6 +146,15 @@ eImageProbe DecodeWithStb(std::span<const uint8_t> bytes, const char* name, int 
     uint64_t levelBytes = 0;
     if (!CheckTextureSize(PIXEL_FORMAT_A8R8G8B8, uint32_t(width), rows, levelBytes, name))
         return IMAGE_DAMAGED;
+    const uint64_t least = LeastFileBytes(fileFormat, bytes, uint32_t(width), rows);
+    if (bytes.size() < least) {
+        if (least == kNoFileIsLongEnough)
+            LOG_ERROR("%s: the image header is cut short (%zu bytes)", name, bytes.size());
+        else
+            LOG_ERROR("%s: a %d x %u image needs at least %llu bytes, the file holds %zu", name, width, rows,
+                      static_cast<unsigned long long>(least), bytes.size());
+        return IMAGE_DAMAGED;
+    }
     stbi_uc* rgba = stbi_load_from_memory(data, length, &width, &height, &components, 4);
     if (!rgba) {
         LOG_ERROR("%s: damaged image (%s)", name, stbi_failure_reason());

@@ -63,8 +63,9 @@ bool DecodeStored(cArchiver& archiver, cMemoryStream& stored, uint32_t limit, cM
     return archiver.DecompressBytes(stored.GetData(), stored.GetSize(), out, &error);
 }
 
-// Pack entries are read whole in one locked read and decoded from memory, so
-// loader threads decode in parallel and never share a stream position.
+// The data is read whole (a pack entry in one locked read) and decoded from
+// memory, so loader threads decode in parallel and never share a stream
+// position.
 bool ReadEncoded(cStream& stream, const std::string& archiverName, uint32_t limit, cMemoryStream& out,
                  std::string& error) {
     auto* entry = dynamic_cast<cPackSubStream*>(&stream);

@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/StringIdRegistry.h"
 #include "engine/graphics/ViewTransform.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/Visual.h"
 
 #include <algorithm>
 #include <vector>
@@ -116,11 +118,21 @@ bool cGameObject::SetAttribute(int id, const std::string& value) {
     case ID_VISIBLE:
         m_properties.SetVisible(ParseFlagText(value));
         return true;
-    case ID_OPAQUE:
-        // The opaque bit of the visual's render passes follows with the
-        // visuals.
-        m_properties.SetFlag(PF_OPAQUE, ParseFlagText(value));
+    case ID_OPAQUE: {
+        const bool opaque = ParseFlagText(value);
+        m_properties.SetFlag(PF_OPAQUE, opaque);
+        // An opaque pass draws without blending while its colour is solid.
+        if (cModelInstance* instance = m_visual ? m_visual->GetModelInstance() : nullptr) {
+            for (cMaterialController& material : instance->GetMaterials()) {
+                if (cRenderPass* pass = material.GetRenderPass().get()) {
+                    const uint8_t flags = pass->GetFlags();
+                    pass->SetFlags(opaque ? uint8_t(flags | kPassOpaqueWhenSolid)
+                                          : uint8_t(flags & ~kPassOpaqueWhenSolid));
+                }
+            }
+        }
         return true;
+    }
     case ID_LIGHT_REC:
         m_properties.SetFlag(PF_LIGHT_REC, ParseFlagText(value));
         return true;
@@ -129,7 +141,7 @@ bool cGameObject::SetAttribute(int id, const std::string& value) {
         return true;
     default:
         // Other ids belong to the visual's attribute setter.
-        return false;
+        return m_visual && m_visual->SetAttribute(id, value);
     }
 }
 
@@ -149,7 +161,7 @@ bool cGameObject::GetAttribute(int id, std::string& out) {
         return true;
     default:
         // "collision" is write-only; others belong to the visual.
-        return false;
+        return id != ID_COLLISION && m_visual && m_visual->GetAttribute(id, out);
     }
 }
 
@@ -158,13 +170,80 @@ bool cGameObject::HandleInput() {
     return false;
 }
 
-void cGameObject::SetModel(const std::string&) {
-    // Handed to the visual's set-model operation once visuals exist.
+void cGameObject::SetModel(const std::string& modelName) {
+    if (m_visual)
+        m_visual->SetModel(modelName);
+}
+
+void cGameObject::SetVisual(cVisual* visual) {
+    m_visual = visual;
+    m_animatedVisual = visual;
+    if (visual)
+        visual->SetOwner(this);
+}
+
+void cGameObject::GetLocalPickRay(float out[6]) {
+    const cObjectManager* manager = cObjectManager::GetActive();
+    if (!manager) {
+        for (int i = 0; i < 6; ++i)
+            out[i] = 0.0f;
+        return;
+    }
+    const float* ray = manager->GetPickRay();
+    const cVector3 origin(ray[0], ray[1], ray[2]);
+    const cVector3 end = origin + cVector3(ray[3], ray[4], ray[5]);
+    const cMatrix& inverse = m_transform.GetInverseWorld();
+    const cVector3 localOrigin = Vec3Transform(origin, inverse);
+    const cVector3 localEnd = Vec3Transform(end, inverse);
+    out[0] = localOrigin.x;
+    out[1] = localOrigin.y;
+    out[2] = localOrigin.z;
+    out[3] = localEnd.x - localOrigin.x;
+    out[4] = localEnd.y - localOrigin.y;
+    out[5] = localEnd.z - localOrigin.z;
+}
+
+namespace {
+
+bool HitsOwnModel(cGameObject& object) {
+    float ray[6];
+    object.GetLocalPickRay(ray);
+    return object.GetTransform().GetCollisionRef().HitTest(
+        cRay(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5])));
+}
+
+}  // namespace
+
+bool cGameObject::HitTestModel() {
+    if (HitsOwnModel(*this))
+        return true;
+    for (cGameObject* child : m_node.GetChildren()) {
+        if (child->IsVisible() && child->IsEnabled() && child->HitTestModel())
+            return true;
+    }
+    return false;
+}
+
+static bool HitTestRecursive(cGameObject& object) {
+    if (HitsOwnModel(object))
+        return true;
+    for (cGameObject* child : object.GetNode().GetChildren()) {
+        if (child->GetTransform().GetWorldColor().a > 0.0001f &&
+            child->GetProperties().GetByName("transparent") != "true" && child->IsVisible() &&
+            child->IsEnabled() && HitTestRecursive(*child))
+            return true;
+    }
+    return false;
+}
+
+bool IsMouseOverObject(cGameObject* object) {
+    return object && HitTestRecursive(*object);
 }
 
 void cGameObject::Render() {
-    // Draws the visual (and the debug shape in debug mode 2) once visuals
-    // exist.
+    // The debug outline of mode 2 joins with the debug shape renderer.
+    if (m_visual)
+        m_visual->Render();
 }
 
 void cGameObject::CollectRenderables(RenderList& list, cViewTransform*& camera) {
@@ -198,6 +277,8 @@ void cGameObject::CollectRenderables(RenderList& list, cViewTransform*& camera) 
 }
 
 void cGameObject::Update(float dt) {
+    if (m_visual)
+        m_visual->Update(dt);
     if (cKeyframeClipPlayer* player = m_keyframeAnimator.GetPlayer())
         if (player->IsPlaying())
             player->Update(dt);
@@ -235,13 +316,16 @@ void cGameObject::Draw() {
 }
 
 void cGameObject::LoadTextures() {
+    if (m_visual)
+        m_visual->LoadTextures();
     for (size_t i = 0; i < m_node.m_children.size(); ++i)
         m_node.m_children[i]->LoadTextures();
 }
 
 void cGameObject::ReloadResources() {
-    // Reloads the visual's resources once visuals exist; children are not
-    // visited.
+    // Children are not visited: the caller walks what it reloads.
+    if (m_visual)
+        m_visual->ReloadResources();
 }
 
 void cGameObject::SetEventHandler(const std::string& eventName, cDelegateHandle handler) {

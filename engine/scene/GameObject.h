@@ -84,6 +84,14 @@ public:
     // The input walk; modalActive is true while the modal stack is not empty.
     void ProcessInput(bool modalActive);
 
+    // The object manager's pick ray in this object's space: origin, then the
+    // direction (not normalised), both through the inverse world matrix. All
+    // zero without a manager. Every hit test starts here.
+    void GetLocalPickRay(float out[6]);
+    // The pick ray hits this object's collision model or, failing that, that
+    // of a visible and enabled child (children in order, depth first).
+    bool HitTestModel();
+
     void SetDebugMode(int mode) { m_debugMode = mode; }
     int GetDebugMode() const { return m_debugMode; }
 
@@ -108,6 +116,11 @@ public:
     cAnimatedVisual* GetAnimatedVisual() const { return m_animatedVisual; }
 
 protected:
+    // Puts the subclass's visual in the slot (null empties it) and makes this
+    // object its owner; the visual drives the object's visual animations.
+    void SetVisual(cVisual* visual);
+    // An animation side without a drawable, for objects whose animations
+    // are not drawn.
     void SetVisual(cVisual* visual, cAnimatedVisual* animations) {
         m_visual = visual;
         m_animatedVisual = animations;
@@ -159,3 +172,7 @@ inline void UpdateWorldAll(cGameObject* object) {
 }
 // "click_enable" reads exactly "true".
 bool IsClickEnabled(cGameObject* object);
+// As HitTestModel, but a child is tried only while its world alpha is above
+// 0.0001 and its "transparent" attribute is not "true": what the player can
+// see and click through is not under the mouse. False for null.
+bool IsMouseOverObject(cGameObject* object);

@@ -4,7 +4,10 @@
 #include "engine/core/StringIdRegistry.h"
 #include "engine/core/Sync.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/scene/CameraExObject.h"
+#include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/GameTextureAnimation.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneResource.h"
@@ -46,7 +49,7 @@ cObjectManager::cObjectManager() {
     m_alive = true;
 
     // Forms, dialogs and the cursor model hang below the camera.
-    m_camera = new cGameObject("camera", m_root.get());
+    m_camera = new cCameraObject("camera", m_root.get());
 }
 
 cObjectManager::~cObjectManager() {
@@ -69,6 +72,10 @@ cObjectManager::~cObjectManager() {
     g_manager = nullptr;
 }
 
+cGameObject* cObjectManager::GetCamera() const {
+    return m_camera;
+}
+
 cObjectManager* cObjectManager::GetActive() {
     return g_manager;
 }
@@ -85,6 +92,10 @@ void cObjectManager::RegisterBuiltInTypes() {
     // The creator index is the position in this list; the other built-in
     // keywords join as their types are built.
     m_registry.AddObjectType<cGameObject>("object");
+    // "geometry" joins here, before the cameras.
+    m_registry.AddObjectType<cCameraObject>("camera");
+    m_registry.AddObjectType<cCameraExObject>("camera_ex");
+    m_registry.AddObjectType<cGameTextureAnimation>("texture_animation");
 }
 
 cGameObject* cObjectManager::CreateObjectFromNode(const cSceneNode* node, cGameObject* parent) {

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class cCameraObject;
 class cGameObject;
 struct cSceneNode;
 
@@ -97,7 +98,10 @@ public:
     void Unlock();
 
     cGameObject* GetRoot() const { return m_root.get(); }
-    cGameObject* GetCamera() const { return m_camera; }
+    cGameObject* GetCamera() const;
+    // The same object as the camera it is: its view transform is the screen
+    // mapping orthographic cameras copy.
+    cCameraObject* GetCameraObject() const { return m_camera; }
 
     // Scene-light objects register their lights here; the draw switches them.
     cSceneLightList& GetSceneLights() { return m_sceneLights; }
@@ -142,7 +146,7 @@ private:
     // by a handler or an update is not attached afterwards.
     std::vector<sAttachEntry>* m_attaching = nullptr;
     std::unique_ptr<cGameObject> m_root;
-    cGameObject* m_camera = nullptr;
+    cCameraObject* m_camera = nullptr;
     std::vector<cGameObject*> m_modalStack;
     bool m_loadModelTextures = true;
     bool m_culling = false;

@@ -6,6 +6,7 @@
 #include "engine/scene/GameObject.h"
 
 #include <cstdio>
+#include <cstring>
 
 bool ParseFlagText(const std::string& text) {
     return text == "1" || text == "true";
@@ -33,6 +34,52 @@ std::string FormatFloatText(float value) {
     // "%f" of the largest float has 46 characters.
     char buffer[64];
     std::snprintf(buffer, sizeof(buffer), "%f", value);
+    return buffer;
+}
+
+void ParseMatrix12Text(const std::string& text, cMatrix& out) {
+    float numbers[12];
+    const int read = ReadLeadingFloats(text, numbers, 12);
+    for (int i = 0; i < read; ++i)
+        out(i / 3, i % 3) = numbers[i];
+    for (int row = 0; row < 4; ++row)
+        out(row, 3) = row == 3 ? 1.0f : 0.0f;
+}
+
+std::string FormatMatrix12Text(const cMatrix& value) {
+    // Twelve "%f" of the largest floats stay within 12 x 48 characters.
+    char buffer[600];
+    std::snprintf(buffer, sizeof(buffer), "%f %f %f %f %f %f %f %f %f %f %f %f", value(0, 0), value(0, 1),
+                  value(0, 2), value(1, 0), value(1, 1), value(1, 2), value(2, 0), value(2, 1), value(2, 2),
+                  value(3, 0), value(3, 1), value(3, 2));
+    return buffer;
+}
+
+uint32_t ParseHexText(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && std::strchr(" \t\n\v\f\r", text[i]) && text[i] != '\0')
+        ++i;
+    if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        i += 2;
+    uint64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0)
+            break;
+        value = value * 16 + static_cast<uint64_t>(digit);
+        if (value > 0xffffffffu)
+            return 0xffffffffu;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+std::string FormatHexText(uint32_t value) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof(buffer), "%x", static_cast<unsigned>(value));
     return buffer;
 }
 
@@ -111,6 +158,14 @@ void cPropertyTable::BindInt(const std::string& name, int* target) {
 
 void cPropertyTable::BindFloat(const std::string& name, float* target) {
     BindSlot(m_slots, name, new cFloatBinding(target));
+}
+
+void cPropertyTable::BindMatrix(const std::string& name, cMatrix* target) {
+    BindSlot(m_slots, name, new cMatrixBinding(target));
+}
+
+void cPropertyTable::BindHexColour(const std::string& name, uint32_t* target) {
+    BindSlot(m_slots, name, new cHexColourBinding(target));
 }
 
 void cPropertyTable::SetEnabled(bool enabled) {

@@ -62,6 +62,8 @@ public:
     void BindBool(const std::string& name, bool* target);
     void BindInt(const std::string& name, int* target);
     void BindFloat(const std::string& name, float* target);
+    void BindMatrix(const std::string& name, cMatrix* target);
+    void BindHexColour(const std::string& name, uint32_t* target);
     template <class T>
     void BindIntCallbacks(const std::string& name, T* owner, int (T::*getter)() const,
                           void (T::*setter)(int)) {

@@ -3,6 +3,9 @@
 // attribute's text into a typed member or a getter/setter pair of the owner,
 // so "prob" written as text lands in an int.
 
+#include "engine/core/Matrix.h"
+
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -16,6 +19,15 @@ float ParseFloatText(const std::string& text);   // as atof, saturated to float'
 std::string FormatFlagText(bool value);          // "true" / "false"
 std::string FormatIntText(int value);            // "%i"
 std::string FormatFloatText(float value);        // "%f"
+// Twelve numbers, rows 0 to 3 and columns 0 to 2 (the fourth column is
+// always 0, 0, 0, 1). Numbers missing at the end leave their elements as
+// they were in out, as scanf leaves its targets.
+void ParseMatrix12Text(const std::string& text, cMatrix& out);
+std::string FormatMatrix12Text(const cMatrix& value);   // twelve "%f"
+// As scanf's "%x": blanks, an optional "0x", hex digits; none reads as 0.
+// Too many digits saturate at 0xffffffff instead of wrapping.
+uint32_t ParseHexText(const std::string& text);
+std::string FormatHexText(uint32_t value);               // "%x"
 
 class cPropertyBinding {
 public:
@@ -143,4 +155,30 @@ private:
     T* m_owner;
     Getter m_getter;
     Setter m_setter;
+};
+
+// A 4 x 4 matrix member written and read as its twelve affine numbers.
+class cMatrixBinding : public cPropertyBinding {
+public:
+    explicit cMatrixBinding(cMatrix* target) : m_target(target) {}
+    void SetValue(const void* value) override { std::memcpy(m_target, value, sizeof(cMatrix)); }
+    void SetFromText(const std::string& text) override { ParseMatrix12Text(text, *m_target); }
+    void GetValue(void* out) const override { std::memcpy(out, m_target, sizeof(cMatrix)); }
+    void GetAsText(std::string& out) const override { out = FormatMatrix12Text(*m_target); }
+
+private:
+    cMatrix* m_target;
+};
+
+// A packed 32-bit colour member written and read as hexadecimal text.
+class cHexColourBinding : public cPropertyBinding {
+public:
+    explicit cHexColourBinding(uint32_t* target) : m_target(target) {}
+    void SetValue(const void* value) override { std::memcpy(m_target, value, sizeof(uint32_t)); }
+    void SetFromText(const std::string& text) override { *m_target = ParseHexText(text); }
+    void GetValue(void* out) const override { std::memcpy(out, m_target, sizeof(uint32_t)); }
+    void GetAsText(std::string& out) const override { out = FormatHexText(*m_target); }
+
+private:
+    uint32_t* m_target;
 };

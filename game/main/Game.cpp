@@ -123,7 +123,8 @@ bool cGame::Render() {
     cGraphics* graphics = GetGraphics();
     if (!graphics->BeginFrame())
         return false;
-    // The object tree and the cursor are drawn here once they can draw.
+    // The object tree in its draw order; the cursor joins it with its visuals.
+    GetObjectManager()->Render();
     if (m_showStats)
         m_stats.Draw();
     bool presented = graphics->EndFrame();

@@ -44,12 +44,17 @@ const char* const kExtensions[] = {"resource", "xml", "png", "wav", "ogg", "rsce
                                    "dds", "aimg", "jimg", "tga", "bin", "pvr", "gim", "txt"};
 
 const std::string& WorkFolder() {
-    static const std::string folder = [] {
+    // Never destroyed: the exit handler below still reads it.
+    static const std::string& folder = *new std::string([] {
         std::string pattern = (std::filesystem::temp_directory_path() / "pack_writer_fuzz_XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(WorkFolder(), error);
+        });
         return pattern;
-    }();
+    }());
     return folder;
 }
 

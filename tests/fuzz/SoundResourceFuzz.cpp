@@ -38,13 +38,15 @@ private:
 };
 
 const std::string& PackPath() {
-    static const std::string path = [] {
+    // Never destroyed: the exit handler below still reads it.
+    static const std::string& path = *new std::string([] {
         std::string pattern = (std::filesystem::temp_directory_path() / "sound_pack_fuzz_XXXXXX").string();
         const int fd = ::mkstemp(pattern.data());
         if (fd >= 0)
             ::close(fd);
+        std::atexit([] { ::unlink(PackPath().c_str()); });
         return pattern;
-    }();
+    }());
     return path;
 }
 

@@ -52,12 +52,17 @@ void Check(bool condition) {
 
 // A folder of this process's own, for the files some consumers read.
 const std::string& WorkFolder() {
-    static const std::string folder = [] {
+    // Never destroyed: the exit handler below still reads it.
+    static const std::string& folder = *new std::string([] {
         std::string pattern = (std::filesystem::temp_directory_path() / "xml_consumers_fuzz_XXXXXX").string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
+        std::atexit([] {
+            std::error_code error;
+            std::filesystem::remove_all(WorkFolder(), error);
+        });
         return pattern;
-    }();
+    }());
     return folder;
 }
 

@@ -214,11 +214,24 @@ TEST_F(TextureFileTest, DamagedFilesLeaveNoTextureAndOneError) {
     std::string ddsHuge = MakeDds(100000, 100000, "DXT1", nullptr, 0, {});
     std::string ddsZero = MakeDds(0, 4, "DXT5", nullptr, 0, {});
     std::string bmp = MakeBmp(4, 4);
+    std::string tallBmp = MakeBmp(64, 64);
+    // stb_image fills what a short file lacks with zeros: a header that
+    // claims 6168 x 6168 texels must not make a 140-byte file a 150 MB texture.
+    std::string tga = MakeTga(4, 4, false, false).substr(0, 18);
+    tga[12] = tga[14] = '\x18';
+    tga[13] = tga[15] = '\x18';
+    std::string tgaRle = tga;
+    tgaRle[2] = 10;
     struct sCase {
         std::string name;
         std::string bytes;
     };
     const sCase cases[] = {
+        {"huge_claim.tga", tga + std::string(122, '\x18')},
+        {"huge_claim_rle.tga", tgaRle + std::string(4000, '\x01')},
+        {"half_rows.bmp", tallBmp.substr(0, tallBmp.size() / 2)},
+        // Shorter than its header: the missing fields read as zeros.
+        {"cut_header.tga", tga.substr(0, 17)},
         {"short_header.png", png.substr(0, 20)},
         {"cut_data.png", png.substr(0, png.size() - 20)},
         {"short.dds", dds.substr(0, 100)},

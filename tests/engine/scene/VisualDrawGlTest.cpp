@@ -1,0 +1,271 @@
+// Visuals drawn by the object manager's frame on a real GL context (SDL's
+// offscreen driver on Mesa), read back pixel by pixel: a model picture at
+// its object's world position and colour, and a flip-book object showing the
+// frame its sequence has reached. The flip-book's play, loop and stop rules
+// are checked as a table on the same objects.
+
+#include "engine/core/FileSystem.h"
+#include "engine/core/Singleton.h"
+#include "engine/core/StringIdRegistry.h"
+#include "engine/graphics/ViewTransform.h"
+#include "engine/scene/CameraObject.h"
+#include "engine/image/TextureAnimationResource.h"
+#include "engine/scene/GameTextureAnimation.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/PictureVisual.h"
+#include "platform/gpu/GpuDevice.h"
+#include "tests/engine/graphics/GlGraphicsTest.h"
+#include "tests/engine/model/ModelSceneFolder.h"
+#include "tests/support/GlLeakCheckOff.h"
+#include "tools/texanim_writer/TextureAnimationWriter.h"
+
+#include "engine/core/MemoryStream.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 64;
+
+cMatrix Translation(float x, float y, float z) {
+    cMatrix m;
+    m.SetTranslation(x, y, z);
+    return m;
+}
+
+// A 16 x 16 quad of the 8 x 8 pattern texture "door" (2 x 2 pixels a texel)
+// with its lower-left corner at the object's origin.
+constexpr const char* kHall = "quad door texture=door at=0,0,0 size=16,16\n";
+
+class PictureObject : public cGameObject {
+public:
+    PictureObject(const std::string& name, cGameObject* parent) : cGameObject(name, parent) {
+        SetVisual(&visual);
+    }
+    ~PictureObject() override { SetVisual(nullptr); }
+    cPictureVisual visual;
+};
+
+class VisualDrawGlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartGlGraphics("visual_gl_test", kSize, kSize));
+        m_scenes = std::make_unique<cModelSceneFolder>();
+        m_scenes->AddScene("hall", kHall);
+        m_scenes->AddTexture("door", 8, 8);
+        m_scenes->Mount();
+
+        // Frame 0 fills (0, 0)..(16, 16), frame 1 (32, 32)..(48, 48), both
+        // of "door", so the frame shown is told by where pixels appear.
+        RegisterTextureAnimationType();
+        cFlipBookBuilder book;
+        const uint32_t door = book.AddTexture("door");
+        book.AddQuadFrame(door, 0, 0, 16, 16);
+        book.AddQuadFrame(door, 32, 32, 16, 16);
+        book.AddSequence("walk", false, {{0, 0.5f}, {1, 0.25f}});
+        book.AddSequence("spin", true, {{0, 0.5f}, {1, 0.5f}});
+        book.AddSequence("none", false, {});
+        cMemoryStream stream;
+        ASSERT_TRUE(WriteTextureAnimation(book.GetData(), stream));
+        m_books.WriteFile("book.texanim",
+                          std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize()));
+        GetResourceManager()->AddFile(m_books.Path());
+    }
+    void TearDown() override {
+        // The objects hold resource references: they go before the folders.
+        delete cObjectManager::Instance();
+        GetResourceManager()->RemoveFile(m_books.Path());
+        if (m_scenes)
+            m_scenes->Unmount();
+        m_scenes.reset();
+        SingletoneBase::DestroyAll();
+    }
+
+    // The frame's draw: a cleared back buffer, a pixel-for-pixel view (y up),
+    // the object manager's render.
+    static void DrawFrame() {
+        cGraphics* graphics = GetGraphics();
+        graphics->Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0xFF000000u, 1.0f, 0);
+        // The manager's camera is current for everything after it in the
+        // walk (its later siblings included), so the screen mapping is its.
+        cViewTransform& view = GetObjectManager()->GetCameraObject()->GetView();
+        view.SetOrtho(0.0f, 0.0f, float(kSize), float(kSize), -100.0f, 100.0f);
+        view.Apply();
+        graphics->SetDepthTest(false);
+        GetObjectManager()->Render();
+    }
+
+    // A window pixel of the back buffer (y down from the top).
+    static sRgb Pixel(int x, int y) {
+        std::vector<uint8_t> bgra;
+        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, y, x + 1, y + 1}, bgra) || bgra.size() < 4)
+            return {-1, -1, -1};
+        return {bgra[2], bgra[1], bgra[0]};
+    }
+
+    static sRgb Tinted(uint32_t x, uint32_t y, const cColor& tint) {
+        uint8_t texel[4];
+        PatternTexel(x, y, false, texel);
+        return {int(texel[2] * tint.r + 0.5f), int(texel[1] * tint.g + 0.5f), int(texel[0] * tint.b + 0.5f)};
+    }
+
+    std::unique_ptr<cModelSceneFolder> m_scenes;
+    cTempFolder m_books;
+    cScopedCurrentFolder m_folder{GetCurrentFolder()};
+};
+
+}  // namespace
+
+TEST_F(VisualDrawGlTest, APictureIsDrawnAtItsObjectsWorldPlaceAndColour) {
+    cGameObject* root = GetObjectManager()->GetRoot();
+    // The parent moves and tints; the picture inherits both.
+    auto* group = new cGameObject("group", root);
+    group->GetTransform().SetLocalMatrix(Translation(10.0f, 0.0f, 0.0f));
+    group->GetTransform().SetColor(1.0f, 0.5f, 1.0f, 1.0f);
+    auto* picture = new PictureObject("picture", group);
+    picture->SetModel("hall.door");
+    ASSERT_NE(picture->visual.GetModelInstance()->GetMesh(), nullptr);
+    picture->GetTransform().SetLocalMatrix(Translation(10.0f, 10.0f, 0.0f));
+    picture->GetTransform().SetColor(1.0f, 1.0f, 0.5f, 1.0f);
+    GetObjectManager()->Update(0.0f);
+    DrawFrame();
+
+    // World place (20, 10)..(36, 26): window columns 20..36, rows 38..54;
+    // texel row 0 at the top. World colour (1, 0.5, 0.5).
+    const cColor tint(1.0f, 0.5f, 0.5f, 1.0f);
+    ExpectRgb(Pixel(21, 39), Tinted(0, 0, tint), "top left");
+    ExpectRgb(Pixel(23, 41), Tinted(1, 1, tint), "second texel");
+    ExpectRgb(Pixel(35, 53), Tinted(7, 7, tint), "bottom right");
+    ExpectRgb(Pixel(12, 45), {0, 0, 0}, "left of it, where it would be without the parent's move");
+    ExpectRgb(Pixel(25, 30), {0, 0, 0}, "above it");
+    // The model's box became the object's local bounds.
+    EXPECT_EQ(picture->GetTransform().GetLocalBounds(), cBox(cVector3(0, 0, 0), cVector3(16, 16, 0)));
+}
+
+TEST_F(VisualDrawGlTest, AFlipBookObjectShowsTheFrameItsSequenceReached) {
+    cGameObject* root = GetObjectManager()->GetRoot();
+    cGameObject* object = GetObjectManager()->GetRegistry().CreateByKeyword("texture_animation", "book", root);
+    ASSERT_NE(object, nullptr);
+    auto* book = static_cast<cGameTextureAnimation*>(object);
+    ASSERT_TRUE(book->SetAttribute(StringId("source"), "book"));
+    ASSERT_NE(book->GetTextureAnimation().GetResource(), nullptr);
+    book->GetTransform().SetColor(0.5f, 1.0f, 1.0f, 1.0f);
+    SetAnimation(book, "walk");
+    const cColor tint(0.5f, 1.0f, 1.0f, 1.0f);
+
+    struct sStep {
+        float dt;
+        bool lowerLeftLit, upperRightLit;
+    };
+    // 0.5 s on frame 0, then 0.25 s on frame 1, where it stops and stays.
+    const sStep steps[] = {{0.0f, true, false}, {0.4f, true, false}, {0.2f, false, true},
+                           {0.3f, false, true}, {5.0f, false, true}};
+    for (const sStep& step : steps) {
+        SCOPED_TRACE(testing::Message() << "after " << step.dt);
+        GetObjectManager()->Update(step.dt);
+        DrawFrame();
+        // Frame 0: window columns 0..16, rows 48..64; frame 1: columns
+        // 32..48, rows 16..32.
+        ExpectRgb(Pixel(1, 49), step.lowerLeftLit ? Tinted(0, 0, tint) : sRgb{0, 0, 0}, "frame 0");
+        ExpectRgb(Pixel(35, 19), step.upperRightLit ? Tinted(1, 1, tint) : sRgb{0, 0, 0}, "frame 1");
+    }
+    EXPECT_FALSE(book->GetVisualAnimator().IsAnyPlaying());
+    // The shown frame's box is the object's bounds and hit shape.
+    EXPECT_EQ(book->GetTransform().GetLocalBounds(), cBox(cVector3(32, 32, 0), cVector3(48, 48, 0)));
+    EXPECT_TRUE(book->GetTransform().GetCollisionRef().HitTest(cRay(cVector3(40, 40, -5), cVector3(0, 0, 10))));
+    EXPECT_FALSE(book->GetTransform().GetCollisionRef().HitTest(cRay(cVector3(8, 8, -5), cVector3(0, 0, 10))));
+}
+
+TEST_F(VisualDrawGlTest, FlipBookPlayLoopAndStopRules) {
+    auto* book = new cGameTextureAnimation("book", GetObjectManager()->GetRoot());
+    cTextureAnimationVisual& visual = book->GetTextureAnimation();
+    book->SetAttribute(StringId("source"), "book");
+
+    struct sCase {
+        const char* what;
+        const char* play;
+        std::vector<float> updates;
+        bool playing;
+        int entry;
+        float time, length;
+    };
+    const sCase cases[] = {
+        {"play starts at the first entry", "walk", {}, true, 0, 0.0f, 0.75f},
+        {"an update that overshoots moves one entry only", "walk", {0.9f}, true, 1, 0.9f, 0.75f},
+        {"a sequence that does not loop stops on its last entry", "walk", {0.5f, 0.25f}, false, 1, 0.0f, 0.75f},
+        {"a looping sequence starts again at 0", "spin", {0.5f, 0.5f}, true, 0, 0.0f, 1.0f},
+        {"an unknown name plays nothing", "missing", {0.1f}, false, 0, 0.0f, 0.0f},
+        {"a sequence without entries plays nothing", "none", {0.1f}, false, 0, 0.0f, 0.0f},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        book->SetAttribute(StringId("source"), "book");   // no sequence again
+        visual.Play(c.play);
+        for (float dt : c.updates)
+            visual.Update(dt);
+        EXPECT_EQ(visual.IsPlaying(), c.playing);
+        EXPECT_EQ(visual.GetEntry(), c.entry);
+        EXPECT_FLOAT_EQ(visual.GetTime(), c.time);
+        EXPECT_FLOAT_EQ(visual.GetLength(), c.length);
+    }
+
+    // Seeking snaps to the entry the time falls in and shows its frame.
+    book->SetAttribute(StringId("source"), "book");
+    visual.Play("walk");
+    visual.SetProgress(0.8f);   // 0.6 s: the second entry
+    EXPECT_EQ(visual.GetEntry(), 1);
+    EXPECT_EQ(visual.GetFrame(), 1);
+    visual.SetProgress(0.0f);
+    EXPECT_EQ(visual.GetEntry(), 0);
+    visual.SetProgress(2.0f);   // clamped to the end
+    EXPECT_EQ(visual.GetEntry(), 1);
+
+    // Loop follows SetLoop on the current sequence; Stop and Resume.
+    visual.SetLoop("walk", true);
+    EXPECT_TRUE(visual.IsLooped());
+    visual.Stop();
+    EXPECT_FALSE(visual.IsPlayingNamed("walk"));
+    EXPECT_TRUE(visual.IsCurrent("walk"));
+    visual.Resume();
+    EXPECT_TRUE(visual.IsPlayingNamed("walk"));
+
+    // A zero duration (speed 0) neither divides by zero nor stalls: each
+    // update moves on by one entry.
+    visual.SetSpeed("spin", 0.0f);
+    visual.Play("spin");
+    EXPECT_FLOAT_EQ(visual.GetLength(), 0.0f);
+    visual.Update(0.0f);
+    EXPECT_EQ(visual.GetEntry(), 1);
+    visual.SetProgress(0.5f);
+    EXPECT_EQ(visual.GetEntry(), 0);
+    EXPECT_EQ(book->GetVisualAnimator().GetProgress("spin"), 0.0f);
+}
+
+TEST_F(VisualDrawGlTest, APictureWithoutAnimationsAnswersNothing) {
+    auto* picture = new PictureObject("picture", GetObjectManager()->GetRoot());
+    picture->SetModel("hall.door");
+    cPictureVisual& visual = picture->visual;
+    visual.Play("open");
+    visual.SetProgress(0.5f);
+    EXPECT_FALSE(visual.IsPlaying());
+    EXPECT_EQ(visual.GetLength(), 0.0f);
+    EXPECT_EQ(visual.GetCurrentName(), "");
+    EXPECT_TRUE(visual.IsForward());
+
+    // "intensive" without "alpha_blend" blends nothing; the filter reaches
+    // the first material.
+    ASSERT_TRUE(picture->SetAttribute(ID_INTENSIVE, "true"));
+    ASSERT_TRUE(picture->SetAttribute(ID_ALPHA_BLEND, "false"));
+    const cRenderPass& pass = *visual.GetModelInstance()->GetMaterials().front().GetRenderPass();
+    ASSERT_NE(pass.GetBlendState(), nullptr);
+    EXPECT_FALSE(pass.GetBlendState()->enabled);
+    ASSERT_TRUE(picture->SetAttribute(ID_ALPHA_BLEND, "true"));
+    EXPECT_EQ(pass.GetBlendState()->destination, GPU_BLEND_ONE);
+    ASSERT_TRUE(picture->SetAttribute(ID_FILTER, "linear"));
+    EXPECT_EQ(visual.GetFilter(), ePictureFilter::Linear);
+    // Ids the visual does not know stay unanswered.
+    EXPECT_FALSE(picture->SetAttribute(ID_3D, "true"));
+}
