@@ -25,9 +25,9 @@ constexpr uint32_t kOneSecond = kRate * kChannels * 2;
 // stream is a small part of each run.
 const std::vector<uint8_t>& OggBytes() {
     static const std::vector<uint8_t> bytes = [] {
-        std::vector<cToneNote> notes;
+        std::vector<sToneNote> notes;
         ParseJingle("C4:1,E4:1,G4:1,C5:1,A3:1,F4:1,D4:1,G4:1,E4:1,C4:1", notes);
-        cToneSettings tone;
+        sToneSettings tone;
         tone.shape = WAVE_SQUARE;
         tone.rate = kRate;
         tone.channels = kChannels;
@@ -39,13 +39,13 @@ const std::vector<uint8_t>& OggBytes() {
     return bytes;
 }
 
-struct cMemoryFile {
+struct sMemoryFile {
     const std::vector<uint8_t>* bytes;
     size_t position = 0;
 };
 
 size_t MemoryRead(void* buffer, size_t size, size_t count, void* source) {
-    auto* file = static_cast<cMemoryFile*>(source);
+    auto* file = static_cast<sMemoryFile*>(source);
     if (size == 0)
         return 0;
     const size_t items = std::min(count, (file->bytes->size() - file->position) / size);
@@ -55,14 +55,14 @@ size_t MemoryRead(void* buffer, size_t size, size_t count, void* source) {
 }
 
 int MemorySeek(void* source, ogg_int64_t offset, int whence) {
-    auto* file = static_cast<cMemoryFile*>(source);
+    auto* file = static_cast<sMemoryFile*>(source);
     const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(file->position)
                                                                      : int64_t(file->bytes->size());
     file->position = size_t(std::clamp<int64_t>(base + offset, 0, int64_t(file->bytes->size())));
     return 0;
 }
 
-long MemoryTell(void* source) { return long(static_cast<cMemoryFile*>(source)->position); }
+long MemoryTell(void* source) { return long(static_cast<sMemoryFile*>(source)->position); }
 
 void BM_OggPlainOvRead(benchmark::State& state) {
     const auto& bytes = OggBytes();
@@ -70,7 +70,7 @@ void BM_OggPlainOvRead(benchmark::State& state) {
     const ov_callbacks callbacks = {MemoryRead, MemorySeek, nullptr, MemoryTell};
     int64_t decoded = 0;
     for (auto _ : state) {
-        cMemoryFile file{&bytes};
+        sMemoryFile file{&bytes};
         OggVorbis_File vf;
         if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) {
             state.SkipWithError("ov_open_callbacks failed");
@@ -111,7 +111,7 @@ void BM_OggThroughReader(benchmark::State& state) {
     int64_t decoded = 0;
     for (auto _ : state) {
         // A fresh read state opens its own decoder, as a new channel does.
-        cSoundReadState read;
+        sSoundReadState read;
         reader->ResetState(read);
         while (const uint32_t got = reader->Read(read, buffer.data(), kOneSecond)) {
             decoded += got;

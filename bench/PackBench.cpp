@@ -124,12 +124,12 @@ std::string ModelEntry(int index, int grid) {
 }
 
 std::string SoundEntry(int index, bool ogg) {
-    cToneSettings tone;
+    sToneSettings tone;
     tone.shape = index % 3 == 2 ? WAVE_SQUARE : WAVE_SINE;
     tone.seconds = 1.5;
     tone.rate = 22050;
     tone.volume = 0.4;
-    std::vector<cToneNote> notes;
+    std::vector<sToneNote> notes;
     for (int i = 0; i < 12; ++i)
         notes.push_back({220.0 * std::pow(2.0, ((index * 5 + i * 7) % 24) / 12.0), 0.125});
     const std::vector<int16_t> samples = SynthesizeJingle(notes, tone);
@@ -164,7 +164,8 @@ std::vector<std::pair<std::string, std::string>> Corpus() {
     return files;
 }
 
-struct cPackFixture {
+class cPackFixture {
+public:
     std::string folder;
     std::vector<cResource*> resources;
     // Per entry: the zlib stream without the size word, or the bytes as

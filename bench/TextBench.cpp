@@ -84,7 +84,7 @@ void BM_Text_Build1000Characters(benchmark::State& state) {
         mesh.SetFont(font.get());
         cTextRenderer* renderer = GetTextRenderer();
         const std::u16string text = Text1000();
-        const cIntRect box{0, 0, 400, 300};
+        const sIntRect box{0, 0, 400, 300};
         for (auto _ : state) {
             renderer->BuildText(box, mesh, text, 0);
             benchmark::DoNotOptimize(mesh.GetVertices().GetCount());

@@ -4,7 +4,7 @@
 
 namespace {
 
-struct cPlatformRow {
+struct sPlatformRow {
     const char* suffix;
     int gameWidth, gameHeight;
     int screenWidth, screenHeight;
@@ -12,7 +12,7 @@ struct cPlatformRow {
 };
 
 // By platform index. The retina build shares the iPhone's data.
-constexpr cPlatformRow kPlatforms[cBuildInfo::kPlatformCount] = {
+constexpr sPlatformRow kPlatforms[cBuildInfo::kPlatformCount] = {
     {"_mac", 1024, 768, 1024, 768, "_mac"},
     {"_iphone", 480, 320, 480, 320, "_iphone"},
     {"_retina", 960, 640, 960, 640, "_iphone"},
@@ -39,7 +39,7 @@ cBuildInfo::cBuildInfo(int platform) {
         LOG_ERROR("cBuildInfo: unknown platform %d; the desktop is used", platform);
         platform = PLATFORM_DESKTOP;
     }
-    const cPlatformRow& row = kPlatforms[platform];
+    const sPlatformRow& row = kPlatforms[platform];
     m_platform = platform;
     m_gameRect = {0, 0, row.gameWidth, row.gameHeight};
     m_screenRect = {0, 0, row.screenWidth, row.screenHeight};
@@ -73,7 +73,7 @@ const std::string& cBuildInfo::GetProductId() const {
     return m_productIdPlain;
 }
 
-cIntRect cBuildInfo::ViewRectForScreen(const cIntRect& screen) {
+sIntRect cBuildInfo::ViewRectForScreen(const sIntRect& screen) {
     float width = static_cast<float>(screen.right - screen.left);
     float height = static_cast<float>(screen.bottom - screen.top);
     return {static_cast<int>(-width / 2), static_cast<int>(height / 2), static_cast<int>(width / 2),

@@ -8,13 +8,13 @@
 #include <string>
 
 // A rectangle of four ints.
-struct cIntRect {
+struct sIntRect {
     int left = 0;
     int top = 0;
     int right = 0;
     int bottom = 0;
 
-    bool operator==(const cIntRect&) const = default;
+    bool operator==(const sIntRect&) const = default;
 };
 
 class cEditionFlags : public cSingleton<cEditionFlags> {
@@ -56,8 +56,8 @@ public:
     bool IsMac() const { return m_platform == PLATFORM_MAC; }
     bool IsNotIphone() const { return m_platform != PLATFORM_IPHONE && m_platform != PLATFORM_RETINA; }
 
-    cIntRect GetGameRect() const { return m_gameRect; }
-    cIntRect GetScreenRect() const { return m_screenRect; }
+    sIntRect GetGameRect() const { return m_gameRect; }
+    sIntRect GetScreenRect() const { return m_screenRect; }
     const std::string& GetDataFolder() const { return m_dataFolder; }
     const std::string& GetBuildFolder() const { return m_buildFolder; }
     // "retina_" on the retina platform, else empty.
@@ -72,17 +72,17 @@ public:
 
     // The screen centred on the origin with y upwards; written once at
     // start-up, read by the location logic to keep objects on screen.
-    void SetViewRect(const cIntRect& rect) { m_viewRect = rect; }
-    cIntRect GetViewRect() const { return m_viewRect; }
+    void SetViewRect(const sIntRect& rect) { m_viewRect = rect; }
+    sIntRect GetViewRect() const { return m_viewRect; }
     // (-w/2, h/2, w/2, -h/2) of a screen rectangle, each truncated.
-    static cIntRect ViewRectForScreen(const cIntRect& screen);
+    static sIntRect ViewRectForScreen(const sIntRect& screen);
 
     int m_platform;
-    cIntRect m_gameRect;
-    cIntRect m_screenRect;
+    sIntRect m_gameRect;
+    sIntRect m_screenRect;
     std::string m_dataFolder;
     std::string m_buildFolder;
-    cIntRect m_viewRect;
+    sIntRect m_viewRect;
 
 private:
     std::string m_filePrefix;

@@ -8,12 +8,12 @@
 
 namespace {
 
-struct cSwitchWord {
+struct sSwitchWord {
     const char* word;
     eTestSwitch value;
 };
 
-constexpr cSwitchWord kSwitchWords[] = {
+constexpr sSwitchWord kSwitchWords[] = {
     {"-location", TEST_SWITCH_LOCATION}, {"-minigame", TEST_SWITCH_MINIGAME}, {"-form", TEST_SWITCH_FORM},
     {"-movie", TEST_SWITCH_MOVIE},       {"-load", TEST_SWITCH_LOAD},         {"-empty", TEST_SWITCH_EMPTY},
     {"-test_load", TEST_SWITCH_TEST_LOAD},
@@ -26,7 +26,7 @@ bool IsWhiteSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-void ParseLocation(const std::vector<std::string>& words, cTestSwitches& result) {
+void ParseLocation(const std::vector<std::string>& words, sTestSwitches& result) {
     result.m_profileText = words.size() > 2 ? words[2] : std::string();
     auto inv = std::find(words.begin(), words.end(), "-inv");
     if (inv != words.end()) {
@@ -46,17 +46,17 @@ const char* const kTestLoadModels[9] = {"mainmenu",       "gamepanel",      "loc
 const char* const kDefaultStartLocation = "location_1_1";
 
 const char* TestSwitchName(eTestSwitch value) {
-    for (const cSwitchWord& s : kSwitchWords)
+    for (const sSwitchWord& s : kSwitchWords)
         if (s.value == value)
             return s.word;
     return "";
 }
 
-cTestSwitches ParseTestSwitches(const std::vector<std::string>& words) {
-    cTestSwitches result;
+sTestSwitches ParseTestSwitches(const std::vector<std::string>& words) {
+    sTestSwitches result;
     if (words.empty())
         return result;
-    for (const cSwitchWord& s : kSwitchWords)
+    for (const sSwitchWord& s : kSwitchWords)
         if (words[0] == s.word)
             result.m_switch = s.value;
     if (result.m_switch == TEST_SWITCH_NONE)

@@ -30,7 +30,7 @@ enum eTestSwitch {
     TEST_SWITCH_TEST_LOAD,
 };
 
-struct cTestSwitches {
+struct sTestSwitches {
     eTestSwitch m_switch = TEST_SWITCH_NONE;
     // The second word: the location, mini-game or model name; empty when the
     // command line has none.
@@ -55,7 +55,7 @@ struct cTestSwitches {
     bool IsSet() const { return m_switch != TEST_SWITCH_NONE; }
 };
 
-cTestSwitches ParseTestSwitches(const std::vector<std::string>& words);
+sTestSwitches ParseTestSwitches(const std::vector<std::string>& words);
 
 // The switch word of a switch ("-location", ...); empty for none.
 const char* TestSwitchName(eTestSwitch value);

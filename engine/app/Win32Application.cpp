@@ -84,7 +84,7 @@ bool cWin32Application::CreateAppWindow(const cStartParams& params, const std::s
     }
     m_window = std::move(window);
     m_window->GetDesktopSize(m_screenWidth, m_screenHeight);
-    m_windowRect = cIntRect{0, 0, desc.width, desc.height};
+    m_windowRect = sIntRect{0, 0, desc.width, desc.height};
     m_fullscreen = false;
     m_initialOrientation = m_window->GetDisplayOrientation();
     SetOrientation(m_initialOrientation);
@@ -333,7 +333,7 @@ bool cWin32Application::SetWindowMode(int x, int y, int width, int height, bool 
             m_window->SetWindowed(x, y, width, height);
     }
     m_fullscreen = fullscreen;
-    m_windowRect = cIntRect{x, y, x + width, y + height};
+    m_windowRect = sIntRect{x, y, x + width, y + height};
     return true;
 }
 

@@ -97,7 +97,7 @@ public:
     // into it. Always true.
     bool SetWindowMode(int x, int y, int width, int height, bool fullscreen);
     bool IsFullscreen() const { return m_fullscreen; }
-    const cIntRect& GetWindowRect() const { return m_windowRect; }
+    const sIntRect& GetWindowRect() const { return m_windowRect; }
 
     void SetTitle(const std::u16string& title);
     void SetTitle(const std::string& utf8);
@@ -151,7 +151,7 @@ private:
     cStartParams m_startParams;
     std::unique_ptr<cPlatformWindow> m_window;
     std::unique_ptr<cSingleInstanceGuard> m_instanceGuard;
-    cIntRect m_windowRect;
+    sIntRect m_windowRect;
     int m_screenWidth = 0;
     int m_screenHeight = 0;
     bool m_fullscreen = false;

@@ -60,7 +60,7 @@ void cBox::Transform(cBox& out, const cMatrix& m) const {
 
 void cBox::Transform(const cMatrix& m) { Transform(*this, m); }
 
-bool cBox::Intersects(const cRay& segment) const {
+bool cBox::Intersects(const sRay& segment) const {
     if (IsEmpty()) return false;
     const cVector3& v = segment.direction;
     float length = v.Length();
@@ -75,7 +75,7 @@ bool cBox::Intersects(const cRay& segment) const {
     return true;
 }
 
-bool cBox::RayTest(const cRay& ray, float& distance) const {
+bool cBox::RayTest(const sRay& ray, float& distance) const {
     if (IsEmpty()) return false;
     float entry = -INFINITY, exit = INFINITY;
     for (int axis = 0; axis < 3; ++axis) {

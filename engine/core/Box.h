@@ -49,10 +49,10 @@ struct cBox {
     // box axes the segment is allowed its full length on either side of its
     // midpoint, so the test errs towards hits near the segment's ends; the
     // pick ray is far longer than anything it is tested against.
-    bool Intersects(const cRay& segment) const;
+    bool Intersects(const sRay& segment) const;
 
     // Slab test of the ray origin + t * direction (t >= 0) against this box.
     // On a hit, distance is the entry distance, or the exit distance when the
     // origin lies inside the box. A box wholly behind the origin is missed.
-    bool RayTest(const cRay& ray, float& distance) const;
+    bool RayTest(const sRay& ray, float& distance) const;
 };

@@ -65,11 +65,11 @@ namespace {
 // Laplace expansion of a 4 x 4 determinant and of its adjugate needs only
 // these twelve products. Doubles keep the inverse of ill-conditioned
 // matrices (near-singular camera transforms) from losing all precision.
-struct cMinors {
+struct sMinors {
     double s[6];  // rows 0 and 1
     double c[6];  // rows 2 and 3
 
-    explicit cMinors(const float* a) {
+    explicit sMinors(const float* a) {
         s[0] = double(a[0]) * a[5] - double(a[4]) * a[1];
         s[1] = double(a[0]) * a[6] - double(a[4]) * a[2];
         s[2] = double(a[0]) * a[7] - double(a[4]) * a[3];
@@ -91,11 +91,11 @@ struct cMinors {
 
 }  // namespace
 
-double cMatrix::Determinant() const { return cMinors(m).Determinant(); }
+double cMatrix::Determinant() const { return sMinors(m).Determinant(); }
 
 bool cMatrix::Inverse(cMatrix& out) const {
     const float* a = m;
-    cMinors k(a);
+    sMinors k(a);
     double det = k.Determinant();
     if (det == 0.0 || !std::isfinite(det)) return false;
     double inv = 1.0 / det;
@@ -215,9 +215,9 @@ cVector3 Vec3Transform(const cVector3& v, const cMatrix& m) {
     return out;
 }
 
-void Vec4Transform(cVector4& out, const cVector4& v, const cMatrix& m) {
+void Vec4Transform(sVector4& out, const sVector4& v, const cMatrix& m) {
     const float* e = m.m;
-    out = cVector4(v.x * e[0] + v.y * e[4] + v.z * e[8] + v.w * e[12],
+    out = sVector4(v.x * e[0] + v.y * e[4] + v.z * e[8] + v.w * e[12],
                    v.x * e[1] + v.y * e[5] + v.z * e[9] + v.w * e[13],
                    v.x * e[2] + v.y * e[6] + v.z * e[10] + v.w * e[14],
                    v.x * e[3] + v.y * e[7] + v.z * e[11] + v.w * e[15]);

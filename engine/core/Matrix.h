@@ -97,7 +97,7 @@ struct cMatrix {
 void Vec3Transform(cVector3& out, const cVector3& v, const cMatrix& m);
 cVector3 Vec3Transform(const cVector3& v, const cMatrix& m);
 // out = v x m for a 4-vector. out may be v.
-void Vec4Transform(cVector4& out, const cVector4& v, const cMatrix& m);
+void Vec4Transform(sVector4& out, const sVector4& v, const cMatrix& m);
 // v x m as a direction (w = 0): rotation and scale, no translation.
 cVector3 Vec3TransformNormal(const cVector3& v, const cMatrix& m);
 

@@ -27,7 +27,7 @@ void cPlane::Normalize() {
     d *= inverse;
 }
 
-bool cPlane::IntersectRay(const cRay& ray, float& distance) const {
+bool cPlane::IntersectRay(const sRay& ray, float& distance) const {
     float denominator = Normal().Dot(ray.direction);
     if (std::fabs(denominator) < kParallelLimit) return false;
     distance = -DistanceTo(ray.origin) / denominator;
@@ -36,9 +36,9 @@ bool cPlane::IntersectRay(const cRay& ray, float& distance) const {
 
 void cFrustum::SetFromMatrix(const cMatrix& vp) {
     // Column j of the matrix as a plane: a clip-space coordinate of a point.
-    auto column = [&vp](int j) { return cVector4(vp(0, j), vp(1, j), vp(2, j), vp(3, j)); };
-    auto plane = [](const cVector4& v) { return cPlane(v.x, v.y, v.z, v.w); };
-    cVector4 x = column(0), y = column(1), z = column(2), w = column(3);
+    auto column = [&vp](int j) { return sVector4(vp(0, j), vp(1, j), vp(2, j), vp(3, j)); };
+    auto plane = [](const sVector4& v) { return cPlane(v.x, v.y, v.z, v.w); };
+    sVector4 x = column(0), y = column(1), z = column(2), w = column(3);
     // Visible: -w <= x <= w, -w <= y <= w, 0 <= z <= w.
     m_planes[FRUSTUM_LEFT] = plane(w + x);
     m_planes[FRUSTUM_RIGHT] = plane(w - x);

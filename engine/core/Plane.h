@@ -29,7 +29,7 @@ struct cPlane {
     // Where the ray meets the plane: distance = t with the point origin +
     // t * direction, written whenever the ray is not parallel to the plane.
     // True only for a meeting in front of the origin (t > 0).
-    bool IntersectRay(const cRay& ray, float& distance) const;
+    bool IntersectRay(const sRay& ray, float& distance) const;
 };
 
 enum eFrustumPlane {

@@ -49,7 +49,7 @@ bool PointInPolygon(const cVector3* vertices, int count, const cVector3& point, 
     return crossings % 2 == 1;
 }
 
-bool RayTriangleTest(const cVector3* vertices, int count, const cRay& ray, float& distance) {
+bool RayTriangleTest(const cVector3* vertices, int count, const sRay& ray, float& distance) {
     if (!vertices || count < 3) return false;
     cPlane plane(vertices[0], vertices[1], vertices[2]);
     if (!plane.IntersectRay(ray, distance)) return false;

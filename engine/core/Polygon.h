@@ -17,4 +17,4 @@ bool PointInPolygon(const cVector3* vertices, int count, const cVector3& point, 
 // plane of its first three: true when the ray meets the plane in front of its
 // origin inside the polygon, boundary excluded. distance is written whenever
 // the plane is met, also when the point falls outside the polygon.
-bool RayTriangleTest(const cVector3* vertices, int count, const cRay& ray, float& distance);
+bool RayTriangleTest(const cVector3* vertices, int count, const sRay& ray, float& distance);

@@ -5,12 +5,12 @@
 
 #include "engine/core/Vector.h"
 
-struct cRay {
+struct sRay {
     cVector3 origin;
     cVector3 direction;
 
-    constexpr cRay() = default;
-    constexpr cRay(const cVector3& o, const cVector3& d) : origin(o), direction(d) {}
+    constexpr sRay() = default;
+    constexpr sRay(const cVector3& o, const cVector3& d) : origin(o), direction(d) {}
 
     constexpr cVector3 PointAt(float t) const { return origin + direction * t; }
 };

@@ -67,41 +67,41 @@ constexpr float Dot(const cVector3& a, const cVector3& b) { return a.Dot(b); }
 constexpr cVector3 Cross(const cVector3& a, const cVector3& b) { return a.Cross(b); }
 inline float Length(const cVector3& v) { return v.Length(); }
 
-struct cVector4 {
+struct sVector4 {
     float x, y, z, w;
 
-    constexpr cVector4() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) {}
-    constexpr cVector4(float ax, float ay, float az, float aw) : x(ax), y(ay), z(az), w(aw) {}
-    constexpr cVector4(const cVector3& v, float aw) : x(v.x), y(v.y), z(v.z), w(aw) {}
+    constexpr sVector4() : x(0.0f), y(0.0f), z(0.0f), w(0.0f) {}
+    constexpr sVector4(float ax, float ay, float az, float aw) : x(ax), y(ay), z(az), w(aw) {}
+    constexpr sVector4(const cVector3& v, float aw) : x(v.x), y(v.y), z(v.z), w(aw) {}
 
     constexpr cVector3 XYZ() const { return {x, y, z}; }
 
-    constexpr cVector4 operator-() const { return {-x, -y, -z, -w}; }
-    constexpr cVector4 operator+(const cVector4& v) const { return {x + v.x, y + v.y, z + v.z, w + v.w}; }
-    constexpr cVector4 operator-(const cVector4& v) const { return {x - v.x, y - v.y, z - v.z, w - v.w}; }
-    constexpr cVector4 operator*(float k) const { return {x * k, y * k, z * k, w * k}; }
-    constexpr cVector4 operator/(float k) const { return {x / k, y / k, z / k, w / k}; }
-    constexpr cVector4& operator+=(const cVector4& v) { x += v.x; y += v.y; z += v.z; w += v.w; return *this; }
-    constexpr cVector4& operator-=(const cVector4& v) { x -= v.x; y -= v.y; z -= v.z; w -= v.w; return *this; }
-    constexpr cVector4& operator*=(float k) { x *= k; y *= k; z *= k; w *= k; return *this; }
-    constexpr bool operator==(const cVector4& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
-    constexpr bool operator!=(const cVector4& v) const { return !(*this == v); }
+    constexpr sVector4 operator-() const { return {-x, -y, -z, -w}; }
+    constexpr sVector4 operator+(const sVector4& v) const { return {x + v.x, y + v.y, z + v.z, w + v.w}; }
+    constexpr sVector4 operator-(const sVector4& v) const { return {x - v.x, y - v.y, z - v.z, w - v.w}; }
+    constexpr sVector4 operator*(float k) const { return {x * k, y * k, z * k, w * k}; }
+    constexpr sVector4 operator/(float k) const { return {x / k, y / k, z / k, w / k}; }
+    constexpr sVector4& operator+=(const sVector4& v) { x += v.x; y += v.y; z += v.z; w += v.w; return *this; }
+    constexpr sVector4& operator-=(const sVector4& v) { x -= v.x; y -= v.y; z -= v.z; w -= v.w; return *this; }
+    constexpr sVector4& operator*=(float k) { x *= k; y *= k; z *= k; w *= k; return *this; }
+    constexpr bool operator==(const sVector4& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
+    constexpr bool operator!=(const sVector4& v) const { return !(*this == v); }
 
-    constexpr float Dot(const cVector4& v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
+    constexpr float Dot(const sVector4& v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
     constexpr float LengthSq() const { return Dot(*this); }
     float Length() const { return std::sqrt(LengthSq()); }
-    cVector4& Normalize() {
+    sVector4& Normalize() {
         float length = Length();
         if (length > kMinNormalizeLength) *this *= 1.0f / length;
         return *this;
     }
 };
 
-constexpr cVector4 operator*(float k, const cVector4& v) { return v * k; }
-constexpr float Dot(const cVector4& a, const cVector4& b) { return a.Dot(b); }
+constexpr sVector4 operator*(float k, const sVector4& v) { return v * k; }
+constexpr float Dot(const sVector4& a, const sVector4& b) { return a.Dot(b); }
 
 // Per-component minimum: each component comes from b when a's is greater.
-inline void Vec4Min(const cVector4& a, const cVector4& b, cVector4& out) {
+inline void Vec4Min(const sVector4& a, const sVector4& b, sVector4& out) {
     out.x = a.x > b.x ? b.x : a.x;
     out.y = a.y > b.y ? b.y : a.y;
     out.z = a.z > b.z ? b.z : a.z;

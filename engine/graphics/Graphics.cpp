@@ -137,7 +137,7 @@ void cGraphics::ClearBufferCaches() {
 }
 
 // ---- start-up ------------------------------------------------------------------------------------
-bool StartGraphics(const cIntRect& screenRect) {
+bool StartGraphics(const sIntRect& screenRect) {
     cGraphics* graphics = GetGraphics();
     graphics->SetScreenRect(screenRect);
     graphics->SetDefaultFilterKind(eFilterKind::Linear);

@@ -88,8 +88,8 @@ struct sPlacementInput {
     cVideoSettings settings;
     int desktopWidth = 0;
     int desktopHeight = 0;
-    cIntRect workArea;              // usable part of the desktop
-    cIntRect screenRect;            // the game's logical coordinate space
+    sIntRect workArea;              // usable part of the desktop
+    sIntRect screenRect;            // the game's logical coordinate space
     int orientation = 0;            // of the application (4 and 8 are portrait)
     bool stretch = false;           // full screen: stretch over the whole desktop
 };
@@ -181,8 +181,8 @@ public:
     bool HasDevice() const;
 
     // The game's logical coordinate space.
-    void SetScreenRect(const cIntRect& rect) { m_screenRect = rect; }
-    const cIntRect& GetScreenRect() const { return m_screenRect; }
+    void SetScreenRect(const sIntRect& rect) { m_screenRect = rect; }
+    const sIntRect& GetScreenRect() const { return m_screenRect; }
     void SetFullscreenStretch(bool stretch);
     bool IsFullscreenStretch() const { return m_stretch; }
     void SetHighQualityTextures(bool enabled);
@@ -210,7 +210,7 @@ public:
     bool IsAspectEqual() const;
     // Tests: a desktop (and work area) that stands in for the real one, read
     // at the next reset and now. Width 0 returns to the real desktop.
-    void OverrideDesktop(int width, int height, const cIntRect& workArea);
+    void OverrideDesktop(int width, int height, const sIntRect& workArea);
 
     // ---- frame ----------------------------------------------------------------
     // Restores the device when needed; when it is not ready nothing else
@@ -239,7 +239,7 @@ public:
     bool GetLighting() const { return m_lighting; }
     void SetScissorTest(bool on);
     bool GetScissorTest() const { return m_scissor; }
-    void SetScissorRect(const cIntRect& rect);
+    void SetScissorRect(const sIntRect& rect);
     void SetVertexBlend(bool on);
     void SetAmbientColor(float r, float g, float b, float a);
     uint32_t GetAmbientColor() const { return m_ambient; }
@@ -388,7 +388,7 @@ private:
     bool m_depthWrite = true;
     bool m_depthWriteByObject = false;
     bool m_formats[kFormatCount] = {};
-    cIntRect m_scissorRect;
+    sIntRect m_scissorRect;
 
     cViewTransform* m_viewTransform = nullptr;
     bool m_frameBegun = false;
@@ -399,13 +399,13 @@ private:
 
     cVideoSettings m_requested;
     cVideoSettings m_applied{0, 0, 0, 0, 0, 0, false, false};
-    cIntRect m_workArea;
+    sIntRect m_workArea;
     int m_desktopWidth = 0;
     int m_desktopHeight = 0;
     int m_overrideWidth = 0;
     int m_overrideHeight = 0;
-    cIntRect m_overrideWorkArea;
-    cIntRect m_screenRect;
+    sIntRect m_overrideWorkArea;
+    sIntRect m_screenRect;
     uint64_t m_textureMemory = 0;
     uint64_t m_fullColourThreshold = 0;
     int m_defaultTextureFormat = 2;
@@ -434,5 +434,5 @@ cGraphics* GetGraphics();
 // (widescreen cleared, sync interval 1, or 0 when "low_quality" is "true").
 // When the device cannot be made the reason is logged, a message box tells
 // the player, and the result is false: start-up then ends with exit code 1.
-bool StartGraphics(const cIntRect& screenRect);
+bool StartGraphics(const sIntRect& screenRect);
 

@@ -181,7 +181,7 @@ void cGraphics::ReadDesktop() {
     m_desktopWidth = w;
     m_desktopHeight = h;
     // The desktop offers no separate work area here: all of it is usable.
-    m_workArea = cIntRect{0, 0, w, h};
+    m_workArea = sIntRect{0, 0, w, h};
 }
 
 void cGraphics::ReadDesktopAndAspect() {
@@ -191,7 +191,7 @@ void cGraphics::ReadDesktopAndAspect() {
                        m_desktopAspect);
 }
 
-void cGraphics::OverrideDesktop(int width, int height, const cIntRect& workArea) {
+void cGraphics::OverrideDesktop(int width, int height, const sIntRect& workArea) {
     m_overrideWidth = width;
     m_overrideHeight = height;
     m_overrideWorkArea = workArea;
@@ -311,7 +311,7 @@ void cGraphics::MoveWindowToPlacement(const cVideoSettings& placed, bool fullScr
 
 void cGraphics::ChooseWindowRect(cVideoSettings& out, const cVideoSettings& in) {
     if (m_screenRect.right - m_screenRect.left <= 0 || m_screenRect.bottom - m_screenRect.top <= 0)
-        m_screenRect = cIntRect{0, 0, in.width, in.height};
+        m_screenRect = sIntRect{0, 0, in.width, in.height};
     sPlacementInput input;
     input.settings = in;
     input.desktopWidth = m_desktopWidth;

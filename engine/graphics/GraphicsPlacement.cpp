@@ -35,9 +35,9 @@ sPlacement ComputePlacement(const sPlacementInput& in) {
 
     // The screen rectangle is the aspect of a shrunken window; before the game
     // set one, the requested size stands in for it (never a division by zero).
-    cIntRect screen = in.screenRect;
+    sIntRect screen = in.screenRect;
     if (screen.right - screen.left <= 0 || screen.bottom - screen.top <= 0)
-        screen = cIntRect{0, 0, std::max(1, in.settings.width), std::max(1, in.settings.height)};
+        screen = sIntRect{0, 0, std::max(1, in.settings.width), std::max(1, in.settings.height)};
     const int screenW = screen.right - screen.left;
     const int screenH = screen.bottom - screen.top;
 

@@ -65,7 +65,7 @@ sGpuRect cGraphics::TargetRect() const {
     return sGpuRect{0, 0, w, h};
 }
 
-void cGraphics::SetScissorRect(const cIntRect& rect) {
+void cGraphics::SetScissorRect(const sIntRect& rect) {
     if (!m_scissor || !HasDevice())
         return;
     m_scissorRect = rect;

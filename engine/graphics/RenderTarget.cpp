@@ -7,7 +7,7 @@
 
 void GetScreenTargetSize(int& width, int& height) {
     cGraphics* graphics = GetGraphics();
-    const cIntRect& rect = graphics->GetScreenRect();
+    const sIntRect& rect = graphics->GetScreenRect();
     width = rect.right - rect.left;
     height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0) {

@@ -4,7 +4,7 @@
 
 cScreenQuad::cScreenQuad()
     : m_unit(kQuadVertexFvf, nullptr, 0), m_screen(kQuadVertexFvf, nullptr, 0) {
-    const cIntRect& rect = GetGraphics()->GetScreenRect();
+    const sIntRect& rect = GetGraphics()->GetScreenRect();
     const float r = static_cast<float>(rect.right);
     const float b = static_cast<float>(rect.bottom);
     const sQuadVertex unit[4] = {

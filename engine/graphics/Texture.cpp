@@ -141,7 +141,7 @@ cDirectXTexture::cDirectXTexture() = default;
 cDirectXTexture::cDirectXTexture(int width, int height, int format, eTexturePool pool, bool renderTarget) {
     const bool screenSized = width == 0 && height == 0;
     if (screenSized && cGraphics::IsCreated()) {
-        const cIntRect& rect = GetGraphics()->GetScreenRect();
+        const sIntRect& rect = GetGraphics()->GetScreenRect();
         width = rect.right - rect.left;
         height = rect.bottom - rect.top;
     }
@@ -395,7 +395,7 @@ void cDirectXTexture::OnLost() {
 
 void cDirectXTexture::OnReset() {
     if (m_screenSized && cGraphics::IsCreated()) {
-        const cIntRect& rect = GetGraphics()->GetScreenRect();
+        const sIntRect& rect = GetGraphics()->GetScreenRect();
         m_imageWidth = rect.right - rect.left;
         m_imageHeight = rect.bottom - rect.top;
         m_desc.width = uint32_t(std::max(0, m_imageWidth));

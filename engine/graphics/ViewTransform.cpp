@@ -48,7 +48,7 @@ void cViewTransform::SetCameraMatrix(const cMatrix& camera) {
     Update(true);
 }
 
-void cViewTransform::SetViewportRect(bool clip, const cIntRect& rect) {
+void cViewTransform::SetViewportRect(bool clip, const sIntRect& rect) {
     m_clip = clip;
     m_clipByBox = false;
     m_clipRect = rect;
@@ -100,8 +100,8 @@ void cViewTransform::Apply() {
 
     if (m_clip && m_clipByBox && !m_clipBox.IsEmpty()) {
         cMatrix viewProjection = ViewProjection();
-        cVector4 lo(m_clipBox.m_min.x, m_clipBox.m_min.y, m_clipBox.m_min.z, 1.0f);
-        cVector4 hi(m_clipBox.m_max.x, m_clipBox.m_max.y, m_clipBox.m_max.z, 1.0f);
+        sVector4 lo(m_clipBox.m_min.x, m_clipBox.m_min.y, m_clipBox.m_min.z, 1.0f);
+        sVector4 hi(m_clipBox.m_max.x, m_clipBox.m_max.y, m_clipBox.m_max.z, 1.0f);
         Vec4Transform(lo, lo, viewProjection);
         Vec4Transform(hi, hi, viewProjection);
         // A corner in the camera's plane has no screen position: keep the
@@ -125,7 +125,7 @@ void cViewTransform::Apply() {
 }
 
 bool cViewTransform::ScreenToRay(float x, float y, const cMatrix& m, const sGpuViewport& viewport,
-                                 cRay& out) const {
+                                 sRay& out) const {
     if (viewport.width <= 0 || viewport.height <= 0 || viewport.maxZ == viewport.minZ)
         return false;
     cMatrix inverse;
@@ -136,12 +136,12 @@ bool cViewTransform::ScreenToRay(float x, float y, const cMatrix& m, const sGpuV
     float depth = viewport.maxZ - viewport.minZ;
     cVector3 nearPoint = Vec3Transform(cVector3(nx, ny, (0.0f - viewport.minZ) / depth), inverse);
     cVector3 farPoint = Vec3Transform(cVector3(nx, ny, (1.0f - viewport.minZ) / depth), inverse);
-    out = cRay(nearPoint, farPoint - nearPoint);
+    out = sRay(nearPoint, farPoint - nearPoint);
     return true;
 }
 
-cRay cViewTransform::ScreenToRay(float x, float y, const cMatrix& m) const {
-    cRay ray;
+sRay cViewTransform::ScreenToRay(float x, float y, const cMatrix& m) const {
+    sRay ray;
     if (!ScreenToRay(x, y, m, GetGraphics()->GetViewport(), ray))
         LOG_WARNING("cViewTransform::ScreenToRay: no ray at %g, %g (degenerate camera or empty viewport)",
                     static_cast<double>(x), static_cast<double>(y));
@@ -150,7 +150,7 @@ cRay cViewTransform::ScreenToRay(float x, float y, const cMatrix& m) const {
 
 bool cViewTransform::WorldToScreen(const cVector3& point, const cMatrix& m, const sGpuViewport& viewport,
                                    cVector3& out) const {
-    cVector4 clip(point.x, point.y, point.z, 1.0f);
+    sVector4 clip(point.x, point.y, point.z, 1.0f);
     Vec4Transform(clip, clip, m * ViewProjection());
     if (clip.w == 0.0f)
         return false;

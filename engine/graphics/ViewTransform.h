@@ -39,7 +39,7 @@ public:
     void SetCameraMatrix(const cMatrix& camera);
 
     // Clip to a rectangle in viewport pixels.
-    void SetViewportRect(bool clip, const cIntRect& rect);
+    void SetViewportRect(bool clip, const sIntRect& rect);
     // Clip to the screen rectangle around the projection of a world box,
     // worked out at each Apply.
     void SetViewportBox(bool clip, const cBox& box);
@@ -60,10 +60,10 @@ public:
     // object the ray is in that object's space. Origin on the near plane,
     // direction to the far plane (not normalised). A degenerate camera or
     // an empty viewport gives the empty ray (zero direction), logged.
-    cRay ScreenToRay(float x, float y, const cMatrix& m = cMatrix::Identity()) const;
+    sRay ScreenToRay(float x, float y, const cMatrix& m = cMatrix::Identity()) const;
     // The same through a given viewport; false (ray untouched) when the
     // transform cannot be inverted or the viewport is empty.
-    bool ScreenToRay(float x, float y, const cMatrix& m, const sGpuViewport& viewport, cRay& out) const;
+    bool ScreenToRay(float x, float y, const cMatrix& m, const sGpuViewport& viewport, sRay& out) const;
     // Where a point of the space of m shows: screen x, y in the viewport's
     // window pixels and z the depth between the viewport's MinZ and MaxZ.
     // The inverse of ScreenToRay. False for a point in the camera's plane.
@@ -77,7 +77,7 @@ public:
     float GetFar() const { return m_far; }
     bool IsClipOn() const { return m_clip; }
     bool IsClipByBox() const { return m_clipByBox; }
-    const cIntRect& GetClipRect() const { return m_clipRect; }
+    const sIntRect& GetClipRect() const { return m_clipRect; }
     const cBox& GetClipBox() const { return m_clipBox; }
     bool GetDepthTest() const { return m_depthTest; }
     bool IsDepthOverride() const { return m_depthOverride; }
@@ -92,7 +92,7 @@ private:
     int m_orientationSeen = -1;
     bool m_orientationFlagSeen = false;
     cBox m_clipBox;
-    cIntRect m_clipRect;
+    sIntRect m_clipRect;
     bool m_clip = false;
     bool m_clipByBox = false;
     bool m_depthTest = true;

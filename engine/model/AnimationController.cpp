@@ -13,7 +13,7 @@ bool cAnimationController::FindClip(const std::string& name) {
     const auto& clips = scene.GetArrays().clips;
     if (!mesh->clips.FitsIn(clips.size()))
         return false;
-    for (const cSceneMeshClip& clip : SceneSlice(clips, mesh->clips)) {
+    for (const sSceneMeshClip& clip : SceneSlice(clips, mesh->clips)) {
         if (name == scene.GetName(clip.name)) {
             m_clip = clip;
             return true;

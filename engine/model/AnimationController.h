@@ -82,7 +82,7 @@ public:
     const std::map<std::string, bool>& GetClipLoops() const { return m_loopByClip; }
 
     // ---- common state, read (and the forward flag written) by the visual ----
-    cSceneMeshClip m_clip;          // the five fields of the clip being played
+    sSceneMeshClip m_clip;          // the five fields of the clip being played
     std::string m_clipName;
     bool m_playing = false;
     bool m_forward = true;          // false plays frames backward

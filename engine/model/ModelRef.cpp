@@ -21,7 +21,7 @@ public:
     explicit cTriangleCursor(const cSceneHitShape& shape) {
         if (!shape.scene)
             return;
-        const cSceneArrays& arrays = shape.scene->GetArrays();
+        const sSceneArrays& arrays = shape.scene->GetArrays();
         if (!shape.positions.FitsIn(arrays.float3s.size()) || !shape.indices.FitsIn(arrays.hitIndices.size()))
             return;
         m_positions = SceneSlice(arrays.float3s, shape.positions);
@@ -119,7 +119,7 @@ std::span<const cVector3> OutlineCorners(const cSceneHitShape& shape) {
 // The ray meets the plane of the first three corners in front of the origin
 // (t > 0) at a point inside the outline in x and y, its edges and corners
 // included. t is given whenever the plane is met.
-bool RayOutlineTest(std::span<const cVector3> corners, const cRay& ray, float& t) {
+bool RayOutlineTest(std::span<const cVector3> corners, const sRay& ray, float& t) {
     if (corners.size() < 3)
         return false;
     const cPlane plane(corners[0], corners[1], corners[2]);
@@ -191,11 +191,11 @@ cBox cModelRef::GetBoundingBox() const {
     return cBox();
 }
 
-bool cModelRef::PassesBoxTest(const cRay& ray) const {
+bool cModelRef::PassesBoxTest(const sRay& ray) const {
     return HasShape() && GetBoundingBox().Intersects(ray);
 }
 
-bool cModelRef::HitTest(const cRay& ray) const {
+bool cModelRef::HitTest(const sRay& ray) const {
     if (!PassesBoxTest(ray))
         return false;
     if (m_custom)
@@ -214,7 +214,7 @@ bool cModelRef::HitTest(const cRay& ray) const {
     return false;
 }
 
-bool cModelRef::RayTest(const cRay& ray, cVector3& hitPoint) const {
+bool cModelRef::RayTest(const sRay& ray, cVector3& hitPoint) const {
     if (!PassesBoxTest(ray))
         return false;
     if (m_custom)

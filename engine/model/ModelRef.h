@@ -26,9 +26,9 @@ class cCustomHitShape {
 public:
     virtual ~cCustomHitShape() = default;
     virtual cBox GetBoundingBox() = 0;
-    virtual bool HitTest(const cRay& ray) = 0;
+    virtual bool HitTest(const sRay& ray) = 0;
     // Also gives the hit point.
-    virtual bool RayTest(const cRay& ray, cVector3& hitPoint) = 0;
+    virtual bool RayTest(const sRay& ray, cVector3& hitPoint) = 0;
 };
 
 class cModelRef {
@@ -57,10 +57,10 @@ public:
     cBox GetBoundingBox() const;
     // False when nothing is set or the segment misses the box; else the
     // shape's own test (outline, triangles or the custom test).
-    bool HitTest(const cRay& ray) const;
+    bool HitTest(const sRay& ray) const;
     // As HitTest, also giving the hit point: the nearest one for triangles
     // (origin + 100000 along the unit direction when none is hit).
-    bool RayTest(const cRay& ray, cVector3& hitPoint) const;
+    bool RayTest(const sRay& ray, cVector3& hitPoint) const;
 
     cGSceneResource* GetScene() const { return m_scene.Get(); }
     const cSceneHitShape* GetSceneHitShape() const { return m_hitShape; }
@@ -70,7 +70,7 @@ public:
 private:
     const cSceneMesh* GeometryMesh() const;
     // The shape is set and the segment meets its box.
-    bool PassesBoxTest(const cRay& ray) const;
+    bool PassesBoxTest(const sRay& ray) const;
 
     cGSceneHandle m_scene;
     const cSceneHitShape* m_hitShape = nullptr;

@@ -14,7 +14,7 @@ constexpr float kInPlane = 0.00001f;
 
 }  // namespace
 
-bool RayTriangleHit(const cVector3& a, const cVector3& b, const cVector3& c, const cRay& ray) {
+bool RayTriangleHit(const cVector3& a, const cVector3& b, const cVector3& c, const sRay& ray) {
     const cVector3 ab = b - a;
     const cVector3 ac = c - a;
     cVector3 normal = ab.Cross(ac);
@@ -61,7 +61,7 @@ bool RayTriangleHit(const cVector3& a, const cVector3& b, const cVector3& c, con
     return beta + gamma <= 1.0f;
 }
 
-bool RayTriangleDistance(const cVector3& a, const cVector3& b, const cVector3& c, const cRay& ray,
+bool RayTriangleDistance(const cVector3& a, const cVector3& b, const cVector3& c, const sRay& ray,
                          float& distance) {
     const cVector3 e1 = b - a;
     const cVector3 e2 = c - a;
@@ -103,7 +103,7 @@ bool RayTriangleDistance(const cVector3& a, const cVector3& b, const cVector3& c
     return true;
 }
 
-bool RayEdgeDistance(const cVector3& a, const cVector3& b, const cRay& ray, float& distance) {
+bool RayEdgeDistance(const cVector3& a, const cVector3& b, const sRay& ray, float& distance) {
     const float dx = ray.direction.x, dy = ray.direction.y;
     const float ex = b.x - a.x, ey = b.y - a.y;
     const float cross = dx * ey - dy * ex;

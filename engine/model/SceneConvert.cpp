@@ -39,7 +39,7 @@ bool ConvertSceneFile(cStream& input, cStream& output, const std::string& name) 
         return false;
     const bool bigEndian = !TableFits(bytes, false) && TableFits(bytes, true);
     cSceneInput in(bytes, name, bigEndian);
-    cSceneFile file;
+    sSceneFile file;
     if (!ReadSceneFile(in, file))
         return false;
 

@@ -18,7 +18,7 @@ void cSceneData::Clear() {
     m_hitShapes.clear();
     m_vertexBuffers.clear();
     m_indexBuffers.clear();
-    m_arrays = cSceneArrays();
+    m_arrays = sSceneArrays();
 }
 
 bool cSceneData::Load(cStream& stream, const std::string& name) {
@@ -30,7 +30,7 @@ bool cSceneData::Load(cStream& stream, const std::string& name) {
 bool cSceneData::Load(std::span<const uint8_t> bytes, const std::string& name) {
     Clear();
     cSceneInput in(bytes, name);
-    cSceneFile file;
+    sSceneFile file;
     if (!ReadSceneFile(in, file))
         return false;
     m_arrays = std::move(file.arrays);
@@ -42,9 +42,9 @@ bool cSceneData::Load(std::span<const uint8_t> bytes, const std::string& name) {
     return true;
 }
 
-bool cSceneData::BuildBuffers(const cSceneFile& file, const std::string& name) {
+bool cSceneData::BuildBuffers(const sSceneFile& file, const std::string& name) {
     for (size_t v = 0; v < file.vertexBuffers.size(); ++v) {
-        const cSceneVertexBufferRecord& record = file.vertexBuffers[v];
+        const sSceneVertexBufferRecord& record = file.vertexBuffers[v];
         auto buffer = std::make_unique<cDirectXVertexBuffer>();
         if (record.declaration.Size() >= 2)
             buffer->SetFormat(FVF_DECLARATION, &file.declaration[record.declaration.first], record.declaration.Size());

@@ -55,7 +55,7 @@ public:
     const char* GetName(uint32_t nameIndex) const { return m_arrays.GetName(nameIndex); }
 
     // The 23 arrays ("array 11 of the scene" is GetArrays().float3s).
-    const cSceneArrays& GetArrays() const { return m_arrays; }
+    const sSceneArrays& GetArrays() const { return m_arrays; }
 
     // The buffers, one per vertex-buffer record / index count, in file order.
     // Meshes index these lists.
@@ -65,10 +65,10 @@ public:
     cDirectXIndexBuffer* GetIndexBuffer(size_t index) const;
 
 private:
-    bool BuildBuffers(const cSceneFile& file, const std::string& name);
+    bool BuildBuffers(const sSceneFile& file, const std::string& name);
     void BuildMaps();
 
-    cSceneArrays m_arrays;
+    sSceneArrays m_arrays;
     std::map<std::string, cSceneMesh*, std::less<>> m_meshes;
     std::map<std::string, cSceneObjectAnimation*, std::less<>> m_objectAnimations;
     std::map<std::string, cSceneHitShape*, std::less<>> m_hitShapes;

@@ -29,9 +29,9 @@ bool ReadElement(cSceneInput& in, char& value) {
 bool ReadElement(cSceneInput& in, uint16_t& value) { return in.ReadU16(value); }
 bool ReadElement(cSceneInput& in, uint32_t& value) { return in.ReadU32(value); }
 bool ReadElement(cSceneInput& in, float& value) { return in.ReadFloat(value); }
-bool ReadElement(cSceneInput& in, cSceneFloat2& value) { return in.ReadFloat(value.x) && in.ReadFloat(value.y); }
+bool ReadElement(cSceneInput& in, sSceneFloat2& value) { return in.ReadFloat(value.x) && in.ReadFloat(value.y); }
 bool ReadElement(cSceneInput& in, cVector3& value) { return in.ReadVector3(value); }
-bool ReadElement(cSceneInput& in, cVector4& value) { return in.ReadVector4(value); }
+bool ReadElement(cSceneInput& in, sVector4& value) { return in.ReadVector4(value); }
 bool ReadElement(cSceneInput& in, sVertexElement& value) { return ReadSceneVertexElement(in, value); }
 template <class T>
 bool ReadElement(cSceneInput& in, T& record) {
@@ -42,12 +42,12 @@ void WriteElement(cSceneOutput& out, char value) { out.WriteU8(static_cast<uint8
 void WriteElement(cSceneOutput& out, uint16_t value) { out.WriteU16(value); }
 void WriteElement(cSceneOutput& out, uint32_t value) { out.WriteU32(value); }
 void WriteElement(cSceneOutput& out, float value) { out.WriteFloat(value); }
-void WriteElement(cSceneOutput& out, const cSceneFloat2& value) {
+void WriteElement(cSceneOutput& out, const sSceneFloat2& value) {
     out.WriteFloat(value.x);
     out.WriteFloat(value.y);
 }
 void WriteElement(cSceneOutput& out, const cVector3& value) { out.WriteVector3(value); }
-void WriteElement(cSceneOutput& out, const cVector4& value) { out.WriteVector4(value); }
+void WriteElement(cSceneOutput& out, const sVector4& value) { out.WriteVector4(value); }
 void WriteElement(cSceneOutput& out, const sVertexElement& value) { WriteSceneVertexElement(out, value); }
 template <class T>
 void WriteElement(cSceneOutput& out, const T& record) {
@@ -95,7 +95,7 @@ void VisitBufferArray(File& file, uint32_t index, F&& f) {
     }
 }
 
-size_t BufferArrayCount(const cSceneFile& file, uint32_t index) {
+size_t BufferArrayCount(const sSceneFile& file, uint32_t index) {
     size_t count = 0;
     VisitBufferArray(file, index, [&](const auto& array) { count = array.size(); });
     return count;
@@ -104,9 +104,9 @@ size_t BufferArrayCount(const cSceneFile& file, uint32_t index) {
 // The header with every table entry set from the content: arrays one after
 // the other in order. An empty array gets the offset at which it would start,
 // or keeps the stored one with keepEmptyOffsets.
-cSceneHeader LaidOutHeader(const cSceneFile& file, bool keepEmptyOffsets) {
+cSceneHeader LaidOutHeader(const sSceneFile& file, bool keepEmptyOffsets) {
     cSceneHeader header = file.header;
-    auto place = [&](cSceneTableEntry& entry, size_t size, uint32_t elementSize, uint32_t& offset) {
+    auto place = [&](sSceneTableEntry& entry, size_t size, uint32_t elementSize, uint32_t& offset) {
         const uint32_t count = static_cast<uint32_t>(size);
         entry = {count == 0 && keepEmptyOffsets ? entry.offset : offset, count};
         offset += count * elementSize;
@@ -123,7 +123,7 @@ cSceneHeader LaidOutHeader(const cSceneFile& file, bool keepEmptyOffsets) {
 // Reads `entry.count` elements at base + entry.offset after checking that
 // they lie inside the input.
 template <class T>
-bool ReadTableArray(cSceneInput& in, size_t base, const cSceneTableEntry& entry, uint32_t elementSize,
+bool ReadTableArray(cSceneInput& in, size_t base, const sSceneTableEntry& entry, uint32_t elementSize,
                     std::vector<T>& out, const std::string& what) {
     out.clear();
     const size_t size = in.Size();
@@ -141,10 +141,10 @@ bool ReadTableArray(cSceneInput& in, size_t base, const cSceneTableEntry& entry,
 bool ReadHeader(cSceneInput& in, cSceneHeader& header) {
     if (!in.ReadU32(header.tag))
         return false;
-    for (cSceneTableEntry& entry : header.arrays)
+    for (sSceneTableEntry& entry : header.arrays)
         if (!in.ReadU32(entry.offset) || !in.ReadU32(entry.count))
             return false;
-    for (cSceneTableEntry& entry : header.buffers)
+    for (sSceneTableEntry& entry : header.buffers)
         if (!in.ReadU32(entry.offset) || !in.ReadU32(entry.count))
             return false;
     return in.ReadU32(header.reserved0) && in.ReadU32(header.reserved1);
@@ -157,11 +157,11 @@ bool LogFault(const std::string& name, const std::string& fault) {
 
 // Reverses every four-byte float of the vertices in place; packed colours
 // and bytes stay as they are.
-void SwapVertexFloats(std::vector<uint8_t>& data, std::span<const cSceneVertexElement> elements, uint32_t stride) {
+void SwapVertexFloats(std::vector<uint8_t>& data, std::span<const sSceneVertexElement> elements, uint32_t stride) {
     if (stride == 0)
         return;
     for (size_t vertex = 0; vertex + stride <= data.size(); vertex += stride) {
-        for (const cSceneVertexElement& e : elements) {
+        for (const sSceneVertexElement& e : elements) {
             const uint32_t size = GetSceneDeclTypeSize(e.type);
             if (e.type != DECLTYPE_FLOAT2 && e.type != DECLTYPE_FLOAT3 && e.type != DECLTYPE_FLOAT4)
                 continue;
@@ -184,8 +184,8 @@ bool ReadSceneStream(cStream& stream, std::vector<uint8_t>& bytes, const std::st
     return true;
 }
 
-bool ReadSceneFile(cSceneInput& in, cSceneFile& file) {
-    file = cSceneFile();
+bool ReadSceneFile(cSceneInput& in, sSceneFile& file) {
+    file = sSceneFile();
     const size_t start = in.Position();
     if (!ReadHeader(in, file.header))
         return in.Fail("header");
@@ -195,7 +195,7 @@ bool ReadSceneFile(cSceneInput& in, cSceneFile& file) {
     const size_t arrayBase = start + kGSceneHeaderSize;
     size_t bufferBase = arrayBase;
     for (uint32_t i = 0; i < kGSceneArrayCount; ++i) {
-        const cSceneTableEntry& entry = file.header.arrays[i];
+        const sSceneTableEntry& entry = file.header.arrays[i];
         if (entry.count == 0)
             continue;
         bool ok = true;
@@ -210,7 +210,7 @@ bool ReadSceneFile(cSceneInput& in, cSceneFile& file) {
 
     size_t dataStart = bufferBase;
     for (uint32_t j = 0; j < kGSceneBufferArrayCount; ++j) {
-        const cSceneTableEntry& entry = file.header.buffers[j];
+        const sSceneTableEntry& entry = file.header.buffers[j];
         if (entry.count == 0)
             continue;
         bool ok = true;
@@ -231,7 +231,7 @@ bool ReadSceneFile(cSceneInput& in, cSceneFile& file) {
         const std::string fault = FindVertexBufferFault(file, v);
         if (!fault.empty())
             return LogFault(in.GetName(), fault);
-        const cSceneVertexBufferRecord& record = file.vertexBuffers[v];
+        const sSceneVertexBufferRecord& record = file.vertexBuffers[v];
         const auto elements = GetSceneVertexElements(record, file.declaration);
         const uint64_t bytes = uint64_t(record.vertexCount) * GetSceneVertexSize(elements);
         if (bytes > in.Remaining())
@@ -255,18 +255,18 @@ bool ReadSceneFile(cSceneInput& in, cSceneFile& file) {
     return ValidateSceneFile(file, in.GetName());
 }
 
-bool ValidateSceneFile(const cSceneFile& file, const std::string& name) {
+bool ValidateSceneFile(const sSceneFile& file, const std::string& name) {
     const std::string fault = FindSceneFault(file);
     return fault.empty() || LogFault(name, fault);
 }
 
-void LayOutSceneFile(cSceneFile& file) { file.header = LaidOutHeader(file, false); }
+void LayOutSceneFile(sSceneFile& file) { file.header = LaidOutHeader(file, false); }
 
-bool WriteSceneFile(cSceneOutput& out, const cSceneFile& file) {
+bool WriteSceneFile(cSceneOutput& out, const sSceneFile& file) {
     // The content must be complete: one data block per buffer, of its size.
     if (file.vertexData.size() != file.vertexBuffers.size() || file.indexData.size() != file.indexCounts.size())
         return false;
-    std::vector<std::vector<cSceneVertexElement>> layouts;
+    std::vector<std::vector<sSceneVertexElement>> layouts;
     for (size_t v = 0; v < file.vertexBuffers.size(); ++v) {
         layouts.push_back(GetSceneVertexElements(file.vertexBuffers[v], file.declaration));
         const uint64_t bytes = uint64_t(file.vertexBuffers[v].vertexCount) * GetSceneVertexSize(layouts.back());
@@ -280,11 +280,11 @@ bool WriteSceneFile(cSceneOutput& out, const cSceneFile& file) {
     const cSceneHeader header = LaidOutHeader(file, true);
 
     out.WriteU32(header.tag);
-    for (const cSceneTableEntry& entry : header.arrays) {
+    for (const sSceneTableEntry& entry : header.arrays) {
         out.WriteU32(entry.offset);
         out.WriteU32(entry.count);
     }
-    for (const cSceneTableEntry& entry : header.buffers) {
+    for (const sSceneTableEntry& entry : header.buffers) {
         out.WriteU32(entry.offset);
         out.WriteU32(entry.count);
     }

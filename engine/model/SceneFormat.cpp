@@ -80,7 +80,7 @@ void cSceneOutput::WriteVector3(const cVector3& value) {
     WriteFloat(value.z);
 }
 
-void cSceneOutput::WriteVector4(const cVector4& value) {
+void cSceneOutput::WriteVector4(const sVector4& value) {
     WriteVector3(value.XYZ());
     WriteFloat(value.w);
 }
@@ -94,9 +94,9 @@ void cSceneOutput::WriteRaw(const void* bytes, size_t count) {
 
 // ---- records -------------------------------------------------------------------
 
-bool cSceneRange::Read(cSceneInput& in) { return in.ReadU32(first) && in.ReadU32(end); }
+bool sSceneRange::Read(cSceneInput& in) { return in.ReadU32(first) && in.ReadU32(end); }
 
-void cSceneRange::Write(cSceneOutput& out) const {
+void sSceneRange::Write(cSceneOutput& out) const {
     out.WriteU32(first);
     out.WriteU32(end);
 }
@@ -176,12 +176,12 @@ void cSceneStageAddress::Write(cSceneOutput& out) const {
     out.WriteU32(addressV);
 }
 
-bool cSceneMeshClip::Read(cSceneInput& in) {
+bool sSceneMeshClip::Read(cSceneInput& in) {
     return in.ReadU32(name) && in.ReadFloat(start) && in.ReadFloat(end) && in.ReadFloat(length) &&
            in.ReadU32(flags);
 }
 
-void cSceneMeshClip::Write(cSceneOutput& out) const {
+void sSceneMeshClip::Write(cSceneOutput& out) const {
     out.WriteU32(name);
     out.WriteFloat(start);
     out.WriteFloat(end);
@@ -266,11 +266,11 @@ void cSceneInfluence::Write(cSceneOutput& out) const {
     out.WriteFloat(weight);
 }
 
-bool cSceneVertexBufferRecord::Read(cSceneInput& in) {
+bool sSceneVertexBufferRecord::Read(cSceneInput& in) {
     return in.ReadU32(fvf) && declaration.Read(in) && in.ReadU32(vertexCount);
 }
 
-void cSceneVertexBufferRecord::Write(cSceneOutput& out) const {
+void sSceneVertexBufferRecord::Write(cSceneOutput& out) const {
     out.WriteU32(fvf);
     declaration.Write(out);
     out.WriteU32(vertexCount);
@@ -292,7 +292,7 @@ void WriteSceneVertexElement(cSceneOutput& out, const sVertexElement& element) {
 
 // ---- arrays ----------------------------------------------------------------------
 
-size_t cSceneArrays::Count(uint32_t array) const {
+size_t sSceneArrays::Count(uint32_t array) const {
     switch (array) {
     case GSCENE_NAMES: return names.size();
     case GSCENE_NAME_OFFSETS: return nameOffsets.size();
@@ -321,7 +321,7 @@ size_t cSceneArrays::Count(uint32_t array) const {
     }
 }
 
-const char* cSceneArrays::GetName(uint32_t nameIndex) const {
+const char* sSceneArrays::GetName(uint32_t nameIndex) const {
     if (nameIndex >= nameOffsets.size())
         return "";
     const uint32_t offset = nameOffsets[nameIndex];
@@ -344,9 +344,9 @@ uint32_t GetSceneDeclTypeSize(uint8_t type) {
     }
 }
 
-std::vector<cSceneVertexElement> GetSceneVertexElements(const cSceneVertexBufferRecord& record,
+std::vector<sSceneVertexElement> GetSceneVertexElements(const sSceneVertexBufferRecord& record,
                                                         std::span<const sVertexElement> declaration) {
-    std::vector<cSceneVertexElement> elements;
+    std::vector<sSceneVertexElement> elements;
     if (record.declaration.Size() >= 2 && record.declaration.FitsIn(declaration.size())) {
         uint32_t offset = 0;
         const auto range = declaration.subspan(record.declaration.first, record.declaration.Size() - 1);
@@ -373,9 +373,9 @@ std::vector<cSceneVertexElement> GetSceneVertexElements(const cSceneVertexBuffer
     return elements;
 }
 
-uint32_t GetSceneVertexSize(std::span<const cSceneVertexElement> elements) {
+uint32_t GetSceneVertexSize(std::span<const sSceneVertexElement> elements) {
     uint32_t size = 0;
-    for (const cSceneVertexElement& e : elements)
+    for (const sSceneVertexElement& e : elements)
         size += GetSceneDeclTypeSize(e.type);
     return size;
 }

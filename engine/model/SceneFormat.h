@@ -68,11 +68,11 @@ enum eSceneArray : uint32_t {
     GSCENE_FLOAT2S = 10,           // two floats: morph texture coordinates
     GSCENE_FLOAT3S = 11,           // three floats: positions, normals, scales
     GSCENE_FLOAT4S = 12,           // four floats: rotations (x, y, z, w), colours
-    GSCENE_CLIPS = 13,             // cSceneMeshClip
+    GSCENE_CLIPS = 13,             // sSceneMeshClip
     GSCENE_FRAME_ANIMATIONS = 14,  // cSceneFrameAnimation
-    GSCENE_MORPH_ANIMATIONS = 15,  // cSceneRange into the morph channels
+    GSCENE_MORPH_ANIMATIONS = 15,  // sSceneRange into the morph channels
     GSCENE_SKINS = 16,             // cSceneSkin
-    GSCENE_MORPH_KEYS = 17,        // cSceneRange into array 11 or 10
+    GSCENE_MORPH_KEYS = 17,        // sSceneRange into array 11 or 10
     GSCENE_MORPH_CHANNELS = 18,    // cSceneMorphChannel
     GSCENE_BONE_TRACKS = 19,       // cSceneBoneTrack
     GSCENE_BONES = 20,             // cSceneBone
@@ -82,7 +82,7 @@ enum eSceneArray : uint32_t {
 
 // The three buffer arrays by number.
 enum eSceneBufferArray : uint32_t {
-    GSCENE_VERTEX_BUFFERS = 0,   // cSceneVertexBufferRecord
+    GSCENE_VERTEX_BUFFERS = 0,   // sSceneVertexBufferRecord
     GSCENE_INDEX_COUNTS = 1,     // u32: indices of each index buffer
     GSCENE_DECLARATION = 2,      // sVertexElement
 };
@@ -124,7 +124,7 @@ public:
     bool ReadU32(uint32_t& value);
     bool ReadFloat(float& value);
     bool ReadVector3(cVector3& value) { return ReadFloat(value.x) && ReadFloat(value.y) && ReadFloat(value.z); }
-    bool ReadVector4(cVector4& value) {
+    bool ReadVector4(sVector4& value) {
         return ReadFloat(value.x) && ReadFloat(value.y) && ReadFloat(value.z) && ReadFloat(value.w);
     }
     // Raw bytes, never reordered.
@@ -158,7 +158,7 @@ public:
     void WriteU32(uint32_t value);
     void WriteFloat(float value);
     void WriteVector3(const cVector3& value);
-    void WriteVector4(const cVector4& value);
+    void WriteVector4(const sVector4& value);
     // Bytes as they are.
     void WriteRaw(const void* bytes, size_t count);
     bool IsSwapping() const { return m_swap; }
@@ -173,7 +173,7 @@ private:
 // ---- records -----------------------------------------------------------------
 
 // {first, end} into a named array; first == end is empty.
-struct cSceneRange {
+struct sSceneRange {
     uint32_t first = 0;
     uint32_t end = 0;
 
@@ -183,20 +183,20 @@ struct cSceneRange {
     bool FitsIn(size_t count) const { return first <= end && end <= count; }
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
-    bool operator==(const cSceneRange&) const = default;
+    bool operator==(const sSceneRange&) const = default;
 };
 
 // The elements of a range of an array (the range must fit: ranges of a loaded
 // scene always do).
 template <class T>
-std::span<const T> SceneSlice(const std::vector<T>& array, cSceneRange range) {
+std::span<const T> SceneSlice(const std::vector<T>& array, sSceneRange range) {
     return std::span<const T>(array).subspan(range.first, range.Size());
 }
 
 // Array 10: one texture coordinate.
-struct cSceneFloat2 {
+struct sSceneFloat2 {
     float x = 0.0f, y = 0.0f;
-    bool operator==(const cSceneFloat2&) const = default;
+    bool operator==(const sSceneFloat2&) const = default;
 };
 
 // One drawable mesh object (88 stored bytes).
@@ -205,15 +205,15 @@ struct cSceneMesh {
     uint32_t storedSlot = 0;       // the slot's stored bytes, written back unchanged
     uint32_t name = 0;             // name index
     cVector3 boxMin, boxMax;
-    cSceneRange materials;         // array 8
+    sSceneRange materials;         // array 8
     uint32_t animationKind = GSCENE_ANIMATION_NONE;
     uint32_t animationIndex = 0;   // into array 15, 14 or 16 by kind
-    cSceneRange clips;             // array 13
-    cSceneRange keyTimes;          // array 7
+    sSceneRange clips;             // array 13
+    sSceneRange keyTimes;          // array 7
     uint32_t vertexBuffer = 0;     // index of the scene's vertex buffer
-    cSceneRange vertices;          // in that vertex buffer
+    sSceneRange vertices;          // in that vertex buffer
     uint32_t indexBuffer = 0;      // index of the scene's index buffer
-    cSceneRange indices;           // in that index buffer; values count from vertices.first
+    sSceneRange indices;           // in that index buffer; values count from vertices.first
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -243,11 +243,11 @@ struct cSceneObjectAnimation {
     cSceneData* scene = nullptr;   // runtime slot
     uint32_t storedSlot = 0;
     uint32_t name = 0;
-    cSceneRange keyTimes;          // array 7
-    cSceneRange positions;         // array 11
-    cSceneRange rotations;         // array 12, quaternions x, y, z, w
-    cSceneRange scales;            // array 11
-    cSceneRange colours;           // array 12
+    sSceneRange keyTimes;          // array 7
+    sSceneRange positions;         // array 11
+    sSceneRange rotations;         // array 12, quaternions x, y, z, w
+    sSceneRange scales;            // array 11
+    sSceneRange colours;           // array 12
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -265,8 +265,8 @@ struct cSceneHitShape {
     uint32_t name = 0;
     uint32_t kind = 0;
     cVector3 boxMin, boxMax;
-    cSceneRange positions;         // array 11
-    cSceneRange indices;           // array 6
+    sSceneRange positions;         // array 11
+    sSceneRange indices;           // array 6
 
     bool IsOutline() const { return kind == kSceneHitOutline; }
     bool Read(cSceneInput& in);
@@ -278,8 +278,8 @@ struct cSceneHitShape {
 struct cSceneMaterial {
     uint32_t startIndex = 0;       // in the mesh's index buffer
     uint32_t triangleCount = 0;
-    cSceneRange stageAddresses;    // array 9, one per texture stage
-    cSceneRange textures;          // array 2, one per texture stage
+    sSceneRange stageAddresses;    // array 9, one per texture stage
+    sSceneRange textures;          // array 2, one per texture stage
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -298,7 +298,7 @@ struct cSceneStageAddress {
 // A named cut of a mesh's animation (20 stored bytes). Start and end are key
 // times (morph and skinned meshes) or frame numbers (frame meshes). (The
 // clips of compiled scene models are cSceneClip, engine/scene/SceneNode.h.)
-struct cSceneMeshClip {
+struct sSceneMeshClip {
     uint32_t name = 0;
     float start = 0.0f;
     float end = 0.0f;
@@ -326,7 +326,7 @@ struct cSceneFrameAnimation {
 // key time of the mesh.
 struct cSceneMorphChannel {
     uint32_t kind = 0;
-    cSceneRange keys;              // array 17
+    sSceneRange keys;              // array 17
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -334,10 +334,10 @@ struct cSceneMorphChannel {
 
 // A skeleton and its palette (32 stored bytes).
 struct cSceneSkin {
-    cSceneRange reserved;          // not read
-    cSceneRange skinBones;         // array 21
-    cSceneRange rootBones;         // array 20
-    cSceneRange boneTracks;        // array 19
+    sSceneRange reserved;          // not read
+    sSceneRange skinBones;         // array 21
+    sSceneRange rootBones;         // array 20
+    sSceneRange boneTracks;        // array 19
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -347,9 +347,9 @@ struct cSceneSkin {
 // per key time of the mesh.
 struct cSceneBoneTrack {
     uint32_t boneId = 0;
-    cSceneRange scaleKeys;         // array 11
-    cSceneRange rotationKeys;      // array 12
-    cSceneRange positionKeys;      // array 11
+    sSceneRange scaleKeys;         // array 11
+    sSceneRange rotationKeys;      // array 12
+    sSceneRange positionKeys;      // array 11
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -363,8 +363,8 @@ struct cSceneBone {
     uint32_t paletteIndex = 0;
     cVector3 bindScale;
     cVector3 bindPosition;
-    cVector4 bindRotation;         // quaternion x, y, z, w
-    cSceneRange children;          // array 20
+    sVector4 bindRotation;         // quaternion x, y, z, w
+    sSceneRange children;          // array 20
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -373,7 +373,7 @@ struct cSceneBone {
 // One entry of a skinning palette (76 stored bytes).
 struct cSceneSkinBone {
     uint32_t name = 0;
-    cSceneRange influences;        // array 22
+    sSceneRange influences;        // array 22
     cMatrix inverseBind;           // mesh space -> bone space, row-major
 
     bool Read(cSceneInput& in);
@@ -392,9 +392,9 @@ struct cSceneInfluence {
 // A vertex buffer of the buffer area (16 stored bytes): a format code, or
 // FVF_DECLARATION with a declaration range of at least two elements, the
 // last of which is the end marker.
-struct cSceneVertexBufferRecord {
+struct sSceneVertexBufferRecord {
     uint32_t fvf = 0;
-    cSceneRange declaration;       // buffer array 2
+    sSceneRange declaration;       // buffer array 2
     uint32_t vertexCount = 0;
 
     bool Read(cSceneInput& in);
@@ -406,21 +406,21 @@ void WriteSceneVertexElement(cSceneOutput& out, const sVertexElement& element);
 
 // ---- the whole file ----------------------------------------------------------
 
-struct cSceneTableEntry {
+struct sSceneTableEntry {
     uint32_t offset = 0;
     uint32_t count = 0;
 };
 
 struct cSceneHeader {
     uint32_t tag = 0;
-    cSceneTableEntry arrays[kGSceneArrayCount];
-    cSceneTableEntry buffers[kGSceneBufferArrayCount];
+    sSceneTableEntry arrays[kGSceneArrayCount];
+    sSceneTableEntry buffers[kGSceneBufferArrayCount];
     uint32_t reserved0 = 0;
     uint32_t reserved1 = 0;
 };
 
 // The 23 arrays, in memory.
-struct cSceneArrays {
+struct sSceneArrays {
     std::vector<char> names;                                // 0
     std::vector<uint32_t> nameOffsets;                      // 1
     std::vector<uint32_t> textureNames;                     // 2
@@ -431,14 +431,14 @@ struct cSceneArrays {
     std::vector<float> keyTimes;                            // 7
     std::vector<cSceneMaterial> materials;                  // 8
     std::vector<cSceneStageAddress> stageAddresses;         // 9
-    std::vector<cSceneFloat2> float2s;                      // 10
+    std::vector<sSceneFloat2> float2s;                      // 10
     std::vector<cVector3> float3s;                          // 11
-    std::vector<cVector4> float4s;                          // 12
-    std::vector<cSceneMeshClip> clips;                      // 13
+    std::vector<sVector4> float4s;                          // 12
+    std::vector<sSceneMeshClip> clips;                      // 13
     std::vector<cSceneFrameAnimation> frameAnimations;      // 14
-    std::vector<cSceneRange> morphAnimations;               // 15
+    std::vector<sSceneRange> morphAnimations;               // 15
     std::vector<cSceneSkin> skins;                          // 16
-    std::vector<cSceneRange> morphKeys;                     // 17
+    std::vector<sSceneRange> morphKeys;                     // 17
     std::vector<cSceneMorphChannel> morphChannels;          // 18
     std::vector<cSceneBoneTrack> boneTracks;                // 19
     std::vector<cSceneBone> bones;                          // 20
@@ -453,13 +453,13 @@ struct cSceneArrays {
 };
 
 // Everything a gscene file holds.
-struct cSceneFile {
+struct sSceneFile {
     // Tag and reserved words are kept; so are the stored offsets of empty
     // arrays (they are not used). Counts and the offsets of non-empty arrays
     // follow from the content when the file is written.
     cSceneHeader header;
-    cSceneArrays arrays;
-    std::vector<cSceneVertexBufferRecord> vertexBuffers;   // buffer array 0
+    sSceneArrays arrays;
+    std::vector<sSceneVertexBufferRecord> vertexBuffers;   // buffer array 0
     std::vector<uint32_t> indexCounts;                     // buffer array 1
     std::vector<sVertexElement> declaration;               // buffer array 2
     // The vertex data of each vertex buffer (little-endian, whatever order
@@ -475,26 +475,26 @@ bool ReadSceneStream(cStream& stream, std::vector<uint8_t>& bytes, const std::st
 // Reads and validates a whole file from the reader's position. On failure
 // exactly one error is logged (naming the reader's name and what is wrong)
 // and the result is false.
-bool ReadSceneFile(cSceneInput& in, cSceneFile& file);
+bool ReadSceneFile(cSceneInput& in, sSceneFile& file);
 // Checks the cross references of a file read whole; one logged error and
 // false when something points outside what it refers to. name is for the
 // message. (ReadSceneFile calls it; writers can call it before writing.)
-bool ValidateSceneFile(const cSceneFile& file, const std::string& name);
+bool ValidateSceneFile(const sSceneFile& file, const std::string& name);
 
 // Writes the file in the packed layout: arrays one after the other in order,
 // the buffer arrays behind the last non-empty array, then the vertex data and
 // the indices. The table gets the actual counts and offsets (empty arrays
 // keep the header's offset). Vertex data are reversed element by element when
 // the output swaps. False when the stream took less than given.
-bool WriteSceneFile(cSceneOutput& out, const cSceneFile& file);
+bool WriteSceneFile(cSceneOutput& out, const sSceneFile& file);
 // Sets every table entry of the header from the content, giving empty arrays
 // the offset at which they would start (what a new file stores).
-void LayOutSceneFile(cSceneFile& file);
+void LayOutSceneFile(sSceneFile& file);
 
 // ---- vertex layouts ----------------------------------------------------------
 
 // One element of a vertex as the file sees it.
-struct cSceneVertexElement {
+struct sSceneVertexElement {
     uint8_t type = DECLTYPE_FLOAT3;
     uint8_t usage = DECLUSAGE_POSITION;
     uint8_t usageIndex = 0;
@@ -507,7 +507,7 @@ uint32_t GetSceneDeclTypeSize(uint8_t type);
 // The elements of a vertex buffer record: those of its declaration range but
 // the end marker when the range holds at least two, else made from its code
 // (position, normal, diffuse colour, texture sets, offsets accumulating).
-std::vector<cSceneVertexElement> GetSceneVertexElements(const cSceneVertexBufferRecord& record,
+std::vector<sSceneVertexElement> GetSceneVertexElements(const sSceneVertexBufferRecord& record,
                                                         std::span<const sVertexElement> declaration);
 // Sum of the element sizes.
-uint32_t GetSceneVertexSize(std::span<const cSceneVertexElement> elements);
+uint32_t GetSceneVertexSize(std::span<const sSceneVertexElement> elements);

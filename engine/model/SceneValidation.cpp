@@ -23,7 +23,7 @@ std::string Fault(const char* format, ...) {
     return text;
 }
 
-std::string RangeFault(const char* owner, size_t index, const char* what, const cSceneRange& range, size_t count,
+std::string RangeFault(const char* owner, size_t index, const char* what, const sSceneRange& range, size_t count,
                        const char* target) {
     return Fault("%s %zu: %s range %u..%u outside the %zu %s", owner, index, what, range.first, range.end, count,
                  target);
@@ -31,9 +31,9 @@ std::string RangeFault(const char* owner, size_t index, const char* what, const 
 
 // The elements a vertex buffer offers, for the checks of what animations
 // write into them.
-bool HasElement(const std::vector<cSceneVertexElement>& elements, uint8_t usage, uint8_t usageIndex,
+bool HasElement(const std::vector<sSceneVertexElement>& elements, uint8_t usage, uint8_t usageIndex,
                 uint8_t type, uint32_t* offset = nullptr) {
-    for (const cSceneVertexElement& e : elements)
+    for (const sSceneVertexElement& e : elements)
         if (e.usage == usage && e.usageIndex == usageIndex) {
             if (offset)
                 *offset = e.offset;
@@ -44,7 +44,7 @@ bool HasElement(const std::vector<cSceneVertexElement>& elements, uint8_t usage,
 
 class cChecker {
 public:
-    explicit cChecker(const cSceneFile& file) : m_file(file), m_a(file.arrays) {}
+    explicit cChecker(const sSceneFile& file) : m_file(file), m_a(file.arrays) {}
 
     std::string Run() {
         std::string fault;
@@ -206,14 +206,14 @@ private:
     }
 
     std::string CheckMeshAnimation(size_t i, const cSceneMesh& m) const {
-        const std::vector<cSceneVertexElement>& layout = m_layouts[m.vertexBuffer];
+        const std::vector<sSceneVertexElement>& layout = m_layouts[m.vertexBuffer];
         const uint32_t vertexCount = m.vertices.Size();
         const uint32_t keyCount = m.keyTimes.Size();
         switch (m.animationKind) {
         case GSCENE_ANIMATION_MORPH: {
             if (m.animationIndex >= m_a.morphAnimations.size())
                 return Fault("mesh %zu: morph animation %u of %zu", i, m.animationIndex, m_a.morphAnimations.size());
-            const cSceneRange channels = m_a.morphAnimations[m.animationIndex];
+            const sSceneRange channels = m_a.morphAnimations[m.animationIndex];
             for (uint32_t c = channels.first; c < channels.end; ++c) {
                 const cSceneMorphChannel& channel = m_a.morphChannels[c];
                 if (channel.keys.Size() != keyCount)
@@ -247,7 +247,7 @@ private:
         }
     }
 
-    std::string CheckSkin(size_t i, const cSceneMesh& m, const std::vector<cSceneVertexElement>& layout,
+    std::string CheckSkin(size_t i, const cSceneMesh& m, const std::vector<sSceneVertexElement>& layout,
                           uint32_t keyCount) const {
         if (m.animationIndex >= m_a.skins.size())
             return Fault("mesh %zu: skin %u of %zu", i, m.animationIndex, m_a.skins.size());
@@ -258,12 +258,12 @@ private:
             return Fault("mesh %zu: skinned vertices do not start with a position", i);
         for (uint32_t t = skin.boneTracks.first; t < skin.boneTracks.end; ++t) {
             const cSceneBoneTrack& track = m_a.boneTracks[t];
-            for (const cSceneRange* keys : {&track.scaleKeys, &track.rotationKeys, &track.positionKeys})
+            for (const sSceneRange* keys : {&track.scaleKeys, &track.rotationKeys, &track.positionKeys})
                 if (!keys->IsEmpty() && keys->Size() != keyCount)
                     return Fault("mesh %zu: bone track %u has %u keys for %u key times", i, t, keys->Size(), keyCount);
         }
         for (uint32_t b = skin.skinBones.first; b < skin.skinBones.end; ++b) {
-            const cSceneRange influences = m_a.skinBones[b].influences;
+            const sSceneRange influences = m_a.skinBones[b].influences;
             for (uint32_t k = influences.first; k < influences.end; ++k)
                 if (m_a.influences[k].vertex >= m.vertices.Size())
                     return Fault("mesh %zu: influence %u moves vertex %u of %u", i, k, m_a.influences[k].vertex,
@@ -295,7 +295,7 @@ private:
             if (!a.keyTimes.FitsIn(m_a.keyTimes.size()))
                 return RangeFault("object animation", i, "key time", a.keyTimes, m_a.keyTimes.size(), "key times");
             struct Channel {
-                const cSceneRange& range;
+                const sSceneRange& range;
                 const char* what;
                 size_t count;
                 const char* target;
@@ -336,15 +336,15 @@ private:
         return {};
     }
 
-    const cSceneFile& m_file;
-    const cSceneArrays& m_a;
-    std::vector<std::vector<cSceneVertexElement>> m_layouts;
+    const sSceneFile& m_file;
+    const sSceneArrays& m_a;
+    std::vector<std::vector<sSceneVertexElement>> m_layouts;
 };
 
 }  // namespace
 
-std::string FindVertexBufferFault(const cSceneFile& file, size_t index) {
-    const cSceneVertexBufferRecord& record = file.vertexBuffers[index];
+std::string FindVertexBufferFault(const sSceneFile& file, size_t index) {
+    const sSceneVertexBufferRecord& record = file.vertexBuffers[index];
     if (!record.declaration.FitsIn(file.declaration.size()))
         return RangeFault("vertex buffer", index, "declaration", record.declaration, file.declaration.size(),
                           "declaration elements");
@@ -380,4 +380,4 @@ std::string FindVertexBufferFault(const cSceneFile& file, size_t index) {
     return {};
 }
 
-std::string FindSceneFault(const cSceneFile& file) { return cChecker(file).Run(); }
+std::string FindSceneFault(const sSceneFile& file) { return cChecker(file).Run(); }

@@ -11,7 +11,7 @@
 // One vertex-buffer record: its declaration range, its elements (or its
 // format code) and the vertex size they make. Needs only the buffer arrays,
 // so it runs before the vertex data are read.
-std::string FindVertexBufferFault(const cSceneFile& file, size_t index);
+std::string FindVertexBufferFault(const sSceneFile& file, size_t index);
 
 // Every count, range and index of the file against what it refers to.
-std::string FindSceneFault(const cSceneFile& file);
+std::string FindSceneFault(const sSceneFile& file);

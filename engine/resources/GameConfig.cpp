@@ -69,7 +69,7 @@ void cFrameworkUtils::ReadFonts(const cXmlNode& section) {
     for (const cXmlNode* font = section.GetFirstChild(); font; font = font->GetNext()) {
         if (font->GetName() != "font")
             continue;
-        cGameConfigFont& entry = m_data.fonts[GetXmlAttributeInt(font, "id", 0)];
+        sGameConfigFont& entry = m_data.fonts[GetXmlAttributeInt(font, "id", 0)];
         entry.name = GetXmlAttribute(font, "name", "");
         entry.noFilter = GetXmlAttributeBool(font, "no_filter");
     }
@@ -79,7 +79,7 @@ void cFrameworkUtils::ReadCursors(const cXmlNode& section) {
     for (const cXmlNode* cursor = section.GetFirstChild(); cursor; cursor = cursor->GetNext()) {
         if (cursor->GetName() != "cursor")
             continue;
-        cGameConfigCursor& entry = m_data.cursors[GetXmlAttribute(cursor, "name", "")];
+        sGameConfigCursor& entry = m_data.cursors[GetXmlAttribute(cursor, "name", "")];
         entry.model = GetXmlAttribute(cursor, "model", "");
         std::string offset = GetXmlAttribute(cursor, "offset", "");
         if (!offset.empty()) {

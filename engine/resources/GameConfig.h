@@ -22,23 +22,23 @@
 
 class cXmlNode;
 
-struct cGameConfigFont {
+struct sGameConfigFont {
     std::string name;
     bool noFilter = false;
 };
 
-struct cGameConfigCursor {
+struct sGameConfigCursor {
     std::string model;  // the child of "cursors.g_<model>" that draws the shape
     bool hasHotspot = false;
     float hotspot[3] = {0.0f, 0.0f, 0.0f};  // missing numbers are 0
 };
 
-struct cGameConfigData {
+struct sGameConfigData {
     bool invertHorizontal = false;
     bool skipWrap = false;
     // A later entry of the same id (or name) replaces an earlier one.
-    std::map<int, cGameConfigFont> fonts;
-    std::map<std::string, cGameConfigCursor> cursors;
+    std::map<int, sGameConfigFont> fonts;
+    std::map<std::string, sGameConfigCursor> cursors;
 };
 
 class cFrameworkUtils : public cSingleton<cFrameworkUtils> {
@@ -52,7 +52,7 @@ public:
     // The same from the document's root element.
     void ReadGameConfig(const cXmlNode& root, const std::string& platform);
 
-    const cGameConfigData& GetData() const { return m_data; }
+    const sGameConfigData& GetData() const { return m_data; }
 
 private:
     void ReadTexts(const cXmlNode& section, const std::string& platform);
@@ -61,7 +61,7 @@ private:
     void ReadFonts(const cXmlNode& section);
     void ReadCursors(const cXmlNode& section);
 
-    cGameConfigData m_data;
+    sGameConfigData m_data;
 };
 
 cFrameworkUtils* GetFrameworkUtils();

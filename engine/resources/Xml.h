@@ -79,7 +79,7 @@ public:
 
 private:
     // The readers make nodes with their texts in place (XmlNodeAccess.h).
-    friend struct cXmlNodeAccess;
+    friend class cXmlNodeAccess;
     cXmlNode(std::string_view name, std::string_view value)
         : m_name(name.data(), name.size()), m_value(value.data(), value.size()) {}
 

@@ -9,7 +9,8 @@
 #include "engine/resources/Xml.h"
 #include "engine/resources/XmlNodePool.h"
 
-struct cXmlNodeAccess {
+class cXmlNodeAccess {
+public:
     static cXmlNode* NewChild(cXmlNode& parent, std::string_view name, std::string_view value = {}) {
         cXmlNode* child = New(name, value);
         parent.Append(parent.m_firstChild, parent.m_lastChild, child);

@@ -5,7 +5,7 @@
 
 #include "engine/resources/Xml.h"
 
-thread_local cXmlNodeCache t_xmlNodeCache;
+thread_local sXmlNodeCache t_xmlNodeCache;
 
 #if XML_NODE_POOL
 
@@ -13,34 +13,34 @@ namespace {
 
 constexpr size_t kSlotSize = sizeof(cXmlNode);
 
-struct cChain {
-    cXmlNodeSlot* head;
+struct sChain {
+    sXmlNodeSlot* head;
     size_t count;
 };
 
 // The depot lives until the process ends (it is never destroyed), since
 // static destructors may still free nodes; its chunk list keeps the memory
 // visibly owned.
-struct cDepot {
+struct sDepot {
     std::mutex lock;
-    std::vector<cChain> chains;
+    std::vector<sChain> chains;
     std::vector<void*> chunks;
 };
 
-cDepot& Depot() {
-    static cDepot* const depot = new cDepot;
+sDepot& Depot() {
+    static sDepot* const depot = new sDepot;
     return *depot;
 }
 
-void GiveToDepot(cChain chain) {
+void GiveToDepot(sChain chain) {
     if (chain.count == 0)
         return;
-    cDepot& depot = Depot();
+    sDepot& depot = Depot();
     std::lock_guard<std::mutex> hold(depot.lock);
     depot.chains.push_back(chain);
 }
 
-void GiveAllBack(cXmlNodeCache& cache) {
+void GiveAllBack(sXmlNodeCache& cache) {
     GiveToDepot({cache.head, cache.count});
     GiveToDepot({cache.spare, cache.spareCount});
     cache.head = cache.spare = nullptr;
@@ -49,7 +49,8 @@ void GiveAllBack(cXmlNodeCache& cache) {
 
 // Hands the cache back to the depot when the thread ends. Reached only when
 // the cache first fills, so that its registration stays off the fast path.
-struct cCacheReturner {
+class cCacheReturner {
+public:
     ~cCacheReturner() {
         GiveAllBack(t_xmlNodeCache);
         t_xmlNodeCache.finished = true;
@@ -59,7 +60,7 @@ thread_local cCacheReturner t_returner;
 
 }  // namespace
 
-void RefillXmlNodeCache(cXmlNodeCache& cache) {
+void RefillXmlNodeCache(sXmlNodeCache& cache) {
     if (!cache.returnerArmed && !cache.finished) {
         cache.returnerArmed = true;
         (void)&t_returner;
@@ -71,7 +72,7 @@ void RefillXmlNodeCache(cXmlNodeCache& cache) {
         cache.spareCount = 0;
         return;
     }
-    cDepot& depot = Depot();
+    sDepot& depot = Depot();
     {
         std::lock_guard<std::mutex> hold(depot.lock);
         if (!depot.chains.empty()) {
@@ -86,14 +87,14 @@ void RefillXmlNodeCache(cXmlNodeCache& cache) {
         std::lock_guard<std::mutex> hold(depot.lock);
         depot.chunks.push_back(chunk);
     }
-    cXmlNodeSlot* head = nullptr;
+    sXmlNodeSlot* head = nullptr;
     for (size_t i = kXmlNodeBatch; i-- > 0;)
-        head = new (chunk + i * kSlotSize) cXmlNodeSlot{head};
+        head = new (chunk + i * kSlotSize) sXmlNodeSlot{head};
     cache.head = head;
     cache.count = kXmlNodeBatch;
 }
 
-void SpillXmlNodeCache(cXmlNodeCache& cache) {
+void SpillXmlNodeCache(sXmlNodeCache& cache) {
     if (cache.finished) {
         GiveAllBack(cache);
         return;
@@ -107,7 +108,7 @@ void SpillXmlNodeCache(cXmlNodeCache& cache) {
 
 #else
 
-void RefillXmlNodeCache(cXmlNodeCache&) {}
-void SpillXmlNodeCache(cXmlNodeCache&) {}
+void RefillXmlNodeCache(sXmlNodeCache&) {}
+void SpillXmlNodeCache(sXmlNodeCache&) {}
 
 #endif

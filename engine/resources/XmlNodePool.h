@@ -32,36 +32,36 @@
 // Slots move between a thread and the depot this many at a time.
 constexpr size_t kXmlNodeBatch = 256;
 
-struct cXmlNodeSlot {
-    cXmlNodeSlot* next;
+struct sXmlNodeSlot {
+    sXmlNodeSlot* next;
 };
 
 // Plain data, so reaching it costs no initialisation guard.
-struct cXmlNodeCache {
-    cXmlNodeSlot* head;
+struct sXmlNodeCache {
+    sXmlNodeSlot* head;
     size_t count;
-    cXmlNodeSlot* spare;  // a full chain set aside, or null
+    sXmlNodeSlot* spare;  // a full chain set aside, or null
     size_t spareCount;
     bool returnerArmed;
     // Set once the thread's end has handed the cache back: from then on
     // every freed slot goes straight to the depot.
     bool finished;
 };
-extern thread_local cXmlNodeCache t_xmlNodeCache;
+extern thread_local sXmlNodeCache t_xmlNodeCache;
 
 // The slow paths: fill an empty chain; set a full chain aside (or, once the
 // thread is finished, hand everything back).
-void RefillXmlNodeCache(cXmlNodeCache& cache);
-void SpillXmlNodeCache(cXmlNodeCache& cache);
+void RefillXmlNodeCache(sXmlNodeCache& cache);
+void SpillXmlNodeCache(sXmlNodeCache& cache);
 
 // A slot for a cXmlNode (size is sizeof(cXmlNode)), aligned for it.
 inline void* AllocateXmlNode(size_t size) {
 #if XML_NODE_POOL
     (void)size;
-    cXmlNodeCache& cache = t_xmlNodeCache;
+    sXmlNodeCache& cache = t_xmlNodeCache;
     if (!cache.head)
         RefillXmlNodeCache(cache);
-    cXmlNodeSlot* slot = cache.head;
+    sXmlNodeSlot* slot = cache.head;
     cache.head = slot->next;
     // The next slot's link is read by the next allocation: fetch it now
     // rather than stall on it then.
@@ -77,8 +77,8 @@ inline void FreeXmlNode(void* slot) {
 #if XML_NODE_POOL
     if (!slot)
         return;
-    cXmlNodeCache& cache = t_xmlNodeCache;
-    cache.head = new (slot) cXmlNodeSlot{cache.head};
+    sXmlNodeCache& cache = t_xmlNodeCache;
+    cache.head = new (slot) sXmlNodeSlot{cache.head};
     if (++cache.count >= kXmlNodeBatch || cache.finished)
         SpillXmlNodeCache(cache);
 #else

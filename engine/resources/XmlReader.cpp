@@ -21,16 +21,16 @@ namespace {
 
 enum : uint8_t { kSpace = 1, kDelimiter = 2 };
 
-struct cCharClasses {
+struct sCharClasses {
     uint8_t of[256] = {};
-    constexpr cCharClasses() {
+    constexpr sCharClasses() {
         for (unsigned char c : {'\0', '\t', '\n', '\r', ' '})
             of[c] = kSpace | kDelimiter;
         for (unsigned char c : {'"', '/', '<', '=', '>'})
             of[c] = kDelimiter;
     }
 };
-constexpr cCharClasses kClasses;
+constexpr sCharClasses kClasses;
 
 inline bool IsSpace(char c) {
     return kClasses.of[static_cast<unsigned char>(c)] & kSpace;
@@ -132,12 +132,12 @@ void AppendUtf8(std::string& out, uint32_t code) {
 // Decodes the entity at p (a '&') onto out: the bytes it took, or 0 when it
 // is none the reader knows (the '&' then stands for itself).
 size_t DecodeEntity(const char* p, const char* end, std::string& out) {
-    struct cNamed {
+    struct sNamed {
         std::string_view text;
         char value;
     };
     // "&rt;" is an old misspelling of "&gt;" that files still carry.
-    static constexpr cNamed kNamed[] = {{"&quot;", '"'}, {"&lt;", '<'},  {"&gt;", '>'},
+    static constexpr sNamed kNamed[] = {{"&quot;", '"'}, {"&lt;", '<'},  {"&gt;", '>'},
                                         {"&rt;", '>'},   {"&amp;", '&'}, {"&apos;", '\''}};
     const std::string_view rest(p, size_t(end - p));
     if (rest.size() > 1 && rest[1] == '#') {
@@ -156,7 +156,7 @@ size_t DecodeEntity(const char* p, const char* end, std::string& out) {
         AppendUtf8(out, code);
         return length;
     }
-    for (const cNamed& named : kNamed) {
+    for (const sNamed& named : kNamed) {
         if (rest.starts_with(named.text)) {
             out += named.value;
             return named.text.size();

@@ -34,7 +34,7 @@ void cCameraObject::WritePickRay(float x, float y) {
     // Without a device there is no viewport to shoot through.
     if (!manager || !cGraphics::IsCreated())
         return;
-    const cRay ray = m_view.ScreenToRay(x, y);
+    const sRay ray = m_view.ScreenToRay(x, y);
     manager->SetPickRay(ray.origin.x, ray.origin.y, ray.origin.z, ray.direction.x, ray.direction.y,
                         ray.direction.z);
 }
@@ -56,7 +56,7 @@ void cCameraObject::Update(float dt) {
         } else {
             float aspect = m_aspect;
             if (cGraphics::IsCreated()) {
-                const cIntRect& screen = cGraphics::Instance()->GetScreenRect();
+                const sIntRect& screen = cGraphics::Instance()->GetScreenRect();
                 const int width = screen.right - screen.left;
                 const int height = screen.bottom - screen.top;
                 if (width > 0 && height > 0)

@@ -209,7 +209,7 @@ bool HitsOwnModel(cGameObject& object) {
     float ray[6];
     object.GetLocalPickRay(ray);
     return object.GetTransform().GetCollisionRef().HitTest(
-        cRay(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5])));
+        sRay(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5])));
 }
 
 }  // namespace

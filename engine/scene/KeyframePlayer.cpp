@@ -28,7 +28,7 @@ V Lerp(const V& a, const V& b, float t) {
 // loaded scene's ranges always do; the check keeps an index from ever
 // reaching past the array).
 template <class T>
-std::span<const T> Channel(const std::vector<T>& array, cSceneRange range) {
+std::span<const T> Channel(const std::vector<T>& array, sSceneRange range) {
     return range.FitsIn(array.size()) ? SceneSlice(array, range) : std::span<const T>();
 }
 
@@ -81,7 +81,7 @@ void cKeyframePlayer::BindAnimation(const std::string& binding, const std::strin
         LOG_WARNING("motion \"%s\": the gscene has no animation of that object; no animation", binding.c_str());
         return;
     }
-    const cSceneArrays& arrays = m_scene->GetSceneData()->GetArrays();
+    const sSceneArrays& arrays = m_scene->GetSceneData()->GetArrays();
     if (!animation->keyTimes.FitsIn(arrays.keyTimes.size())) {
         LOG_ERROR("motion \"%s\": key times outside the scene's keys; no animation", binding.c_str());
         return;
@@ -242,8 +242,8 @@ void cKeyframePlayer::ApplyPose(bool up) {
     cMatrix pose;
     bool keyed = false;
     if (c.next < m_rotations.size()) {
-        const cVector4& p = m_rotations[c.previous];
-        const cVector4& n = m_rotations[c.next];
+        const sVector4& p = m_rotations[c.previous];
+        const sVector4& n = m_rotations[c.next];
         cQuaternion rotation;
         cQuaternion(p.x, p.y, p.z, p.w).Slerp(rotation, cQuaternion(n.x, n.y, n.z, n.w), b);
         rotation.Normalize();
@@ -271,7 +271,7 @@ void cKeyframePlayer::ApplyPose(bool up) {
     }
 
     if (c.next < m_colours.size()) {
-        const cVector4 colour = Lerp(m_colours[c.previous], m_colours[c.next], b);
+        const sVector4 colour = Lerp(m_colours[c.previous], m_colours[c.next], b);
         m_owner->SetColor(colour.x, colour.y, colour.z, colour.w);
     }
 }

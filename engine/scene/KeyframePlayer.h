@@ -135,8 +135,8 @@ private:
     std::span<const float> m_times;
     std::span<const cVector3> m_positions;
     std::span<const cVector3> m_scales;
-    std::span<const cVector4> m_rotations;  // quaternions x, y, z, w
-    std::span<const cVector4> m_colours;    // red, green, blue, alpha
+    std::span<const sVector4> m_rotations;  // quaternions x, y, z, w
+    std::span<const sVector4> m_colours;    // red, green, blue, alpha
     cResourceRef<cGSceneResource> m_scene;
     std::map<std::string, sKeyframeClip> m_clips;
     std::string m_currentName;

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct cArrayPlace {
+struct sArrayPlace {
     uint32_t offset = 0;
     uint32_t count = 0;
 };
@@ -41,7 +41,7 @@ public:
 
 private:
     bool ReadHeader() {
-        for (cArrayPlace& place : m_places)
+        for (sArrayPlace& place : m_places)
             if (!m_in.ReadU32(place.offset) || !m_in.ReadU32(place.count))
                 return m_in.Fail("header (shorter than 64 bytes)");
         const uint64_t base = kSceneHeaderSize;
@@ -199,7 +199,7 @@ private:
     bool Fail(const std::string& what) { return m_in.Fail(what.c_str()); }
 
     cBinaryReader m_in;
-    cArrayPlace m_places[ARRAY_COUNT];
+    sArrayPlace m_places[ARRAY_COUNT];
     std::vector<uint8_t> m_flags;
     bool m_badLoop = false;
 };

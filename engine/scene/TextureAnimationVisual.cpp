@@ -14,7 +14,7 @@ namespace {
 constexpr float kSeekSnap = 0.0001f;
 
 // The box's own slab test; an empty box (no frame) is never hit.
-bool RayHitsBox(const cRay& ray, const cBox& box, float& t) {
+bool RayHitsBox(const sRay& ray, const cBox& box, float& t) {
     if (box.m_min.x > box.m_max.x || box.m_min.y > box.m_max.y || box.m_min.z > box.m_max.z)
         return false;
     return box.RayTest(ray, t);
@@ -193,12 +193,12 @@ cBox cTextureAnimationVisual::GetBoundingBox() {
     return frame ? frame->box : cBox();
 }
 
-bool cTextureAnimationVisual::HitTest(const cRay& ray) {
+bool cTextureAnimationVisual::HitTest(const sRay& ray) {
     float t = 0.0f;
     return RayHitsBox(ray, GetBoundingBox(), t);
 }
 
-bool cTextureAnimationVisual::RayTest(const cRay& ray, cVector3& hitPoint) {
+bool cTextureAnimationVisual::RayTest(const sRay& ray, cVector3& hitPoint) {
     float t = 0.0f;
     if (!RayHitsBox(ray, GetBoundingBox(), t))
         return false;

@@ -54,8 +54,8 @@ public:
 
     // Hit shape: the current frame's box (empty without one).
     cBox GetBoundingBox() override;
-    bool HitTest(const cRay& ray) override;
-    bool RayTest(const cRay& ray, cVector3& hitPoint) override;
+    bool HitTest(const sRay& ray) override;
+    bool RayTest(const sRay& ray, cVector3& hitPoint) override;
 
     int GetFrame() const { return m_frame; }
     int GetEntry() const { return m_entry; }

@@ -117,7 +117,7 @@ std::unique_ptr<cOggFormatReader> cOggFormatReader::Open(const std::shared_ptr<c
     }
 
     std::unique_ptr<cOggFormatReader> reader(new cOggFormatReader(std::move(window), name));
-    cSoundFormat& format = reader->m_format;
+    sSoundFormat& format = reader->m_format;
     format.formatTag = 1;
     format.channels = static_cast<uint16_t>(info->channels);
     format.samplesPerSec = static_cast<uint32_t>(info->rate);
@@ -139,7 +139,7 @@ void cOggFormatReader::SeekSource(uint32_t byteOffset) {
     m_window->SeekStream(m_window->GetOffset() + byteOffset);
 }
 
-cOggReadCursor* cOggFormatReader::GetCursor(cSoundReadState& state) {
+cOggReadCursor* cOggFormatReader::GetCursor(sSoundReadState& state) {
     auto* cursor = dynamic_cast<cOggReadCursor*>(state.cursor.get());
     if (cursor && cursor->GetReaderId() == m_id)
         return cursor;
@@ -153,7 +153,7 @@ cOggReadCursor* cOggFormatReader::GetCursor(cSoundReadState& state) {
     return made.get();
 }
 
-uint32_t cOggFormatReader::Read(cSoundReadState& state, void* buffer, uint32_t size) {
+uint32_t cOggFormatReader::Read(sSoundReadState& state, void* buffer, uint32_t size) {
     const uint32_t frame = m_format.blockAlign;
     if (frame == 0 || buffer == nullptr)
         return 0;

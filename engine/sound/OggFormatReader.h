@@ -29,20 +29,20 @@ public:
     float GetDuration() override { return m_duration; }
     // Total frames x block align, at most 4 GiB - 1.
     uint32_t GetDataSize() override;
-    const cSoundFormat& GetFormat() const override { return m_format; }
+    const sSoundFormat& GetFormat() const override { return m_format; }
     void SeekSource(uint32_t byteOffset) override;
-    uint32_t Read(cSoundReadState& state, void* buffer, uint32_t size) override;
+    uint32_t Read(sSoundReadState& state, void* buffer, uint32_t size) override;
 
     uint64_t GetTotalFrames() const { return m_totalFrames; }
 
 private:
     cOggFormatReader(std::shared_ptr<cSharedSoundStream> window, std::string name);
     // The state's decoder, made on first use (null when it cannot be opened).
-    cOggReadCursor* GetCursor(cSoundReadState& state);
+    cOggReadCursor* GetCursor(sSoundReadState& state);
 
     std::shared_ptr<cSharedSoundStream> m_window;
     std::string m_name;
-    cSoundFormat m_format;
+    sSoundFormat m_format;
     float m_duration = 0.0f;
     uint64_t m_totalFrames = 0;
     // Tells this reader's cursors from those of a reader that used the same

@@ -18,7 +18,7 @@ void cOpenAlSource::AttachReader(cSoundFormatReader* reader) {
     m_reader = reader;
     if (!m_reader)
         return;
-    const cSoundFormat& format = m_reader->GetFormat();
+    const sSoundFormat& format = m_reader->GetFormat();
     m_format.channels = format.channels;
     m_format.bitsPerSample = format.bitsPerSample;
     m_format.samplesPerSecond = static_cast<int>(std::min<uint32_t>(format.samplesPerSec, 1u << 24));

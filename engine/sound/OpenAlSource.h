@@ -59,7 +59,7 @@ protected:
     // Keeps a looping sound's position inside the sound.
     void WrapStoredPosition();
 
-    cSoundReadState m_readState;
+    sSoundReadState m_readState;
     int64_t m_storedPosition = 0;
 
 private:

@@ -4,7 +4,7 @@
 // that channel's read state. WAV, Ogg Vorbis and movie audio all implement it.
 //
 // Every channel of a sound shares the sound's reader and keeps its own
-// cSoundReadState, so the positions of two channels never mix: a reader keeps
+// sSoundReadState, so the positions of two channels never mix: a reader keeps
 // no per-channel position of its own. A reader serialises whatever it shares
 // between states (its stream) itself; the caller only has to keep the reads of
 // one state from overlapping (the channel's lock does).
@@ -15,7 +15,7 @@
 
 // The PCM format record (the layout of a WAVEFORMATEX block). A frame is
 // blockAlign bytes; samplesPerSec counts frames.
-struct cSoundFormat {
+struct sSoundFormat {
     uint16_t formatTag = 0;  // 1 = PCM
     uint16_t channels = 0;
     uint32_t samplesPerSec = 0;
@@ -36,7 +36,7 @@ public:
 };
 
 // One channel's view of a sound: what it has read so far.
-struct cSoundReadState {
+struct sSoundReadState {
     // Set by a read that reached the end of the data without looping.
     bool endReached = false;
     // Set by the channel: a read that reaches the end restarts from the
@@ -62,12 +62,12 @@ public:
     virtual float GetDuration() = 0;
     // Size in bytes of the whole decoded PCM data.
     virtual uint32_t GetDataSize() = 0;
-    virtual const cSoundFormat& GetFormat() const = 0;
+    virtual const sSoundFormat& GetFormat() const = 0;
     // Also releases the stream the reader was given.
     virtual ~cSoundFormatReader() = default;
     // End reached cleared, position back to the data start, counter cleared;
     // loop flag and cursor kept.
-    virtual void ResetState(cSoundReadState& state);
+    virtual void ResetState(sSoundReadState& state);
     // Moves the reader's own stream to an absolute byte offset.
     virtual void SeekSource(uint32_t byteOffset) = 0;
     // Reads up to size bytes of PCM at the state's position into buffer and
@@ -76,10 +76,10 @@ public:
     // same read; a sound that yields nothing after a restart (empty or
     // broken) ends the read instead of spinning. The count is always a whole
     // number of frames when size is.
-    virtual uint32_t Read(cSoundReadState& state, void* buffer, uint32_t size) = 0;
+    virtual uint32_t Read(sSoundReadState& state, void* buffer, uint32_t size) = 0;
     // Puts the state at the given PCM frame (0 = first) and clears end reached
     // where the reader says so.
-    virtual void SeekSamples(cSoundReadState& state, uint64_t frame);
+    virtual void SeekSamples(sSoundReadState& state, uint64_t frame);
 
     // Position of the first PCM byte or frame (ResetState puts it in the state).
     uint64_t GetDataStart() const { return m_dataStart; }

@@ -22,8 +22,8 @@ std::mutex& OptionsLock() {
     return lock;
 }
 
-cSoundDeviceOptions& Options() {
-    static cSoundDeviceOptions options;
+sSoundDeviceOptions& Options() {
+    static sSoundDeviceOptions options;
     return options;
 }
 
@@ -53,12 +53,12 @@ double SteadySeconds() {
 
 }  // namespace
 
-void cSoundManager::SetDeviceOptions(const cSoundDeviceOptions& options) {
+void cSoundManager::SetDeviceOptions(const sSoundDeviceOptions& options) {
     std::lock_guard<std::mutex> lock(OptionsLock());
     Options() = options;
 }
 
-cSoundDeviceOptions cSoundManager::GetDeviceOptions() {
+sSoundDeviceOptions cSoundManager::GetDeviceOptions() {
     std::lock_guard<std::mutex> lock(OptionsLock());
     return Options();
 }

@@ -27,8 +27,8 @@ class cSoundManager : public cSingleton<cSoundManager> {
 public:
     // How the next manager opens its device (tests: the loopback device
     // and no thread). Read by the constructor.
-    static void SetDeviceOptions(const cSoundDeviceOptions& options);
-    static cSoundDeviceOptions GetDeviceOptions();
+    static void SetDeviceOptions(const sSoundDeviceOptions& options);
+    static sSoundDeviceOptions GetDeviceOptions();
     // False once destruction has begun: channels then no longer touch the groups.
     static bool IsAlive() { return s_alive.load(std::memory_order_acquire); }
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-cWavFormatReader::cWavFormatReader(std::shared_ptr<cSharedSoundStream> window, const cWavHeader& header)
+cWavFormatReader::cWavFormatReader(std::shared_ptr<cSharedSoundStream> window, const sWavHeader& header)
     : m_window(std::move(window)), m_header(header) {
     m_dataStart = m_header.dataStart;
 }
@@ -14,7 +14,7 @@ std::unique_ptr<cWavFormatReader> cWavFormatReader::Open(const std::shared_ptr<c
     if (!stream)
         return nullptr;
     auto window = std::make_shared<cSharedSoundStream>(stream);
-    cWavHeader header;
+    sWavHeader header;
     if (ParseWavHeader(*window, name, header) != WAV_PARSE_OK)
         return nullptr;
     return std::make_unique<cWavFormatReader>(std::move(window), header);
@@ -29,7 +29,7 @@ void cWavFormatReader::SeekSource(uint32_t byteOffset) {
     m_window->SeekStream(m_window->GetOffset() + byteOffset);
 }
 
-uint32_t cWavFormatReader::Read(cSoundReadState& state, void* buffer, uint32_t size) {
+uint32_t cWavFormatReader::Read(sSoundReadState& state, void* buffer, uint32_t size) {
     const uint32_t frame = m_header.format.blockAlign;
     if (frame == 0 || buffer == nullptr)
         return 0;
@@ -71,7 +71,7 @@ uint32_t cWavFormatReader::Read(cSoundReadState& state, void* buffer, uint32_t s
     return total;
 }
 
-void cWavFormatReader::SeekSamples(cSoundReadState& state, uint64_t frame) {
+void cWavFormatReader::SeekSamples(sSoundReadState& state, uint64_t frame) {
     const uint64_t frames = m_header.format.blockAlign ? m_header.dataSize / m_header.format.blockAlign : 0;
     state.readPosition = m_header.dataStart + std::min(frame, frames) * m_header.format.blockAlign;
 }

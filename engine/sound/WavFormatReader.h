@@ -15,7 +15,7 @@ class cStream;
 
 class cWavFormatReader : public cSoundFormatReader {
 public:
-    cWavFormatReader(std::shared_ptr<cSharedSoundStream> window, const cWavHeader& header);
+    cWavFormatReader(std::shared_ptr<cSharedSoundStream> window, const sWavHeader& header);
     ~cWavFormatReader() override = default;
 
     // A reader for the WAV data from the stream's position to its end; null
@@ -25,13 +25,13 @@ public:
     // Data size / (block align x rate); 0 for an empty sound.
     float GetDuration() override;
     uint32_t GetDataSize() override { return m_header.dataSize; }
-    const cSoundFormat& GetFormat() const override { return m_header.format; }
+    const sSoundFormat& GetFormat() const override { return m_header.format; }
     void SeekSource(uint32_t byteOffset) override;
-    uint32_t Read(cSoundReadState& state, void* buffer, uint32_t size) override;
+    uint32_t Read(sSoundReadState& state, void* buffer, uint32_t size) override;
     // Byte position of the frame (clamped to the end); end reached is kept.
-    void SeekSamples(cSoundReadState& state, uint64_t frame) override;
+    void SeekSamples(sSoundReadState& state, uint64_t frame) override;
 
 private:
     std::shared_ptr<cSharedSoundStream> m_window;
-    cWavHeader m_header;
+    sWavHeader m_header;
 };

@@ -37,7 +37,7 @@ constexpr uint32_t kExtensibleFormatSize = 40;
 // in what they put after the 16-byte base record (an extra-size field of 0,
 // or the extensible record): PCM is accepted in each of those forms.
 bool ReadFormat(cSharedSoundStream& window, uint64_t offset, uint32_t chunkSize, const std::string& name,
-                cSoundFormat& format, const char*& what) {
+                sSoundFormat& format, const char*& what) {
     uint8_t bytes[kExtensibleFormatSize];
     const uint32_t got = window.ReadAt(offset, bytes, std::min<uint32_t>(chunkSize, sizeof(bytes)));
     cBinaryReader in(bytes, got, name);
@@ -88,7 +88,7 @@ bool ReadFormat(cSharedSoundStream& window, uint64_t offset, uint32_t chunkSize,
 
 }  // namespace
 
-eWavParseResult ParseWavHeader(cSharedSoundStream& window, const std::string& name, cWavHeader& header) {
+eWavParseResult ParseWavHeader(cSharedSoundStream& window, const std::string& name, sWavHeader& header) {
     const uint64_t size = window.GetSize();
     uint8_t riff[12];
     const uint32_t got = window.ReadAt(0, riff, sizeof(riff));

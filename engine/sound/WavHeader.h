@@ -15,8 +15,8 @@
 
 class cSharedSoundStream;
 
-struct cWavHeader {
-    cSoundFormat format;
+struct sWavHeader {
+    sSoundFormat format;
     // Offset of the "data" payload in the window and its size in whole
     // frames; a file without a "data" chunk is an empty sound.
     uint64_t dataStart = 0;
@@ -31,4 +31,4 @@ enum eWavParseResult {
     WAV_PARSE_BAD,
 };
 
-eWavParseResult ParseWavHeader(cSharedSoundStream& window, const std::string& name, cWavHeader& header);
+eWavParseResult ParseWavHeader(cSharedSoundStream& window, const std::string& name, sWavHeader& header);

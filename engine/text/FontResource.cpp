@@ -44,12 +44,12 @@ void ReadRect(const std::string& text, int32_t* out[4]) {
 // largest texture side. The order of the edges is not checked (a symbol may
 // give fewer than four numbers), but with the edges bounded their
 // differences, the glyph's width and height, can never overflow.
-bool IsOnFontPage(const cFontGlyph& glyph) {
+bool IsOnFontPage(const sFontGlyph& glyph) {
     const auto inside = [](int32_t edge) { return edge >= 0 && edge <= int32_t(kMaxTextureSide); };
     return inside(glyph.left) && inside(glyph.top) && inside(glyph.right) && inside(glyph.bottom);
 }
 
-void LogGlyphOffPage(const std::string& font, uint32_t code, const cFontGlyph& glyph) {
+void LogGlyphOffPage(const std::string& font, uint32_t code, const sFontGlyph& glyph) {
     LOG_ERROR("font %s: glyph %u refused: its rectangle %d %d %d %d is not on a font page (0 to %u)", font.c_str(),
               code, glyph.left, glyph.top, glyph.right, glyph.bottom, kMaxTextureSide);
 }
@@ -92,7 +92,7 @@ bool cFontResource::ReadBinary(const uint8_t* bytes, size_t size) {
         return in.Fail("font height");
     if (!in.ReadU32(count) || count > in.Remaining() / (4 + kStoredGlyphSize))
         return in.Fail("font glyph count");
-    std::vector<std::pair<uint32_t, cFontGlyph>> glyphs(count);
+    std::vector<std::pair<uint32_t, sFontGlyph>> glyphs(count);
     for (auto& [code, glyph] : glyphs) {
         if (!in.ReadU32(code) || !in.ReadI32(glyph.left) || !in.ReadI32(glyph.top) || !in.ReadI32(glyph.right) ||
             !in.ReadI32(glyph.bottom) || !in.ReadI32(glyph.textureIndex) || !in.ReadFloat(glyph.advanceLeft) ||
@@ -130,7 +130,7 @@ bool cFontResource::WriteBinary(cStream& stream) const {
     bool ok = WriteStringTable(stream, m_textureNames) && WriteU32(stream, static_cast<uint32_t>(m_height)) &&
               WriteU32(stream, static_cast<uint32_t>(codes.size()));
     for (size_t i = 0; ok && i < codes.size(); ++i) {
-        const cFontGlyph& g = m_glyphs.at(codes[i]);
+        const sFontGlyph& g = m_glyphs.at(codes[i]);
         ok = WriteU32(stream, codes[i]) && WriteU32(stream, static_cast<uint32_t>(g.left)) &&
              WriteU32(stream, static_cast<uint32_t>(g.top)) && WriteU32(stream, static_cast<uint32_t>(g.right)) &&
              WriteU32(stream, static_cast<uint32_t>(g.bottom)) &&
@@ -172,7 +172,7 @@ void cFontResource::ReadSymbol(const cXmlNode& symbol) {
     const uint32_t code = static_cast<uint32_t>(GetXmlAttributeInt(&symbol, "char", 0));
     // Built aside: a refused symbol leaves the glyph of its code as it was.
     auto existing = m_glyphs.find(code);
-    cFontGlyph glyph = existing == m_glyphs.end() ? cFontGlyph() : existing->second;
+    sFontGlyph glyph = existing == m_glyphs.end() ? sFontGlyph() : existing->second;
     int32_t* rect[4] = {&glyph.left, &glyph.top, &glyph.right, &glyph.bottom};
     ReadRect(GetXmlAttribute(&symbol, "rect", ""), rect);
     if (!IsOnFontPage(glyph)) {

@@ -46,7 +46,7 @@
 class cResourceManager;
 class cTextureResource;
 
-struct cFontGlyph {
+struct sFontGlyph {
     // Texel rectangle of the glyph in the image of its texture.
     int32_t left = 0;
     int32_t top = 0;
@@ -58,7 +58,7 @@ struct cFontGlyph {
     float advanceLeft = 0.0f;
     float advanceRight = 0.0f;
 
-    bool operator==(const cFontGlyph&) const = default;
+    bool operator==(const sFontGlyph&) const = default;
 };
 
 class cFontResource : public cRegisteredResource<cFontResource> {
@@ -90,11 +90,11 @@ public:
 
     bool HasGlyph(uint32_t code) const { return m_glyphs.find(code) != m_glyphs.end(); }
     // The glyph of a character, or null.
-    const cFontGlyph* FindGlyph(uint32_t code) const {
+    const sFontGlyph* FindGlyph(uint32_t code) const {
         auto it = m_glyphs.find(code);
         return it == m_glyphs.end() ? nullptr : &it->second;
     }
-    const std::unordered_map<uint32_t, cFontGlyph>& GetGlyphs() const { return m_glyphs; }
+    const std::unordered_map<uint32_t, sFontGlyph>& GetGlyphs() const { return m_glyphs; }
     // Height of the glyph rectangles: that of the glyph with the lowest code
     // (the line height when the font has no glyphs).
     int GetCellHeight() const;
@@ -118,7 +118,7 @@ private:
 
     std::vector<cTextureResource*> m_textures;
     std::vector<std::string> m_textureNames;
-    std::unordered_map<uint32_t, cFontGlyph> m_glyphs;
+    std::unordered_map<uint32_t, sFontGlyph> m_glyphs;
     int m_height = 0;
     int m_space = 3;
     float m_scale = 1.0f;

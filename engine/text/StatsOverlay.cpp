@@ -70,7 +70,7 @@ void cStatsOverlay::Draw() {
     graphics->SetWorldMatrix(world);
     const bool savedDepthTest = graphics->GetDepthTest();
     const bool savedLighting = graphics->GetLighting();
-    const cIntRect savedBox = text->GetBox();
+    const sIntRect savedBox = text->GetBox();
     graphics->SetDepthTest(false);
     graphics->SetLighting(false);
     text->SetBox(m_textBox);
@@ -79,7 +79,7 @@ void cStatsOverlay::Draw() {
     const std::string figures =
         FormatText(graphics->GetTriangleCount(), graphics->GetDrawCallCount(), graphics->GetAvailableTextureMem(),
                    graphics->GetTextureMemoryAtCreation());
-    text->Printf(kTextAlignBottom, cTextColor{1.0f, 1.0f, 1.0f, 1.0f}, "%s", figures.c_str());
+    text->Printf(kTextAlignBottom, sTextColor{1.0f, 1.0f, 1.0f, 1.0f}, "%s", figures.c_str());
 
     graphics->SetDepthTest(savedDepthTest);
     graphics->SetLighting(savedLighting);

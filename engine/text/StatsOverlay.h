@@ -45,7 +45,7 @@ public:
     float GetSecondAccumulator() const { return m_second; }
     float GetLastMinFrameTime() const { return m_lastMin; }
     float GetLastMaxFrameTime() const { return m_lastMax; }
-    const cIntRect& GetTextBox() const { return m_textBox; }
+    const sIntRect& GetTextBox() const { return m_textBox; }
     cViewTransform& GetViewTransform() { return m_view; }
 
 private:
@@ -59,5 +59,5 @@ private:
     float m_frameTime = 0.0f;
     float m_second = 0.0f;
     float m_fps = 0.0f;
-    cIntRect m_textBox;
+    sIntRect m_textBox;
 };

@@ -19,7 +19,7 @@ bool IsBlank(char16_t c) {
     return c == 9 || c == 32;
 }
 
-float GlyphAdvance(const cFontGlyph& glyph, float scale) {
+float GlyphAdvance(const sFontGlyph& glyph, float scale) {
     return static_cast<float>(glyph.right - glyph.left) * scale + glyph.advanceLeft + glyph.advanceRight;
 }
 
@@ -28,12 +28,12 @@ float GlyphAdvance(const cFontGlyph& glyph, float scale) {
 float MeasureWord(const cFontResource& font, std::u16string_view word) {
     float width = 0.0f;
     for (char16_t c : word)
-        if (const cFontGlyph* glyph = font.FindGlyph(c))
+        if (const sFontGlyph* glyph = font.FindGlyph(c))
             width += GlyphAdvance(*glyph, font.GetScale());
     return width;
 }
 
-void cTextLayout::Place(const cFontGlyph& glyph, float scale, float y, float& pen) {
+void cTextLayout::Place(const sFontGlyph& glyph, float scale, float y, float& pen) {
     const float x = pen + glyph.advanceLeft;
     m_glyphs.push_back(sPlacedGlyph{x, y, &glyph});
     pen = x + static_cast<float>(glyph.right - glyph.left) * scale + glyph.advanceRight;
@@ -63,7 +63,7 @@ void cTextLayout::BuildSingleLine(const cFontResource& font, std::u16string_view
             pen += static_cast<float>(font.GetSpace());
             continue;
         }
-        if (const cFontGlyph* glyph = font.FindGlyph(c))
+        if (const sFontGlyph* glyph = font.FindGlyph(c))
             Place(*glyph, scale, 0.0f, pen);
     }
     m_bounds = cBox(cVector3(0.0f, 0.0f, 0.0f),
@@ -139,7 +139,7 @@ void cTextLayout::BreakLines(const cFontResource& font, const sTextLayoutParams&
     }
     if (cutHere) {
         float width = 0.0f;
-        if (const cFontGlyph* dot = font.FindGlyph(u'.'))
+        if (const sFontGlyph* dot = font.FindGlyph(u'.'))
             width = 3.0f * GlyphAdvance(*dot, font.GetScale());
         m_items.push_back(uint32_t(m_tokens.size()));
         m_tokens.push_back(sToken{kEllipsis, 3, width, TOKEN_WORD});
@@ -181,7 +181,7 @@ void cTextLayout::PlaceLines(const cFontResource& font, const sTextLayoutParams&
                 char16_t code = token.chars[c];
                 if (fallback)
                     code = GetFallbackGlyph(code, hasGlyph);
-                if (const cFontGlyph* glyph = font.FindGlyph(code))
+                if (const sFontGlyph* glyph = font.FindGlyph(code))
                     Place(*glyph, scale, y, pen);
             }
         }

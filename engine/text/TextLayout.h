@@ -23,7 +23,7 @@
 #include <vector>
 
 class cFontResource;
-struct cFontGlyph;
+struct sFontGlyph;
 
 struct sTextLayoutParams {
     int layoutFlags = 0;          // kTextLayoutCut, kTextLayoutSingleLine
@@ -36,7 +36,7 @@ struct sTextLayoutParams {
 struct sPlacedGlyph {
     float x = 0.0f;   // left edge of the quad (the left advance included)
     float y = 0.0f;   // bottom edge
-    const cFontGlyph* glyph = nullptr;
+    const sFontGlyph* glyph = nullptr;
 };
 
 class cTextLayout {
@@ -70,7 +70,7 @@ private:
     void BreakLines(const cFontResource& font, const sTextLayoutParams& params);
     void PlaceLines(const cFontResource& font, const sTextLayoutParams& params);
     // Emits the glyph at the pen and advances it.
-    void Place(const cFontGlyph& glyph, float scale, float y, float& pen);
+    void Place(const sFontGlyph& glyph, float scale, float y, float& pen);
 
     std::vector<sPlacedGlyph> m_glyphs;
     std::vector<sToken> m_tokens;

@@ -32,12 +32,12 @@ constexpr int kTextFallbackGlyphs = 0x40 | 0x80;
 constexpr int kTextLayoutCut = 0x10;         // stop at the first line end or word that does not fit, add "..."
 constexpr int kTextLayoutSingleLine = 0x40;  // no words, no wrapping, no alignment
 
-struct cTextVertex {
+struct sTextVertex {
     float x, y, z;
     float u, v;
 };
 
-struct cTextRange {
+struct sTextRange {
     int firstIndex = 0;       // in the shared quad index buffer: 6 x the first quad
     int triangleCount = 0;
     cTextureResource* texture = nullptr;  // the font's texture; the font holds the reference
@@ -61,8 +61,8 @@ public:
 
     cDirectXVertexBuffer& GetVertices() { return m_vertices; }
     const cDirectXVertexBuffer& GetVertices() const { return m_vertices; }
-    std::vector<cTextRange>& GetRanges() { return m_ranges; }
-    const std::vector<cTextRange>& GetRanges() const { return m_ranges; }
+    std::vector<sTextRange>& GetRanges() { return m_ranges; }
+    const std::vector<sTextRange>& GetRanges() const { return m_ranges; }
     cBox& GetBounds() { return m_bounds; }
     const cBox& GetBounds() const { return m_bounds; }
     float GetLineHeight() const { return m_lineHeight; }
@@ -71,7 +71,7 @@ public:
 private:
     cFontResource* m_font = nullptr;
     cDirectXVertexBuffer m_vertices;
-    std::vector<cTextRange> m_ranges;
+    std::vector<sTextRange> m_ranges;
     cBox m_bounds;
     float m_lineHeight = 0.0f;
     int m_flags = 0;

@@ -12,7 +12,7 @@
 
 namespace {
 
-static_assert(sizeof(cTextVertex) == 20, "the glyph vertex is x, y, z, u, v as floats");
+static_assert(sizeof(sTextVertex) == 20, "the glyph vertex is x, y, z, u, v as floats");
 
 // Printf keeps at most this many UTF-16 units (a 1000-unit buffer with its terminator).
 constexpr size_t kPrintfUnits = 999;
@@ -86,7 +86,7 @@ bool cGraphicsTextBase::HasGlyph(int id, char16_t c) const {
 
 // ---- building -------------------------------------------------------------------------
 
-void cGraphicsTextBase::BuildText(const cIntRect& box, cTextMesh& mesh, std::u16string_view text, int layoutFlags) {
+void cGraphicsTextBase::BuildText(const sIntRect& box, cTextMesh& mesh, std::u16string_view text, int layoutFlags) {
     mesh.GetRanges().clear();
     cDirectXVertexBuffer& vertices = mesh.GetVertices();
     // A mesh that shows nothing claims no room: stale bounds would place and
@@ -139,7 +139,7 @@ void cGraphicsTextBase::BuildText(const cIntRect& box, cTextMesh& mesh, std::u16
     vertices.SetCount(total * 4);
     if (total == 0)
         return;
-    auto* out = static_cast<cTextVertex*>(vertices.Lock(0, 0, eBufferLockKind::Discard));
+    auto* out = static_cast<sTextVertex*>(vertices.Lock(0, 0, eBufferLockKind::Discard));
     if (!out) {
         vertices.SetCount(0);
         return;
@@ -149,7 +149,7 @@ void cGraphicsTextBase::BuildText(const cIntRect& box, cTextMesh& mesh, std::u16
     const float bottomRow = layout.IsSingleLine() ? 0.0f : 1.0f;
     cursor.assign(firstQuad.begin(), firstQuad.end() - 1);
     for (const sPlacedGlyph& placed : layout.GetGlyphs()) {
-        const cFontGlyph& g = *placed.glyph;
+        const sFontGlyph& g = *placed.glyph;
         if (g.textureIndex < 0 || static_cast<size_t>(g.textureIndex) >= textureCount)
             continue;
         const cDirectXTexture* texture = textures[g.textureIndex]->GetTexture();
@@ -162,24 +162,24 @@ void cGraphicsTextBase::BuildText(const cIntRect& box, cTextMesh& mesh, std::u16
         const float vTop = static_cast<float>(g.top) * invHeight;
         const float vBottom = (static_cast<float>(g.bottom) + bottomRow) * invHeight;
         const float x = placed.x, y = placed.y;
-        cTextVertex* q = out + 4 * size_t(cursor[g.textureIndex]++);
-        q[0] = cTextVertex{x, y, 0.0f, uLeft, vBottom};
-        q[1] = cTextVertex{x, y + h, 0.0f, uLeft, vTop};
-        q[2] = cTextVertex{x + w, y + h, 0.0f, uRight, vTop};
-        q[3] = cTextVertex{x + w, y, 0.0f, uRight, vBottom};
+        sTextVertex* q = out + 4 * size_t(cursor[g.textureIndex]++);
+        q[0] = sTextVertex{x, y, 0.0f, uLeft, vBottom};
+        q[1] = sTextVertex{x, y + h, 0.0f, uLeft, vTop};
+        q[2] = sTextVertex{x + w, y + h, 0.0f, uRight, vTop};
+        q[3] = sTextVertex{x + w, y, 0.0f, uRight, vBottom};
     }
     vertices.Unlock();
 
     for (size_t t = 0; t < textureCount; ++t) {
         const uint32_t quads = firstQuad[t + 1] - firstQuad[t];
         if (quads > 0)
-            mesh.GetRanges().push_back(cTextRange{int(firstQuad[t] * 6), int(quads * 2), textures[t]});
+            mesh.GetRanges().push_back(sTextRange{int(firstQuad[t] * 6), int(quads * 2), textures[t]});
     }
 }
 
 // ---- drawing ---------------------------------------------------------------------------
 
-bool cGraphicsTextBase::Draw(cTextMesh& mesh, const cTextColor& color) {
+bool cGraphicsTextBase::Draw(cTextMesh& mesh, const sTextColor& color) {
     cGraphics* graphics = GetGraphics();
     if (!graphics->HasDevice() || !graphics->GetQuadIndexBuffer())
         return false;
@@ -220,7 +220,7 @@ bool cGraphicsTextBase::Draw(cTextMesh& mesh, const cTextColor& color) {
     }
 
     graphics->m_stageColor = sGpuColor{color.r, color.g, color.b, color.a};
-    for (const cTextRange& range : mesh.GetRanges()) {
+    for (const sTextRange& range : mesh.GetRanges()) {
         stage.SetTextureResource(range.texture);
         m_pass->Begin();
         // A long text spans more quads than one draw from the shared quad
@@ -241,7 +241,7 @@ bool cGraphicsTextBase::Draw(cTextMesh& mesh, const cTextColor& color) {
     return true;
 }
 
-bool cGraphicsTextBase::Printf(int layoutFlags, const cTextColor& color, const char* format, ...) {
+bool cGraphicsTextBase::Printf(int layoutFlags, const sTextColor& color, const char* format, ...) {
     // 999 UTF-16 units never take more than three UTF-8 bytes each.
     char buffer[kPrintfUnits * 3 + 1];
     va_list args;

@@ -25,7 +25,7 @@
 
 class cFontResource;
 
-struct cTextColor {
+struct sTextColor {
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
 };
 
@@ -57,17 +57,17 @@ public:
     // fallback glyphs; layoutFlags are kTextLayoutCut and
     // kTextLayoutSingleLine. A mesh that ends up without glyphs (no font,
     // empty text, a font texture missing) has zero bounds.
-    void BuildText(const cIntRect& box, cTextMesh& mesh, std::u16string_view text, int layoutFlags);
+    void BuildText(const sIntRect& box, cTextMesh& mesh, std::u16string_view text, int layoutFlags);
     // Draws a built mesh with the colour; false without a device.
-    virtual bool Draw(cTextMesh& mesh, const cTextColor& color);
+    virtual bool Draw(cTextMesh& mesh, const sTextColor& color);
     // Formats (printf rules, UTF-8 format and arguments, at most 999 UTF-16
     // units), makes the layout flags the own mesh's flags, builds the text
     // in the box and draws it. The result is Draw's.
-    bool Printf(int layoutFlags, const cTextColor& color, const char* format, ...)
+    bool Printf(int layoutFlags, const sTextColor& color, const char* format, ...)
         __attribute__((format(printf, 4, 5)));
 
-    void SetBox(const cIntRect& box) { m_box = box; }
-    const cIntRect& GetBox() const { return m_box; }
+    void SetBox(const sIntRect& box) { m_box = box; }
+    const sIntRect& GetBox() const { return m_box; }
     void SetInvertHorizontal(bool invert) { m_invertHorizontal = invert; }
     bool GetInvertHorizontal() const { return m_invertHorizontal; }
     void SetSkipWrap(bool skip) { m_skipWrap = skip; }
@@ -81,7 +81,7 @@ private:
     static cRenderPassHandle CreateRenderPass();
 
     std::map<int, cFontResource*> m_fonts;
-    cIntRect m_box;
+    sIntRect m_box;
     bool m_invertHorizontal = false;
     bool m_skipWrap = false;
     cTextMesh m_mesh;

@@ -150,7 +150,7 @@ void cGame::OnActivate(bool active) {
 }
 
 bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& startHandler) {
-    cTestSwitches switches = ParseTestSwitches(words);
+    sTestSwitches switches = ParseTestSwitches(words);
     switch (switches.m_switch) {
     case TEST_SWITCH_LOCATION:
         m_startLocation = switches.m_name;

@@ -5,7 +5,7 @@
 #include "engine/text/TextRenderer.h"
 #include "engine/resources/GameConfig.h"
 
-void StartTextRenderer(const cGameConfigData& config) {
+void StartTextRenderer(const sGameConfigData& config) {
     cTextRenderer* text = CreateTextRenderer();
     text->SetInvertHorizontal(config.invertHorizontal);
     text->SetSkipWrap(config.skipWrap);

@@ -4,11 +4,11 @@
 // to the screen once the game object exists, and its default font bound
 // last.
 
-struct cGameConfigData;
+struct sGameConfigData;
 
 // Makes the text renderer, sets "invert_horizontal" and "skip_wrap", binds
 // every configured font id to its font and sets the font's filtering.
-void StartTextRenderer(const cGameConfigData& config);
+void StartTextRenderer(const sGameConfigData& config);
 // The renderer's box becomes the graphics layer's screen rectangle.
 void SetTextBoxToScreen();
 // The renderer's own mesh holds the registered font "default" (none when

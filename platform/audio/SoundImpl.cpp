@@ -25,7 +25,7 @@ struct cSoundImpl::sDevice {
     void (*renderSamples)(ALCdevice*, void*, int) = nullptr;
 };
 
-cSoundImpl::cSoundImpl(const cSoundDeviceOptions& options) : m_al(std::make_unique<sDevice>()) {
+cSoundImpl::cSoundImpl(const sSoundDeviceOptions& options) : m_al(std::make_unique<sDevice>()) {
     if (!OpenDevice(options)) {
         // The one line a run without sound leaves; nothing below touches
         // OpenAL, so no further errors follow it.
@@ -53,9 +53,9 @@ cSoundImpl::~cSoundImpl() {
         alcCloseDevice(m_al->device);
 }
 
-bool cSoundImpl::OpenDevice(const cSoundDeviceOptions& options) {
+bool cSoundImpl::OpenDevice(const sSoundDeviceOptions& options) {
     std::vector<ALCint> attributes;
-    if (options.device == cSoundDeviceOptions::DEVICE_LOOPBACK) {
+    if (options.device == sSoundDeviceOptions::DEVICE_LOOPBACK) {
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
             return false;
         auto openLoopback = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
@@ -71,7 +71,7 @@ bool cSoundImpl::OpenDevice(const cSoundDeviceOptions& options) {
         attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
                       ALC_FORMAT_TYPE_SOFT, options.loopbackFloat ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT,
                       ALC_FREQUENCY, m_outputRate, 0};
-    } else if (options.device == cSoundDeviceOptions::DEVICE_NAMED) {
+    } else if (options.device == sSoundDeviceOptions::DEVICE_NAMED) {
         m_al->device = alcOpenDevice(options.deviceName.c_str());
     } else {
         m_al->device = alcOpenDevice(nullptr);

@@ -25,7 +25,7 @@
 // How the back end opens its device. The game uses the default device;
 // tests render through OpenAL Soft's loopback device and drive the tick
 // themselves instead of running the thread.
-struct cSoundDeviceOptions {
+struct sSoundDeviceOptions {
     enum eDevice { DEVICE_DEFAULT, DEVICE_NAMED, DEVICE_LOOPBACK };
     eDevice device = DEVICE_DEFAULT;
     std::string deviceName;        // DEVICE_NAMED only
@@ -48,7 +48,7 @@ public:
     static constexpr int kMaxVoices = 256;
     static constexpr int kTickMilliseconds = 200;
 
-    explicit cSoundImpl(const cSoundDeviceOptions& options);
+    explicit cSoundImpl(const sSoundDeviceOptions& options);
     ~cSoundImpl() override;
 
     bool IsDeviceOk() const { return m_deviceOk; }
@@ -79,7 +79,7 @@ public:
     static bool CheckAlError();
 
 private:
-    bool OpenDevice(const cSoundDeviceOptions& options);
+    bool OpenDevice(const sSoundDeviceOptions& options);
     void SetUpListener();
     cSoundVoice* CreateVoice();
     void FillVoicePool();

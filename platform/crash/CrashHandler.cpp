@@ -39,7 +39,7 @@ constexpr int kMaxFrames = 64;
 // long for the process to end before it ends it itself.
 constexpr int kWaitForOtherCrashMs = 5000;
 
-struct cCrashState {
+struct sCrashState {
     char reportPrefix[kPathCapacity] = {};  // "<folder>/crash_log_", or empty
     size_t reportPrefixLength = 0;
     char programPath[kPathCapacity] = {};
@@ -50,7 +50,7 @@ struct cCrashState {
     bool installed = false;
 };
 
-cCrashState g_state;
+sCrashState g_state;
 // False while the installation rewrites g_state: a crash then skips the report.
 std::atomic<bool> g_ready {false};
 // The thread id of the thread writing a report, 0 while none is.
@@ -129,14 +129,14 @@ private:
     size_t m_length = 0;
 };
 
-struct cCivilTime {
+struct sCivilTime {
     long long year;
     int month, day, hour, minute, second;
 };
 
 // Days since 1970-01-01 to a date in the proleptic Gregorian calendar (pure
 // arithmetic: localtime takes the time-zone lock and can not run here).
-cCivilTime ToCivilTime(long long seconds) {
+sCivilTime ToCivilTime(long long seconds) {
     long long days = seconds / 86400;
     long long rest = seconds % 86400;
     if (rest < 0) {
@@ -149,7 +149,7 @@ cCivilTime ToCivilTime(long long seconds) {
     long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     long long shiftedMonth = (5 * dayOfYear + 2) / 153;
-    cCivilTime t {};
+    sCivilTime t {};
     t.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
     t.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
     t.year = yearOfEra + era * 400 + (t.month <= 2 ? 1 : 0);
@@ -161,7 +161,7 @@ cCivilTime ToCivilTime(long long seconds) {
 
 // Writes "YYYYMMDD-HHMMSS.txt" and its terminator; out holds 20 bytes.
 void FormatReportNameTail(long long localSeconds, char* out) {
-    cCivilTime t = ToCivilTime(localSeconds);
+    sCivilTime t = ToCivilTime(localSeconds);
     long long year = std::clamp<long long>(t.year, 0, 9999);
     int fields[] = {static_cast<int>(year), t.month, t.day, t.hour, t.minute, t.second};
     int widths[] = {4, 2, 2, 2, 2, 2};
@@ -276,7 +276,7 @@ void WriteRegisters(cSafeWriter& out, const void* context) {
 
 // ---- /proc/self/maps, read with open and read only ----
 
-struct cMapping {
+struct sMapping {
     unsigned long long start = 0, end = 0;
     bool executable = false;
     const char* path = "";  // points into the line; may be empty
@@ -296,7 +296,7 @@ bool ParseHex(const char*& p, const char* end, unsigned long long& value) {
 }
 
 // "start-end perms offset dev inode   path"
-bool ParseMapping(const char* line, size_t length, cMapping& m) {
+bool ParseMapping(const char* line, size_t length, sMapping& m) {
     const char* p = line;
     const char* end = line + length;
     if (!ParseHex(p, end, m.start) || p >= end || *p++ != '-' || !ParseHex(p, end, m.end))
@@ -318,7 +318,7 @@ bool ParseMapping(const char* line, size_t length, cMapping& m) {
     return true;
 }
 
-using MappingVisitor = void (*)(const cMapping& mapping, void* context);
+using MappingVisitor = void (*)(const sMapping& mapping, void* context);
 
 bool VisitMappings(MappingVisitor visit, void* context) {
     int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
@@ -328,7 +328,7 @@ bool VisitMappings(MappingVisitor visit, void* context) {
     char line[512];  // longer lines (deep paths) are cut; the addresses come first
     size_t lineLength = 0;
     auto finishLine = [&] {
-        cMapping mapping;
+        sMapping mapping;
         if (lineLength > 0 && ParseMapping(line, lineLength, mapping))
             visit(mapping, context);
         lineLength = 0;
@@ -351,14 +351,14 @@ bool VisitMappings(MappingVisitor visit, void* context) {
     return true;
 }
 
-struct cModuleLookup {
+struct sModuleLookup {
     unsigned long long address;
     char name[256];
     bool found;
 };
 
-void FindModule(const cMapping& m, void* context) {
-    auto* lookup = static_cast<cModuleLookup*>(context);
+void FindModule(const sMapping& m, void* context) {
+    auto* lookup = static_cast<sModuleLookup*>(context);
     if (lookup->found || lookup->address < m.start || lookup->address >= m.end || m.pathLength == 0)
         return;
     // The file name without its folder.
@@ -372,7 +372,7 @@ void FindModule(const cMapping& m, void* context) {
     lookup->found = true;
 }
 
-void WriteExecutableMapping(const cMapping& m, void* context) {
+void WriteExecutableMapping(const sMapping& m, void* context) {
     if (!m.executable)
         return;
     auto* out = static_cast<cSafeWriter*>(context);
@@ -382,18 +382,18 @@ void WriteExecutableMapping(const cMapping& m, void* context) {
 // ---- the report ----
 
 // What is learnt about the crash once and written to the report and the log.
-struct cCrashFacts {
+struct sCrashFacts {
     int signal = 0;
     const siginfo_t* info = nullptr;
     const void* context = nullptr;
     int code = 0;
     unsigned long long ip = 0;
-    cModuleLookup module {};
+    sModuleLookup module {};
     void* frames[kMaxFrames] = {};
     int frameCount = 0;
 };
 
-void CollectFacts(cCrashFacts& facts, int signal, const siginfo_t* info, const void* context) {
+void CollectFacts(sCrashFacts& facts, int signal, const siginfo_t* info, const void* context) {
     facts.signal = signal;
     facts.info = info;
     facts.context = context;
@@ -407,7 +407,7 @@ void CollectFacts(cCrashFacts& facts, int signal, const siginfo_t* info, const v
 
 // "<program> caused SIGSEGV (<cause>) in module <m> at <ip>", the signal and
 // the fault address.
-void WriteFault(cSafeWriter& out, const cCrashFacts& f) {
+void WriteFault(cSafeWriter& out, const sCrashFacts& f) {
     out.Add(g_state.programName).Add(" caused ").Add(SignalName(f.signal)).Add(" (").Add(SignalCause(f.signal, f.code));
     out.Add(") in module ").Add(f.module.found ? f.module.name : "<UNKNOWN>").Add(" at ").Hex(f.ip).Add("\n");
     out.Add("Signal: ").Add(SignalName(f.signal)).Add(" (").Decimal(f.signal).Add("), code ").Decimal(f.code).Add("\n");
@@ -417,15 +417,15 @@ void WriteFault(cSafeWriter& out, const cCrashFacts& f) {
         out.Add("Fault address: none (sent by process ").Decimal(f.info->si_pid).Add(")\n");
 }
 
-void WriteStack(cSafeWriter& out, const cCrashFacts& f) {
+void WriteStack(cSafeWriter& out, const sCrashFacts& f) {
     out.Add("Stack trace:\n");
     out.Flush();
     ::backtrace_symbols_fd(f.frames, f.frameCount, out.Fd());
 }
 
-void WriteReport(int fd, const cCrashFacts& f, long long localSeconds) {
+void WriteReport(int fd, const sCrashFacts& f, long long localSeconds) {
     cSafeWriter out(fd);
-    cCivilTime t = ToCivilTime(localSeconds);
+    sCivilTime t = ToCivilTime(localSeconds);
     out.Add("==========CRASH==========\n");
     out.Add("Date: ").Decimal(t.month, 2).Add("-").Decimal(t.day, 2).Add("-").Decimal(t.year % 100, 2);
     out.Add(" ").Decimal(t.hour, 2).Add(":").Decimal(t.minute, 2).Add(":").Decimal(t.second, 2).Add("\n");
@@ -445,7 +445,7 @@ void WriteReport(int fd, const cCrashFacts& f, long long localSeconds) {
 
 // The log is what players send: it gets where the report is, the fault and
 // the stack, so one file tells what happened.
-void AppendToLog(const cCrashFacts& f, const char* reportPath) {
+void AppendToLog(const sCrashFacts& f, const char* reportPath) {
     if (g_state.logFd < 0)
         return;
     cSafeWriter out(g_state.logFd);
@@ -502,7 +502,7 @@ void OnCrashSignal(int signal, siginfo_t* info, void* context) {
         fd = ::open(reportPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     }
 
-    cCrashFacts facts;
+    sCrashFacts facts;
     CollectFacts(facts, signal, info, context);
     cSafeWriter notice(STDERR_FILENO);
     notice.Add("Crash: ").Add(SignalName(signal));

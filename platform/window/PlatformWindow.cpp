@@ -65,7 +65,7 @@ void CoverDisplay(SDL_Window* window) {
 
 }  // namespace
 
-struct cPlatformWindow::cImpl {
+struct cPlatformWindow::sImpl {
     SDL_Window* window = nullptr;
     uint32_t windowId = 0;
     bool videoStarted = false;
@@ -86,7 +86,7 @@ struct cPlatformWindow::cImpl {
     bool Translate(const SDL_Event& e, sWindowEvent& out);
 };
 
-bool cPlatformWindow::cImpl::Translate(const SDL_Event& e, sWindowEvent& out) {
+bool cPlatformWindow::sImpl::Translate(const SDL_Event& e, sWindowEvent& out) {
     out = sWindowEvent();
     switch (e.type) {
         case SDL_QUIT:
@@ -184,7 +184,7 @@ bool cPlatformWindow::cImpl::Translate(const SDL_Event& e, sWindowEvent& out) {
     }
 }
 
-cPlatformWindow::cPlatformWindow() : m_impl(std::make_unique<cImpl>()) {}
+cPlatformWindow::cPlatformWindow() : m_impl(std::make_unique<sImpl>()) {}
 
 cPlatformWindow::~cPlatformWindow() {
     Destroy();

@@ -108,8 +108,8 @@ public:
     static void SetNativeEventObserver(std::function<void(const void* nativeEvent)> observer);
 
 private:
-    struct cImpl;
-    std::unique_ptr<cImpl> m_impl;
+    struct sImpl;
+    std::unique_ptr<sImpl> m_impl;
 };
 
 // Clipboard text, UTF-8. Both need the video system (a created window).

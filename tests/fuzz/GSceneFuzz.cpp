@@ -42,7 +42,7 @@ std::vector<uint8_t> Convert(const uint8_t* data, size_t size, bool swap, bool& 
 
 // Touches what the model code reads through the records.
 size_t Walk(const cSceneData& scene) {
-    const cSceneArrays& a = scene.GetArrays();
+    const sSceneArrays& a = scene.GetArrays();
     size_t touched = 0;
     for (const cSceneMesh& listed : a.meshes) {
         const cSceneMesh* mesh = scene.FindMesh(listed.GetName());
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::setenv("GAME_LOG_QUIET", "1", 0);
     cVideoSettings settings;
     settings.window = true;
-    GetGraphics()->OverrideDesktop(640, 480, cIntRect{0, 0, 640, 480});
+    GetGraphics()->OverrideDesktop(640, 480, sIntRect{0, 0, 640, 480});
     GetGraphics()->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>());
     return 0;
 }

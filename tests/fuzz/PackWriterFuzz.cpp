@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::setenv("GAME_LOG_QUIET", "1", 0);
     cVideoSettings settings;
     settings.window = true;
-    GetGraphics()->OverrideDesktop(640, 480, cIntRect{0, 0, 640, 480});
+    GetGraphics()->OverrideDesktop(640, 480, sIntRect{0, 0, 640, 480});
     GetGraphics()->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>());
     GetTextManager();
     RegisterGraphicsResourceTypes();

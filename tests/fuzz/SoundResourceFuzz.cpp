@@ -73,13 +73,13 @@ bool WritePack(const uint8_t* data, size_t size, bool compress) {
 }
 
 void Exercise(cSoundFormatReader& reader) {
-    const cSoundFormat& format = reader.GetFormat();
+    const sSoundFormat& format = reader.GetFormat();
     (void)reader.GetDuration();
     (void)reader.GetDataSize();
     const uint32_t chunk = format.avgBytesPerSec / 4 + 7;
     std::vector<uint8_t> buffer(chunk);
     for (bool loop : {false, true}) {
-        cSoundReadState state;
+        sSoundReadState state;
         state.loop = loop;
         reader.ResetState(state);
         for (int reads = 0; reads < 8; ++reads)

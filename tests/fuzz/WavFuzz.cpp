@@ -14,7 +14,7 @@
 namespace {
 
 void Exercise(cSoundFormatReader& reader) {
-    const cSoundFormat& format = reader.GetFormat();
+    const sSoundFormat& format = reader.GetFormat();
     (void)reader.GetDuration();
     (void)reader.GetDataSize();
     // A quarter second per read keeps each input quick while still wrapping
@@ -22,7 +22,7 @@ void Exercise(cSoundFormatReader& reader) {
     const uint32_t chunk = format.avgBytesPerSec / 4 + 7;
     std::vector<uint8_t> buffer(chunk);
     for (bool loop : {false, true}) {
-        cSoundReadState state;
+        sSoundReadState state;
         state.loop = loop;
         reader.ResetState(state);
         // Reads end on their own for non-looping states; the count bounds the

@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     ::setenv("XDG_DATA_HOME", JoinPath(WorkFolder(), "data").c_str(), 1);
     cVideoSettings settings;
     settings.window = true;
-    GetGraphics()->OverrideDesktop(640, 480, cIntRect{0, 0, 640, 480});
+    GetGraphics()->OverrideDesktop(640, 480, sIntRect{0, 0, 640, 480});
     GetGraphics()->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>());
     GetTextManager();
     RegisterGraphicsResourceTypes();

@@ -91,7 +91,7 @@ void cSceneViewer::Draw(const cColor& colour) {
 
 std::string cSceneViewer::Pick(int x, int y) const {
     // The middle of the pixel.
-    const cRay ray = m_view.ScreenToRay(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+    const sRay ray = m_view.ScreenToRay(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
     for (const auto& object : m_objects) {
         if (object->pick.HitTest(ray))
             return object->name;

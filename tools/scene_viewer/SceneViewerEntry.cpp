@@ -184,7 +184,7 @@ int RunViewer(const sOptions& options) {
     if (!GetApplication()->CreateAppWindow(params, "scene_viewer", "Scene viewer"))
         return 1;
     cGraphics* graphics = GetGraphics();
-    graphics->SetScreenRect(cIntRect{0, 0, options.width, options.height});
+    graphics->SetScreenRect(sIntRect{0, 0, options.width, options.height});
     cVideoSettings settings;
     settings.width = options.width;
     settings.height = options.height;

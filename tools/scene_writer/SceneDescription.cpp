@@ -60,7 +60,7 @@ bool ParseVector3(std::string_view text, cVector3& v) {
     return true;
 }
 
-bool ParseVector4(std::string_view text, cVector4& v) {
+bool ParseVector4(std::string_view text, sVector4& v) {
     std::array<float, 4> f{};
     if (!ParseFloats(text, f))
         return false;
@@ -114,7 +114,7 @@ bool ParseTriangle(const std::vector<std::string_view>& words, cDescTriangle& tr
 
 class cParser {
 public:
-    explicit cParser(cSceneDescription& description) : m_d(description) {}
+    explicit cParser(sSceneDescription& description) : m_d(description) {}
 
     bool Parse(std::string_view text, std::string& error) {
         size_t start = 0;
@@ -192,11 +192,11 @@ private:
     bool Quad(const std::vector<std::string_view>& words) {
         if (words.size() < 2)
             return Fail("quad NAME texture=T at=X,Y,Z [size=W,H] [address=U,V]");
-        cDescMesh mesh;
+        sDescMesh mesh;
         mesh.line = m_line;
         mesh.name = words[1];
         mesh.fvf = FVF_XYZ | FVF_TEX1;
-        cDescQuad quad;
+        sDescQuad quad;
         bool placed = false;
         for (size_t i = 2; i < words.size(); ++i) {
             const auto [key, value] = Option(words[i]);
@@ -232,7 +232,7 @@ private:
     bool Mesh(const std::vector<std::string_view>& words) {
         if (words.size() < 2)
             return Fail("mesh NAME [format=...] [declaration]");
-        cDescMesh mesh;
+        sDescMesh mesh;
         mesh.line = m_line;
         mesh.name = words[1];
         for (size_t i = 2; i < words.size(); ++i) {
@@ -252,7 +252,7 @@ private:
     }
 
     bool MeshStatement(const std::vector<std::string_view>& words) {
-        cDescMesh& mesh = m_d.meshes.back();
+        sDescMesh& mesh = m_d.meshes.back();
         if (words[0] == "vertex")
             return Vertex(mesh, words);
         if (words[0] == "triangle") {
@@ -267,13 +267,13 @@ private:
         return Fail("unknown mesh statement \"" + std::string(words[0]) + "\"");
     }
 
-    bool Vertex(cDescMesh& mesh, const std::vector<std::string_view>& words) {
+    bool Vertex(sDescMesh& mesh, const std::vector<std::string_view>& words) {
         const uint32_t sets = (mesh.fvf & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT;
         const size_t expected = ((mesh.fvf & FVF_XYZ) ? 3 : 0) + ((mesh.fvf & FVF_NORMAL) ? 3 : 0) +
                                 ((mesh.fvf & FVF_DIFFUSE) ? 1 : 0) + 2 * sets;
         if (words.size() != expected + 1)
             return Fail("vertex takes " + std::to_string(expected) + " values for this format");
-        cDescVertex vertex;
+        sDescVertex vertex;
         size_t at = 1;
         auto floats = [&](float* out, int count) {
             for (int i = 0; i < count; ++i)
@@ -300,8 +300,8 @@ private:
         return true;
     }
 
-    bool Material(cDescMesh& mesh, const std::vector<std::string_view>& words) {
-        cDescMaterial material;
+    bool Material(sDescMesh& mesh, const std::vector<std::string_view>& words) {
+        sDescMaterial material;
         for (size_t i = 1; i < words.size(); ++i) {
             const auto [key, value] = Option(words[i]);
             if (key == "triangles") {
@@ -313,7 +313,7 @@ private:
                 material.triangleCount = count;
             } else if (key == "stage") {
                 const auto parts = Split(value, ':');
-                cDescStage stage;
+                sDescStage stage;
                 stage.texture = parts[0];
                 if (parts.size() > 3)
                     return Fail("stage=TEXTURE[:U[:V]]");
@@ -338,7 +338,7 @@ private:
     bool HitShape(const std::vector<std::string_view>& words) {
         if (words.size() != 3 || (words[2] != "triangles" && words[2] != "outline"))
             return Fail("hitshape NAME triangles|outline");
-        cDescHitShape shape;
+        sDescHitShape shape;
         shape.line = m_line;
         shape.name = words[1];
         shape.outline = words[2] == "outline";
@@ -348,7 +348,7 @@ private:
     }
 
     bool HitShapeStatement(const std::vector<std::string_view>& words) {
-        cDescHitShape& shape = m_d.hitShapes.back();
+        sDescHitShape& shape = m_d.hitShapes.back();
         if (words[0] == "point") {
             float p[3] = {};
             if (words.size() != 4 || !ParseWholeNumber(words[1], p[0]) || !ParseWholeNumber(words[2], p[1]) ||
@@ -372,7 +372,7 @@ private:
     bool Animation(const std::vector<std::string_view>& words) {
         if (words.size() != 2)
             return Fail("animation NAME");
-        cDescAnimation animation;
+        sDescAnimation animation;
         animation.line = m_line;
         animation.name = words[1];
         m_d.animations.push_back(std::move(animation));
@@ -383,13 +383,13 @@ private:
     bool AnimationStatement(const std::vector<std::string_view>& words) {
         if (words[0] != "key" || words.size() < 2)
             return Fail("key TIME [position=X,Y,Z] [rotation=X,Y,Z,W] [scale=X,Y,Z] [colour=R,G,B,A]");
-        cDescKey key;
+        sDescKey key;
         if (!ParseWholeNumber(words[1], key.time))
             return Fail("key time: a number");
         for (size_t i = 2; i < words.size(); ++i) {
             const auto [name, value] = Option(words[i]);
             cVector3 v3;
-            cVector4 v4;
+            sVector4 v4;
             if (name == "position" && ParseVector3(value, v3))
                 key.position = v3;
             else if (name == "scale" && ParseVector3(value, v3))
@@ -405,7 +405,7 @@ private:
         return true;
     }
 
-    cDescMesh* FindMesh(std::string_view name) {
+    sDescMesh* FindMesh(std::string_view name) {
         for (auto mesh = m_d.meshes.rbegin(); mesh != m_d.meshes.rend(); ++mesh)
             if (mesh->name == name)
                 return &*mesh;
@@ -413,7 +413,7 @@ private:
     }
 
     bool KeyTimes(const std::vector<std::string_view>& words) {
-        cDescMesh* mesh = words.size() >= 2 ? FindMesh(words[1]) : nullptr;
+        sDescMesh* mesh = words.size() >= 2 ? FindMesh(words[1]) : nullptr;
         if (!mesh)
             return Fail("keytimes MESH T...: a mesh or quad named before");
         for (size_t i = 2; i < words.size(); ++i) {
@@ -426,10 +426,10 @@ private:
     }
 
     bool Clip(const std::vector<std::string_view>& words) {
-        cDescMesh* mesh = words.size() >= 3 ? FindMesh(words[1]) : nullptr;
+        sDescMesh* mesh = words.size() >= 3 ? FindMesh(words[1]) : nullptr;
         if (!mesh)
             return Fail("clip MESH NAME start=S end=E length=L [loop] [step]: a mesh or quad named before");
-        cDescClip clip;
+        sDescClip clip;
         clip.name = words[2];
         for (size_t i = 3; i < words.size(); ++i) {
             const auto [key, value] = Option(words[i]);
@@ -461,7 +461,7 @@ private:
         return {word.substr(0, at), word.substr(at + 1)};
     }
 
-    cSceneDescription& m_d;
+    sSceneDescription& m_d;
     eBlock m_block = BLOCK_NONE;
     int m_line = 0;
     std::string m_error;
@@ -469,7 +469,7 @@ private:
 
 }  // namespace
 
-bool ParseSceneDescription(std::string_view text, cSceneDescription& description, std::string& error) {
-    description = cSceneDescription();
+bool ParseSceneDescription(std::string_view text, sSceneDescription& description, std::string& error) {
+    description = sSceneDescription();
     return cParser(description).Parse(text, error);
 }

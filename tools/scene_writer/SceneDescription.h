@@ -13,32 +13,32 @@
 #include <string_view>
 #include <vector>
 
-struct cDescVertex {
+struct sDescVertex {
     cVector3 position;
     cVector3 normal;
     uint32_t colour = 0xFFFFFFFF;  // AARRGGBB
-    std::vector<cSceneFloat2> textureSets;
+    std::vector<sSceneFloat2> textureSets;
 };
 
-struct cDescStage {
+struct sDescStage {
     std::string texture;
     std::optional<cSceneStageAddress> address;
 };
 
-struct cDescMaterial {
+struct sDescMaterial {
     uint32_t firstTriangle = 0;
     std::optional<uint32_t> triangleCount;  // none: to the last triangle
-    std::vector<cDescStage> stages;
+    std::vector<sDescStage> stages;
 };
 
-struct cDescClip {
+struct sDescClip {
     std::string name;
     float start = 0.0f, end = 0.0f, length = 0.0f;
     uint32_t flags = 0;
 };
 
 // A quad sized from its texture, turned into a mesh when the file is built.
-struct cDescQuad {
+struct sDescQuad {
     std::string texture;
     cVector3 at;                         // the corner of the smallest x and y
     std::optional<std::array<float, 2>> size;
@@ -47,20 +47,20 @@ struct cDescQuad {
 
 using cDescTriangle = std::array<uint32_t, 3>;
 
-struct cDescMesh {
+struct sDescMesh {
     int line = 0;
     std::string name;
     uint32_t fvf = FVF_XYZ | FVF_TEX1;
     bool declaration = false;            // stored with a declaration instead of the code
-    std::vector<cDescVertex> vertices;
+    std::vector<sDescVertex> vertices;
     std::vector<cDescTriangle> triangles;
-    std::vector<cDescMaterial> materials;
+    std::vector<sDescMaterial> materials;
     std::vector<float> keyTimes;
-    std::vector<cDescClip> clips;
-    std::optional<cDescQuad> quad;
+    std::vector<sDescClip> clips;
+    std::optional<sDescQuad> quad;
 };
 
-struct cDescHitShape {
+struct sDescHitShape {
     int line = 0;
     std::string name;
     bool outline = false;
@@ -68,26 +68,26 @@ struct cDescHitShape {
     std::vector<cDescTriangle> triangles;  // none: the points three by three
 };
 
-struct cDescKey {
+struct sDescKey {
     float time = 0.0f;
     std::optional<cVector3> position;
-    std::optional<cVector4> rotation;
+    std::optional<sVector4> rotation;
     std::optional<cVector3> scale;
-    std::optional<cVector4> colour;
+    std::optional<sVector4> colour;
 };
 
-struct cDescAnimation {
+struct sDescAnimation {
     int line = 0;
     std::string name;
-    std::vector<cDescKey> keys;
+    std::vector<sDescKey> keys;
 };
 
-struct cSceneDescription {
+struct sSceneDescription {
     std::map<std::string, std::array<uint32_t, 2>> textureSizes;
-    std::vector<cDescMesh> meshes;
-    std::vector<cDescHitShape> hitShapes;
-    std::vector<cDescAnimation> animations;
+    std::vector<sDescMesh> meshes;
+    std::vector<sDescHitShape> hitShapes;
+    std::vector<sDescAnimation> animations;
 };
 
 // False with "line N: ..." in error when the text is not a description.
-bool ParseSceneDescription(std::string_view text, cSceneDescription& description, std::string& error);
+bool ParseSceneDescription(std::string_view text, sSceneDescription& description, std::string& error);

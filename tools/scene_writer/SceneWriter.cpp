@@ -13,18 +13,18 @@ namespace {
 
 class cBuilder {
 public:
-    cBuilder(const cSceneDescription& description, const cSceneWriterOptions& options, cSceneFile& file)
+    cBuilder(const sSceneDescription& description, const sSceneWriterOptions& options, sSceneFile& file)
         : m_d(description), m_options(options), m_file(file), m_a(file.arrays) {}
 
     bool Build(std::string& error) {
-        m_file = cSceneFile();
-        for (const cDescMesh& mesh : m_d.meshes)
+        m_file = sSceneFile();
+        for (const sDescMesh& mesh : m_d.meshes)
             if (!AddMesh(mesh, error))
                 return false;
-        for (const cDescHitShape& shape : m_d.hitShapes)
+        for (const sDescHitShape& shape : m_d.hitShapes)
             if (!AddHitShape(shape, error))
                 return false;
-        for (const cDescAnimation& animation : m_d.animations)
+        for (const sDescAnimation& animation : m_d.animations)
             if (!AddAnimation(animation, error))
                 return false;
         // All meshes draw from one index buffer.
@@ -57,14 +57,14 @@ private:
         auto [entry, added] = m_buffers.try_emplace({fvf, declaration}, static_cast<uint32_t>(m_file.vertexBuffers.size()));
         if (!added)
             return entry->second;
-        cSceneVertexBufferRecord record;
+        sSceneVertexBufferRecord record;
         record.fvf = fvf;
         if (declaration) {
             // The same elements the code makes, stored as a declaration.
             const auto elements = GetSceneVertexElements(record, {});
             record.fvf = FVF_DECLARATION;
             record.declaration.first = static_cast<uint32_t>(m_file.declaration.size());
-            for (const cSceneVertexElement& e : elements)
+            for (const sSceneVertexElement& e : elements)
                 m_file.declaration.push_back({0, static_cast<uint16_t>(e.offset), e.type, DECLMETHOD_DEFAULT, e.usage,
                                               e.usageIndex});
             m_file.declaration.push_back(kVertexElementEnd);
@@ -81,8 +81,8 @@ private:
     }
     static void PutFloat(std::vector<uint8_t>& out, float value) { PutU32(out, std::bit_cast<uint32_t>(value)); }
 
-    bool QuadGeometry(const cDescMesh& desc, cDescMesh& mesh, std::string& error) {
-        const cDescQuad& quad = *desc.quad;
+    bool QuadGeometry(const sDescMesh& desc, sDescMesh& mesh, std::string& error) {
+        const sDescQuad& quad = *desc.quad;
         float width = 0.0f, height = 0.0f;
         if (quad.size) {
             width = (*quad.size)[0];
@@ -107,33 +107,33 @@ private:
                                      {at.x + width, at.y + height, at.z},
                                      {at.x + width, at.y, at.z},
                                      {at.x, at.y, at.z}};
-        const cSceneFloat2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        const sSceneFloat2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int i = 0; i < 4; ++i) {
-            cDescVertex vertex;
+            sDescVertex vertex;
             vertex.position = corners[i];
             vertex.textureSets.push_back(uvs[i]);
             mesh.vertices.push_back(vertex);
         }
         mesh.triangles = {{0, 1, 2}, {0, 2, 3}};
-        cDescMaterial material;
+        sDescMaterial material;
         material.stages.push_back({quad.texture, quad.address});
         mesh.materials = {material};
         return true;
     }
 
-    bool AddMesh(const cDescMesh& desc, std::string& error) {
-        cDescMesh geometry = desc;
+    bool AddMesh(const sDescMesh& desc, std::string& error) {
+        sDescMesh geometry = desc;
         if (desc.quad && !QuadGeometry(desc, geometry, error))
             return false;
 
         cSceneMesh mesh;
         mesh.name = Name(geometry.name);
         mesh.vertexBuffer = VertexBuffer(geometry.fvf, geometry.declaration);
-        cSceneVertexBufferRecord& record = m_file.vertexBuffers[mesh.vertexBuffer];
+        sSceneVertexBufferRecord& record = m_file.vertexBuffers[mesh.vertexBuffer];
         std::vector<uint8_t>& data = m_file.vertexData[mesh.vertexBuffer];
         mesh.vertices.first = record.vertexCount;
         cBox box;
-        for (const cDescVertex& v : geometry.vertices) {
+        for (const sDescVertex& v : geometry.vertices) {
             if (geometry.fvf & FVF_XYZ) {
                 PutFloat(data, v.position.x);
                 PutFloat(data, v.position.y);
@@ -147,7 +147,7 @@ private:
             }
             if (geometry.fvf & FVF_DIFFUSE)
                 PutU32(data, v.colour);
-            for (const cSceneFloat2& uv : v.textureSets) {
+            for (const sSceneFloat2& uv : v.textureSets) {
                 PutFloat(data, uv.x);
                 PutFloat(data, uv.y);
             }
@@ -172,7 +172,7 @@ private:
 
         mesh.materials.first = static_cast<uint32_t>(m_a.materials.size());
         const uint32_t triangles = static_cast<uint32_t>(geometry.triangles.size());
-        for (const cDescMaterial& desc_material : geometry.materials) {
+        for (const sDescMaterial& desc_material : geometry.materials) {
             const uint32_t count = desc_material.triangleCount.value_or(
                 triangles > desc_material.firstTriangle ? triangles - desc_material.firstTriangle : 0);
             if (uint64_t(desc_material.firstTriangle) + count > triangles)
@@ -193,7 +193,7 @@ private:
                 m_a.stageAddresses.push_back(desc_material.stages[s].address.value_or(cSceneStageAddress{}));
             material.stageAddresses.end = static_cast<uint32_t>(m_a.stageAddresses.size());
             material.textures.first = static_cast<uint32_t>(m_a.textureNames.size());
-            for (const cDescStage& stage : desc_material.stages)
+            for (const sDescStage& stage : desc_material.stages)
                 m_a.textureNames.push_back(Name(stage.texture));
             material.textures.end = static_cast<uint32_t>(m_a.textureNames.size());
             m_a.materials.push_back(material);
@@ -204,14 +204,14 @@ private:
         m_a.keyTimes.insert(m_a.keyTimes.end(), geometry.keyTimes.begin(), geometry.keyTimes.end());
         mesh.keyTimes.end = static_cast<uint32_t>(m_a.keyTimes.size());
         mesh.clips.first = static_cast<uint32_t>(m_a.clips.size());
-        for (const cDescClip& c : geometry.clips)
+        for (const sDescClip& c : geometry.clips)
             m_a.clips.push_back({Name(c.name), c.start, c.end, c.length, c.flags});
         mesh.clips.end = static_cast<uint32_t>(m_a.clips.size());
         m_a.meshes.push_back(mesh);
         return true;
     }
 
-    bool AddHitShape(const cDescHitShape& desc, std::string& error) {
+    bool AddHitShape(const sDescHitShape& desc, std::string& error) {
         if (desc.outline && desc.points.size() < 3)
             return Fail(desc.line, "hit shape \"" + desc.name + "\": an outline needs three corners", error);
         cSceneHitShape shape;
@@ -242,7 +242,7 @@ private:
         return true;
     }
 
-    bool AddAnimation(const cDescAnimation& desc, std::string& error) {
+    bool AddAnimation(const sDescAnimation& desc, std::string& error) {
         const auto& keys = desc.keys;
         if (keys.empty())
             return Fail(desc.line, "animation \"" + desc.name + "\" has no keys", error);
@@ -252,7 +252,7 @@ private:
         // A channel is on every key or on none: key i belongs to time i.
         const bool position = keys[0].position.has_value(), rotation = keys[0].rotation.has_value();
         const bool scale = keys[0].scale.has_value(), colour = keys[0].colour.has_value();
-        for (const cDescKey& key : keys)
+        for (const sDescKey& key : keys)
             if (key.position.has_value() != position || key.rotation.has_value() != rotation ||
                 key.scale.has_value() != scale || key.colour.has_value() != colour)
                 return Fail(desc.line, "animation \"" + desc.name + "\": every key gives the same channels", error);
@@ -260,32 +260,32 @@ private:
         cSceneObjectAnimation animation;
         animation.name = Name(desc.name);
         auto range = [](size_t first, size_t end) {
-            return cSceneRange{static_cast<uint32_t>(first), static_cast<uint32_t>(end)};
+            return sSceneRange{static_cast<uint32_t>(first), static_cast<uint32_t>(end)};
         };
         const size_t times = m_a.keyTimes.size();
-        for (const cDescKey& key : keys)
+        for (const sDescKey& key : keys)
             m_a.keyTimes.push_back(key.time);
         animation.keyTimes = range(times, m_a.keyTimes.size());
         // The channel's values appended to their array (float3s or float4s).
-        auto add = [&]<class T>(std::vector<T>& values, std::optional<T> cDescKey::*member) {
+        auto add = [&]<class T>(std::vector<T>& values, std::optional<T> sDescKey::*member) {
             const size_t first = values.size();
-            for (const cDescKey& key : keys)
+            for (const sDescKey& key : keys)
                 if ((key.*member).has_value())
                     values.push_back(*(key.*member));
             return range(first, values.size());
         };
-        animation.positions = add(m_a.float3s, &cDescKey::position);
-        animation.rotations = add(m_a.float4s, &cDescKey::rotation);
-        animation.scales = add(m_a.float3s, &cDescKey::scale);
-        animation.colours = add(m_a.float4s, &cDescKey::colour);
+        animation.positions = add(m_a.float3s, &sDescKey::position);
+        animation.rotations = add(m_a.float4s, &sDescKey::rotation);
+        animation.scales = add(m_a.float3s, &sDescKey::scale);
+        animation.colours = add(m_a.float4s, &sDescKey::colour);
         m_a.objectAnimations.push_back(animation);
         return true;
     }
 
-    const cSceneDescription& m_d;
-    const cSceneWriterOptions& m_options;
-    cSceneFile& m_file;
-    cSceneArrays& m_a;
+    const sSceneDescription& m_d;
+    const sSceneWriterOptions& m_options;
+    sSceneFile& m_file;
+    sSceneArrays& m_a;
     std::map<std::string, uint32_t> m_names;
     std::map<std::pair<uint32_t, bool>, uint32_t> m_buffers;
     std::vector<uint16_t> m_indices;
@@ -293,8 +293,8 @@ private:
 
 }  // namespace
 
-bool BuildSceneFile(std::string_view text, const cSceneWriterOptions& options, cSceneFile& file, std::string& error) {
-    cSceneDescription description;
+bool BuildSceneFile(std::string_view text, const sSceneWriterOptions& options, sSceneFile& file, std::string& error) {
+    sSceneDescription description;
     if (!ParseSceneDescription(text, description, error))
         return false;
     if (!cBuilder(description, options, file).Build(error))
@@ -308,7 +308,7 @@ bool BuildSceneFile(std::string_view text, const cSceneWriterOptions& options, c
     return true;
 }
 
-std::vector<uint8_t> SceneFileToBytes(const cSceneFile& file) {
+std::vector<uint8_t> SceneFileToBytes(const sSceneFile& file) {
     cMemoryStream stream;
     cSceneOutput out(stream, false);
     if (!WriteSceneFile(out, file))
@@ -317,9 +317,9 @@ std::vector<uint8_t> SceneFileToBytes(const cSceneFile& file) {
 }
 
 std::vector<uint8_t> BuildSceneFromText(std::string_view text, std::string* error, const std::string& textureFolder) {
-    cSceneWriterOptions options;
+    sSceneWriterOptions options;
     options.textureFolder = textureFolder;
-    cSceneFile file;
+    sSceneFile file;
     std::string message;
     if (!BuildSceneFile(text, options, file, message)) {
         if (error)

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-struct cSceneWriterOptions {
+struct sSceneWriterOptions {
     // Folder of the "<texture>.png" files that size quads without an explicit
     // size; empty: only "texture" lines and explicit sizes are known.
     std::string textureFolder;
@@ -18,7 +18,7 @@ struct cSceneWriterOptions {
 
 // Parses the description and builds the file's content (header laid out).
 // False with a message "line N: ..." in error when the text is wrong.
-bool BuildSceneFile(std::string_view text, const cSceneWriterOptions& options, cSceneFile& file,
+bool BuildSceneFile(std::string_view text, const sSceneWriterOptions& options, sSceneFile& file,
                     std::string& error);
 
 // The bytes of the gscene file the description makes (little-endian,
@@ -27,4 +27,4 @@ std::vector<uint8_t> BuildSceneFromText(std::string_view text, std::string* erro
                                         const std::string& textureFolder = {});
 
 // The bytes of a file's content in the packed layout, little-endian.
-std::vector<uint8_t> SceneFileToBytes(const cSceneFile& file);
+std::vector<uint8_t> SceneFileToBytes(const sSceneFile& file);

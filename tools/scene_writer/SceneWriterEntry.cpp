@@ -24,7 +24,7 @@ void PrintUsage() {
 
 int main(int argc, char** argv) {
     std::string input, output;
-    cSceneWriterOptions options;
+    sSceneWriterOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     std::ostringstream text;
     text << file.rdbuf();
 
-    cSceneFile scene;
+    sSceneFile scene;
     std::string error;
     if (!BuildSceneFile(text.str(), options, scene, error)) {
         std::fprintf(stderr, "scene_writer: %s: %s\n", input.c_str(), error.c_str());

@@ -39,7 +39,7 @@ bool EndsWith(const std::string& text, const char* suffix) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    cToneSettings tone;
+    sToneSettings tone;
     std::string output, format, jingle, shape = "sine";
     unsigned bits = 16, channels = 1;
     float quality = 0.4f;
@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
 
     std::vector<int16_t> samples;
     if (!jingle.empty()) {
-        std::vector<cToneNote> notes;
+        std::vector<sToneNote> notes;
         if (!ParseJingle(jingle, notes)) {
             std::fprintf(stderr, "tone_generator: bad jingle \"%s\"\n", jingle.c_str());
             return 2;

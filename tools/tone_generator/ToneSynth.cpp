@@ -13,17 +13,21 @@ namespace {
 constexpr double kEdgeSeconds = 0.004;
 
 // A fixed sequence: the same command line always writes the same file.
-struct cNoiseSource {
-    uint32_t state = 0x12345678u;
+class cNoiseSource {
+public:
     double Next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return double(state) / double(UINT32_MAX) * 2.0 - 1.0;
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return double(m_state) / double(UINT32_MAX) * 2.0 - 1.0;
     }
+
+private:
+    // Never zero: a zero state would stay zero and the noise would fall silent.
+    uint32_t m_state = 0x12345678u;
 };
 
-void AppendNote(std::vector<int16_t>& out, const cToneSettings& tone, double frequency, double seconds,
+void AppendNote(std::vector<int16_t>& out, const sToneSettings& tone, double frequency, double seconds,
                 cNoiseSource& noise) {
     if (tone.rate == 0 || tone.channels == 0 || !(seconds > 0.0))
         return;
@@ -50,17 +54,17 @@ void AppendNote(std::vector<int16_t>& out, const cToneSettings& tone, double fre
 
 }  // namespace
 
-std::vector<int16_t> SynthesizeTone(const cToneSettings& tone) {
+std::vector<int16_t> SynthesizeTone(const sToneSettings& tone) {
     std::vector<int16_t> out;
     cNoiseSource noise;
     AppendNote(out, tone, tone.frequency, tone.seconds, noise);
     return out;
 }
 
-std::vector<int16_t> SynthesizeJingle(const std::vector<cToneNote>& notes, const cToneSettings& tone) {
+std::vector<int16_t> SynthesizeJingle(const std::vector<sToneNote>& notes, const sToneSettings& tone) {
     std::vector<int16_t> out;
     cNoiseSource noise;
-    for (const cToneNote& note : notes)
+    for (const sToneNote& note : notes)
         AppendNote(out, tone, note.frequency, note.seconds, noise);
     return out;
 }
@@ -97,7 +101,7 @@ bool ParseNoteFrequency(const std::string& text, double& frequency) {
     return true;
 }
 
-bool ParseJingle(const std::string& text, std::vector<cToneNote>& notes) {
+bool ParseJingle(const std::string& text, std::vector<sToneNote>& notes) {
     notes.clear();
     size_t start = 0;
     while (start <= text.size()) {
@@ -106,7 +110,7 @@ bool ParseJingle(const std::string& text, std::vector<cToneNote>& notes) {
             comma = text.size();
         const std::string item = text.substr(start, comma - start);
         const size_t colon = item.find(':');
-        cToneNote note;
+        sToneNote note;
         if (colon == std::string::npos || !ParseNoteFrequency(item.substr(0, colon), note.frequency))
             return notes.clear(), false;
         if (!ParseWholeNumber(std::string_view(item).substr(colon + 1), note.seconds) || !(note.seconds > 0.0) ||

@@ -54,8 +54,8 @@ TEST(BuildInfoTest, DesktopBuild) {
     EXPECT_EQ(info->GetPlatform(), 5);
     EXPECT_FALSE(info->IsMac());
     EXPECT_TRUE(info->IsNotIphone());
-    EXPECT_EQ(info->GetGameRect(), (cIntRect {0, 0, 1024, 768}));
-    EXPECT_EQ(info->GetScreenRect(), (cIntRect {0, 0, 1024, 768}));
+    EXPECT_EQ(info->GetGameRect(), (sIntRect {0, 0, 1024, 768}));
+    EXPECT_EQ(info->GetScreenRect(), (sIntRect {0, 0, 1024, 768}));
     EXPECT_EQ(info->GetDataFolder(), "../data");
     EXPECT_EQ(info->GetBuildFolder(), "../build");
     EXPECT_EQ(info->GetFilePrefix(), "");
@@ -86,8 +86,8 @@ TEST(BuildInfoTest, PlatformTable) {
         EXPECT_EQ(info.GetPlatform(), c.platform);
         EXPECT_EQ(info.IsMac(), c.mac) << c.platform;
         EXPECT_EQ(info.IsNotIphone(), c.notIphone) << c.platform;
-        EXPECT_EQ(info.GetGameRect(), (cIntRect {0, 0, c.width, c.height})) << c.platform;
-        EXPECT_EQ(info.GetScreenRect(), (cIntRect {0, 0, c.width, c.height})) << c.platform;
+        EXPECT_EQ(info.GetGameRect(), (sIntRect {0, 0, c.width, c.height})) << c.platform;
+        EXPECT_EQ(info.GetScreenRect(), (sIntRect {0, 0, c.width, c.height})) << c.platform;
         EXPECT_EQ(info.GetDataFolder(), c.dataFolder) << c.platform;
         EXPECT_EQ(info.GetBuildFolder(), "../build") << c.platform;
         EXPECT_EQ(info.GetFilePrefix(), c.prefix) << c.platform;
@@ -113,7 +113,7 @@ TEST(BuildInfoTest, UnknownPlatformIsTakenAsTheDesktop) {
 
 TEST(BuildInfoTest, ViewRectIsTheScreenCentredWithYUp) {
     struct Case {
-        cIntRect screen, view;
+        sIntRect screen, view;
     };
     const Case kCases[] = {
         {{0, 0, 1024, 768}, {-512, 384, 512, -384}},
@@ -124,9 +124,9 @@ TEST(BuildInfoTest, ViewRectIsTheScreenCentredWithYUp) {
         EXPECT_EQ(cBuildInfo::ViewRectForScreen(c.screen), c.view) << c.screen.right << "x" << c.screen.bottom;
 
     cBuildInfo info;
-    EXPECT_EQ(info.GetViewRect(), cIntRect {});
+    EXPECT_EQ(info.GetViewRect(), sIntRect {});
     info.SetViewRect(cBuildInfo::ViewRectForScreen(info.GetScreenRect()));
-    EXPECT_EQ(info.GetViewRect(), (cIntRect {-512, 384, 512, -384}));
+    EXPECT_EQ(info.GetViewRect(), (sIntRect {-512, 384, 512, -384}));
 }
 
 namespace {
@@ -147,7 +147,8 @@ public:
 };
 
 // Registers a source for one test.
-struct cProfileScope {
+class cProfileScope {
+public:
     explicit cProfileScope(const cProfileVariables* source) { SetProfileVariables(source); }
     ~cProfileScope() { SetProfileVariables(nullptr); }
 };

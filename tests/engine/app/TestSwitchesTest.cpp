@@ -71,7 +71,7 @@ TEST(TestSwitchesTest, CommandLines) {
         {{"-test_load"}, TEST_SWITCH_TEST_LOAD, "", "", {}, false, ""},
     };
     for (const Case& c : kCases) {
-        cTestSwitches s = ParseTestSwitches(c.words);
+        sTestSwitches s = ParseTestSwitches(c.words);
         std::string line = Join(c.words);
         EXPECT_EQ(s.m_switch, c.expected) << line;
         EXPECT_EQ(s.IsSet(), c.expected != TEST_SWITCH_NONE) << line;

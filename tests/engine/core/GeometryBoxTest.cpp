@@ -79,7 +79,7 @@ TEST(GeometryBox, TransformBoundsTheMovedCorners) {
 TEST(GeometryBox, RayTest) {
     struct Case {
         const char* name;
-        cRay ray;
+        sRay ray;
         bool hit;
         float distance;
     };
@@ -109,11 +109,11 @@ TEST(GeometryBox, RayTest) {
         }
     }
     float distance = 0;
-    EXPECT_FALSE(cBox().RayTest(cRay({0, 0, 0}, {1, 0, 0}), distance));
+    EXPECT_FALSE(cBox().RayTest(sRay({0, 0, 0}, {1, 0, 0}), distance));
 }
 
 TEST(GeometryBox, SegmentIntersects) {
-    struct Case { const char* name; cRay segment; bool hit; };
+    struct Case { const char* name; sRay segment; bool hit; };
     const Case kCases[] = {
         {"through", {{-1, 0.5f, 0.5f}, {3, 0, 0}}, true},
         {"ends inside", {{0.5f, 0.5f, -2}, {0, 0, 2.5f}}, true},
@@ -130,5 +130,5 @@ TEST(GeometryBox, SegmentIntersects) {
         {"a point outside", {{1.5f, 0.5f, 0.5f}, {0, 0, 0}}, false},
     };
     for (const auto& c : kCases) EXPECT_EQ(kUnit.Intersects(c.segment), c.hit) << c.name;
-    EXPECT_FALSE(cBox().Intersects(cRay({0, 0, 0}, {1, 1, 1})));
+    EXPECT_FALSE(cBox().Intersects(sRay({0, 0, 0}, {1, 1, 1})));
 }

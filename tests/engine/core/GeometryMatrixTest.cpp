@@ -37,11 +37,11 @@ TEST(GeometryVector, CrossFollowsAxisOrderAndAngleIsClamped) {
 }
 
 TEST(GeometryVector, Vec4MinTakesEachSmallerComponent) {
-    cVector4 out;
-    Vec4Min(cVector4(1, 5, -2, 7), cVector4(3, 4, -2, -8), out);
-    EXPECT_EQ(out, cVector4(1, 4, -2, -8));
-    Vec4Min(out, cVector4(0, 9, 9, 9), out);  // in place
-    EXPECT_EQ(out, cVector4(0, 4, -2, -8));
+    sVector4 out;
+    Vec4Min(sVector4(1, 5, -2, 7), sVector4(3, 4, -2, -8), out);
+    EXPECT_EQ(out, sVector4(1, 4, -2, -8));
+    Vec4Min(out, sVector4(0, 9, 9, 9), out);  // in place
+    EXPECT_EQ(out, sVector4(0, 4, -2, -8));
 }
 
 TEST(GeometryMatrix, LayoutPutsTranslationInTheFourthRow) {
@@ -240,12 +240,12 @@ TEST(GeometryMatrix, TransformVectorDividesByW) {
         projection.TransformVector(out, c.v);
         EXPECT_TRUE(VectorNear(out, c.expected)) << c.name;
     }
-    cVector4 clip;
-    Vec4Transform(clip, cVector4(1, -1, 2, 1), projection);
+    sVector4 clip;
+    Vec4Transform(clip, sVector4(1, -1, 2, 1), projection);
     EXPECT_TRUE(VectorNear(clip.XYZ(), cVector3(1, -1, 1.01f)));
     EXPECT_FLOAT_EQ(clip.w, 2.0f);
-    Vec4Transform(clip, cVector4(1, 2, 3, 0), Translation(10, 20, 30));  // a direction ignores translation
-    EXPECT_EQ(clip, cVector4(1, 2, 3, 0));
+    Vec4Transform(clip, sVector4(1, 2, 3, 0), Translation(10, 20, 30));  // a direction ignores translation
+    EXPECT_EQ(clip, sVector4(1, 2, 3, 0));
 }
 
 TEST(GeometryMatrix, OrthoOffCenterMapsTheBoxOntoClipSpace) {

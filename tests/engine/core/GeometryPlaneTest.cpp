@@ -29,7 +29,7 @@ TEST(GeometryPlane, IntersectRay) {
     const cPlane plane(0, 0, 1, -5);  // z = 5
     struct Case {
         const char* name;
-        cRay ray;
+        sRay ray;
         bool hit;
         float distance;  // written unless parallel
     };

@@ -64,7 +64,7 @@ TEST(GeometryPolygon, RayTriangleTest) {
         const char* name;
         const cVector3* polygon;
         int count;
-        cRay ray;
+        sRay ray;
         bool hit;
         float distance;  // -1: left unwritten
     };

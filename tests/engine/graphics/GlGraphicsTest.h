@@ -22,8 +22,8 @@ inline bool StartGlGraphics(const char* windowClass, int width, int height) {
     if (!GetApplication()->CreateAppWindow(params, windowClass, "test"))
         return false;
     cGraphics* graphics = GetGraphics();
-    graphics->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1040});
-    graphics->SetScreenRect(cIntRect{0, 0, width, height});
+    graphics->OverrideDesktop(1920, 1080, sIntRect{0, 0, 1920, 1040});
+    graphics->SetScreenRect(sIntRect{0, 0, width, height});
     cVideoSettings settings;
     settings.width = width;
     settings.height = height;

@@ -124,9 +124,9 @@ TEST_F(GraphicsDevice, StartsFromTheVideoSettingsAndDraws) {
     GetConfig()->SetText("video.window", "true");
     ASSERT_TRUE(OpenWindow(true));
     cGraphics* g = GetGraphics();
-    g->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1080});
+    g->OverrideDesktop(1920, 1080, sIntRect{0, 0, 1920, 1080});
     EXPECT_EQ(g->GetRequestedSettings().width, 320) << "bound before the device";
-    ASSERT_TRUE(StartGraphics(cIntRect{0, 0, 320, 240}));
+    ASSERT_TRUE(StartGraphics(sIntRect{0, 0, 320, 240}));
     EXPECT_TRUE(g->GetAppliedSettings().window);
     EXPECT_EQ(g->GetBackBufferWidth(), 320);
     EXPECT_EQ(g->GetBackBufferHeight(), 240);
@@ -144,7 +144,7 @@ TEST_F(GraphicsDevice, StartsFromTheVideoSettingsAndDraws) {
 TEST_F(GraphicsDevice, WidescreenFullScreenPillarboxesOnA1080pDesktop) {
     ASSERT_TRUE(OpenWindow(true));
     cGraphics* g = GetGraphics();
-    g->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1080});
+    g->OverrideDesktop(1920, 1080, sIntRect{0, 0, 1920, 1080});
     cVideoSettings s;
     s.width = 1024;
     s.height = 768;
@@ -169,7 +169,7 @@ TEST_F(GraphicsDevice, TogglingWindowModeResetsAndKeepsDrawing) {
     GetConfig()->SetText("video.window", "true");
     ASSERT_TRUE(OpenWindow(true));
     cGraphics* g = GetGraphics();
-    g->OverrideDesktop(1024, 768, cIntRect{0, 0, 1024, 768});
+    g->OverrideDesktop(1024, 768, sIntRect{0, 0, 1024, 768});
     ASSERT_TRUE(g->CreateDevice(g->GetRequestedSettings()));
     cCountingListener listener;
     AddDeviceListener(&listener);
@@ -196,7 +196,7 @@ TEST_F(GraphicsDevice, SimulatedLossRecovers) {
     GetConfig()->SetText("video.window", "true");
     ASSERT_TRUE(OpenWindow(true));
     cGraphics* g = GetGraphics();
-    g->OverrideDesktop(1024, 768, cIntRect{0, 0, 1024, 768});
+    g->OverrideDesktop(1024, 768, sIntRect{0, 0, 1024, 768});
     ASSERT_TRUE(g->CreateDevice(g->GetRequestedSettings()));
     cCountingListener listener;
     AddDeviceListener(&listener);
@@ -216,7 +216,7 @@ TEST_F(GraphicsDevice, SimulatedLossRecovers) {
 TEST_F(GraphicsDevice, FailedCreationIsReportedForAnExitCode) {
     ASSERT_TRUE(OpenWindow(false));   // a window without a GL context
     cLogCapture log;
-    EXPECT_FALSE(StartGraphics(cIntRect{0, 0, 1024, 768}));
+    EXPECT_FALSE(StartGraphics(sIntRect{0, 0, 1024, 768}));
     EXPECT_TRUE(log.Contains("Unable create 3d device"));
     EXPECT_FALSE(GetGraphics()->IsDeviceReady());
     EXPECT_FALSE(GetGraphics()->BeginFrame());

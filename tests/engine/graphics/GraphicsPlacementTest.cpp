@@ -23,14 +23,14 @@ TEST(GraphicsPlacement, TableOfCases) {
         const char* name;
         cVideoSettings settings;
         int desktopW, desktopH;
-        cIntRect workArea;
-        cIntRect screen;
+        sIntRect workArea;
+        sIntRect screen;
         bool stretch;
         // expected: placed x, y, back buffer w, h, viewport w, h, offset x, y
         int x, y, backW, backH, viewW, viewH, offX, offY;
     };
-    const cIntRect kFullHd{0, 0, 1920, 1080};
-    const cIntRect kScreen{0, 0, 1024, 768};
+    const sIntRect kFullHd{0, 0, 1920, 1080};
+    const sIntRect kScreen{0, 0, 1024, 768};
     const Case kCases[] = {
         {"pillarbox 4:3 on 16:9", Video(1024, 768, false, true), 1920, 1080, kFullHd, kScreen, false,
          0, 0, 1920, 1080, 1440, 1080, 240, 0},
@@ -78,8 +78,8 @@ TEST(GraphicsPlacement, TableOfCases) {
 TEST(GraphicsPlacement, PortraitSwapsTheWorkArea) {
     sPlacementInput in;
     in.settings = Video(2000, 1500, true, false);
-    in.workArea = cIntRect{10, 20, 1090, 1940};   // 1080 wide, 1920 tall
-    in.screenRect = cIntRect{0, 0, 1024, 768};
+    in.workArea = sIntRect{10, 20, 1090, 1940};   // 1080 wide, 1920 tall
+    in.screenRect = sIntRect{0, 0, 1024, 768};
     in.orientation = 4;
     sPlacement p = ComputePlacement(in);
     // Available 1920 x 1080 after the swap: width 1440, height 1080 -> 810.
@@ -114,7 +114,7 @@ TEST(GraphicsAspect, DesktopQueries) {
     };
     for (const Case& c : kCases) {
         cGraphics* g = GetGraphics();
-        g->OverrideDesktop(c.w, c.h, cIntRect{0, 0, c.w, c.h});
+        g->OverrideDesktop(c.w, c.h, sIntRect{0, 0, c.w, c.h});
         g->ResetDevice(Video(1024, 768, true, false));   // no device: records the settings only
         EXPECT_EQ(g->IsDesktopLargerThan800x600(), c.larger) << c.w << "x" << c.h;
         EXPECT_EQ(g->IsAspectEqual(), c.aspectEqual) << c.w << "x" << c.h;

@@ -24,7 +24,7 @@ class GraphicsState : public ::testing::Test {
 protected:
     void SetUp() override {
         g = GetGraphics();
-        g->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1080});
+        g->OverrideDesktop(1920, 1080, sIntRect{0, 0, 1920, 1080});
         cVideoSettings s;
         s.width = 800;
         s.height = 600;
@@ -208,7 +208,7 @@ TEST_F(GraphicsState, ScissorIsClampedAndShiftedByTheLetterbox) {
     full.widescreen = true;   // full screen with black bars at 240, 0
     ASSERT_TRUE(g->ResetDevice(full));
     g->SetScissorTest(true);
-    g->SetScissorRect(cIntRect{-50, 10, 5000, 100});
+    g->SetScissorRect(sIntRect{-50, 10, 5000, 100});
     const sGpuRect r = g->GetDevice()->GetState().scissor;
     EXPECT_EQ(r, (sGpuRect{240, 10, 240 + 1920, 100}));
 }

@@ -248,7 +248,7 @@ TEST_F(PassAndTargetGlTest, AResetAmidNestedPushesDrawsToTheBackBufferAndAFailed
 
     // A screen too large for any texture of the device.
     const int huge = Device()->GetCaps().maxTextureSize * 2;
-    graphics->SetScreenRect(cIntRect{0, 0, huge, huge});
+    graphics->SetScreenRect(sIntRect{0, 0, huge, huge});
     {
         cLogCapture log;
         ASSERT_TRUE(graphics->ResetDevice(graphics->GetAppliedSettings()));
@@ -266,7 +266,7 @@ TEST_F(PassAndTargetGlTest, AResetAmidNestedPushesDrawsToTheBackBufferAndAFailed
     stack->PopRenderTarget();
 
     // A screen the device can hold again: the pool's targets come back.
-    graphics->SetScreenRect(cIntRect{0, 0, kSize, kSize});
+    graphics->SetScreenRect(sIntRect{0, 0, kSize, kSize});
     ASSERT_TRUE(graphics->ResetDevice(graphics->GetAppliedSettings()));
     ASSERT_TRUE(graphics->BeginFrame());
     EXPECT_TRUE(stack->PushRenderTarget(nullptr));

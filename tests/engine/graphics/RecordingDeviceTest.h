@@ -15,7 +15,7 @@ class cRecordingDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
         cGraphics* graphics = GetGraphics();
-        graphics->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1040});
+        graphics->OverrideDesktop(1920, 1080, sIntRect{0, 0, 1920, 1040});
         cVideoSettings settings;
         settings.window = true;
         ASSERT_TRUE(graphics->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>()));

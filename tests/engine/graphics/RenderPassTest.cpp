@@ -85,7 +85,8 @@ TEST_F(RenderPassTest, AStageWithoutATextureDrawsWithNoneNotTheEarlierPasss) {
     cGraphics* graphics = GetGraphics();
     const cGpuDevice* device = graphics->GetDevice();
     auto t0 = MakeTexture(), t1 = MakeTexture();
-    struct cFixed : cTextureSource {
+    class cFixed : public cTextureSource {
+    public:
         cGpuTexture* t;
         explicit cFixed(cGpuTexture* texture) : t(texture) {}
         cGpuTexture* GetStageTexture() override { return t; }
@@ -159,7 +160,8 @@ TEST_F(RenderPassTest, BlendModesAreSharedStates) {
 TEST_F(RenderPassTest, FewerStagesUnbindTheRestAndShortOperationListsLeaveStagesAlone) {
     cGraphics* graphics = GetGraphics();
     auto t0 = MakeTexture(), t1 = MakeTexture(), t2 = MakeTexture();
-    struct cFixed : cTextureSource {
+    class cFixed : public cTextureSource {
+    public:
         cGpuTexture* t;
         explicit cFixed(cGpuTexture* texture) : t(texture) {}
         cGpuTexture* GetStageTexture() override { return t; }

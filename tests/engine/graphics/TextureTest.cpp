@@ -146,12 +146,12 @@ TEST_F(TextureTest, WhiteTextureHoldsOneWhiteTexel) {
 }
 
 TEST_F(TextureTest, ScreenSizedRenderTargetFollowsTheScreenAtReset) {
-    GetGraphics()->SetScreenRect(cIntRect{0, 0, 64, 32});
+    GetGraphics()->SetScreenRect(sIntRect{0, 0, 64, 32});
     std::unique_ptr<cDirectXTexture> target(CreateScreenRenderTarget());
     ASSERT_FALSE(target->IsEmpty());
     EXPECT_TRUE(target->IsScreenSized());
     EXPECT_EQ(target->GetWidth(), 64);
-    GetGraphics()->SetScreenRect(cIntRect{0, 0, 128, 16});
+    GetGraphics()->SetScreenRect(sIntRect{0, 0, 128, 16});
     target->OnLost();
     EXPECT_TRUE(target->IsEmpty());
     target->OnReset();

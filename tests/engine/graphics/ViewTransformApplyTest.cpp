@@ -27,7 +27,7 @@ protected:
     // A 1024 x 768 picture on a 1920 x 1080 desktop, windowed or full screen
     // with black bars.
     void Start(bool window) {
-        GetGraphics()->OverrideDesktop(1920, 1080, cIntRect{0, 0, 1920, 1080});
+        GetGraphics()->OverrideDesktop(1920, 1080, sIntRect{0, 0, 1920, 1080});
         auto backend = std::make_unique<cRecordingBackend>();
         m_calls = backend.get();
         cVideoSettings settings;
@@ -66,9 +66,9 @@ TEST_F(ViewTransformApplyTest, ClipRegionBecomesTheScissorRectangle) {
     struct Case {
         const char* name;
         bool byBox;
-        cIntRect rect;
+        sIntRect rect;
         cBox box;
-        cIntRect stored;
+        sIntRect stored;
         sGpuRect sent;
     };
     const Case kCases[] = {
@@ -141,7 +141,7 @@ TEST_F(ViewTransformApplyTest, ScreenToRayThroughTheLetterboxedViewport) {
         float x, y, worldX, worldY;
     } kCases[] = {{240, 0, -512, 384}, {1680, 1080, 512, -384}, {960, 540, 0, 0}, {240 + 720 * 0.5f, 270, -256, 192}};
     for (const auto& c : kCases) {
-        cRay ray = view.ScreenToRay(c.x, c.y);
+        sRay ray = view.ScreenToRay(c.x, c.y);
         EXPECT_NEAR(ray.origin.x, c.worldX, 1e-3f) << c.x;
         EXPECT_NEAR(ray.origin.y, c.worldY, 1e-3f) << c.y;
     }
@@ -162,7 +162,7 @@ TEST_F(ViewTransformApplyTest, HalfPixelOffsetShiftsThePictureNotThePicking) {
     cViewTransform drawn = view;
     drawn.SetProjectionMatrix(shifted);
     for (const auto& p : kPoints) {
-        cRay ray = view.ScreenToRay(p[0], p[1]);
+        sRay ray = view.ScreenToRay(p[0], p[1]);
         cVector3 at;
         ASSERT_TRUE(drawn.WorldToScreen(ray.PointAt(0.5f), cMatrix(), viewport, at));
         EXPECT_NEAR(at.x, p[0] - 0.5f, 1e-3f);

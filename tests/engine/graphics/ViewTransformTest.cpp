@@ -75,7 +75,7 @@ TEST(ViewTransformTest, ScreenToRayThroughAKnownCamera) {
         {"2-D pixel centre", &screen, full, 10.5f, 20.5f, {}, {-501.5f, 363.5f, -1799}, {-501.5f, 363.5f, 200}},
     };
     for (const Case& c : kCases) {
-        cRay ray;
+        sRay ray;
         ASSERT_TRUE(c.view->ScreenToRay(c.x, c.y, c.world, c.viewport, ray)) << c.name;
         ExpectNear(ray.origin, c.origin, kEps, c.name);
         // The direction runs from the near to the far plane, not normalised.
@@ -85,7 +85,7 @@ TEST(ViewTransformTest, ScreenToRayThroughAKnownCamera) {
 
 TEST(ViewTransformTest, ScreenToRayRefusesWhatCannotBeInverted) {
     const cViewTransform view = PerspectiveCamera();
-    cRay ray(cVector3(7, 7, 7), cVector3(1, 0, 0));
+    sRay ray(cVector3(7, 7, 7), cVector3(1, 0, 0));
     const cMatrix flat(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);   // squashes z
     EXPECT_FALSE(view.ScreenToRay(1, 1, cMatrix(), sGpuViewport{0, 0, 0, 200, 0.0f, 1.0f}, ray));
     EXPECT_FALSE(view.ScreenToRay(1, 1, cMatrix(), sGpuViewport{0, 0, 200, 200, 0.5f, 0.5f}, ray));
@@ -120,7 +120,7 @@ TEST(ViewTransformTest, HalfPixelRoundTripBetweenScreenAndWorld) {
     for (const Case& c : kCases) {
         for (const auto& p : kPoints) {
             float x = c.viewport.x + p[0], y = c.viewport.y + p[1];
-            cRay ray;
+            sRay ray;
             ASSERT_TRUE(c.view->ScreenToRay(x, y, c.world, c.viewport, ray)) << c.name;
             for (float t : {0.0f, 0.3f, 1.0f}) {
                 cVector3 back;

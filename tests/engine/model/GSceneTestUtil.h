@@ -57,9 +57,9 @@ inline std::vector<uint8_t> BuildScene(std::string_view text) {
 }
 
 // The content of well-formed bytes (little-endian).
-inline cSceneFile ParseScene(const std::vector<uint8_t>& bytes) {
+inline sSceneFile ParseScene(const std::vector<uint8_t>& bytes) {
     cSceneInput in(bytes, "test.gscene");
-    cSceneFile file;
+    sSceneFile file;
     EXPECT_TRUE(ReadSceneFile(in, file));
     return file;
 }

@@ -16,18 +16,18 @@
 namespace {
 
 // A ray along +z through (x, y) from z = -100, its segment reaching z = 100.
-cRay DownAt(float x, float y) {
-    return cRay(cVector3(x, y, -100), cVector3(0, 0, 200));
+sRay DownAt(float x, float y) {
+    return sRay(cVector3(x, y, -100), cVector3(0, 0, 200));
 }
 
 class cFixedShape : public cCustomHitShape {
 public:
     cBox GetBoundingBox() override { return cBox(cVector3(0, 0, 0), cVector3(1, 1, 1)); }
-    bool HitTest(const cRay&) override {
+    bool HitTest(const sRay&) override {
         ++tests;
         return true;
     }
-    bool RayTest(const cRay&, cVector3& hitPoint) override {
+    bool RayTest(const sRay&, cVector3& hitPoint) override {
         hitPoint = cVector3(0.5f, 0.5f, 0.5f);
         return true;
     }
@@ -112,10 +112,10 @@ TEST_F(ModelRefTest, SwitchingShapesReleasesTheScene) {
     EXPECT_EQ(ref.GetSceneHitShape(), nullptr);
     EXPECT_EQ(SceneReferences("room"), 0);
     EXPECT_EQ(ref.GetBoundingBox(), custom.GetBoundingBox());
-    EXPECT_TRUE(ref.HitTest(cRay(cVector3(0.5f, 0.5f, -1), cVector3(0, 0, 2))));
+    EXPECT_TRUE(ref.HitTest(sRay(cVector3(0.5f, 0.5f, -1), cVector3(0, 0, 2))));
     EXPECT_EQ(custom.tests, 1);
     // The box comes first: a ray past it never reaches the custom test.
-    EXPECT_FALSE(ref.HitTest(cRay(cVector3(5, 5, -1), cVector3(0, 0, 2))));
+    EXPECT_FALSE(ref.HitTest(sRay(cVector3(5, 5, -1), cVector3(0, 0, 2))));
     EXPECT_EQ(custom.tests, 1);
 
     // Binding a name again drops the custom shape.
@@ -144,7 +144,7 @@ TEST_F(ModelRefTest, ASceneChangeDropsTheHitShapeOfTheOldScene) {
 TEST_F(ModelRefTest, HitShapeTable) {
     struct sCase {
         const char* model;
-        cRay ray;
+        sRay ray;
         bool hit;
         cVector3 point;    // RayTest's hit point when hit
     };
@@ -155,9 +155,9 @@ TEST_F(ModelRefTest, HitShapeTable) {
         {"room.door", DownAt(10, 50), true, {10, 50, 0}},      // an edge
         {"room.door", DownAt(60, 50), false, {}},
         // The segment ends before the box, though the ray would meet it.
-        {"room.door", cRay(cVector3(30, 50, -100), cVector3(0, 0, 50)), false, {}},
+        {"room.door", sRay(cVector3(30, 50, -100), cVector3(0, 0, 50)), false, {}},
         // A triangle behind the ray's origin.
-        {"room.door", cRay(cVector3(30, 50, 10), cVector3(0, 0, 200)), false, {}},
+        {"room.door", sRay(cVector3(30, 50, 10), cVector3(0, 0, 200)), false, {}},
         // Outline: a diamond inside the box (100, 20)..(120, 40).
         {"room.window", DownAt(110, 30), true, {110, 30, 0}},
         {"room.window", DownAt(110, 20), true, {110, 20, 0}},  // a corner
@@ -213,7 +213,7 @@ TEST_F(ModelRefTest, RayTestGivesTheNearestCrossingOfAFlatModelInItsPlane) {
     ref.SetModel("room.door");
     // Along the door's plane from the left: the near edge at x = 10.
     cVector3 point;
-    ASSERT_TRUE(ref.RayTest(cRay(cVector3(0, 50, 0), cVector3(100, 0, 0)), point));
+    ASSERT_TRUE(ref.RayTest(sRay(cVector3(0, 50, 0), cVector3(100, 0, 0)), point));
     EXPECT_NEAR(point.x, 10, 1e-3f);
     EXPECT_NEAR(point.y, 50, 1e-3f);
 }

@@ -30,7 +30,7 @@ TEST(RayTriangle, HitAndDistanceTable) {
     struct sCase {
         const char* name;
         sTriangle triangle;
-        cRay ray;
+        sRay ray;
         bool hit;          // RayTriangleHit
         bool near;         // RayTriangleDistance
         float distance;    // its length from the origin
@@ -76,7 +76,7 @@ TEST(RayTriangle, EdgeDistanceTable) {
     const cVector3 a(0, 0, 0), b(2, 0, 0);
     struct sCase {
         const char* name;
-        cRay ray;
+        sRay ray;
         bool hit;
         float distance;
     };

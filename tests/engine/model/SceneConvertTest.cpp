@@ -38,7 +38,7 @@ std::vector<uint8_t> Convert(const std::vector<uint8_t>& bytes, bool swap) {
 // tag and reserved words, stored slots, the reserved bytes of a hit shape
 // and the offset of an empty array.
 std::vector<uint8_t> MarkedRoom() {
-    cSceneFile file = ParseScene(BuildScene(kRoomScene));
+    sSceneFile file = ParseScene(BuildScene(kRoomScene));
     file.header.tag = 0x11223344;
     file.header.reserved0 = 0x55667788;
     file.header.reserved1 = 0x99AABBCC;
@@ -90,7 +90,7 @@ TEST(SceneConvertTest, WithTheFlagFieldsAreReversedAndKeptBytesStay) {
     const std::vector<uint8_t> in = MarkedRoom();
     const std::vector<uint8_t> out = Convert(in, true);
     ASSERT_EQ(out.size(), in.size());
-    const cSceneFile file = ParseScene(in);
+    const sSceneFile file = ParseScene(in);
     const cSceneHeader& h = file.header;
     auto array = [&](uint32_t index) { return kGSceneHeaderSize + h.arrays[index].offset; };
 

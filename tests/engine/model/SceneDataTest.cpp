@@ -54,7 +54,7 @@ TEST_F(SceneDataTest, AWrittenSceneLoadsItsRecordsAndBuffers) {
     const cSceneMesh* door = m_scene.FindMesh("door");
     ASSERT_NE(door, nullptr);
     EXPECT_STREQ(door->GetName(), "door");
-    EXPECT_EQ(door->vertices, (cSceneRange{4, 8}));
+    EXPECT_EQ(door->vertices, (sSceneRange{4, 8}));
     EXPECT_EQ(door->boxMin, cVector3(20, 0, 5));
     EXPECT_EQ(door->boxMax, cVector3(36, 32, 5));
     const std::vector<sQuadVertex> expected = {
@@ -65,7 +65,7 @@ TEST_F(SceneDataTest, AWrittenSceneLoadsItsRecordsAndBuffers) {
     EXPECT_EQ(std::vector<uint16_t>(indices, indices + 6), (std::vector<uint16_t>{0, 1, 2, 0, 2, 3}));
     door->UnlockIndices();
 
-    const cSceneArrays& arrays = m_scene.GetArrays();
+    const sSceneArrays& arrays = m_scene.GetArrays();
     ASSERT_EQ(door->materials.Size(), 1u);
     const cSceneMaterial& material = arrays.materials[door->materials.first];
     EXPECT_EQ(material.startIndex, door->indices.first);
@@ -99,7 +99,7 @@ TEST_F(SceneDataTest, AWrittenSceneLoadsItsRecordsAndBuffers) {
     marker->UnlockVertices();
     EXPECT_EQ(SceneSlice(arrays.keyTimes, marker->keyTimes).size(), 3u);
     ASSERT_EQ(marker->clips.Size(), 1u);
-    const cSceneMeshClip& clip = arrays.clips[marker->clips.first];
+    const sSceneMeshClip& clip = arrays.clips[marker->clips.first];
     EXPECT_STREQ(m_scene.GetName(clip.name), "open");
     EXPECT_EQ(clip.flags, kSceneClipLoop);
     EXPECT_EQ(clip.length, 2.0f);
@@ -181,7 +181,7 @@ mesh nothing format=xyz|diffuse
 end
 quad q texture=t at=1,2,3 size=4,5
 )");
-    const cSceneFile file = ParseScene(bytes);
+    const sSceneFile file = ParseScene(bytes);
     ASSERT_EQ(file.vertexBuffers.size(), 2u);
     EXPECT_EQ(file.vertexBuffers[0].vertexCount, 0u);
     // The quad's vertices start right behind the buffer arrays.
@@ -199,7 +199,7 @@ quad q texture=t at=1,2,3 size=4,5
 
 TEST_F(SceneDataTest, EmptyTrailingArraysPutTheBufferAreaBehindTheLastFullOne) {
     std::vector<uint8_t> bytes = BuildScene(kRoomScene);
-    const cSceneFile file = ParseScene(bytes);
+    const sSceneFile file = ParseScene(bytes);
     // Arrays 14 to 22 are empty: the buffer area follows the clips.
     size_t arrayBytes = 0;
     for (uint32_t i = 0; i < kGSceneArrayCount; ++i)
@@ -223,12 +223,12 @@ TEST_F(SceneDataTest, ADeclarationOfFewerThanTwoElementsLeavesTheCode) {
     };
     const Case kCases[] = {{"empty declaration range", false}, {"end marker only", true}};
     for (const Case& c : kCases) {
-        cSceneFile file = ParseScene(BuildScene(kRoomScene));
-        cSceneVertexBufferRecord& record = file.vertexBuffers[1];  // the marker's
+        sSceneFile file = ParseScene(BuildScene(kRoomScene));
+        sSceneVertexBufferRecord& record = file.vertexBuffers[1];  // the marker's
         ASSERT_EQ(record.fvf, FVF_DECLARATION);
         record.fvf = FVF_XYZ | FVF_DIFFUSE | FVF_TEX2;
         const uint32_t end = record.declaration.end;
-        record.declaration = c.oneElement ? cSceneRange{end - 1, end} : cSceneRange{0, 0};
+        record.declaration = c.oneElement ? sSceneRange{end - 1, end} : sSceneRange{0, 0};
         ASSERT_TRUE(m_scene.Load(SceneFileToBytes(file), "code")) << c.what;
         const cDirectXVertexBuffer* buffer = m_scene.FindMesh("marker")->GetVertexBuffer();
         EXPECT_EQ(buffer->GetFvf(), FVF_XYZ | FVF_DIFFUSE | FVF_TEX2) << c.what;

@@ -20,9 +20,9 @@ constexpr size_t kWall = 0, kDoor = 1, kMarker = 2;
 // The room with animations on top: the door quad morphs its positions over
 // the marker's three key times, and the marker is skinned by a two-bone
 // skeleton with one palette entry.
-cSceneFile AnimatedRoom() {
-    cSceneFile file = ParseScene(BuildScene(kRoomScene));
-    cSceneArrays& a = file.arrays;
+sSceneFile AnimatedRoom() {
+    sSceneFile file = ParseScene(BuildScene(kRoomScene));
+    sSceneArrays& a = file.arrays;
     cSceneMesh& door = a.meshes[kDoor];
     cSceneMesh& marker = a.meshes[kMarker];
 
@@ -40,7 +40,7 @@ cSceneFile AnimatedRoom() {
     marker.animationIndex = 0;
     const uint32_t rotations = static_cast<uint32_t>(a.float4s.size());
     for (int i = 0; i < 3; ++i)
-        a.float4s.push_back(cVector4(0, 0, 0, 1));
+        a.float4s.push_back(sVector4(0, 0, 0, 1));
     a.boneTracks = {{7, {}, {rotations, rotations + 3}, {}}};
     cSceneBone root;
     root.boneId = 7;
@@ -61,7 +61,7 @@ cSceneFile AnimatedRoom() {
 }
 
 // Where the buffer area starts in the bytes of a packed file.
-size_t BufferAreaStart(const cSceneFile& file) {
+size_t BufferAreaStart(const sSceneFile& file) {
     size_t bytes = kGSceneHeaderSize;
     for (uint32_t i = 0; i < kGSceneArrayCount; ++i)
         bytes += file.arrays.Count(i) * GetSceneArrayElementSize(i);
@@ -100,74 +100,74 @@ TEST_F(SceneValidationTest, TheAnimatedRoomIsWellFormed) {
 TEST_F(SceneValidationTest, OutOfRangeFieldsAreRefused) {
     struct Case {
         const char* label;
-        std::function<void(cSceneFile&)> damage;
+        std::function<void(sSceneFile&)> damage;
         const char* what;
     };
     const Case kCases[] = {
-        {"range ending before it starts", [](cSceneFile& f) { f.arrays.meshes[kDoor].materials = {1, 0}; },
+        {"range ending before it starts", [](sSceneFile& f) { f.arrays.meshes[kDoor].materials = {1, 0}; },
          "material range"},
-        {"mesh vertices past their buffer", [](cSceneFile& f) { f.arrays.meshes[kDoor].vertices.end = 9; },
+        {"mesh vertices past their buffer", [](sSceneFile& f) { f.arrays.meshes[kDoor].vertices.end = 9; },
          "vertex range"},
-        {"mesh vertex buffer", [](cSceneFile& f) { f.arrays.meshes[kWall].vertexBuffer = 5; }, "vertex buffer 5"},
-        {"mesh index buffer", [](cSceneFile& f) { f.arrays.meshes[kWall].indexBuffer = 1; }, "index buffer 1"},
-        {"mesh indices past their buffer", [](cSceneFile& f) { f.arrays.meshes[kMarker].indices.end = 100; },
+        {"mesh vertex buffer", [](sSceneFile& f) { f.arrays.meshes[kWall].vertexBuffer = 5; }, "vertex buffer 5"},
+        {"mesh index buffer", [](sSceneFile& f) { f.arrays.meshes[kWall].indexBuffer = 1; }, "index buffer 1"},
+        {"mesh indices past their buffer", [](sSceneFile& f) { f.arrays.meshes[kMarker].indices.end = 100; },
          "index range"},
-        {"index past the mesh's vertices", [](cSceneFile& f) { f.indexData[0][6] = 4; }, "is vertex 4 of 4"},
+        {"index past the mesh's vertices", [](sSceneFile& f) { f.indexData[0][6] = 4; }, "is vertex 4 of 4"},
         {"material past the mesh's indices",
-         [](cSceneFile& f) { f.arrays.materials[f.arrays.meshes[kDoor].materials.first].triangleCount = 3; },
+         [](sSceneFile& f) { f.arrays.materials[f.arrays.meshes[kDoor].materials.first].triangleCount = 3; },
          "material"},
-        {"material texture range", [](cSceneFile& f) { f.arrays.materials[0].textures.end = 99; }, "texture range"},
-        {"material stage address range", [](cSceneFile& f) { f.arrays.materials[0].stageAddresses = {0, 9}; },
+        {"material texture range", [](sSceneFile& f) { f.arrays.materials[0].textures.end = 99; }, "texture range"},
+        {"material stage address range", [](sSceneFile& f) { f.arrays.materials[0].stageAddresses = {0, 9}; },
          "stage address range"},
-        {"mesh name index", [](cSceneFile& f) { f.arrays.meshes[kDoor].name = 99; }, "name index 99"},
-        {"name offset past the pool", [](cSceneFile& f) { f.arrays.nameOffsets[0] = 10000; }, "string pool"},
-        {"name without its end", [](cSceneFile& f) { f.arrays.names.back() = 'x'; }, "NUL"},
-        {"texture entry name", [](cSceneFile& f) { f.arrays.textureNames[0] = 99; }, "texture entry"},
-        {"clip name", [](cSceneFile& f) { f.arrays.clips[0].name = 99; }, "clip 0"},
-        {"hit shape positions", [](cSceneFile& f) { f.arrays.hitShapes[0].positions.end = 999; }, "position range"},
-        {"hit shape indices", [](cSceneFile& f) { f.arrays.hitShapes[0].indices.end = 99; }, "index range"},
-        {"hit shape index value", [](cSceneFile& f) { f.arrays.hitIndices[0] = 4; }, "is position 4 of 4"},
+        {"mesh name index", [](sSceneFile& f) { f.arrays.meshes[kDoor].name = 99; }, "name index 99"},
+        {"name offset past the pool", [](sSceneFile& f) { f.arrays.nameOffsets[0] = 10000; }, "string pool"},
+        {"name without its end", [](sSceneFile& f) { f.arrays.names.back() = 'x'; }, "NUL"},
+        {"texture entry name", [](sSceneFile& f) { f.arrays.textureNames[0] = 99; }, "texture entry"},
+        {"clip name", [](sSceneFile& f) { f.arrays.clips[0].name = 99; }, "clip 0"},
+        {"hit shape positions", [](sSceneFile& f) { f.arrays.hitShapes[0].positions.end = 999; }, "position range"},
+        {"hit shape indices", [](sSceneFile& f) { f.arrays.hitShapes[0].indices.end = 99; }, "index range"},
+        {"hit shape index value", [](sSceneFile& f) { f.arrays.hitIndices[0] = 4; }, "is position 4 of 4"},
         {"outline of two corners",
-         [](cSceneFile& f) { f.arrays.hitShapes[1].positions.end = f.arrays.hitShapes[1].positions.first + 2; },
+         [](sSceneFile& f) { f.arrays.hitShapes[1].positions.end = f.arrays.hitShapes[1].positions.first + 2; },
          "outline"},
-        {"object animation keys", [](cSceneFile& f) { f.arrays.objectAnimations[0].positions.end -= 1; },
+        {"object animation keys", [](sSceneFile& f) { f.arrays.objectAnimations[0].positions.end -= 1; },
          "position keys"},
-        {"object animation key times", [](cSceneFile& f) { f.arrays.objectAnimations[0].keyTimes.end = 99; },
+        {"object animation key times", [](sSceneFile& f) { f.arrays.objectAnimations[0].keyTimes.end = 99; },
          "key time range"},
-        {"code beside a declaration", [](cSceneFile& f) { f.vertexBuffers[1].fvf = 0x242; }, "beside a declaration"},
-        {"code bits of no gscene", [](cSceneFile& f) { f.vertexBuffers[0].fvf |= FVF_SPECULAR; }, "not usable"},
-        {"declaration offsets with a gap", [](cSceneFile& f) { f.declaration[1].offset = 16; }, "not usable"},
+        {"code beside a declaration", [](sSceneFile& f) { f.vertexBuffers[1].fvf = 0x242; }, "beside a declaration"},
+        {"code bits of no gscene", [](sSceneFile& f) { f.vertexBuffers[0].fvf |= FVF_SPECULAR; }, "not usable"},
+        {"declaration offsets with a gap", [](sSceneFile& f) { f.declaration[1].offset = 16; }, "not usable"},
         {"declaration without end marker",
-         [](cSceneFile& f) { f.declaration[f.vertexBuffers[1].declaration.end - 1] = {0, 0, 3, 0, 7, 0}; },
+         [](sSceneFile& f) { f.declaration[f.vertexBuffers[1].declaration.end - 1] = {0, 0, 3, 0, 7, 0}; },
          "end marker"},
-        {"influence past the mesh's vertices", [](cSceneFile& f) { f.arrays.influences[1].vertex = 3; },
+        {"influence past the mesh's vertices", [](sSceneFile& f) { f.arrays.influences[1].vertex = 3; },
          "moves vertex 3"},
-        {"skin bone influences", [](cSceneFile& f) { f.arrays.skinBones[0].influences.end = 3; }, "influence range"},
-        {"skin's skin bones", [](cSceneFile& f) { f.arrays.skins[0].skinBones.end = 2; }, "skin bone range"},
-        {"skin's bone tracks", [](cSceneFile& f) { f.arrays.skins[0].boneTracks.end = 2; }, "bone track range"},
-        {"bone children", [](cSceneFile& f) { f.arrays.bones[0].children.end = 9; }, "child range"},
-        {"bone cycle", [](cSceneFile& f) { f.arrays.bones[1].children = {0, 1}; }, "reached twice"},
-        {"bone track keys", [](cSceneFile& f) { f.arrays.boneTracks[0].rotationKeys.end -= 1; }, "bone track 0"},
-        {"skin index", [](cSceneFile& f) { f.arrays.meshes[kMarker].animationIndex = 4; }, "skin 4"},
-        {"morph animation index", [](cSceneFile& f) { f.arrays.meshes[kDoor].animationIndex = 5; },
+        {"skin bone influences", [](sSceneFile& f) { f.arrays.skinBones[0].influences.end = 3; }, "influence range"},
+        {"skin's skin bones", [](sSceneFile& f) { f.arrays.skins[0].skinBones.end = 2; }, "skin bone range"},
+        {"skin's bone tracks", [](sSceneFile& f) { f.arrays.skins[0].boneTracks.end = 2; }, "bone track range"},
+        {"bone children", [](sSceneFile& f) { f.arrays.bones[0].children.end = 9; }, "child range"},
+        {"bone cycle", [](sSceneFile& f) { f.arrays.bones[1].children = {0, 1}; }, "reached twice"},
+        {"bone track keys", [](sSceneFile& f) { f.arrays.boneTracks[0].rotationKeys.end -= 1; }, "bone track 0"},
+        {"skin index", [](sSceneFile& f) { f.arrays.meshes[kMarker].animationIndex = 4; }, "skin 4"},
+        {"morph animation index", [](sSceneFile& f) { f.arrays.meshes[kDoor].animationIndex = 5; },
          "morph animation 5"},
-        {"morph channel keys", [](cSceneFile& f) { f.arrays.morphChannels[0].keys.end = 2; }, "2 keys for 3"},
+        {"morph channel keys", [](sSceneFile& f) { f.arrays.morphChannels[0].keys.end = 2; }, "2 keys for 3"},
         {"morph values past the vertices",
-         [](cSceneFile& f) {
+         [](sSceneFile& f) {
              const uint32_t first = f.arrays.morphKeys[0].first;
-             for (cSceneRange& key : f.arrays.morphKeys)
+             for (sSceneRange& key : f.arrays.morphKeys)
                  key = {first, first + 5};
          },
          "5 values for 4 vertices"},
-        {"morph values of different sizes", [](cSceneFile& f) { f.arrays.morphKeys[1].end -= 1; }, "morph key 1"},
-        {"morph of an element the vertices lack", [](cSceneFile& f) { f.arrays.morphChannels[0].kind = 1; },
+        {"morph values of different sizes", [](sSceneFile& f) { f.arrays.morphKeys[1].end -= 1; }, "morph key 1"},
+        {"morph of an element the vertices lack", [](sSceneFile& f) { f.arrays.morphChannels[0].kind = 1; },
          "lack"},
-        {"morph channel kind", [](cSceneFile& f) { f.arrays.morphChannels[0].kind = 11; }, "unknown kind"},
-        {"morph key values", [](cSceneFile& f) { f.arrays.morphKeys[0].end = 9999; }, "value range"},
-        {"frames per row", [](cSceneFile& f) { f.arrays.frameAnimations = {{0.5f, 0.5f, 4, 0}}; }, "frames per row"},
+        {"morph channel kind", [](sSceneFile& f) { f.arrays.morphChannels[0].kind = 11; }, "unknown kind"},
+        {"morph key values", [](sSceneFile& f) { f.arrays.morphKeys[0].end = 9999; }, "value range"},
+        {"frames per row", [](sSceneFile& f) { f.arrays.frameAnimations = {{0.5f, 0.5f, 4, 0}}; }, "frames per row"},
     };
     for (const Case& c : kCases) {
-        cSceneFile file = AnimatedRoom();
+        sSceneFile file = AnimatedRoom();
         c.damage(file);
         const std::vector<uint8_t> bytes = SceneFileToBytes(file);
         ASSERT_FALSE(bytes.empty()) << c.label;
@@ -176,7 +176,7 @@ TEST_F(SceneValidationTest, OutOfRangeFieldsAreRefused) {
 }
 
 TEST_F(SceneValidationTest, TablesAndCountsPastTheFileAreRefused) {
-    const cSceneFile file = AnimatedRoom();
+    const sSceneFile file = AnimatedRoom();
     const std::vector<uint8_t> good = SceneFileToBytes(file);
     const size_t buffers = BufferAreaStart(file);
     struct Case {

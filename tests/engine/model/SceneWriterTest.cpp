@@ -70,7 +70,7 @@ TEST(SceneWriterTest, QuadsAreSizedFromTheirPngFiles) {
     folder.WriteFile("textures/door.png", MakePng(20, 40, true));
     folder.WriteFile("textures/fake.png", "not a picture at all, only text");
     std::string error;
-    const cSceneFile file =
+    const sSceneFile file =
         ParseScene(BuildSceneFromText("quad door texture=door at=1,2,3\nquad big texture=door at=0,0,0 size=5,6",
                                       &error, folder / "textures"));
     ASSERT_TRUE(error.empty()) << error;
@@ -93,7 +93,7 @@ TEST(SceneWriterTest, QuadsAreSizedFromTheirPngFiles) {
 }
 
 TEST(SceneWriterTest, DescriptionsBecomeTheRecordsTheLoaderReads) {
-    const cSceneFile file = ParseScene(BuildScene(R"(
+    const sSceneFile file = ParseScene(BuildScene(R"(
 mesh two format=xyz|normal
   vertex 0 0 0  0 0 -1
   vertex 1 0 0  0 0 -1
@@ -117,7 +117,7 @@ animation fade
   key 0.5 colour=1,1,1,0
 end
 )"));
-    const cSceneArrays& a = file.arrays;
+    const sSceneArrays& a = file.arrays;
     ASSERT_EQ(a.materials.size(), 2u);
     // Start indices count in the index buffer; a stage without its own
     // address record before one that has it wraps.
@@ -156,16 +156,16 @@ end
 }
 
 TEST(SceneWriterTest, ContentWithoutItsBufferDataWritesNothing) {
-    const cSceneFile room = ParseScene(BuildScene(kRoomScene));
+    const sSceneFile room = ParseScene(BuildScene(kRoomScene));
     ASSERT_FALSE(SceneFileToBytes(room).empty());
-    const std::function<void(cSceneFile&)> kDamages[] = {
-        [](cSceneFile& f) { f.vertexData.pop_back(); },
-        [](cSceneFile& f) { f.vertexData[0].pop_back(); },
-        [](cSceneFile& f) { f.indexData[0].pop_back(); },
-        [](cSceneFile& f) { f.indexData.clear(); },
+    const std::function<void(sSceneFile&)> kDamages[] = {
+        [](sSceneFile& f) { f.vertexData.pop_back(); },
+        [](sSceneFile& f) { f.vertexData[0].pop_back(); },
+        [](sSceneFile& f) { f.indexData[0].pop_back(); },
+        [](sSceneFile& f) { f.indexData.clear(); },
     };
     for (size_t i = 0; i < std::size(kDamages); ++i) {
-        cSceneFile file = room;
+        sSceneFile file = room;
         kDamages[i](file);
         EXPECT_TRUE(SceneFileToBytes(file).empty()) << "damage " << i;
     }

@@ -104,7 +104,7 @@ TEST(GameConfigTest, CursorsKeepTheirModelAndHotspot) {
     const auto& cursors = utils.GetData().cursors;
     ASSERT_EQ(cursors.size(), 4u);
     for (const auto& c : kCases) {
-        const cGameConfigCursor& cursor = cursors.at(c.name);
+        const sGameConfigCursor& cursor = cursors.at(c.name);
         EXPECT_EQ(cursor.model, c.model) << c.name;
         EXPECT_EQ(cursor.hasHotspot, c.hasHotspot) << c.name;
         EXPECT_FLOAT_EQ(cursor.hotspot[0], c.x) << c.name;

@@ -21,7 +21,8 @@
 namespace {
 
 // Keeps the byte-swap flag from leaking into other tests.
-struct cSwapScope {
+class cSwapScope {
+public:
     explicit cSwapScope(bool swap) { SetByteSwap(swap); }
     ~cSwapScope() { SetByteSwap(false); }
 };
@@ -34,7 +35,7 @@ constexpr size_t kTypeCount = kBlock + 16;
 constexpr size_t kNameCount = kTypeCount + 12;
 
 // Two packs of the same two text entries, stored and compressed, to damage.
-struct cTwoEntryPacks {
+struct sTwoEntryPacks {
     std::string stored, zipped;
     size_t blockSize = 0, table = 0;
 
@@ -85,13 +86,13 @@ protected:
     }
 
     // Writes "stored.pack" and "zipped.pack" from the mounted folder "two".
-    cTwoEntryPacks MakeTwoEntryPacks() {
+    sTwoEntryPacks MakeTwoEntryPacks() {
         m_folder.WriteFile("two/first.bin", Text(2000));
         m_folder.WriteFile("two/second.bin", Text(3000));
         GetResourceManager()->AddFile("two");
         SavePack("two", "stored.pack", PACK_MODE_STORE);
         SavePack("two", "zipped.pack", PACK_MODE_DEFAULT);
-        cTwoEntryPacks packs;
+        sTwoEntryPacks packs;
         packs.stored = m_folder.ReadFile("stored.pack");
         packs.zipped = m_folder.ReadFile("zipped.pack");
         packs.blockSize = LoadU32(packs.stored, 8);
@@ -230,7 +231,7 @@ TEST_F(PackTest, AnEmptySourceWritesNoMultipackPart) {
 }
 
 TEST_F(PackTest, DamagedPacksAreRefusedWholeWithOneErrorNamingTheFile) {
-    const cTwoEntryPacks p = MakeTwoEntryPacks();
+    const sTwoEntryPacks p = MakeTwoEntryPacks();
     std::string zipFlipped = p.zipped;
     for (size_t i = 18; i < 26; ++i)
         zipFlipped[i] ^= 0x5A;
@@ -296,7 +297,7 @@ TEST_F(PackTest, TheUndamagedPacksMount) {
 }
 
 TEST_F(PackTest, DamagedEntryDataFailsAtLoadWithAnErrorNamingTheResource) {
-    const cTwoEntryPacks p = MakeTwoEntryPacks();
+    const sTwoEntryPacks p = MakeTwoEntryPacks();
     const sPackHeader header = Header("zipped.pack");
     ASSERT_EQ(header.entries.size(), 2u);
     std::string bytes = p.zipped;

@@ -29,7 +29,7 @@ class CameraTest : public cRecordingDeviceTest {
 protected:
     void SetUp() override {
         cRecordingDeviceTest::SetUp();
-        GetGraphics()->SetScreenRect(cIntRect{0, 0, 800, 600});
+        GetGraphics()->SetScreenRect(sIntRect{0, 0, 800, 600});
         manager = GetObjectManager();
     }
     cObjectManager* manager = nullptr;
@@ -130,8 +130,8 @@ class cBoxShape : public cCustomHitShape {
 public:
     explicit cBoxShape(const cBox& box) : m_box(box) {}
     cBox GetBoundingBox() override { return m_box; }
-    bool HitTest(const cRay&) override { return true; }
-    bool RayTest(const cRay& ray, cVector3& hit) override {
+    bool HitTest(const sRay&) override { return true; }
+    bool RayTest(const sRay& ray, cVector3& hit) override {
         hit = ray.origin;
         return true;
     }
@@ -151,7 +151,7 @@ TEST_F(CameraTest, PickRayOfTheManagerCameraFindsTheObjectUnderTheMouse) {
     // The object sits where screen point (100, 80) shows, its box 10 units
     // around its own origin: the ray must be taken into the object's space.
     const float x = 100.0f, y = 80.0f;
-    const cRay at = camera->GetView().ScreenToRay(x, y);
+    const sRay at = camera->GetView().ScreenToRay(x, y);
     ASSERT_NE(at.direction.z, 0.0f);
     const cVector3 centre = at.PointAt(0.5f);
     auto* target = new cGameObject("target", camera);

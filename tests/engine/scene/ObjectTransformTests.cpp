@@ -132,7 +132,7 @@ namespace {
 // A gscene file of one object, "door": a triangle hit shape whose box is
 // (1, 2, 0)..(4, 5, 0).
 void WriteDoorScene(const std::string& path) {
-    cSceneFile scene;
+    sSceneFile scene;
     const std::string name = "door";
     scene.arrays.names.assign(name.begin(), name.end());
     scene.arrays.names.push_back('\0');
@@ -175,8 +175,8 @@ TEST(ObjectTransform, CollisionModelGivesTheBoundsOfAShapeThatExists) {
         EXPECT_EQ(t.GetCollisionModel(), "hall.door");
         EXPECT_EQ(t.GetLocalBounds(), cBox(cVector3(1, 2, 0), cVector3(4, 5, 0)));
         EXPECT_TRUE(t.AreBoundsDirty());
-        EXPECT_TRUE(t.GetCollisionRef().HitTest(cRay(cVector3(2, 3, -1), cVector3(0, 0, 2))));
-        EXPECT_FALSE(t.GetCollisionRef().HitTest(cRay(cVector3(3.9f, 4.9f, -1), cVector3(0, 0, 2))));
+        EXPECT_TRUE(t.GetCollisionRef().HitTest(sRay(cVector3(2, 3, -1), cVector3(0, 0, 2))));
+        EXPECT_FALSE(t.GetCollisionRef().HitTest(sRay(cVector3(3.9f, 4.9f, -1), cVector3(0, 0, 2))));
 
         // A later name that binds nothing keeps the last bounds.
         t.SetCollisionModel("hall.window");

@@ -175,8 +175,8 @@ TEST_F(VisualDrawGlTest, AFlipBookObjectShowsTheFrameItsSequenceReached) {
     EXPECT_FALSE(book->GetVisualAnimator().IsAnyPlaying());
     // The shown frame's box is the object's bounds and hit shape.
     EXPECT_EQ(book->GetTransform().GetLocalBounds(), cBox(cVector3(32, 32, 0), cVector3(48, 48, 0)));
-    EXPECT_TRUE(book->GetTransform().GetCollisionRef().HitTest(cRay(cVector3(40, 40, -5), cVector3(0, 0, 10))));
-    EXPECT_FALSE(book->GetTransform().GetCollisionRef().HitTest(cRay(cVector3(8, 8, -5), cVector3(0, 0, 10))));
+    EXPECT_TRUE(book->GetTransform().GetCollisionRef().HitTest(sRay(cVector3(40, 40, -5), cVector3(0, 0, 10))));
+    EXPECT_FALSE(book->GetTransform().GetCollisionRef().HitTest(sRay(cVector3(8, 8, -5), cVector3(0, 0, 10))));
 }
 
 TEST_F(VisualDrawGlTest, FlipBookPlayLoopAndStopRules) {

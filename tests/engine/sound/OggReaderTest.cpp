@@ -10,7 +10,7 @@ namespace {
 
 // The whole sound decoded once, front to back, by a state of its own.
 std::vector<uint8_t> DecodeOnce(cSoundFormatReader& reader) {
-    cSoundReadState state;
+    sSoundReadState state;
     reader.ResetState(state);
     return ReadAll(reader, state, 4096);
 }
@@ -22,7 +22,7 @@ TEST(OggReader, FormatAndLengthComeFromTheStream) {
     ASSERT_NE(reader, nullptr);
     auto* ogg = dynamic_cast<cOggFormatReader*>(reader.get());
     ASSERT_NE(ogg, nullptr);
-    const cSoundFormat& format = reader->GetFormat();
+    const sSoundFormat& format = reader->GetFormat();
     EXPECT_EQ(format.formatTag, 1);
     EXPECT_EQ(format.channels, 2);
     EXPECT_EQ(format.samplesPerSec, 22050u);
@@ -41,7 +41,7 @@ TEST(OggReader, LoopingShortSoundFillsOneSecondWithRepeats) {
     const auto once = DecodeOnce(*reader);
     ASSERT_EQ(once.size(), 2205u * 2);
 
-    cSoundReadState state;
+    sSoundReadState state;
     state.loop = true;
     reader->ResetState(state);
     std::vector<uint8_t> second(reader->GetFormat().avgBytesPerSec);
@@ -60,7 +60,7 @@ TEST(OggReader, TwoStatesOfOneSoundKeepIndependentPositions) {
     const auto reference = DecodeOnce(*reader);
     // The second channel starts half a second after the first; reads of
     // the two interleave as the sound thread's refills would.
-    cSoundReadState first, second;
+    sSoundReadState first, second;
     reader->ResetState(first);
     reader->ResetState(second);
     std::vector<uint8_t> a, b, buffer(8820);
@@ -84,7 +84,7 @@ TEST(OggReader, SeekSamplesLandsOnTheFrame) {
     auto reader = ProbeBytes(MakeOggBytes(1.0, 1, 22050, 500.0), "seek.ogg");
     ASSERT_NE(reader, nullptr);
     const auto reference = DecodeOnce(*reader);
-    cSoundReadState state;
+    sSoundReadState state;
     reader->ResetState(state);
     std::vector<uint8_t> buffer(2000);
     ASSERT_EQ(reader->Read(state, buffer.data(), 2000), 2000u);
@@ -111,7 +111,7 @@ TEST(OggReader, SoundWithoutSamplesEndsALoopingRead) {
     auto reader = ProbeBytes(MakeOggBytes(0.0, 1, 22050), "silent.ogg");
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->GetDataSize(), 0u);
-    cSoundReadState state;
+    sSoundReadState state;
     state.loop = true;
     reader->ResetState(state);
     std::vector<uint8_t> buffer(44100);

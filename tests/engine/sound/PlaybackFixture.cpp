@@ -26,10 +26,10 @@ void PutTag(std::vector<uint8_t>& out, const char* tag) {
 
 }  // namespace
 
-std::vector<uint8_t> MakeToneWav(const std::vector<cToneSegment>& segments, int channels, int rate,
+std::vector<uint8_t> MakeToneWav(const std::vector<sToneSegment>& segments, int channels, int rate,
                                  double amplitude) {
     std::vector<uint8_t> pcm;
-    for (const cToneSegment& segment : segments) {
+    for (const sToneSegment& segment : segments) {
         const int frames = static_cast<int>(segment.seconds * rate);
         for (int i = 0; i < frames; ++i) {
             const double value = amplitude * std::sin(2.0 * std::numbers::pi * segment.frequency * i / rate);
@@ -59,8 +59,8 @@ std::vector<uint8_t> MakeToneWav(const std::vector<cToneSegment>& segments, int 
 void PlaybackTest::SetUp() {
     GetConfig()->SetText("music_volume", "1");
     GetConfig()->SetText("sound_volume", "1");
-    cSoundDeviceOptions options;
-    options.device = cSoundDeviceOptions::DEVICE_LOOPBACK;
+    sSoundDeviceOptions options;
+    options.device = sSoundDeviceOptions::DEVICE_LOOPBACK;
     options.loopbackRate = kRate;
     options.startThread = false;
     cSoundManager::SetDeviceOptions(options);
@@ -78,7 +78,7 @@ void PlaybackTest::TearDown() {
     for (auto& sound : m_sounds)
         sound->Unload();
     m_sounds.clear();
-    cSoundManager::SetDeviceOptions(cSoundDeviceOptions());
+    cSoundManager::SetDeviceOptions(sSoundDeviceOptions());
 }
 
 cSoundResource* PlaybackTest::Sound(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -15,11 +15,11 @@
 
 // A 16-bit PCM WAV file built in memory: each segment is a sine of its own
 // frequency, so a listener can tell which part of the sound plays.
-struct cToneSegment {
+struct sToneSegment {
     double frequency;
     double seconds;
 };
-std::vector<uint8_t> MakeToneWav(const std::vector<cToneSegment>& segments, int channels = 2, int rate = 44100,
+std::vector<uint8_t> MakeToneWav(const std::vector<sToneSegment>& segments, int channels = 2, int rate = 44100,
                                  double amplitude = 0.25);
 
 

@@ -29,7 +29,7 @@ std::vector<uint8_t> MakeWavBytes(const std::vector<int16_t>& samples, uint16_t 
 }
 
 std::vector<uint8_t> MakeOggBytes(double seconds, uint16_t channels, uint32_t rate, double frequency) {
-    cToneSettings tone;
+    sToneSettings tone;
     tone.seconds = seconds;
     tone.channels = channels;
     tone.rate = rate;
@@ -53,7 +53,7 @@ std::unique_ptr<cSoundFormatReader> ProbeBytes(const std::vector<uint8_t>& bytes
     return GetSoundProbeRegistry()->Probe(MakeStream(bytes), name);
 }
 
-std::vector<uint8_t> ReadAll(cSoundFormatReader& reader, cSoundReadState& state, uint32_t chunk, size_t limit) {
+std::vector<uint8_t> ReadAll(cSoundFormatReader& reader, sSoundReadState& state, uint32_t chunk, size_t limit) {
     std::vector<uint8_t> all;
     std::vector<uint8_t> buffer(chunk);
     while (all.size() < limit) {

@@ -24,5 +24,5 @@ std::shared_ptr<cMemoryStream> MakeStream(const std::vector<uint8_t>& bytes);
 std::unique_ptr<cSoundFormatReader> ProbeBytes(const std::vector<uint8_t>& bytes, const std::string& name);
 
 // Reads until the reader gives nothing or limit bytes were read.
-std::vector<uint8_t> ReadAll(cSoundFormatReader& reader, cSoundReadState& state, uint32_t chunk,
+std::vector<uint8_t> ReadAll(cSoundFormatReader& reader, sSoundReadState& state, uint32_t chunk,
                              size_t limit = 64u << 20);

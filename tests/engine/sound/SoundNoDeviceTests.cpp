@@ -24,8 +24,8 @@ TEST(SoundNoDevice, RunsSilentlyWithOneLoggedLine) {
     stream->Seek(0, eSeekOrigin::Start);
     cSoundResource sound("tone", cResourceSource(stream, ""));
 
-    cSoundDeviceOptions options;
-    options.device = cSoundDeviceOptions::DEVICE_NAMED;
+    sSoundDeviceOptions options;
+    options.device = sSoundDeviceOptions::DEVICE_NAMED;
     options.deviceName = "no such sound device";
     options.startThread = false;
     cSoundManager::SetDeviceOptions(options);
@@ -68,6 +68,6 @@ TEST(SoundNoDevice, RunsSilentlyWithOneLoggedLine) {
         EXPECT_NE(lines[0].find("cSoundImpl: Error!! Unable Initialize sound device!"), std::string::npos);
     }
     sound.Unload();
-    cSoundManager::SetDeviceOptions(cSoundDeviceOptions());
+    cSoundManager::SetDeviceOptions(sSoundDeviceOptions());
     GetConfig()->SetText("music_volume", "1");
 }

@@ -87,7 +87,7 @@ TEST(SoundResource, StreamsFromAWindowOfTheStoredEntry) {
     stream->Seek(100, eSeekOrigin::Start);
     auto reader = GetSoundProbeRegistry()->Probe(stream, "inner.wav");
     ASSERT_NE(reader, nullptr);
-    cSoundReadState state;
+    sSoundReadState state;
     reader->ResetState(state);
     EXPECT_EQ(ReadAll(*reader, state, 256), std::vector<uint8_t>(bytes.begin() + 44, bytes.end()));
 }

@@ -19,8 +19,8 @@ TEST(SoundThread, TicksFinishASoundAndStopWithTheManager) {
     cSoundResource sound("short", cResourceSource(stream, ""));
     sound.AddRef();
 
-    cSoundDeviceOptions options;
-    options.device = cSoundDeviceOptions::DEVICE_LOOPBACK;
+    sSoundDeviceOptions options;
+    options.device = sSoundDeviceOptions::DEVICE_LOOPBACK;
     cSoundManager::SetDeviceOptions(options);
     cSoundManager* manager = GetSoundManager();
     ASSERT_TRUE(manager->IsDeviceOk());
@@ -37,5 +37,5 @@ TEST(SoundThread, TicksFinishASoundAndStopWithTheManager) {
     delete player;
     delete manager;
     sound.Unload();
-    cSoundManager::SetDeviceOptions(cSoundDeviceOptions());
+    cSoundManager::SetDeviceOptions(sSoundDeviceOptions());
 }

@@ -21,10 +21,10 @@ TEST(ToneSynth, NoteNamesFollowEqualTemperament) {
 }
 
 TEST(ToneSynth, JingleLengthIsTheSumOfItsNotes) {
-    std::vector<cToneNote> notes;
+    std::vector<sToneNote> notes;
     ASSERT_TRUE(ParseJingle("C4:0.25,-:0.5,G4:0.25", notes));
     ASSERT_EQ(notes.size(), 3u);
-    cToneSettings tone;
+    sToneSettings tone;
     tone.rate = 8000;
     tone.channels = 2;
     EXPECT_EQ(SynthesizeJingle(notes, tone).size(), 2u * 8000);
@@ -33,7 +33,7 @@ TEST(ToneSynth, JingleLengthIsTheSumOfItsNotes) {
 }
 
 TEST(ToneSynth, TonesStartAndEndSilentSoLoopsDoNotClick) {
-    cToneSettings tone;
+    sToneSettings tone;
     tone.shape = WAVE_SQUARE;
     tone.volume = 1.0;
     tone.rate = 8000;

@@ -85,7 +85,7 @@ TEST(WavReader, GeneratedFilesReadBackInEveryLayout) {
         auto reader = ProbeBytes(MakeWavBytes(samples, c.channels, 22050, c.bits), "ramp.wav");
         ASSERT_NE(reader, nullptr) << c.channels << "ch " << c.bits << "bit";
         ASSERT_NE(dynamic_cast<cWavFormatReader*>(reader.get()), nullptr);
-        const cSoundFormat& format = reader->GetFormat();
+        const sSoundFormat& format = reader->GetFormat();
         EXPECT_EQ(format.formatTag, 1);
         EXPECT_EQ(format.channels, c.channels);
         EXPECT_EQ(format.samplesPerSec, 22050u);
@@ -102,7 +102,7 @@ TEST(WavReader, GeneratedFilesReadBackInEveryLayout) {
         else
             for (int16_t s : samples)
                 expected.push_back(uint8_t((s >> 8) + 128));
-        cSoundReadState state;
+        sSoundReadState state;
         reader->ResetState(state);
         // An odd chunk size: reads still come back as whole frames.
         EXPECT_EQ(ReadAll(*reader, state, 1001), expected);
@@ -175,13 +175,13 @@ TEST(WavReader, PcmIsReadWhateverFormOfFmtChunkCarriesIt) {
         auto reader = ProbeBytes(WavWithFormat(c.fmt, samples), "form.wav");
         ASSERT_NE(reader, nullptr) << c.what;
         EXPECT_EQ(log.ErrorCount(), 0) << c.what;
-        const cSoundFormat& format = reader->GetFormat();
+        const sSoundFormat& format = reader->GetFormat();
         EXPECT_EQ(format.formatTag, 1) << c.what;
         EXPECT_EQ(format.channels, 2) << c.what;
         EXPECT_EQ(format.samplesPerSec, 11025u) << c.what;
         EXPECT_EQ(format.bitsPerSample, 16) << c.what;
         EXPECT_EQ(reader->GetDataStart(), 20u + c.fmt.size() + (c.fmt.size() & 1) + 8u) << c.what;
-        cSoundReadState state;
+        sSoundReadState state;
         reader->ResetState(state);
         EXPECT_EQ(ReadAll(*reader, state, 256), Pcm16Bytes(samples)) << c.what;
     }
@@ -232,7 +232,7 @@ TEST(WavReader, ChunksBeforeDataAreWalkedIncludingOddPadding) {
     auto reader = ProbeBytes(bytes, "list.wav");
     ASSERT_NE(reader, nullptr);
     EXPECT_EQ(reader->GetDataStart(), 44u + sizeof(list));
-    cSoundReadState state;
+    sSoundReadState state;
     reader->ResetState(state);
     EXPECT_EQ(ReadAll(*reader, state, 64), Pcm16Bytes(samples));
 }
@@ -246,7 +246,7 @@ TEST(WavReader, EmptySoundsEndEveryRead) {
         EXPECT_EQ(reader->GetDataSize(), 0u);
         EXPECT_EQ(reader->GetDuration(), 0.0f);
         for (bool loop : {false, true}) {
-            cSoundReadState state;
+            sSoundReadState state;
             state.loop = loop;
             reader->ResetState(state);
             uint8_t buffer[4000];
@@ -272,7 +272,7 @@ TEST(WavReader, AStreamThatRunsDryEndsALoopingRead) {
     stream->Seek(0, eSeekOrigin::Start);
     auto reader = cWavFormatReader::Open(stream, "dry.wav");
     ASSERT_NE(reader, nullptr);
-    cSoundReadState state;
+    sSoundReadState state;
     state.loop = true;
     reader->ResetState(state);
     std::vector<uint8_t> buffer(16000);
@@ -284,7 +284,7 @@ TEST(WavReader, LoopingReadWrapsInsideOneRead) {
     auto reader = ProbeBytes(MakeWavBytes(samples, 1, 8000), "loop.wav");
     ASSERT_NE(reader, nullptr);
     const auto once = Pcm16Bytes(samples);
-    cSoundReadState state;
+    sSoundReadState state;
     state.loop = true;
     reader->ResetState(state);
     reader->SeekSamples(state, 60);
@@ -303,7 +303,7 @@ TEST(WavReader, SeekSamplesMovesToTheFrameAndClampsAtTheEnd) {
     auto reader = ProbeBytes(MakeWavBytes(samples, 2, 8000), "seek.wav");
     ASSERT_NE(reader, nullptr);
     const auto all = Pcm16Bytes(samples);
-    cSoundReadState state;
+    sSoundReadState state;
     reader->ResetState(state);
     reader->SeekSamples(state, 123);
     std::vector<uint8_t> buffer(40);
@@ -322,7 +322,7 @@ TEST(WavReader, TwoStatesOnTwoThreadsKeepTheirOwnPositions) {
     const auto expected = Pcm16Bytes(samples);
     // Odd, different chunk sizes interleave the two readers' seeks and reads.
     auto play = [&](uint32_t chunk, std::vector<uint8_t>& out) {
-        cSoundReadState state;
+        sSoundReadState state;
         reader->ResetState(state);
         out = ReadAll(*reader, state, chunk);
     };

@@ -125,7 +125,7 @@ TEST_F(FontBakerTest, ABakedFontHasASymbolPerCodePointInsideItsNamedPages) {
 
     // A letter shows: the glyph of A has coverage; the space has no width
     // and advances by the font's space.
-    const cFontGlyph* a = font->FindGlyph('A');
+    const sFontGlyph* a = font->FindGlyph('A');
     const sBgraImage& aPage = images[size_t(a->textureIndex)];
     int covered = 0;
     for (int y = a->top; y < a->bottom; ++y)
@@ -135,7 +135,7 @@ TEST_F(FontBakerTest, ABakedFontHasASymbolPerCodePointInsideItsNamedPages) {
     // Letters resting on the baseline end on the same row of their cells,
     // whatever their height, so a line of them sits on one line.
     auto lastCoveredRow = [&](uint32_t code) {
-        const cFontGlyph* glyph = font->FindGlyph(code);
+        const sFontGlyph* glyph = font->FindGlyph(code);
         const sBgraImage& image = images[size_t(glyph->textureIndex)];
         int last = -1;
         for (int y = glyph->top; y < glyph->bottom; ++y)
@@ -149,7 +149,7 @@ TEST_F(FontBakerTest, ABakedFontHasASymbolPerCodePointInsideItsNamedPages) {
     for (uint32_t code : {uint32_t('x'), 0x416u, 0x5D0u})
         EXPECT_EQ(lastCoveredRow(code), baseline) << code;
 
-    const cFontGlyph* space = font->FindGlyph(' ');
+    const sFontGlyph* space = font->FindGlyph(' ');
     EXPECT_EQ(space->right - space->left, 0);
     EXPECT_EQ(space->advanceLeft + space->advanceRight, float(font->GetSpace()));
 

@@ -47,10 +47,10 @@ TEST(FontResourceTest, TheDeclaredFormGivesGlyphsAndMetrics) {
     EXPECT_TRUE(font->GetFilter());
     EXPECT_EQ(font->GetGlyphs().size(), 3u);
     // The second symbol for 65 replaced the first.
-    EXPECT_EQ(*font->FindGlyph(65), (cFontGlyph{0, 0, 12, 24, 1, 0.5f, -1.25f}));
-    EXPECT_EQ(*font->FindGlyph(1488), (cFontGlyph{20, 0, 30, 20, 0, 1.0f, 0.0f}));
+    EXPECT_EQ(*font->FindGlyph(65), (sFontGlyph{0, 0, 12, 24, 1, 0.5f, -1.25f}));
+    EXPECT_EQ(*font->FindGlyph(1488), (sFontGlyph{20, 0, 30, 20, 0, 1.0f, 0.0f}));
     // Two numbers only: the rest of the (new, zeroed) glyph stays.
-    EXPECT_EQ(*font->FindGlyph(66), (cFontGlyph{40, 50, 0, 0, 0, 0.0f, 0.0f}));
+    EXPECT_EQ(*font->FindGlyph(66), (sFontGlyph{40, 50, 0, 0, 0, 0.0f, 0.0f}));
     EXPECT_FALSE(font->HasGlyph(67));
     // The tallest rectangle, unless the element says otherwise.
     EXPECT_EQ(font->GetHeight(), 24);
@@ -74,14 +74,14 @@ TEST(FontResourceTest, ReloadingTheDeclaredFormKeepsOneNamePerTexture) {
 }
 
 // Reads the binary form as a reader of the other byte order would.
-struct cBigEndianFont {
+struct sBigEndianFont {
     std::vector<std::string> names;
     uint32_t height = 0, space = 0;
     float scale = 0;
     bool upper = false;
-    std::map<uint32_t, cFontGlyph> glyphs;
+    std::map<uint32_t, sFontGlyph> glyphs;
 
-    explicit cBigEndianFont(const std::string& bytes) {
+    explicit sBigEndianFont(const std::string& bytes) {
         size_t at = 0;
         auto u32 = [&] {
             uint32_t v = 0;
@@ -103,7 +103,7 @@ struct cBigEndianFont {
         height = u32();
         for (uint32_t n = u32(); n > 0; --n) {
             uint32_t code = u32();
-            cFontGlyph& g = glyphs[code];
+            sFontGlyph& g = glyphs[code];
             g.left = int32_t(u32());
             g.top = int32_t(u32());
             g.right = int32_t(u32());
@@ -119,8 +119,8 @@ struct cBigEndianFont {
     }
 };
 
-std::map<uint32_t, cFontGlyph> Sorted(const cFontResource& font) {
-    return std::map<uint32_t, cFontGlyph>(font.GetGlyphs().begin(), font.GetGlyphs().end());
+std::map<uint32_t, sFontGlyph> Sorted(const cFontResource& font) {
+    return std::map<uint32_t, sFontGlyph>(font.GetGlyphs().begin(), font.GetGlyphs().end());
 }
 
 TEST(FontResourceTest, PackedFontsReadBackWithTheirGlyphsAlsoWhenWrittenSwapped) {
@@ -159,7 +159,7 @@ TEST(FontResourceTest, PackedFontsReadBackWithTheirGlyphsAlsoWhenWrittenSwapped)
     declared->Save(swapped);
     SetByteSwap(false);
     EXPECT_EQ(swapped.GetSize(), plain.GetSize());
-    cBigEndianFont other(Bytes(swapped));
+    sBigEndianFont other(Bytes(swapped));
     EXPECT_EQ(other.glyphs, Sorted(*declared));
     EXPECT_EQ(other.names, declared->GetTextureNames());
     EXPECT_EQ(other.height, 24u);
@@ -247,7 +247,7 @@ TEST(FontResourceTest, GlyphRectanglesOffAFontPageAreRefusedInBothForms) {
         EXPECT_EQ(log.ErrorCount(), c.kept ? 0 : 2);
         // A refused second symbol leaves the first one's glyph as it was.
         if (!c.kept) {
-            EXPECT_EQ(*font->FindGlyph('a'), (cFontGlyph{0, 0, 5, 20, 0, 0.0f, 0.0f}));
+            EXPECT_EQ(*font->FindGlyph('a'), (sFontGlyph{0, 0, 5, 20, 0, 0.0f, 0.0f}));
             EXPECT_EQ(font->GetCellHeight(), 20);
             EXPECT_EQ(font->GetHeight(), 20);
         }

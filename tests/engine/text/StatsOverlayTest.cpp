@@ -92,7 +92,7 @@ TEST_F(StatsOverlayTest, DrawPrintsItsFiguresAtTheTopAndRestoresWhatItChanged) {
     EXPECT_EQ(text.substr(0, 14), "FPS=0.00 (8507");
     const auto glyphs = std::count_if(text.begin(), text.end(), [](char c) { return c != ' ' && c != '\n'; });
 
-    renderer->SetBox(cIntRect{1, 2, 3, 4});
+    renderer->SetBox(sIntRect{1, 2, 3, 4});
     // Both on, so that leaving either switched off shows.
     graphics->SetDepthTest(true);
     graphics->SetLighting(true);
@@ -108,7 +108,7 @@ TEST_F(StatsOverlayTest, DrawPrintsItsFiguresAtTheTopAndRestoresWhatItChanged) {
     EXPECT_EQ(renderer->GetMesh().GetFont(), m_font.get());
     // Three lines of 10 at the top of 768: moved up by 768 - 30.
     EXPECT_EQ(graphics->GetWorldMatrix()(3, 1), 738.0f);
-    EXPECT_EQ(renderer->GetBox(), (cIntRect{1, 2, 3, 4}));
+    EXPECT_EQ(renderer->GetBox(), (sIntRect{1, 2, 3, 4}));
     EXPECT_TRUE(graphics->GetDepthTest());
     EXPECT_TRUE(graphics->GetLighting());
 }

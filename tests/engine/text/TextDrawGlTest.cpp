@@ -47,7 +47,7 @@ protected:
         camera.FaceTowards(cVector3(0.0f, 0.0f, 0.0f));
         m_view.SetCameraMatrix(camera);
         m_view.Apply();
-        GetTextRenderer()->SetBox(cIntRect{0, 0, kSize, kSize});
+        GetTextRenderer()->SetBox(sIntRect{0, 0, kSize, kSize});
     }
     void TearDown() override {
         m_mesh.reset();
@@ -62,7 +62,7 @@ protected:
         m_mesh->SetFlags(meshFlags);
         cTextRenderer* renderer = GetTextRenderer();
         renderer->BuildText(renderer->GetBox(), *m_mesh, text, layoutFlags);
-        ASSERT_TRUE(renderer->Draw(*m_mesh, cTextColor{}));
+        ASSERT_TRUE(renderer->Draw(*m_mesh, sTextColor{}));
     }
 
     // The pixel at x, y of the text's space (y up from the window's bottom).

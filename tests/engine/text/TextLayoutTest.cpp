@@ -23,7 +23,7 @@ namespace {
 // "x:chars" for each line, top line first, joined by '|' ("" for a line
 // without glyphs); x is where the line's first glyph starts.
 std::string Describe(const cTextLayout& layout, const cFontResource& font) {
-    std::map<const cFontGlyph*, char> names;
+    std::map<const sFontGlyph*, char> names;
     for (const auto& [code, glyph] : font.GetGlyphs())
         names[&glyph] = static_cast<char>(code);
     const size_t lines = layout.GetLineCount() ? layout.GetLineCount() : 1;
@@ -115,14 +115,14 @@ protected:
         cRecordingDeviceTest::TearDown();
     }
 
-    std::vector<cTextVertex> Vertices() {
+    std::vector<sTextVertex> Vertices() {
         cDirectXVertexBuffer& buffer = m_mesh->GetVertices();
-        std::vector<cTextVertex> out(buffer.GetCount());
+        std::vector<sTextVertex> out(buffer.GetCount());
         if (out.empty())
             return out;
         const void* p = buffer.Lock(0, 0, eBufferLockKind::ReadOnly);
         if (p)
-            std::memcpy(out.data(), p, out.size() * sizeof(cTextVertex));
+            std::memcpy(out.data(), p, out.size() * sizeof(sTextVertex));
         buffer.Unlock();
         return out;
     }
@@ -137,7 +137,7 @@ protected:
 };
 
 TEST_F(TextMeshTest, GlyphsGoToOneRangePerTextureInTextureOrder) {
-    GetTextRenderer()->BuildText(cIntRect{0, 0, 100, 100}, *m_mesh, u"bab a", 0);
+    GetTextRenderer()->BuildText(sIntRect{0, 0, 100, 100}, *m_mesh, u"bab a", 0);
     const auto& ranges = m_mesh->GetRanges();
     ASSERT_EQ(ranges.size(), 2u);  // page 1 received nothing
     EXPECT_EQ(ranges[0].texture, m_pages[0].get());
@@ -147,7 +147,7 @@ TEST_F(TextMeshTest, GlyphsGoToOneRangePerTextureInTextureOrder) {
     EXPECT_EQ(ranges[1].firstIndex, 12);
     EXPECT_EQ(ranges[1].triangleCount, 4);
 
-    std::vector<cTextVertex> v = Vertices();
+    std::vector<sTextVertex> v = Vertices();
     ASSERT_EQ(v.size(), 16u);  // four glyphs, no room for the others
     // Page 0's quads first: the 'a' at 10 and the one at 33 (after the blank).
     EXPECT_EQ(v[0].x, 10.0f);
@@ -157,7 +157,7 @@ TEST_F(TextMeshTest, GlyphsGoToOneRangePerTextureInTextureOrder) {
     // Quad corners: bottom left, top left, top right, bottom right; the
     // texture coordinates of 'a' (0 0 10 20) in a 64 x 32 image, the bottom
     // one row further down in multi-line layout.
-    const cTextVertex expected[4] = {{10, 0, 0, 0.0f, 21.0f / 32}, {10, 20, 0, 0.0f, 0.0f},
+    const sTextVertex expected[4] = {{10, 0, 0, 0.0f, 21.0f / 32}, {10, 20, 0, 0.0f, 0.0f},
                                      {20, 20, 0, 10.0f / 64, 0.0f}, {20, 0, 0, 10.0f / 64, 21.0f / 32}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(v[i].x, expected[i].x) << i;
@@ -169,9 +169,9 @@ TEST_F(TextMeshTest, GlyphsGoToOneRangePerTextureInTextureOrder) {
 
 TEST_F(TextMeshTest, AnEmptiedTextClaimsNoRoom) {
     cTextRenderer* renderer = GetTextRenderer();
-    renderer->BuildText(cIntRect{0, 0, 100, 100}, *m_mesh, u"aaaaa aaaaa", 0);
+    renderer->BuildText(sIntRect{0, 0, 100, 100}, *m_mesh, u"aaaaa aaaaa", 0);
     EXPECT_EQ(m_mesh->GetBounds().m_max.x, 53.0f);
-    renderer->BuildText(cIntRect{0, 0, 100, 100}, *m_mesh, u"", 0);
+    renderer->BuildText(sIntRect{0, 0, 100, 100}, *m_mesh, u"", 0);
     EXPECT_EQ(m_mesh->GetBounds(), cBox(cVector3(0, 0, 0), cVector3(0, 0, 0)));
     EXPECT_TRUE(m_mesh->GetRanges().empty());
     EXPECT_EQ(m_mesh->GetVertices().GetCount(), 0u);
@@ -189,7 +189,7 @@ TEST_F(TextMeshTest, AFontWithAMissingTextureBuildsNothingAndSaysSo) {
     cTextMesh mesh;
     mesh.SetFont(font.get());
     cLogCapture log;
-    GetTextRenderer()->BuildText(cIntRect{0, 0, 100, 100}, mesh, u"bb", 0);
+    GetTextRenderer()->BuildText(sIntRect{0, 0, 100, 100}, mesh, u"bb", 0);
     EXPECT_TRUE(log.Contains("font texture missing in font: gappy"));
     EXPECT_TRUE(mesh.GetRanges().empty());
     EXPECT_EQ(mesh.GetVertices().GetCount(), 0u);
@@ -229,10 +229,10 @@ TEST_F(TextMeshTest, TheFontTableBindsRegisteredFontsAndFallsBackToTheSmallestId
 
 TEST_F(TextMeshTest, PrintfKeepsAtMost999Units) {
     cTextRenderer* renderer = GetTextRenderer();
-    renderer->SetBox(cIntRect{0, 0, 100, 100});
+    renderer->SetBox(sIntRect{0, 0, 100, 100});
     renderer->SetDefaultFont(m_font.get());
     // One word wider than the box: it stays whole on its line.
-    EXPECT_TRUE(renderer->Printf(0, cTextColor{}, "%s%s", std::string(1000, 'a').c_str(), "b"));
+    EXPECT_TRUE(renderer->Printf(0, sTextColor{}, "%s%s", std::string(1000, 'a').c_str(), "b"));
     EXPECT_EQ(renderer->GetMesh().GetVertices().GetCount(), 999u * 4);
     EXPECT_EQ(renderer->GetMesh().GetRanges().size(), 1u);  // the 'b' on page 2 was cut
     renderer->SetDefaultFont(nullptr);
@@ -245,18 +245,18 @@ TEST_F(TextMeshTest, ATextLongerThanTheQuadIndexBufferDrawsInPieces) {
     for (int i = 0; i < 10000; ++i)
         text += u"ab";
     cTextRenderer* renderer = GetTextRenderer();
-    renderer->BuildText(cIntRect{0, 0, 100, 100}, *m_mesh, text, kTextLayoutSingleLine);
+    renderer->BuildText(sIntRect{0, 0, 100, 100}, *m_mesh, text, kTextLayoutSingleLine);
     EXPECT_EQ(m_mesh->GetVertices().GetCount(), 80000u);
 
     std::u16string longer(20000, u'a');
     cTextMesh single;
     single.SetFont(m_font.get());
-    renderer->BuildText(cIntRect{0, 0, 100, 100}, single, longer, kTextLayoutSingleLine);
+    renderer->BuildText(sIntRect{0, 0, 100, 100}, single, longer, kTextLayoutSingleLine);
 
     cLogCapture log;
     Backend().ClearCalls();
-    ASSERT_TRUE(renderer->Draw(*m_mesh, cTextColor{}));
-    ASSERT_TRUE(renderer->Draw(single, cTextColor{}));
+    ASSERT_TRUE(renderer->Draw(*m_mesh, sTextColor{}));
+    ASSERT_TRUE(renderer->Draw(single, sTextColor{}));
     std::vector<uint32_t> triangles;
     for (const sGpuCall& call : Backend().GetCalls())
         if (call.kind == GPU_CALL_DRAW_INDEXED)

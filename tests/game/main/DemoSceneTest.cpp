@@ -20,8 +20,8 @@
 namespace {
 
 // A ray straight into the screen at a pixel of the 800 x 600 room.
-cRay PickAt(float x, float y) {
-    return cRay(cVector3(x, y, -100.0f), cVector3(0.0f, 0.0f, 200.0f));
+sRay PickAt(float x, float y) {
+    return sRay(cVector3(x, y, -100.0f), cVector3(0.0f, 0.0f, 200.0f));
 }
 
 TEST(DemoSceneTest, PackedRoomLoadsAndItsHitShapesAnswer) {

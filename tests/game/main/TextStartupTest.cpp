@@ -62,7 +62,7 @@ TEST_F(TextStartupTest, PackedDemoFontsBindAndTheOverlayDrawsWithThem) {
     ASSERT_EQ(text->GetFonts().size(), 2u);
     EXPECT_EQ(text->GetFonts().at(0)->GetName(), "default");
     EXPECT_EQ(text->GetFonts().at(1)->GetName(), "title");
-    EXPECT_EQ(text->GetBox(), (cIntRect{0, 0, 512, 384}));
+    EXPECT_EQ(text->GetBox(), (sIntRect{0, 0, 512, 384}));
     cFontResource* font = text->GetMesh().GetFont();
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->GetName(), "default");

@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kRate = 44100;
 
-cSoundDeviceOptions LoopbackOptions() {
-    cSoundDeviceOptions options;
-    options.device = cSoundDeviceOptions::DEVICE_LOOPBACK;
+sSoundDeviceOptions LoopbackOptions() {
+    sSoundDeviceOptions options;
+    options.device = sSoundDeviceOptions::DEVICE_LOOPBACK;
     options.loopbackRate = kRate;
     options.loopbackFloat = true;
     options.startThread = false;
@@ -158,8 +158,8 @@ TEST(SoundBackEnd, RefusedDataIsLoggedAndReported) {
 }
 
 TEST(SoundBackEnd, MissingDeviceLeavesThePoolEmpty) {
-    cSoundDeviceOptions options;
-    options.device = cSoundDeviceOptions::DEVICE_NAMED;
+    sSoundDeviceOptions options;
+    options.device = sSoundDeviceOptions::DEVICE_NAMED;
     options.deviceName = "no such sound device";
     options.startThread = false;
     cLogCapture log;

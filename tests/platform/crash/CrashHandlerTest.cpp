@@ -65,13 +65,15 @@ __attribute__((noinline)) int CrashTestRecurse(int depth) {
 
 // A pure virtual call: the base's constructor reaches the function before the
 // derived part exists.
-struct cPureBase {
+class cPureBase {
+public:
     cPureBase() { CallHook(); }
     virtual ~cPureBase() = default;
     virtual void Hook() = 0;
     __attribute__((noinline)) void CallHook() { Hook(); }
 };
-struct cPureDerived : cPureBase {
+class cPureDerived : public cPureBase {
+public:
     void Hook() override {}
 };
 
@@ -81,7 +83,7 @@ __attribute__((noinline)) void CrashTestPureVirtualCall() {
 
 namespace {
 
-struct cChildResult {
+struct sForkResult {
     bool killedBySignal = false;
     int signal = 0;
     int exitCode = -1;
@@ -89,7 +91,7 @@ struct cChildResult {
 
 // Runs body in a child process with its standard error going to stderrPath
 // and without core dumps, and tells how the child ended.
-cChildResult RunChild(const std::function<void()>& body, const std::string& stderrPath) {
+sForkResult RunChild(const std::function<void()>& body, const std::string& stderrPath) {
     pid_t pid = ::fork();
     if (pid == 0) {
         struct rlimit noCore {0, 0};
@@ -99,7 +101,7 @@ cChildResult RunChild(const std::function<void()>& body, const std::string& stde
         body();
         ::_exit(77);  // the body was meant to crash
     }
-    cChildResult result;
+    sForkResult result;
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
         return result;
@@ -184,7 +186,7 @@ TEST(CrashHandlerTest, EachFatalSignalWritesAReportAndEndsTheProcessWithIt) {
         cTempFolder temp;
         std::string reports = temp / "user";
         long long before = LocalSecondsNow();
-        cChildResult child = RunChild(
+        sForkResult child = RunChild(
             [&] {
                 InstallCrashHandler(reports, "");
                 c.crash(temp);
@@ -222,7 +224,7 @@ TEST(CrashHandlerTest, EachFatalSignalWritesAReportAndEndsTheProcessWithIt) {
 
 TEST(CrashHandlerTest, StackOverflowIsReportedFromTheAlternateStack) {
     cTempFolder temp;
-    cChildResult child = RunChild(
+    sForkResult child = RunChild(
         [&] {
             InstallCrashHandler(temp.Path(), "");
             CrashTestRecurse(0);
@@ -238,7 +240,7 @@ TEST(CrashHandlerTest, StackOverflowIsReportedFromTheAlternateStack) {
 
 TEST(CrashHandlerTest, WorkerThreadWithItsOwnCrashStackReportsAStackOverflow) {
     cTempFolder temp;
-    cChildResult child = RunChild(
+    sForkResult child = RunChild(
         [&] {
             InstallCrashHandler(temp.Path(), "");
             std::thread worker([] {
@@ -258,7 +260,7 @@ TEST(CrashHandlerTest, CrashLineIsAppendedToTheLogFile) {
     cTempFolder temp;
     const std::string kEarlier = "======== game Log ========\n\n10:00:00        5 > 1 > Engine is initialized.\n";
     temp.WriteFile("game_0.txt", kEarlier);
-    cChildResult child = RunChild(
+    sForkResult child = RunChild(
         [&] {
             InstallCrashHandler(temp.Path(), temp / "game_0.txt");
             CrashTestNullWrite();
@@ -283,7 +285,7 @@ TEST(CrashHandlerTest, WithoutAReportFileTheLogStillGetsTheFaultAndStack) {
     cTempFolder temp;
     temp.WriteFile("not_a_folder", "x");
     temp.WriteFile("game_0.txt", "");
-    cChildResult child = RunChild(
+    sForkResult child = RunChild(
         [&] {
             InstallCrashHandler(temp / "not_a_folder/reports", temp / "game_0.txt");
             CrashTestDivideByZero();
@@ -300,7 +302,7 @@ TEST(CrashHandlerTest, UnusableFolderSendsTheReportToStandardError) {
     cTempFolder temp;
     temp.WriteFile("not_a_folder", "x");
     std::string folder = temp / "not_a_folder/reports";
-    cChildResult child = RunChild(
+    sForkResult child = RunChild(
         [&] {
             if (InstallCrashHandler(folder, ""))
                 ::_exit(78);  // the folder should have been refused

@@ -11,7 +11,8 @@
 
 namespace {
 
-struct cRecordedDevice {
+class cRecordedDevice {
+public:
     cGpuDevice device;
     cRecordingBackend* backend = nullptr;
 
