@@ -33,7 +33,8 @@ void BM_Adler32_Ours(benchmark::State& state) {
 void BM_Adler32_Zlib(benchmark::State& state) {
     const auto& data = Data();
     for (auto _ : state)
-        benchmark::DoNotOptimize(adler32(adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())));
+        benchmark::DoNotOptimize(
+            adler32(adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
 }
 

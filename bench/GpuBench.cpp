@@ -44,7 +44,8 @@ struct sScene {
         uint32_t seed = 12345;
         auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
         for (int i = 0; i < kQuads; ++i) {
-            float x = static_cast<float>(next() % (kSize - 16)), y = static_cast<float>(next() % (kSize - 16));
+            float x = static_cast<float>(next() % (kSize - 16)),
+                  y = static_cast<float>(next() % (kSize - 16));
             vertices.push_back({x, y, 0.5f, 1, 0, 0});
             vertices.push_back({x + 16, y, 0.5f, 1, 1, 0});
             vertices.push_back({x + 16, y + 16, 0.5f, 1, 1, 1});
@@ -76,7 +77,6 @@ std::vector<uint16_t> QuadIndices() {
     FillQuadIndices(idx);
     return idx;
 }
-
 
 // The layer's side: a device on its own window.
 class cLayerSide {
@@ -173,14 +173,16 @@ public:
         if (!m_context)
             return false;
         SDL_GL_MakeCurrent(m_window, m_context);
-        const char* vs = "#version 330 core\n"
-                         "layout(location = 0) in vec4 aPos; layout(location = 1) in vec2 aTex;\n"
-                         "uniform vec2 uSize; out vec2 vTex;\n"
-                         "void main() { gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0,"
-                         " 1.0 - aPos.y / uSize.y * 2.0, aPos.z, 1.0); vTex = aTex; }\n";
-        const char* fs = "#version 330 core\n"
-                         "uniform sampler2D uTex; uniform vec4 uColor; in vec2 vTex; out vec4 o;\n"
-                         "void main() { o = texture(uTex, vTex) * uColor; }\n";
+        const char* vs =
+            "#version 330 core\n"
+            "layout(location = 0) in vec4 aPos; layout(location = 1) in vec2 aTex;\n"
+            "uniform vec2 uSize; out vec2 vTex;\n"
+            "void main() { gl_Position = vec4(aPos.x / uSize.x * 2.0 - 1.0,"
+            " 1.0 - aPos.y / uSize.y * 2.0, aPos.z, 1.0); vTex = aTex; }\n";
+        const char* fs =
+            "#version 330 core\n"
+            "uniform sampler2D uTex; uniform vec4 uColor; in vec2 vTex; out vec4 o;\n"
+            "void main() { o = texture(uTex, vTex) * uColor; }\n";
         m_program = glCreateProgram();
         glAttachShader(m_program, Compile(GL_VERTEX_SHADER, vs));
         glAttachShader(m_program, Compile(GL_FRAGMENT_SHADER, fs));
@@ -192,8 +194,8 @@ public:
         glGenTextures(kTextures, m_textures);
         for (int t = 0; t < kTextures; ++t) {
             glBindTexture(GL_TEXTURE_2D, m_textures[t]);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSide, kTextureSide, 0, GL_BGRA,
-                         GL_UNSIGNED_BYTE, scene.texels[t].data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSide, kTextureSide, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         scene.texels[t].data());
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -253,7 +255,7 @@ private:
     GLint m_colorLoc = -1;
 };
 
-} // namespace
+}  // namespace
 
 static void BM_Gpu_BareGlQuadFrame(benchmark::State& state) {
     cBareSide bare;
@@ -261,7 +263,7 @@ static void BM_Gpu_BareGlQuadFrame(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    bare.Frame();   // shader compilation and first uploads stay out of the time
+    bare.Frame();  // shader compilation and first uploads stay out of the time
     for (auto _ : state)
         bare.Frame();
     state.SetItemsProcessed(state.iterations() * kQuads);
@@ -287,7 +289,7 @@ static void BM_Gpu_LayerOverBareGl(benchmark::State& state) {
         state.SkipWithError("no GL context");
         return;
     }
-    bare.Frame();   // first uploads and program builds stay out of the sums
+    bare.Frame();  // first uploads and program builds stay out of the sums
     layer.Frame();
     double bareSeconds = 0, layerSeconds = 0;
     for (auto _ : state) {

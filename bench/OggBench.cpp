@@ -56,13 +56,16 @@ size_t MemoryRead(void* buffer, size_t size, size_t count, void* source) {
 
 int MemorySeek(void* source, ogg_int64_t offset, int whence) {
     auto* file = static_cast<sMemoryFile*>(source);
-    const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(file->position)
-                                                                     : int64_t(file->bytes->size());
+    const int64_t base = whence == SEEK_SET   ? 0
+                         : whence == SEEK_CUR ? int64_t(file->position)
+                                              : int64_t(file->bytes->size());
     file->position = size_t(std::clamp<int64_t>(base + offset, 0, int64_t(file->bytes->size())));
     return 0;
 }
 
-long MemoryTell(void* source) { return long(static_cast<sMemoryFile*>(source)->position); }
+long MemoryTell(void* source) {
+    return long(static_cast<sMemoryFile*>(source)->position);
+}
 
 void BM_OggPlainOvRead(benchmark::State& state) {
     const auto& bytes = OggBytes();
@@ -81,7 +84,8 @@ void BM_OggPlainOvRead(benchmark::State& state) {
             size_t filled = 0;
             while (filled < buffer.size()) {
                 int link = 0;
-                const long got = ov_read(&vf, buffer.data() + filled, int(buffer.size() - filled), 0, 2, 1, &link);
+                const long got =
+                    ov_read(&vf, buffer.data() + filled, int(buffer.size() - filled), 0, 2, 1, &link);
                 if (got <= 0)
                     break;
                 filled += size_t(got);

@@ -52,8 +52,9 @@ struct sRandom {
 std::string TextEntry(int index, size_t size) {
     std::string text;
     sRandom random{0x9E3779B9u * uint32_t(index + 1)};
-    static const char* const kWords[] = {"door", "key", "lamp", "garden", "letter", "stair", "clock", "mirror",
-                                         "window", "candle", "map", "coin", "rope", "chest", "bridge", "tower"};
+    static const char* const kWords[] = {"door",  "key",    "lamp",   "garden", "letter", "stair",
+                                         "clock", "mirror", "window", "candle", "map",    "coin",
+                                         "rope",  "chest",  "bridge", "tower"};
     while (text.size() < size) {
         const uint32_t state = random.Next();
         text += kWords[state >> 28];
@@ -71,11 +72,12 @@ std::string XmlEntry(int index, int objects) {
     std::string xml = "<?xml version=\"1.0\"?>\n<location name=\"room" + std::to_string(index) + "\">\n";
     for (int i = 0; i < objects; ++i) {
         const uint32_t r = random.Next();
-        xml += "  <object name=\"item" + std::to_string(i) + "\" x=\"" + std::to_string(r % 1024) + "\" y=\"" +
-               std::to_string((r >> 10) % 768) + "\" layer=\"" + std::to_string((r >> 20) % 8) + "\">\n";
+        xml += "  <object name=\"item" + std::to_string(i) + "\" x=\"" + std::to_string(r % 1024) +
+               "\" y=\"" + std::to_string((r >> 10) % 768) + "\" layer=\"" + std::to_string((r >> 20) % 8) +
+               "\">\n";
         xml += "    <hint text=\"" + TextEntry(int(r % 97), 40 + (r >> 26)) + "\"/>\n";
-        xml += "    <action verb=\"use\" script=\"scripts\\room" + std::to_string(index) + "_" + std::to_string(i) +
-               ".txt\" once=\"" + ((r & 1) ? "true" : "false") + "\"/>\n  </object>\n";
+        xml += "    <action verb=\"use\" script=\"scripts\\room" + std::to_string(index) + "_" +
+               std::to_string(i) + ".txt\" once=\"" + ((r & 1) ? "true" : "false") + "\"/>\n  </object>\n";
     }
     return xml + "</location>\n";
 }
@@ -104,16 +106,18 @@ std::string ModelEntry(int index, int grid) {
     for (int y = 0; y <= grid; ++y)
         for (int x = 0; x <= grid; ++x) {
             const double h = 3.0 * std::sin(x * 0.3 + index) * std::cos(y * 0.2);
-            text += "  vertex " + std::to_string(x * 1.5) + " " + std::to_string(h) + " " + std::to_string(y * 1.5) +
-                    " " + std::to_string(-0.3 * std::cos(x * 0.3 + index)) + " 0.95 " +
-                    std::to_string(0.2 * std::sin(y * 0.2)) + " " + std::to_string(double(x) / grid) + " " +
-                    std::to_string(double(y) / grid) + "\n";
+            text += "  vertex " + std::to_string(x * 1.5) + " " + std::to_string(h) + " " +
+                    std::to_string(y * 1.5) + " " + std::to_string(-0.3 * std::cos(x * 0.3 + index)) +
+                    " 0.95 " + std::to_string(0.2 * std::sin(y * 0.2)) + " " +
+                    std::to_string(double(x) / grid) + " " + std::to_string(double(y) / grid) + "\n";
         }
     for (int y = 0; y < grid; ++y)
         for (int x = 0; x < grid; ++x) {
             const int a = y * (grid + 1) + x, b = a + 1, c = a + grid + 1, d = c + 1;
-            text += "  triangle " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(d) + "\n";
-            text += "  triangle " + std::to_string(a) + " " + std::to_string(d) + " " + std::to_string(c) + "\n";
+            text +=
+                "  triangle " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(d) + "\n";
+            text +=
+                "  triangle " + std::to_string(a) + " " + std::to_string(d) + " " + std::to_string(c) + "\n";
         }
     text += "  material stage=ground\nend\n";
     std::string error;
@@ -134,7 +138,8 @@ std::string SoundEntry(int index, bool ogg) {
         notes.push_back({220.0 * std::pow(2.0, ((index * 5 + i * 7) % 24) / 12.0), 0.125});
     const std::vector<int16_t> samples = SynthesizeJingle(notes, tone);
     cMemoryStream out;
-    const bool written = ogg ? WriteOggVorbis(out, samples, 1, tone.rate, 0.3f) : WriteWav(out, samples, 1, tone.rate);
+    const bool written =
+        ogg ? WriteOggVorbis(out, samples, 1, tone.rate, 0.3f) : WriteWav(out, samples, 1, tone.rate);
     if (!written)
         std::abort();
     return std::string(reinterpret_cast<const char*>(out.GetData()), out.GetSize());
@@ -187,7 +192,8 @@ public:
         cResourceManager* manager = GetResourceManager();
         manager->AddFile(folder + "/data");
         {
-            cFileStream out(folder + "/data.pack", FILE_CREATE_ALWAYS, FILE_ACCESS_READ | FILE_ACCESS_WRITE, 0);
+            cFileStream out(folder + "/data.pack", FILE_CREATE_ALWAYS, FILE_ACCESS_READ | FILE_ACCESS_WRITE,
+                            0);
             manager->SaveFile(folder + "/data", out, PACK_MODE_DEFAULT);
         }
         manager->AddFile(folder + "/data.pack");
@@ -208,8 +214,8 @@ public:
             const bool compressed = header.tables.archivers[e.archiverIndex] == "Zlib";
             zlib.push_back(compressed);
             if (compressed) {
-                const uint32_t size = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-                                      uint32_t(bytes[3]) << 24;
+                const uint32_t size = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 |
+                                      uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
                 encoded.emplace_back(bytes.begin() + 4, bytes.end());
                 decoded.emplace_back(size);
             } else {
@@ -222,8 +228,9 @@ public:
         // The decoded bytes, for the raw compressing side.
         for (size_t i = 0; i < encoded.size(); ++i) {
             uLongf length = decoded[i].size();
-            if (zlib[i] && (::uncompress(decoded[i].data(), &length, encoded[i].data(), encoded[i].size()) != Z_OK ||
-                            length != decoded[i].size()))
+            if (zlib[i] &&
+                (::uncompress(decoded[i].data(), &length, encoded[i].data(), encoded[i].size()) != Z_OK ||
+                 length != decoded[i].size()))
                 std::abort();
         }
     }

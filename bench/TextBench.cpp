@@ -28,7 +28,8 @@ public:
     bool Load() override {
         std::vector<uint32_t> texels(256 * 64, 0xFFFFFFFFu);
         auto texture = std::make_unique<cDirectXTexture>();
-        texture->CreateFromPixels(256, 64, PIXEL_FORMAT_A8R8G8B8, reinterpret_cast<const uint8_t*>(texels.data()),
+        texture->CreateFromPixels(256, 64, PIXEL_FORMAT_A8R8G8B8,
+                                  reinterpret_cast<const uint8_t*>(texels.data()),
                                   uint32_t(texels.size() * 4), 256 * 4);
         SetTexture(std::move(texture));
         return true;
@@ -62,7 +63,8 @@ std::u16string Text1000() {
         seed = seed * 1664525u + 1013904223u;
         const int length = 2 + int(seed >> 28) % 8;
         for (int i = 0; i < length; ++i)
-            text += char16_t((i == 0 && (seed & 1)) ? u'A' + (seed >> 8) % 26 : u'a' + (seed >> (i + 4)) % 26);
+            text +=
+                char16_t((i == 0 && (seed & 1)) ? u'A' + (seed >> 8) % 26 : u'a' + (seed >> (i + 4)) % 26);
         text += (seed >> 20) % 9 == 0 ? u". " : u" ";
     }
     text.resize(1000);

@@ -65,7 +65,8 @@ void BM_PngStb(benchmark::State& state) {
     const auto bytes = Bytes(Files().png);
     for (auto _ : state) {
         int width = 0, height = 0, components = 0;
-        stbi_uc* rgba = stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &components, 4);
+        stbi_uc* rgba =
+            stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &components, 4);
         if (!rgba)
             state.SkipWithError("png not decoded");
         benchmark::DoNotOptimize(rgba);

@@ -32,14 +32,17 @@ std::string MakeDocument(int objects) {
         state = state * 1664525u + 1013904223u;
         return (state >> 8) % range;
     };
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene name=\"harbour_day\" version=\"3\">\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<scene name=\"harbour_day\" version=\"3\">\n";
     for (int i = 0; i < objects;) {
-        text += "\t<group name=\"group_" + std::to_string(i) + "\" layer=\"" + std::to_string(next(8)) + "\">\n";
+        text +=
+            "\t<group name=\"group_" + std::to_string(i) + "\" layer=\"" + std::to_string(next(8)) + "\">\n";
         for (int j = 0; j < 20 && i < objects; ++j, ++i) {
-            text += "\t\t<object id=\"" + std::to_string(i) + "\" name=\"barrel_" + std::to_string(next(1000)) +
-                    "\" x=\"" + std::to_string(next(1024)) + ".5\" y=\"" + std::to_string(next(768)) +
-                    "\" texture=\"textures\\props\\barrel_" + std::to_string(next(50)) +
-                    ".png\" visible=\"true\" sort=\"" + std::to_string(next(10000)) + "\"";
+            text += "\t\t<object id=\"" + std::to_string(i) + "\" name=\"barrel_" +
+                    std::to_string(next(1000)) + "\" x=\"" + std::to_string(next(1024)) + ".5\" y=\"" +
+                    std::to_string(next(768)) + "\" texture=\"textures\\props\\barrel_" +
+                    std::to_string(next(50)) + ".png\" visible=\"true\" sort=\"" +
+                    std::to_string(next(10000)) + "\"";
             switch (next(4)) {
             case 0:
                 text += "/>\n";

@@ -4,10 +4,14 @@
 
 const char* GetOrientationName(int orientation) {
     switch (orientation) {
-        case kOrientationLandscapeLeft: return "ORIENTATION_LANDSCAPE_LEFT";
-        case kOrientationLandscapeRight: return "ORIENTATION_LANDSCAPE_RIGHT";
-        case kOrientationPortraitBottom: return "ORIENTATION_PORTRAIT_BOTTOM";
-        default: return "ORIENTATION_DISABLED";
+    case kOrientationLandscapeLeft:
+        return "ORIENTATION_LANDSCAPE_LEFT";
+    case kOrientationLandscapeRight:
+        return "ORIENTATION_LANDSCAPE_RIGHT";
+    case kOrientationPortraitBottom:
+        return "ORIENTATION_PORTRAIT_BOTTOM";
+    default:
+        return "ORIENTATION_DISABLED";
     }
 }
 

@@ -13,12 +13,9 @@ struct sPlatformRow {
 
 // By platform index. The retina build shares the iPhone's data.
 constexpr sPlatformRow kPlatforms[cBuildInfo::kPlatformCount] = {
-    {"_mac", 1024, 768, 1024, 768, "_mac"},
-    {"_iphone", 480, 320, 480, 320, "_iphone"},
-    {"_retina", 960, 640, 960, 640, "_iphone"},
-    {"_ipad", 1024, 768, 1024, 768, "_ipad"},
-    {"_android_s", 480, 320, 480, 320, "_android_s"},
-    {"", 1024, 768, 1024, 768, ""},
+    {"_mac", 1024, 768, 1024, 768, "_mac"},           {"_iphone", 480, 320, 480, 320, "_iphone"},
+    {"_retina", 960, 640, 960, 640, "_iphone"},       {"_ipad", 1024, 768, 1024, 768, "_ipad"},
+    {"_android_s", 480, 320, 480, 320, "_android_s"}, {"", 1024, 768, 1024, 768, ""},
 };
 
 constexpr const char* kProductName = "Quenwick_Ossivane";
@@ -95,7 +92,7 @@ void SetProfileVariables(const cProfileVariables* source) {
 }
 
 bool IsChapterFinished(int kind) {
-    const char* variable = kind == CHAPTER_MAIN ? "global.game_finished"
+    const char* variable = kind == CHAPTER_MAIN    ? "global.game_finished"
                            : kind == CHAPTER_BONUS ? "global.vx_finished"
                                                    : nullptr;
     if (!variable || !g_profileVariables)

@@ -25,7 +25,9 @@ constexpr int kJoystickLimit = 15;
 // Names the input's activation handler in the application's list.
 constexpr int kActivationOperation = 1;
 
-bool IsSet(const uint8_t* state, int index) { return state[index] != 0; }
+bool IsSet(const uint8_t* state, int index) {
+    return state[index] != 0;
+}
 
 }  // namespace
 
@@ -49,7 +51,9 @@ cAppHandler cInput::ActivationHandler() {
     return cAppHandler(this, kActivationOperation, [this](int active) { OnActivate(active != 0); });
 }
 
-cInput* GetInput() { return cInput::Get(); }
+cInput* GetInput() {
+    return cInput::Get();
+}
 
 bool cInput::Init(bool withJoysticks, cApplication* application) {
     if (application && application != m_application) {
@@ -114,8 +118,7 @@ void cInput::TakeCombinedKeys() {
     now[kCombinedAlt] = IsSet(keys, kDikLeftAlt) || IsSet(keys, kDikRightAlt);
     now[kCombinedCtrl] = IsSet(keys, kDikLeftCtrl) || IsSet(keys, kDikRightCtrl);
     now[kCombinedShift] = IsSet(keys, kDikLeftShift) || IsSet(keys, kDikRightShift);
-    combined.changed =
-        std::memcmp(now, combined.Previous(), static_cast<size_t>(combined.limit)) != 0;
+    combined.changed = std::memcmp(now, combined.Previous(), static_cast<size_t>(combined.limit)) != 0;
     const int lastKey = m_states[kInputKeyboard].limit;
     now[kAnyIndex] = std::any_of(keys, keys + lastKey + 1, [](uint8_t b) { return b != 0; });
 }
@@ -197,7 +200,9 @@ bool cInput::GetTypedText(std::u16string& out) const {
     return !out.empty();
 }
 
-int cInput::GetJoystickCount() const { return m_joysticks->GetCount(); }
+int cInput::GetJoystickCount() const {
+    return m_joysticks->GetCount();
+}
 
 void cInput::OnKey(int scancode, bool down) {
     cLockGuard lock(m_lock);

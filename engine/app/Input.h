@@ -54,7 +54,9 @@ constexpr int kInputMaxJoysticks = 4;
 constexpr int kInputPointer = 7;
 constexpr int kInputDeviceCount = 8;
 
-constexpr int InputCode(int device, int index) { return device * 256 + index; }
+constexpr int InputCode(int device, int index) {
+    return device * 256 + index;
+}
 
 // Combined-key indices and codes.
 constexpr int kCombinedEnter = 0;

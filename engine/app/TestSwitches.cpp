@@ -14,8 +14,8 @@ struct sSwitchWord {
 };
 
 constexpr sSwitchWord kSwitchWords[] = {
-    {"-location", TEST_SWITCH_LOCATION}, {"-minigame", TEST_SWITCH_MINIGAME}, {"-form", TEST_SWITCH_FORM},
-    {"-movie", TEST_SWITCH_MOVIE},       {"-load", TEST_SWITCH_LOAD},         {"-empty", TEST_SWITCH_EMPTY},
+    {"-location", TEST_SWITCH_LOCATION},   {"-minigame", TEST_SWITCH_MINIGAME}, {"-form", TEST_SWITCH_FORM},
+    {"-movie", TEST_SWITCH_MOVIE},         {"-load", TEST_SWITCH_LOAD},         {"-empty", TEST_SWITCH_EMPTY},
     {"-test_load", TEST_SWITCH_TEST_LOAD},
 };
 
@@ -70,7 +70,8 @@ sTestSwitches ParseTestSwitches(const std::vector<std::string>& words) {
         if (words.size() > 1)
             result.m_name = words[1];
         break;
-    default: break;  // the others take no arguments
+    default:
+        break;  // the others take no arguments
     }
     if (result.m_switch == TEST_SWITCH_LOCATION)
         ParseLocation(words, result);

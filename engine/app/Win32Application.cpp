@@ -18,10 +18,14 @@ namespace {
 // -1 for buttons without one.
 int DoubleClickIndex(eMouseButton button) {
     switch (button) {
-        case eMouseButton::Left: return 0;
-        case eMouseButton::Middle: return 1;
-        case eMouseButton::Right: return 2;
-        default: return -1;
+    case eMouseButton::Left:
+        return 0;
+    case eMouseButton::Middle:
+        return 1;
+    case eMouseButton::Right:
+        return 2;
+    default:
+        return -1;
     }
 }
 
@@ -183,77 +187,77 @@ bool cWin32Application::PollRaiseRequests() {
 void cWin32Application::OnWindowEvent(const sWindowEvent& event) {
     cInput* input = InputIfCreated();
     switch (event.type) {
-        case WINDOW_EVENT_QUIT:
-            LOG_INFO("Got a quit request");
+    case WINDOW_EVENT_QUIT:
+        LOG_INFO("Got a quit request");
+        m_quitMessage = true;
+        break;
+    case WINDOW_EVENT_CLOSE:
+        LOG_INFO("Got a close request");
+        if (!m_closeHandler.IsEmpty())
+            m_closeHandler.Invoke(IsQuitting() ? 1 : 0);
+        else
             m_quitMessage = true;
-            break;
-        case WINDOW_EVENT_CLOSE:
-            LOG_INFO("Got a close request");
-            if (!m_closeHandler.IsEmpty())
-                m_closeHandler.Invoke(IsQuitting() ? 1 : 0);
-            else
-                m_quitMessage = true;
-            break;
-        case WINDOW_EVENT_FOCUS_GAINED:
-            LOG_INFO("Got focus (TRUE)");
-            SetActive(!(m_window && m_window->IsMinimized()));
-            break;
-        case WINDOW_EVENT_FOCUS_LOST:
-            LOG_INFO("Got focus (FALSE)");
-            SetActive(false);
-            break;
-        case WINDOW_EVENT_MINIMIZED:
-            LOG_INFO("Got minimized");
-            SetActive(false);
-            break;
-        case WINDOW_EVENT_RESTORED:
-            LOG_INFO("Got restored");
-            if (!m_window || m_window->HasFocus())
-                SetActive(true);
-            break;
-        case WINDOW_EVENT_MAXIMIZED:
-            if (!m_fullscreen && m_window) {
-                LOG_INFO("Got maximized, restoring");
-                m_window->Restore();
-            }
-            break;
-        case WINDOW_EVENT_ORIENTATION:
-            LOG_INFO("Display changed");
-            if (event.value != GetOrientation()) {
-                LOG_INFO("Orientation changed to %s", GetOrientationName(event.value));
-                SetOrientation(event.value);
-            }
-            break;
-        case WINDOW_EVENT_MOUSE_MOVE:
-            MouseMoveStep(event.x, event.y, event.dx, event.dy);
-            break;
-        case WINDOW_EVENT_BUTTON_DOWN:
-        case WINDOW_EVENT_BUTTON_UP:
-            if (input)
-                input->OnMouseButton(event.button, event.type == WINDOW_EVENT_BUTTON_DOWN);
-            // The system counts the clicks of a fast series on: the second,
-            // fourth ... are double clicks, the third a single one again.
-            if (event.type == WINDOW_EVENT_BUTTON_DOWN && event.clicks >= 2 && event.clicks % 2 == 0) {
-                int index = DoubleClickIndex(event.button);
-                if (index >= 0)
-                    OnDoubleClick(index);
-            }
-            break;
-        case WINDOW_EVENT_WHEEL:
-            if (input && event.dy != 0)
-                input->OnMouseWheel(event.dy);
-            break;
-        case WINDOW_EVENT_KEY_DOWN:
-        case WINDOW_EVENT_KEY_UP:
-            if (input)
-                input->OnKey(event.scancode, event.type == WINDOW_EVENT_KEY_DOWN);
-            break;
-        case WINDOW_EVENT_TEXT:
-            if (input)
-                input->OnTextInput(event.text.c_str());
-            break;
-        default:
-            break;
+        break;
+    case WINDOW_EVENT_FOCUS_GAINED:
+        LOG_INFO("Got focus (TRUE)");
+        SetActive(!(m_window && m_window->IsMinimized()));
+        break;
+    case WINDOW_EVENT_FOCUS_LOST:
+        LOG_INFO("Got focus (FALSE)");
+        SetActive(false);
+        break;
+    case WINDOW_EVENT_MINIMIZED:
+        LOG_INFO("Got minimized");
+        SetActive(false);
+        break;
+    case WINDOW_EVENT_RESTORED:
+        LOG_INFO("Got restored");
+        if (!m_window || m_window->HasFocus())
+            SetActive(true);
+        break;
+    case WINDOW_EVENT_MAXIMIZED:
+        if (!m_fullscreen && m_window) {
+            LOG_INFO("Got maximized, restoring");
+            m_window->Restore();
+        }
+        break;
+    case WINDOW_EVENT_ORIENTATION:
+        LOG_INFO("Display changed");
+        if (event.value != GetOrientation()) {
+            LOG_INFO("Orientation changed to %s", GetOrientationName(event.value));
+            SetOrientation(event.value);
+        }
+        break;
+    case WINDOW_EVENT_MOUSE_MOVE:
+        MouseMoveStep(event.x, event.y, event.dx, event.dy);
+        break;
+    case WINDOW_EVENT_BUTTON_DOWN:
+    case WINDOW_EVENT_BUTTON_UP:
+        if (input)
+            input->OnMouseButton(event.button, event.type == WINDOW_EVENT_BUTTON_DOWN);
+        // The system counts the clicks of a fast series on: the second,
+        // fourth ... are double clicks, the third a single one again.
+        if (event.type == WINDOW_EVENT_BUTTON_DOWN && event.clicks >= 2 && event.clicks % 2 == 0) {
+            int index = DoubleClickIndex(event.button);
+            if (index >= 0)
+                OnDoubleClick(index);
+        }
+        break;
+    case WINDOW_EVENT_WHEEL:
+        if (input && event.dy != 0)
+            input->OnMouseWheel(event.dy);
+        break;
+    case WINDOW_EVENT_KEY_DOWN:
+    case WINDOW_EVENT_KEY_UP:
+        if (input)
+            input->OnKey(event.scancode, event.type == WINDOW_EVENT_KEY_DOWN);
+        break;
+    case WINDOW_EVENT_TEXT:
+        if (input)
+            input->OnTextInput(event.text.c_str());
+        break;
+    default:
+        break;
     }
 }
 

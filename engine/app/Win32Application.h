@@ -73,8 +73,7 @@ public:
     // False when another copy runs (it has been asked to show its window;
     // nothing is logged), or the size is not positive or the window cannot be
     // made (logged).
-    bool CreateAppWindow(const cStartParams& params, const std::string& className,
-                         const std::string& title);
+    bool CreateAppWindow(const cStartParams& params, const std::string& className, const std::string& title);
 
     // Seconds since the object was made, or the installed time source.
     double GetTime() override;

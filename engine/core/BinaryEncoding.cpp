@@ -51,9 +51,13 @@ bool CheckLength(size_t length, const char* what) {
 
 }  // namespace
 
-void SetByteSwap(bool swap) { g_byteSwap.store(swap, std::memory_order_relaxed); }
+void SetByteSwap(bool swap) {
+    g_byteSwap.store(swap, std::memory_order_relaxed);
+}
 
-bool IsByteSwap() { return g_byteSwap.load(std::memory_order_relaxed); }
+bool IsByteSwap() {
+    return g_byteSwap.load(std::memory_order_relaxed);
+}
 
 bool WriteU32(cStream& stream, uint32_t value) {
     uint8_t bytes[4];

@@ -18,10 +18,17 @@ bool cWin32File::Open(const std::string& path, int creation, int access, int /*s
     bool read = access & FILE_ACCESS_READ, write = access & FILE_ACCESS_WRITE;
     flags |= (read && write) ? O_RDWR : write ? O_WRONLY : O_RDONLY;
     switch (creation) {
-    case FILE_CREATE_ALWAYS: flags |= O_CREAT | O_TRUNC; break;
-    case FILE_CREATE_NEW: flags |= O_CREAT | O_EXCL; break;
-    case FILE_OPEN_ALWAYS: flags |= O_CREAT; break;
-    default: break;
+    case FILE_CREATE_ALWAYS:
+        flags |= O_CREAT | O_TRUNC;
+        break;
+    case FILE_CREATE_NEW:
+        flags |= O_CREAT | O_EXCL;
+        break;
+    case FILE_OPEN_ALWAYS:
+        flags |= O_CREAT;
+        break;
+    default:
+        break;
     }
     std::string native = ToNativePath(path);
     m_fd = ::open(native.c_str(), flags, 0644);
@@ -78,7 +85,9 @@ bool cWin32File::Write(const void* buffer, uint32_t count, uint32_t& bytesWritte
 
 uint32_t cWin32File::Seek(int32_t offset, eSeekOrigin origin) {
     m_eof = false;
-    int whence = origin == eSeekOrigin::Start ? SEEK_SET : origin == eSeekOrigin::Current ? SEEK_CUR : SEEK_END;
+    int whence = origin == eSeekOrigin::Start     ? SEEK_SET
+                 : origin == eSeekOrigin::Current ? SEEK_CUR
+                                                  : SEEK_END;
     off_t position = ::lseek(m_fd, offset, whence);
     if (position < 0)
         position = ::lseek(m_fd, 0, SEEK_CUR);

@@ -11,7 +11,12 @@
 #include <string>
 
 // Creation modes of the open codes.
-enum eFileCreation { FILE_CREATE_ALWAYS = 0, FILE_CREATE_NEW = 1, FILE_OPEN_ALWAYS = 2, FILE_OPEN_EXISTING = 3 };
+enum eFileCreation {
+    FILE_CREATE_ALWAYS = 0,
+    FILE_CREATE_NEW = 1,
+    FILE_OPEN_ALWAYS = 2,
+    FILE_OPEN_EXISTING = 3
+};
 // Access bits.
 enum eFileAccess { FILE_ACCESS_EXECUTE = 1, FILE_ACCESS_READ = 2, FILE_ACCESS_WRITE = 4 };
 // Share bits. POSIX has no mandatory sharing: they are accepted and ignored.

@@ -186,8 +186,8 @@ std::vector<std::string>& FolderStack() {
 
 std::string GetAppDataFolder() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
-    std::string folder = (dataHome && *dataHome == '/') ? WithoutTrailingSlash(dataHome)
-                                                        : HomeFolder() + "/.local/share";
+    std::string folder =
+        (dataHome && *dataHome == '/') ? WithoutTrailingSlash(dataHome) : HomeFolder() + "/.local/share";
     CreateFolderTree(folder);
     return folder;
 }

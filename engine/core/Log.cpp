@@ -59,13 +59,14 @@ cLog* GetLog() {
 }
 
 long long GetClockMilliseconds() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kProcessStart)
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 kProcessStart)
         .count();
 }
 
 std::string GetTimeString() {
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     char buffer[64];
     if (!asctime_r(&local, buffer))
@@ -119,7 +120,7 @@ std::string cLog::FormatLine(int level, const char* sourceFile, int line, const 
     std::string result;
     if (m_timeStamps) {
         std::time_t now = std::time(nullptr);
-        std::tm local {};
+        std::tm local{};
         localtime_r(&now, &local);
         char stamp[64];
         size_t n = std::strftime(stamp, sizeof(stamp), "%H:%M:%S ", &local);
@@ -131,11 +132,19 @@ std::string cLog::FormatLine(int level, const char* sourceFile, int line, const 
         result += " > " + std::to_string(threadId) + " > ";
     const char* file = sourceFile ? sourceFile : "";
     switch (level) {
-    case LOG_LEVEL_INFO: break;
-    case LOG_LEVEL_WARNING: result += "Warning: "; break;
-    case LOG_LEVEL_ERROR: result += std::string(file) + "(" + std::to_string(line) + "): Error: "; break;
-    case LOG_LEVEL_FATAL: result += std::string(file) + "(" + std::to_string(line) + "): PROGRAM ABORTING! "; break;
-    default: return text;
+    case LOG_LEVEL_INFO:
+        break;
+    case LOG_LEVEL_WARNING:
+        result += "Warning: ";
+        break;
+    case LOG_LEVEL_ERROR:
+        result += std::string(file) + "(" + std::to_string(line) + "): Error: ";
+        break;
+    case LOG_LEVEL_FATAL:
+        result += std::string(file) + "(" + std::to_string(line) + "): PROGRAM ABORTING! ";
+        break;
+    default:
+        return text;
     }
     return result + text;
 }
@@ -200,8 +209,8 @@ bool cLog::Open(const std::string& folder, const std::string& name, bool toFile,
         PopCurrentFolder();
         m_path = JoinPath(folder, fileName);
         // Create-new: a kept log is never overwritten.
-        auto file = std::make_unique<cFileStream>(m_path, FILE_CREATE_NEW, FILE_ACCESS_READ | FILE_ACCESS_WRITE,
-                                                  FILE_SHARE_READ_BIT);
+        auto file = std::make_unique<cFileStream>(m_path, FILE_CREATE_NEW,
+                                                  FILE_ACCESS_READ | FILE_ACCESS_WRITE, FILE_SHARE_READ_BIT);
         ok = file->IsOpen();
         if (ok)
             m_file = std::move(file);

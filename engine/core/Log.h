@@ -89,8 +89,8 @@ long long GetClockMilliseconds();
 #define LOG_FATAL(...) GetLog()->Message(LOG_LEVEL_FATAL, __FILE__, __LINE__, __VA_ARGS__)
 
 // Internal check: logs the failed expression and goes on.
-#define KV_VERIFY(expr)                                                                    \
-    do {                                                                                   \
-        if (!(expr))                                                                       \
+#define KV_VERIFY(expr)                                                                           \
+    do {                                                                                          \
+        if (!(expr))                                                                              \
             GetLog()->Message(LOG_LEVEL_INFO, __FILE__, __LINE__, "KV_VERIFY FAILED: %s", #expr); \
     } while (0)

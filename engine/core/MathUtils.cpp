@@ -28,7 +28,8 @@ void LerpVec3(cVector3& out, const cVector3& a, const cVector3& b, float t) {
 
 void ScaleMatrixRows(cMatrix& matrix, const cVector3& scale) {
     for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) matrix(row, column) *= scale[row];
+        for (int column = 0; column < 3; ++column)
+            matrix(row, column) *= scale[row];
 }
 
 cVector3 GetMatrixScale(const cMatrix& matrix) {
@@ -36,9 +37,12 @@ cVector3 GetMatrixScale(const cMatrix& matrix) {
 }
 
 int NextPowerOfTwo(int n) {
-    if (n <= 1) return 1;
-    if (n > (1 << 30)) return 0;
+    if (n <= 1)
+        return 1;
+    if (n > (1 << 30))
+        return 0;
     int power = 1;
-    while (power < n) power <<= 1;
+    while (power < n)
+        power <<= 1;
     return power;
 }

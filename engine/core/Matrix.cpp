@@ -9,7 +9,8 @@ const cMatrix& cMatrix::Identity() {
 
 bool cMatrix::operator==(const cMatrix& other) const {
     for (int i = 0; i < 16; ++i)
-        if (m[i] != other.m[i]) return false;
+        if (m[i] != other.m[i])
+            return false;
     return true;
 }
 
@@ -32,30 +33,35 @@ cMatrix& cMatrix::Multiply(cMatrix& out, const cMatrix& a, const cMatrix& b) {
     for (int row = 0; row < 4; ++row) {
         const float* ar = a.m + 4 * row;
         for (int column = 0; column < 4; ++column)
-            r[4 * row + column] = ar[0] * b.m[column] + ar[1] * b.m[4 + column] +
-                                  ar[2] * b.m[8 + column] + ar[3] * b.m[12 + column];
+            r[4 * row + column] = ar[0] * b.m[column] + ar[1] * b.m[4 + column] + ar[2] * b.m[8 + column] +
+                                  ar[3] * b.m[12 + column];
     }
-    for (int i = 0; i < 16; ++i) out.m[i] = r[i];
+    for (int i = 0; i < 16; ++i)
+        out.m[i] = r[i];
     return out;
 }
 
 cMatrix& cMatrix::Scale(float k) {
-    for (float& e : m) e *= k;
+    for (float& e : m)
+        e *= k;
     return *this;
 }
 
 cMatrix& cMatrix::Scaled(cMatrix& out, float k) const {
-    for (int i = 0; i < 16; ++i) out.m[i] = m[i] * k;
+    for (int i = 0; i < 16; ++i)
+        out.m[i] = m[i] * k;
     return out;
 }
 
 cMatrix& cMatrix::Add(cMatrix& out, const cMatrix& other) const {
-    for (int i = 0; i < 16; ++i) out.m[i] = m[i] + other.m[i];
+    for (int i = 0; i < 16; ++i)
+        out.m[i] = m[i] + other.m[i];
     return out;
 }
 
 cMatrix& cMatrix::Subtract(cMatrix& out, const cMatrix& other) const {
-    for (int i = 0; i < 16; ++i) out.m[i] = m[i] - other.m[i];
+    for (int i = 0; i < 16; ++i)
+        out.m[i] = m[i] - other.m[i];
     return out;
 }
 
@@ -91,13 +97,16 @@ struct sMinors {
 
 }  // namespace
 
-double cMatrix::Determinant() const { return sMinors(m).Determinant(); }
+double cMatrix::Determinant() const {
+    return sMinors(m).Determinant();
+}
 
 bool cMatrix::Inverse(cMatrix& out) const {
     const float* a = m;
     sMinors k(a);
     double det = k.Determinant();
-    if (det == 0.0 || !std::isfinite(det)) return false;
+    if (det == 0.0 || !std::isfinite(det))
+        return false;
     double inv = 1.0 / det;
     const double* s = k.s;
     const double* c = k.c;
@@ -118,11 +127,14 @@ bool cMatrix::Inverse(cMatrix& out) const {
     r[13] = (a[0] * c[3] - a[1] * c[1] + a[2] * c[0]) * inv;
     r[14] = (-a[12] * s[3] + a[13] * s[1] - a[14] * s[0]) * inv;
     r[15] = (a[8] * s[3] - a[9] * s[1] + a[10] * s[0]) * inv;
-    for (int i = 0; i < 16; ++i) out.m[i] = float(r[i]);
+    for (int i = 0; i < 16; ++i)
+        out.m[i] = float(r[i]);
     return true;
 }
 
-bool cMatrix::Invert() { return Inverse(*this); }
+bool cMatrix::Invert() {
+    return Inverse(*this);
+}
 
 void cMatrix::Transpose() {
     for (int row = 0; row < 4; ++row)
@@ -138,8 +150,8 @@ void cMatrix::RotationAxis(const cVector3& axis, float angle) {
     float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
     *this = cMatrix(t * n.x * n.x + c, t * n.x * n.y + s * n.z, t * n.x * n.z - s * n.y, 0.0f,
                     t * n.x * n.y - s * n.z, t * n.y * n.y + c, t * n.y * n.z + s * n.x, 0.0f,
-                    t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c, 0.0f,
-                    0.0f, 0.0f, 0.0f, 1.0f);
+                    t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c, 0.0f, 0.0f, 0.0f,
+                    0.0f, 1.0f);
 }
 
 void cMatrix::RotateAxis(const cVector3& axis, float angle) {
@@ -179,7 +191,8 @@ void cMatrix::FaceTowards(const cVector3& target) {
     cVector3 translation = GetTranslation();
     SetTranslation(translation);
     cVector3 d = target - translation;
-    if (d.Length() <= kMinNormalizeLength) return;  // no direction to face
+    if (d.Length() <= kMinNormalizeLength)
+        return;  // no direction to face
     d.Normalize();
     const cVector3 forward(0.0f, 0.0f, 1.0f);
     // The rotation taking +z onto d turns about forward x d; the opposite
@@ -187,12 +200,15 @@ void cMatrix::FaceTowards(const cVector3& target) {
     // from any target off the z axis. When d is (anti)parallel to z that
     // axis vanishes and any axis across z serves.
     cVector3 axis = forward.Cross(d);
-    if (axis.Length() == 0.0f) axis = cVector3(0.0f, 1.0f, 0.0f);
+    if (axis.Length() == 0.0f)
+        axis = cVector3(0.0f, 1.0f, 0.0f);
     RotationAxis(axis, forward.AngleTo(d));
     PutTranslation(translation);
 }
 
-void cMatrix::TransformVector(cVector3& out, const cVector3& v) const { Vec3Transform(out, v, *this); }
+void cMatrix::TransformVector(cVector3& out, const cVector3& v) const {
+    Vec3Transform(out, v, *this);
+}
 
 void Vec3Transform(cVector3& out, const cVector3& v, const cMatrix& m) {
     const float* e = m.m;
@@ -239,8 +255,7 @@ void PerspectiveFov(cMatrix& out, float fov, float xFactor, float zNear, float z
     out.m[15] = 0.0f;
 }
 
-void OrthoOffCenter(cMatrix& out, float left, float right, float bottom, float top, float zNear,
-                    float zFar) {
+void OrthoOffCenter(cMatrix& out, float left, float right, float bottom, float top, float zNear, float zFar) {
     out = cMatrix();
     out.m[0] = 2.0f / (right - left);
     out.m[5] = 2.0f / (top - bottom);

@@ -13,8 +13,7 @@ struct cMatrix {
     // The identity.
     constexpr cMatrix() : m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1} {}
     constexpr cMatrix(float m0, float m1, float m2, float m3, float m4, float m5, float m6, float m7,
-                      float m8, float m9, float m10, float m11, float m12, float m13, float m14,
-                      float m15)
+                      float m8, float m9, float m10, float m11, float m12, float m13, float m14, float m15)
         : m{m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14, m15} {}
 
     static const cMatrix& Identity();
@@ -35,7 +34,11 @@ struct cMatrix {
     void SetTranslation(float x, float y, float z) { SetTranslation(cVector3(x, y, z)); }
     cVector3 GetTranslation() const { return {m[12], m[13], m[14]}; }
     // Writes the fourth row's x, y, z only, keeping everything else.
-    void PutTranslation(const cVector3& t) { m[12] = t.x; m[13] = t.y; m[14] = t.z; }
+    void PutTranslation(const cVector3& t) {
+        m[12] = t.x;
+        m[13] = t.y;
+        m[14] = t.z;
+    }
     // The first three elements of a row (0 to 3): for a rigid transform rows
     // 0, 1, 2 are the local x, y, z axes in the parent's space.
     cVector3 GetRow(int row) const { return {m[4 * row], m[4 * row + 1], m[4 * row + 2]}; }
@@ -106,8 +109,7 @@ cVector3 Vec3TransformNormal(const cVector3& v, const cMatrix& m);
 // usual width / height aspect).
 void PerspectiveFov(cMatrix& out, float fov, float xFactor, float zNear, float zFar);
 // Left-handed orthographic projection of the given box onto depth 0..1.
-void OrthoOffCenter(cMatrix& out, float left, float right, float bottom, float top, float zNear,
-                    float zFar);
+void OrthoOffCenter(cMatrix& out, float left, float right, float bottom, float top, float zNear, float zFar);
 
 // A 2D affine transform taken from a 4 x 4 matrix: the x-y part and the x-y
 // translation, 3 x 3 row by row: (m0, m1, 0), (m4, m5, 0), (m12, m13, 1).

@@ -13,9 +13,13 @@ constexpr uint64_t kMaxSize = 0xFFFFFFFFu;
 
 }  // namespace
 
-cMemoryStream::cMemoryStream(cStream& source) { LoadFrom(source); }
+cMemoryStream::cMemoryStream(cStream& source) {
+    LoadFrom(source);
+}
 
-cMemoryStream::cMemoryStream(const cMemoryStream& other) : cStream() { Assign(other); }
+cMemoryStream::cMemoryStream(const cMemoryStream& other) : cStream() {
+    Assign(other);
+}
 
 cMemoryStream& cMemoryStream::operator=(const cMemoryStream& other) {
     if (this != &other)

@@ -7,9 +7,13 @@
 namespace {
 
 // White space as isspace sees it in the C locale, which is what atoi skips.
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 template <class T>
 bool ParseWholeInteger(std::string_view text, T& value, eNumberBase base) {
@@ -17,7 +21,8 @@ bool ParseWholeInteger(std::string_view text, T& value, eNumberBase base) {
         return false;
     const char* end = text.data() + text.size();
     T parsed = 0;
-    auto [stop, error] = std::from_chars(text.data(), end, parsed, base == eNumberBase::Hexadecimal ? 16 : 10);
+    auto [stop, error] =
+        std::from_chars(text.data(), end, parsed, base == eNumberBase::Hexadecimal ? 16 : 10);
     if (error != std::errc() || stop != end)
         return false;
     value = parsed;
@@ -100,7 +105,8 @@ bool IsBeyondLargest(const char* at, const char* end) {
     }
     while (at < end && *at != 'e' && *at != 'E')
         ++at;
-    long long exponent = at < end ? ReadLeadingInteger<long long>(std::string_view(at + 1, size_t(end - at - 1)), nullptr) : 0;
+    long long exponent =
+        at < end ? ReadLeadingInteger<long long>(std::string_view(at + 1, size_t(end - at - 1)), nullptr) : 0;
     // Saturated exponents stay far from overflowing the sum.
     constexpr long long kFar = 1LL << 40;
     exponent = exponent > kFar ? kFar : exponent < -kFar ? -kFar : exponent;

@@ -45,7 +45,8 @@ bool ParseWholeNumber(std::string_view text, long& value);
 bool ParseWholeNumber(std::string_view text, long long& value);
 bool ParseWholeNumber(std::string_view text, unsigned& value, eNumberBase base = eNumberBase::Decimal);
 bool ParseWholeNumber(std::string_view text, unsigned long& value, eNumberBase base = eNumberBase::Decimal);
-bool ParseWholeNumber(std::string_view text, unsigned long long& value, eNumberBase base = eNumberBase::Decimal);
+bool ParseWholeNumber(std::string_view text, unsigned long long& value,
+                      eNumberBase base = eNumberBase::Decimal);
 bool ParseWholeNumber(std::string_view text, float& value);
 bool ParseWholeNumber(std::string_view text, double& value);
 

@@ -19,7 +19,8 @@ cPlane::cPlane(const cVector3& p0, const cVector3& p1, const cVector3& p2) {
 
 void cPlane::Normalize() {
     float length = Normal().Length();
-    if (length < kMinNormalizeLength) return;
+    if (length < kMinNormalizeLength)
+        return;
     float inverse = 1.0f / length;
     a *= inverse;
     b *= inverse;
@@ -29,7 +30,8 @@ void cPlane::Normalize() {
 
 bool cPlane::IntersectRay(const sRay& ray, float& distance) const {
     float denominator = Normal().Dot(ray.direction);
-    if (std::fabs(denominator) < kParallelLimit) return false;
+    if (std::fabs(denominator) < kParallelLimit)
+        return false;
     distance = -DistanceTo(ray.origin) / denominator;
     return distance > 0.0f;
 }
@@ -49,13 +51,15 @@ void cFrustum::SetFromMatrix(const cMatrix& vp) {
 }
 
 bool cFrustum::IntersectsBox(const cBox& box) const {
-    if (box.IsEmpty()) return false;
+    if (box.IsEmpty())
+        return false;
     for (const cPlane& p : m_planes) {
         // The corner farthest along the normal: when even that one is behind
         // the plane, the whole box is.
         cVector3 corner(p.a >= 0.0f ? box.m_max.x : box.m_min.x, p.b >= 0.0f ? box.m_max.y : box.m_min.y,
                         p.c >= 0.0f ? box.m_max.z : box.m_min.z);
-        if (p.DistanceTo(corner) < 0.0f) return false;
+        if (p.DistanceTo(corner) < 0.0f)
+            return false;
     }
     return true;
 }

@@ -9,7 +9,9 @@ namespace {
 constexpr float kSlerpLinearThreshold = 0.0001f;
 }  // namespace
 
-float cQuaternion::Length() const { return std::sqrt(Dot(*this)); }
+float cQuaternion::Length() const {
+    return std::sqrt(Dot(*this));
+}
 
 cQuaternion& cQuaternion::Normalize() {
     float length = Length();
@@ -46,8 +48,7 @@ void cQuaternion::Slerp(cQuaternion& out, const cQuaternion& q, float t) const {
         to = std::sin(t * theta) * inverseSine;
     }
     to *= sign;
-    out = cQuaternion(from * x + to * q.x, from * y + to * q.y, from * z + to * q.z,
-                      from * w + to * q.w);
+    out = cQuaternion(from * x + to * q.x, from * y + to * q.y, from * z + to * q.z, from * w + to * q.w);
 }
 
 void cQuaternion::FromMatrix(const cMatrix& matrix) {
@@ -74,8 +75,7 @@ void cQuaternion::ToMatrix(cMatrix& out) const {
     float xx = x * x, yy = y * y, zz = z * z;
     float xy = x * y, xz = x * z, yz = y * z;
     float xw = x * w, yw = y * w, zw = z * w;
-    out = cMatrix(1.0f - 2.0f * (yy + zz), 2.0f * (xy + zw), 2.0f * (xz - yw), 0.0f,
-                  2.0f * (xy - zw), 1.0f - 2.0f * (xx + zz), 2.0f * (yz + xw), 0.0f,
-                  2.0f * (xz + yw), 2.0f * (yz - xw), 1.0f - 2.0f * (xx + yy), 0.0f,
-                  0.0f, 0.0f, 0.0f, 1.0f);
+    out = cMatrix(1.0f - 2.0f * (yy + zz), 2.0f * (xy + zw), 2.0f * (xz - yw), 0.0f, 2.0f * (xy - zw),
+                  1.0f - 2.0f * (xx + zz), 2.0f * (yz + xw), 0.0f, 2.0f * (xz + yw), 2.0f * (yz - xw),
+                  1.0f - 2.0f * (xx + yy), 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
 }

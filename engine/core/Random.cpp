@@ -11,11 +11,15 @@ constexpr uint32_t kIncrement = 12345u;
 
 std::atomic<uint32_t> g_randomState{1u};
 
-uint32_t Step(uint32_t state) { return state * kMultiplier + kIncrement; }
+uint32_t Step(uint32_t state) {
+    return state * kMultiplier + kIncrement;
+}
 
 }  // namespace
 
-void SeedRandom(uint32_t seed) { g_randomState.store(seed, std::memory_order_relaxed); }
+void SeedRandom(uint32_t seed) {
+    g_randomState.store(seed, std::memory_order_relaxed);
+}
 
 int Random() {
     // Each caller advances the state exactly once, so two threads never get
@@ -27,13 +31,17 @@ int Random() {
     return int((next >> 16) & uint32_t(kRandomMax));
 }
 
-float RandomUnit() { return float(Random()) / float(kRandomMax); }
+float RandomUnit() {
+    return float(Random()) / float(kRandomMax);
+}
 
 int RandomIndex(int n) {
-    if (n <= 0) return 0;
+    if (n <= 0)
+        return 0;
     // Scaling a draw in 0..R - 1 by n / R stays below n. One draw gives
     // 2^15 values; larger ranges take a second draw for 2^30.
-    if (n <= kRandomMax + 1) return int((int64_t(Random()) * n) >> 15);
+    if (n <= kRandomMax + 1)
+        return int((int64_t(Random()) * n) >> 15);
     uint64_t wide = (uint64_t(Random()) << 15) | uint64_t(Random());
     return int((wide * uint64_t(n)) >> 30);
 }

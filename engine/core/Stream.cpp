@@ -13,12 +13,19 @@ constexpr uint32_t kCopyChunk = 0x100000;
 
 }  // namespace
 
-uint32_t cStream::ResolveSeek(int32_t offset, eSeekOrigin origin, uint32_t position, uint32_t size, const char* what) {
+uint32_t cStream::ResolveSeek(int32_t offset, eSeekOrigin origin, uint32_t position, uint32_t size,
+                              const char* what) {
     int64_t target;
     switch (origin) {
-    case eSeekOrigin::Start: target = offset; break;
-    case eSeekOrigin::Current: target = int64_t(position) + offset; break;
-    case eSeekOrigin::End: target = int64_t(size) + offset; break;
+    case eSeekOrigin::Start:
+        target = offset;
+        break;
+    case eSeekOrigin::Current:
+        target = int64_t(position) + offset;
+        break;
+    case eSeekOrigin::End:
+        target = int64_t(size) + offset;
+        break;
     default:
         LOG_ERROR("%s: bad seek origin %d", what, static_cast<int>(origin));
         return position;

@@ -42,5 +42,6 @@ protected:
     static uint32_t BytesToCopy(cStream& source, uint32_t count);
     // The position a seek of a stream of the given size reaches, clamped to
     // [0, size]; an unknown origin is logged and keeps the position.
-    static uint32_t ResolveSeek(int32_t offset, eSeekOrigin origin, uint32_t position, uint32_t size, const char* what);
+    static uint32_t ResolveSeek(int32_t offset, eSeekOrigin origin, uint32_t position, uint32_t size,
+                                const char* what);
 };

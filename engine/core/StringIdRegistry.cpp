@@ -1,8 +1,8 @@
 #include "engine/core/StringIdRegistry.h"
 
 const char* const kFixedIdNames[FIXED_ID_COUNT] = {
-    "sort",  "visible",   "opaque",    "light_rec",   "collision", "3d",      "shader",
-    "filter", "model", "intensive", "alpha_blend", "on_delete", "on_input",
+    "sort",   "visible", "opaque",    "light_rec",   "collision", "3d",       "shader",
+    "filter", "model",   "intensive", "alpha_blend", "on_delete", "on_input",
 };
 
 cStringIdRegistry* GetStringIdRegistry() {

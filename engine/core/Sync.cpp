@@ -2,7 +2,8 @@
 
 #include <chrono>
 
-cEvent::cEvent(bool initiallySignalled, bool autoReset) : m_signalled(initiallySignalled), m_autoReset(autoReset) {}
+cEvent::cEvent(bool initiallySignalled, bool autoReset)
+    : m_signalled(initiallySignalled), m_autoReset(autoReset) {}
 
 uint32_t cEvent::Wait(uint32_t milliseconds) {
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -16,11 +16,16 @@ struct SecondByteRange {
 
 SecondByteRange SecondRange(uint8_t lead) {
     switch (lead) {
-    case 0xE0: return {0xA0, 0xBF};
-    case 0xED: return {0x80, 0x9F};
-    case 0xF0: return {0x90, 0xBF};
-    case 0xF4: return {0x80, 0x8F};
-    default: return {0x80, 0xBF};
+    case 0xE0:
+        return {0xA0, 0xBF};
+    case 0xED:
+        return {0x80, 0x9F};
+    case 0xF0:
+        return {0x90, 0xBF};
+    case 0xF4:
+        return {0x80, 0x8F};
+    default:
+        return {0x80, 0xBF};
     }
 }
 
@@ -67,7 +72,9 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 }  // namespace
 
@@ -138,7 +145,9 @@ std::string WideToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::string WideToUtf8String(std::u16string_view text) { return WideToUtf8(text); }
+std::string WideToUtf8String(std::u16string_view text) {
+    return WideToUtf8(text);
+}
 
 std::string ToLower(std::string_view text) {
     std::string out(text);

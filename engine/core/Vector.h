@@ -23,10 +23,30 @@ struct cVector3 {
     constexpr cVector3 operator-(const cVector3& v) const { return {x - v.x, y - v.y, z - v.z}; }
     constexpr cVector3 operator*(float k) const { return {x * k, y * k, z * k}; }
     constexpr cVector3 operator/(float k) const { return {x / k, y / k, z / k}; }
-    constexpr cVector3& operator+=(const cVector3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-    constexpr cVector3& operator-=(const cVector3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-    constexpr cVector3& operator*=(float k) { x *= k; y *= k; z *= k; return *this; }
-    constexpr cVector3& operator/=(float k) { x /= k; y /= k; z /= k; return *this; }
+    constexpr cVector3& operator+=(const cVector3& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        return *this;
+    }
+    constexpr cVector3& operator-=(const cVector3& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        return *this;
+    }
+    constexpr cVector3& operator*=(float k) {
+        x *= k;
+        y *= k;
+        z *= k;
+        return *this;
+    }
+    constexpr cVector3& operator/=(float k) {
+        x /= k;
+        y /= k;
+        z /= k;
+        return *this;
+    }
     constexpr bool operator==(const cVector3& v) const { return x == v.x && y == v.y && z == v.z; }
     constexpr bool operator!=(const cVector3& v) const { return !(*this == v); }
 
@@ -56,16 +76,25 @@ struct cVector3 {
     // give NaN, so it is clamped.
     float AngleTo(const cVector3& v) const {
         float lengths = Length() * v.Length();
-        if (lengths == 0.0f) return 0.0f;
+        if (lengths == 0.0f)
+            return 0.0f;
         float cosine = Dot(v) / lengths;
         return std::acos(cosine < -1.0f ? -1.0f : cosine > 1.0f ? 1.0f : cosine);
     }
 };
 
-constexpr cVector3 operator*(float k, const cVector3& v) { return v * k; }
-constexpr float Dot(const cVector3& a, const cVector3& b) { return a.Dot(b); }
-constexpr cVector3 Cross(const cVector3& a, const cVector3& b) { return a.Cross(b); }
-inline float Length(const cVector3& v) { return v.Length(); }
+constexpr cVector3 operator*(float k, const cVector3& v) {
+    return v * k;
+}
+constexpr float Dot(const cVector3& a, const cVector3& b) {
+    return a.Dot(b);
+}
+constexpr cVector3 Cross(const cVector3& a, const cVector3& b) {
+    return a.Cross(b);
+}
+inline float Length(const cVector3& v) {
+    return v.Length();
+}
 
 struct sVector4 {
     float x, y, z, w;
@@ -81,10 +110,30 @@ struct sVector4 {
     constexpr sVector4 operator-(const sVector4& v) const { return {x - v.x, y - v.y, z - v.z, w - v.w}; }
     constexpr sVector4 operator*(float k) const { return {x * k, y * k, z * k, w * k}; }
     constexpr sVector4 operator/(float k) const { return {x / k, y / k, z / k, w / k}; }
-    constexpr sVector4& operator+=(const sVector4& v) { x += v.x; y += v.y; z += v.z; w += v.w; return *this; }
-    constexpr sVector4& operator-=(const sVector4& v) { x -= v.x; y -= v.y; z -= v.z; w -= v.w; return *this; }
-    constexpr sVector4& operator*=(float k) { x *= k; y *= k; z *= k; w *= k; return *this; }
-    constexpr bool operator==(const sVector4& v) const { return x == v.x && y == v.y && z == v.z && w == v.w; }
+    constexpr sVector4& operator+=(const sVector4& v) {
+        x += v.x;
+        y += v.y;
+        z += v.z;
+        w += v.w;
+        return *this;
+    }
+    constexpr sVector4& operator-=(const sVector4& v) {
+        x -= v.x;
+        y -= v.y;
+        z -= v.z;
+        w -= v.w;
+        return *this;
+    }
+    constexpr sVector4& operator*=(float k) {
+        x *= k;
+        y *= k;
+        z *= k;
+        w *= k;
+        return *this;
+    }
+    constexpr bool operator==(const sVector4& v) const {
+        return x == v.x && y == v.y && z == v.z && w == v.w;
+    }
     constexpr bool operator!=(const sVector4& v) const { return !(*this == v); }
 
     constexpr float Dot(const sVector4& v) const { return x * v.x + y * v.y + z * v.z + w * v.w; }
@@ -92,13 +141,18 @@ struct sVector4 {
     float Length() const { return std::sqrt(LengthSq()); }
     sVector4& Normalize() {
         float length = Length();
-        if (length > kMinNormalizeLength) *this *= 1.0f / length;
+        if (length > kMinNormalizeLength)
+            *this *= 1.0f / length;
         return *this;
     }
 };
 
-constexpr sVector4 operator*(float k, const sVector4& v) { return v * k; }
-constexpr float Dot(const sVector4& a, const sVector4& b) { return a.Dot(b); }
+constexpr sVector4 operator*(float k, const sVector4& v) {
+    return v * k;
+}
+constexpr float Dot(const sVector4& a, const sVector4& b) {
+    return a.Dot(b);
+}
 
 // Per-component minimum: each component comes from b when a's is greater.
 inline void Vec4Min(const sVector4& a, const sVector4& b, sVector4& out) {

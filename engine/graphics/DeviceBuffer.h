@@ -24,15 +24,19 @@ class cGpuDevice;
 enum class eBufferLockKind : int {
     Plain = 0,
     ReadOnly = 1,
-    Discard = 2,   // honoured by dynamic buffers only
+    Discard = 2,  // honoured by dynamic buffers only
 };
 
 // The capacity a buffer grows to when it must hold n elements.
-constexpr uint32_t GrownCapacity(uint32_t n) { return n + n / 10 + 2; }
+constexpr uint32_t GrownCapacity(uint32_t n) {
+    return n + n / 10 + 2;
+}
 
 // The device's lock flags of a lock kind.
 constexpr uint32_t DeviceLockFlags(eBufferLockKind kind) {
-    return kind == eBufferLockKind::ReadOnly ? LOCK_READONLY : kind == eBufferLockKind::Discard ? LOCK_DISCARD : LOCK_PLAIN;
+    return kind == eBufferLockKind::ReadOnly  ? LOCK_READONLY
+           : kind == eBufferLockKind::Discard ? LOCK_DISCARD
+                                              : LOCK_PLAIN;
 }
 
 template <class GpuBuffer>

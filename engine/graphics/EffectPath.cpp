@@ -5,7 +5,7 @@
 namespace {
 // Never written: the effect path has no device behind it in this program.
 const bool s_effectPathOn = false;
-} // namespace
+}  // namespace
 
 bool IsEffectPathOn() {
     return s_effectPathOn;
@@ -40,9 +40,10 @@ void RegisterShaderResourceTypes() {
     cResourceManager* manager = GetResourceManager();
     for (const sType& type : kTypes) {
         std::string typeName = type.name;
-        manager->RegisterType(typeName, [typeName](const std::string& name, const cResourceSource& source) -> cResource* {
-            return new cShaderResource(typeName, name, source);
-        });
+        manager->RegisterType(
+            typeName, [typeName](const std::string& name, const cResourceSource& source) -> cResource* {
+                return new cShaderResource(typeName, name, source);
+            });
         for (const char* extension : type.extensions)
             if (extension)
                 manager->RegisterExtension(extension, typeName);

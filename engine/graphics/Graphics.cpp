@@ -23,7 +23,7 @@ bool cGraphics::BeginFrame() {
     // A lost device would clear and begin a frame that is never presented.
     if (!IsDeviceReady())
         return false;
-    m_effectActive = false;   // the effect path is switched off in this build
+    m_effectActive = false;  // the effect path is switched off in this build
 
     // The processor runs at most one frame ahead of the graphics card.
     if (!m_device->IsFrameFenceDone())
@@ -112,8 +112,7 @@ void cGraphics::DrawIndexed(int baseVertex, uint32_t vertexCount, uint32_t start
     m_device->SetRenderState(GPU_RS_DIFFUSE_MATERIAL_SOURCE, GPU_MCS_COLOR1);
     m_triangles += triangleCount;
     m_drawCalls += 1;
-    if (!m_device->DrawIndexed(GPU_PRIM_TRIANGLE_LIST, baseVertex, vertexCount, startIndex,
-                               triangleCount))
+    if (!m_device->DrawIndexed(GPU_PRIM_TRIANGLE_LIST, baseVertex, vertexCount, startIndex, triangleCount))
         LOG_ERROR("cGraphics::DrawIndexed:\tFailed to draw indexed primitive");
 }
 

@@ -41,14 +41,14 @@ class cViewTransform;
 // "video.bpp", "video.window", "video.widescreen", "video.syncinterval"; the
 // width and height keys refuse what ParseVideoSide refuses (VideoSize.h).
 struct cVideoSettings {
-    int x = 0;              // window position; windowed placement centres on its own
+    int x = 0;  // window position; windowed placement centres on its own
     int y = 0;
-    int width = kDefaultVideoWidth;    // requested picture size
+    int width = kDefaultVideoWidth;  // requested picture size
     int height = kDefaultVideoHeight;
-    int bpp = 32;           // colour depth in full screen: 16, 24 or 32
-    int syncinterval = 0;   // nonzero: present once per vertical retrace
-    bool window = false;    // windowed mode
-    bool widescreen = false;// full screen keeps the picture's aspect with black bars
+    int bpp = 32;             // colour depth in full screen: 16, 24 or 32
+    int syncinterval = 0;     // nonzero: present once per vertical retrace
+    bool window = false;      // windowed mode
+    bool widescreen = false;  // full screen keeps the picture's aspect with black bars
     bool operator==(const cVideoSettings&) const = default;
 };
 
@@ -74,7 +74,7 @@ size_t GetDeviceListenerCount();
 struct sAspectRecord {
     int numerator = 1;
     int denominator = 1;
-    float aspect = 1.0f;   // the desktop's own width / height, not the nominal ratio
+    float aspect = 1.0f;  // the desktop's own width / height, not the nominal ratio
 };
 
 // Picks the nearest of 5:4, 4:3, 16:10, 5:3 and 16:9 (the earlier one on a
@@ -88,16 +88,16 @@ struct sPlacementInput {
     cVideoSettings settings;
     int desktopWidth = 0;
     int desktopHeight = 0;
-    sIntRect workArea;              // usable part of the desktop
-    sIntRect screenRect;            // the game's logical coordinate space
-    int orientation = 0;            // of the application (4 and 8 are portrait)
-    bool stretch = false;           // full screen: stretch over the whole desktop
+    sIntRect workArea;     // usable part of the desktop
+    sIntRect screenRect;   // the game's logical coordinate space
+    int orientation = 0;   // of the application (4 and 8 are portrait)
+    bool stretch = false;  // full screen: stretch over the whole desktop
 };
 
 struct sPlacement {
-    cVideoSettings placed;          // window position and back-buffer size
-    sGpuViewport viewport;          // the game viewport (x, y always 0 in full screen)
-    int offsetX = 0;                // where the game viewport sits in the back buffer
+    cVideoSettings placed;  // window position and back-buffer size
+    sGpuViewport viewport;  // the game viewport (x, y always 0 in full screen)
+    int offsetX = 0;        // where the game viewport sits in the back buffer
     int offsetY = 0;
 };
 
@@ -435,4 +435,3 @@ cGraphics* GetGraphics();
 // When the device cannot be made the reason is logged, a message box tells
 // the player, and the result is false: start-up then ends with exit code 1.
 bool StartGraphics(const sIntRect& screenRect);
-

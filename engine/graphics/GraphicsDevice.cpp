@@ -356,8 +356,8 @@ bool cGraphics::ResetDevice(const cVideoSettings& settings) {
         return false;
     }
     if (!m_applied.window && hasWindow)
-        GetApplication()->SetWindowMode(m_offsetX, m_offsetY, m_gameViewport.width,
-                                        m_gameViewport.height, true);
+        GetApplication()->SetWindowMode(m_offsetX, m_offsetY, m_gameViewport.width, m_gameViewport.height,
+                                        true);
 
     // The device starts again from its default state: every cache follows it.
     m_renderTarget = nullptr;

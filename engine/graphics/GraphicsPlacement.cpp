@@ -10,7 +10,10 @@
 
 // ---- desktop aspect ---------------------------------------------------------------
 void ClassifyAspect(float x, sAspectRecord& record) {
-    struct Candidate { int numerator, denominator; float aspect; };
+    struct Candidate {
+        int numerator, denominator;
+        float aspect;
+    };
     static const Candidate kCandidates[] = {
         {5, 4, 1.25f}, {4, 3, 1.3333334f}, {16, 10, 1.6f}, {5, 3, 1.6666666f}, {16, 9, 1.7777778f}};
     const Candidate* best = &kCandidates[0];
@@ -73,13 +76,13 @@ sPlacement ComputePlacement(const sPlacementInput& in) {
     const float a = static_cast<float>(in.settings.width) / static_cast<float>(in.settings.height);
     const float d = static_cast<float>(in.desktopWidth) / static_cast<float>(in.desktopHeight);
     if (a + 0.01f > d) {
-        int h = static_cast<int>(static_cast<int64_t>(in.settings.height) * in.desktopWidth /
-                                 in.settings.width);
+        int h =
+            static_cast<int>(static_cast<int64_t>(in.settings.height) * in.desktopWidth / in.settings.width);
         out.viewport.height = h;
         out.offsetY = (in.desktopHeight - h) / 2;
     } else {
-        int w = static_cast<int>(static_cast<int64_t>(in.settings.width) * in.desktopHeight /
-                                 in.settings.height);
+        int w =
+            static_cast<int>(static_cast<int64_t>(in.settings.width) * in.desktopHeight / in.settings.height);
         out.viewport.width = w;
         out.offsetX = (in.desktopWidth - w) / 2;
     }

@@ -215,7 +215,7 @@ const cMatrix& cGraphics::GetViewProjection() {
     if (m_viewProjectionDirty) {
         cMatrix::Multiply(m_viewProjection, m_view, m_projectionSet);
         m_viewProjectionDirty = false;
-        m_worldDirty = true;   // the product below depends on it
+        m_worldDirty = true;  // the product below depends on it
     }
     return m_viewProjection;
 }
@@ -326,11 +326,23 @@ void cGraphics::SendSampler(int slot, const cSamplerState& s) {
     d.SetSamplerState(slot, GPU_SAMP_ADDRESS_V, s.addressV);
     int minF = 0, magF = 0, mipF = 0;
     switch (s.filter) {
-        case eFilterKind::Point: minF = magF = mipF = GPU_FILTER_POINT; break;
-        case eFilterKind::Linear: minF = magF = GPU_FILTER_LINEAR; mipF = GPU_FILTER_POINT; break;
-        case eFilterKind::LinearMip: minF = magF = mipF = GPU_FILTER_LINEAR; break;
-        case eFilterKind::Best: minF = m_bestMin; magF = m_bestMag; mipF = GPU_FILTER_POINT; break;
-        default: return;
+    case eFilterKind::Point:
+        minF = magF = mipF = GPU_FILTER_POINT;
+        break;
+    case eFilterKind::Linear:
+        minF = magF = GPU_FILTER_LINEAR;
+        mipF = GPU_FILTER_POINT;
+        break;
+    case eFilterKind::LinearMip:
+        minF = magF = mipF = GPU_FILTER_LINEAR;
+        break;
+    case eFilterKind::Best:
+        minF = m_bestMin;
+        magF = m_bestMag;
+        mipF = GPU_FILTER_POINT;
+        break;
+    default:
+        return;
     }
     d.SetSamplerState(slot, GPU_SAMP_MIN_FILTER, minF);
     d.SetSamplerState(slot, GPU_SAMP_MAG_FILTER, magF);

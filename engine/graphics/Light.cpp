@@ -19,7 +19,7 @@ cGpuDevice* Device() {
     return device && device->IsCreated() ? device : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 cLightState::cLightState() {
     m_light.type = GPU_LIGHT_POINT;

@@ -13,7 +13,7 @@ cBlendState AlphaBlend() {
     return state;
 }
 
-} // namespace
+}  // namespace
 
 cRenderPass::cRenderPass() : m_blend(InternBlendState(AlphaBlend())) {}
 

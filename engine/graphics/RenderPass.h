@@ -25,7 +25,7 @@ using cRenderPassHandle = std::shared_ptr<cRenderPass>;
 enum class eBlendMode { Opaque = 0, Alpha = 1, Additive = 2 };
 
 // Flag bits.
-constexpr uint8_t kPassOpaqueWhenSolid = 0x01;   // no blending while the stage colour's alpha is 1.0
+constexpr uint8_t kPassOpaqueWhenSolid = 0x01;  // no blending while the stage colour's alpha is 1.0
 
 class cRenderPass {
 public:

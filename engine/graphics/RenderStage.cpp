@@ -7,7 +7,9 @@ cRenderStage::cRenderStage() : m_sampler(InternSamplerState(cSamplerState())) {}
 cRenderStage::cRenderStage(const cSamplerState& sampler) : m_sampler(InternSamplerState(sampler)) {}
 
 cRenderStage::cRenderStage(const cRenderStage& other)
-    : m_resource(other.m_resource), m_source(other.m_source), m_sampler(other.m_sampler),
+    : m_resource(other.m_resource),
+      m_source(other.m_source),
+      m_sampler(other.m_sampler),
       m_matrix(other.m_matrix) {
     if (m_resource)
         m_resource->AddRef();

@@ -37,8 +37,8 @@ bool cRenderTarget::Recreate() {
     if (m_width > 0 && m_height > 0)
         m_texture = device->CreateTexture(m_width, m_height, PIXEL_FORMAT_A8R8G8B8, true);
     if (!m_texture) {
-        LOG_ERROR("render target of %dx%d could not be made; drawing goes to the back buffer",
-                  m_width, m_height);
+        LOG_ERROR("render target of %dx%d could not be made; drawing goes to the back buffer", m_width,
+                  m_height);
         return false;
     }
     return true;

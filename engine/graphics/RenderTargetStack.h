@@ -48,4 +48,6 @@ private:
     std::vector<std::unique_ptr<cRenderTarget>> m_lent;
 };
 
-inline cRenderTargetStack* GetRenderTargetStack() { return cRenderTargetStack::Get(); }
+inline cRenderTargetStack* GetRenderTargetStack() {
+    return cRenderTargetStack::Get();
+}

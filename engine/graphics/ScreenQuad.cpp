@@ -2,15 +2,12 @@
 
 #include "engine/graphics/IndexBuffer.h"
 
-cScreenQuad::cScreenQuad()
-    : m_unit(kQuadVertexFvf, nullptr, 0), m_screen(kQuadVertexFvf, nullptr, 0) {
+cScreenQuad::cScreenQuad() : m_unit(kQuadVertexFvf, nullptr, 0), m_screen(kQuadVertexFvf, nullptr, 0) {
     const sIntRect& rect = GetGraphics()->GetScreenRect();
     const float r = static_cast<float>(rect.right);
     const float b = static_cast<float>(rect.bottom);
-    const sQuadVertex unit[4] = {
-        {0, 0, 0, 0, 1}, {0, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {1, 0, 0, 1, 1}};
-    const sQuadVertex screen[4] = {
-        {0, 0, 0, 0, 1}, {0, b, 0, 0, 0}, {r, b, 0, 1, 0}, {r, 0, 0, 1, 1}};
+    const sQuadVertex unit[4] = {{0, 0, 0, 0, 1}, {0, 1, 0, 0, 0}, {1, 1, 0, 1, 0}, {1, 0, 0, 1, 1}};
+    const sQuadVertex screen[4] = {{0, 0, 0, 0, 1}, {0, b, 0, 0, 0}, {r, b, 0, 1, 0}, {r, 0, 0, 1, 1}};
     for (int i = 0; i < 4; ++i) {
         m_unitVertices[i] = unit[i];
         m_screenVertices[i] = screen[i];
@@ -21,7 +18,7 @@ cScreenQuad::cScreenQuad()
 
 void cScreenQuad::Fill(cDirectXVertexBuffer& buffer, const sQuadVertex* vertices) {
     if (!buffer.GetDeviceBuffer())
-        buffer.Reserve(0);   // made before the device: start afresh
+        buffer.Reserve(0);  // made before the device: start afresh
     buffer.Assign(vertices, 4);
 }
 

@@ -36,4 +36,6 @@ private:
     cDirectXVertexBuffer m_screen;
 };
 
-inline cScreenQuad* GetScreenQuad() { return cScreenQuad::Get(); }
+inline cScreenQuad* GetScreenQuad() {
+    return cScreenQuad::Get();
+}

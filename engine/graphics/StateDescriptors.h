@@ -52,13 +52,12 @@ struct cTextureStageOps {
     int alphaArg1 = GPU_TA_TEXTURE;
     int alphaArg2 = GPU_TA_CURRENT;
     int texCoordIndex = 0;
-    int texCoordFlags = -1;   // -1: none (the coordinate set then names the stage)
+    int texCoordFlags = -1;  // -1: none (the coordinate set then names the stage)
     bool operator==(const cTextureStageOps&) const = default;
 };
 
 // The texture times the texture factor, in colour and in alpha.
 cTextureStageOps TextureTimesFactorOps();
-
 
 // Sets every factor to a value no real factor has: a state of it differs
 // from every real one (the service's "nothing sent yet").

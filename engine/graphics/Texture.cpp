@@ -22,19 +22,19 @@ bool DeviceHasNpot() {
 
 // D3DFMT_* codes of the engine formats, by engine number.
 constexpr uint32_t kD3DFormats[kPixelFormatCount] = {
-    0,                 // unknown
-    20,                // R8G8B8
-    21,                // A8R8G8B8
-    22,                // X8R8G8B8
-    23,                // R5G6B5
-    25,                // A1R5G5B5
-    26,                // A4R4G4B4
-    0, 0, 0, 0,        // PVRTC: no device format
-    60,                // V8U8
-    0x32595559,        // YUY2 ("YUY2")
-    0x35545844,        // DXT5
-    0x33545844,        // DXT3
-    0x31545844,        // DXT1
+    0,                    // unknown
+    20,                   // R8G8B8
+    21,                   // A8R8G8B8
+    22,                   // X8R8G8B8
+    23,                   // R5G6B5
+    25,                   // A1R5G5B5
+    26,                   // A4R4G4B4
+    0,          0, 0, 0,  // PVRTC: no device format
+    60,                   // V8U8
+    0x32595559,           // YUY2 ("YUY2")
+    0x35545844,           // DXT5
+    0x33545844,           // DXT3
+    0x31545844,           // DXT1
 };
 
 }  // namespace
@@ -68,29 +68,41 @@ uint32_t ReadTexel(const uint8_t*& source, int format) {
     uint32_t b = 0, g = 0, r = 0, a = 0xFF;
     switch (format) {
     case PIXEL_FORMAT_R8G8B8:
-        b = s[0]; g = s[1]; r = s[2];
+        b = s[0];
+        g = s[1];
+        r = s[2];
         source += 3;
         break;
     case PIXEL_FORMAT_A8R8G8B8:
-        b = s[0]; g = s[1]; r = s[2]; a = s[3];
+        b = s[0];
+        g = s[1];
+        r = s[2];
+        a = s[3];
         source += 4;
         break;
     case PIXEL_FORMAT_R5G6B5: {
         uint32_t v = s[0] | (uint32_t(s[1]) << 8);
-        r = ((v >> 11) & 0x1F) << 3; g = ((v >> 5) & 0x3F) << 2; b = (v & 0x1F) << 3;
+        r = ((v >> 11) & 0x1F) << 3;
+        g = ((v >> 5) & 0x3F) << 2;
+        b = (v & 0x1F) << 3;
         source += 2;
         break;
     }
     case PIXEL_FORMAT_A1R5G5B5: {
         uint32_t v = s[0] | (uint32_t(s[1]) << 8);
         a = (v & 0x8000) ? 0xFF : 0;
-        r = ((v >> 10) & 0x1F) << 3; g = ((v >> 5) & 0x1F) << 3; b = (v & 0x1F) << 3;
+        r = ((v >> 10) & 0x1F) << 3;
+        g = ((v >> 5) & 0x1F) << 3;
+        b = (v & 0x1F) << 3;
         source += 2;
         break;
     }
     case PIXEL_FORMAT_A4R4G4B4: {
         uint32_t v = s[0] | (uint32_t(s[1]) << 8);
-        a = ((v >> 12) & 0xF) << 4; r = ((v >> 8) & 0xF) << 4; g = ((v >> 4) & 0xF) << 4; b = (v & 0xF) << 4;
+        a = ((v >> 12) & 0xF) << 4;
+        r = ((v >> 8) & 0xF) << 4;
+        g = ((v >> 4) & 0xF) << 4;
+        b = (v & 0xF) << 4;
         source += 2;
         break;
     }
@@ -101,8 +113,9 @@ uint32_t ReadTexel(const uint8_t*& source, int format) {
 }
 
 bool IsWritableTexelFormat(int format) {
-    return format == PIXEL_FORMAT_R8G8B8 || format == PIXEL_FORMAT_A8R8G8B8 || format == PIXEL_FORMAT_R5G6B5 ||
-           format == PIXEL_FORMAT_A1R5G5B5 || format == PIXEL_FORMAT_A4R4G4B4;
+    return format == PIXEL_FORMAT_R8G8B8 || format == PIXEL_FORMAT_A8R8G8B8 ||
+           format == PIXEL_FORMAT_R5G6B5 || format == PIXEL_FORMAT_A1R5G5B5 ||
+           format == PIXEL_FORMAT_A4R4G4B4;
 }
 
 void WriteTexel(uint8_t*& dest, uint8_t b, uint8_t g, uint8_t r, uint8_t a, int format) {
@@ -110,11 +123,16 @@ void WriteTexel(uint8_t*& dest, uint8_t b, uint8_t g, uint8_t r, uint8_t a, int 
     uint32_t v = 0;
     switch (format) {
     case PIXEL_FORMAT_R8G8B8:
-        d[0] = b; d[1] = g; d[2] = r;
+        d[0] = b;
+        d[1] = g;
+        d[2] = r;
         dest += 3;
         return;
     case PIXEL_FORMAT_A8R8G8B8:
-        d[0] = b; d[1] = g; d[2] = r; d[3] = a;
+        d[0] = b;
+        d[1] = g;
+        d[2] = r;
+        d[3] = a;
         dest += 4;
         return;
     case PIXEL_FORMAT_R5G6B5:
@@ -177,8 +195,8 @@ void cDirectXTexture::Clear() {
     m_pool = eTexturePool::None;
 }
 
-bool cDirectXTexture::MakeTexture(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format,
-                                  bool renderTarget, eTexturePool pool) {
+bool cDirectXTexture::MakeTexture(int levelWidth, int levelHeight, int imageWidth, int imageHeight,
+                                  int format, bool renderTarget, eTexturePool pool) {
     Clear();
     cGpuDevice* device = CurrentDevice();
     std::unique_ptr<cGpuTexture> texture;
@@ -210,8 +228,8 @@ bool cDirectXTexture::CreateBlank(int width, int height, int format, eTexturePoo
     return true;
 }
 
-bool cDirectXTexture::CreateBlankLevel(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format,
-                                       eTexturePool pool) {
+bool cDirectXTexture::CreateBlankLevel(int levelWidth, int levelHeight, int imageWidth, int imageHeight,
+                                       int format, eTexturePool pool) {
     if (!MakeTexture(levelWidth, levelHeight, imageWidth, imageHeight, format, false, pool)) {
         LOG_ERROR("Create texture failed ( %x ) w: %i, h: %i\n", 0x8876086cu, levelWidth, levelHeight);
         return false;
@@ -236,8 +254,8 @@ void cDirectXTexture::ComputeScales() {
     m_wScale = 1.0f;
 }
 
-bool cDirectXTexture::CreateFromPixels(int width, int height, int format, const uint8_t* pixels, uint32_t byteCount,
-                                       uint32_t sourcePitch) {
+bool cDirectXTexture::CreateFromPixels(int width, int height, int format, const uint8_t* pixels,
+                                       uint32_t byteCount, uint32_t sourcePitch) {
     Clear();
     if (width <= 0 || height <= 0 || !IsTextureFormat(format)) {
         LOG_ERROR("Create texture failed ( %x ) w: %i, h: %i\n", 0x8876086cu, width, height);
@@ -247,7 +265,8 @@ bool cDirectXTexture::CreateFromPixels(int width, int height, int format, const 
     uint64_t rowBytes = GetRowPitch(format, uint32_t(width));
     if (sourcePitch == 0)
         sourcePitch = uint32_t(byteCount / rows);
-    if (pixels == nullptr || sourcePitch < rowBytes || uint64_t(sourcePitch) * (rows - 1) + rowBytes > byteCount) {
+    if (pixels == nullptr || sourcePitch < rowBytes ||
+        uint64_t(sourcePitch) * (rows - 1) + rowBytes > byteCount) {
         LOG_ERROR("Create texture failed: %u texel bytes do not cover %i x %i %s\n", byteCount, width, height,
                   GetPixelFormatName(format));
         return false;
@@ -280,7 +299,9 @@ uint8_t* cDirectXTexture::LockLevel(uint32_t& pitch, uint32_t& levelHeight, uint
     return lock.bits;
 }
 
-uint8_t* cDirectXTexture::Lock(uint32_t& pitch, uint32_t& levelHeight) { return LockLevel(pitch, levelHeight, 0); }
+uint8_t* cDirectXTexture::Lock(uint32_t& pitch, uint32_t& levelHeight) {
+    return LockLevel(pitch, levelHeight, 0);
+}
 
 const uint8_t* cDirectXTexture::LockForRead(uint32_t& pitch, uint32_t& levelHeight) {
     return LockLevel(pitch, levelHeight, TEXTURE_LOCK_READ_ONLY);
@@ -403,7 +424,8 @@ void cDirectXTexture::OnReset() {
     }
     cGpuDevice* device = CurrentDevice();
     if (device && m_desc.width > 0 && m_desc.height > 0)
-        m_texture = device->CreateTexture(int(m_desc.width), int(m_desc.height), m_desc.format, m_desc.renderTarget);
+        m_texture =
+            device->CreateTexture(int(m_desc.width), int(m_desc.height), m_desc.format, m_desc.renderTarget);
     ComputeScales();
 }
 

@@ -79,7 +79,8 @@ public:
     // A blank texture of exactly this level size whatever the device's
     // support (the GIM reader's power-of-two levels); image rectangle =
     // imageWidth x imageHeight.
-    bool CreateBlankLevel(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format, eTexturePool pool);
+    bool CreateBlankLevel(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format,
+                          eTexturePool pool);
 
     // Locks level 0 (all of it, writing): the texel pointer, the row pitch in
     // bytes (block rows for DXT) and the level height. Null (logged "texture
@@ -116,7 +117,7 @@ public:
 
     bool IsEmpty() const { return m_texture == nullptr; }
     cGpuTexture* GetTexture() const { return m_texture.get(); }
-    int GetWidth() const { return m_imageWidth; }    // image rectangle
+    int GetWidth() const { return m_imageWidth; }  // image rectangle
     int GetHeight() const { return m_imageHeight; }
     int GetFormat() const { return m_desc.format; }
     float GetUScale() const { return m_uScale; }
@@ -133,8 +134,8 @@ public:
 private:
     // Replaces the texture with a blank level for an image rectangle inside
     // it; false (empty state) when the sizes do not fit or the device refuses.
-    bool MakeTexture(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format, bool renderTarget,
-                     eTexturePool pool);
+    bool MakeTexture(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format,
+                     bool renderTarget, eTexturePool pool);
     uint8_t* LockLevel(uint32_t& pitch, uint32_t& levelHeight, uint32_t flags);
     void ReadDesc();
     void ComputeScales();

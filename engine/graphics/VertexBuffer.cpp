@@ -23,7 +23,7 @@ uint32_t DeclarationStride(const cVertexDeclaration& declaration) {
     return std::max(sum, declaration.GetStride(0));
 }
 
-} // namespace
+}  // namespace
 
 cDirectXVertexBuffer::cDirectXVertexBuffer(uint32_t fvf, const sVertexElement* elements,
                                            uint32_t elementCount) {
@@ -36,8 +36,7 @@ cDirectXVertexBuffer::~cDirectXVertexBuffer() {
     ReleaseBuffer();
 }
 
-void cDirectXVertexBuffer::SetFormat(uint32_t fvf, const sVertexElement* elements,
-                                     uint32_t elementCount) {
+void cDirectXVertexBuffer::SetFormat(uint32_t fvf, const sVertexElement* elements, uint32_t elementCount) {
     cVertexDeclaration declaration;
     if (fvf == FVF_DECLARATION) {
         if (elements && elementCount > 0)
@@ -128,7 +127,8 @@ std::unique_ptr<cGpuVertexBuffer> cDirectXVertexBuffer::MakeDeviceBuffer(cGpuDev
     std::unique_ptr<cGpuVertexBuffer> buffer = device.CreateVertexBuffer(
         m_fvf, m_fvf == FVF_DECLARATION ? &m_declaration : nullptr, m_capacity, m_dynamic);
     if (buffer && buffer->GetStride() != m_stride) {
-        LOG_ERROR("vertex buffer of %u-byte vertices made with %u-byte vertices", m_stride, buffer->GetStride());
+        LOG_ERROR("vertex buffer of %u-byte vertices made with %u-byte vertices", m_stride,
+                  buffer->GetStride());
         buffer.reset();
     }
     return buffer;

@@ -26,7 +26,7 @@ int ToPixel(float v) {
     return static_cast<int>(std::clamp(v, -kLimit, kLimit));
 }
 
-} // namespace
+}  // namespace
 
 cViewTransform::cViewTransform() = default;
 

@@ -25,12 +25,16 @@ void MergeAlphaRows(uint8_t* colour, size_t colourPitch, const uint8_t* alpha, s
 
 uint32_t GetMergeBitsPerTexel(int format) {
     switch (format) {
-    case PIXEL_FORMAT_R8G8B8: return 24;
-    case PIXEL_FORMAT_A8R8G8B8: return 32;
+    case PIXEL_FORMAT_R8G8B8:
+        return 24;
+    case PIXEL_FORMAT_A8R8G8B8:
+        return 32;
     case PIXEL_FORMAT_R5G6B5:
     case PIXEL_FORMAT_A1R5G5B5:
-    case PIXEL_FORMAT_A4R4G4B4: return 16;
-    default: return 0;
+    case PIXEL_FORMAT_A4R4G4B4:
+        return 16;
+    default:
+        return 0;
     }
 }
 
@@ -45,11 +49,13 @@ bool MergeAlphaTexture(cDirectXTexture& colour, cDirectXTexture& alpha, const sI
     // Only a 32-bit texel has an alpha byte to write; 16- and 24-bit colour
     // would be overrun reading them as 4 bytes wide.
     if (colourBits != 32) {
-        LOG_ERROR("alpha merge: colour texture format %s has no 8-bit alpha", GetPixelFormatName(colourFormat));
+        LOG_ERROR("alpha merge: colour texture format %s has no 8-bit alpha",
+                  GetPixelFormatName(colourFormat));
         return false;
     }
     if (alphaBits != 24 && alphaBits != 32) {
-        LOG_ERROR("alpha merge: alpha texture format %s is not 24 or 32 bit", GetPixelFormatName(alphaFormat));
+        LOG_ERROR("alpha merge: alpha texture format %s is not 24 or 32 bit",
+                  GetPixelFormatName(alphaFormat));
         return false;
     }
     uint32_t alphaPitch = 0, alphaLevelHeight = 0, colourPitch = 0, colourLevelHeight = 0;

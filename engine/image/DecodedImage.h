@@ -33,15 +33,15 @@ enum eImageFileFormat : int {
 enum eImageProbe {
     IMAGE_NOT_RECOGNISED,  // not this reader's format; nothing logged
     IMAGE_DECODED,
-    IMAGE_DAMAGED,         // recognised but unreadable; one error logged
+    IMAGE_DAMAGED,  // recognised but unreadable; one error logged
 };
 
 struct sDecodedImage {
-    uint32_t width = 0;                 // the image
+    uint32_t width = 0;  // the image
     uint32_t height = 0;
     int format = PIXEL_FORMAT_UNKNOWN;  // engine format of texels
     int fileFormat = IMAGE_FILE_UNKNOWN;
-    uint32_t pitch = 0;                 // bytes between rows (block rows for DXT)
+    uint32_t pitch = 0;  // bytes between rows (block rows for DXT)
     std::vector<uint8_t> texels;
     // The texture format when the caller asks for none: DDS and PVR files
     // keep theirs; 0 takes the device's default texture format.

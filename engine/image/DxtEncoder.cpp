@@ -20,8 +20,8 @@ constexpr uint32_t kBlockBytes = 16;
 
 // The 16 texels of the block at (bx, by) as R, G, B, A (stb_dxt's order),
 // edges repeated past the image.
-void GatherBlock(const uint8_t* bgra, uint32_t pitch, uint32_t width, uint32_t height, uint32_t bx, uint32_t by,
-                 uint8_t rgba[64]) {
+void GatherBlock(const uint8_t* bgra, uint32_t pitch, uint32_t width, uint32_t height, uint32_t bx,
+                 uint32_t by, uint8_t rgba[64]) {
     for (uint32_t y = 0; y < kBlockSide; ++y) {
         const uint32_t row = std::min(by * kBlockSide + y, height - 1);
         for (uint32_t x = 0; x < kBlockSide; ++x) {

@@ -32,8 +32,8 @@ struct sBlock {
 // Reads the block header at start; the block must lie inside [start, end).
 bool ReadBlock(cBinaryReader& in, size_t start, size_t end, sBlock& block) {
     block.start = start;
-    if (!in.Seek(start) || !in.ReadU16(block.type) || !in.ReadU16(block.reserved) || !in.ReadU32(block.size) ||
-        !in.ReadU32(block.childOffset) || !in.ReadU32(block.dataOffset))
+    if (!in.Seek(start) || !in.ReadU16(block.type) || !in.ReadU16(block.reserved) ||
+        !in.ReadU32(block.size) || !in.ReadU32(block.childOffset) || !in.ReadU32(block.dataOffset))
         return in.Fail("GIM block header");
     if (block.size < kBlockHeaderSize || block.size > end - start || block.childOffset < kBlockHeaderSize ||
         block.childOffset > block.size || block.dataOffset > block.size)
@@ -41,7 +41,9 @@ bool ReadBlock(cBinaryReader& in, size_t start, size_t end, sBlock& block) {
     return true;
 }
 
-uint32_t RoundUp(uint32_t value, uint32_t multiple) { return (value + multiple - 1) / multiple * multiple; }
+uint32_t RoundUp(uint32_t value, uint32_t multiple) {
+    return (value + multiple - 1) / multiple * multiple;
+}
 
 uint32_t RoundUpPowerOfTwo(uint32_t value) {
     uint32_t result = 1;
@@ -70,7 +72,9 @@ uint32_t FormatBits(uint16_t format) {
     }
 }
 
-uint32_t DxtBlockBytes(uint16_t format) { return format == GIM_DXT1 ? 8 : 16; }
+uint32_t DxtBlockBytes(uint16_t format) {
+    return format == GIM_DXT1 ? 8 : 16;
+}
 
 // Bytes level 0 of frame 0 must hold for the decoder; sets rowStride.
 uint64_t LevelBytes(sGimImage& image) {
@@ -82,7 +86,8 @@ uint64_t LevelBytes(sGimImage& image) {
     image.rowStride = RoundUp(uint32_t(image.bitsPerTexel) * image.width, alignBits) / 8;
     if (image.order == 0)
         return uint64_t(image.rowStride) * image.height;
-    const uint32_t rows = RoundUp(RoundUp(image.height, std::max<uint32_t>(1, image.heightAlignment)), kSwizzleTileHeight);
+    const uint32_t rows =
+        RoundUp(RoundUp(image.height, std::max<uint32_t>(1, image.heightAlignment)), kSwizzleTileHeight);
     image.rowStride = RoundUp(image.rowStride, kSwizzleTileWidth);
     return uint64_t(image.rowStride) * rows;
 }
@@ -97,7 +102,8 @@ bool ParseImage(sGimImage& image, const char* name, bool palette) {
         !in.ReadU16(image.format) || !in.ReadU16(image.order) || !in.ReadU16(image.width) ||
         !in.ReadU16(image.height) || !in.ReadU16(image.bitsPerTexel) || !in.ReadU16(image.rowAlignment) ||
         !in.ReadU16(image.heightAlignment) || !in.Seek(24) || !in.ReadU32(tableOffset) || !in.Seek(40) ||
-        !in.ReadU16(levelType) || !in.ReadU16(image.levelCount) || !in.Seek(46) || !in.ReadU16(image.frameCount))
+        !in.ReadU16(levelType) || !in.ReadU16(image.levelCount) || !in.Seek(46) ||
+        !in.ReadU16(image.frameCount))
         return in.Fail(palette ? "GIM palette header" : "GIM image header");
     const uint16_t lastFormat = palette ? GIM_RGBA_8888 : GIM_DXT5;
     if (image.format > lastFormat)
@@ -136,8 +142,12 @@ bool CopyData(const std::vector<uint8_t>& file, const sBlock& block, sGimImage& 
     return true;
 }
 
-uint32_t Read16(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8); }
-uint32_t Read32(const uint8_t* p) { return Read16(p) | (Read16(p + 2) << 16); }
+uint32_t Read16(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
+}
+uint32_t Read32(const uint8_t* p) {
+    return Read16(p) | (Read16(p + 2) << 16);
+}
 
 uint8_t Widen(uint32_t value, int bits) {
     uint32_t out = value << (8 - bits);
@@ -193,7 +203,7 @@ void ToStandardBlock(uint16_t format, const uint8_t* in, uint8_t* out) {
 }
 
 void DecodeBlocks(const sGimImage& image, const uint8_t* level, sBgraImage& out) {
-    const int shared = image.format == GIM_DXT1 ? PIXEL_FORMAT_DXT1
+    const int shared = image.format == GIM_DXT1   ? PIXEL_FORMAT_DXT1
                        : image.format == GIM_DXT3 ? PIXEL_FORMAT_DXT3
                                                   : PIXEL_FORMAT_DXT5;
     const uint32_t blockBytes = DxtBlockBytes(image.format);
@@ -201,7 +211,8 @@ void DecodeBlocks(const sGimImage& image, const uint8_t* level, sBgraImage& out)
     uint8_t texels[kBlockTexelBytes];
     for (uint32_t by = 0; by * 4 < image.height; ++by) {
         for (uint32_t bx = 0; bx * 4 < image.width; ++bx) {
-            ToStandardBlock(image.format, level + size_t(by) * image.rowStride + size_t(bx) * blockBytes, block);
+            ToStandardBlock(image.format, level + size_t(by) * image.rowStride + size_t(bx) * blockBytes,
+                            block);
             DecodeDxtBlock(shared, block, texels);
             const uint32_t w = std::min<uint32_t>(4, image.width - bx * 4);
             const uint32_t h = std::min<uint32_t>(4, image.height - by * 4);
@@ -214,7 +225,8 @@ void DecodeBlocks(const sGimImage& image, const uint8_t* level, sBgraImage& out)
 // Swizzled rows into plain rows of rowStride bytes.
 std::vector<uint8_t> Unswizzle(const sGimImage& image, const uint8_t* level) {
     const uint32_t tilesAcross = image.rowStride / kSwizzleTileWidth;
-    const uint32_t rows = RoundUp(RoundUp(image.height, std::max<uint32_t>(1, image.heightAlignment)), kSwizzleTileHeight);
+    const uint32_t rows =
+        RoundUp(RoundUp(image.height, std::max<uint32_t>(1, image.heightAlignment)), kSwizzleTileHeight);
     std::vector<uint8_t> plain(size_t(image.rowStride) * rows);
     const uint8_t* tile = level;
     for (uint32_t band = 0; band < rows / kSwizzleTileHeight; ++band) {
@@ -278,7 +290,8 @@ eGimRead ReadGimPicture(std::span<const uint8_t> bytes, const char* name, sGimPi
         in.Fail("GIM image");
         return eGimRead::Refused;
     }
-    if (!ParseImage(picture.image, name, false) || (picture.hasPalette && !ParseImage(picture.palette, name, true))) {
+    if (!ParseImage(picture.image, name, false) ||
+        (picture.hasPalette && !ParseImage(picture.palette, name, true))) {
         picture = sGimPicture();
         return eGimRead::Refused;
     }
@@ -329,16 +342,25 @@ bool DecodeGimImage(const sGimPicture& picture, const char* name, sBgraImage& ou
             }
             uint32_t raw = 0;
             switch (image.format) {
-            case GIM_INDEX_4: raw = (row[x / 2] >> (4 * (x & 1))) & 15; break;
-            case GIM_INDEX_8: raw = row[x]; break;
-            case GIM_INDEX_16: raw = Read16(row + size_t(x) * 2); break;
-            default: raw = Read32(row + size_t(x) * 4); break;
+            case GIM_INDEX_4:
+                raw = (row[x / 2] >> (4 * (x & 1))) & 15;
+                break;
+            case GIM_INDEX_8:
+                raw = row[x];
+                break;
+            case GIM_INDEX_16:
+                raw = Read16(row + size_t(x) * 2);
+                break;
+            default:
+                raw = Read32(row + size_t(x) * 4);
+                break;
             }
             // Index = ((raw >> shift) & mask) | start with shift 0, mask 0xFF
             // and start 0: only the low byte counts.
             const uint32_t index = raw & 0xFF;
             if (index >= paletteSize) {
-                LOG_ERROR("%s: GIM palette index %u past the %u entries of its palette", name, index, paletteSize);
+                LOG_ERROR("%s: GIM palette index %u past the %u entries of its palette", name, index,
+                          paletteSize);
                 out = sBgraImage();
                 return false;
             }

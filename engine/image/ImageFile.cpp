@@ -63,7 +63,7 @@ bool HasStbSignature(std::span<const uint8_t> bytes) {
 // stops at a chunk whose length runs past the end: stb_image reports that.
 bool DropEmptyIdatChunks(std::span<const uint8_t> bytes, std::vector<uint8_t>& out) {
     constexpr size_t kSignatureSize = 8;
-    constexpr size_t kChunkFrame = 12;  // length, type, CRC
+    constexpr size_t kChunkFrame = 12;            // length, type, CRC
     std::vector<std::pair<size_t, size_t>> kept;  // byte ranges to copy
     size_t start = 0;
     size_t at = kSignatureSize;
@@ -128,7 +128,8 @@ uint64_t LeastFileBytes(int fileFormat, std::span<const uint8_t> bytes, uint32_t
     return 0;
 }
 
-eImageProbe DecodeWithStb(std::span<const uint8_t> bytes, const char* name, int fileFormat, sDecodedImage& out) {
+eImageProbe DecodeWithStb(std::span<const uint8_t> bytes, const char* name, int fileFormat,
+                          sDecodedImage& out) {
     if (bytes.size() > uint32_t(INT32_MAX))
         return IMAGE_NOT_RECOGNISED;
     int width = 0, height = 0, components = 0;
@@ -196,8 +197,10 @@ bool ReadDdsLevel(std::span<const uint8_t> bytes, const char* name, bool strict,
         format = PIXEL_FORMAT_DXT5;
     else {
         for (const sMaskFormat& m : kMaskFormats) {
-            bool masksMatch = masks[0] == m.red && masks[1] == m.green && masks[2] == m.blue && masks[3] == m.alpha;
-            if (strict ? (masksMatch && m.format == PIXEL_FORMAT_A8R8G8B8) : (masksMatch && bitCount == m.bits)) {
+            bool masksMatch =
+                masks[0] == m.red && masks[1] == m.green && masks[2] == m.blue && masks[3] == m.alpha;
+            if (strict ? (masksMatch && m.format == PIXEL_FORMAT_A8R8G8B8)
+                       : (masksMatch && bitCount == m.bits)) {
                 format = m.format;
                 break;
             }
@@ -329,14 +332,10 @@ eImageProbe ReadTgaFile(std::span<const uint8_t> bytes, const char* name, sDecod
 namespace {
 
 constexpr sImageReader kReaders[] = {
-    {IMAGE_FILE_DDS, "DDS", true, ReadDdsFile},
-    {IMAGE_FILE_JPG, "JPEG", true, ReadJpegFile},
-    {IMAGE_FILE_PNG, "PNG", true, ReadPngFile},
-    {IMAGE_FILE_BMP, "BMP", true, ReadBmpFile},
-    {IMAGE_FILE_PVR, "PVR", true, ReadPvrFile},
-    {IMAGE_FILE_GIM, "GIM", true, ReadGimFile},
-    {IMAGE_FILE_TGA, "TGA", true, ReadTgaFile},
-    {IMAGE_FILE_JIMG, "JIMG", false, ReadJimgFile},
+    {IMAGE_FILE_DDS, "DDS", true, ReadDdsFile},     {IMAGE_FILE_JPG, "JPEG", true, ReadJpegFile},
+    {IMAGE_FILE_PNG, "PNG", true, ReadPngFile},     {IMAGE_FILE_BMP, "BMP", true, ReadBmpFile},
+    {IMAGE_FILE_PVR, "PVR", true, ReadPvrFile},     {IMAGE_FILE_GIM, "GIM", true, ReadGimFile},
+    {IMAGE_FILE_TGA, "TGA", true, ReadTgaFile},     {IMAGE_FILE_JIMG, "JIMG", false, ReadJimgFile},
     {IMAGE_FILE_AIMG, "AIMG", false, ReadAimgFile},
 };
 
@@ -378,7 +377,8 @@ bool FlattenToBgra(sDecodedImage& image, const char* name) {
     const size_t rowBytes = size_t(image.width) * 4;
     std::vector<uint8_t> bgra;
     if (image.format == PIXEL_FORMAT_A8R8G8B8) {
-        if (image.pitch == rowBytes && image.texels.size() == rowBytes * image.height && image.levelWidth == 0)
+        if (image.pitch == rowBytes && image.texels.size() == rowBytes * image.height &&
+            image.levelWidth == 0)
             return true;
         if (image.pitch < rowBytes || image.texels.size() < size_t(image.pitch) * image.height) {
             LOG_ERROR("%s: image rows shorter than the image", name);

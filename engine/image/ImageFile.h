@@ -14,8 +14,8 @@
 
 // One entry of the reader table.
 struct sImageReader {
-    int fileFormat;        // eImageFileFormat
-    const char* name;      // for log lines and tests
+    int fileFormat;    // eImageFileFormat
+    const char* name;  // for log lines and tests
     // Tried on files of unnamed format. JIMG and AIMG have no signature
     // (their first word is a size) and are read only when named.
     bool probed;

@@ -56,7 +56,8 @@ eImageProbe ReadJimgFile(std::span<const uint8_t> bytes, const char* name, sDeco
     out.fileFormat = IMAGE_FILE_JIMG;
     out.pitch = out.width * 4;
     out.texels.assign(size_t(levelBytes), 0);
-    if (!colour.DecodeColour(out.texels.data(), out.pitch) || !alpha.DecodeGreyInto(out.texels.data(), out.pitch, 3)) {
+    if (!colour.DecodeColour(out.texels.data(), out.pitch) ||
+        !alpha.DecodeGreyInto(out.texels.data(), out.pitch, 3)) {
         out = sDecodedImage();
         return IMAGE_DAMAGED;
     }

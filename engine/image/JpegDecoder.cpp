@@ -114,7 +114,8 @@ bool cJpegDecoder::Decode(uint8_t* texels, uint32_t pitch, bool grey, int channe
     if (setjmp(s.error.jump)) {
         // Damaged data after the header: the rows not decoded are defined
         // (zero) instead of whatever the texture held.
-        LOG_WARNING("%s: JPEG data damaged after row %u: %s", m_name.c_str(), uint32_t(rowsDone), s.error.message);
+        LOG_WARNING("%s: JPEG data damaged after row %u: %s", m_name.c_str(), uint32_t(rowsDone),
+                    s.error.message);
         for (uint32_t y = rowsDone; y < m_height; ++y) {
             uint8_t* dest = texels + size_t(y) * pitch;
             if (grey) {

@@ -16,8 +16,8 @@ constexpr uint32_t kPixelTypeMask = 0xFF;
 
 struct sPvrType {
     uint32_t pixelType;
-    int format;           // engine format of the texels handed on
-    int formatNoAlpha;    // PVRTC: the file's format without / with alpha
+    int format;         // engine format of the texels handed on
+    int formatNoAlpha;  // PVRTC: the file's format without / with alpha
     int formatAlpha;
     uint32_t bytesPerTexel;  // 0 for PVRTC
 };
@@ -91,15 +91,16 @@ ePvrRead ReadPvrImage(std::span<const uint8_t> bytes, const char* name, sPvrImag
     image = sPvrImage();
     cBinaryReader in(bytes, name);
     uint32_t headerSize = 0;
-    if (bytes.size() < 4 || !in.ReadU32(headerSize) || (headerSize != kShortHeader && headerSize != kLongHeader))
+    if (bytes.size() < 4 || !in.ReadU32(headerSize) ||
+        (headerSize != kShortHeader && headerSize != kLongHeader))
         return ePvrRead::NotPvr;
 
     uint32_t height = 0, width = 0, mipMaps = 0, flags = 0, dataSize = 0, bitsPerTexel = 0;
     uint32_t masks[4] = {};
     uint32_t tag = 0, surfaces = 0;
     if (!in.ReadU32(height) || !in.ReadU32(width) || !in.ReadU32(mipMaps) || !in.ReadU32(flags) ||
-        !in.ReadU32(dataSize) || !in.ReadU32(bitsPerTexel) || !in.ReadU32(masks[0]) || !in.ReadU32(masks[1]) ||
-        !in.ReadU32(masks[2]) || !in.ReadU32(masks[3]) ||
+        !in.ReadU32(dataSize) || !in.ReadU32(bitsPerTexel) || !in.ReadU32(masks[0]) ||
+        !in.ReadU32(masks[1]) || !in.ReadU32(masks[2]) || !in.ReadU32(masks[3]) ||
         (headerSize == kLongHeader && (!in.ReadU32(tag) || !in.ReadU32(surfaces)))) {
         in.Fail("PVR header");
         return ePvrRead::Refused;
@@ -128,8 +129,8 @@ ePvrRead ReadPvrImage(std::span<const uint8_t> bytes, const char* name, sPvrImag
 
     const bool pvrtc = type->bytesPerTexel == 0;
     const bool twoBit = pixelType == PVR_PVRTC_2;
-    const uint64_t needed = pvrtc ? GetPvrtcDataSize(twoBit, width, height)
-                                  : uint64_t(width) * height * type->bytesPerTexel;
+    const uint64_t needed =
+        pvrtc ? GetPvrtcDataSize(twoBit, width, height) : uint64_t(width) * height * type->bytesPerTexel;
     std::span<const uint8_t> texels;
     if (needed > in.Remaining() || !in.ReadView(texels, size_t(needed))) {
         in.Fail("PVR level size");
@@ -169,7 +170,8 @@ bool PvrImageToBgra(const sPvrImage& image, sBgraImage& out) {
         return false;
     const uint8_t* in = image.texels.data();
     uint8_t* dest = out.pixels.data();
-    for (size_t i = 0, n = size_t(image.width) * image.height; i < n; ++i, in += type->bytesPerTexel, dest += 4)
+    for (size_t i = 0, n = size_t(image.width) * image.height; i < n;
+         ++i, in += type->bytesPerTexel, dest += 4)
         FileTexelToBgra(image.pixelType, in, dest);
     return true;
 }
@@ -197,7 +199,8 @@ eImageProbe ReadPvrFile(std::span<const uint8_t> bytes, const char* name, sDecod
     return IMAGE_DECODED;
 }
 
-bool DecodePvr(std::span<const uint8_t> bytes, const char* name, int format, eTexturePool pool, cDirectXTexture& out) {
+bool DecodePvr(std::span<const uint8_t> bytes, const char* name, int format, eTexturePool pool,
+               cDirectXTexture& out) {
     out.Clear();
     sDecodedImage image;
     const eImageProbe probe = ReadPvrFile(bytes, name, image);

@@ -80,4 +80,5 @@ eImageProbe ReadPvrFile(std::span<const uint8_t> bytes, const char* name, sDecod
 // PVR (the caller tries the next reader). True when they are: out holds the
 // texture (format / pool as asked; format 0 = the file's own), or stays
 // empty after one logged error for a damaged file.
-bool DecodePvr(std::span<const uint8_t> bytes, const char* name, int format, eTexturePool pool, cDirectXTexture& out);
+bool DecodePvr(std::span<const uint8_t> bytes, const char* name, int format, eTexturePool pool,
+               cDirectXTexture& out);

@@ -11,7 +11,9 @@ namespace {
 constexpr uint32_t kBlockHeight = 4;
 constexpr uint32_t kBlockBytes = 8;
 
-uint32_t BlockWidth(bool twoBit) { return twoBit ? 8 : 4; }
+uint32_t BlockWidth(bool twoBit) {
+    return twoBit ? 8 : 4;
+}
 
 uint32_t RoundUpPowerOfTwo(uint32_t value) {
     uint32_t result = 1;
@@ -33,8 +35,12 @@ struct sColour5554 {
     int a = 0;
 };
 
-int Widen4To5(uint32_t v) { return int((v << 1) | (v >> 3)); }
-int Widen3To5(uint32_t v) { return int((v << 2) | (v >> 1)); }
+int Widen4To5(uint32_t v) {
+    return int((v << 1) | (v >> 3));
+}
+int Widen3To5(uint32_t v) {
+    return int((v << 2) | (v >> 1));
+}
 
 // Colour B: bits 16-31 of the colour word.
 sColour5554 UnpackColourB(uint32_t word) {
@@ -84,8 +90,13 @@ enum eFill : uint8_t { FILL_NONE, FILL_BOTH, FILL_HORIZONTAL, FILL_VERTICAL };
 class cPvrtcExpander {
 public:
     cPvrtcExpander(const uint8_t* data, bool twoBit, uint32_t blocksX, uint32_t blocksY)
-        : m_data(data), m_twoBit(twoBit), m_blocksX(blocksX), m_blocksY(blocksY),
-          m_blockWidth(BlockWidth(twoBit)), m_fullWidth(blocksX * m_blockWidth), m_fullHeight(blocksY * kBlockHeight) {}
+        : m_data(data),
+          m_twoBit(twoBit),
+          m_blocksX(blocksX),
+          m_blocksY(blocksY),
+          m_blockWidth(BlockWidth(twoBit)),
+          m_fullWidth(blocksX * m_blockWidth),
+          m_fullHeight(blocksY * kBlockHeight) {}
 
     void Expand(uint32_t width, uint32_t height, uint8_t* bgra) {
         ReadBlocks();
@@ -108,7 +119,8 @@ private:
         m_fill.assign(blockCount, FILL_NONE);
         for (uint32_t by = 0; by < m_blocksY; ++by) {
             for (uint32_t bx = 0; bx < m_blocksX; ++bx) {
-                const uint8_t* block = m_data + size_t(GetPvrtcBlockIndex(bx, by, m_blocksX, m_blocksY)) * kBlockBytes;
+                const uint8_t* block =
+                    m_data + size_t(GetPvrtcBlockIndex(bx, by, m_blocksX, m_blocksY)) * kBlockBytes;
                 const uint32_t modulation = ReadWord(block);
                 const uint32_t colours = ReadWord(block + 4);
                 const size_t index = size_t(by) * m_blocksX + bx;
@@ -278,8 +290,8 @@ uint32_t GetPvrtcBlockIndex(uint32_t x, uint32_t y, uint32_t blocksX, uint32_t b
     return index | ((rest / smaller) << shift);
 }
 
-bool DecompressPvrtc(std::span<const uint8_t> data, bool twoBit, uint32_t width, uint32_t height, uint8_t* bgra,
-                     const char* name) {
+bool DecompressPvrtc(std::span<const uint8_t> data, bool twoBit, uint32_t width, uint32_t height,
+                     uint8_t* bgra, const char* name) {
     if (width == 0 || height == 0) {
         LOG_ERROR("%s: PVRTC image of %u x %u refused", name, width, height);
         return false;
@@ -289,8 +301,8 @@ bool DecompressPvrtc(std::span<const uint8_t> data, bool twoBit, uint32_t width,
         return false;
     const uint64_t needed = GetPvrtcDataSize(twoBit, width, height);
     if (data.size() < needed) {
-        LOG_ERROR("%s: PVRTC data of %zu bytes is shorter than the %llu its %u x %u image needs", name, data.size(),
-                  static_cast<unsigned long long>(needed), width, height);
+        LOG_ERROR("%s: PVRTC data of %zu bytes is shorter than the %llu its %u x %u image needs", name,
+                  data.size(), static_cast<unsigned long long>(needed), width, height);
         return false;
     }
     uint32_t blocksX = 0;

@@ -41,5 +41,5 @@ uint32_t GetPvrtcBlockIndex(uint32_t x, uint32_t y, uint32_t blocksX, uint32_t b
 // width x 4 bytes apart. False (one logged error naming name, nothing
 // written) when a side is 0 or above the texture limits, or the data is
 // shorter than GetPvrtcDataSize.
-bool DecompressPvrtc(std::span<const uint8_t> data, bool twoBit, uint32_t width, uint32_t height, uint8_t* bgra,
-                     const char* name);
+bool DecompressPvrtc(std::span<const uint8_t> data, bool twoBit, uint32_t width, uint32_t height,
+                     uint8_t* bgra, const char* name);

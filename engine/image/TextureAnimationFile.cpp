@@ -19,7 +19,8 @@ bool ReadVertices(cBinaryReader& in, std::vector<sTextureAnimationVertex>& verti
         return in.Fail("vertex count");
     vertices.resize(count);
     for (sTextureAnimationVertex& v : vertices)
-        if (!in.ReadFloat(v.x) || !in.ReadFloat(v.y) || !in.ReadFloat(v.z) || !in.ReadFloat(v.u) || !in.ReadFloat(v.v))
+        if (!in.ReadFloat(v.x) || !in.ReadFloat(v.y) || !in.ReadFloat(v.z) || !in.ReadFloat(v.u) ||
+            !in.ReadFloat(v.v))
             return in.Fail("vertices");
     return true;
 }
@@ -101,7 +102,8 @@ void SumSequenceTimes(sTextureAnimationSequence& sequence) {
     sequence.totalDuration = time;
 }
 
-bool ReadTextureAnimationFile(std::span<const uint8_t> bytes, const std::string& name, sTextureAnimationData& out) {
+bool ReadTextureAnimationFile(std::span<const uint8_t> bytes, const std::string& name,
+                              sTextureAnimationData& out) {
     out = sTextureAnimationData();
     cBinaryReader in(bytes, name);
     uint16_t version = 0;

@@ -39,7 +39,7 @@ struct sTextureAnimationVertex {
 };
 
 struct sTextureAnimationFrame {
-    uint32_t unused[2] = {0, 0};   // stored and written back, never read
+    uint32_t unused[2] = {0, 0};  // stored and written back, never read
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
     uint32_t textureIndex = 0;
@@ -48,13 +48,13 @@ struct sTextureAnimationFrame {
 
 struct sTextureAnimationEntry {
     int frame = 0;
-    float duration = 0;   // seconds
-    float endTime = 0;    // running sum of the durations up to and including this entry
+    float duration = 0;  // seconds
+    float endTime = 0;   // running sum of the durations up to and including this entry
 };
 
 struct sTextureAnimationSequence {
     bool loop = false;
-    float totalDuration = 0;   // sum of the entries' durations
+    float totalDuration = 0;  // sum of the entries' durations
     std::vector<sTextureAnimationEntry> entries;
 };
 
@@ -71,4 +71,5 @@ void SumSequenceTimes(sTextureAnimationSequence& sequence);
 
 // Reads a whole file. False after one logged error naming `name` (the data
 // is then left empty).
-bool ReadTextureAnimationFile(std::span<const uint8_t> bytes, const std::string& name, sTextureAnimationData& out);
+bool ReadTextureAnimationFile(std::span<const uint8_t> bytes, const std::string& name,
+                              sTextureAnimationData& out);

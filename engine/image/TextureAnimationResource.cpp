@@ -33,7 +33,8 @@ bool cTextureAnimationResource::Load() {
         return false;
     const uint8_t* data = bytes.GetData();
     sTextureAnimationData file;
-    if (!ReadTextureAnimationFile(std::span<const uint8_t>(data, data ? bytes.GetSize() : 0), GetName(), file))
+    if (!ReadTextureAnimationFile(std::span<const uint8_t>(data, data ? bytes.GetSize() : 0), GetName(),
+                                  file))
         return false;
     m_vertices.Assign(file.vertices.data(), uint32_t(file.vertices.size()));
     m_indices.Assign(file.indices.data(), uint32_t(file.indices.size()));
@@ -86,8 +87,9 @@ const sTextureAnimationSequence* cTextureAnimationResource::FindSequence(const s
 
 void RegisterTextureAnimationType() {
     cResourceManager* manager = GetResourceManager();
-    manager->RegisterType("texure_animation", [](const std::string& name, const cResourceSource& source) -> cResource* {
-        return new cTextureAnimationResource(name, source);
-    });
+    manager->RegisterType("texure_animation",
+                          [](const std::string& name, const cResourceSource& source) -> cResource* {
+                              return new cTextureAnimationResource(name, source);
+                          });
     manager->RegisterExtension("texanim", "texure_animation");
 }

@@ -20,8 +20,8 @@ namespace {
 
 // A record with a level of its own: its texels copied row for row.
 bool CreateFixedLevel(cDirectXTexture& out, const sDecodedImage& image, eTexturePool pool) {
-    if (!out.CreateBlankLevel(int(image.levelWidth), int(image.levelHeight), int(image.width), int(image.height),
-                              image.format, pool))
+    if (!out.CreateBlankLevel(int(image.levelWidth), int(image.levelHeight), int(image.width),
+                              int(image.height), image.format, pool))
         return false;
     uint32_t pitch = 0, levelHeight = 0;
     uint8_t* bits = out.Lock(pitch, levelHeight);
@@ -39,7 +39,8 @@ bool CreateFixedLevel(cDirectXTexture& out, const sDecodedImage& image, eTexture
         return false;
     }
     for (uint32_t row = 0; row < rows; ++row)
-        std::memcpy(bits + size_t(row) * pitch, image.texels.data() + size_t(row) * image.pitch, size_t(rowBytes));
+        std::memcpy(bits + size_t(row) * pitch, image.texels.data() + size_t(row) * image.pitch,
+                    size_t(rowBytes));
     out.Unlock();
     return true;
 }
@@ -66,16 +67,18 @@ bool CreateTextureFromImage(cDirectXTexture& out, const sDecodedImage& image, in
         uint32_t rows = GetRowCount(format, image.height);
         uint64_t rowBytes = GetRowPitch(format, image.width);
         for (uint32_t row = 0; row < rows; ++row)
-            std::memcpy(bits + size_t(row) * pitch, image.texels.data() + size_t(row) * image.pitch, size_t(rowBytes));
+            std::memcpy(bits + size_t(row) * pitch, image.texels.data() + size_t(row) * image.pitch,
+                        size_t(rowBytes));
     } else {
-        std::vector<uint8_t> bgra = image.format == PIXEL_FORMAT_A8R8G8B8
-                                        ? image.texels
-                                        : ConvertImageToBgra(image.format, image.texels, image.pitch, image.width,
-                                                             image.height);
+        std::vector<uint8_t> bgra =
+            image.format == PIXEL_FORMAT_A8R8G8B8
+                ? image.texels
+                : ConvertImageToBgra(image.format, image.texels, image.pitch, image.width, image.height);
         const uint32_t sourcePitch = image.format == PIXEL_FORMAT_A8R8G8B8 ? image.pitch : image.width * 4;
         const bool compress = CanCompressToDxt(format);
         bool convertible = compress || IsWritableTexelFormat(format) || format == PIXEL_FORMAT_X8R8G8B8;
-        bool ok = convertible && sourcePitch >= image.width * 4 && bgra.size() >= size_t(sourcePitch) * image.height;
+        bool ok = convertible && sourcePitch >= image.width * 4 &&
+                  bgra.size() >= size_t(sourcePitch) * image.height;
         if (ok && compress)
             ok = CompressBgraToDxt(format, bgra.data(), sourcePitch, image.width, image.height, bits, pitch);
         for (uint32_t y = 0; ok && !compress && y < image.height; ++y) {
@@ -92,7 +95,8 @@ bool CreateTextureFromImage(cDirectXTexture& out, const sDecodedImage& image, in
             }
         }
         if (!ok) {
-            LOG_ERROR("texture: cannot convert %s to %s", GetPixelFormatName(image.format), GetPixelFormatName(format));
+            LOG_ERROR("texture: cannot convert %s to %s", GetPixelFormatName(image.format),
+                      GetPixelFormatName(format));
             out.Unlock();
             out.Clear();
             return false;
@@ -108,10 +112,12 @@ bool CreateTextureFromFile(cDirectXTexture& out, std::span<const uint8_t> bytes,
     sDecodedImage image;
     if (!ReadImageFile(bytes, name, image))
         return false;
-    if (!CreateTextureFromImage(out, image, format, managed ? eTexturePool::Managed : eTexturePool::SystemMemory))
+    if (!CreateTextureFromImage(out, image, format,
+                                managed ? eTexturePool::Managed : eTexturePool::SystemMemory))
         return false;
     if (info)
         *info = sImageInfo{image.width, image.height,
-                           image.ownFormat != PIXEL_FORMAT_UNKNOWN ? image.ownFormat : image.format, image.fileFormat};
+                           image.ownFormat != PIXEL_FORMAT_UNKNOWN ? image.ownFormat : image.format,
+                           image.fileFormat};
     return true;
 }

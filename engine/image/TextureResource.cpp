@@ -22,7 +22,8 @@ std::span<const uint8_t> RemainingBytes(cMemoryStream& stream) {
 }
 
 template <class T>
-void RegisterTextureType(cResourceManager& manager, const char* typeName, std::initializer_list<const char*> extensions) {
+void RegisterTextureType(cResourceManager& manager, const char* typeName,
+                         std::initializer_list<const char*> extensions) {
     manager.RegisterType(typeName, [](const std::string& name, const cResourceSource& source) -> cResource* {
         return new T(name, source);
     });
@@ -182,9 +183,10 @@ bool cResourceDDSTexture::Load() {
     // The log names what the file holds: most refused files are not DXT at
     // all but another mask format, which the "texture" type reads.
     if (level.format == PIXEL_FORMAT_UNKNOWN)
-        LOG_ERROR("DXT format unrecognized: \"%s\" holds %s; \"dds_texture\" takes DXT1, DXT3, DXT5 and 32-bit "
-                  "A8R8G8B8 only",
-                  GetName().c_str(), DescribeDdsPixelFormat(level).c_str());
+        LOG_ERROR(
+            "DXT format unrecognized: \"%s\" holds %s; \"dds_texture\" takes DXT1, DXT3, DXT5 and 32-bit "
+            "A8R8G8B8 only",
+            GetName().c_str(), DescribeDdsPixelFormat(level).c_str());
     bool needsReport = level.format == PIXEL_FORMAT_UNKNOWN || IsBlockCompressed(level.format);
     bool supported = level.format != PIXEL_FORMAT_UNKNOWN &&
                      (!cGraphics::IsCreated() || GetGraphics()->IsFormatSupported(level.format));
@@ -208,7 +210,8 @@ bool cResourceDDSTexture::Load() {
 // ---- registration -------------------------------------------------------------------
 
 void RegisterGenericTextureType(cResourceManager& manager) {
-    RegisterTextureType<cResourceGenericTexture>(manager, "texture", {"gim", "gtf", "bmp", "png", "tga", "pvr"});
+    RegisterTextureType<cResourceGenericTexture>(manager, "texture",
+                                                 {"gim", "gtf", "bmp", "png", "tga", "pvr"});
 }
 
 void RegisterAlphaTextureType(cResourceManager& manager) {

@@ -37,7 +37,6 @@ public:
     // image is a grey alpha picture, compressed as a rule).
     uint32_t GetMaxDataSize() const override { return uint32_t(kMaxTextureBytes) + (1u << 20); }
 
-
     // Texture operation kept for the types' interface; does nothing.
     virtual void OnTextureOperation() {}
     // The held texture, or null (not loaded, or nothing decodable).

@@ -25,8 +25,8 @@ class cResource;
 struct cAnimationPlayParams {
     float weight = 1.0f;
     std::string clipName;
-    float fadeIn = 0.0f;       // seconds
-    float fadeOut = 0.0f;      // seconds
+    float fadeIn = 0.0f;   // seconds
+    float fadeOut = 0.0f;  // seconds
     bool loop = false;
 };
 
@@ -69,7 +69,9 @@ public:
     virtual void Resume(int key) = 0;
     virtual void Stop(int key) = 0;
     // Per-clip length in seconds, used when that clip is next played.
-    virtual void SetClipLength(const std::string& clipName, float seconds) { m_lengthByClip[clipName] = seconds; }
+    virtual void SetClipLength(const std::string& clipName, float seconds) {
+        m_lengthByClip[clipName] = seconds;
+    }
     // Writes the current pose into the owner's vertices. effect: the shader
     // effect of the owner's first pass, or null.
     virtual void ApplyToVertices(cResource* effect) = 0;
@@ -82,12 +84,12 @@ public:
     const std::map<std::string, bool>& GetClipLoops() const { return m_loopByClip; }
 
     // ---- common state, read (and the forward flag written) by the visual ----
-    sSceneMeshClip m_clip;          // the five fields of the clip being played
+    sSceneMeshClip m_clip;  // the five fields of the clip being played
     std::string m_clipName;
     bool m_playing = false;
-    bool m_forward = true;          // false plays frames backward
-    float m_time = 0.0f;            // seconds
-    float m_playedLength = 0.0f;    // the length chosen when the clip started
+    bool m_forward = true;        // false plays frames backward
+    float m_time = 0.0f;          // seconds
+    float m_playedLength = 0.0f;  // the length chosen when the clip started
 
 protected:
     // Walks the owner mesh's clips in order and copies the first one named

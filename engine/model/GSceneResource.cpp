@@ -9,7 +9,9 @@
 namespace {
 
 // How messages about a file name it.
-std::string Describe(const std::string& name) { return "gscene \"" + name + "\""; }
+std::string Describe(const std::string& name) {
+    return "gscene \"" + name + "\"";
+}
 
 }  // namespace
 

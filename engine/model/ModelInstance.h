@@ -138,8 +138,8 @@ private:
     std::unique_ptr<cDirectXVertexBuffer> m_ownVertices;
     uint32_t m_firstVertex = 0;
     uint32_t m_endVertex = 0;
-    cDirectXVertexBuffer* m_vertices = nullptr;   // the scene's buffer or the own copy
-    cDirectXIndexBuffer* m_indices = nullptr;     // the scene's buffer
+    cDirectXVertexBuffer* m_vertices = nullptr;  // the scene's buffer or the own copy
+    cDirectXIndexBuffer* m_indices = nullptr;    // the scene's buffer
     std::vector<cMaterialController> m_materials;
     std::unique_ptr<cAnimationController> m_animation;
     uint8_t m_changeMask = 0xFF;

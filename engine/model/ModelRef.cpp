@@ -204,8 +204,8 @@ bool cModelRef::HitTest(const sRay& ray) const {
         float t = 0.0f;
         return RayOutlineTest(OutlineCorners(*m_hitShape), ray, t);
     }
-    const cTriangleCursor cursor = m_hitShape ? cTriangleCursor(*m_hitShape)
-                                              : cTriangleCursor(m_geometry->GetInstance());
+    const cTriangleCursor cursor =
+        m_hitShape ? cTriangleCursor(*m_hitShape) : cTriangleCursor(m_geometry->GetInstance());
     cVector3 corners[3];
     for (uint32_t i = 0; i < cursor.GetCount(); ++i) {
         if (cursor.GetTriangle(i, corners) && RayTriangleHit(corners[0], corners[1], corners[2], ray))
@@ -225,8 +225,8 @@ bool cModelRef::RayTest(const sRay& ray, cVector3& hitPoint) const {
         hitPoint = ray.PointAt(t);
         return hit;
     }
-    const cTriangleCursor cursor = m_hitShape ? cTriangleCursor(*m_hitShape)
-                                              : cTriangleCursor(m_geometry->GetInstance());
+    const cTriangleCursor cursor =
+        m_hitShape ? cTriangleCursor(*m_hitShape) : cTriangleCursor(m_geometry->GetInstance());
     float nearest = kFarSearchDistance;
     bool hit = false;
     cVector3 corners[3];

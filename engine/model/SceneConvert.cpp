@@ -46,7 +46,8 @@ bool ConvertSceneFile(cStream& input, cStream& output, const std::string& name) 
     // Reversing every field of a big-endian file gives the little-endian one.
     cMemoryStream converted;
     cSceneOutput out(converted, IsByteSwap() != bigEndian);
-    if (!WriteSceneFile(out, file) || output.Write(converted.GetData(), converted.GetSize()) != converted.GetSize()) {
+    if (!WriteSceneFile(out, file) ||
+        output.Write(converted.GetData(), converted.GetSize()) != converted.GetSize()) {
         LOG_ERROR("%s: the converted file could not be written whole", name.c_str());
         return false;
     }

@@ -10,7 +10,9 @@
 
 cSceneData::cSceneData() = default;
 
-cSceneData::~cSceneData() { Clear(); }
+cSceneData::~cSceneData() {
+    Clear();
+}
 
 void cSceneData::Clear() {
     m_meshes.clear();
@@ -47,15 +49,16 @@ bool cSceneData::BuildBuffers(const sSceneFile& file, const std::string& name) {
         const sSceneVertexBufferRecord& record = file.vertexBuffers[v];
         auto buffer = std::make_unique<cDirectXVertexBuffer>();
         if (record.declaration.Size() >= 2)
-            buffer->SetFormat(FVF_DECLARATION, &file.declaration[record.declaration.first], record.declaration.Size());
+            buffer->SetFormat(FVF_DECLARATION, &file.declaration[record.declaration.first],
+                              record.declaration.Size());
         else
             buffer->SetFormat(record.fvf, nullptr, 0);
         // The file's vertex size and the buffer's must agree, or the data
         // would be read into vertices of another size.
         const uint32_t size = GetSceneVertexSize(GetSceneVertexElements(record, file.declaration));
         if (buffer->GetStride() != size) {
-            LOG_ERROR("%s: vertex buffer %zu: %u-byte vertices made as %u-byte vertices", name.c_str(), v, size,
-                      buffer->GetStride());
+            LOG_ERROR("%s: vertex buffer %zu: %u-byte vertices made as %u-byte vertices", name.c_str(), v,
+                      size, buffer->GetStride());
             return false;
         }
         buffer->SetCount(record.vertexCount);
@@ -125,13 +128,17 @@ cDirectXIndexBuffer* cSceneData::GetIndexBuffer(size_t index) const {
 
 // ---- records of a loaded scene ---------------------------------------------------
 
-const char* cSceneMesh::GetName() const { return scene ? scene->GetName(name) : ""; }
+const char* cSceneMesh::GetName() const {
+    return scene ? scene->GetName(name) : "";
+}
 
 cDirectXVertexBuffer* cSceneMesh::GetVertexBuffer() const {
     return scene ? scene->GetVertexBuffer(vertexBuffer) : nullptr;
 }
 
-cDirectXIndexBuffer* cSceneMesh::GetIndexBuffer() const { return scene ? scene->GetIndexBuffer(indexBuffer) : nullptr; }
+cDirectXIndexBuffer* cSceneMesh::GetIndexBuffer() const {
+    return scene ? scene->GetIndexBuffer(indexBuffer) : nullptr;
+}
 
 void* cSceneMesh::LockVertices(eBufferLockKind lockKind) const {
     cDirectXVertexBuffer* buffer = GetVertexBuffer();
@@ -175,9 +182,13 @@ std::unique_ptr<cDirectXVertexBuffer> cSceneMesh::CloneVertices(bool dynamic) co
     return copy;
 }
 
-const char* cSceneObjectAnimation::GetName() const { return scene ? scene->GetName(name) : ""; }
+const char* cSceneObjectAnimation::GetName() const {
+    return scene ? scene->GetName(name) : "";
+}
 
-const char* cSceneHitShape::GetName() const { return scene ? scene->GetName(name) : ""; }
+const char* cSceneHitShape::GetName() const {
+    return scene ? scene->GetName(name) : "";
+}
 
 // ---- element offsets ---------------------------------------------------------------
 
@@ -187,11 +198,11 @@ uint32_t GetVertexElementOffset(const cDirectXVertexBuffer& buffer, uint32_t sel
     if (buffer.GetFvf() == FVF_DECLARATION) {
         uint32_t offset = 0;
         for (const sVertexElement& e : buffer.GetDeclaration().GetElements()) {
-            const bool match = selector == kSelectPosition   ? e.usage == DECLUSAGE_POSITION
-                               : selector == kSelectNormal   ? e.usage == DECLUSAGE_NORMAL
-                               : textureSet > 0              ? e.usage == DECLUSAGE_TEXCOORD &&
-                                                                   e.usageIndex == textureSet - 1
-                                                             : false;
+            const bool match = selector == kSelectPosition ? e.usage == DECLUSAGE_POSITION
+                               : selector == kSelectNormal ? e.usage == DECLUSAGE_NORMAL
+                               : textureSet > 0
+                                   ? e.usage == DECLUSAGE_TEXCOORD && e.usageIndex == textureSet - 1
+                                   : false;
             if (match)
                 return offset;
             offset += GetSceneDeclTypeSize(e.type);
@@ -205,10 +216,14 @@ uint32_t GetVertexElementOffset(const cDirectXVertexBuffer& buffer, uint32_t sel
     const uint32_t diffuse = (fvf & FVF_DIFFUSE) ? 4 : 0;
     const uint32_t full = position + normal + diffuse + 8 * sets;
     switch (selector) {
-    case kSelectPosition: return position ? 0 : full;
-    case kSelectNormal: return normal ? position : full;
-    case kSelectDiffuse: return diffuse ? position + normal : full;
-    default: break;
+    case kSelectPosition:
+        return position ? 0 : full;
+    case kSelectNormal:
+        return normal ? position : full;
+    case kSelectDiffuse:
+        return diffuse ? position + normal : full;
+    default:
+        break;
     }
     if (textureSet > 0)
         return position + normal + diffuse + 8 * std::min(textureSet - 1, sets);

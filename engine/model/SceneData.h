@@ -81,7 +81,9 @@ constexpr uint32_t kSelectPosition = 0x2;
 constexpr uint32_t kSelectNormal = 0x10;
 constexpr uint32_t kSelectDiffuse = 0x40;
 // Texture-coordinate set n (from 1).
-constexpr uint32_t SelectTextureSet(uint32_t n) { return n * 0x100; }
+constexpr uint32_t SelectTextureSet(uint32_t n) {
+    return n * 0x100;
+}
 
 // Byte offset of an element within one vertex of the buffer.
 //  - Declaration: the sizes of the elements before the first match (position:

@@ -10,11 +10,29 @@
 
 namespace {
 
-const char* const kArrayNames[kGSceneArrayCount] = {
-    "string pool",  "name offsets",  "texture names",   "meshes",         "object animations", "hit shapes",
-    "hit indices",  "key times",     "materials",       "stage addresses", "float2 values",     "float3 values",
-    "float4 values", "clips",        "frame animations", "morph animations", "skins",           "morph keys",
-    "morph channels", "bone tracks", "bones",           "skin bones",      "influences"};
+const char* const kArrayNames[kGSceneArrayCount] = {"string pool",
+                                                    "name offsets",
+                                                    "texture names",
+                                                    "meshes",
+                                                    "object animations",
+                                                    "hit shapes",
+                                                    "hit indices",
+                                                    "key times",
+                                                    "materials",
+                                                    "stage addresses",
+                                                    "float2 values",
+                                                    "float3 values",
+                                                    "float4 values",
+                                                    "clips",
+                                                    "frame animations",
+                                                    "morph animations",
+                                                    "skins",
+                                                    "morph keys",
+                                                    "morph channels",
+                                                    "bone tracks",
+                                                    "bones",
+                                                    "skin bones",
+                                                    "influences"};
 const char* const kBufferArrayNames[kGSceneBufferArrayCount] = {"vertex buffer records", "index counts",
                                                                 "vertex declaration"};
 
@@ -26,29 +44,57 @@ bool ReadElement(cSceneInput& in, char& value) {
     value = static_cast<char>(byte);
     return ok;
 }
-bool ReadElement(cSceneInput& in, uint16_t& value) { return in.ReadU16(value); }
-bool ReadElement(cSceneInput& in, uint32_t& value) { return in.ReadU32(value); }
-bool ReadElement(cSceneInput& in, float& value) { return in.ReadFloat(value); }
-bool ReadElement(cSceneInput& in, sSceneFloat2& value) { return in.ReadFloat(value.x) && in.ReadFloat(value.y); }
-bool ReadElement(cSceneInput& in, cVector3& value) { return in.ReadVector3(value); }
-bool ReadElement(cSceneInput& in, sVector4& value) { return in.ReadVector4(value); }
-bool ReadElement(cSceneInput& in, sVertexElement& value) { return ReadSceneVertexElement(in, value); }
+bool ReadElement(cSceneInput& in, uint16_t& value) {
+    return in.ReadU16(value);
+}
+bool ReadElement(cSceneInput& in, uint32_t& value) {
+    return in.ReadU32(value);
+}
+bool ReadElement(cSceneInput& in, float& value) {
+    return in.ReadFloat(value);
+}
+bool ReadElement(cSceneInput& in, sSceneFloat2& value) {
+    return in.ReadFloat(value.x) && in.ReadFloat(value.y);
+}
+bool ReadElement(cSceneInput& in, cVector3& value) {
+    return in.ReadVector3(value);
+}
+bool ReadElement(cSceneInput& in, sVector4& value) {
+    return in.ReadVector4(value);
+}
+bool ReadElement(cSceneInput& in, sVertexElement& value) {
+    return ReadSceneVertexElement(in, value);
+}
 template <class T>
 bool ReadElement(cSceneInput& in, T& record) {
     return record.Read(in);
 }
 
-void WriteElement(cSceneOutput& out, char value) { out.WriteU8(static_cast<uint8_t>(value)); }
-void WriteElement(cSceneOutput& out, uint16_t value) { out.WriteU16(value); }
-void WriteElement(cSceneOutput& out, uint32_t value) { out.WriteU32(value); }
-void WriteElement(cSceneOutput& out, float value) { out.WriteFloat(value); }
+void WriteElement(cSceneOutput& out, char value) {
+    out.WriteU8(static_cast<uint8_t>(value));
+}
+void WriteElement(cSceneOutput& out, uint16_t value) {
+    out.WriteU16(value);
+}
+void WriteElement(cSceneOutput& out, uint32_t value) {
+    out.WriteU32(value);
+}
+void WriteElement(cSceneOutput& out, float value) {
+    out.WriteFloat(value);
+}
 void WriteElement(cSceneOutput& out, const sSceneFloat2& value) {
     out.WriteFloat(value.x);
     out.WriteFloat(value.y);
 }
-void WriteElement(cSceneOutput& out, const cVector3& value) { out.WriteVector3(value); }
-void WriteElement(cSceneOutput& out, const sVector4& value) { out.WriteVector4(value); }
-void WriteElement(cSceneOutput& out, const sVertexElement& value) { WriteSceneVertexElement(out, value); }
+void WriteElement(cSceneOutput& out, const cVector3& value) {
+    out.WriteVector3(value);
+}
+void WriteElement(cSceneOutput& out, const sVector4& value) {
+    out.WriteVector4(value);
+}
+void WriteElement(cSceneOutput& out, const sVertexElement& value) {
+    WriteSceneVertexElement(out, value);
+}
 template <class T>
 void WriteElement(cSceneOutput& out, const T& record) {
     record.Write(out);
@@ -58,40 +104,94 @@ void WriteElement(cSceneOutput& out, const T& record) {
 template <class Arrays, class F>
 void VisitArray(Arrays& a, uint32_t index, F&& f) {
     switch (index) {
-    case GSCENE_NAMES: f(a.names); break;
-    case GSCENE_NAME_OFFSETS: f(a.nameOffsets); break;
-    case GSCENE_TEXTURE_NAMES: f(a.textureNames); break;
-    case GSCENE_MESHES: f(a.meshes); break;
-    case GSCENE_OBJECT_ANIMATIONS: f(a.objectAnimations); break;
-    case GSCENE_HIT_SHAPES: f(a.hitShapes); break;
-    case GSCENE_HIT_INDICES: f(a.hitIndices); break;
-    case GSCENE_KEY_TIMES: f(a.keyTimes); break;
-    case GSCENE_MATERIALS: f(a.materials); break;
-    case GSCENE_STAGE_ADDRESSES: f(a.stageAddresses); break;
-    case GSCENE_FLOAT2S: f(a.float2s); break;
-    case GSCENE_FLOAT3S: f(a.float3s); break;
-    case GSCENE_FLOAT4S: f(a.float4s); break;
-    case GSCENE_CLIPS: f(a.clips); break;
-    case GSCENE_FRAME_ANIMATIONS: f(a.frameAnimations); break;
-    case GSCENE_MORPH_ANIMATIONS: f(a.morphAnimations); break;
-    case GSCENE_SKINS: f(a.skins); break;
-    case GSCENE_MORPH_KEYS: f(a.morphKeys); break;
-    case GSCENE_MORPH_CHANNELS: f(a.morphChannels); break;
-    case GSCENE_BONE_TRACKS: f(a.boneTracks); break;
-    case GSCENE_BONES: f(a.bones); break;
-    case GSCENE_SKIN_BONES: f(a.skinBones); break;
-    case GSCENE_INFLUENCES: f(a.influences); break;
-    default: break;
+    case GSCENE_NAMES:
+        f(a.names);
+        break;
+    case GSCENE_NAME_OFFSETS:
+        f(a.nameOffsets);
+        break;
+    case GSCENE_TEXTURE_NAMES:
+        f(a.textureNames);
+        break;
+    case GSCENE_MESHES:
+        f(a.meshes);
+        break;
+    case GSCENE_OBJECT_ANIMATIONS:
+        f(a.objectAnimations);
+        break;
+    case GSCENE_HIT_SHAPES:
+        f(a.hitShapes);
+        break;
+    case GSCENE_HIT_INDICES:
+        f(a.hitIndices);
+        break;
+    case GSCENE_KEY_TIMES:
+        f(a.keyTimes);
+        break;
+    case GSCENE_MATERIALS:
+        f(a.materials);
+        break;
+    case GSCENE_STAGE_ADDRESSES:
+        f(a.stageAddresses);
+        break;
+    case GSCENE_FLOAT2S:
+        f(a.float2s);
+        break;
+    case GSCENE_FLOAT3S:
+        f(a.float3s);
+        break;
+    case GSCENE_FLOAT4S:
+        f(a.float4s);
+        break;
+    case GSCENE_CLIPS:
+        f(a.clips);
+        break;
+    case GSCENE_FRAME_ANIMATIONS:
+        f(a.frameAnimations);
+        break;
+    case GSCENE_MORPH_ANIMATIONS:
+        f(a.morphAnimations);
+        break;
+    case GSCENE_SKINS:
+        f(a.skins);
+        break;
+    case GSCENE_MORPH_KEYS:
+        f(a.morphKeys);
+        break;
+    case GSCENE_MORPH_CHANNELS:
+        f(a.morphChannels);
+        break;
+    case GSCENE_BONE_TRACKS:
+        f(a.boneTracks);
+        break;
+    case GSCENE_BONES:
+        f(a.bones);
+        break;
+    case GSCENE_SKIN_BONES:
+        f(a.skinBones);
+        break;
+    case GSCENE_INFLUENCES:
+        f(a.influences);
+        break;
+    default:
+        break;
     }
 }
 
 template <class File, class F>
 void VisitBufferArray(File& file, uint32_t index, F&& f) {
     switch (index) {
-    case GSCENE_VERTEX_BUFFERS: f(file.vertexBuffers); break;
-    case GSCENE_INDEX_COUNTS: f(file.indexCounts); break;
-    case GSCENE_DECLARATION: f(file.declaration); break;
-    default: break;
+    case GSCENE_VERTEX_BUFFERS:
+        f(file.vertexBuffers);
+        break;
+    case GSCENE_INDEX_COUNTS:
+        f(file.indexCounts);
+        break;
+    case GSCENE_DECLARATION:
+        f(file.declaration);
+        break;
+    default:
+        break;
     }
 }
 
@@ -157,7 +257,8 @@ bool LogFault(const std::string& name, const std::string& fault) {
 
 // Reverses every four-byte float of the vertices in place; packed colours
 // and bytes stay as they are.
-void SwapVertexFloats(std::vector<uint8_t>& data, std::span<const sSceneVertexElement> elements, uint32_t stride) {
+void SwapVertexFloats(std::vector<uint8_t>& data, std::span<const sSceneVertexElement> elements,
+                      uint32_t stride) {
     if (stride == 0)
         return;
     for (size_t vertex = 0; vertex + stride <= data.size(); vertex += stride) {
@@ -215,7 +316,8 @@ bool ReadSceneFile(cSceneInput& in, sSceneFile& file) {
             continue;
         bool ok = true;
         VisitBufferArray(file, j, [&](auto& array) {
-            ok = ReadTableArray(in, bufferBase, entry, GetSceneBufferElementSize(j), array, kBufferArrayNames[j]);
+            ok = ReadTableArray(in, bufferBase, entry, GetSceneBufferElementSize(j), array,
+                                kBufferArrayNames[j]);
         });
         if (!ok)
             return false;
@@ -260,16 +362,20 @@ bool ValidateSceneFile(const sSceneFile& file, const std::string& name) {
     return fault.empty() || LogFault(name, fault);
 }
 
-void LayOutSceneFile(sSceneFile& file) { file.header = LaidOutHeader(file, false); }
+void LayOutSceneFile(sSceneFile& file) {
+    file.header = LaidOutHeader(file, false);
+}
 
 bool WriteSceneFile(cSceneOutput& out, const sSceneFile& file) {
     // The content must be complete: one data block per buffer, of its size.
-    if (file.vertexData.size() != file.vertexBuffers.size() || file.indexData.size() != file.indexCounts.size())
+    if (file.vertexData.size() != file.vertexBuffers.size() ||
+        file.indexData.size() != file.indexCounts.size())
         return false;
     std::vector<std::vector<sSceneVertexElement>> layouts;
     for (size_t v = 0; v < file.vertexBuffers.size(); ++v) {
         layouts.push_back(GetSceneVertexElements(file.vertexBuffers[v], file.declaration));
-        const uint64_t bytes = uint64_t(file.vertexBuffers[v].vertexCount) * GetSceneVertexSize(layouts.back());
+        const uint64_t bytes =
+            uint64_t(file.vertexBuffers[v].vertexCount) * GetSceneVertexSize(layouts.back());
         if (file.vertexData[v].size() != bytes)
             return false;
     }

@@ -8,12 +8,16 @@
 
 namespace {
 
-constexpr uint32_t kArrayElementSizes[kGSceneArrayCount] = {1,  4,  4,  88, 48, 56, 2, 4,  24, 8,  8, 12,
+constexpr uint32_t kArrayElementSizes[kGSceneArrayCount] = {1,  4,  4,  88, 48, 56, 2,  4,  24, 8,  8, 12,
                                                             16, 20, 16, 8,  32, 8,  12, 28, 56, 76, 8};
 constexpr uint32_t kBufferElementSizes[kGSceneBufferArrayCount] = {16, 4, 8};
 
-uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }
-uint32_t Swap32(uint32_t v) { return __builtin_bswap32(v); }
+uint16_t Swap16(uint16_t v) {
+    return static_cast<uint16_t>((v >> 8) | (v << 8));
+}
+uint32_t Swap32(uint32_t v) {
+    return __builtin_bswap32(v);
+}
 
 }  // namespace
 
@@ -72,7 +76,9 @@ void cSceneOutput::WriteU32(uint32_t value) {
     WriteRaw(bytes, 4);
 }
 
-void cSceneOutput::WriteFloat(float value) { WriteU32(std::bit_cast<uint32_t>(value)); }
+void cSceneOutput::WriteFloat(float value) {
+    WriteU32(std::bit_cast<uint32_t>(value));
+}
 
 void cSceneOutput::WriteVector3(const cVector3& value) {
     WriteFloat(value.x);
@@ -94,7 +100,9 @@ void cSceneOutput::WriteRaw(const void* bytes, size_t count) {
 
 // ---- records -------------------------------------------------------------------
 
-bool sSceneRange::Read(cSceneInput& in) { return in.ReadU32(first) && in.ReadU32(end); }
+bool sSceneRange::Read(cSceneInput& in) {
+    return in.ReadU32(first) && in.ReadU32(end);
+}
 
 void sSceneRange::Write(cSceneOutput& out) const {
     out.WriteU32(first);
@@ -103,10 +111,10 @@ void sSceneRange::Write(cSceneOutput& out) const {
 
 bool cSceneMesh::Read(cSceneInput& in) {
     scene = nullptr;
-    return in.ReadBytes(&storedSlot, 4) && in.ReadU32(name) && in.ReadVector3(boxMin) && in.ReadVector3(boxMax) &&
-           materials.Read(in) && in.ReadU32(animationKind) && in.ReadU32(animationIndex) && clips.Read(in) &&
-           keyTimes.Read(in) && in.ReadU32(vertexBuffer) && vertices.Read(in) && in.ReadU32(indexBuffer) &&
-           indices.Read(in);
+    return in.ReadBytes(&storedSlot, 4) && in.ReadU32(name) && in.ReadVector3(boxMin) &&
+           in.ReadVector3(boxMax) && materials.Read(in) && in.ReadU32(animationKind) &&
+           in.ReadU32(animationIndex) && clips.Read(in) && keyTimes.Read(in) && in.ReadU32(vertexBuffer) &&
+           vertices.Read(in) && in.ReadU32(indexBuffer) && indices.Read(in);
 }
 
 void cSceneMesh::Write(cSceneOutput& out) const {
@@ -143,8 +151,9 @@ void cSceneObjectAnimation::Write(cSceneOutput& out) const {
 
 bool cSceneHitShape::Read(cSceneInput& in) {
     scene = nullptr;
-    return in.ReadBytes(&storedSlot, 4) && in.ReadBytes(&reserved, 4) && in.ReadU32(name) && in.ReadU32(kind) &&
-           in.ReadVector3(boxMin) && in.ReadVector3(boxMax) && positions.Read(in) && indices.Read(in);
+    return in.ReadBytes(&storedSlot, 4) && in.ReadBytes(&reserved, 4) && in.ReadU32(name) &&
+           in.ReadU32(kind) && in.ReadVector3(boxMin) && in.ReadVector3(boxMax) && positions.Read(in) &&
+           indices.Read(in);
 }
 
 void cSceneHitShape::Write(cSceneOutput& out) const {
@@ -159,7 +168,8 @@ void cSceneHitShape::Write(cSceneOutput& out) const {
 }
 
 bool cSceneMaterial::Read(cSceneInput& in) {
-    return in.ReadU32(startIndex) && in.ReadU32(triangleCount) && stageAddresses.Read(in) && textures.Read(in);
+    return in.ReadU32(startIndex) && in.ReadU32(triangleCount) && stageAddresses.Read(in) &&
+           textures.Read(in);
 }
 
 void cSceneMaterial::Write(cSceneOutput& out) const {
@@ -169,7 +179,9 @@ void cSceneMaterial::Write(cSceneOutput& out) const {
     textures.Write(out);
 }
 
-bool cSceneStageAddress::Read(cSceneInput& in) { return in.ReadU32(addressU) && in.ReadU32(addressV); }
+bool cSceneStageAddress::Read(cSceneInput& in) {
+    return in.ReadU32(addressU) && in.ReadU32(addressV);
+}
 
 void cSceneStageAddress::Write(cSceneOutput& out) const {
     out.WriteU32(addressU);
@@ -200,7 +212,9 @@ void cSceneFrameAnimation::Write(cSceneOutput& out) const {
     out.WriteU32(framesPerRow);
 }
 
-bool cSceneMorphChannel::Read(cSceneInput& in) { return in.ReadU32(kind) && keys.Read(in); }
+bool cSceneMorphChannel::Read(cSceneInput& in) {
+    return in.ReadU32(kind) && keys.Read(in);
+}
 
 void cSceneMorphChannel::Write(cSceneOutput& out) const {
     out.WriteU32(kind);
@@ -259,7 +273,9 @@ void cSceneSkinBone::Write(cSceneOutput& out) const {
         out.WriteFloat(value);
 }
 
-bool cSceneInfluence::Read(cSceneInput& in) { return in.ReadU32(vertex) && in.ReadFloat(weight); }
+bool cSceneInfluence::Read(cSceneInput& in) {
+    return in.ReadU32(vertex) && in.ReadFloat(weight);
+}
 
 void cSceneInfluence::Write(cSceneOutput& out) const {
     out.WriteU32(vertex);
@@ -294,30 +310,54 @@ void WriteSceneVertexElement(cSceneOutput& out, const sVertexElement& element) {
 
 size_t sSceneArrays::Count(uint32_t array) const {
     switch (array) {
-    case GSCENE_NAMES: return names.size();
-    case GSCENE_NAME_OFFSETS: return nameOffsets.size();
-    case GSCENE_TEXTURE_NAMES: return textureNames.size();
-    case GSCENE_MESHES: return meshes.size();
-    case GSCENE_OBJECT_ANIMATIONS: return objectAnimations.size();
-    case GSCENE_HIT_SHAPES: return hitShapes.size();
-    case GSCENE_HIT_INDICES: return hitIndices.size();
-    case GSCENE_KEY_TIMES: return keyTimes.size();
-    case GSCENE_MATERIALS: return materials.size();
-    case GSCENE_STAGE_ADDRESSES: return stageAddresses.size();
-    case GSCENE_FLOAT2S: return float2s.size();
-    case GSCENE_FLOAT3S: return float3s.size();
-    case GSCENE_FLOAT4S: return float4s.size();
-    case GSCENE_CLIPS: return clips.size();
-    case GSCENE_FRAME_ANIMATIONS: return frameAnimations.size();
-    case GSCENE_MORPH_ANIMATIONS: return morphAnimations.size();
-    case GSCENE_SKINS: return skins.size();
-    case GSCENE_MORPH_KEYS: return morphKeys.size();
-    case GSCENE_MORPH_CHANNELS: return morphChannels.size();
-    case GSCENE_BONE_TRACKS: return boneTracks.size();
-    case GSCENE_BONES: return bones.size();
-    case GSCENE_SKIN_BONES: return skinBones.size();
-    case GSCENE_INFLUENCES: return influences.size();
-    default: return 0;
+    case GSCENE_NAMES:
+        return names.size();
+    case GSCENE_NAME_OFFSETS:
+        return nameOffsets.size();
+    case GSCENE_TEXTURE_NAMES:
+        return textureNames.size();
+    case GSCENE_MESHES:
+        return meshes.size();
+    case GSCENE_OBJECT_ANIMATIONS:
+        return objectAnimations.size();
+    case GSCENE_HIT_SHAPES:
+        return hitShapes.size();
+    case GSCENE_HIT_INDICES:
+        return hitIndices.size();
+    case GSCENE_KEY_TIMES:
+        return keyTimes.size();
+    case GSCENE_MATERIALS:
+        return materials.size();
+    case GSCENE_STAGE_ADDRESSES:
+        return stageAddresses.size();
+    case GSCENE_FLOAT2S:
+        return float2s.size();
+    case GSCENE_FLOAT3S:
+        return float3s.size();
+    case GSCENE_FLOAT4S:
+        return float4s.size();
+    case GSCENE_CLIPS:
+        return clips.size();
+    case GSCENE_FRAME_ANIMATIONS:
+        return frameAnimations.size();
+    case GSCENE_MORPH_ANIMATIONS:
+        return morphAnimations.size();
+    case GSCENE_SKINS:
+        return skins.size();
+    case GSCENE_MORPH_KEYS:
+        return morphKeys.size();
+    case GSCENE_MORPH_CHANNELS:
+        return morphChannels.size();
+    case GSCENE_BONE_TRACKS:
+        return boneTracks.size();
+    case GSCENE_BONES:
+        return bones.size();
+    case GSCENE_SKIN_BONES:
+        return skinBones.size();
+    case GSCENE_INFLUENCES:
+        return influences.size();
+    default:
+        return 0;
     }
 }
 
@@ -334,13 +374,18 @@ const char* sSceneArrays::GetName(uint32_t nameIndex) const {
 
 uint32_t GetSceneDeclTypeSize(uint8_t type) {
     switch (type) {
-    case DECLTYPE_FLOAT2: return 8;
-    case DECLTYPE_FLOAT3: return 12;
-    case DECLTYPE_FLOAT4: return 16;
+    case DECLTYPE_FLOAT2:
+        return 8;
+    case DECLTYPE_FLOAT3:
+        return 12;
+    case DECLTYPE_FLOAT4:
+        return 16;
     // A packed colour and four bytes both take four bytes.
     case DECLTYPE_D3DCOLOR:
-    case DECLTYPE_UBYTE4: return 4;
-    default: return 0;
+    case DECLTYPE_UBYTE4:
+        return 4;
+    default:
+        return 0;
     }
 }
 

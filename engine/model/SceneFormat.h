@@ -82,9 +82,9 @@ enum eSceneArray : uint32_t {
 
 // The three buffer arrays by number.
 enum eSceneBufferArray : uint32_t {
-    GSCENE_VERTEX_BUFFERS = 0,   // sSceneVertexBufferRecord
-    GSCENE_INDEX_COUNTS = 1,     // u32: indices of each index buffer
-    GSCENE_DECLARATION = 2,      // sVertexElement
+    GSCENE_VERTEX_BUFFERS = 0,  // sSceneVertexBufferRecord
+    GSCENE_INDEX_COUNTS = 1,    // u32: indices of each index buffer
+    GSCENE_DECLARATION = 2,     // sVertexElement
 };
 
 // Stored bytes of one element of the array / buffer array.
@@ -123,7 +123,9 @@ public:
     bool ReadU16(uint16_t& value);
     bool ReadU32(uint32_t& value);
     bool ReadFloat(float& value);
-    bool ReadVector3(cVector3& value) { return ReadFloat(value.x) && ReadFloat(value.y) && ReadFloat(value.z); }
+    bool ReadVector3(cVector3& value) {
+        return ReadFloat(value.x) && ReadFloat(value.y) && ReadFloat(value.z);
+    }
     bool ReadVector4(sVector4& value) {
         return ReadFloat(value.x) && ReadFloat(value.y) && ReadFloat(value.z) && ReadFloat(value.w);
     }
@@ -201,19 +203,19 @@ struct sSceneFloat2 {
 
 // One drawable mesh object (88 stored bytes).
 struct cSceneMesh {
-    cSceneData* scene = nullptr;   // runtime slot: the scene data that owns this record
-    uint32_t storedSlot = 0;       // the slot's stored bytes, written back unchanged
-    uint32_t name = 0;             // name index
+    cSceneData* scene = nullptr;  // runtime slot: the scene data that owns this record
+    uint32_t storedSlot = 0;      // the slot's stored bytes, written back unchanged
+    uint32_t name = 0;            // name index
     cVector3 boxMin, boxMax;
-    sSceneRange materials;         // array 8
+    sSceneRange materials;  // array 8
     uint32_t animationKind = GSCENE_ANIMATION_NONE;
-    uint32_t animationIndex = 0;   // into array 15, 14 or 16 by kind
-    sSceneRange clips;             // array 13
-    sSceneRange keyTimes;          // array 7
-    uint32_t vertexBuffer = 0;     // index of the scene's vertex buffer
-    sSceneRange vertices;          // in that vertex buffer
-    uint32_t indexBuffer = 0;      // index of the scene's index buffer
-    sSceneRange indices;           // in that index buffer; values count from vertices.first
+    uint32_t animationIndex = 0;  // into array 15, 14 or 16 by kind
+    sSceneRange clips;            // array 13
+    sSceneRange keyTimes;         // array 7
+    uint32_t vertexBuffer = 0;    // index of the scene's vertex buffer
+    sSceneRange vertices;         // in that vertex buffer
+    uint32_t indexBuffer = 0;     // index of the scene's index buffer
+    sSceneRange indices;          // in that index buffer; values count from vertices.first
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -240,14 +242,14 @@ struct cSceneMesh {
 // The keyframe animation of one scene object (48 stored bytes). Key i of
 // every non-empty channel belongs to key time i.
 struct cSceneObjectAnimation {
-    cSceneData* scene = nullptr;   // runtime slot
+    cSceneData* scene = nullptr;  // runtime slot
     uint32_t storedSlot = 0;
     uint32_t name = 0;
-    sSceneRange keyTimes;          // array 7
-    sSceneRange positions;         // array 11
-    sSceneRange rotations;         // array 12, quaternions x, y, z, w
-    sSceneRange scales;            // array 11
-    sSceneRange colours;           // array 12
+    sSceneRange keyTimes;   // array 7
+    sSceneRange positions;  // array 11
+    sSceneRange rotations;  // array 12, quaternions x, y, z, w
+    sSceneRange scales;     // array 11
+    sSceneRange colours;    // array 12
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -259,14 +261,14 @@ struct cSceneObjectAnimation {
 // (index triples relative to the first position, or position triples when
 // there are no indices).
 struct cSceneHitShape {
-    cSceneData* scene = nullptr;   // runtime slot
+    cSceneData* scene = nullptr;  // runtime slot
     uint32_t storedSlot = 0;
-    uint32_t reserved = 0;         // stored bytes, written back unchanged (never reordered)
+    uint32_t reserved = 0;  // stored bytes, written back unchanged (never reordered)
     uint32_t name = 0;
     uint32_t kind = 0;
     cVector3 boxMin, boxMax;
-    sSceneRange positions;         // array 11
-    sSceneRange indices;           // array 6
+    sSceneRange positions;  // array 11
+    sSceneRange indices;    // array 6
 
     bool IsOutline() const { return kind == kSceneHitOutline; }
     bool Read(cSceneInput& in);
@@ -276,10 +278,10 @@ struct cSceneHitShape {
 
 // One drawn part of a mesh (24 stored bytes).
 struct cSceneMaterial {
-    uint32_t startIndex = 0;       // in the mesh's index buffer
+    uint32_t startIndex = 0;  // in the mesh's index buffer
     uint32_t triangleCount = 0;
-    sSceneRange stageAddresses;    // array 9, one per texture stage
-    sSceneRange textures;          // array 2, one per texture stage
+    sSceneRange stageAddresses;  // array 9, one per texture stage
+    sSceneRange textures;        // array 2, one per texture stage
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -302,8 +304,8 @@ struct sSceneMeshClip {
     uint32_t name = 0;
     float start = 0.0f;
     float end = 0.0f;
-    float length = 0.0f;           // seconds
-    uint32_t flags = 0;            // kSceneClipLoop, kSceneClipStep
+    float length = 0.0f;  // seconds
+    uint32_t flags = 0;   // kSceneClipLoop, kSceneClipStep
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -326,7 +328,7 @@ struct cSceneFrameAnimation {
 // key time of the mesh.
 struct cSceneMorphChannel {
     uint32_t kind = 0;
-    sSceneRange keys;              // array 17
+    sSceneRange keys;  // array 17
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -334,10 +336,10 @@ struct cSceneMorphChannel {
 
 // A skeleton and its palette (32 stored bytes).
 struct cSceneSkin {
-    sSceneRange reserved;          // not read
-    sSceneRange skinBones;         // array 21
-    sSceneRange rootBones;         // array 20
-    sSceneRange boneTracks;        // array 19
+    sSceneRange reserved;    // not read
+    sSceneRange skinBones;   // array 21
+    sSceneRange rootBones;   // array 20
+    sSceneRange boneTracks;  // array 19
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -347,9 +349,9 @@ struct cSceneSkin {
 // per key time of the mesh.
 struct cSceneBoneTrack {
     uint32_t boneId = 0;
-    sSceneRange scaleKeys;         // array 11
-    sSceneRange rotationKeys;      // array 12
-    sSceneRange positionKeys;      // array 11
+    sSceneRange scaleKeys;     // array 11
+    sSceneRange rotationKeys;  // array 12
+    sSceneRange positionKeys;  // array 11
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -363,8 +365,8 @@ struct cSceneBone {
     uint32_t paletteIndex = 0;
     cVector3 bindScale;
     cVector3 bindPosition;
-    sVector4 bindRotation;         // quaternion x, y, z, w
-    sSceneRange children;          // array 20
+    sVector4 bindRotation;  // quaternion x, y, z, w
+    sSceneRange children;   // array 20
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -373,8 +375,8 @@ struct cSceneBone {
 // One entry of a skinning palette (76 stored bytes).
 struct cSceneSkinBone {
     uint32_t name = 0;
-    sSceneRange influences;        // array 22
-    cMatrix inverseBind;           // mesh space -> bone space, row-major
+    sSceneRange influences;  // array 22
+    cMatrix inverseBind;     // mesh space -> bone space, row-major
 
     bool Read(cSceneInput& in);
     void Write(cSceneOutput& out) const;
@@ -382,7 +384,7 @@ struct cSceneSkinBone {
 
 // One vertex a skin bone moves (8 stored bytes).
 struct cSceneInfluence {
-    uint32_t vertex = 0;           // relative to the mesh's first vertex
+    uint32_t vertex = 0;  // relative to the mesh's first vertex
     float weight = 0.0f;
 
     bool Read(cSceneInput& in);
@@ -394,7 +396,7 @@ struct cSceneInfluence {
 // last of which is the end marker.
 struct sSceneVertexBufferRecord {
     uint32_t fvf = 0;
-    sSceneRange declaration;       // buffer array 2
+    sSceneRange declaration;  // buffer array 2
     uint32_t vertexCount = 0;
 
     bool Read(cSceneInput& in);
@@ -421,29 +423,29 @@ struct cSceneHeader {
 
 // The 23 arrays, in memory.
 struct sSceneArrays {
-    std::vector<char> names;                                // 0
-    std::vector<uint32_t> nameOffsets;                      // 1
-    std::vector<uint32_t> textureNames;                     // 2
-    std::vector<cSceneMesh> meshes;                         // 3
-    std::vector<cSceneObjectAnimation> objectAnimations;    // 4
-    std::vector<cSceneHitShape> hitShapes;                  // 5
-    std::vector<uint16_t> hitIndices;                       // 6
-    std::vector<float> keyTimes;                            // 7
-    std::vector<cSceneMaterial> materials;                  // 8
-    std::vector<cSceneStageAddress> stageAddresses;         // 9
-    std::vector<sSceneFloat2> float2s;                      // 10
-    std::vector<cVector3> float3s;                          // 11
-    std::vector<sVector4> float4s;                          // 12
-    std::vector<sSceneMeshClip> clips;                      // 13
-    std::vector<cSceneFrameAnimation> frameAnimations;      // 14
-    std::vector<sSceneRange> morphAnimations;               // 15
-    std::vector<cSceneSkin> skins;                          // 16
-    std::vector<sSceneRange> morphKeys;                     // 17
-    std::vector<cSceneMorphChannel> morphChannels;          // 18
-    std::vector<cSceneBoneTrack> boneTracks;                // 19
-    std::vector<cSceneBone> bones;                          // 20
-    std::vector<cSceneSkinBone> skinBones;                  // 21
-    std::vector<cSceneInfluence> influences;                // 22
+    std::vector<char> names;                              // 0
+    std::vector<uint32_t> nameOffsets;                    // 1
+    std::vector<uint32_t> textureNames;                   // 2
+    std::vector<cSceneMesh> meshes;                       // 3
+    std::vector<cSceneObjectAnimation> objectAnimations;  // 4
+    std::vector<cSceneHitShape> hitShapes;                // 5
+    std::vector<uint16_t> hitIndices;                     // 6
+    std::vector<float> keyTimes;                          // 7
+    std::vector<cSceneMaterial> materials;                // 8
+    std::vector<cSceneStageAddress> stageAddresses;       // 9
+    std::vector<sSceneFloat2> float2s;                    // 10
+    std::vector<cVector3> float3s;                        // 11
+    std::vector<sVector4> float4s;                        // 12
+    std::vector<sSceneMeshClip> clips;                    // 13
+    std::vector<cSceneFrameAnimation> frameAnimations;    // 14
+    std::vector<sSceneRange> morphAnimations;             // 15
+    std::vector<cSceneSkin> skins;                        // 16
+    std::vector<sSceneRange> morphKeys;                   // 17
+    std::vector<cSceneMorphChannel> morphChannels;        // 18
+    std::vector<cSceneBoneTrack> boneTracks;              // 19
+    std::vector<cSceneBone> bones;                        // 20
+    std::vector<cSceneSkinBone> skinBones;                // 21
+    std::vector<cSceneInfluence> influences;              // 22
 
     // Elements of the array by number.
     size_t Count(uint32_t array) const;
@@ -459,9 +461,9 @@ struct sSceneFile {
     // follow from the content when the file is written.
     cSceneHeader header;
     sSceneArrays arrays;
-    std::vector<sSceneVertexBufferRecord> vertexBuffers;   // buffer array 0
-    std::vector<uint32_t> indexCounts;                     // buffer array 1
-    std::vector<sVertexElement> declaration;               // buffer array 2
+    std::vector<sSceneVertexBufferRecord> vertexBuffers;  // buffer array 0
+    std::vector<uint32_t> indexCounts;                    // buffer array 1
+    std::vector<sVertexElement> declaration;              // buffer array 2
     // The vertex data of each vertex buffer (little-endian, whatever order
     // the file was read in) and the indices of each index buffer.
     std::vector<std::vector<uint8_t>> vertexData;

@@ -23,10 +23,10 @@ std::string Fault(const char* format, ...) {
     return text;
 }
 
-std::string RangeFault(const char* owner, size_t index, const char* what, const sSceneRange& range, size_t count,
-                       const char* target) {
-    return Fault("%s %zu: %s range %u..%u outside the %zu %s", owner, index, what, range.first, range.end, count,
-                 target);
+std::string RangeFault(const char* owner, size_t index, const char* what, const sSceneRange& range,
+                       size_t count, const char* target) {
+    return Fault("%s %zu: %s range %u..%u outside the %zu %s", owner, index, what, range.first, range.end,
+                 count, target);
 }
 
 // The elements a vertex buffer offers, for the checks of what animations
@@ -48,9 +48,9 @@ public:
 
     std::string Run() {
         std::string fault;
-        if (!(fault = CheckNames()).empty() || !(fault = CheckBuffers()).empty() || !(fault = CheckRecords()).empty() ||
-            !(fault = CheckMeshes()).empty() || !(fault = CheckObjectAnimations()).empty() ||
-            !(fault = CheckHitShapes()).empty())
+        if (!(fault = CheckNames()).empty() || !(fault = CheckBuffers()).empty() ||
+            !(fault = CheckRecords()).empty() || !(fault = CheckMeshes()).empty() ||
+            !(fault = CheckObjectAnimations()).empty() || !(fault = CheckHitShapes()).empty())
             return fault;
         return {};
     }
@@ -59,7 +59,8 @@ private:
     bool NameOk(uint32_t index) const { return index < m_a.nameOffsets.size(); }
 
     std::string NameFault(const char* owner, size_t index, uint32_t name) const {
-        return Fault("%s %zu: name index %u outside the %zu names", owner, index, name, m_a.nameOffsets.size());
+        return Fault("%s %zu: name index %u outside the %zu names", owner, index, name,
+                     m_a.nameOffsets.size());
     }
 
     std::string CheckNames() const {
@@ -84,7 +85,8 @@ private:
             if (!fault.empty())
                 return fault;
             m_layouts.push_back(GetSceneVertexElements(m_file.vertexBuffers[v], m_file.declaration));
-            const uint64_t bytes = uint64_t(m_file.vertexBuffers[v].vertexCount) * GetSceneVertexSize(m_layouts.back());
+            const uint64_t bytes =
+                uint64_t(m_file.vertexBuffers[v].vertexCount) * GetSceneVertexSize(m_layouts.back());
             if (v >= m_file.vertexData.size() || m_file.vertexData[v].size() != bytes)
                 return Fault("vertex buffer %zu: vertex data missing", v);
         }
@@ -102,7 +104,8 @@ private:
                 return RangeFault("material", i, "stage address", m.stageAddresses, m_a.stageAddresses.size(),
                                   "stage addresses");
             if (!m.textures.FitsIn(m_a.textureNames.size()))
-                return RangeFault("material", i, "texture", m.textures, m_a.textureNames.size(), "texture entries");
+                return RangeFault("material", i, "texture", m.textures, m_a.textureNames.size(),
+                                  "texture entries");
         }
         for (size_t i = 0; i < m_a.clips.size(); ++i)
             if (!NameOk(m_a.clips[i].name))
@@ -112,8 +115,8 @@ private:
                 return Fault("frame animation %zu: no frames per row", i);
         for (size_t i = 0; i < m_a.morphAnimations.size(); ++i)
             if (!m_a.morphAnimations[i].FitsIn(m_a.morphChannels.size()))
-                return RangeFault("morph animation", i, "channel", m_a.morphAnimations[i], m_a.morphChannels.size(),
-                                  "morph channels");
+                return RangeFault("morph animation", i, "channel", m_a.morphAnimations[i],
+                                  m_a.morphChannels.size(), "morph channels");
         for (size_t i = 0; i < m_a.morphChannels.size(); ++i) {
             const cSceneMorphChannel& c = m_a.morphChannels[i];
             if (c.kind > 10)
@@ -136,12 +139,14 @@ private:
             if (!s.rootBones.FitsIn(m_a.bones.size()))
                 return RangeFault("skin", i, "root bone", s.rootBones, m_a.bones.size(), "bones");
             if (!s.boneTracks.FitsIn(m_a.boneTracks.size()))
-                return RangeFault("skin", i, "bone track", s.boneTracks, m_a.boneTracks.size(), "bone tracks");
+                return RangeFault("skin", i, "bone track", s.boneTracks, m_a.boneTracks.size(),
+                                  "bone tracks");
         }
         for (size_t i = 0; i < m_a.boneTracks.size(); ++i) {
             const cSceneBoneTrack& t = m_a.boneTracks[i];
             if (!t.scaleKeys.FitsIn(m_a.float3s.size()))
-                return RangeFault("bone track", i, "scale key", t.scaleKeys, m_a.float3s.size(), "float3 values");
+                return RangeFault("bone track", i, "scale key", t.scaleKeys, m_a.float3s.size(),
+                                  "float3 values");
             if (!t.rotationKeys.FitsIn(m_a.float4s.size()))
                 return RangeFault("bone track", i, "rotation key", t.rotationKeys, m_a.float4s.size(),
                                   "float4 values");
@@ -157,7 +162,8 @@ private:
             if (!NameOk(b.name))
                 return NameFault("skin bone", i, b.name);
             if (!b.influences.FitsIn(m_a.influences.size()))
-                return RangeFault("skin bone", i, "influence", b.influences, m_a.influences.size(), "influences");
+                return RangeFault("skin bone", i, "influence", b.influences, m_a.influences.size(),
+                                  "influences");
         }
         return {};
     }
@@ -174,7 +180,8 @@ private:
             if (!m.keyTimes.FitsIn(m_a.keyTimes.size()))
                 return RangeFault("mesh", i, "key time", m.keyTimes, m_a.keyTimes.size(), "key times");
             if (m.vertexBuffer >= m_file.vertexBuffers.size())
-                return Fault("mesh %zu: vertex buffer %u of %zu", i, m.vertexBuffer, m_file.vertexBuffers.size());
+                return Fault("mesh %zu: vertex buffer %u of %zu", i, m.vertexBuffer,
+                             m_file.vertexBuffers.size());
             const uint32_t vertexCount = m_file.vertexBuffers[m.vertexBuffer].vertexCount;
             if (!m.vertices.FitsIn(vertexCount))
                 return RangeFault("mesh", i, "vertex", m.vertices, vertexCount, "vertices of its buffer");
@@ -187,13 +194,14 @@ private:
             const std::vector<uint16_t>& indices = m_file.indexData[m.indexBuffer];
             for (uint32_t k = m.indices.first; k < m.indices.end; ++k)
                 if (indices[k] >= m.vertices.Size())
-                    return Fault("mesh %zu: index %u is vertex %u of %u", i, k, indices[k], m.vertices.Size());
+                    return Fault("mesh %zu: index %u is vertex %u of %u", i, k, indices[k],
+                                 m.vertices.Size());
             for (uint32_t k = m.materials.first; k < m.materials.end; ++k) {
                 const cSceneMaterial& material = m_a.materials[k];
                 if (material.startIndex < m.indices.first ||
                     material.startIndex + uint64_t(material.triangleCount) * 3 > m.indices.end)
-                    return Fault("mesh %zu: material %u draws indices %u..%llu outside the mesh's %u..%u", i, k,
-                                 material.startIndex,
+                    return Fault("mesh %zu: material %u draws indices %u..%llu outside the mesh's %u..%u", i,
+                                 k, material.startIndex,
                                  static_cast<unsigned long long>(material.startIndex +
                                                                  uint64_t(material.triangleCount) * 3),
                                  m.indices.first, m.indices.end);
@@ -212,7 +220,8 @@ private:
         switch (m.animationKind) {
         case GSCENE_ANIMATION_MORPH: {
             if (m.animationIndex >= m_a.morphAnimations.size())
-                return Fault("mesh %zu: morph animation %u of %zu", i, m.animationIndex, m_a.morphAnimations.size());
+                return Fault("mesh %zu: morph animation %u of %zu", i, m.animationIndex,
+                             m_a.morphAnimations.size());
             const sSceneRange channels = m_a.morphAnimations[m.animationIndex];
             for (uint32_t c = channels.first; c < channels.end; ++c) {
                 const cSceneMorphChannel& channel = m_a.morphChannels[c];
@@ -221,11 +230,11 @@ private:
                                  channel.keys.Size(), keyCount);
                 if (channel.kind == 2 || channel.keys.IsEmpty())
                     continue;
-                const bool present = channel.kind == 0   ? HasElement(layout, DECLUSAGE_POSITION, 0, DECLTYPE_FLOAT3)
-                                     : channel.kind == 1 ? HasElement(layout, DECLUSAGE_NORMAL, 0, DECLTYPE_FLOAT3)
-                                                         : HasElement(layout, DECLUSAGE_TEXCOORD,
-                                                                      static_cast<uint8_t>(channel.kind - 3),
-                                                                      DECLTYPE_FLOAT2);
+                const bool present =
+                    channel.kind == 0   ? HasElement(layout, DECLUSAGE_POSITION, 0, DECLTYPE_FLOAT3)
+                    : channel.kind == 1 ? HasElement(layout, DECLUSAGE_NORMAL, 0, DECLTYPE_FLOAT3)
+                                        : HasElement(layout, DECLUSAGE_TEXCOORD,
+                                                     static_cast<uint8_t>(channel.kind - 3), DECLTYPE_FLOAT2);
                 if (!present)
                     return Fault("mesh %zu: morph channel %u animates an element its vertices lack", i, c);
                 // Every key writes as many vertices as its values, from the
@@ -240,10 +249,13 @@ private:
         }
         case GSCENE_ANIMATION_FRAMES:
             if (m.animationIndex >= m_a.frameAnimations.size())
-                return Fault("mesh %zu: frame animation %u of %zu", i, m.animationIndex, m_a.frameAnimations.size());
+                return Fault("mesh %zu: frame animation %u of %zu", i, m.animationIndex,
+                             m_a.frameAnimations.size());
             return {};
-        case GSCENE_ANIMATION_SKINNED: return CheckSkin(i, m, layout, keyCount);
-        default: return {};  // no animation controller for other kinds
+        case GSCENE_ANIMATION_SKINNED:
+            return CheckSkin(i, m, layout, keyCount);
+        default:
+            return {};  // no animation controller for other kinds
         }
     }
 
@@ -254,20 +266,22 @@ private:
         const cSceneSkin& skin = m_a.skins[m.animationIndex];
         // Skinning rewrites the position at the start of every vertex.
         uint32_t positionOffset = 1;
-        if (!HasElement(layout, DECLUSAGE_POSITION, 0, DECLTYPE_FLOAT3, &positionOffset) || positionOffset != 0)
+        if (!HasElement(layout, DECLUSAGE_POSITION, 0, DECLTYPE_FLOAT3, &positionOffset) ||
+            positionOffset != 0)
             return Fault("mesh %zu: skinned vertices do not start with a position", i);
         for (uint32_t t = skin.boneTracks.first; t < skin.boneTracks.end; ++t) {
             const cSceneBoneTrack& track = m_a.boneTracks[t];
             for (const sSceneRange* keys : {&track.scaleKeys, &track.rotationKeys, &track.positionKeys})
                 if (!keys->IsEmpty() && keys->Size() != keyCount)
-                    return Fault("mesh %zu: bone track %u has %u keys for %u key times", i, t, keys->Size(), keyCount);
+                    return Fault("mesh %zu: bone track %u has %u keys for %u key times", i, t, keys->Size(),
+                                 keyCount);
         }
         for (uint32_t b = skin.skinBones.first; b < skin.skinBones.end; ++b) {
             const sSceneRange influences = m_a.skinBones[b].influences;
             for (uint32_t k = influences.first; k < influences.end; ++k)
                 if (m_a.influences[k].vertex >= m.vertices.Size())
-                    return Fault("mesh %zu: influence %u moves vertex %u of %u", i, k, m_a.influences[k].vertex,
-                                 m.vertices.Size());
+                    return Fault("mesh %zu: influence %u moves vertex %u of %u", i, k,
+                                 m_a.influences[k].vertex, m.vertices.Size());
         }
         // The skeleton must be a tree: each bone reached once from the roots,
         // so building it ends and makes each bone once.
@@ -279,7 +293,8 @@ private:
             const uint32_t b = pending.back();
             pending.pop_back();
             if (reached[b])
-                return Fault("mesh %zu: bone %u is reached twice in the skeleton of skin %u", i, b, m.animationIndex);
+                return Fault("mesh %zu: bone %u is reached twice in the skeleton of skin %u", i, b,
+                             m.animationIndex);
             reached[b] = true;
             for (uint32_t c = m_a.bones[b].children.first; c < m_a.bones[b].children.end; ++c)
                 pending.push_back(c);
@@ -293,7 +308,8 @@ private:
             if (!NameOk(a.name))
                 return NameFault("object animation", i, a.name);
             if (!a.keyTimes.FitsIn(m_a.keyTimes.size()))
-                return RangeFault("object animation", i, "key time", a.keyTimes, m_a.keyTimes.size(), "key times");
+                return RangeFault("object animation", i, "key time", a.keyTimes, m_a.keyTimes.size(),
+                                  "key times");
             struct Channel {
                 const sSceneRange& range;
                 const char* what;
@@ -309,8 +325,8 @@ private:
                     return RangeFault("object animation", i, c.what, c.range, c.count, c.target);
                 // Key i of a channel belongs to key time i.
                 if (!c.range.IsEmpty() && c.range.Size() != a.keyTimes.Size())
-                    return Fault("object animation %zu: %u %s keys for %u key times", i, c.range.Size(), c.what,
-                                 a.keyTimes.Size());
+                    return Fault("object animation %zu: %u %s keys for %u key times", i, c.range.Size(),
+                                 c.what, a.keyTimes.Size());
             }
         }
         return {};
@@ -322,7 +338,8 @@ private:
             if (!NameOk(h.name))
                 return NameFault("hit shape", i, h.name);
             if (!h.positions.FitsIn(m_a.float3s.size()))
-                return RangeFault("hit shape", i, "position", h.positions, m_a.float3s.size(), "float3 values");
+                return RangeFault("hit shape", i, "position", h.positions, m_a.float3s.size(),
+                                  "float3 values");
             if (!h.indices.FitsIn(m_a.hitIndices.size()))
                 return RangeFault("hit shape", i, "index", h.indices, m_a.hitIndices.size(), "hit indices");
             for (uint32_t k = h.indices.first; k < h.indices.end; ++k)
@@ -361,11 +378,14 @@ std::string FindVertexBufferFault(const sSceneFile& file, size_t index) {
             // Elements lie one after the other in stream 0, as the vertex
             // size (the sum of the element sizes) assumes.
             if (size == 0 || element.stream != 0 || element.method != DECLMETHOD_DEFAULT ||
-                element.usage >= kDeclUsageCount || element.usageIndex > kMaxUsageIndex || element.offset != offset)
-                return Fault("vertex buffer %zu: declaration element %zu (type %u, usage %u, offset %u) not usable",
-                             index, e, element.type, element.usage, element.offset);
+                element.usage >= kDeclUsageCount || element.usageIndex > kMaxUsageIndex ||
+                element.offset != offset)
+                return Fault(
+                    "vertex buffer %zu: declaration element %zu (type %u, usage %u, offset %u) not usable",
+                    index, e, element.type, element.usage, element.offset);
             for (size_t other = 0; other < e; ++other)
-                if (elements[other].usage == element.usage && elements[other].usageIndex == element.usageIndex)
+                if (elements[other].usage == element.usage &&
+                    elements[other].usageIndex == element.usageIndex)
                     return Fault("vertex buffer %zu: declaration element %zu repeats a usage", index, e);
             offset += size;
         }
@@ -380,4 +400,6 @@ std::string FindVertexBufferFault(const sSceneFile& file, size_t index) {
     return {};
 }
 
-std::string FindSceneFault(const sSceneFile& file) { return cChecker(file).Run(); }
+std::string FindSceneFault(const sSceneFile& file) {
+    return cChecker(file).Run();
+}

@@ -32,7 +32,9 @@ struct sFreeCompressor {
     void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
 };
 struct sFreeDecompressor {
-    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+    void operator()(libdeflate_decompressor* decompressor) const {
+        libdeflate_free_decompressor(decompressor);
+    }
 };
 
 // One each per thread: libdeflate's (de)compressors keep working tables that
@@ -52,9 +54,12 @@ libdeflate_decompressor* ThreadDecompressor() {
 
 const char* DecodeFailure(libdeflate_result result) {
     switch (result) {
-        case LIBDEFLATE_SHORT_OUTPUT: return "the stream decodes to fewer bytes than its size word states";
-        case LIBDEFLATE_INSUFFICIENT_SPACE: return "the stream decodes to more bytes than its size word states";
-        default: return "damaged stream";
+    case LIBDEFLATE_SHORT_OUTPUT:
+        return "the stream decodes to fewer bytes than its size word states";
+    case LIBDEFLATE_INSUFFICIENT_SPACE:
+        return "the stream decodes to more bytes than its size word states";
+    default:
+        return "damaged stream";
     }
 }
 
@@ -103,7 +108,8 @@ bool ReadWholeStream(cStream& input, cMemoryStream& output) {
     return true;
 }
 
-bool cArchiver::DecompressBytes(const uint8_t* bytes, size_t size, cMemoryStream& output, std::string* error) {
+bool cArchiver::DecompressBytes(const uint8_t* bytes, size_t size, cMemoryStream& output,
+                                std::string* error) {
     cMemoryStream input;
     if (size > 0xFFFFFFFFu || input.Write(bytes, static_cast<uint32_t>(size)) != size) {
         output.SetSize(0);
@@ -112,7 +118,9 @@ bool cArchiver::DecompressBytes(const uint8_t* bytes, size_t size, cMemoryStream
     return Decompress(input, output, error);
 }
 
-const std::string& cZlibArchiver::GetName() const { return kZlibName; }
+const std::string& cZlibArchiver::GetName() const {
+    return kZlibName;
+}
 
 bool cZlibArchiver::Compress(cStream& input, cMemoryStream& output) {
     cMemoryStream copy;
@@ -176,7 +184,8 @@ bool cZlibArchiver::PeekDecodedSize(const uint8_t* bytes, size_t size, uint64_t&
     return true;
 }
 
-bool cZlibArchiver::DecompressBytes(const uint8_t* bytes, size_t size, cMemoryStream& output, std::string* error) {
+bool cZlibArchiver::DecompressBytes(const uint8_t* bytes, size_t size, cMemoryStream& output,
+                                    std::string* error) {
     output.SetSize(0);
     if (size == 0)
         return false;
@@ -188,8 +197,9 @@ bool cZlibArchiver::DecompressBytes(const uint8_t* bytes, size_t size, cMemorySt
     const uint64_t stored = size - 4;
     // Even an empty zlib stream takes 8 bytes; the margin covers tiny inputs.
     if (decoded > kMaxDecodedSize || decoded > stored * kMaxRatio + 64) {
-        std::snprintf(text, sizeof text, "zlib uncompression failed: decoded size %u refused for %llu stored bytes",
-                      decoded, static_cast<unsigned long long>(stored));
+        std::snprintf(text, sizeof text,
+                      "zlib uncompression failed: decoded size %u refused for %llu stored bytes", decoded,
+                      static_cast<unsigned long long>(stored));
         return Report(error, text);
     }
     if (!Reserve(output, decoded)) {
@@ -204,12 +214,13 @@ bool cZlibArchiver::DecompressBytes(const uint8_t* bytes, size_t size, cMemorySt
     // No actual-size pointer: libdeflate then accepts only a stream of exactly
     // the size the size word states, and tells a shorter one from a longer one.
     uint8_t nothing = 0;
-    const libdeflate_result result = libdeflate_zlib_decompress(
-        decompressor, bytes + 4, static_cast<size_t>(stored), decoded ? output.GetData() : &nothing, decoded, nullptr);
+    const libdeflate_result result =
+        libdeflate_zlib_decompress(decompressor, bytes + 4, static_cast<size_t>(stored),
+                                   decoded ? output.GetData() : &nothing, decoded, nullptr);
     if (result != LIBDEFLATE_SUCCESS) {
         output.SetSize(0);
-        std::snprintf(text, sizeof text, "zlib uncompression failed: %s (size word %u)", DecodeFailure(result),
-                      decoded);
+        std::snprintf(text, sizeof text, "zlib uncompression failed: %s (size word %u)",
+                      DecodeFailure(result), decoded);
         return Report(error, text);
     }
     output.Seek(0, eSeekOrigin::Start);
@@ -290,4 +301,6 @@ bool cArchiverRegistry::DecompressFrom(cStream& input, cMemoryStream& output, co
     return archiver->Decompress(input, output, error);
 }
 
-cArchiverRegistry* GetArchiverRegistry() { return cArchiverRegistry::Get(); }
+cArchiverRegistry* GetArchiverRegistry() {
+    return cArchiverRegistry::Get();
+}

@@ -51,7 +51,8 @@ public:
         String(node.GetName());
         String(node.GetValue());
         U32(uint32_t(node.GetAttributeCount()));
-        for (const cXmlNode* attribute = node.GetFirstAttribute(); attribute; attribute = attribute->GetNext()) {
+        for (const cXmlNode* attribute = node.GetFirstAttribute(); attribute;
+             attribute = attribute->GetNext()) {
             String(attribute->GetName());
             String(attribute->GetValue());
         }
@@ -68,7 +69,8 @@ public:
 
 private:
     void U32(uint32_t value) {
-        const uint8_t le[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+        const uint8_t le[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                               uint8_t(value >> 24)};
         const uint8_t be[4] = {le[3], le[2], le[1], le[0]};
         const uint8_t* bytes = m_swap ? be : le;
         m_bytes.insert(m_bytes.end(), bytes, bytes + 4);
@@ -147,7 +149,8 @@ private:
     bool U32(uint32_t& value) {
         if (Left() < 4)
             return false;
-        value = uint32_t(m_at[0]) | uint32_t(m_at[1]) << 8 | uint32_t(m_at[2]) << 16 | uint32_t(m_at[3]) << 24;
+        value =
+            uint32_t(m_at[0]) | uint32_t(m_at[1]) << 8 | uint32_t(m_at[2]) << 16 | uint32_t(m_at[3]) << 24;
         m_at += 4;
         return true;
     }
@@ -184,12 +187,15 @@ private:
 void WriteBinaryXml(cStream& stream, const cXmlNode& node) {
     cBinaryXmlWriter writer(IsByteSwap());
     if (!writer.Node(node)) {
-        LOG_ERROR("binary xml: node \"%s\" holds a tree deeper than %d levels, which would not load again; not written",
-                  node.GetName().c_str(), kMaxXmlDepth);
+        LOG_ERROR(
+            "binary xml: node \"%s\" holds a tree deeper than %d levels, which would not load again; not "
+            "written",
+            node.GetName().c_str(), kMaxXmlDepth);
         return;
     }
     if (writer.Failed())
-        LOG_ERROR("binary xml: a text of node \"%s\" is too long to store; written empty", node.GetName().c_str());
+        LOG_ERROR("binary xml: a text of node \"%s\" is too long to store; written empty",
+                  node.GetName().c_str());
     const auto& bytes = writer.Bytes();
     if (bytes.size() > UINT32_MAX) {
         LOG_ERROR("binary xml: %zu bytes do not fit a stream", bytes.size());

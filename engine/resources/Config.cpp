@@ -15,7 +15,8 @@ namespace {
 
 // Settings that place the game's files; set at start-up only, never by the
 // settings file.
-const char* const kProtectedKeys[] = {"short_name", "engine_directory", "log_directory", "wallpaper_directory"};
+const char* const kProtectedKeys[] = {"short_name", "engine_directory", "log_directory",
+                                      "wallpaper_directory"};
 
 std::function<bool(int)>& SaveFaultHook() {
     static std::function<bool(int)> hook;
@@ -137,15 +138,17 @@ void cConfig::AddSavedKey(const std::string& name) {
 }
 
 bool cConfig::ChooseEngineFolder(const std::string& shortName) {
-    std::string folder = JoinPath(JoinPath(JoinPath(GetAppDataFolder(), kPublisherFolder), kDeveloperFolder), shortName);
+    std::string folder =
+        JoinPath(JoinPath(JoinPath(GetAppDataFolder(), kPublisherFolder), kDeveloperFolder), shortName);
     m_fallbackFolder = false;
     m_uncreatableFolder.clear();
     if (!CreateFolderTree(folder)) {
         m_uncreatableFolder = folder;
         std::string fallback = MakeFallbackFolder(shortName);
         if (fallback.empty()) {
-            LOG_ERROR("Can not create profile folder: %s (nor a temporary one); settings and logs are not saved",
-                      folder.c_str());
+            LOG_ERROR(
+                "Can not create profile folder: %s (nor a temporary one); settings and logs are not saved",
+                folder.c_str());
             return false;
         }
         LOG_ERROR("Can not create profile folder: %s; settings and logs go to %s instead", folder.c_str(),

@@ -15,8 +15,9 @@ bool ArchiveExists(const std::string& path) {
 }
 
 bool Refuse(const std::string& code, const char* from) {
-    LOG_WARNING("language code \"%s\" from %s refused (only letters, digits, '_' and '-' are allowed); using \"%s\"",
-                code.c_str(), from, kDefaultLanguage);
+    LOG_WARNING(
+        "language code \"%s\" from %s refused (only letters, digits, '_' and '-' are allowed); using \"%s\"",
+        code.c_str(), from, kDefaultLanguage);
     return false;
 }
 

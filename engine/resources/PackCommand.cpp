@@ -113,8 +113,8 @@ void PackDataFolders(bool compress, bool swap, const std::string& outputFolder, 
     } else {
         // A smaller run must not leave stale parts of an earlier one behind.
         DeleteFiles(outputFolder, filePrefix + "data*");
-        LOG_INFO("Packing resources: %s -> %s (parts of at most %lld bytes)", data.c_str(), dataTarget.c_str(),
-                 static_cast<long long>(limit));
+        LOG_INFO("Packing resources: %s -> %s (parts of at most %lld bytes)", data.c_str(),
+                 dataTarget.c_str(), static_cast<long long>(limit));
         manager->PackFile(data, dataTarget, limit, mode);
     }
 

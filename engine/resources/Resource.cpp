@@ -49,8 +49,8 @@ bool DecodeStored(cArchiver& archiver, cMemoryStream& stored, uint32_t limit, cM
                   std::string& error) {
     uint64_t announced = 0;
     if (archiver.PeekDecodedSize(stored.GetData(), stored.GetSize(), announced) && announced > limit) {
-        error = "the data announces " + std::to_string(announced) + " decoded bytes, more than a resource of its " +
-                "type takes (" + std::to_string(limit) + ")";
+        error = "the data announces " + std::to_string(announced) +
+                " decoded bytes, more than a resource of its " + "type takes (" + std::to_string(limit) + ")";
         return false;
     }
     // An archiver that states no size is counted for nothing: its own
@@ -86,7 +86,8 @@ bool ReadEncoded(cStream& stream, const std::string& archiverName, uint32_t limi
     if (ok)
         ok = DecodeStored(*archiver, stored, limit, out, error);
     else
-        error = entry ? "the pack gave fewer bytes than the entry holds" : "the stored data could not be read";
+        error =
+            entry ? "the pack gave fewer bytes than the entry holds" : "the stored data could not be read";
     if (stored.GetCapacity() > kKeptScratch)
         stored.Resize(0);
     if (!ok)
@@ -127,9 +128,13 @@ cResourceRegistry& cResource::Registry() {
     return *registry;
 }
 
-void cResource::Register() { Registry().Add(this); }
+void cResource::Register() {
+    Registry().Add(this);
+}
 
-void cResource::Unregister() { Registry().Remove(this); }
+void cResource::Unregister() {
+    Registry().Remove(this);
+}
 
 void cResource::Save(cStream& stream) {
     cMemoryStream data;
@@ -176,7 +181,9 @@ int cResource::AddRef() {
     return m_refCount.fetch_add(1, std::memory_order_acq_rel) + 1;
 }
 
-int cResource::Release() { return ::ReleaseResource(this); }
+int cResource::Release() {
+    return ::ReleaseResource(this);
+}
 
 void cResource::Orphan(std::shared_ptr<const void> keepAlive) {
     m_orphaned = true;

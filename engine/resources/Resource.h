@@ -33,7 +33,8 @@ public:
     cResourceSource() = default;
     cResourceSource(std::shared_ptr<cStream> stream, std::string archiverName)
         : m_stream(std::move(stream)), m_archiverName(std::move(archiverName)) {}
-    cResourceSource(std::string filePath, int declared) : m_filePath(std::move(filePath)), m_declared(declared) {}
+    cResourceSource(std::string filePath, int declared)
+        : m_filePath(std::move(filePath)), m_declared(declared) {}
 
     // Stored size of the data (the entry's bytes, or the file's size).
     uint32_t GetSize() const;
@@ -68,7 +69,8 @@ struct sResourceInfo {
 
 class cResource {
 public:
-    cResource(std::string name, cResourceSource source) : m_name(std::move(name)), m_source(std::move(source)) {}
+    cResource(std::string name, cResourceSource source)
+        : m_name(std::move(name)), m_source(std::move(source)) {}
 
     virtual bool Load() = 0;
     virtual bool Unload() = 0;

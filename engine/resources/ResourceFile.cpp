@@ -22,7 +22,9 @@ constexpr int kMaxScanDepth = 64;
 
 }  // namespace
 
-cResourceFile::cResourceFile(const std::string& path) { Load(path); }
+cResourceFile::cResourceFile(const std::string& path) {
+    Load(path);
+}
 
 cResourceFile::~cResourceFile() {
     if (!cResourceManager::IsAlive()) {
@@ -70,7 +72,8 @@ void cResourceFile::Load(const std::string& path) {
 }
 
 void cResourceFile::ReadPack(const std::string& path) {
-    auto stream = std::make_unique<cFileStream>(path, FILE_OPEN_EXISTING, FILE_ACCESS_READ, FILE_SHARE_READ_BIT);
+    auto stream =
+        std::make_unique<cFileStream>(path, FILE_OPEN_EXISTING, FILE_ACCESS_READ, FILE_SHARE_READ_BIT);
     if (!stream->IsOpen()) {
         LOG_ERROR("cResourceFile::Load MAKE_ID dont match: \"%s\" cannot be opened", path.c_str());
         return;
@@ -82,7 +85,8 @@ void cResourceFile::ReadPack(const std::string& path) {
         if (badMagic)
             LOG_ERROR("cResourceFile::Load MAKE_ID dont match: \"%s\" is not a resource pack", path.c_str());
         else
-            LOG_ERROR("cResourceFile::Load: damaged resource pack \"%s\" refused (%s)", path.c_str(), error.c_str());
+            LOG_ERROR("cResourceFile::Load: damaged resource pack \"%s\" refused (%s)", path.c_str(),
+                      error.c_str());
         return;
     }
     cResourceManager* manager = GetResourceManager();
@@ -90,8 +94,8 @@ void cResourceFile::ReadPack(const std::string& path) {
     for (const sPackEntry& e : header.entries) {
         auto entry = std::make_shared<cPackSubStream>(*stream, e.offset, e.size, lock);
         cResourceSource source(std::move(entry), header.tables.archivers[e.archiverIndex]);
-        cResource* resource =
-            manager->CreateResource(header.tables.types[e.typeIndex], header.tables.names[e.nameIndex], source);
+        cResource* resource = manager->CreateResource(header.tables.types[e.typeIndex],
+                                                      header.tables.names[e.nameIndex], source);
         if (resource) {
             // An entry is decoded whole into memory: it may announce no more
             // than a resource of its type can need.
@@ -140,8 +144,10 @@ void cResourceFile::ScanDirectory(const std::string& folder) {
 void cResourceFile::AddFromDisk(const cDirectoryEntry& file, const std::string& filter) {
     const std::string current = GetCurrentFolder();
     if (!file.m_folder.empty())
-        LOG_WARNING("File path ignored while loading resource from a different directory: \"%s\", current directory is \"%s\"",
-                    file.GetFullPath().c_str(), current.c_str());
+        LOG_WARNING(
+            "File path ignored while loading resource from a different directory: \"%s\", current directory "
+            "is \"%s\"",
+            file.GetFullPath().c_str(), current.c_str());
     const std::string fullPath = JoinPath(current, ToNativePath(file.m_path));
     const std::string name = ToLower(file.m_name);
     cResourceManager* manager = GetResourceManager();
@@ -161,7 +167,8 @@ void cResourceFile::AddFromDisk(const cDirectoryEntry& file, const std::string& 
             found.swap(kept);
         }
     } else {
-        found.push_back(manager->CreateResourceByExtension(file.m_extension, name, cResourceSource(fullPath, 0)));
+        found.push_back(
+            manager->CreateResourceByExtension(file.m_extension, name, cResourceSource(fullPath, 0)));
     }
     for (cResource* resource : found)
         AddResource(resource);
@@ -234,7 +241,8 @@ bool cResourceFile::WriteResources(const std::vector<cResource*>& resources, cSt
         std::string archiver;
         archivers->Compress(saved, encoded, resource->IsCompressible() ? mode : PACK_MODE_STORE, archiver);
         if (position + encoded.GetSize() > std::numeric_limits<uint32_t>::max()) {
-            LOG_ERROR("Packing resources: pack would exceed 4 GiB at resource \"%s\"", resource->GetName().c_str());
+            LOG_ERROR("Packing resources: pack would exceed 4 GiB at resource \"%s\"",
+                      resource->GetName().c_str());
             return false;
         }
         entries[i].offset = static_cast<uint32_t>(position);
@@ -266,8 +274,10 @@ void cResourceFile::WriteMultiPack(const std::string& path, int64_t limit, int m
                 // Too big for any part: it goes alone into a part of its own,
                 // so packing always moves on.
                 if (chosen.empty()) {
-                    LOG_ERROR("Packing resources: Resource file size exceeds pack size limit (resource \"%s\", size %ld, limit %ld)",
-                              resource->GetName().c_str(), static_cast<long>(size), static_cast<long>(limit));
+                    LOG_ERROR(
+                        "Packing resources: Resource file size exceeds pack size limit (resource \"%s\", "
+                        "size %ld, limit %ld)",
+                        resource->GetName().c_str(), static_cast<long>(size), static_cast<long>(limit));
                     chosen.push_back(resource);
                     total = size;
                     ++next;
@@ -286,4 +296,3 @@ void cResourceFile::WriteMultiPack(const std::string& path, int64_t limit, int m
                       static_cast<long>(total));
     }
 }
-

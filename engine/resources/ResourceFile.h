@@ -60,4 +60,3 @@ private:
     // Folder levels entered by the running scan; a link loop stops it.
     int m_scanDepth = 0;
 };
-

@@ -42,7 +42,9 @@ cResourceManager::~cResourceManager() {
     m_extensions.clear();
 }
 
-bool cResourceManager::IsAlive() { return g_alive.load(std::memory_order_acquire); }
+bool cResourceManager::IsAlive() {
+    return g_alive.load(std::memory_order_acquire);
+}
 
 bool cResourceManager::AddFile(const std::string& path) {
     LOG_INFO("cResourceManager m_files.size() = %i, %s", static_cast<int>(m_files.size()), path.c_str());
@@ -95,7 +97,8 @@ void cResourceManager::SaveFile(const std::string& name, cStream& output, int mo
         file->WritePack(output, mode);
 }
 
-void cResourceManager::PackFile(const std::string& name, const std::string& outputPath, int64_t limit, int mode) {
+void cResourceManager::PackFile(const std::string& name, const std::string& outputPath, int64_t limit,
+                                int mode) {
     if (cResourceFile* file = GetFile(name))
         file->WriteMultiPack(outputPath, limit, mode);
 }
@@ -143,7 +146,8 @@ void cResourceManager::LoadResourceList(const std::string& path, std::vector<cRe
                         name ? "\"type\"" : "\"name\"");
             return;
         }
-        if (cResource* resource = CreateResource(type->GetValue(), name->GetValue(), cResourceSource(basePath, 1)))
+        if (cResource* resource =
+                CreateResource(type->GetValue(), name->GetValue(), cResourceSource(basePath, 1)))
             out.push_back(resource);
     });
     handlers.DispatchChildren(document);
@@ -155,4 +159,6 @@ int cResourceManager::ReleaseResource(cResource* resource) {
     return resource->DecRef();
 }
 
-cResourceManager* GetResourceManager() { return cResourceManager::Get(); }
+cResourceManager* GetResourceManager() {
+    return cResourceManager::Get();
+}

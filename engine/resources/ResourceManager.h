@@ -41,7 +41,8 @@ public:
     void PackFile(const std::string& name, const std::string& outputPath, int64_t limit, int mode);
 
     // A new, unloaded, unregistered resource; unknown types give "data".
-    cResource* CreateResource(const std::string& typeName, const std::string& name, const cResourceSource& source);
+    cResource* CreateResource(const std::string& typeName, const std::string& name,
+                              const cResourceSource& source);
     cResource* CreateResourceByExtension(const std::string& extension, const std::string& name,
                                          const cResourceSource& source);
     std::string GetTypeForExtension(const std::string& extension) const;

@@ -74,9 +74,10 @@ std::u16string ProcessPhraseText(std::string_view text) {
 // --- TextManager ---
 
 TextManager::TextManager() {
-    GetResourceManager()->RegisterType("text_resource", [](const std::string& name, const cResourceSource& source) {
-        return static_cast<cResource*>(new cTextResource(name, source));
-    });
+    GetResourceManager()->RegisterType("text_resource",
+                                       [](const std::string& name, const cResourceSource& source) {
+                                           return static_cast<cResource*>(new cTextResource(name, source));
+                                       });
 }
 
 TextManager* GetTextManager() {
@@ -139,7 +140,8 @@ void TextManager::ReadTexts(const cXmlNode& node) {
 void TextManager::ReadGroup(const cXmlNode& node, TextGroup& group, int depth) {
     for (const cXmlNode* child = node.GetFirstChild(); child; child = child->GetNext()) {
         if (child->GetName() == "phrase") {
-            group[GetXmlAttribute(child, "name", "def")] = ProcessPhraseText(GetXmlAttribute(child, "text", "def"));
+            group[GetXmlAttribute(child, "name", "def")] =
+                ProcessPhraseText(GetXmlAttribute(child, "text", "def"));
         } else if (child->GetName() == "group") {
             if (depth + 1 >= kMaxGroupDepth) {
                 LOG_ERROR("TextManager: groups nested deeper than %d levels are skipped", kMaxGroupDepth);
@@ -230,7 +232,8 @@ void cTextResource::LoadFromNode(cXmlNode& node) {
     }
 }
 
-bool cTextResource::ReadTable(const uint8_t* bytes, size_t size, const std::string& sourceName, TextTable& table) {
+bool cTextResource::ReadTable(const uint8_t* bytes, size_t size, const std::string& sourceName,
+                              TextTable& table) {
     table.clear();
     cBinaryReader in(bytes, size, sourceName);
     auto fail = [&](const char* what) {
@@ -289,7 +292,8 @@ bool cTextResource::WriteTable(cStream& stream, const TextTable& table) {
                     units[2 * i + 1] = static_cast<uint8_t>(text[i] >> 8);
                 }
                 if (!units.empty())
-                    ok = stream.Write(units.data(), static_cast<uint32_t>(units.size())) == units.size() && ok;
+                    ok =
+                        stream.Write(units.data(), static_cast<uint32_t>(units.size())) == units.size() && ok;
             }
         }
     }

@@ -56,7 +56,8 @@ public:
 
     // The stored text, or one shared empty text when any level is missing.
     // Never inserts.
-    const std::u16string& Lookup(std::string_view section, std::string_view group, std::string_view name) const;
+    const std::u16string& Lookup(std::string_view section, std::string_view group,
+                                 std::string_view name) const;
     // Looks up "name", "group/name" or "section/group/name" ('\' or '/'):
     // the last level is the name, the one before it the group, everything
     // before that (separators included) the section; missing levels are

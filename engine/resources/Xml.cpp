@@ -42,8 +42,6 @@ void cXmlNode::operator delete(void* pointer, size_t size) {
         ::operator delete(pointer);
 }
 
-
-
 void cXmlNode::DeleteChain(cXmlNode* head) {
     // Each node's attributes and children are spliced in front of the rest
     // of the chain before the node goes, so a tree of any depth is freed in
@@ -110,7 +108,8 @@ void cXmlNode::AddChild(cXmlNode* node) {
     if (!node)
         return;
     if (IsSelfOrAncestor(node, this)) {
-        LOG_ERROR("xml: node \"%s\" cannot become a child of itself or of its own subtree", node->m_name.c_str());
+        LOG_ERROR("xml: node \"%s\" cannot become a child of itself or of its own subtree",
+                  node->m_name.c_str());
         return;
     }
     if (cXmlNode* parent = node->m_parent) {

@@ -82,7 +82,7 @@ void RefillXmlNodeCache(sXmlNodeCache& cache) {
             return;
         }
     }
-    auto* chunk = static_cast<unsigned char*>(::operator new(kSlotSize * kXmlNodeBatch));
+    auto* chunk = static_cast<unsigned char*>(::operator new(kSlotSize* kXmlNodeBatch));
     {
         std::lock_guard<std::mutex> hold(depot.lock);
         depot.chunks.push_back(chunk);

@@ -290,7 +290,8 @@ bool cXmlReader::Parse(cXmlNode& root) {
             } else if (m_end - m_at >= 3 && std::memcmp(m_at, "\xEF\xBB\xBF", 3) == 0) {
                 m_at += 3;
             } else {
-                return Fail(tokenStart, "XmlError::Open tag waiting, but found :%s", Shown(ReadToken()).c_str());
+                return Fail(tokenStart, "XmlError::Open tag waiting, but found :%s",
+                            Shown(ReadToken()).c_str());
             }
             break;
 
@@ -336,8 +337,8 @@ bool cXmlReader::Parse(cXmlNode& root) {
             if (!current)
                 return Fail(tagStart, "closing tag </%s> with no element open", Shown(token).c_str());
             if (token != current->GetName())
-                return Fail(tokenStart, "Xml::Looking for name %s but found %s", Shown(current->GetName()).c_str(),
-                            Shown(token).c_str());
+                return Fail(tokenStart, "Xml::Looking for name %s but found %s",
+                            Shown(current->GetName()).c_str(), Shown(token).c_str());
             const void* close = std::memchr(m_at, '>', size_t(m_end - m_at));
             if (!close)
                 return Fail(tagStart, "the closing tag </%s> has no end", Shown(token).c_str());
@@ -352,7 +353,8 @@ bool cXmlReader::Parse(cXmlNode& root) {
                 ++m_at;
                 SkipSpaces();
                 if (m_at == m_end || *m_at != '>')
-                    return Fail(tokenStart, "Xml::Missed close branch in node %s", Shown(current->GetName()).c_str());
+                    return Fail(tokenStart, "Xml::Missed close branch in node %s",
+                                Shown(current->GetName()).c_str());
                 ++m_at;
                 up();
                 state = kOutside;

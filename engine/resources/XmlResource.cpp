@@ -16,4 +16,6 @@ bool cXmlResource::Unload() {
     return true;
 }
 
-void cXmlResource::Save(cStream& stream) { WriteBinaryXml(stream, m_document.GetRoot()); }
+void cXmlResource::Save(cStream& stream) {
+    WriteBinaryXml(stream, m_document.GetRoot());
+}

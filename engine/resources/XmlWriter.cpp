@@ -15,16 +15,23 @@ namespace {
 // The escape of each byte, null for bytes written as they are.
 const char* EscapeOf(unsigned char c) {
     switch (c) {
-    case '&': return "&amp;";
+    case '&':
+        return "&amp;";
     // Line feeds go out as a CR LF pair of references (the files' line
     // break convention); the reader turns the pair back into one line feed.
-    case '\n': return "&#xD;&#xA;";
+    case '\n':
+        return "&#xD;&#xA;";
     // A lone carriage return gets its own reference so it survives the trip.
-    case '\r': return "&#xD;";
-    case '"': return "&quot;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    default: return nullptr;
+    case '\r':
+        return "&#xD;";
+    case '"':
+        return "&quot;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    default:
+        return nullptr;
     }
 }
 
@@ -80,8 +87,9 @@ bool AppendNode(std::string& out, const cXmlNode& node, std::string& indent, int
 }
 
 bool TooDeep(const cXmlNode& node) {
-    LOG_ERROR("xml: element \"%s\" holds a tree deeper than %d levels, which would not load again; not written",
-              node.GetName().c_str(), kMaxXmlDepth);
+    LOG_ERROR(
+        "xml: element \"%s\" holds a tree deeper than %d levels, which would not load again; not written",
+        node.GetName().c_str(), kMaxXmlDepth);
     return false;
 }
 

@@ -90,8 +90,8 @@ void cVisualAnimator::SetSpeed(const std::string& name, float speed) {
     // 0, which every division below is guarded against); a speed that is not
     // a number would poison every time derived from it.
     if (!std::isfinite(speed)) {
-        LOG_WARNING("%s: animation speed of \"%s\" is not a number; ignored",
-                    m_owner->GetName().c_str(), name.c_str());
+        LOG_WARNING("%s: animation speed of \"%s\" is not a number; ignored", m_owner->GetName().c_str(),
+                    name.c_str());
         return;
     }
     ForSubtree([&](cAnimatedVisual& v) { v.SetSpeed(name, speed); });
@@ -103,13 +103,15 @@ void cVisualAnimator::StopAll() {
 
 void cVisualAnimator::Stop(const std::string& name) {
     ForSubtree([&](cAnimatedVisual& v) {
-        if (v.IsCurrent(name)) v.Stop();
+        if (v.IsCurrent(name))
+            v.Stop();
     });
 }
 
 void cVisualAnimator::Resume(const std::string& name) {
     ForSubtree([&](cAnimatedVisual& v) {
-        if (v.IsCurrent(name)) v.Resume();
+        if (v.IsCurrent(name))
+            v.Resume();
     });
 }
 
@@ -119,7 +121,8 @@ void cVisualAnimator::SetProgressAll(float fraction) {
 
 void cVisualAnimator::SetProgress(const std::string& name, float fraction) {
     ForSubtree([&](cAnimatedVisual& v) {
-        if (v.IsCurrent(name)) v.SetProgress(fraction);
+        if (v.IsCurrent(name))
+            v.SetProgress(fraction);
     });
 }
 
@@ -129,7 +132,8 @@ void cVisualAnimator::SetDirection(bool forward) {
 
 void cVisualAnimator::SetDirectionOf(const std::string& name, bool forward) {
     ForSubtree([&](cAnimatedVisual& v) {
-        if (v.IsCurrent(name)) v.SetDirection(forward);
+        if (v.IsCurrent(name))
+            v.SetDirection(forward);
     });
 }
 
@@ -150,8 +154,7 @@ bool cVisualAnimator::IsAnyPlaying() const {
 }
 
 bool cVisualAnimator::IsLoopedPlaying(const std::string& name) const {
-    return AnyVisible([&](cAnimatedVisual& v) { return v.IsPlayingNamed(name) && v.IsLooped(); },
-                      false);
+    return AnyVisible([&](cAnimatedVisual& v) { return v.IsPlayingNamed(name) && v.IsLooped(); }, false);
 }
 
 float cVisualAnimator::GetMaxLength() const {
@@ -159,8 +162,7 @@ float cVisualAnimator::GetMaxLength() const {
 }
 
 float cVisualAnimator::GetLength(const std::string& name) const {
-    return MaxOverSubtree(
-        [&](cAnimatedVisual& v) { return v.IsCurrent(name) ? v.GetLength() : 0.0f; });
+    return MaxOverSubtree([&](cAnimatedVisual& v) { return v.IsCurrent(name) ? v.GetLength() : 0.0f; });
 }
 
 float cVisualAnimator::GetMaxTime() const {
@@ -271,13 +273,15 @@ void cKeyframeAnimator::StopAll() {
 
 void cKeyframeAnimator::Stop(const std::string& name) {
     ForSubtree([&](cKeyframeClipPlayer& p) {
-        if (p.GetCurrentName() == name) p.Stop();
+        if (p.GetCurrentName() == name)
+            p.Stop();
     });
 }
 
 void cKeyframeAnimator::Resume(const std::string& name) {
     ForSubtree([&](cKeyframeClipPlayer& p) {
-        if (p.GetCurrentName() == name) p.Resume();
+        if (p.GetCurrentName() == name)
+            p.Resume();
     });
 }
 
@@ -289,8 +293,8 @@ void cKeyframeAnimator::SetDuration(const std::string& name, float seconds) {
     // A clip of length 0 is legal (it shows its end pose and stops), but a
     // negative or non-numeric one has no meaning.
     if (!(seconds >= 0.0f) || !std::isfinite(seconds)) {
-        LOG_WARNING("%s: clip \"%s\" cannot last %f seconds; ignored",
-                    m_owner->GetName().c_str(), name.c_str(), static_cast<double>(seconds));
+        LOG_WARNING("%s: clip \"%s\" cannot last %f seconds; ignored", m_owner->GetName().c_str(),
+                    name.c_str(), static_cast<double>(seconds));
         return;
     }
     ForSubtree([&](cKeyframeClipPlayer& p) { p.SetLengthOf(name, seconds); });
@@ -302,13 +306,15 @@ void cKeyframeAnimator::SetDirection(bool forward) {
 
 void cKeyframeAnimator::SetDirectionOf(const std::string& name, bool forward) {
     ForSubtree([&](cKeyframeClipPlayer& p) {
-        if (p.GetCurrentName() == name) p.SetForward(forward);
+        if (p.GetCurrentName() == name)
+            p.SetForward(forward);
     });
 }
 
 void cKeyframeAnimator::SetTime(const std::string& name, float seconds) {
     ForSubtree([&](cKeyframeClipPlayer& p) {
-        if (p.GetCurrentName() == name) p.SetTime(seconds);
+        if (p.GetCurrentName() == name)
+            p.SetTime(seconds);
     });
 }
 
@@ -331,8 +337,8 @@ void cKeyframeAnimator::CaptureBase(bool recursive) {
 }
 
 bool cKeyframeAnimator::IsPlaying(const std::string& name) const {
-    return AnyVisible(
-        [&](cKeyframeClipPlayer& p) { return p.IsPlaying() && p.GetCurrentName() == name; }, true);
+    return AnyVisible([&](cKeyframeClipPlayer& p) { return p.IsPlaying() && p.GetCurrentName() == name; },
+                      true);
 }
 
 bool cKeyframeAnimator::IsAnyPlaying() const {
@@ -341,8 +347,7 @@ bool cKeyframeAnimator::IsAnyPlaying() const {
 
 bool cKeyframeAnimator::IsLoopedClip(const std::string& name) const {
     return AnyVisible(
-        [&](cKeyframeClipPlayer& p) { return p.GetCurrentName() == name && p.IsCurrentLooped(); },
-        false);
+        [&](cKeyframeClipPlayer& p) { return p.GetCurrentName() == name && p.IsCurrentLooped(); }, false);
 }
 
 bool cKeyframeAnimator::IsCurrent(const std::string& name) const {
@@ -376,19 +381,22 @@ float cKeyframeAnimator::GetProgress(const std::string& name) const {
 // ---- shortcuts ----
 
 void SetAnimation(cGameObject* object, const std::string& name) {
-    if (!object) return;
+    if (!object)
+        return;
     object->GetKeyframeAnimator().Play(name);
     object->GetVisualAnimator().Play(name);
 }
 
 void SetAnimationLoop(cGameObject* object, const std::string& name, bool loop) {
-    if (!object) return;
+    if (!object)
+        return;
     object->GetKeyframeAnimator().SetLoop(name, loop);
     object->GetVisualAnimator().SetLoop(name, loop);
 }
 
 void ShowAnimationAt(cGameObject* object, const std::string& name, float fraction) {
-    if (!object) return;
+    if (!object)
+        return;
     cKeyframeAnimator& keyframes = object->GetKeyframeAnimator();
     cVisualAnimator& visuals = object->GetVisualAnimator();
     keyframes.Play(name);

@@ -78,8 +78,7 @@ public:
 // cKeyframePlayer; tests install one to watch what the animator asks of its
 // players.
 using cKeyframePlayerFactory =
-    std::function<std::unique_ptr<cKeyframeClipPlayer>(cObjectTransform& owner,
-                                                       const std::string& binding)>;
+    std::function<std::unique_ptr<cKeyframeClipPlayer>(cObjectTransform& owner, const std::string& binding)>;
 
 // Guarded divisions shared with the players.
 // seconds / length, or 0 when the length is zero, negative or not a number.

@@ -22,7 +22,10 @@ public:
     void UpdateProjection();
 
     // Takes effect at the next projection rebuild.
-    void SetExtraProjection(const cMatrix& extra) { m_extraProjection = extra; m_projectionChanged = true; }
+    void SetExtraProjection(const cMatrix& extra) {
+        m_extraProjection = extra;
+        m_projectionChanged = true;
+    }
     const cMatrix& GetExtraProjection() const { return m_extraProjection; }
 
 private:

@@ -41,15 +41,30 @@ public:
     bool IsProjectionChanged() const { return m_projectionChanged; }
 
     float GetFov() const { return m_fov; }
-    void SetFov(float degrees) { m_fov = degrees; m_projectionChanged = true; }
+    void SetFov(float degrees) {
+        m_fov = degrees;
+        m_projectionChanged = true;
+    }
     float GetZNear() const { return m_zNear; }
-    void SetZNear(float zNear) { m_zNear = zNear; m_projectionChanged = true; }
+    void SetZNear(float zNear) {
+        m_zNear = zNear;
+        m_projectionChanged = true;
+    }
     float GetZFar() const { return m_zFar; }
-    void SetZFar(float zFar) { m_zFar = zFar; m_projectionChanged = true; }
+    void SetZFar(float zFar) {
+        m_zFar = zFar;
+        m_projectionChanged = true;
+    }
     float GetAspect() const { return m_aspect; }
-    void SetAspect(float aspect) { m_aspect = aspect; m_projectionChanged = true; }
+    void SetAspect(float aspect) {
+        m_aspect = aspect;
+        m_projectionChanged = true;
+    }
     bool IsOrtho() const { return m_ortho; }
-    void SetOrtho(bool ortho) { m_ortho = ortho; m_projectionChanged = true; }
+    void SetOrtho(bool ortho) {
+        m_ortho = ortho;
+        m_projectionChanged = true;
+    }
     bool GetZEnable() const { return m_view.GetDepthTest(); }
     void SetZEnable(bool on) { m_view.SetDepthOverride(true, on); }
     const cMatrix& GetOffset() const { return m_offset; }

@@ -5,6 +5,5 @@ bool operator==(const cDelegateHandle& a, const cDelegateHandle& b) {
         return a.IsEmpty() && b.IsEmpty();
     if (a.Get() == b.Get())
         return true;
-    return a->GetTarget() == b->GetTarget() && a->GetKind() == b->GetKind() &&
-           a->IsSameOperation(*b);
+    return a->GetTarget() == b->GetTarget() && a->GetKind() == b->GetKind() && a->IsSameOperation(*b);
 }

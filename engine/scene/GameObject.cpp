@@ -75,11 +75,7 @@ size_t GetDetachedDeleteCount() {
 }
 
 cGameObject::cGameObject(const std::string& name, cGameObject* parent)
-    : m_node(this),
-      m_name(name),
-      m_properties(this),
-      m_visualAnimator(this),
-      m_keyframeAnimator(this) {
+    : m_node(this), m_name(name), m_properties(this), m_visualAnimator(this), m_keyframeAnimator(this) {
     if (parent)
         m_node.SetParent(parent, false);
     UpdateWorld(true, true);

@@ -168,7 +168,8 @@ size_t GetDetachedDeleteCount();
 
 // The object shortcuts.
 inline void UpdateWorldAll(cGameObject* object) {
-    if (object) object->UpdateWorld(true, true);
+    if (object)
+        object->UpdateWorld(true, true);
 }
 // "click_enable" reads exactly "true".
 bool IsClickEnabled(cGameObject* object);

@@ -78,7 +78,8 @@ void cKeyframePlayer::BindAnimation(const std::string& binding, const std::strin
     }
     const cSceneObjectAnimation* animation = FindAnimation(objectName);
     if (!animation) {
-        LOG_WARNING("motion \"%s\": the gscene has no animation of that object; no animation", binding.c_str());
+        LOG_WARNING("motion \"%s\": the gscene has no animation of that object; no animation",
+                    binding.c_str());
         return;
     }
     const sSceneArrays& arrays = m_scene->GetSceneData()->GetArrays();

@@ -84,15 +84,13 @@ cGameObject* cObjectNode::FindByPath(const std::string& path) const {
     return child->m_node.FindByPath(path.substr(slash + 1));
 }
 
-void cObjectNode::CollectChildrenNamed(std::vector<cGameObject*>& out,
-                                       const std::string& name) const {
+void cObjectNode::CollectChildrenNamed(std::vector<cGameObject*>& out, const std::string& name) const {
     for (cGameObject* child : m_children)
         if (child->GetName() == name)
             out.push_back(child);
 }
 
-void cObjectNode::CollectDescendantsNamed(std::vector<cGameObject*>& out,
-                                          const std::string& name) const {
+void cObjectNode::CollectDescendantsNamed(std::vector<cGameObject*>& out, const std::string& name) const {
     for (cGameObject* child : m_children) {
         if (child->GetName() == name)
             out.push_back(child);
@@ -106,27 +104,28 @@ static std::string NumberedName(const std::string& prefix, int index) {
     return prefix + number;
 }
 
-void cObjectNode::CollectNumberedChildren(std::vector<cGameObject*>& out,
-                                          const std::string& prefix, int first) const {
+void cObjectNode::CollectNumberedChildren(std::vector<cGameObject*>& out, const std::string& prefix,
+                                          int first) const {
     // Stops at INT_MAX rather than overflowing on an endless numbering.
     for (int i = first; i >= first; ++i) {
         cGameObject* child = FindChild(NumberedName(prefix, i));
-        if (!child) break;
+        if (!child)
+            break;
         out.push_back(child);
     }
 }
 
-void cObjectNode::CollectNumberedDescendants(std::vector<cGameObject*>& out,
-                                             const std::string& prefix, int first) const {
+void cObjectNode::CollectNumberedDescendants(std::vector<cGameObject*>& out, const std::string& prefix,
+                                             int first) const {
     for (int i = first; i >= first; ++i) {
         cGameObject* child = FindDescendant(NumberedName(prefix, i));
-        if (!child) break;
+        if (!child)
+            break;
         out.push_back(child);
     }
 }
 
-cGameObject* cObjectNode::FindChildByProperty(const std::string& attribute,
-                                              const std::string& value) const {
+cGameObject* cObjectNode::FindChildByProperty(const std::string& attribute, const std::string& value) const {
     for (cGameObject* child : m_children)
         if (child->GetProperties().GetByName(attribute) == value)
             return child;

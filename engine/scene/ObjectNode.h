@@ -47,17 +47,16 @@ public:
     void CollectDescendantsNamedEx(std::vector<T*>& out, const std::string& name) const {
         std::vector<cGameObject*> found;
         CollectDescendantsNamed(found, name);
-        for (cGameObject* object : found) out.push_back(static_cast<T*>(object));
+        for (cGameObject* object : found)
+            out.push_back(static_cast<T*>(object));
     }
     // prefix + first, prefix + (first + 1), ... until the first missing one.
-    void CollectNumberedChildren(std::vector<cGameObject*>& out, const std::string& prefix,
-                                 int first) const;
+    void CollectNumberedChildren(std::vector<cGameObject*>& out, const std::string& prefix, int first) const;
     void CollectNumberedDescendants(std::vector<cGameObject*>& out, const std::string& prefix,
                                     int first) const;
 
     cGameObject* FindChildByProperty(const std::string& attribute, const std::string& value) const;
-    cGameObject* FindDescendantByProperty(const std::string& attribute,
-                                          const std::string& value) const;
+    cGameObject* FindDescendantByProperty(const std::string& attribute, const std::string& value) const;
 
 private:
     friend class cGameObject;  // erases children marked for deletion in its walk

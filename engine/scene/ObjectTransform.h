@@ -46,7 +46,10 @@ public:
     }
     const cMatrix& GetLocalMatrix() const { return m_local; }
     const cMatrix& GetWorldMatrix() const { return m_world; }
-    void MarkLocalMatrixChanged() { m_localMatrixChanged = true; m_inverseValid = false; }
+    void MarkLocalMatrixChanged() {
+        m_localMatrixChanged = true;
+        m_inverseValid = false;
+    }
 
     void SetColor(float red, float green, float blue, float alpha) {
         SetColor(cColor(red, green, blue, alpha));

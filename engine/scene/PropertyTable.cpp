@@ -65,9 +65,12 @@ uint32_t ParseHexText(const std::string& text) {
     for (; i < text.size(); ++i) {
         const char c = text[i];
         int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
         if (digit < 0)
             break;
         value = value * 16 + static_cast<uint64_t>(digit);
@@ -138,13 +141,11 @@ std::string cPropertyTable::GetByName(const std::string& name) {
     return out;
 }
 
-void cPropertyTable::SetText(cPropertySlotMap& slots, const std::string& name,
-                             const std::string& text) {
+void cPropertyTable::SetText(cPropertySlotMap& slots, const std::string& name, const std::string& text) {
     SetSlotText(slots[StringId(name)], text);
 }
 
-void cPropertyTable::BindSlot(cPropertySlotMap& slots, const std::string& name,
-                              cPropertyBinding* binding) {
+void cPropertyTable::BindSlot(cPropertySlotMap& slots, const std::string& name, cPropertyBinding* binding) {
     slots[StringId(name)].Bind(cSharedHandle<cPropertyBinding>(binding));
 }
 

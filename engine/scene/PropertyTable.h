@@ -80,8 +80,7 @@ public:
         BindBoolCallbacks(m_slots, name, owner, getter, setter);
     }
     template <class T>
-    void BindStringCallbacks(const std::string& name, T* owner,
-                             void (T::*getter)(std::string&) const,
+    void BindStringCallbacks(const std::string& name, T* owner, void (T::*getter)(std::string&) const,
                              void (T::*setter)(const std::string&)) {
         BindSlot(m_slots, name, new cStringCallbackBinding<T>(owner, getter, setter));
     }

@@ -13,21 +13,21 @@
 // numbers are read as the C library's atoi and atof read them (leading sign
 // and digits; 0 when none), through engine/core's NumberText, so they never
 // depend on the user's locale.
-bool ParseFlagText(const std::string& text);     // exactly "1" or "true"
-int ParseIntText(const std::string& text);       // as atoi, saturated to int's range
-float ParseFloatText(const std::string& text);   // as atof, saturated to float's range
-std::string FormatFlagText(bool value);          // "true" / "false"
-std::string FormatIntText(int value);            // "%i"
-std::string FormatFloatText(float value);        // "%f"
+bool ParseFlagText(const std::string& text);    // exactly "1" or "true"
+int ParseIntText(const std::string& text);      // as atoi, saturated to int's range
+float ParseFloatText(const std::string& text);  // as atof, saturated to float's range
+std::string FormatFlagText(bool value);         // "true" / "false"
+std::string FormatIntText(int value);           // "%i"
+std::string FormatFloatText(float value);       // "%f"
 // Twelve numbers, rows 0 to 3 and columns 0 to 2 (the fourth column is
 // always 0, 0, 0, 1). Numbers missing at the end leave their elements as
 // they were in out, as scanf leaves its targets.
 void ParseMatrix12Text(const std::string& text, cMatrix& out);
-std::string FormatMatrix12Text(const cMatrix& value);   // twelve "%f"
+std::string FormatMatrix12Text(const cMatrix& value);  // twelve "%f"
 // As scanf's "%x": blanks, an optional "0x", hex digits; none reads as 0.
 // Too many digits saturate at 0xffffffff instead of wrapping.
 uint32_t ParseHexText(const std::string& text);
-std::string FormatHexText(uint32_t value);               // "%x"
+std::string FormatHexText(uint32_t value);  // "%x"
 
 class cPropertyBinding {
 public:
@@ -103,21 +103,25 @@ public:
         : m_owner(owner), m_getter(getter), m_setter(setter) {}
 
     void SetValue(const void* value) override {
-        if (!m_setter) return;
+        if (!m_setter)
+            return;
         V v;
         std::memcpy(&v, value, sizeof(V));
         (m_owner->*m_setter)(v);
     }
     void SetFromText(const std::string& text) override {
-        if (m_setter) (m_owner->*m_setter)(Parse(text));
+        if (m_setter)
+            (m_owner->*m_setter)(Parse(text));
     }
     void GetValue(void* out) const override {
-        if (!m_getter) return;
+        if (!m_getter)
+            return;
         V v = (m_owner->*m_getter)();
         std::memcpy(out, &v, sizeof(V));
     }
     void GetAsText(std::string& out) const override {
-        if (m_getter) out = Format((m_owner->*m_getter)());
+        if (m_getter)
+            out = Format((m_owner->*m_getter)());
     }
 
 private:
@@ -144,11 +148,13 @@ public:
 
     void SetValue(const void*) override {}
     void SetFromText(const std::string& text) override {
-        if (m_setter) (m_owner->*m_setter)(text);
+        if (m_setter)
+            (m_owner->*m_setter)(text);
     }
     void GetValue(void*) const override {}
     void GetAsText(std::string& out) const override {
-        if (m_getter) (m_owner->*m_getter)(out);
+        if (m_getter)
+            (m_owner->*m_getter)(out);
     }
 
 private:

@@ -27,5 +27,6 @@ bool DrawsBefore(const sRenderEntry& a, const sRenderEntry& b) {
 
 void SortRenderList(RenderList& list) {
     // A lambda, not the function's address, so the comparison is inlined.
-    std::sort(list.begin(), list.end(), [](const sRenderEntry& a, const sRenderEntry& b) { return Before(a, b); });
+    std::sort(list.begin(), list.end(),
+              [](const sRenderEntry& a, const sRenderEntry& b) { return Before(a, b); });
 }

@@ -13,7 +13,9 @@
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 const char* SkipSpaces(const char* text) {
     while (IsSpace(*text))
@@ -32,9 +34,13 @@ int ScanFloats(const char* text, float* out, int count, const char** rest) {
 }
 
 // A flag's text that reads as the author most likely meant.
-bool IsPlainFlag(const std::string& text) { return text == "1" || text == "true" || text == "0" || text == "false"; }
+bool IsPlainFlag(const std::string& text) {
+    return text == "1" || text == "true" || text == "0" || text == "false";
+}
 
-bool ReadFlag(const std::string& text) { return text == "1" || text == "true"; }
+bool ReadFlag(const std::string& text) {
+    return text == "1" || text == "true";
+}
 
 template <size_t N>
 std::array<uint32_t, N> BitsOf(const float* values) {
@@ -83,7 +89,8 @@ private:
     // Matrices and colours are shared when their values are the same bit for
     // bit; colours that merely look alike at 8 bits a channel stay apart.
     uint32_t InternMatrix(const cMatrix& matrix) {
-        auto [entry, added] = m_matrixIndex.try_emplace(BitsOf<16>(matrix.m), static_cast<uint32_t>(m_model->matrices.size()));
+        auto [entry, added] =
+            m_matrixIndex.try_emplace(BitsOf<16>(matrix.m), static_cast<uint32_t>(m_model->matrices.size()));
         if (added)
             m_model->matrices.push_back(matrix);
         return entry->second;
@@ -91,7 +98,8 @@ private:
 
     uint32_t InternColour(const sSceneColour& colour) {
         const float values[4] = {colour.r, colour.g, colour.b, colour.a};
-        auto [entry, added] = m_colourIndex.try_emplace(BitsOf<4>(values), static_cast<uint32_t>(m_model->colours.size()));
+        auto [entry, added] =
+            m_colourIndex.try_emplace(BitsOf<4>(values), static_cast<uint32_t>(m_model->colours.size()));
         if (added)
             m_model->colours.push_back(colour);
         return entry->second;
@@ -107,7 +115,8 @@ private:
 
     void Warn(const std::string& where, const std::string& message) {
         ++m_warnings;
-        LOG_WARNING("%s: node %s: %s: %s", m_source.c_str(), NodePath().c_str(), where.c_str(), message.c_str());
+        LOG_WARNING("%s: node %s: %s: %s", m_source.c_str(), NodePath().c_str(), where.c_str(),
+                    message.c_str());
     }
 
     void WarnAttribute(const cXmlNode& attribute, const std::string& message, const char* element = nullptr) {
@@ -181,9 +190,11 @@ private:
             const std::string name = GetXmlAttribute(&child, "name", "");
             m_path.push_back(name.empty() ? child.GetName() + "#" + std::to_string(i + 1) : name);
             if (name.find('/') != std::string::npos)
-                Warn("attribute \"name\"", "holds \"/\", which separates path parts, so paths never reach it");
+                Warn("attribute \"name\"",
+                     "holds \"/\", which separates path parts, so paths never reach it");
             else if (!name.empty() && !names.try_emplace(name, i).second)
-                Warn("attribute \"name\"", "a sibling before it has the same name, so paths never reach this one");
+                Warn("attribute \"name\"",
+                     "a sibling before it has the same name, so paths never reach this one");
             CompileAttributes(child, index);
             CompileNode(child, index, depth + 1);
             m_path.pop_back();
@@ -238,7 +249,8 @@ private:
         const char* rest = nullptr;
         const int read = ScanFloats(attribute.GetValue().c_str(), values, 12, &rest);
         if (read < 12)
-            WarnAttribute(attribute, "has " + std::to_string(read) + " of its twelve numbers; the rest are 0");
+            WarnAttribute(attribute,
+                          "has " + std::to_string(read) + " of its twelve numbers; the rest are 0");
         else if (*SkipSpaces(rest))
             WarnAttribute(attribute, "has text after its twelfth number, which is ignored");
         cMatrix matrix;
@@ -257,7 +269,8 @@ private:
         if (read == 0)
             WarnAttribute(attribute, "has no number (alpha, red, green, blue); white is used");
         else if (*SkipSpaces(rest))
-            WarnAttribute(attribute, "has text after its numbers (alpha, red, green, blue), which is ignored");
+            WarnAttribute(attribute,
+                          "has text after its numbers (alpha, red, green, blue), which is ignored");
         return colour;
     }
 

@@ -12,8 +12,17 @@ struct sArrayPlace {
     uint32_t count = 0;
 };
 
-enum { ARRAY_STRING_BYTES, ARRAY_STRING_OFFSETS, ARRAY_NODES, ARRAY_MATRICES, ARRAY_COLOURS, ARRAY_MOTIONS,
-       ARRAY_PROPERTIES, ARRAY_CLIPS, ARRAY_COUNT };
+enum {
+    ARRAY_STRING_BYTES,
+    ARRAY_STRING_OFFSETS,
+    ARRAY_NODES,
+    ARRAY_MATRICES,
+    ARRAY_COLOURS,
+    ARRAY_MOTIONS,
+    ARRAY_PROPERTIES,
+    ARRAY_CLIPS,
+    ARRAY_COUNT
+};
 
 constexpr uint32_t kRecordSizes[ARRAY_COUNT] = {1,
                                                 4,
@@ -23,8 +32,9 @@ constexpr uint32_t kRecordSizes[ARRAY_COUNT] = {1,
                                                 kSceneMotionSize,
                                                 kScenePropertySize,
                                                 kSceneClipSize};
-const char* const kArrayNames[ARRAY_COUNT] = {"string bytes", "string offsets", "node array", "matrix array",
-                                              "colour array", "motion array", "property array", "clip array"};
+const char* const kArrayNames[ARRAY_COUNT] = {"string bytes",   "string offsets", "node array",
+                                              "matrix array",   "colour array",   "motion array",
+                                              "property array", "clip array"};
 
 class cSceneBlobReader {
 public:
@@ -52,8 +62,8 @@ private:
             const uint64_t end = base + m_places[i].offset + uint64_t(m_places[i].count) * kRecordSizes[i];
             if (end > m_in.Size())
                 return Fail(std::string(kArrayNames[i]) + ": offset " + std::to_string(m_places[i].offset) +
-                            " and count " + std::to_string(m_places[i].count) + " reach past the end of its " +
-                            std::to_string(m_in.Size()) + " bytes");
+                            " and count " + std::to_string(m_places[i].count) +
+                            " reach past the end of its " + std::to_string(m_in.Size()) + " bytes");
         }
         return true;
     }
@@ -78,11 +88,12 @@ private:
         for (cSceneNode& node : model.nodes) {
             uint8_t visible = 0, enable = 0;
             ok = ok && m_in.Skip(8) && m_in.ReadU32(node.firstChild) && m_in.ReadU32(node.endChild) &&
-                 m_in.ReadU32(node.firstMotion) && m_in.ReadU32(node.endMotion) && m_in.ReadU32(node.firstProperty) &&
-                 m_in.ReadU32(node.endProperty) && m_in.ReadU32(node.firstClip) && m_in.ReadU32(node.endClip) &&
-                 m_in.ReadI32(node.name) && m_in.ReadI32(node.type) && m_in.ReadI32(node.modelName) &&
-                 m_in.ReadI32(node.motion) && m_in.ReadU32(node.matrix) && m_in.ReadU32(node.colour) &&
-                 m_in.ReadU32(node.condition) && m_in.ReadU8(visible) && m_in.ReadU8(enable) && m_in.Skip(2);
+                 m_in.ReadU32(node.firstMotion) && m_in.ReadU32(node.endMotion) &&
+                 m_in.ReadU32(node.firstProperty) && m_in.ReadU32(node.endProperty) &&
+                 m_in.ReadU32(node.firstClip) && m_in.ReadU32(node.endClip) && m_in.ReadI32(node.name) &&
+                 m_in.ReadI32(node.type) && m_in.ReadI32(node.modelName) && m_in.ReadI32(node.motion) &&
+                 m_in.ReadU32(node.matrix) && m_in.ReadU32(node.colour) && m_in.ReadU32(node.condition) &&
+                 m_in.ReadU8(visible) && m_in.ReadU8(enable) && m_in.Skip(2);
             // Any value but 0 and 1 is refused below.
             m_flags.push_back(static_cast<uint8_t>(visible | enable));
             node.visible = visible != 0;
@@ -116,7 +127,8 @@ private:
         for (cSceneClip& clip : model.clips) {
             uint8_t loop = 0;
             ok = ok && m_in.Skip(8) && m_in.ReadI32(clip.name) && m_in.ReadFloat(clip.first) &&
-                 m_in.ReadFloat(clip.last) && m_in.ReadFloat(clip.length) && m_in.ReadU8(loop) && m_in.Skip(7);
+                 m_in.ReadFloat(clip.last) && m_in.ReadFloat(clip.length) && m_in.ReadU8(loop) &&
+                 m_in.Skip(7);
             clip.loop = loop != 0;
             if (loop > 1)
                 m_badLoop = true;
@@ -129,8 +141,9 @@ private:
     bool CheckString(const cSceneModel& model, int32_t index, const char* what, size_t record) {
         if (index == -1 || (index >= 0 && static_cast<uint32_t>(index) < model.stringOffsets.size()))
             return true;
-        return Fail(std::string(what) + " " + std::to_string(record) + ": string index " + std::to_string(index) +
-                    " outside the " + std::to_string(model.stringOffsets.size()) + " strings");
+        return Fail(std::string(what) + " " + std::to_string(record) + ": string index " +
+                    std::to_string(index) + " outside the " + std::to_string(model.stringOffsets.size()) +
+                    " strings");
     }
 
     bool CheckRange(uint32_t first, uint32_t end, size_t size, const char* what, size_t node) {
@@ -146,8 +159,9 @@ private:
             return Fail("string bytes: the last string has no terminating zero");
         for (size_t i = 0; i < model.stringOffsets.size(); ++i)
             if (model.stringOffsets[i] >= bytes.size())
-                return Fail("string " + std::to_string(i) + ": offset " + std::to_string(model.stringOffsets[i]) +
-                            " outside the " + std::to_string(bytes.size()) + " string bytes");
+                return Fail("string " + std::to_string(i) + ": offset " +
+                            std::to_string(model.stringOffsets[i]) + " outside the " +
+                            std::to_string(bytes.size()) + " string bytes");
 
         // Each node may be claimed as a child once; with children after their
         // parent this makes the nodes a tree (or a forest below orphans).
@@ -171,11 +185,11 @@ private:
                 if (!CheckString(model, index, "node", i))
                     return false;
             if (node.matrix >= model.matrices.size())
-                return Fail("node " + std::to_string(i) + ": matrix " + std::to_string(node.matrix) + " outside the " +
-                            std::to_string(model.matrices.size()) + " matrices");
+                return Fail("node " + std::to_string(i) + ": matrix " + std::to_string(node.matrix) +
+                            " outside the " + std::to_string(model.matrices.size()) + " matrices");
             if (node.colour >= model.colours.size())
-                return Fail("node " + std::to_string(i) + ": colour " + std::to_string(node.colour) + " outside the " +
-                            std::to_string(model.colours.size()) + " colours");
+                return Fail("node " + std::to_string(i) + ": colour " + std::to_string(node.colour) +
+                            " outside the " + std::to_string(model.colours.size()) + " colours");
             if (node.condition > SCENE_MUST_NOT_BE)
                 return Fail("node " + std::to_string(i) + ": condition " + std::to_string(node.condition));
             if (m_flags[i] > 1)

@@ -54,8 +54,8 @@ std::vector<uint8_t> SceneModelToBytes(const cSceneModel& model) {
     begin(model.nodes.size());
     for (const cSceneNode& node : model.nodes) {
         out.Zeros(8);
-        for (uint32_t value : {node.firstChild, node.endChild, node.firstMotion, node.endMotion, node.firstProperty,
-                               node.endProperty, node.firstClip, node.endClip})
+        for (uint32_t value : {node.firstChild, node.endChild, node.firstMotion, node.endMotion,
+                               node.firstProperty, node.endProperty, node.firstClip, node.endClip})
             out.U32(value);
         for (int32_t value : {node.name, node.type, node.modelName, node.motion})
             out.I32(value);

@@ -17,13 +17,25 @@ std::span<const T> Range(const std::vector<T>& array, uint32_t first, uint32_t e
 
 }  // namespace
 
-const char* cSceneClip::GetName() const { return model ? model->GetString(name) : ""; }
+const char* cSceneClip::GetName() const {
+    return model ? model->GetString(name) : "";
+}
 
-const char* cSceneNode::GetString(int32_t index) const { return model ? model->GetString(index) : ""; }
-const char* cSceneNode::GetName() const { return GetString(name); }
-const char* cSceneNode::GetType() const { return GetString(type); }
-const char* cSceneNode::GetModelName() const { return GetString(modelName); }
-const char* cSceneNode::GetMotion() const { return GetString(motion); }
+const char* cSceneNode::GetString(int32_t index) const {
+    return model ? model->GetString(index) : "";
+}
+const char* cSceneNode::GetName() const {
+    return GetString(name);
+}
+const char* cSceneNode::GetType() const {
+    return GetString(type);
+}
+const char* cSceneNode::GetModelName() const {
+    return GetString(modelName);
+}
+const char* cSceneNode::GetMotion() const {
+    return GetString(motion);
+}
 
 const cMatrix& cSceneNode::GetMatrix() const {
     if (!model || matrix >= model->matrices.size())

@@ -10,7 +10,9 @@
 
 cSceneResource::~cSceneResource() = default;
 
-void cSceneResource::Refuse() { m_model = std::make_unique<cSceneModel>(); }
+void cSceneResource::Refuse() {
+    m_model = std::make_unique<cSceneModel>();
+}
 
 bool cSceneResource::Load() {
     cResourceSource& source = GetSource();
@@ -89,8 +91,9 @@ void cSceneResource::LoadFromNode(cXmlNode& node) {
 
 void RegisterSceneResourceType() {
     cResourceManager* manager = GetResourceManager();
-    manager->RegisterType("scene_resource", [](const std::string& name, const cResourceSource& source) -> cResource* {
-        return new cSceneResource(name, source);
-    });
+    manager->RegisterType("scene_resource",
+                          [](const std::string& name, const cResourceSource& source) -> cResource* {
+                              return new cSceneResource(name, source);
+                          });
     manager->RegisterExtension("rscene", "scene_resource");
 }

@@ -14,7 +14,8 @@
 
 class cSceneResource : public cRegisteredResource<cSceneResource> {
 public:
-    cSceneResource(std::string name, cResourceSource source) : cRegisteredResource(std::move(name), std::move(source)) {}
+    cSceneResource(std::string name, cResourceSource source)
+        : cRegisteredResource(std::move(name), std::move(source)) {}
     ~cSceneResource() override;
 
     // Reads and compiles (loose XML) or maps (pack blob) the model. Data that

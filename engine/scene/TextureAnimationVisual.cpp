@@ -189,7 +189,8 @@ void cTextureAnimationVisual::SetSpeed(const std::string& name, float value) {
 }
 
 cBox cTextureAnimationVisual::GetBoundingBox() {
-    const sTextureAnimationFrame* frame = m_animation ? m_animation->GetTextureAnimationFrame(m_frame) : nullptr;
+    const sTextureAnimationFrame* frame =
+        m_animation ? m_animation->GetTextureAnimationFrame(m_frame) : nullptr;
     return frame ? frame->box : cBox();
 }
 

@@ -27,7 +27,9 @@ size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
 int SeekCallback(void* source, ogg_int64_t offset, int whence) {
     if (offset < INT32_MIN || offset > INT32_MAX)
         return -1;
-    const eSeekOrigin origin = whence == SEEK_SET ? eSeekOrigin::Start : whence == SEEK_CUR ? eSeekOrigin::Current : eSeekOrigin::End;
+    const eSeekOrigin origin = whence == SEEK_SET   ? eSeekOrigin::Start
+                               : whence == SEEK_CUR ? eSeekOrigin::Current
+                                                    : eSeekOrigin::End;
     static_cast<cStream*>(source)->Seek(static_cast<int32_t>(offset), origin);
     return 0;
 }
@@ -98,7 +100,8 @@ std::unique_ptr<cOggFormatReader> cOggFormatReader::Open(const std::shared_ptr<c
     const vorbis_info* info = ov_info(file, -1);
     const long links = ov_streams(file);
     const ogg_int64_t frames = ov_pcm_total(file, -1);
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1 || info->rate > long(kMaxSampleRate)) {
+    if (!info || info->channels < 1 || info->channels > 2 || info->rate < 1 ||
+        info->rate > long(kMaxSampleRate)) {
         LOG_ERROR("%s: Ogg Vorbis format not playable (%d channels, rate %ld)", name.c_str(),
                   info ? info->channels : 0, info ? info->rate : 0L);
         return nullptr;

@@ -24,7 +24,8 @@ public:
     // when it is not Ogg (silently) or an Ogg stream we cannot play (one
     // logged error: unreadable, more than two channels, no rate, links of
     // different formats).
-    static std::unique_ptr<cOggFormatReader> Open(const std::shared_ptr<cStream>& stream, const std::string& name);
+    static std::unique_ptr<cOggFormatReader> Open(const std::shared_ptr<cStream>& stream,
+                                                  const std::string& name);
 
     float GetDuration() override { return m_duration; }
     // Total frames x block align, at most 4 GiB - 1.

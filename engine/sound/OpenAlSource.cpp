@@ -38,7 +38,9 @@ void cOpenAlSource::AttachReader(cSoundFormatReader* reader) {
     m_totalFrames = m_reader->GetDataSize() / frameBytes;
 }
 
-cOpenAlSource::~cOpenAlSource() { ReleaseVoice(); }
+cOpenAlSource::~cOpenAlSource() {
+    ReleaseVoice();
+}
 
 int cOpenAlSource::BufferIndex(uint32_t buffer) const {
     for (int i = 0; i < cSoundVoice::kBufferCount; ++i)

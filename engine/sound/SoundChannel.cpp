@@ -8,15 +8,14 @@
 
 namespace {
 
-float Clamp01(float value) { return std::clamp(value, 0.0f, 1.0f); }
+float Clamp01(float value) {
+    return std::clamp(value, 0.0f, 1.0f);
+}
 
 }  // namespace
 
 cSoundChannel::cSoundChannel(cSoundManager* manager, cSoundResource* resource, bool music)
-    : cOpenAlSource(&manager->GetBackEnd()),
-      m_manager(manager),
-      m_resource(resource),
-      m_music(music) {
+    : cOpenAlSource(&manager->GetBackEnd()), m_manager(manager), m_resource(resource), m_music(music) {
     // The reference first: a first reference loads the sound and makes its reader.
     if (m_resource) {
         m_resource->AddRef();
@@ -217,7 +216,8 @@ void cSoundChannel::SetSamplePosition(int64_t frames) {
 int64_t cSoundChannel::SecondsToSamples(float seconds) const {
     if (!m_resource || !GetReader())
         return 0;
-    return static_cast<int64_t>(std::llround(static_cast<double>(seconds) * GetReader()->GetFormat().samplesPerSec));
+    return static_cast<int64_t>(
+        std::llround(static_cast<double>(seconds) * GetReader()->GetFormat().samplesPerSec));
 }
 
 float cSoundChannel::SamplesToSeconds(int64_t frames) const {

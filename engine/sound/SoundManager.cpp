@@ -29,7 +29,9 @@ sSoundDeviceOptions& Options() {
 
 // A volume setting's leading number; text that is no number reads as 0, as
 // an absent setting does.
-float ParseVolume(const std::string& text) { return ReadLeadingFloat(text); }
+float ParseVolume(const std::string& text) {
+    return ReadLeadingFloat(text);
+}
 
 std::string FormatVolume(float value) {
     char text[64];
@@ -63,7 +65,9 @@ sSoundDeviceOptions cSoundManager::GetDeviceOptions() {
     return Options();
 }
 
-cSoundManager* GetSoundManager() { return cSoundManager::Get(); }
+cSoundManager* GetSoundManager() {
+    return cSoundManager::Get();
+}
 
 cSoundManager::cSoundManager() : m_clock(SteadySeconds), m_backEnd(GetDeviceOptions()) {
     s_alive.store(true, std::memory_order_release);
@@ -77,10 +81,12 @@ cSoundManager::cSoundManager() : m_clock(SteadySeconds), m_backEnd(GetDeviceOpti
     std::string music, sound;
     config->GetByName(kMusicVolumeKey, music);
     config->GetByName(kSoundVolumeKey, sound);
-    config->Bind(kSoundVolumeKey, [this] { return FormatVolume(GetSoundVolume()); },
-                 [this](const std::string& text) { OnSoundVolumeChanged(ParseVolume(text)); });
-    config->Bind(kMusicVolumeKey, [this] { return FormatVolume(GetMusicVolume()); },
-                 [this](const std::string& text) { OnMusicVolumeChanged(ParseVolume(text)); });
+    config->Bind(
+        kSoundVolumeKey, [this] { return FormatVolume(GetSoundVolume()); },
+        [this](const std::string& text) { OnSoundVolumeChanged(ParseVolume(text)); });
+    config->Bind(
+        kMusicVolumeKey, [this] { return FormatVolume(GetMusicVolume()); },
+        [this](const std::string& text) { OnMusicVolumeChanged(ParseVolume(text)); });
     SetSoundVolumePercent(ToPercent(ParseVolume(sound)));
     SetMusicVolumePercent(ToPercent(ParseVolume(music)));
 

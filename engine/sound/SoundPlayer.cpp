@@ -3,7 +3,9 @@
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundManager.h"
 
-cSoundPlayer* GetSoundPlayer() { return cSoundPlayer::Get(); }
+cSoundPlayer* GetSoundPlayer() {
+    return cSoundPlayer::Get();
+}
 
 cSoundPlayer::cSoundPlayer() {
     // The manager must be older, so that it outlives the player's channels.
@@ -127,7 +129,8 @@ void cSoundPlayer::PlayMusic(cSoundResource* sound, float fadeTime, float volume
     m_music.push_back({channel, false});
 }
 
-void cSoundPlayer::PlayMusicAt(cSoundResource* sound, float startSeconds, float fadeIn, float volume, bool loop) {
+void cSoundPlayer::PlayMusicAt(cSoundResource* sound, float startSeconds, float fadeIn, float volume,
+                               bool loop) {
     PurgeFinished();
     if (!sound)
         return;

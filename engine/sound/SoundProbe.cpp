@@ -35,10 +35,12 @@ std::unique_ptr<cSoundFormatReader> cSoundProbeRegistry::Probe(const std::shared
     return nullptr;
 }
 
-std::unique_ptr<cSoundFormatReader> ProbeOggSound(const std::shared_ptr<cStream>& stream, const std::string& name) {
+std::unique_ptr<cSoundFormatReader> ProbeOggSound(const std::shared_ptr<cStream>& stream,
+                                                  const std::string& name) {
     return cOggFormatReader::Open(stream, name);
 }
 
-std::unique_ptr<cSoundFormatReader> ProbeWavSound(const std::shared_ptr<cStream>& stream, const std::string& name) {
+std::unique_ptr<cSoundFormatReader> ProbeWavSound(const std::shared_ptr<cStream>& stream,
+                                                  const std::string& name) {
     return cWavFormatReader::Open(stream, name);
 }

@@ -26,7 +26,8 @@ public:
     // Tries every probe in order from the stream's position, seeking back
     // after each refusal. Null when none accepts (the caller's stream share is
     // all that is left of it).
-    std::unique_ptr<cSoundFormatReader> Probe(const std::shared_ptr<cStream>& stream, const std::string& name);
+    std::unique_ptr<cSoundFormatReader> Probe(const std::shared_ptr<cStream>& stream,
+                                              const std::string& name);
     size_t GetProbeCount() const;
 
 private:
@@ -34,8 +35,12 @@ private:
     std::vector<tSoundProbe> m_probes;
 };
 
-inline cSoundProbeRegistry* GetSoundProbeRegistry() { return cSoundProbeRegistry::Get(); }
+inline cSoundProbeRegistry* GetSoundProbeRegistry() {
+    return cSoundProbeRegistry::Get();
+}
 
 // The built-in probes.
-std::unique_ptr<cSoundFormatReader> ProbeOggSound(const std::shared_ptr<cStream>& stream, const std::string& name);
-std::unique_ptr<cSoundFormatReader> ProbeWavSound(const std::shared_ptr<cStream>& stream, const std::string& name);
+std::unique_ptr<cSoundFormatReader> ProbeOggSound(const std::shared_ptr<cStream>& stream,
+                                                  const std::string& name);
+std::unique_ptr<cSoundFormatReader> ProbeWavSound(const std::shared_ptr<cStream>& stream,
+                                                  const std::string& name);

@@ -10,7 +10,8 @@
 
 class cSoundResource : public cRegisteredResource<cSoundResource> {
 public:
-    cSoundResource(std::string name, cResourceSource source) : cRegisteredResource(std::move(name), std::move(source)) {}
+    cSoundResource(std::string name, cResourceSource source)
+        : cRegisteredResource(std::move(name), std::move(source)) {}
     ~cSoundResource() override = default;
 
     // Finds a reader for the data (archived data is decoded into memory first,
@@ -38,4 +39,6 @@ protected:
 // manager's constructor; safe to call again.
 void RegisterSoundTypes();
 // The same, under the name the sound manager uses.
-inline void RegisterSoundResourceType() { RegisterSoundTypes(); }
+inline void RegisterSoundResourceType() {
+    RegisterSoundTypes();
+}

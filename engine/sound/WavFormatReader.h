@@ -20,7 +20,8 @@ public:
 
     // A reader for the WAV data from the stream's position to its end; null
     // when it is not WAV (silently) or a WAV we refuse (one logged error).
-    static std::unique_ptr<cWavFormatReader> Open(const std::shared_ptr<cStream>& stream, const std::string& name);
+    static std::unique_ptr<cWavFormatReader> Open(const std::shared_ptr<cStream>& stream,
+                                                  const std::string& name);
 
     // Data size / (block align x rate); 0 for an empty sound.
     float GetDuration() override;

@@ -50,8 +50,8 @@ bool IsOnFontPage(const sFontGlyph& glyph) {
 }
 
 void LogGlyphOffPage(const std::string& font, uint32_t code, const sFontGlyph& glyph) {
-    LOG_ERROR("font %s: glyph %u refused: its rectangle %d %d %d %d is not on a font page (0 to %u)", font.c_str(),
-              code, glyph.left, glyph.top, glyph.right, glyph.bottom, kMaxTextureSide);
+    LOG_ERROR("font %s: glyph %u refused: its rectangle %d %d %d %d is not on a font page (0 to %u)",
+              font.c_str(), code, glyph.left, glyph.top, glyph.right, glyph.bottom, kMaxTextureSide);
 }
 
 }  // namespace
@@ -94,9 +94,9 @@ bool cFontResource::ReadBinary(const uint8_t* bytes, size_t size) {
         return in.Fail("font glyph count");
     std::vector<std::pair<uint32_t, sFontGlyph>> glyphs(count);
     for (auto& [code, glyph] : glyphs) {
-        if (!in.ReadU32(code) || !in.ReadI32(glyph.left) || !in.ReadI32(glyph.top) || !in.ReadI32(glyph.right) ||
-            !in.ReadI32(glyph.bottom) || !in.ReadI32(glyph.textureIndex) || !in.ReadFloat(glyph.advanceLeft) ||
-            !in.ReadFloat(glyph.advanceRight))
+        if (!in.ReadU32(code) || !in.ReadI32(glyph.left) || !in.ReadI32(glyph.top) ||
+            !in.ReadI32(glyph.right) || !in.ReadI32(glyph.bottom) || !in.ReadI32(glyph.textureIndex) ||
+            !in.ReadFloat(glyph.advanceLeft) || !in.ReadFloat(glyph.advanceRight))
             return in.Fail("font glyph");
     }
     uint32_t space = 0;
@@ -132,7 +132,8 @@ bool cFontResource::WriteBinary(cStream& stream) const {
     for (size_t i = 0; ok && i < codes.size(); ++i) {
         const sFontGlyph& g = m_glyphs.at(codes[i]);
         ok = WriteU32(stream, codes[i]) && WriteU32(stream, static_cast<uint32_t>(g.left)) &&
-             WriteU32(stream, static_cast<uint32_t>(g.top)) && WriteU32(stream, static_cast<uint32_t>(g.right)) &&
+             WriteU32(stream, static_cast<uint32_t>(g.top)) &&
+             WriteU32(stream, static_cast<uint32_t>(g.right)) &&
              WriteU32(stream, static_cast<uint32_t>(g.bottom)) &&
              WriteU32(stream, static_cast<uint32_t>(g.textureIndex)) && WriteFloat(stream, g.advanceLeft) &&
              WriteFloat(stream, g.advanceRight);

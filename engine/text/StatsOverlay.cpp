@@ -19,8 +19,12 @@ constexpr int kStatsFontId = 0;
 }  // namespace
 
 cStatsOverlay::cStatsOverlay(float width, float height, float zNear, float zFar, const cVector3& position)
-    : m_position(position), m_lastMin(kNoMinimum), m_lastMax(kNoMaximum), m_min(kNoMinimum),
-      m_max(kNoMaximum), m_textBox{0, 0, static_cast<int>(width), static_cast<int>(height)} {
+    : m_position(position),
+      m_lastMin(kNoMinimum),
+      m_lastMax(kNoMaximum),
+      m_min(kNoMinimum),
+      m_max(kNoMaximum),
+      m_textBox{0, 0, static_cast<int>(width), static_cast<int>(height)} {
     m_view.SetOrtho(0.0f, 0.0f, width, height, zNear, zFar);
     cMatrix camera;
     camera.SetTranslation(0.0f, 0.0f, -1000.0f);
@@ -51,8 +55,9 @@ std::string cStatsOverlay::FormatText(uint32_t triangles, uint32_t drawCalls, ui
     char text[512];
     std::snprintf(text, sizeof text, "FPS=%3.2f (%3.2f - %3.2f), tri: %i, dip: %i \n %u \n %u",
                   static_cast<double>(m_fps), 1.0 / static_cast<double>(m_lastMax),
-                  1.0 / static_cast<double>(m_lastMin), static_cast<int>(triangles), static_cast<int>(drawCalls),
-                  static_cast<unsigned>(freeTextureMemory >> 20), static_cast<unsigned>(used >> 20));
+                  1.0 / static_cast<double>(m_lastMin), static_cast<int>(triangles),
+                  static_cast<int>(drawCalls), static_cast<unsigned>(freeTextureMemory >> 20),
+                  static_cast<unsigned>(used >> 20));
     return text;
 }
 
@@ -77,8 +82,8 @@ void cStatsOverlay::Draw() {
     text->SetFont(kStatsFontId);
 
     const std::string figures =
-        FormatText(graphics->GetTriangleCount(), graphics->GetDrawCallCount(), graphics->GetAvailableTextureMem(),
-                   graphics->GetTextureMemoryAtCreation());
+        FormatText(graphics->GetTriangleCount(), graphics->GetDrawCallCount(),
+                   graphics->GetAvailableTextureMem(), graphics->GetTextureMemoryAtCreation());
     text->Printf(kTextAlignBottom, sTextColor{1.0f, 1.0f, 1.0f, 1.0f}, "%s", figures.c_str());
 
     graphics->SetDepthTest(savedDepthTest);

@@ -39,7 +39,8 @@ void cTextLayout::Place(const sFontGlyph& glyph, float scale, float y, float& pe
     pen = x + static_cast<float>(glyph.right - glyph.left) * scale + glyph.advanceRight;
 }
 
-void cTextLayout::Build(const cFontResource& font, std::u16string_view text, const sTextLayoutParams& params) {
+void cTextLayout::Build(const cFontResource& font, std::u16string_view text,
+                        const sTextLayoutParams& params) {
     m_glyphs.clear();
     m_tokens.clear();
     m_items.clear();
@@ -127,7 +128,7 @@ void cTextLayout::BreakLines(const cFontResource& font, const sTextLayoutParams&
         if (line.width > 0.0f) {
             retry = token.kind == TOKEN_WORD;  // tried again on the next line; blanks are dropped
         } else {
-            m_items.push_back(uint32_t(i));    // alone on its line, counting no width
+            m_items.push_back(uint32_t(i));  // alone on its line, counting no width
         }
         if (cut) {
             cutHere = true;
@@ -187,7 +188,7 @@ void cTextLayout::PlaceLines(const cFontResource& font, const sTextLayoutParams&
         }
         maxX = std::max(maxX, pen);
     }
-    const float top = static_cast<float>(font.GetCellHeight()) * scale +
-                      static_cast<float>(lineCount - 1) * m_lineHeight;
+    const float top =
+        static_cast<float>(font.GetCellHeight()) * scale + static_cast<float>(lineCount - 1) * m_lineHeight;
     m_bounds = cBox(cVector3(minX, 0.0f, 0.0f), cVector3(std::max(maxX, 0.0f), top, 0.0f));
 }

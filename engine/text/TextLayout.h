@@ -26,16 +26,16 @@ class cFontResource;
 struct sFontGlyph;
 
 struct sTextLayoutParams {
-    int layoutFlags = 0;          // kTextLayoutCut, kTextLayoutSingleLine
-    int meshFlags = 0;            // alignment bits and kTextFallbackGlyphs
+    int layoutFlags = 0;  // kTextLayoutCut, kTextLayoutSingleLine
+    int meshFlags = 0;    // alignment bits and kTextFallbackGlyphs
     int boxWidth = 0;
-    bool skipWrap = false;        // only line ends start new lines
-    bool invertHorizontal = false;// left and right alignment swap
+    bool skipWrap = false;          // only line ends start new lines
+    bool invertHorizontal = false;  // left and right alignment swap
 };
 
 struct sPlacedGlyph {
-    float x = 0.0f;   // left edge of the quad (the left advance included)
-    float y = 0.0f;   // bottom edge
+    float x = 0.0f;  // left edge of the quad (the left advance included)
+    float y = 0.0f;  // bottom edge
     const sFontGlyph* glyph = nullptr;
 };
 
@@ -61,7 +61,7 @@ private:
         eTokenKind kind;
     };
     struct sLine {
-        uint32_t firstItem;   // into m_items
+        uint32_t firstItem;  // into m_items
         float width;
     };
 
@@ -74,7 +74,7 @@ private:
 
     std::vector<sPlacedGlyph> m_glyphs;
     std::vector<sToken> m_tokens;
-    std::vector<uint32_t> m_items;   // token indices, line after line
+    std::vector<uint32_t> m_items;  // token indices, line after line
     std::vector<sLine> m_lines;
     cBox m_bounds;
     float m_lineHeight = 0.0f;

@@ -29,7 +29,7 @@ constexpr int kTextAlignMiddle = 0x0C;
 constexpr int kTextFallbackGlyphs = 0x40 | 0x80;
 
 // Layout flags of BuildText.
-constexpr int kTextLayoutCut = 0x10;         // stop at the first line end or word that does not fit, add "..."
+constexpr int kTextLayoutCut = 0x10;  // stop at the first line end or word that does not fit, add "..."
 constexpr int kTextLayoutSingleLine = 0x40;  // no words, no wrapping, no alignment
 
 struct sTextVertex {
@@ -38,7 +38,7 @@ struct sTextVertex {
 };
 
 struct sTextRange {
-    int firstIndex = 0;       // in the shared quad index buffer: 6 x the first quad
+    int firstIndex = 0;  // in the shared quad index buffer: 6 x the first quad
     int triangleCount = 0;
     cTextureResource* texture = nullptr;  // the font's texture; the font holds the reference
 };

@@ -86,7 +86,8 @@ bool cGraphicsTextBase::HasGlyph(int id, char16_t c) const {
 
 // ---- building -------------------------------------------------------------------------
 
-void cGraphicsTextBase::BuildText(const sIntRect& box, cTextMesh& mesh, std::u16string_view text, int layoutFlags) {
+void cGraphicsTextBase::BuildText(const sIntRect& box, cTextMesh& mesh, std::u16string_view text,
+                                  int layoutFlags) {
     mesh.GetRanges().clear();
     cDirectXVertexBuffer& vertices = mesh.GetVertices();
     // A mesh that shows nothing claims no room: stale bounds would place and

@@ -165,7 +165,8 @@ bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& 
         ShowTestForm(switches.m_name, switches.m_playAnimation);
         return true;
     case TEST_SWITCH_MOVIE:
-        LOG_WARNING("cGame: %s needs the movie form, which is not built yet", TestSwitchName(switches.m_switch));
+        LOG_WARNING("cGame: %s needs the movie form, which is not built yet",
+                    TestSwitchName(switches.m_switch));
         return false;
     case TEST_SWITCH_MINIGAME:  // no mini-game is registered yet
     case TEST_SWITCH_LOAD:      // no profile exists yet

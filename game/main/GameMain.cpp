@@ -52,10 +52,12 @@ std::string JoinWords(const std::vector<std::string>& args) {
 void ShowOrientationMessage() {
     std::u16string text = GetTextManager()->GetText("screen_orientation_error");
     std::string message = text.empty()
-        ? "Sorry, our game can not change screen orientation in fullscreen mode.\nTry to turn off fullscreen mode "
-          "in game options, or please don't change screen orientation during your play session.\n\nNow click OK "
-          "and restart the game. Don't worry, your game progress was preserved."
-        : WideToUtf8String(text);
+                              ? "Sorry, our game can not change screen orientation in fullscreen mode.\nTry "
+                                "to turn off fullscreen mode "
+                                "in game options, or please don't change screen orientation during your play "
+                                "session.\n\nNow click OK "
+                                "and restart the game. Don't worry, your game progress was preserved."
+                              : WideToUtf8String(text);
     GetApplication()->ShowMessageBox(MESSAGE_BOX_WARNING, "", message);
 }
 
@@ -149,9 +151,8 @@ int GameMain(const std::vector<std::string>& args) {
         graphics->SetAmbientColor(0.1f, 0.1f, 0.1f, 0.1f);
         graphics->SetDepthWriteByObject(true);
         GetInput()->Init(false, GetApplication());
-        GetApplication()->AddListener(cAppHandler(GetSoundManager(), 0, [](int active) {
-            GetSoundManager()->OnApplicationActivate(active != 0);
-        }));
+        GetApplication()->AddListener(cAppHandler(
+            GetSoundManager(), 0, [](int active) { GetSoundManager()->OnApplicationActivate(active != 0); }));
     }
     // Resource types, for the running game and the pack command alike:
     // without them the packs would keep fonts as their declaring lists and

@@ -68,9 +68,13 @@ bool cSoundImpl::OpenDevice(const sSoundDeviceOptions& options) {
         m_loopback = true;
         m_outputRate = options.loopbackRate > 0 ? options.loopbackRate : 44100;
         // A loopback device has no format of its own: the context names it.
-        attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
-                      ALC_FORMAT_TYPE_SOFT, options.loopbackFloat ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT,
-                      ALC_FREQUENCY, m_outputRate, 0};
+        attributes = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_STEREO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      options.loopbackFloat ? ALC_FLOAT_SOFT : ALC_SHORT_SOFT,
+                      ALC_FREQUENCY,
+                      m_outputRate,
+                      0};
     } else if (options.device == sSoundDeviceOptions::DEVICE_NAMED) {
         m_al->device = alcOpenDevice(options.deviceName.c_str());
     } else {
@@ -207,6 +211,7 @@ bool cSoundImpl::CheckAlError() {
     if (code == AL_NO_ERROR)
         return true;
     const ALchar* text = alGetString(code);
-    LOG_ERROR("OpenAL error 0x%x (%d): %s", static_cast<unsigned>(code), static_cast<int>(code), text ? text : "");
+    LOG_ERROR("OpenAL error 0x%x (%d): %s", static_cast<unsigned>(code), static_cast<int>(code),
+              text ? text : "");
     return false;
 }

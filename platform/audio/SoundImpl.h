@@ -28,10 +28,10 @@
 struct sSoundDeviceOptions {
     enum eDevice { DEVICE_DEFAULT, DEVICE_NAMED, DEVICE_LOOPBACK };
     eDevice device = DEVICE_DEFAULT;
-    std::string deviceName;        // DEVICE_NAMED only
-    int loopbackRate = 44100;      // DEVICE_LOOPBACK: stereo at this rate
-    bool loopbackFloat = true;     // DEVICE_LOOPBACK: float samples, else 16-bit
-    bool startThread = true;       // false: the owner calls the tick itself
+    std::string deviceName;     // DEVICE_NAMED only
+    int loopbackRate = 44100;   // DEVICE_LOOPBACK: stereo at this rate
+    bool loopbackFloat = true;  // DEVICE_LOOPBACK: float samples, else 16-bit
+    bool startThread = true;    // false: the owner calls the tick itself
 };
 
 // The PCM layout a voice is prepared for.

@@ -66,10 +66,14 @@ eVoiceState cSoundVoice::GetState() const {
     alGetSourcei(m_source, AL_SOURCE_STATE, &state);
     alGetError();
     switch (state) {
-        case AL_PLAYING: return eVoiceState::Playing;
-        case AL_PAUSED: return eVoiceState::Paused;
-        case AL_STOPPED: return eVoiceState::Stopped;
-        default: return eVoiceState::Initial;
+    case AL_PLAYING:
+        return eVoiceState::Playing;
+    case AL_PAUSED:
+        return eVoiceState::Paused;
+    case AL_STOPPED:
+        return eVoiceState::Stopped;
+    default:
+        return eVoiceState::Initial;
     }
 }
 

@@ -43,7 +43,7 @@ struct sCrashState {
     char reportPrefix[kPathCapacity] = {};  // "<folder>/crash_log_", or empty
     size_t reportPrefixLength = 0;
     char programPath[kPathCapacity] = {};
-    const char* programName = "";           // points into programPath
+    const char* programName = "";  // points into programPath
     int logFd = -1;
     long gmtOffsetSeconds = 0;
     struct sigaction previous[kCrashSignalCount] = {};
@@ -52,9 +52,9 @@ struct sCrashState {
 
 sCrashState g_state;
 // False while the installation rewrites g_state: a crash then skips the report.
-std::atomic<bool> g_ready {false};
+std::atomic<bool> g_ready{false};
 // The thread id of the thread writing a report, 0 while none is.
-std::atomic<int> g_crashingThread {0};
+std::atomic<int> g_crashingThread{0};
 std::mutex g_installLock;
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
@@ -149,7 +149,7 @@ sCivilTime ToCivilTime(long long seconds) {
     long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
     long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
     long long shiftedMonth = (5 * dayOfYear + 2) / 153;
-    sCivilTime t {};
+    sCivilTime t{};
     t.day = static_cast<int>(dayOfYear - (153 * shiftedMonth + 2) / 5 + 1);
     t.month = static_cast<int>(shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9);
     t.year = yearOfEra + era * 400 + (t.month <= 2 ? 1 : 0);
@@ -184,12 +184,18 @@ long long LocalNowSeconds() {
 
 const char* SignalName(int signal) {
     switch (signal) {
-    case SIGSEGV: return "SIGSEGV";
-    case SIGBUS: return "SIGBUS";
-    case SIGFPE: return "SIGFPE";
-    case SIGILL: return "SIGILL";
-    case SIGABRT: return "SIGABRT";
-    default: return "signal";
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
     }
 }
 
@@ -199,35 +205,57 @@ const char* SignalCause(int signal, int code) {
         return code == SI_TKILL || code == SI_USER ? "sent by kill or raise" : "sent by a process";
     switch (signal) {
     case SIGSEGV:
-        if (code == SEGV_MAPERR) return "address not mapped to object";
-        if (code == SEGV_ACCERR) return "invalid permissions for mapped object";
+        if (code == SEGV_MAPERR)
+            return "address not mapped to object";
+        if (code == SEGV_ACCERR)
+            return "invalid permissions for mapped object";
         break;
     case SIGBUS:
-        if (code == BUS_ADRALN) return "invalid address alignment";
-        if (code == BUS_ADRERR) return "nonexistent physical address";
-        if (code == BUS_OBJERR) return "object-specific hardware error";
+        if (code == BUS_ADRALN)
+            return "invalid address alignment";
+        if (code == BUS_ADRERR)
+            return "nonexistent physical address";
+        if (code == BUS_OBJERR)
+            return "object-specific hardware error";
         break;
     case SIGFPE:
-        if (code == FPE_INTDIV) return "integer divide by zero";
-        if (code == FPE_INTOVF) return "integer overflow";
-        if (code == FPE_FLTDIV) return "floating-point divide by zero";
-        if (code == FPE_FLTOVF) return "floating-point overflow";
-        if (code == FPE_FLTUND) return "floating-point underflow";
-        if (code == FPE_FLTRES) return "floating-point inexact result";
-        if (code == FPE_FLTINV) return "floating-point invalid operation";
-        if (code == FPE_FLTSUB) return "subscript out of range";
+        if (code == FPE_INTDIV)
+            return "integer divide by zero";
+        if (code == FPE_INTOVF)
+            return "integer overflow";
+        if (code == FPE_FLTDIV)
+            return "floating-point divide by zero";
+        if (code == FPE_FLTOVF)
+            return "floating-point overflow";
+        if (code == FPE_FLTUND)
+            return "floating-point underflow";
+        if (code == FPE_FLTRES)
+            return "floating-point inexact result";
+        if (code == FPE_FLTINV)
+            return "floating-point invalid operation";
+        if (code == FPE_FLTSUB)
+            return "subscript out of range";
         break;
     case SIGILL:
-        if (code == ILL_ILLOPC) return "illegal opcode";
-        if (code == ILL_ILLOPN) return "illegal operand";
-        if (code == ILL_ILLADR) return "illegal addressing mode";
-        if (code == ILL_ILLTRP) return "illegal trap";
-        if (code == ILL_PRVOPC) return "privileged opcode";
-        if (code == ILL_PRVREG) return "privileged register";
-        if (code == ILL_COPROC) return "coprocessor error";
-        if (code == ILL_BADSTK) return "internal stack error";
+        if (code == ILL_ILLOPC)
+            return "illegal opcode";
+        if (code == ILL_ILLOPN)
+            return "illegal operand";
+        if (code == ILL_ILLADR)
+            return "illegal addressing mode";
+        if (code == ILL_ILLTRP)
+            return "illegal trap";
+        if (code == ILL_PRVOPC)
+            return "privileged opcode";
+        if (code == ILL_PRVREG)
+            return "privileged register";
+        if (code == ILL_COPROC)
+            return "coprocessor error";
+        if (code == ILL_BADSTK)
+            return "internal stack error";
         break;
-    default: break;
+    default:
+        break;
     }
     return "unknown cause";
 }
@@ -251,13 +279,15 @@ void WriteRegisters(cSafeWriter& out, const void* context) {
     if (!context)
         return;
     const auto& gregs = static_cast<const ucontext_t*>(context)->uc_mcontext.gregs;
-    struct Register { const char* name; int index; };
+    struct Register {
+        const char* name;
+        int index;
+    };
     const Register registers[] = {
-        {"RAX", REG_RAX}, {"RBX", REG_RBX}, {"RCX", REG_RCX}, {"RDX", REG_RDX},
-        {"RSI", REG_RSI}, {"RDI", REG_RDI}, {"RBP", REG_RBP}, {"RSP", REG_RSP},
-        {"R8", REG_R8},   {"R9", REG_R9},   {"R10", REG_R10}, {"R11", REG_R11},
-        {"R12", REG_R12}, {"R13", REG_R13}, {"R14", REG_R14}, {"R15", REG_R15},
-        {"RIP", REG_RIP}, {"FLG", REG_EFL},
+        {"RAX", REG_RAX}, {"RBX", REG_RBX}, {"RCX", REG_RCX}, {"RDX", REG_RDX}, {"RSI", REG_RSI},
+        {"RDI", REG_RDI}, {"RBP", REG_RBP}, {"RSP", REG_RSP}, {"R8", REG_R8},   {"R9", REG_R9},
+        {"R10", REG_R10}, {"R11", REG_R11}, {"R12", REG_R12}, {"R13", REG_R13}, {"R14", REG_R14},
+        {"R15", REG_R15}, {"RIP", REG_RIP}, {"FLG", REG_EFL},
     };
     out.Add("Registers:\n");
     int column = 0;
@@ -292,7 +322,8 @@ bool ParseHex(const char*& p, const char* end, unsigned long long& value) {
     while (p < end && ((*p >= '0' && *p <= '9') || (*p >= 'a' && *p <= 'f')))
         ++p;
     value = 0;
-    return ParseWholeNumber(std::string_view(start, static_cast<size_t>(p - start)), value, eNumberBase::Hexadecimal);
+    return ParseWholeNumber(std::string_view(start, static_cast<size_t>(p - start)), value,
+                            eNumberBase::Hexadecimal);
 }
 
 // "start-end perms offset dev inode   path"
@@ -388,7 +419,7 @@ struct sCrashFacts {
     const void* context = nullptr;
     int code = 0;
     unsigned long long ip = 0;
-    sModuleLookup module {};
+    sModuleLookup module{};
     void* frames[kMaxFrames] = {};
     int frameCount = 0;
 };
@@ -408,9 +439,19 @@ void CollectFacts(sCrashFacts& facts, int signal, const siginfo_t* info, const v
 // "<program> caused SIGSEGV (<cause>) in module <m> at <ip>", the signal and
 // the fault address.
 void WriteFault(cSafeWriter& out, const sCrashFacts& f) {
-    out.Add(g_state.programName).Add(" caused ").Add(SignalName(f.signal)).Add(" (").Add(SignalCause(f.signal, f.code));
+    out.Add(g_state.programName)
+        .Add(" caused ")
+        .Add(SignalName(f.signal))
+        .Add(" (")
+        .Add(SignalCause(f.signal, f.code));
     out.Add(") in module ").Add(f.module.found ? f.module.name : "<UNKNOWN>").Add(" at ").Hex(f.ip).Add("\n");
-    out.Add("Signal: ").Add(SignalName(f.signal)).Add(" (").Decimal(f.signal).Add("), code ").Decimal(f.code).Add("\n");
+    out.Add("Signal: ")
+        .Add(SignalName(f.signal))
+        .Add(" (")
+        .Decimal(f.signal)
+        .Add("), code ")
+        .Decimal(f.code)
+        .Add("\n");
     if (f.info && f.code > 0)
         out.Add("Fault address: ").Hex(reinterpret_cast<unsigned long long>(f.info->si_addr)).Add("\n");
     else if (f.info)
@@ -450,7 +491,10 @@ void AppendToLog(const sCrashFacts& f, const char* reportPath) {
         return;
     cSafeWriter out(g_state.logFd);
     out.Add("==========CRASH==========\n");
-    out.Add("Crash: ").Add(SignalName(f.signal)).Add("; report: ").Add(reportPath[0] ? reportPath : "standard error");
+    out.Add("Crash: ")
+        .Add(SignalName(f.signal))
+        .Add("; report: ")
+        .Add(reportPath[0] ? reportPath : "standard error");
     out.Add("\n");
     WriteFault(out, f);
     WriteStack(out, f);
@@ -473,7 +517,9 @@ void AppendToLog(const sCrashFacts& f, const char* reportPath) {
 }
 
 void SleepMilliseconds(int ms) {
-    struct timespec delay {ms / 1000, (ms % 1000) * 1000000L};
+    struct timespec delay {
+        ms / 1000, (ms % 1000) * 1000000L
+    };
     while (::nanosleep(&delay, &delay) != 0 && errno == EINTR) {
     }
 }
@@ -531,7 +577,7 @@ public:
     ~cThreadCrashStack() {
         if (!m_memory)
             return;
-        stack_t off {};
+        stack_t off{};
         off.ss_flags = SS_DISABLE;
         ::sigaltstack(&off, nullptr);
         ::munmap(m_memory, m_size);
@@ -540,20 +586,21 @@ public:
     bool Prepare() {
         if (m_memory)
             return true;
-        stack_t current {};
+        stack_t current{};
         if (::sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE))
             return true;  // the thread already has one
         long page = ::sysconf(_SC_PAGESIZE);
         size_t guard = page > 0 ? static_cast<size_t>(page) : 4096;
         size_t usable = std::max<size_t>(kAltStackSize, SIGSTKSZ);
         size_t size = usable + guard;
-        void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        void* memory =
+            ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
         if (memory == MAP_FAILED)
             return false;
         // The lowest page stays inaccessible, so overrunning the crash stack
         // faults instead of writing over whatever lies below it.
         ::mprotect(memory, guard, PROT_NONE);
-        stack_t stack {};
+        stack_t stack{};
         stack.ss_sp = static_cast<char*>(memory) + guard;
         stack.ss_size = usable;
         if (::sigaltstack(&stack, nullptr) != 0) {
@@ -626,7 +673,8 @@ bool InstallCrashHandler(const std::string& reportFolder, const std::string& log
     if (!logFile.empty()) {
         g_state.logFd = ::open(logFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
         if (g_state.logFd < 0)
-            LOG_WARNING("crash handler: can not open the log file %s; crashes are not noted there", logFile.c_str());
+            LOG_WARNING("crash handler: can not open the log file %s; crashes are not noted there",
+                        logFile.c_str());
     }
 
     // The program's path and name.
@@ -637,7 +685,7 @@ bool InstallCrashHandler(const std::string& reportFolder, const std::string& log
 
     // The time-zone offset in force now (localtime can not run in the handler).
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     g_state.gmtOffsetSeconds = localtime_r(&now, &local) ? local.tm_gmtoff : 0;
 
     // The first backtrace loads the unwinder (dlopen, malloc): do it now.

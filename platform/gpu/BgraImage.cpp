@@ -9,8 +9,8 @@ namespace {
 
 // One target texel's share of source texels along one axis.
 struct sTap {
-    uint32_t first = 0;                 // first source index
-    std::vector<float> weights;         // for first, first + 1, ... (sum 1)
+    uint32_t first = 0;          // first source index
+    std::vector<float> weights;  // for first, first + 1, ... (sum 1)
 };
 
 std::vector<sTap> BoxTaps(uint32_t sourceSize, uint32_t targetSize) {
@@ -55,7 +55,8 @@ std::vector<sTap> BilinearTaps(uint32_t sourceSize, uint32_t targetSize) {
 }
 
 std::vector<sTap> MakeTaps(uint32_t sourceSize, uint32_t targetSize, eScaleFilter filter) {
-    return filter == eScaleFilter::Box ? BoxTaps(sourceSize, targetSize) : BilinearTaps(sourceSize, targetSize);
+    return filter == eScaleFilter::Box ? BoxTaps(sourceSize, targetSize)
+                                       : BilinearTaps(sourceSize, targetSize);
 }
 
 }  // namespace

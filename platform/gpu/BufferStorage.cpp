@@ -239,7 +239,8 @@ bool SplitQuadDraw(int32_t baseVertex, uint32_t quadCount, uint32_t indexCount,
     if (quadCount == 0)
         return true;
     if (perBatch == 0) {
-        LOG_ERROR("quad draw of %u quads: the index buffer of %u indices holds no quad", quadCount, indexCount);
+        LOG_ERROR("quad draw of %u quads: the index buffer of %u indices holds no quad", quadCount,
+                  indexCount);
         return false;
     }
     // Batches step by whole periods of the index pattern, so each starts at
@@ -247,7 +248,8 @@ bool SplitQuadDraw(int32_t baseVertex, uint32_t quadCount, uint32_t indexCount,
     // its own quad count instead.
     const int64_t lastBase = static_cast<int64_t>(baseVertex) + (static_cast<int64_t>(quadCount) - 1) * 4;
     if (lastBase + 3 > std::numeric_limits<int32_t>::max()) {
-        LOG_ERROR("quad draw of %u quads from vertex %d: vertex numbers beyond 32 bits", quadCount, baseVertex);
+        LOG_ERROR("quad draw of %u quads from vertex %d: vertex numbers beyond 32 bits", quadCount,
+                  baseVertex);
         return false;
     }
     for (uint32_t first = 0; first < quadCount; first += perBatch) {

@@ -45,7 +45,7 @@ constexpr uint32_t kMaxBufferBytes = 256u * 1024u * 1024u;
 
 // What the main thread sends to the GL buffer.
 struct sBufferUpload {
-    uint32_t offset = 0;      // changed range
+    uint32_t offset = 0;  // changed range
     uint32_t size = 0;
     uint32_t bufferSize = 0;  // the whole buffer
     // (Re)allocate the GL storage at bufferSize before sending the range
@@ -53,7 +53,7 @@ struct sBufferUpload {
     // and after a discard lock. Bytes outside the range are then undefined,
     // as a discard leaves them.
     bool reallocate = false;
-    bool dynamic = false;     // GL_DYNAMIC_DRAW rather than GL_STATIC_DRAW
+    bool dynamic = false;  // GL_DYNAMIC_DRAW rather than GL_STATIC_DRAW
 };
 
 class cBufferStorage {
@@ -149,7 +149,7 @@ bool FillQuadIndexBuffer(cBufferStorage& buffer);
 // One indexed triangle-list draw over the shared quad indices.
 struct sQuadBatch {
     int32_t baseVertex = 0;
-    uint32_t vertexCount = 0;   // vertices the batch reads from baseVertex on
+    uint32_t vertexCount = 0;  // vertices the batch reads from baseVertex on
     uint32_t startIndex = 0;
     uint32_t triangleCount = 0;
 

@@ -4,15 +4,21 @@
 
 namespace {
 
-uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t Read16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
 uint32_t Read32(const uint8_t* p) {
     return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
 // Widens a 5- or 6-bit field to 8 bits by repeating its top bits.
-uint8_t Expand5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
-uint8_t Expand6(uint32_t v) { return uint8_t((v << 2) | (v >> 4)); }
+uint8_t Expand5(uint32_t v) {
+    return uint8_t((v << 3) | (v >> 2));
+}
+uint8_t Expand6(uint32_t v) {
+    return uint8_t((v << 2) | (v >> 4));
+}
 
 // (a x wa + b x wb) / (wa + wb), rounded to nearest.
 uint8_t Mix(uint32_t a, uint32_t wa, uint32_t b, uint32_t wb) {
@@ -66,7 +72,9 @@ void DecodeColours(const uint8_t* block, bool allowTransparent, uint8_t* bgra) {
 
 }  // namespace
 
-void DecodeDxt1Block(const uint8_t* block, uint8_t* bgra) { DecodeColours(block, true, bgra); }
+void DecodeDxt1Block(const uint8_t* block, uint8_t* bgra) {
+    DecodeColours(block, true, bgra);
+}
 
 void DecodeDxt3Block(const uint8_t* block, uint8_t* bgra) {
     DecodeColours(block + 8, false, bgra);
@@ -101,9 +109,16 @@ void DecodeDxt5Block(const uint8_t* block, uint8_t* bgra) {
 
 bool DecodeDxtBlock(int format, const uint8_t* block, uint8_t* bgra) {
     switch (format) {
-        case PIXEL_FORMAT_DXT1: DecodeDxt1Block(block, bgra); return true;
-        case PIXEL_FORMAT_DXT3: DecodeDxt3Block(block, bgra); return true;
-        case PIXEL_FORMAT_DXT5: DecodeDxt5Block(block, bgra); return true;
-        default: return false;
+    case PIXEL_FORMAT_DXT1:
+        DecodeDxt1Block(block, bgra);
+        return true;
+    case PIXEL_FORMAT_DXT3:
+        DecodeDxt3Block(block, bgra);
+        return true;
+    case PIXEL_FORMAT_DXT5:
+        DecodeDxt5Block(block, bgra);
+        return true;
+    default:
+        return false;
     }
 }

@@ -26,49 +26,77 @@ bool IsVirtualDisplay() {
 
 GLenum BlendFactor(uint32_t v) {
     switch (v) {
-    case GPU_BLEND_ZERO: return GL_ZERO;
-    case GPU_BLEND_ONE: return GL_ONE;
-    case GPU_BLEND_SRC_COLOR: return GL_SRC_COLOR;
-    case GPU_BLEND_INV_SRC_COLOR: return GL_ONE_MINUS_SRC_COLOR;
-    case GPU_BLEND_SRC_ALPHA: return GL_SRC_ALPHA;
-    case GPU_BLEND_INV_SRC_ALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case GPU_BLEND_DEST_ALPHA: return GL_DST_ALPHA;
-    case GPU_BLEND_INV_DEST_ALPHA: return GL_ONE_MINUS_DST_ALPHA;
-    case GPU_BLEND_DEST_COLOR: return GL_DST_COLOR;
-    case GPU_BLEND_INV_DEST_COLOR: return GL_ONE_MINUS_DST_COLOR;
-    case GPU_BLEND_SRC_ALPHA_SAT: return GL_SRC_ALPHA_SATURATE;
-    default: return GL_ONE;
+    case GPU_BLEND_ZERO:
+        return GL_ZERO;
+    case GPU_BLEND_ONE:
+        return GL_ONE;
+    case GPU_BLEND_SRC_COLOR:
+        return GL_SRC_COLOR;
+    case GPU_BLEND_INV_SRC_COLOR:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case GPU_BLEND_SRC_ALPHA:
+        return GL_SRC_ALPHA;
+    case GPU_BLEND_INV_SRC_ALPHA:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case GPU_BLEND_DEST_ALPHA:
+        return GL_DST_ALPHA;
+    case GPU_BLEND_INV_DEST_ALPHA:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case GPU_BLEND_DEST_COLOR:
+        return GL_DST_COLOR;
+    case GPU_BLEND_INV_DEST_COLOR:
+        return GL_ONE_MINUS_DST_COLOR;
+    case GPU_BLEND_SRC_ALPHA_SAT:
+        return GL_SRC_ALPHA_SATURATE;
+    default:
+        return GL_ONE;
     }
 }
 
 GLenum BlendOp(uint32_t v) {
     switch (v) {
-    case GPU_BLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
-    case GPU_BLENDOP_REV_SUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
-    case GPU_BLENDOP_MIN: return GL_MIN;
-    case GPU_BLENDOP_MAX: return GL_MAX;
-    default: return GL_FUNC_ADD;
+    case GPU_BLENDOP_SUBTRACT:
+        return GL_FUNC_SUBTRACT;
+    case GPU_BLENDOP_REV_SUBTRACT:
+        return GL_FUNC_REVERSE_SUBTRACT;
+    case GPU_BLENDOP_MIN:
+        return GL_MIN;
+    case GPU_BLENDOP_MAX:
+        return GL_MAX;
+    default:
+        return GL_FUNC_ADD;
     }
 }
 
 GLenum Compare(uint32_t v) {
     switch (v) {
-    case GPU_CMP_NEVER: return GL_NEVER;
-    case GPU_CMP_LESS: return GL_LESS;
-    case GPU_CMP_EQUAL: return GL_EQUAL;
-    case GPU_CMP_LESS_EQUAL: return GL_LEQUAL;
-    case GPU_CMP_GREATER: return GL_GREATER;
-    case GPU_CMP_NOT_EQUAL: return GL_NOTEQUAL;
-    case GPU_CMP_GREATER_EQUAL: return GL_GEQUAL;
-    default: return GL_ALWAYS;
+    case GPU_CMP_NEVER:
+        return GL_NEVER;
+    case GPU_CMP_LESS:
+        return GL_LESS;
+    case GPU_CMP_EQUAL:
+        return GL_EQUAL;
+    case GPU_CMP_LESS_EQUAL:
+        return GL_LEQUAL;
+    case GPU_CMP_GREATER:
+        return GL_GREATER;
+    case GPU_CMP_NOT_EQUAL:
+        return GL_NOTEQUAL;
+    case GPU_CMP_GREATER_EQUAL:
+        return GL_GEQUAL;
+    default:
+        return GL_ALWAYS;
     }
 }
 
 GLenum Address(uint32_t v) {
     switch (v) {
-    case GPU_ADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
-    case GPU_ADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
-    default: return GL_REPEAT;
+    case GPU_ADDRESS_CLAMP:
+        return GL_CLAMP_TO_EDGE;
+    case GPU_ADDRESS_MIRROR:
+        return GL_MIRRORED_REPEAT;
+    default:
+        return GL_REPEAT;
     }
 }
 
@@ -111,7 +139,7 @@ void CoverDisplay(SDL_Window* window) {
     SDL_SetWindowSize(window, bounds.w, bounds.h);
 }
 
-} // namespace
+}  // namespace
 
 void SetGlContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -135,7 +163,9 @@ struct cGlBackend::sProgram {
 
 cGlBackend::cGlBackend() {}
 
-cGlBackend::~cGlBackend() { Destroy(); }
+cGlBackend::~cGlBackend() {
+    Destroy();
+}
 
 bool cGlBackend::Create(void* window, const sGpuPresentSettings& settings, sGpuCaps& caps) {
     if (!window) {
@@ -233,7 +263,8 @@ bool cGlBackend::Reset(const sGpuPresentSettings& settings) {
     const bool swapTaken = SDL_GL_SetSwapInterval(settings.swapInterval ? 1 : 0) == 0;
     if (!swapTaken && settings.swapInterval)
         LOG_WARNING("swap interval refused: %s", SDL_GetError());
-    m_vsyncActive = settings.swapInterval && swapTaken && SDL_GL_GetSwapInterval() != 0 && !IsVirtualDisplay();
+    m_vsyncActive =
+        settings.swapInterval && swapTaken && SDL_GL_GetSwapInterval() != 0 && !IsVirtualDisplay();
     UpdateBackBufferSize();
     if (!settings.windowed) {
         // The window manager may grow the window later than this call
@@ -247,15 +278,17 @@ bool cGlBackend::Reset(const sGpuPresentSettings& settings) {
         }
     }
     if (settings.windowed && (m_backWidth != settings.width || m_backHeight != settings.height))
-        LOG_INFO("back buffer is %dx%d for a request of %dx%d", m_backWidth, m_backHeight,
-                 settings.width, settings.height);
+        LOG_INFO("back buffer is %dx%d for a request of %dx%d", m_backWidth, m_backHeight, settings.width,
+                 settings.height);
     m_targetDirty = m_viewportDirty = m_renderStatesDirty = m_keyDirty = true;
     m_appliedValid = false;
     ++m_viewportVersion;
     return true;
 }
 
-void cGlBackend::Present() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window)); }
+void cGlBackend::Present() {
+    SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
+}
 
 // ---- setters: remember what changed --------------------------------------------
 
@@ -296,11 +329,13 @@ void cGlBackend::SetRenderState(eGpuRenderState state, uint32_t) {
         m_renderStatesDirty = true;
         break;
     default:
-        break;   // kept in the state block; vertex blending is not offered
+        break;  // kept in the state block; vertex blending is not offered
     }
 }
 
-void cGlBackend::SetStageState(int, eGpuStageState, uint32_t) { m_keyDirty = true; }
+void cGlBackend::SetStageState(int, eGpuStageState, uint32_t) {
+    m_keyDirty = true;
+}
 
 void cGlBackend::SetSamplerState(int sampler, eGpuSamplerState, uint32_t) {
     m_samplerDirty[sampler] = true;
@@ -313,22 +348,32 @@ void cGlBackend::SetTransform(eGpuTransform which, const cMatrix&) {
         ++m_transformVersion;
 }
 
-void cGlBackend::SetLight(int, const sGpuLight&) { ++m_lightVersion; }
+void cGlBackend::SetLight(int, const sGpuLight&) {
+    ++m_lightVersion;
+}
 
 void cGlBackend::EnableLight(int, bool) {
     m_keyDirty = true;
     ++m_lightVersion;
 }
 
-void cGlBackend::SetMaterial(const sGpuMaterial&) { ++m_lightVersion; }
+void cGlBackend::SetMaterial(const sGpuMaterial&) {
+    ++m_lightVersion;
+}
 void cGlBackend::SetTexture(int, cGpuTexture*) {}
 void cGlBackend::SetViewport(const sGpuViewport&) {
     m_viewportDirty = true;
     ++m_viewportVersion;
 }
-void cGlBackend::SetScissorRect(const sGpuRect&) { m_viewportDirty = true; }
-void cGlBackend::SetRenderTarget(cGpuTexture*) { m_targetDirty = true; }
-void cGlBackend::SetVertexBuffer(cGpuVertexBuffer*) { m_keyDirty = true; }
+void cGlBackend::SetScissorRect(const sGpuRect&) {
+    m_viewportDirty = true;
+}
+void cGlBackend::SetRenderTarget(cGpuTexture*) {
+    m_targetDirty = true;
+}
+void cGlBackend::SetVertexBuffer(cGpuVertexBuffer*) {
+    m_keyDirty = true;
+}
 void cGlBackend::SetIndexBuffer(cGpuIndexBuffer*) {}
 
 // ---- applying ---------------------------------------------------------------
@@ -362,7 +407,8 @@ bool cGlBackend::EnsureRenderTarget(cGpuTexture* target) {
     for (uint32_t& bound : m_boundTexture)
         bound = 0;
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        LOG_ERROR("render target of %dx%d incomplete (0x%x)", target->GetWidth(), target->GetHeight(), status);
+        LOG_ERROR("render target of %dx%d incomplete (0x%x)", target->GetWidth(), target->GetHeight(),
+                  status);
         return false;
     }
     return true;
@@ -420,7 +466,7 @@ void cGlBackend::ApplyTarget(const sGpuState& state) {
         m_boundTarget = target;
         m_viewportDirty = true;
         ++m_viewportVersion;
-        m_applied[GPU_RS_CULL_MODE] = ~0u;   // the winding flips with the target
+        m_applied[GPU_RS_CULL_MODE] = ~0u;  // the winding flips with the target
     }
 }
 
@@ -555,7 +601,7 @@ cGlBackend::sProgram* cGlBackend::GetProgram(const sGlProgramKey& key) {
             if (loc >= 0)
                 glUniform1i(loc, i);
         }
-        m_program = nullptr;   // glUseProgram above changed the bound program
+        m_program = nullptr;  // glUseProgram above changed the bound program
     }
     m_programs.emplace(key, std::move(program));
     return p;
@@ -566,8 +612,8 @@ bool cGlBackend::ApplyProgram(const sGpuState& state) {
     if (m_keyDirty || vb != m_lastKeyBuffer) {
         m_keyDirty = false;
         m_lastKeyBuffer = vb;
-        m_lastKey = MakeProgramKey(state, vb && vb->IsTransformed(), vb && vb->HasDiffuse(),
-                                   vb && vb->HasSpecular());
+        m_lastKey =
+            MakeProgramKey(state, vb && vb->IsTransformed(), vb && vb->HasDiffuse(), vb && vb->HasSpecular());
         sProgram* program = GetProgram(m_lastKey);
         if (program != m_program) {
             m_program = program;
@@ -666,7 +712,9 @@ void cGlBackend::ApplyTextures(const sGpuState& state) {
             glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, Address(s[GPU_SAMP_ADDRESS_V]));
             // Textures have one level, so the mip filter never applies and
             // the minification filter is never a mipmap one.
-            auto filter = [](uint32_t f) { return f == GPU_FILTER_POINT || f == GPU_FILTER_NONE ? GL_NEAREST : GL_LINEAR; };
+            auto filter = [](uint32_t f) {
+                return f == GPU_FILTER_POINT || f == GPU_FILTER_NONE ? GL_NEAREST : GL_LINEAR;
+            };
             glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter(s[GPU_SAMP_MIN_FILTER]));
             glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter(s[GPU_SAMP_MAG_FILTER]));
             if (m_caps.anisotropic) {
@@ -681,7 +729,8 @@ void cGlBackend::ApplyTextures(const sGpuState& state) {
     }
 }
 
-uint32_t cGlBackend::BindAndUpload(uint32_t target, uint32_t& name, uint32_t& bound, cBufferStorage& storage) {
+uint32_t cGlBackend::BindAndUpload(uint32_t target, uint32_t& name, uint32_t& bound,
+                                   cBufferStorage& storage) {
     if (!name)
         glGenBuffers(1, &name);
     if (bound != name) {
@@ -701,7 +750,8 @@ bool cGlBackend::ApplyBuffers(const sGpuState& state, bool indexed) {
     cGpuVertexBuffer* vb = state.vertexBuffer;
     if (!vb)
         return false;
-    const uint32_t vbName = BindAndUpload(GL_ARRAY_BUFFER, vb->Handle(), m_boundVertexBuffer, vb->GetStorage());
+    const uint32_t vbName =
+        BindAndUpload(GL_ARRAY_BUFFER, vb->Handle(), m_boundVertexBuffer, vb->GetStorage());
     if (m_layoutBuffer != vbName || m_layoutOwner != vb) {
         m_layoutBuffer = vbName;
         m_layoutOwner = vb;
@@ -794,14 +844,15 @@ void cGlBackend::Clear(const sGpuState& state, uint32_t flags, uint32_t argb, fl
     m_viewportDirty = true;
 }
 
-bool cGlBackend::DrawIndexed(const sGpuState& state, eGpuPrimitive primitive, int baseVertex,
-                             uint32_t, uint32_t startIndex, uint32_t primitiveCount) {
+bool cGlBackend::DrawIndexed(const sGpuState& state, eGpuPrimitive primitive, int baseVertex, uint32_t,
+                             uint32_t startIndex, uint32_t primitiveCount) {
     if (!ApplyState(state, true) || !ApplyBuffers(state, true))
         return false;
     GLenum mode = primitive == GPU_PRIM_LINE_LIST ? GL_LINES : GL_TRIANGLES;
     GLsizei count = static_cast<GLsizei>(primitiveCount * GetPrimitiveVertexCount(primitive));
     glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2), baseVertex);
+                             reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * 2),
+                             baseVertex);
     return true;
 }
 

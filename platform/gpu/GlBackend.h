@@ -53,8 +53,8 @@ public:
     void SetIndexBuffer(cGpuIndexBuffer* buffer) override;
 
     void Clear(const sGpuState& state, uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
-    bool DrawIndexed(const sGpuState& state, eGpuPrimitive primitive, int baseVertex,
-                     uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) override;
+    bool DrawIndexed(const sGpuState& state, eGpuPrimitive primitive, int baseVertex, uint32_t vertexCount,
+                     uint32_t startIndex, uint32_t primitiveCount) override;
     bool Draw(const sGpuState& state, eGpuPrimitive primitive, uint32_t startVertex,
               uint32_t primitiveCount) override;
 
@@ -128,7 +128,7 @@ private:
     uint32_t m_boundTexture[kGpuStageCount] = {};
     int m_activeUnit = -1;
     uint32_t m_boundVertexBuffer = 0;
-    uint32_t m_layoutBuffer = 0;         // the buffer the attribute pointers describe
+    uint32_t m_layoutBuffer = 0;  // the buffer the attribute pointers describe
     const void* m_layoutOwner = nullptr;
     uint32_t m_boundIndexBuffer = 0;
     uint32_t m_enabledAttribs = 0;

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool ArgSelects(uint8_t arg, uint32_t what) { return (arg & GPU_TA_SELECT_MASK) == what; }
+bool ArgSelects(uint8_t arg, uint32_t what) {
+    return (arg & GPU_TA_SELECT_MASK) == what;
+}
 
 bool UsesTexture(const sGlStageKey& s) {
     auto reads = [](uint8_t arg) { return ArgSelects(arg, GPU_TA_TEXTURE); };
@@ -52,12 +54,24 @@ bool ReadsColor(const sGlProgramKey& key, uint32_t which) {
 std::string Arg(uint8_t arg) {
     std::string base;
     switch (arg & GPU_TA_SELECT_MASK) {
-    case GPU_TA_DIFFUSE: base = "diffuse"; break;
-    case GPU_TA_CURRENT: base = "cur"; break;
-    case GPU_TA_TEXTURE: base = "tex"; break;
-    case GPU_TA_TFACTOR: base = "uTFactor"; break;
-    case GPU_TA_SPECULAR: base = "vSpecular"; break;
-    default: base = "cur"; break;   // temporaries and constants are not offered
+    case GPU_TA_DIFFUSE:
+        base = "diffuse";
+        break;
+    case GPU_TA_CURRENT:
+        base = "cur";
+        break;
+    case GPU_TA_TEXTURE:
+        base = "tex";
+        break;
+    case GPU_TA_TFACTOR:
+        base = "uTFactor";
+        break;
+    case GPU_TA_SPECULAR:
+        base = "vSpecular";
+        break;
+    default:
+        base = "cur";
+        break;  // temporaries and constants are not offered
     }
     if (arg & GPU_TA_COMPLEMENT)
         base = "(vec4(1.0) - " + base + ")";
@@ -70,16 +84,26 @@ std::string Arg(uint8_t arg) {
 // or alpha); one and half are the constants 1 and 0.5 of that type.
 std::string Op(uint8_t op, const std::string& a1, const std::string& a2, const char* one, const char* half) {
     switch (op) {
-    case GPU_TOP_SELECT_ARG1: return a1;
-    case GPU_TOP_SELECT_ARG2: return a2;
-    case GPU_TOP_MODULATE: return a1 + " * " + a2;
-    case GPU_TOP_MODULATE_2X: return "2.0 * " + a1 + " * " + a2;
-    case GPU_TOP_MODULATE_4X: return "4.0 * " + a1 + " * " + a2;
-    case GPU_TOP_ADD: return a1 + " + " + a2;
-    case GPU_TOP_ADD_SIGNED: return a1 + " + " + a2 + " - " + half;
-    case GPU_TOP_ADD_SIGNED_2X: return "2.0 * (" + a1 + " + " + a2 + " - " + half + ")";
-    case GPU_TOP_SUBTRACT: return a1 + " - " + a2;
-    case GPU_TOP_ADD_SMOOTH: return a1 + " + " + a2 + " - " + a1 + " * " + a2;
+    case GPU_TOP_SELECT_ARG1:
+        return a1;
+    case GPU_TOP_SELECT_ARG2:
+        return a2;
+    case GPU_TOP_MODULATE:
+        return a1 + " * " + a2;
+    case GPU_TOP_MODULATE_2X:
+        return "2.0 * " + a1 + " * " + a2;
+    case GPU_TOP_MODULATE_4X:
+        return "4.0 * " + a1 + " * " + a2;
+    case GPU_TOP_ADD:
+        return a1 + " + " + a2;
+    case GPU_TOP_ADD_SIGNED:
+        return a1 + " + " + a2 + " - " + half;
+    case GPU_TOP_ADD_SIGNED_2X:
+        return "2.0 * (" + a1 + " + " + a2 + " - " + half + ")";
+    case GPU_TOP_SUBTRACT:
+        return a1 + " - " + a2;
+    case GPU_TOP_ADD_SMOOTH:
+        return a1 + " + " + a2 + " - " + a1 + " * " + a2;
     case GPU_TOP_BLEND_DIFFUSE_ALPHA:
         return "mix(" + a2 + ", " + a1 + ", diffuse.a)";
     case GPU_TOP_BLEND_TEXTURE_ALPHA:
@@ -91,29 +115,36 @@ std::string Op(uint8_t op, const std::string& a1, const std::string& a2, const c
     case GPU_TOP_BLEND_TEXTURE_ALPHA_PM:
         return a1 + " + " + a2 + " * (" + one + " - tex.a)";
     default:
-        return a1;   // operations without an equivalent here pass their first argument
+        return a1;  // operations without an equivalent here pass their first argument
     }
 }
 
 const char* CompareExpr(uint8_t func) {
     switch (func) {
-    case GPU_CMP_NEVER: return "false";
-    case GPU_CMP_LESS: return "ia < uAlphaRef";
-    case GPU_CMP_EQUAL: return "ia == uAlphaRef";
-    case GPU_CMP_LESS_EQUAL: return "ia <= uAlphaRef";
-    case GPU_CMP_GREATER: return "ia > uAlphaRef";
-    case GPU_CMP_NOT_EQUAL: return "ia != uAlphaRef";
-    case GPU_CMP_GREATER_EQUAL: return "ia >= uAlphaRef";
-    default: return "true";
+    case GPU_CMP_NEVER:
+        return "false";
+    case GPU_CMP_LESS:
+        return "ia < uAlphaRef";
+    case GPU_CMP_EQUAL:
+        return "ia == uAlphaRef";
+    case GPU_CMP_LESS_EQUAL:
+        return "ia <= uAlphaRef";
+    case GPU_CMP_GREATER:
+        return "ia > uAlphaRef";
+    case GPU_CMP_NOT_EQUAL:
+        return "ia != uAlphaRef";
+    case GPU_CMP_GREATER_EQUAL:
+        return "ia >= uAlphaRef";
+    default:
+        return "true";
     }
 }
 
-} // namespace
+}  // namespace
 
 size_t sGlProgramKeyHash::operator()(const sGlProgramKey& key) const {
     // FNV-1a over the key's bytes: every member is a byte, so there is no padding.
-    static_assert(sizeof(sGlProgramKey) ==
-                  sizeof(sGlStageKey) * kGpuStageCount + 3 + kGpuLightCount + 6);
+    static_assert(sizeof(sGlProgramKey) == sizeof(sGlStageKey) * kGpuStageCount + 3 + kGpuLightCount + 6);
     const auto* p = reinterpret_cast<const uint8_t*>(&key);
     uint64_t h = 1469598103934665603ull;
     for (size_t i = 0; i < sizeof key; ++i)
@@ -121,8 +152,7 @@ size_t sGlProgramKeyHash::operator()(const sGlProgramKey& key) const {
     return static_cast<size_t>(h);
 }
 
-sGlProgramKey MakeProgramKey(const sGpuState& state, bool transformed, bool hasDiffuse,
-                             bool hasSpecular) {
+sGlProgramKey MakeProgramKey(const sGpuState& state, bool transformed, bool hasDiffuse, bool hasSpecular) {
     sGlProgramKey key;
     int active = 0;
     for (; active < kGpuStageCount; ++active) {
@@ -167,9 +197,10 @@ sGlProgramKey MakeProgramKey(const sGpuState& state, bool transformed, bool hasD
         key.normalize = state.render[GPU_RS_NORMALIZE_NORMALS] ? 1 : 0;
     }
     key.specularAdd = state.render[GPU_RS_SPECULAR_ENABLE] ? 1 : 0;
-    key.alphaFunc = static_cast<uint8_t>(state.render[GPU_RS_ALPHA_TEST_ENABLE]
-                                             ? (state.render[GPU_RS_ALPHA_FUNC] <= 8 ? state.render[GPU_RS_ALPHA_FUNC] : GPU_CMP_ALWAYS)
-                                             : GPU_CMP_ALWAYS);
+    key.alphaFunc = static_cast<uint8_t>(
+        state.render[GPU_RS_ALPHA_TEST_ENABLE]
+            ? (state.render[GPU_RS_ALPHA_FUNC] <= 8 ? state.render[GPU_RS_ALPHA_FUNC] : GPU_CMP_ALWAYS)
+            : GPU_CMP_ALWAYS);
     return key;
 }
 
@@ -224,8 +255,10 @@ std::string BuildVertexShader(const sGlProgramKey& key) {
          "    gl_Position = clip;\n";
     if (key.lighting && diffuseOut) {
         auto src = [](uint8_t source, const char* material) -> std::string {
-            if (source == GPU_MCS_COLOR1) return "aDiffuse";
-            if (source == GPU_MCS_COLOR2) return "aSpecular";
+            if (source == GPU_MCS_COLOR1)
+                return "aDiffuse";
+            if (source == GPU_MCS_COLOR2)
+                return "aSpecular";
             return material;
         };
         s += "    vec3 wp = (uWorld * vec4(aPosition.xyz, 1.0)).xyz;\n"
@@ -239,16 +272,21 @@ std::string BuildVertexShader(const sGlProgramKey& key) {
         for (int i = 0; i < kGpuLightCount; ++i) {
             std::string n = std::to_string(i);
             if (key.lightTypes[i] == GPU_LIGHT_DIRECTIONAL) {
-                s += "    { vec3 L = normalize(-uLightDir[" + n + "]);\n"
-                     "      acc += uLightAmbient[" + n + "].rgb * ma.rgb + uLightDiffuse[" + n +
-                     "].rgb * md.rgb * max(dot(n, L), 0.0); }\n";
+                s += "    { vec3 L = normalize(-uLightDir[" + n +
+                     "]);\n"
+                     "      acc += uLightAmbient[" +
+                     n + "].rgb * ma.rgb + uLightDiffuse[" + n + "].rgb * md.rgb * max(dot(n, L), 0.0); }\n";
             } else if (key.lightTypes[i] != 0) {
-                s += "    { vec3 d = uLightPos[" + n + "] - wp; float dist = length(d);\n"
-                     "      vec4 at = uLightAtten[" + n + "];\n"
-                     "      float k = dist > at.w ? 0.0 : 1.0 / max(at.x + at.y * dist + at.z * dist * dist, 1e-6);\n"
+                s += "    { vec3 d = uLightPos[" + n +
+                     "] - wp; float dist = length(d);\n"
+                     "      vec4 at = uLightAtten[" +
+                     n +
+                     "];\n"
+                     "      float k = dist > at.w ? 0.0 : 1.0 / max(at.x + at.y * dist + at.z * dist * dist, "
+                     "1e-6);\n"
                      "      vec3 L = dist > 0.0 ? d / dist : vec3(0.0);\n"
-                     "      acc += k * (uLightAmbient[" + n + "].rgb * ma.rgb + uLightDiffuse[" + n +
-                     "].rgb * md.rgb * max(dot(n, L), 0.0)); }\n";
+                     "      acc += k * (uLightAmbient[" +
+                     n + "].rgb * ma.rgb + uLightDiffuse[" + n + "].rgb * md.rgb * max(dot(n, L), 0.0)); }\n";
             }
         }
         s += "    vDiffuse = vec4(clamp(acc, 0.0, 1.0), md.a);\n";
@@ -271,18 +309,21 @@ std::string BuildVertexShader(const sGlProgramKey& key) {
 }
 
 std::string BuildFragmentShader(const sGlProgramKey& key) {
-    std::string s = "#version 330 core\n"
-                    "uniform vec4 uTFactor;\n"
-                    "uniform float uAlphaRef;\n"
-                    "out vec4 oColor;\n";
+    std::string s =
+        "#version 330 core\n"
+        "uniform vec4 uTFactor;\n"
+        "uniform float uAlphaRef;\n"
+        "out vec4 oColor;\n";
     const bool diffuseIn = ReadsColor(key, GPU_TA_DIFFUSE);
     const bool specularIn = ReadsColor(key, GPU_TA_SPECULAR);
     s += diffuseIn ? "in vec4 vDiffuse;\n" : "const vec4 vDiffuse = vec4(1.0);\n";
     s += specularIn ? "in vec4 vSpecular;\n" : "const vec4 vSpecular = vec4(0.0);\n";
     for (int i = 0; i < key.activeStages; ++i) {
         std::string n = std::to_string(i);
-        s += "uniform sampler2D uTex" + n + ";\n"
-             "in vec2 vTex" + n + ";\n";
+        s += "uniform sampler2D uTex" + n +
+             ";\n"
+             "in vec2 vTex" +
+             n + ";\n";
     }
     s += "void main() {\n"
          "    vec4 diffuse = vDiffuse;\n"
@@ -294,13 +335,16 @@ std::string BuildFragmentShader(const sGlProgramKey& key) {
         s += "    {\n";
         if (UsesTexture(st))
             s += "        tex = texture(uTex" + n + ", vTex" + n + ");\n";
-        std::string c = Op(st.colorOp, Arg(st.colorArg1) + ".rgb", Arg(st.colorArg2) + ".rgb", "vec3(1.0)",
-                           "vec3(0.5)");
-        std::string a = st.alphaOp == GPU_TOP_DISABLE
-                            ? std::string("cur.a")
-                            : Op(st.alphaOp, Arg(st.alphaArg1) + ".a", Arg(st.alphaArg2) + ".a", "1.0", "0.5");
-        s += "        vec3 c = " + c + ";\n"
-             "        float a = " + a + ";\n"
+        std::string c =
+            Op(st.colorOp, Arg(st.colorArg1) + ".rgb", Arg(st.colorArg2) + ".rgb", "vec3(1.0)", "vec3(0.5)");
+        std::string a = st.alphaOp == GPU_TOP_DISABLE ? std::string("cur.a")
+                                                      : Op(st.alphaOp, Arg(st.alphaArg1) + ".a",
+                                                           Arg(st.alphaArg2) + ".a", "1.0", "0.5");
+        s += "        vec3 c = " + c +
+             ";\n"
+             "        float a = " +
+             a +
+             ";\n"
              "        cur = clamp(vec4(c, a), 0.0, 1.0);\n"
              "    }\n";
     }
@@ -308,7 +352,8 @@ std::string BuildFragmentShader(const sGlProgramKey& key) {
         s += "    cur.rgb = min(cur.rgb + vSpecular.rgb, vec3(1.0));\n";
     if (key.alphaFunc != GPU_CMP_ALWAYS) {
         s += "    float ia = floor(cur.a * 255.0 + 0.5);\n"
-             "    if (!(" + std::string(CompareExpr(key.alphaFunc)) + ")) discard;\n";
+             "    if (!(" +
+             std::string(CompareExpr(key.alphaFunc)) + ")) discard;\n";
     }
     s += "    oColor = cur;\n"
          "}\n";

@@ -19,29 +19,29 @@ constexpr int kGlAttribPosition = 0;
 constexpr int kGlAttribNormal = 1;
 constexpr int kGlAttribDiffuse = 2;
 constexpr int kGlAttribSpecular = 3;
-constexpr int kGlAttribTexCoord0 = 4;   // .. 11
+constexpr int kGlAttribTexCoord0 = 4;  // .. 11
 
 struct sGlStageKey {
     uint8_t colorOp = GPU_TOP_DISABLE;
     uint8_t alphaOp = GPU_TOP_DISABLE;
     uint8_t colorArg1 = 0, colorArg2 = 0, alphaArg1 = 0, alphaArg2 = 0;
     uint8_t texCoordSet = 0;
-    uint8_t transform = 0;   // 1: the texture matrix applies
+    uint8_t transform = 0;  // 1: the texture matrix applies
     bool operator==(const sGlStageKey&) const = default;
 };
 
 struct sGlProgramKey {
     std::array<sGlStageKey, kGpuStageCount> stages{};
-    uint8_t activeStages = 0;       // stages before the first disabled colour op
-    uint8_t transformed = 0;        // pre-transformed (screen-space) positions
+    uint8_t activeStages = 0;  // stages before the first disabled colour op
+    uint8_t transformed = 0;   // pre-transformed (screen-space) positions
     uint8_t lighting = 0;
-    uint8_t lightTypes[kGpuLightCount] = {};   // 0 off, else eGpuLightType
-    uint8_t diffuseSource = 0;      // eGpuMaterialSource as it applies (vertex colour present)
+    uint8_t lightTypes[kGpuLightCount] = {};  // 0 off, else eGpuLightType
+    uint8_t diffuseSource = 0;                // eGpuMaterialSource as it applies (vertex colour present)
     uint8_t ambientSource = 0;
     uint8_t emissiveSource = 0;
     uint8_t normalize = 0;
     uint8_t specularAdd = 0;
-    uint8_t alphaFunc = GPU_CMP_ALWAYS;   // ALWAYS when the alpha test is off
+    uint8_t alphaFunc = GPU_CMP_ALWAYS;  // ALWAYS when the alpha test is off
     bool operator==(const sGlProgramKey&) const = default;
 };
 
@@ -52,8 +52,7 @@ struct sGlProgramKeyHash {
 // Builds the key a draw needs from the state block. hasDiffuse and
 // hasSpecular say whether the vertices carry those colours; transformed
 // whether their positions are screen pixels already.
-sGlProgramKey MakeProgramKey(const sGpuState& state, bool transformed, bool hasDiffuse,
-                             bool hasSpecular);
+sGlProgramKey MakeProgramKey(const sGpuState& state, bool transformed, bool hasDiffuse, bool hasSpecular);
 
 std::string BuildVertexShader(const sGlProgramKey& key);
 std::string BuildFragmentShader(const sGlProgramKey& key);

@@ -33,7 +33,7 @@ struct sGpuState {
     cGpuTexture* texture[kGpuStageCount] = {};
     sGpuViewport viewport;
     sGpuRect scissor;
-    cGpuTexture* renderTarget = nullptr;   // null: the back buffer
+    cGpuTexture* renderTarget = nullptr;  // null: the back buffer
     cGpuVertexBuffer* vertexBuffer = nullptr;
     cGpuIndexBuffer* indexBuffer = nullptr;
 };
@@ -73,8 +73,7 @@ public:
     virtual void SetIndexBuffer(cGpuIndexBuffer* buffer) = 0;
 
     // Clears the current viewport of the current target (scissor applies).
-    virtual void Clear(const sGpuState& state, uint32_t flags, uint32_t argb, float z,
-                       uint32_t stencil) = 0;
+    virtual void Clear(const sGpuState& state, uint32_t flags, uint32_t argb, float z, uint32_t stencil) = 0;
     virtual bool DrawIndexed(const sGpuState& state, eGpuPrimitive primitive, int baseVertex,
                              uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) = 0;
     virtual bool Draw(const sGpuState& state, eGpuPrimitive primitive, uint32_t startVertex,

@@ -10,19 +10,23 @@ namespace {
 int LocationOfUsage(uint8_t usage, uint8_t index) {
     switch (usage) {
     case DECLUSAGE_POSITION:
-    case DECLUSAGE_POSITIONT: return index == 0 ? kGlAttribPosition : -1;
-    case DECLUSAGE_NORMAL: return index == 0 ? kGlAttribNormal : -1;
-    case DECLUSAGE_COLOR: return index == 0 ? kGlAttribDiffuse : index == 1 ? kGlAttribSpecular : -1;
-    case DECLUSAGE_TEXCOORD: return index < kMaxTextureCoordinateSets ? kGlAttribTexCoord0 + index : -1;
-    default: return -1;
+    case DECLUSAGE_POSITIONT:
+        return index == 0 ? kGlAttribPosition : -1;
+    case DECLUSAGE_NORMAL:
+        return index == 0 ? kGlAttribNormal : -1;
+    case DECLUSAGE_COLOR:
+        return index == 0 ? kGlAttribDiffuse : index == 1 ? kGlAttribSpecular : -1;
+    case DECLUSAGE_TEXCOORD:
+        return index < kMaxTextureCoordinateSets ? kGlAttribTexCoord0 + index : -1;
+    default:
+        return -1;
     }
 }
 
-} // namespace
+}  // namespace
 
-cGpuVertexBuffer::cGpuVertexBuffer(cGpuDevice* device, uint32_t fvf,
-                                   const cVertexDeclaration* declaration, uint32_t capacity,
-                                   bool dynamic)
+cGpuVertexBuffer::cGpuVertexBuffer(cGpuDevice* device, uint32_t fvf, const cVertexDeclaration* declaration,
+                                   uint32_t capacity, bool dynamic)
     : m_device(device), m_fvf(fvf), m_capacity(capacity), m_dynamic(dynamic) {
     if (!BuildAttribs(declaration))
         return;

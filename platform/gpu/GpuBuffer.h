@@ -19,7 +19,7 @@ class cGpuDevice;
 
 // One vertex attribute as the GL backend sets it up.
 struct sGpuAttrib {
-    int location = 0;          // kGlAttrib* of GlShaderGen.h
+    int location = 0;  // kGlAttrib* of GlShaderGen.h
     sGlAttribFormat format;
     uint32_t offset = 0;
 };
@@ -69,7 +69,7 @@ private:
     bool m_transformed = false;
     bool m_hasDiffuse = false;
     bool m_hasSpecular = false;
-    uint32_t m_handle = 0;   // GL name, main thread
+    uint32_t m_handle = 0;  // GL name, main thread
 };
 
 class cGpuIndexBuffer {

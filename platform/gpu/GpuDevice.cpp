@@ -11,15 +11,21 @@
 
 namespace {
 
-bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool IsPowerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
 
-} // namespace
+}  // namespace
 
 cGpuDevice::cGpuDevice() {}
 
-cGpuDevice::~cGpuDevice() { Destroy(); }
+cGpuDevice::~cGpuDevice() {
+    Destroy();
+}
 
-void cGpuDevice::SetCaps(const sGpuCaps& caps) { m_caps = caps; }
+void cGpuDevice::SetCaps(const sGpuCaps& caps) {
+    m_caps = caps;
+}
 
 bool cGpuDevice::Create(void* sdlWindow, const sGpuPresentSettings& settings) {
     return CreateWithBackend(std::make_unique<cGlBackend>(), sdlWindow, settings);
@@ -79,7 +85,9 @@ bool cGpuDevice::Reset(const sGpuPresentSettings& settings) {
     return true;
 }
 
-void cGpuDevice::SimulateLoss() { m_readiness = GPU_LOST; }
+void cGpuDevice::SimulateLoss() {
+    m_readiness = GPU_LOST;
+}
 
 void cGpuDevice::EndSimulatedLoss() {
     if (m_readiness == GPU_LOST)
@@ -104,7 +112,9 @@ void cGpuDevice::IssueFrameFence() {
         m_backend->IssueFence();
 }
 
-bool cGpuDevice::IsFrameFenceDone() { return !m_backend || m_backend->IsFenceDone(); }
+bool cGpuDevice::IsFrameFenceDone() {
+    return !m_backend || m_backend->IsFenceDone();
+}
 
 void cGpuDevice::WaitFrameFence() {
     while (!IsFrameFenceDone())
@@ -376,8 +386,7 @@ bool cGpuDevice::DrawIndexed(eGpuPrimitive primitive, int baseVertex, uint32_t v
         return false;
     }
     MarkTargetFilled();
-    return m_backend->DrawIndexed(m_state, primitive, baseVertex, vertexCount, startIndex,
-                                  primitiveCount);
+    return m_backend->DrawIndexed(m_state, primitive, baseVertex, vertexCount, startIndex, primitiveCount);
 }
 
 bool cGpuDevice::Draw(eGpuPrimitive primitive, uint32_t startVertex, uint32_t primitiveCount) {
@@ -386,8 +395,7 @@ bool cGpuDevice::Draw(eGpuPrimitive primitive, uint32_t startVertex, uint32_t pr
     if (m_readiness != GPU_READY || primitiveCount == 0)
         return true;
     cGpuVertexBuffer* vb = m_state.vertexBuffer;
-    if (!vb || !vb->IsValid() ||
-        (primitive != GPU_PRIM_LINE_LIST && primitive != GPU_PRIM_TRIANGLE_LIST) ||
+    if (!vb || !vb->IsValid() || (primitive != GPU_PRIM_LINE_LIST && primitive != GPU_PRIM_TRIANGLE_LIST) ||
         startVertex + uint64_t(GetPrimitiveVertexCount(primitive)) * primitiveCount > vb->GetCapacity()) {
         LOG_ERROR("draw of %u primitives from vertex %u outside its buffer", primitiveCount, startVertex);
         return false;
@@ -398,8 +406,7 @@ bool cGpuDevice::Draw(eGpuPrimitive primitive, uint32_t startVertex, uint32_t pr
 
 // ---- objects -------------------------------------------------------------------
 
-std::unique_ptr<cGpuTexture> cGpuDevice::CreateTexture(int width, int height, int format,
-                                                       bool renderTarget) {
+std::unique_ptr<cGpuTexture> cGpuDevice::CreateTexture(int width, int height, int format, bool renderTarget) {
     if (!IsTextureFormat(format) ||
         (renderTarget && format != PIXEL_FORMAT_A8R8G8B8 && format != PIXEL_FORMAT_X8R8G8B8)) {
         LOG_ERROR("texture format %d (%s) not offered%s", format, GetPixelFormatName(format),
@@ -408,22 +415,22 @@ std::unique_ptr<cGpuTexture> cGpuDevice::CreateTexture(int width, int height, in
     }
     if (width <= 0 || height <= 0 || width > m_caps.maxTextureSize || height > m_caps.maxTextureSize ||
         (!m_caps.nonPowerOfTwo && (!IsPowerOfTwo(width) || !IsPowerOfTwo(height)))) {
-        LOG_ERROR("texture size %dx%d not offered (largest side %d%s)", width, height,
-                  m_caps.maxTextureSize, m_caps.nonPowerOfTwo ? "" : ", powers of two");
+        LOG_ERROR("texture size %dx%d not offered (largest side %d%s)", width, height, m_caps.maxTextureSize,
+                  m_caps.nonPowerOfTwo ? "" : ", powers of two");
         return nullptr;
     }
     uint64_t bytes = static_cast<uint64_t>(width) * height * GetCountedBytesPerTexel(format);
     uint64_t used = m_textureBytes.fetch_add(bytes);
     if (used + bytes > m_caps.textureMemory) {
         m_textureBytes.fetch_sub(bytes);
-        LOG_ERROR("texture of %dx%d does not fit the texture memory (%llu of %llu bytes used)", width,
-                  height, static_cast<unsigned long long>(used),
+        LOG_ERROR("texture of %dx%d does not fit the texture memory (%llu of %llu bytes used)", width, height,
+                  static_cast<unsigned long long>(used),
                   static_cast<unsigned long long>(m_caps.textureMemory));
         return nullptr;
     }
     auto texture = std::make_unique<cGpuTexture>(this, width, height, format, renderTarget, bytes);
     if (texture->GetStorage().IsEmpty())
-        return nullptr;   // the storage logged why; the destructor gives the bytes back
+        return nullptr;  // the storage logged why; the destructor gives the bytes back
     if (renderTarget) {
         std::lock_guard<std::mutex> lock(m_objectsLock);
         m_renderTargets.insert(texture.get());
@@ -490,8 +497,7 @@ bool cGpuDevice::ReadBackBuffer(const sGpuRect& rect, std::vector<uint8_t>& bgra
     return m_backend->ReadPixels(nullptr, r, bgra);
 }
 
-void cGpuDevice::OnTextureDestroyed(cGpuTexture* texture, const sGpuTextureHandles& handles,
-                                    uint64_t bytes) {
+void cGpuDevice::OnTextureDestroyed(cGpuTexture* texture, const sGpuTextureHandles& handles, uint64_t bytes) {
     m_textureBytes.fetch_sub(bytes);
     std::lock_guard<std::mutex> lock(m_objectsLock);
     m_renderTargets.erase(texture);

@@ -148,8 +148,8 @@ public:
     // Indexed triangle or line list from the current buffers: index i of the
     // index buffer names vertex baseVertex + i. vertexCount is the number of
     // vertices the indices may reach (checked against the buffer).
-    bool DrawIndexed(eGpuPrimitive primitive, int baseVertex, uint32_t vertexCount,
-                     uint32_t startIndex, uint32_t primitiveCount);
+    bool DrawIndexed(eGpuPrimitive primitive, int baseVertex, uint32_t vertexCount, uint32_t startIndex,
+                     uint32_t primitiveCount);
     bool Draw(eGpuPrimitive primitive, uint32_t startVertex, uint32_t primitiveCount);
 
     // ---- objects (any thread) ------------------------------------------------
@@ -157,12 +157,10 @@ public:
     // format or the size breaks the caps (over the maximum side; a side that
     // is not a power of two without that cap; over the memory budget).
     // Render targets are A8R8G8B8 or X8R8G8B8 and have their own depth buffer.
-    std::unique_ptr<cGpuTexture> CreateTexture(int width, int height, int format,
-                                               bool renderTarget = false);
+    std::unique_ptr<cGpuTexture> CreateTexture(int width, int height, int format, bool renderTarget = false);
     // A vertex buffer of a flexible-vertex-format code or (fvf FVF_DECLARATION)
     // a declaration; capacity in vertices. Null (logged) for a refused format.
-    std::unique_ptr<cGpuVertexBuffer> CreateVertexBuffer(uint32_t fvf,
-                                                         const cVertexDeclaration* declaration,
+    std::unique_ptr<cGpuVertexBuffer> CreateVertexBuffer(uint32_t fvf, const cVertexDeclaration* declaration,
                                                          uint32_t capacity, bool dynamic);
     // 16-bit indices; capacity in indices.
     std::unique_ptr<cGpuIndexBuffer> CreateIndexBuffer(uint32_t capacity, bool dynamic);

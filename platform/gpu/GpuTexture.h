@@ -23,7 +23,7 @@ struct sGpuTextureHandles {
     uint32_t texture = 0;
     uint32_t framebuffer = 0;
     uint32_t depthStencil = 0;
-    uint64_t uploadedVersion = ~0ull;   // storage version the GL texture holds
+    uint64_t uploadedVersion = ~0ull;  // storage version the GL texture holds
 };
 
 class cGpuTexture {

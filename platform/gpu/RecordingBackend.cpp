@@ -8,12 +8,11 @@ bool Matches(const sGpuCall& call, eGpuCallKind kind, int index, int stage) {
     return call.kind == kind && (index < 0 || call.index == index) && (stage < 0 || call.stage == stage);
 }
 
-} // namespace
+}  // namespace
 
 size_t cRecordingBackend::Count(eGpuCallKind kind, int index, int stage) const {
-    return static_cast<size_t>(std::count_if(m_calls.begin(), m_calls.end(), [&](const sGpuCall& c) {
-        return Matches(c, kind, index, stage);
-    }));
+    return static_cast<size_t>(std::count_if(
+        m_calls.begin(), m_calls.end(), [&](const sGpuCall& c) { return Matches(c, kind, index, stage); }));
 }
 
 const sGpuCall* cRecordingBackend::Last(eGpuCallKind kind, int index, int stage) const {
@@ -57,16 +56,24 @@ void cRecordingBackend::SetSamplerState(int sampler, eGpuSamplerState state, uin
 void cRecordingBackend::SetTransform(eGpuTransform which, const cMatrix& m) {
     Add(GPU_CALL_TRANSFORM, which).matrix = m;
 }
-void cRecordingBackend::SetLight(int index, const sGpuLight&) { Add(GPU_CALL_LIGHT, index); }
+void cRecordingBackend::SetLight(int index, const sGpuLight&) {
+    Add(GPU_CALL_LIGHT, index);
+}
 void cRecordingBackend::EnableLight(int index, bool enable) {
     Add(GPU_CALL_LIGHT_ENABLE, index, -1, enable ? 1 : 0);
 }
-void cRecordingBackend::SetMaterial(const sGpuMaterial&) { Add(GPU_CALL_MATERIAL); }
+void cRecordingBackend::SetMaterial(const sGpuMaterial&) {
+    Add(GPU_CALL_MATERIAL);
+}
 void cRecordingBackend::SetTexture(int stage, cGpuTexture* texture) {
     Add(GPU_CALL_TEXTURE, -1, stage, 0, texture);
 }
-void cRecordingBackend::SetViewport(const sGpuViewport&) { Add(GPU_CALL_VIEWPORT); }
-void cRecordingBackend::SetScissorRect(const sGpuRect&) { Add(GPU_CALL_SCISSOR_RECT); }
+void cRecordingBackend::SetViewport(const sGpuViewport&) {
+    Add(GPU_CALL_VIEWPORT);
+}
+void cRecordingBackend::SetScissorRect(const sGpuRect&) {
+    Add(GPU_CALL_SCISSOR_RECT);
+}
 void cRecordingBackend::SetRenderTarget(cGpuTexture* target) {
     Add(GPU_CALL_RENDER_TARGET, -1, -1, 0, target);
 }
@@ -79,13 +86,12 @@ void cRecordingBackend::SetIndexBuffer(cGpuIndexBuffer* buffer) {
 void cRecordingBackend::Clear(const sGpuState&, uint32_t flags, uint32_t, float, uint32_t) {
     Add(GPU_CALL_CLEAR, -1, -1, flags);
 }
-bool cRecordingBackend::DrawIndexed(const sGpuState&, eGpuPrimitive primitive, int, uint32_t,
-                                    uint32_t, uint32_t primitiveCount) {
+bool cRecordingBackend::DrawIndexed(const sGpuState&, eGpuPrimitive primitive, int, uint32_t, uint32_t,
+                                    uint32_t primitiveCount) {
     Add(GPU_CALL_DRAW_INDEXED, primitive, -1, primitiveCount);
     return true;
 }
-bool cRecordingBackend::Draw(const sGpuState&, eGpuPrimitive primitive, uint32_t,
-                             uint32_t primitiveCount) {
+bool cRecordingBackend::Draw(const sGpuState&, eGpuPrimitive primitive, uint32_t, uint32_t primitiveCount) {
     Add(GPU_CALL_DRAW, primitive, -1, primitiveCount);
     return true;
 }

@@ -13,22 +13,22 @@ enum eGpuCallKind {
     GPU_CALL_CREATE,
     GPU_CALL_RESET,
     GPU_CALL_PRESENT,
-    GPU_CALL_RENDER_STATE,    // index: eGpuRenderState
-    GPU_CALL_STAGE_STATE,     // stage, index: eGpuStageState
-    GPU_CALL_SAMPLER_STATE,   // stage, index: eGpuSamplerState
-    GPU_CALL_TRANSFORM,       // index: eGpuTransform
+    GPU_CALL_RENDER_STATE,   // index: eGpuRenderState
+    GPU_CALL_STAGE_STATE,    // stage, index: eGpuStageState
+    GPU_CALL_SAMPLER_STATE,  // stage, index: eGpuSamplerState
+    GPU_CALL_TRANSFORM,      // index: eGpuTransform
     GPU_CALL_LIGHT,
     GPU_CALL_LIGHT_ENABLE,
     GPU_CALL_MATERIAL,
-    GPU_CALL_TEXTURE,         // stage; object
+    GPU_CALL_TEXTURE,  // stage; object
     GPU_CALL_VIEWPORT,
     GPU_CALL_SCISSOR_RECT,
-    GPU_CALL_RENDER_TARGET,   // object
-    GPU_CALL_VERTEX_BUFFER,   // object
-    GPU_CALL_INDEX_BUFFER,    // object
-    GPU_CALL_CLEAR,           // value: flags
-    GPU_CALL_DRAW_INDEXED,    // value: primitive count
-    GPU_CALL_DRAW,            // value: primitive count
+    GPU_CALL_RENDER_TARGET,  // object
+    GPU_CALL_VERTEX_BUFFER,  // object
+    GPU_CALL_INDEX_BUFFER,   // object
+    GPU_CALL_CLEAR,          // value: flags
+    GPU_CALL_DRAW_INDEXED,   // value: primitive count
+    GPU_CALL_DRAW,           // value: primitive count
     GPU_CALL_FENCE,
 };
 
@@ -70,8 +70,8 @@ public:
     void SetVertexBuffer(cGpuVertexBuffer* buffer) override;
     void SetIndexBuffer(cGpuIndexBuffer* buffer) override;
     void Clear(const sGpuState& state, uint32_t flags, uint32_t argb, float z, uint32_t stencil) override;
-    bool DrawIndexed(const sGpuState& state, eGpuPrimitive primitive, int baseVertex,
-                     uint32_t vertexCount, uint32_t startIndex, uint32_t primitiveCount) override;
+    bool DrawIndexed(const sGpuState& state, eGpuPrimitive primitive, int baseVertex, uint32_t vertexCount,
+                     uint32_t startIndex, uint32_t primitiveCount) override;
     bool Draw(const sGpuState& state, eGpuPrimitive primitive, uint32_t startVertex,
               uint32_t primitiveCount) override;
     void IssueFence() override { Add(GPU_CALL_FENCE); }

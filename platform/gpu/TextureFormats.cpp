@@ -8,13 +8,23 @@
 
 namespace {
 
-uint16_t Read16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint16_t Read16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
-uint8_t Expand4(uint32_t v) { return uint8_t(v * 17); }
-uint8_t Expand5(uint32_t v) { return uint8_t((v << 3) | (v >> 2)); }
-uint8_t Expand6(uint32_t v) { return uint8_t((v << 2) | (v >> 4)); }
+uint8_t Expand4(uint32_t v) {
+    return uint8_t(v * 17);
+}
+uint8_t Expand5(uint32_t v) {
+    return uint8_t((v << 3) | (v >> 2));
+}
+uint8_t Expand6(uint32_t v) {
+    return uint8_t((v << 2) | (v >> 4));
+}
 
-uint8_t Clamp255(int v) { return uint8_t(std::clamp(v, 0, 255)); }
+uint8_t Clamp255(int v) {
+    return uint8_t(std::clamp(v, 0, 255));
+}
 
 void StoreYuv(int y, int u, int v, uint8_t* out) {
     const int c = 298 * (y - 16);
@@ -29,74 +39,74 @@ void StoreYuv(int y, int u, int v, uint8_t* out) {
 // Converts texels [x0, x1) of one texel row (not used for DXT).
 void ConvertRow(int format, const uint8_t* row, uint32_t x0, uint32_t x1, uint8_t* out) {
     switch (format) {
-        case PIXEL_FORMAT_A8R8G8B8:
-            std::memcpy(out, row + 4 * x0, size_t(x1 - x0) * 4);
-            return;
-        case PIXEL_FORMAT_X8R8G8B8:
-            std::memcpy(out, row + 4 * x0, size_t(x1 - x0) * 4);
-            for (uint32_t x = x0; x < x1; ++x, out += 4)
-                out[3] = 255;
-            return;
-        case PIXEL_FORMAT_R8G8B8:
-            for (uint32_t x = x0; x < x1; ++x, out += 4) {
-                const uint8_t* t = row + 3 * size_t(x);
-                out[0] = t[0];
-                out[1] = t[1];
-                out[2] = t[2];
-                out[3] = 255;
-            }
-            return;
-        case PIXEL_FORMAT_R5G6B5:
-            for (uint32_t x = x0; x < x1; ++x, out += 4) {
-                const uint32_t v = Read16(row + 2 * size_t(x));
-                out[0] = Expand5(v & 0x1F);
-                out[1] = Expand6((v >> 5) & 0x3F);
-                out[2] = Expand5(v >> 11);
-                out[3] = 255;
-            }
-            return;
-        case PIXEL_FORMAT_A1R5G5B5:
-            for (uint32_t x = x0; x < x1; ++x, out += 4) {
-                const uint32_t v = Read16(row + 2 * size_t(x));
-                out[0] = Expand5(v & 0x1F);
-                out[1] = Expand5((v >> 5) & 0x1F);
-                out[2] = Expand5((v >> 10) & 0x1F);
-                out[3] = (v & 0x8000) ? 255 : 0;
-            }
-            return;
-        case PIXEL_FORMAT_A4R4G4B4:
-            for (uint32_t x = x0; x < x1; ++x, out += 4) {
-                const uint32_t v = Read16(row + 2 * size_t(x));
-                out[0] = Expand4(v & 0xF);
-                out[1] = Expand4((v >> 4) & 0xF);
-                out[2] = Expand4((v >> 8) & 0xF);
-                out[3] = Expand4(v >> 12);
-            }
-            return;
-        case PIXEL_FORMAT_V8U8:
-            // Signed U and V, biased so that 0 lands on 128.
-            for (uint32_t x = x0; x < x1; ++x, out += 4) {
-                const uint8_t* t = row + 2 * size_t(x);
-                out[0] = 255;
-                out[1] = uint8_t(t[1] ^ 0x80);
-                out[2] = uint8_t(t[0] ^ 0x80);
-                out[3] = 255;
-            }
-            return;
-        case PIXEL_FORMAT_YUY2:
-            // Each pair of texels shares its U and V: Y0 U Y1 V.
-            for (uint32_t x = x0; x < x1; ++x, out += 4) {
-                const uint8_t* pair = row + 4 * size_t(x / 2);
-                StoreYuv(pair[(x & 1) * 2], pair[1], pair[3], out);
-            }
-            return;
-        default:
-            return;
+    case PIXEL_FORMAT_A8R8G8B8:
+        std::memcpy(out, row + 4 * x0, size_t(x1 - x0) * 4);
+        return;
+    case PIXEL_FORMAT_X8R8G8B8:
+        std::memcpy(out, row + 4 * x0, size_t(x1 - x0) * 4);
+        for (uint32_t x = x0; x < x1; ++x, out += 4)
+            out[3] = 255;
+        return;
+    case PIXEL_FORMAT_R8G8B8:
+        for (uint32_t x = x0; x < x1; ++x, out += 4) {
+            const uint8_t* t = row + 3 * size_t(x);
+            out[0] = t[0];
+            out[1] = t[1];
+            out[2] = t[2];
+            out[3] = 255;
+        }
+        return;
+    case PIXEL_FORMAT_R5G6B5:
+        for (uint32_t x = x0; x < x1; ++x, out += 4) {
+            const uint32_t v = Read16(row + 2 * size_t(x));
+            out[0] = Expand5(v & 0x1F);
+            out[1] = Expand6((v >> 5) & 0x3F);
+            out[2] = Expand5(v >> 11);
+            out[3] = 255;
+        }
+        return;
+    case PIXEL_FORMAT_A1R5G5B5:
+        for (uint32_t x = x0; x < x1; ++x, out += 4) {
+            const uint32_t v = Read16(row + 2 * size_t(x));
+            out[0] = Expand5(v & 0x1F);
+            out[1] = Expand5((v >> 5) & 0x1F);
+            out[2] = Expand5((v >> 10) & 0x1F);
+            out[3] = (v & 0x8000) ? 255 : 0;
+        }
+        return;
+    case PIXEL_FORMAT_A4R4G4B4:
+        for (uint32_t x = x0; x < x1; ++x, out += 4) {
+            const uint32_t v = Read16(row + 2 * size_t(x));
+            out[0] = Expand4(v & 0xF);
+            out[1] = Expand4((v >> 4) & 0xF);
+            out[2] = Expand4((v >> 8) & 0xF);
+            out[3] = Expand4(v >> 12);
+        }
+        return;
+    case PIXEL_FORMAT_V8U8:
+        // Signed U and V, biased so that 0 lands on 128.
+        for (uint32_t x = x0; x < x1; ++x, out += 4) {
+            const uint8_t* t = row + 2 * size_t(x);
+            out[0] = 255;
+            out[1] = uint8_t(t[1] ^ 0x80);
+            out[2] = uint8_t(t[0] ^ 0x80);
+            out[3] = 255;
+        }
+        return;
+    case PIXEL_FORMAT_YUY2:
+        // Each pair of texels shares its U and V: Y0 U Y1 V.
+        for (uint32_t x = x0; x < x1; ++x, out += 4) {
+            const uint8_t* pair = row + 4 * size_t(x / 2);
+            StoreYuv(pair[(x & 1) * 2], pair[1], pair[3], out);
+        }
+        return;
+    default:
+        return;
     }
 }
 
-void ConvertBlocks(int format, const uint8_t* source, uint64_t pitch, const sTexelRect& rect,
-                   uint8_t* dest, uint64_t destPitch) {
+void ConvertBlocks(int format, const uint8_t* source, uint64_t pitch, const sTexelRect& rect, uint8_t* dest,
+                   uint64_t destPitch) {
     const uint32_t blockBytes = GetBytesPerBlock(format);
     uint8_t texels[kBlockTexelBytes];
     for (uint32_t by = rect.top / 4; by <= (rect.bottom - 1) / 4; ++by) {
@@ -119,9 +129,8 @@ void ConvertBlocks(int format, const uint8_t* source, uint64_t pitch, const sTex
 
 const char* GetPixelFormatName(int format) {
     static const char* const kNames[kPixelFormatCount] = {
-        "unknown",  "R8G8B8",   "A8R8G8B8",        "X8R8G8B8", "R5G6B5", "A1R5G5B5",
-        "A4R4G4B4", "PVRTC2",   "PVRTC2 alpha",    "PVRTC4",   "PVRTC4 alpha", "V8U8",
-        "YUY2",     "DXT5",     "DXT3",            "DXT1",
+        "unknown",      "R8G8B8", "A8R8G8B8",     "X8R8G8B8", "R5G6B5", "A1R5G5B5", "A4R4G4B4", "PVRTC2",
+        "PVRTC2 alpha", "PVRTC4", "PVRTC4 alpha", "V8U8",     "YUY2",   "DXT5",     "DXT3",     "DXT1",
     };
     return format >= 0 && format < kPixelFormatCount ? kNames[format] : "unknown";
 }
@@ -137,48 +146,58 @@ bool IsBlockCompressed(int format) {
 
 bool HasAlpha(int format) {
     switch (format) {
-        case PIXEL_FORMAT_A8R8G8B8:
-        case PIXEL_FORMAT_A1R5G5B5:
-        case PIXEL_FORMAT_A4R4G4B4:
-        case PIXEL_FORMAT_DXT1:  // transparent texels of the 3-colour mode
-        case PIXEL_FORMAT_DXT3:
-        case PIXEL_FORMAT_DXT5:
-            return true;
-        default:
-            return false;
+    case PIXEL_FORMAT_A8R8G8B8:
+    case PIXEL_FORMAT_A1R5G5B5:
+    case PIXEL_FORMAT_A4R4G4B4:
+    case PIXEL_FORMAT_DXT1:  // transparent texels of the 3-colour mode
+    case PIXEL_FORMAT_DXT3:
+    case PIXEL_FORMAT_DXT5:
+        return true;
+    default:
+        return false;
     }
 }
 
 uint32_t GetBytesPerTexel(int format) {
     switch (format) {
-        case PIXEL_FORMAT_R8G8B8: return 3;
-        case PIXEL_FORMAT_A8R8G8B8:
-        case PIXEL_FORMAT_X8R8G8B8: return 4;
-        case PIXEL_FORMAT_R5G6B5:
-        case PIXEL_FORMAT_A1R5G5B5:
-        case PIXEL_FORMAT_A4R4G4B4:
-        case PIXEL_FORMAT_V8U8:
-        case PIXEL_FORMAT_YUY2: return 2;
-        default: return 0;
+    case PIXEL_FORMAT_R8G8B8:
+        return 3;
+    case PIXEL_FORMAT_A8R8G8B8:
+    case PIXEL_FORMAT_X8R8G8B8:
+        return 4;
+    case PIXEL_FORMAT_R5G6B5:
+    case PIXEL_FORMAT_A1R5G5B5:
+    case PIXEL_FORMAT_A4R4G4B4:
+    case PIXEL_FORMAT_V8U8:
+    case PIXEL_FORMAT_YUY2:
+        return 2;
+    default:
+        return 0;
     }
 }
 
 uint32_t GetBytesPerBlock(int format) {
     switch (format) {
-        case PIXEL_FORMAT_DXT1: return 8;
-        case PIXEL_FORMAT_DXT3:
-        case PIXEL_FORMAT_DXT5: return 16;
-        default: return 0;
+    case PIXEL_FORMAT_DXT1:
+        return 8;
+    case PIXEL_FORMAT_DXT3:
+    case PIXEL_FORMAT_DXT5:
+        return 16;
+    default:
+        return 0;
     }
 }
 
 uint32_t GetCountedBytesPerTexel(int format) {
     switch (format) {
-        case PIXEL_FORMAT_R8G8B8: return 3;
-        case PIXEL_FORMAT_R5G6B5:
-        case PIXEL_FORMAT_A1R5G5B5:
-        case PIXEL_FORMAT_A4R4G4B4: return 2;
-        default: return 4;
+    case PIXEL_FORMAT_R8G8B8:
+        return 3;
+    case PIXEL_FORMAT_R5G6B5:
+    case PIXEL_FORMAT_A1R5G5B5:
+    case PIXEL_FORMAT_A4R4G4B4:
+        return 2;
+    default:
+        return 4;
     }
 }
 

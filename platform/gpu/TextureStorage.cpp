@@ -7,7 +7,9 @@
 
 namespace {
 
-bool IsAligned(uint32_t value, uint32_t step, uint32_t edge) { return value % step == 0 || value == edge; }
+bool IsAligned(uint32_t value, uint32_t step, uint32_t edge) {
+    return value % step == 0 || value == edge;
+}
 
 }  // namespace
 
@@ -36,8 +38,8 @@ bool cTextureStorage::CreateLocked(int format, uint32_t width, uint32_t height) 
     return true;
 }
 
-bool cTextureStorage::CreateFromPixels(int format, uint32_t width, uint32_t height, std::span<const uint8_t> pixels,
-                                       uint32_t sourcePitch) {
+bool cTextureStorage::CreateFromPixels(int format, uint32_t width, uint32_t height,
+                                       std::span<const uint8_t> pixels, uint32_t sourcePitch) {
     std::lock_guard<std::mutex> guard(m_mutex);
     if (!CreateLocked(format, width, height))
         return false;
@@ -123,10 +125,10 @@ bool cTextureStorage::Lock(sTextureLock& out, const sTexelRect* rect, uint32_t f
     }
     size_t offset = 0;
     if (IsBlockCompressed(m_format)) {
-        if (!IsAligned(area.left, 4, ~0u) || !IsAligned(area.top, 4, ~0u) || !IsAligned(area.right, 4, m_width) ||
-            !IsAligned(area.bottom, 4, m_height)) {
-            LOG_ERROR("texture: lock rectangle (%u, %u, %u, %u) is not on %s block edges", area.left, area.top,
-                      area.right, area.bottom, GetPixelFormatName(m_format));
+        if (!IsAligned(area.left, 4, ~0u) || !IsAligned(area.top, 4, ~0u) ||
+            !IsAligned(area.right, 4, m_width) || !IsAligned(area.bottom, 4, m_height)) {
+            LOG_ERROR("texture: lock rectangle (%u, %u, %u, %u) is not on %s block edges", area.left,
+                      area.top, area.right, area.bottom, GetPixelFormatName(m_format));
             return false;
         }
         offset = size_t(area.top / 4) * m_pitch + size_t(area.left / 4) * GetBytesPerBlock(m_format);
@@ -229,8 +231,8 @@ bool cTextureStorage::TakeUploadBgra(std::vector<uint8_t>& bgra, sTexelRect& rec
     return TakeUpload([&](const sTextureUpload& view) {
         bgra.resize(size_t(view.dirty.Width()) * view.dirty.Height() * 4);
         rect = view.dirty;
-        return ConvertToBgra(view.format, view.bytes, view.pitch, view.width, view.height, view.dirty, bgra.data(),
-                             0);
+        return ConvertToBgra(view.format, view.bytes, view.pitch, view.width, view.height, view.dirty,
+                             bgra.data(), 0);
     });
 }
 

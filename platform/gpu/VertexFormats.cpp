@@ -37,14 +37,14 @@ const std::array<sDeclTypeInfo, kDeclTypeCount> kDeclTypes = {{
 }};
 
 const std::array<const char*, kDeclUsageCount> kUsageNames = {
-    "POSITION", "BLENDWEIGHT", "BLENDINDICES", "NORMAL",    "PSIZE", "TEXCOORD", "TANGENT",
-    "BINORMAL", "TESSFACTOR",  "POSITIONT",    "COLOR",     "FOG",   "DEPTH",    "SAMPLE",
+    "POSITION", "BLENDWEIGHT", "BLENDINDICES", "NORMAL", "PSIZE", "TEXCOORD", "TANGENT",
+    "BINORMAL", "TESSFACTOR",  "POSITIONT",    "COLOR",  "FOG",   "DEPTH",    "SAMPLE",
 };
 
 // Bits with a meaning in a code; all others are refused.
-constexpr uint32_t kKnownFvfBits = FVF_POSITION_MASK | FVF_NORMAL | FVF_PSIZE | FVF_DIFFUSE |
-                                   FVF_SPECULAR | FVF_TEXCOUNT_MASK | FVF_LASTBETA_UBYTE4 |
-                                   FVF_LASTBETA_D3DCOLOR | 0xFFFF0000u;
+constexpr uint32_t kKnownFvfBits = FVF_POSITION_MASK | FVF_NORMAL | FVF_PSIZE | FVF_DIFFUSE | FVF_SPECULAR |
+                                   FVF_TEXCOUNT_MASK | FVF_LASTBETA_UBYTE4 | FVF_LASTBETA_D3DCOLOR |
+                                   0xFFFF0000u;
 
 uint8_t FloatType(uint32_t components) {
     return static_cast<uint8_t>(DECLTYPE_FLOAT1 + (components - 1));
@@ -53,10 +53,14 @@ uint8_t FloatType(uint32_t components) {
 // Components of texture set `set`, from its two size bits.
 uint32_t TexCoordComponents(uint32_t fvf, uint32_t set) {
     switch ((fvf >> (16 + 2 * set)) & 3) {
-        case FVF_TEXSIZE_3: return 3;
-        case FVF_TEXSIZE_4: return 4;
-        case FVF_TEXSIZE_1: return 1;
-        default: return 2;
+    case FVF_TEXSIZE_3:
+        return 3;
+    case FVF_TEXSIZE_4:
+        return 4;
+    case FVF_TEXSIZE_1:
+        return 1;
+    default:
+        return 2;
     }
 }
 
@@ -185,22 +189,32 @@ bool FvfToElements(uint32_t fvf, std::vector<sVertexElement>& elements) {
         e.method = DECLMETHOD_DEFAULT;
         e.usageIndex = 0;
         switch (a.semantic) {
-            case SEMANTIC_POSITION:
-                e.usage = layout.transformed ? DECLUSAGE_POSITIONT : DECLUSAGE_POSITION;
-                break;
-            case SEMANTIC_BLENDWEIGHTS: e.usage = DECLUSAGE_BLENDWEIGHT; break;
-            case SEMANTIC_BLENDINDICES: e.usage = DECLUSAGE_BLENDINDICES; break;
-            case SEMANTIC_NORMAL: e.usage = DECLUSAGE_NORMAL; break;
-            case SEMANTIC_POINTSIZE: e.usage = DECLUSAGE_PSIZE; break;
-            case SEMANTIC_DIFFUSE: e.usage = DECLUSAGE_COLOR; break;
-            case SEMANTIC_SPECULAR:
-                e.usage = DECLUSAGE_COLOR;
-                e.usageIndex = 1;
-                break;
-            case SEMANTIC_TEXCOORD:
-                e.usage = DECLUSAGE_TEXCOORD;
-                e.usageIndex = a.index;
-                break;
+        case SEMANTIC_POSITION:
+            e.usage = layout.transformed ? DECLUSAGE_POSITIONT : DECLUSAGE_POSITION;
+            break;
+        case SEMANTIC_BLENDWEIGHTS:
+            e.usage = DECLUSAGE_BLENDWEIGHT;
+            break;
+        case SEMANTIC_BLENDINDICES:
+            e.usage = DECLUSAGE_BLENDINDICES;
+            break;
+        case SEMANTIC_NORMAL:
+            e.usage = DECLUSAGE_NORMAL;
+            break;
+        case SEMANTIC_POINTSIZE:
+            e.usage = DECLUSAGE_PSIZE;
+            break;
+        case SEMANTIC_DIFFUSE:
+            e.usage = DECLUSAGE_COLOR;
+            break;
+        case SEMANTIC_SPECULAR:
+            e.usage = DECLUSAGE_COLOR;
+            e.usageIndex = 1;
+            break;
+        case SEMANTIC_TEXCOORD:
+            e.usage = DECLUSAGE_TEXCOORD;
+            e.usageIndex = a.index;
+            break;
         }
         elements.push_back(e);
     }

@@ -26,7 +26,7 @@ constexpr uint32_t FVF_XYZB2 = 0x008;
 constexpr uint32_t FVF_XYZB3 = 0x00A;
 constexpr uint32_t FVF_XYZB4 = 0x00C;
 constexpr uint32_t FVF_XYZB5 = 0x00E;
-constexpr uint32_t FVF_XYZW = 0x4002;   // four-float position
+constexpr uint32_t FVF_XYZW = 0x4002;  // four-float position
 constexpr uint32_t FVF_NORMAL = 0x010;
 constexpr uint32_t FVF_PSIZE = 0x020;
 constexpr uint32_t FVF_DIFFUSE = 0x040;
@@ -51,8 +51,12 @@ constexpr uint32_t FVF_TEXSIZE_2 = 0;  // two floats (the default)
 constexpr uint32_t FVF_TEXSIZE_3 = 1;
 constexpr uint32_t FVF_TEXSIZE_4 = 2;
 constexpr uint32_t FVF_TEXSIZE_1 = 3;
-constexpr uint32_t FvfTexCoordSize(uint32_t sizeCode, uint32_t set) { return sizeCode << (16 + 2 * set); }
-constexpr uint32_t FvfTexCount(uint32_t count) { return count << FVF_TEXCOUNT_SHIFT; }
+constexpr uint32_t FvfTexCoordSize(uint32_t sizeCode, uint32_t set) {
+    return sizeCode << (16 + 2 * set);
+}
+constexpr uint32_t FvfTexCount(uint32_t count) {
+    return count << FVF_TEXCOUNT_SHIFT;
+}
 
 // The word a vertex buffer stores instead of a code when its format is a
 // declaration.
@@ -67,8 +71,8 @@ enum eDeclType : uint8_t {
     DECLTYPE_FLOAT2 = 1,
     DECLTYPE_FLOAT3 = 2,
     DECLTYPE_FLOAT4 = 3,
-    DECLTYPE_D3DCOLOR = 4,   // 4 bytes B, G, R, A in memory; read as normalised R, G, B, A
-    DECLTYPE_UBYTE4 = 5,     // 4 unsigned bytes read as 0..255
+    DECLTYPE_D3DCOLOR = 4,  // 4 bytes B, G, R, A in memory; read as normalised R, G, B, A
+    DECLTYPE_UBYTE4 = 5,    // 4 unsigned bytes read as 0..255
     DECLTYPE_SHORT2 = 6,
     DECLTYPE_SHORT4 = 7,
     DECLTYPE_UBYTE4N = 8,
@@ -76,11 +80,11 @@ enum eDeclType : uint8_t {
     DECLTYPE_SHORT4N = 10,
     DECLTYPE_USHORT2N = 11,
     DECLTYPE_USHORT4N = 12,
-    DECLTYPE_UDEC3 = 13,     // 3 x 10-bit unsigned, read as (x, y, z, 1)
-    DECLTYPE_DEC3N = 14,     // 3 x 10-bit signed normalised, read as (x, y, z, 1)
+    DECLTYPE_UDEC3 = 13,  // 3 x 10-bit unsigned, read as (x, y, z, 1)
+    DECLTYPE_DEC3N = 14,  // 3 x 10-bit signed normalised, read as (x, y, z, 1)
     DECLTYPE_FLOAT16_2 = 15,
     DECLTYPE_FLOAT16_4 = 16,
-    DECLTYPE_UNUSED = 17,    // only in the end marker
+    DECLTYPE_UNUSED = 17,  // only in the end marker
 };
 
 // Tessellator methods. Only the default one is drawn here: the others feed a
@@ -112,8 +116,8 @@ enum eDeclUsage : uint8_t {
     DECLUSAGE_SAMPLE = 13,
 };
 
-constexpr int kDeclTypeCount = 17;    // FLOAT1 .. FLOAT16_4
-constexpr int kDeclUsageCount = 14;   // POSITION .. SAMPLE
+constexpr int kDeclTypeCount = 17;   // FLOAT1 .. FLOAT16_4
+constexpr int kDeclUsageCount = 14;  // POSITION .. SAMPLE
 constexpr int kMaxVertexStreams = 16;
 constexpr int kMaxUsageIndex = 15;
 // Elements start on 4-byte boundaries, as the Direct3D runtime demands; every
@@ -167,8 +171,8 @@ constexpr uint32_t kGlInt2101010Rev = 0x8D9F;
 // of 4 in GL, so their fourth component comes from the top two bits: when
 // wIsOne is set the shader must use 1 there (or read only .xyz).
 struct sGlAttribFormat {
-    uint32_t glType = 0;       // 0 for UNUSED and unknown types
-    int size = 0;              // components, 1..4
+    uint32_t glType = 0;  // 0 for UNUSED and unknown types
+    int size = 0;         // components, 1..4
     bool normalized = false;
     bool integer = false;
     bool bgra = false;
@@ -180,23 +184,23 @@ sGlAttribFormat GetGlAttribFormat(uint8_t type);
 // ---- Flexible-vertex-format layouts --------------------------------------------
 
 enum eVertexSemantic : uint8_t {
-    SEMANTIC_POSITION,       // 3 floats; 4 with FVF_XYZRHW (transformed) or FVF_XYZW
-    SEMANTIC_BLENDWEIGHTS,   // 1..4 floats
-    SEMANTIC_BLENDINDICES,   // 4 bytes (UBYTE4 or D3DCOLOR)
+    SEMANTIC_POSITION,      // 3 floats; 4 with FVF_XYZRHW (transformed) or FVF_XYZW
+    SEMANTIC_BLENDWEIGHTS,  // 1..4 floats
+    SEMANTIC_BLENDINDICES,  // 4 bytes (UBYTE4 or D3DCOLOR)
     SEMANTIC_NORMAL,
     SEMANTIC_POINTSIZE,
     SEMANTIC_DIFFUSE,
     SEMANTIC_SPECULAR,
-    SEMANTIC_TEXCOORD,       // set number in sVertexAttribute::index
+    SEMANTIC_TEXCOORD,  // set number in sVertexAttribute::index
 };
 
 struct sVertexAttribute {
     eVertexSemantic semantic = SEMANTIC_POSITION;
-    uint8_t index = 0;           // texture-coordinate set; 0 otherwise
+    uint8_t index = 0;  // texture-coordinate set; 0 otherwise
     uint8_t type = DECLTYPE_FLOAT3;
-    uint8_t count = 0;           // components
+    uint8_t count = 0;  // components
     uint32_t offset = 0;
-    bool normalized = false;     // D3DCOLOR components (0..255 -> 0..1)
+    bool normalized = false;  // D3DCOLOR components (0..255 -> 0..1)
 
     bool operator==(const sVertexAttribute&) const = default;
 };

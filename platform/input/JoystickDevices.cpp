@@ -14,7 +14,9 @@ struct cJoystickDevices::sImpl {
 
 cJoystickDevices::cJoystickDevices() : m_impl(std::make_unique<sImpl>()) {}
 
-cJoystickDevices::~cJoystickDevices() { Close(); }
+cJoystickDevices::~cJoystickDevices() {
+    Close();
+}
 
 int cJoystickDevices::Open() {
     Close();
@@ -47,7 +49,9 @@ void cJoystickDevices::Close() {
     }
 }
 
-int cJoystickDevices::GetCount() const { return static_cast<int>(m_impl->joysticks.size()); }
+int cJoystickDevices::GetCount() const {
+    return static_cast<int>(m_impl->joysticks.size());
+}
 
 void cJoystickDevices::Poll() {
     if (!m_impl->joysticks.empty())

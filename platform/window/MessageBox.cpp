@@ -19,7 +19,8 @@ bool IsEmptyVariable(const char* name) {
 // drivers, and not when there is no display to open. Checked before asking
 // the toolkit, which would otherwise try the desktop anyway.
 bool CanShowBoxes() {
-    const char* driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
+    const char* driver =
+        SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
                    std::strcmp(driver, "evdev") == 0))
         return false;

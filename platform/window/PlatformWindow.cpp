@@ -28,11 +28,16 @@ uint32_t WakeUpEventType() {
 
 SDL_SystemCursor ToSdlCursor(eSystemCursor cursor) {
     switch (cursor) {
-        case SYSTEM_CURSOR_HAND: return SDL_SYSTEM_CURSOR_HAND;
-        case SYSTEM_CURSOR_WAIT: return SDL_SYSTEM_CURSOR_WAIT;
-        case SYSTEM_CURSOR_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
-        case SYSTEM_CURSOR_CROSSHAIR: return SDL_SYSTEM_CURSOR_CROSSHAIR;
-        case SYSTEM_CURSOR_ARROW: break;
+    case SYSTEM_CURSOR_HAND:
+        return SDL_SYSTEM_CURSOR_HAND;
+    case SYSTEM_CURSOR_WAIT:
+        return SDL_SYSTEM_CURSOR_WAIT;
+    case SYSTEM_CURSOR_IBEAM:
+        return SDL_SYSTEM_CURSOR_IBEAM;
+    case SYSTEM_CURSOR_CROSSHAIR:
+        return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case SYSTEM_CURSOR_ARROW:
+        break;
     }
     return SDL_SYSTEM_CURSOR_ARROW;
 }
@@ -41,8 +46,8 @@ SDL_SystemCursor ToSdlCursor(eSystemCursor cursor) {
 SDL_Surface* WrapPixels(const uint32_t* rgba, int width, int height) {
     if (!rgba || width <= 0 || height <= 0 || width > 4096 || height > 4096)
         return nullptr;
-    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(rgba), width, height, 32,
-                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(rgba), width, height, 32, width * 4,
+                                              SDL_PIXELFORMAT_RGBA32);
 }
 
 // Full screen on the desktop is the window manager's business on X11: SDL
@@ -89,98 +94,115 @@ struct cPlatformWindow::sImpl {
 bool cPlatformWindow::sImpl::Translate(const SDL_Event& e, sWindowEvent& out) {
     out = sWindowEvent();
     switch (e.type) {
-        case SDL_QUIT:
-            out.type = WINDOW_EVENT_QUIT;
-            return true;
-        case SDL_WINDOWEVENT:
-            if (!IsOurs(e.window.windowID))
-                return false;
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: out.type = WINDOW_EVENT_CLOSE; break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED:
-                    hasFocus = true;
-                    out.type = WINDOW_EVENT_FOCUS_GAINED;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    hasFocus = false;
-                    out.type = WINDOW_EVENT_FOCUS_LOST;
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    minimized = true;
-                    out.type = WINDOW_EVENT_MINIMIZED;
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                    minimized = false;
-                    out.type = WINDOW_EVENT_RESTORED;
-                    break;
-                case SDL_WINDOWEVENT_MAXIMIZED: out.type = WINDOW_EVENT_MAXIMIZED; break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    out.type = WINDOW_EVENT_SIZE_CHANGED;
-                    out.x = e.window.data1;
-                    out.y = e.window.data2;
-                    break;
-                case SDL_WINDOWEVENT_ENTER: out.type = WINDOW_EVENT_MOUSE_ENTER; break;
-                case SDL_WINDOWEVENT_LEAVE: out.type = WINDOW_EVENT_MOUSE_LEAVE; break;
-                default: return false;
-            }
-            return true;
-        case SDL_MOUSEMOTION:
-            if (!IsOurs(e.motion.windowID) || e.motion.which == SDL_TOUCH_MOUSEID)
-                return false;
-            out.type = WINDOW_EVENT_MOUSE_MOVE;
-            out.x = e.motion.x;
-            out.y = e.motion.y;
-            out.dx = e.motion.xrel;
-            out.dy = e.motion.yrel;
-            return true;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (!IsOurs(e.button.windowID) || e.button.which == SDL_TOUCH_MOUSEID)
-                return false;
-            out.type = e.type == SDL_MOUSEBUTTONDOWN ? WINDOW_EVENT_BUTTON_DOWN : WINDOW_EVENT_BUTTON_UP;
-            out.button = static_cast<eMouseButton>(e.button.button);
-            out.clicks = e.button.clicks;
-            out.x = e.button.x;
-            out.y = e.button.y;
-            return true;
-        case SDL_MOUSEWHEEL: {
-            if (!IsOurs(e.wheel.windowID) || e.wheel.which == SDL_TOUCH_MOUSEID)
-                return false;
-            int sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
-            out.type = WINDOW_EVENT_WHEEL;
-            out.dx = e.wheel.x * sign;
-            out.dy = e.wheel.y * sign;
-            return true;
-        }
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            if (!IsOurs(e.key.windowID))
-                return false;
-            out.type = e.type == SDL_KEYDOWN ? WINDOW_EVENT_KEY_DOWN : WINDOW_EVENT_KEY_UP;
-            out.scancode = e.key.keysym.scancode;
-            out.repeat = e.key.repeat != 0;
-            return true;
-        case SDL_TEXTINPUT:
-            if (!IsOurs(e.text.windowID))
-                return false;
-            out.type = WINDOW_EVENT_TEXT;
-            // The field is a fixed array: never read past it.
-            out.text.assign(e.text.text, strnlen(e.text.text, sizeof(e.text.text)));
-            return !out.text.empty();
-        case SDL_DISPLAYEVENT:
-            if (e.display.event != SDL_DISPLAYEVENT_ORIENTATION || e.display.display != 0)
-                return false;
-            out.type = WINDOW_EVENT_ORIENTATION;
-            switch (e.display.data1) {
-                case SDL_ORIENTATION_LANDSCAPE: out.value = DISPLAY_ORIENTATION_LANDSCAPE_LEFT; break;
-                case SDL_ORIENTATION_LANDSCAPE_FLIPPED: out.value = DISPLAY_ORIENTATION_LANDSCAPE_RIGHT; break;
-                case SDL_ORIENTATION_PORTRAIT:
-                case SDL_ORIENTATION_PORTRAIT_FLIPPED: out.value = DISPLAY_ORIENTATION_PORTRAIT_BOTTOM; break;
-                default: out.value = DISPLAY_ORIENTATION_DISABLED; break;
-            }
-            return true;
+    case SDL_QUIT:
+        out.type = WINDOW_EVENT_QUIT;
+        return true;
+    case SDL_WINDOWEVENT:
+        if (!IsOurs(e.window.windowID))
+            return false;
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            out.type = WINDOW_EVENT_CLOSE;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            hasFocus = true;
+            out.type = WINDOW_EVENT_FOCUS_GAINED;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            hasFocus = false;
+            out.type = WINDOW_EVENT_FOCUS_LOST;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimized = true;
+            out.type = WINDOW_EVENT_MINIMIZED;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            minimized = false;
+            out.type = WINDOW_EVENT_RESTORED;
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            out.type = WINDOW_EVENT_MAXIMIZED;
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            out.type = WINDOW_EVENT_SIZE_CHANGED;
+            out.x = e.window.data1;
+            out.y = e.window.data2;
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+            out.type = WINDOW_EVENT_MOUSE_ENTER;
+            break;
+        case SDL_WINDOWEVENT_LEAVE:
+            out.type = WINDOW_EVENT_MOUSE_LEAVE;
+            break;
         default:
             return false;
+        }
+        return true;
+    case SDL_MOUSEMOTION:
+        if (!IsOurs(e.motion.windowID) || e.motion.which == SDL_TOUCH_MOUSEID)
+            return false;
+        out.type = WINDOW_EVENT_MOUSE_MOVE;
+        out.x = e.motion.x;
+        out.y = e.motion.y;
+        out.dx = e.motion.xrel;
+        out.dy = e.motion.yrel;
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (!IsOurs(e.button.windowID) || e.button.which == SDL_TOUCH_MOUSEID)
+            return false;
+        out.type = e.type == SDL_MOUSEBUTTONDOWN ? WINDOW_EVENT_BUTTON_DOWN : WINDOW_EVENT_BUTTON_UP;
+        out.button = static_cast<eMouseButton>(e.button.button);
+        out.clicks = e.button.clicks;
+        out.x = e.button.x;
+        out.y = e.button.y;
+        return true;
+    case SDL_MOUSEWHEEL: {
+        if (!IsOurs(e.wheel.windowID) || e.wheel.which == SDL_TOUCH_MOUSEID)
+            return false;
+        int sign = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+        out.type = WINDOW_EVENT_WHEEL;
+        out.dx = e.wheel.x * sign;
+        out.dy = e.wheel.y * sign;
+        return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (!IsOurs(e.key.windowID))
+            return false;
+        out.type = e.type == SDL_KEYDOWN ? WINDOW_EVENT_KEY_DOWN : WINDOW_EVENT_KEY_UP;
+        out.scancode = e.key.keysym.scancode;
+        out.repeat = e.key.repeat != 0;
+        return true;
+    case SDL_TEXTINPUT:
+        if (!IsOurs(e.text.windowID))
+            return false;
+        out.type = WINDOW_EVENT_TEXT;
+        // The field is a fixed array: never read past it.
+        out.text.assign(e.text.text, strnlen(e.text.text, sizeof(e.text.text)));
+        return !out.text.empty();
+    case SDL_DISPLAYEVENT:
+        if (e.display.event != SDL_DISPLAYEVENT_ORIENTATION || e.display.display != 0)
+            return false;
+        out.type = WINDOW_EVENT_ORIENTATION;
+        switch (e.display.data1) {
+        case SDL_ORIENTATION_LANDSCAPE:
+            out.value = DISPLAY_ORIENTATION_LANDSCAPE_LEFT;
+            break;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+            out.value = DISPLAY_ORIENTATION_LANDSCAPE_RIGHT;
+            break;
+        case SDL_ORIENTATION_PORTRAIT:
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+            out.value = DISPLAY_ORIENTATION_PORTRAIT_BOTTOM;
+            break;
+        default:
+            out.value = DISPLAY_ORIENTATION_DISABLED;
+            break;
+        }
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -219,8 +241,8 @@ bool cPlatformWindow::Create(const sWindowDesc& desc) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int width = desc.width > 0 ? desc.width : 1024;
     int height = desc.height > 0 ? desc.height : 768;
-    m_impl->window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                      SDL_WINDOWPOS_CENTERED, width, height, flags);
+    m_impl->window = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      width, height, flags);
     if (!m_impl->window) {
         LOG_ERROR("Creation window failed: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -318,8 +340,8 @@ bool cPlatformWindow::SetWindowed(int x, int y, int width, int height) {
 }
 
 bool cPlatformWindow::IsFullscreen() const {
-    return m_impl->window &&
-           (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+    return m_impl->window && (SDL_GetWindowFlags(m_impl->window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                                 SDL_WINDOW_FULLSCREEN_DESKTOP;
 }
 
 void cPlatformWindow::GetClientSize(int& width, int& height) const {
@@ -345,11 +367,15 @@ int cPlatformWindow::GetDisplayOrientation() const {
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return DISPLAY_ORIENTATION_DISABLED;
     switch (SDL_GetDisplayOrientation(0)) {
-        case SDL_ORIENTATION_LANDSCAPE: return DISPLAY_ORIENTATION_LANDSCAPE_LEFT;
-        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: return DISPLAY_ORIENTATION_LANDSCAPE_RIGHT;
-        case SDL_ORIENTATION_PORTRAIT:
-        case SDL_ORIENTATION_PORTRAIT_FLIPPED: return DISPLAY_ORIENTATION_PORTRAIT_BOTTOM;
-        default: break;
+    case SDL_ORIENTATION_LANDSCAPE:
+        return DISPLAY_ORIENTATION_LANDSCAPE_LEFT;
+    case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+        return DISPLAY_ORIENTATION_LANDSCAPE_RIGHT;
+    case SDL_ORIENTATION_PORTRAIT:
+    case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+        return DISPLAY_ORIENTATION_PORTRAIT_BOTTOM;
+    default:
+        break;
     }
     // Most desktops do not report a rotation: judge by the shape.
     SDL_DisplayMode mode;

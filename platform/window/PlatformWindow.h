@@ -16,12 +16,12 @@
 #include <string>
 
 struct sWindowDesc {
-    std::string title;          // UTF-8
-    int width = 1024;           // client size in windowed mode
+    std::string title;  // UTF-8
+    int width = 1024;   // client size in windowed mode
     int height = 768;
-    bool fullscreen = false;    // full screen on the desktop
-    bool openGl = false;        // the window will carry an OpenGL context
-    bool hidden = false;        // created without being shown
+    bool fullscreen = false;  // full screen on the desktop
+    bool openGl = false;      // the window will carry an OpenGL context
+    bool hidden = false;      // created without being shown
     // Runs after the video system has started and just before the window is
     // made, for an OpenGL window: the drawing layer asks for its context
     // attributes there (the video system resets them when it starts).

@@ -50,7 +50,8 @@ size_t Walk(const cSceneData& scene) {
         cDirectXVertexBuffer* buffer = mesh->GetVertexBuffer();
         Check(buffer != nullptr && mesh->GetIndexBuffer() != nullptr);
         const uint32_t stride = buffer->GetStride();
-        if (const auto* vertices = static_cast<const uint8_t*>(mesh->LockVertices(eBufferLockKind::ReadOnly))) {
+        if (const auto* vertices =
+                static_cast<const uint8_t*>(mesh->LockVertices(eBufferLockKind::ReadOnly))) {
             touched += vertices[size_t(mesh->GetVertexCount()) * stride - 1];
             mesh->UnlockVertices();
         }

@@ -40,8 +40,8 @@ void Check(bool condition) {
         std::abort();
 }
 
-const char* const kExtensions[] = {"resource", "xml", "png", "wav", "ogg", "rscene", "gscene", "jpg",
-                                   "dds", "aimg", "jimg", "tga", "bin", "pvr", "gim", "txt"};
+const char* const kExtensions[] = {"resource", "xml",  "png",  "wav", "ogg", "rscene", "gscene", "jpg",
+                                   "dds",      "aimg", "jimg", "tga", "bin", "pvr",    "gim",    "txt"};
 
 const std::string& WorkFolder() {
     // Never destroyed: the exit handler below still reads it.

@@ -29,9 +29,11 @@ size_t Walk(const cSceneModel& model) {
         Check(++visited <= model.nodes.size());
         touched += std::string(node->GetName()).size() + std::string(node->GetType()).size() +
                    std::string(node->GetModelName()).size() + std::string(node->GetMotion()).size();
-        touched += static_cast<size_t>(node->GetMatrix().m[0] != 0.0f) + static_cast<size_t>(node->GetColour().a != 0.0f);
+        touched += static_cast<size_t>(node->GetMatrix().m[0] != 0.0f) +
+                   static_cast<size_t>(node->GetColour().a != 0.0f);
         for (const cSceneProperty& p : node->GetProperties())
-            touched += std::string(node->GetString(p.name)).size() + std::string(node->GetString(p.value)).size();
+            touched +=
+                std::string(node->GetString(p.name)).size() + std::string(node->GetString(p.value)).size();
         for (const cSceneMotion& m : node->GetMotions())
             touched += std::string(node->GetString(m.name)).size();
         for (const cSceneClip& c : node->GetClips())

@@ -64,8 +64,10 @@ bool WritePack(const uint8_t* data, size_t size, bool compress) {
     manager->RemoveFile("sounds");
     cResourceFile* sounds = manager->NewFile("sounds");
     static const uint8_t kLead[] = {'l', 'e', 'a', 'd'};
-    sounds->AddResource(new cDataResource("lead", cResourceSource(MemoryOf(kLead, sizeof kLead), std::string())));
-    sounds->AddResource(new cSoundBytes("fuzz", cResourceSource(MemoryOf(data, size), std::string()), compress));
+    sounds->AddResource(
+        new cDataResource("lead", cResourceSource(MemoryOf(kLead, sizeof kLead), std::string())));
+    sounds->AddResource(
+        new cSoundBytes("fuzz", cResourceSource(MemoryOf(data, size), std::string()), compress));
     cFileStream pack(PackPath(), FILE_CREATE_ALWAYS, FILE_ACCESS_READ | FILE_ACCESS_WRITE, 0);
     const bool ok = pack.IsOpen() && sounds->WritePack(pack, PACK_MODE_DEFAULT);
     manager->RemoveFile("sounds");

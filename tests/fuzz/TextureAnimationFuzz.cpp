@@ -26,15 +26,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] { return ::setenv("GAME_LOG_QUIET", "1", 1) == 0; }();
     (void)quiet;
     sTextureAnimationData file;
-    const bool accepted = ReadTextureAnimationFile(std::span<const uint8_t>(data, size), "fuzz.texanim", file);
+    const bool accepted =
+        ReadTextureAnimationFile(std::span<const uint8_t>(data, size), "fuzz.texanim", file);
     if (accepted) {
         for (uint16_t index : file.indices)
             Check(index < file.vertices.size());
         for (const sTextureAnimationFrame& frame : file.frames)
             Check(uint64_t(frame.firstIndex) + frame.indexCount <= file.indices.size());
     } else {
-        Check(file.vertices.empty() && file.indices.empty() && file.frames.empty() && file.sequences.empty() &&
-              file.textureNames.empty());
+        Check(file.vertices.empty() && file.indices.empty() && file.frames.empty() &&
+              file.sequences.empty() && file.textureNames.empty());
     }
 
     auto stream = std::make_shared<cMemoryStream>();

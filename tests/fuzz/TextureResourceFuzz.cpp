@@ -58,8 +58,8 @@ void LoadAs(int type, std::vector<uint8_t> file) {
     if (!file.empty())
         stream->Write(file.data(), static_cast<uint32_t>(file.size()));
     stream->Seek(0, eSeekOrigin::Start);
-    cResource* resource =
-        GetResourceManager()->CreateResource(kTypes[type], kNames[type], cResourceSource(stream, std::string()));
+    cResource* resource = GetResourceManager()->CreateResource(kTypes[type], kNames[type],
+                                                               cResourceSource(stream, std::string()));
     auto* texture = dynamic_cast<cTextureResource*>(resource);
     Check(texture != nullptr);
     texture->AddRef();

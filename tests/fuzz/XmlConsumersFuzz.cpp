@@ -105,9 +105,10 @@ cConfig* FreshConfig() {
 void SettingsFile(const uint8_t* data, size_t size) {
     const char* const kKeys[] = {"low_quality", "music_volume", "sound_volume", "video_width", "fullscreen"};
     cConfig* config = FreshConfig();
-    std::string settings = JoinPath(JoinPath(JoinPath(JoinPath(WorkFolder(), "data"), cConfig::kPublisherFolder),
-                                             cConfig::kDeveloperFolder),
-                                    "fuzz/fuzz.xml");
+    std::string settings =
+        JoinPath(JoinPath(JoinPath(JoinPath(WorkFolder(), "data"), cConfig::kPublisherFolder),
+                          cConfig::kDeveloperFolder),
+                 "fuzz/fuzz.xml");
     WriteWholeFile(settings, data, size);
     Check(config->Load());
     Check(config->GetSettingsFile() == settings);
@@ -216,11 +217,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     cXmlNode& root = document.GetRoot();
     switch (consumer) {
-    case 0: Texts(root); break;
-    case 1: GameConfig(root); break;
-    case 4: SceneSource(root); break;
-    case 5: DeclaredFont(root); break;
-    default: DeclaredTexts(root); break;
+    case 0:
+        Texts(root);
+        break;
+    case 1:
+        GameConfig(root);
+        break;
+    case 4:
+        SceneSource(root);
+        break;
+    case 5:
+        DeclaredFont(root);
+        break;
+    default:
+        DeclaredTexts(root);
+        break;
     }
     return 0;
 }

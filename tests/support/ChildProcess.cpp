@@ -60,7 +60,8 @@ sChildResult RunChild(const std::vector<std::string>& argv, const std::vector<st
     bool timedOut = false;
     char buffer[65536];
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;

@@ -19,10 +19,27 @@ namespace {
 // name after it (up to the header size), then the colour map (12 bytes an
 // entry) and the pixels.
 enum eXwdField {
-    XWD_HEADER_SIZE, XWD_VERSION, XWD_FORMAT, XWD_DEPTH, XWD_WIDTH, XWD_HEIGHT, XWD_XOFFSET, XWD_BYTE_ORDER,
-    XWD_BITMAP_UNIT, XWD_BITMAP_BIT_ORDER, XWD_BITMAP_PAD, XWD_BITS_PER_PIXEL, XWD_BYTES_PER_LINE,
-    XWD_VISUAL_CLASS, XWD_RED_MASK, XWD_GREEN_MASK, XWD_BLUE_MASK, XWD_BITS_PER_RGB, XWD_COLORMAP_ENTRIES,
-    XWD_COLOR_COUNT, XWD_FIELD_COUNT = 25
+    XWD_HEADER_SIZE,
+    XWD_VERSION,
+    XWD_FORMAT,
+    XWD_DEPTH,
+    XWD_WIDTH,
+    XWD_HEIGHT,
+    XWD_XOFFSET,
+    XWD_BYTE_ORDER,
+    XWD_BITMAP_UNIT,
+    XWD_BITMAP_BIT_ORDER,
+    XWD_BITMAP_PAD,
+    XWD_BITS_PER_PIXEL,
+    XWD_BYTES_PER_LINE,
+    XWD_VISUAL_CLASS,
+    XWD_RED_MASK,
+    XWD_GREEN_MASK,
+    XWD_BLUE_MASK,
+    XWD_BITS_PER_RGB,
+    XWD_COLORMAP_ENTRIES,
+    XWD_COLOR_COUNT,
+    XWD_FIELD_COUNT = 25
 };
 constexpr uint32_t kXwdVersion = 7;
 constexpr uint32_t kZPixmap = 2;
@@ -64,9 +81,10 @@ bool ParseXwd(const std::vector<uint8_t>& bytes, sXPicture& out, std::string& er
             error = "short xwd header";
             return false;
         }
-        value = __builtin_bswap32(value);   // xwd writes its header most significant byte first
+        value = __builtin_bswap32(value);  // xwd writes its header most significant byte first
     }
-    if (field[XWD_VERSION] != kXwdVersion || field[XWD_FORMAT] != kZPixmap || field[XWD_BITS_PER_PIXEL] != 32 ||
+    if (field[XWD_VERSION] != kXwdVersion || field[XWD_FORMAT] != kZPixmap ||
+        field[XWD_BITS_PER_PIXEL] != 32 ||
         (field[XWD_VISUAL_CLASS] != kTrueColor && field[XWD_VISUAL_CLASS] != kDirectColor)) {
         error = "xwd picture not a 32-bit true-colour ZPixmap";
         return false;
@@ -96,8 +114,9 @@ bool ParseXwd(const std::vector<uint8_t>& bytes, sXPicture& out, std::string& er
         }
         for (uint32_t x = 0; x < width; ++x) {
             const uint8_t* p = row.data() + x * 4;
-            const uint32_t value = lsbFirst ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
-                                            : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
+            const uint32_t value =
+                lsbFirst ? uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24
+                         : uint32_t(p[3]) | uint32_t(p[2]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[0]) << 24;
             uint32_t rgb = 0;
             for (uint32_t mask : masks)
                 rgb = rgb << 8 | (((value & mask) >> shiftOf(mask)) & 0xFF);
@@ -120,9 +139,10 @@ cXvfbDisplay::cXvfbDisplay(int width, int height) {
         m_error = "no pipe for Xvfb";
         return;
     }
-    std::vector<std::string> words = {"Xvfb", "-displayfd", std::to_string(kDisplayFd), "-screen", "0",
-                                      std::to_string(width) + "x" + std::to_string(height) + "x24",
-                                      "-nolisten", "tcp"};
+    std::vector<std::string> words = {
+        "Xvfb",      "-displayfd", std::to_string(kDisplayFd),
+        "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+        "-nolisten", "tcp"};
     std::vector<char*> args;
     for (std::string& word : words)
         args.push_back(word.data());

@@ -40,9 +40,9 @@ bool ParseCodePointRanges(const std::string& text, std::vector<uint32_t>& out, s
         // A '-' after the first character splits a range.
         const size_t dash = item.find('-', 1);
         uint32_t first = 0, last = 0;
-        const bool ok = dash == std::string::npos
-                            ? ParseCodePoint(item, first) && (last = first, true)
-                            : ParseCodePoint(item.substr(0, dash), first) && ParseCodePoint(item.substr(dash + 1), last);
+        const bool ok = dash == std::string::npos ? ParseCodePoint(item, first) && (last = first, true)
+                                                  : ParseCodePoint(item.substr(0, dash), first) &&
+                                                        ParseCodePoint(item.substr(dash + 1), last);
         if (!ok || first > last || last > kMaxBakedCodePoint) {
             error = "bad code point range \"" + Trim(item) + "\"";
             out.clear();

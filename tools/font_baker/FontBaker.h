@@ -22,31 +22,31 @@ class cXmlDocument;
 struct sFontBakeSettings {
     std::string fontPath;
     int pixelSize = 18;
-    std::vector<uint32_t> codePoints;   // ascending, each once
-    int pageSize = 256;                 // square pages of this side
-    int padding = 1;                    // empty texels around every cell, at least 1
+    std::vector<uint32_t> codePoints;  // ascending, each once
+    int pageSize = 256;                // square pages of this side
+    int padding = 1;                   // empty texels around every cell, at least 1
 };
 
 struct sBakedSymbol {
     uint32_t code = 0;
-    int page = 0;   // "tex_id"
+    int page = 0;  // "tex_id"
     int left = 0, top = 0, right = 0, bottom = 0;
-    float advanceBefore = 0;   // "left"
-    float advanceAfter = 0;    // "right"
+    float advanceBefore = 0;  // "left"
+    float advanceAfter = 0;   // "right"
 };
 
 struct sBakedPage {
     int size = 0;
-    std::vector<uint8_t> coverage;   // size x size, top row first
+    std::vector<uint8_t> coverage;  // size x size, top row first
 };
 
 struct sBakedFont {
-    int height = 0;       // line height
-    int space = 0;        // advance of a space
-    int cellHeight = 0;   // height of every glyph rectangle
-    std::vector<sBakedSymbol> symbols;   // in code order
+    int height = 0;                     // line height
+    int space = 0;                      // advance of a space
+    int cellHeight = 0;                 // height of every glyph rectangle
+    std::vector<sBakedSymbol> symbols;  // in code order
     std::vector<sBakedPage> pages;
-    std::vector<uint32_t> missing;       // asked for but not in the font
+    std::vector<uint32_t> missing;  // asked for but not in the font
 };
 
 constexpr int kMinBakePixelSize = 4, kMaxBakePixelSize = 256;

@@ -8,12 +8,12 @@
 #include <vector>
 
 struct sRasterGlyph {
-    int width = 0;         // bitmap columns
-    int rows = 0;          // bitmap rows
-    int bearingX = 0;      // pen to the bitmap's left edge
-    int bearingY = 0;      // baseline to the bitmap's top row (up is positive)
-    int advance = 0;       // pen advance, whole pixels
-    std::vector<uint8_t> coverage;   // rows x width, top row first
+    int width = 0;                  // bitmap columns
+    int rows = 0;                   // bitmap rows
+    int bearingX = 0;               // pen to the bitmap's left edge
+    int bearingY = 0;               // baseline to the bitmap's top row (up is positive)
+    int advance = 0;                // pen advance, whole pixels
+    std::vector<uint8_t> coverage;  // rows x width, top row first
 };
 
 class cGlyphRasterizer {

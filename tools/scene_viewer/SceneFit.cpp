@@ -20,7 +20,8 @@ sSceneFit FitScene(const sSceneRect& scene, int windowWidth, int windowHeight) {
 }
 
 sSceneRect sSceneFit::View() const {
-    const float w = static_cast<float>(std::max(windowWidth, 1)), h = static_cast<float>(std::max(windowHeight, 1));
+    const float w = static_cast<float>(std::max(windowWidth, 1)),
+                h = static_cast<float>(std::max(windowHeight, 1));
     sSceneRect view;
     view.width = w / scale;
     view.height = h / scale;

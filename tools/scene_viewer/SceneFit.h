@@ -26,8 +26,8 @@ struct sSceneRect {
 
 struct sSceneFit {
     sSceneRect scene;
-    float scale = 1.0f;     // window pixels per scene unit
-    float offsetX = 0.0f;   // window pixel of the scene rectangle's top-left corner
+    float scale = 1.0f;    // window pixels per scene unit
+    float offsetX = 0.0f;  // window pixel of the scene rectangle's top-left corner
     float offsetY = 0.0f;
     int windowWidth = 0;
     int windowHeight = 0;

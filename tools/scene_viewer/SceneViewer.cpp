@@ -102,7 +102,8 @@ std::string cSceneViewer::Pick(int x, int y) const {
 bool SaveBackBufferPng(const std::string& path, int width, int height) {
     cGpuDevice* device = GetGraphics()->GetDevice();
     std::vector<uint8_t> texels;
-    if (!device || width <= 0 || height <= 0 || !device->ReadBackBuffer(sGpuRect{0, 0, width, height}, texels) ||
+    if (!device || width <= 0 || height <= 0 ||
+        !device->ReadBackBuffer(sGpuRect{0, 0, width, height}, texels) ||
         texels.size() < size_t(width) * size_t(height) * 4) {
         LOG_ERROR("scene viewer: cannot read the picture for %s", path.c_str());
         return false;
@@ -113,7 +114,8 @@ bool SaveBackBufferPng(const std::string& path, int width, int height) {
         texels[i + 3] = 255;
     }
     std::vector<uint8_t> png;
-    if (!stbi_write_png_to_func(AppendBytes, &png, width, height, 4, texels.data(), width * 4) || png.empty()) {
+    if (!stbi_write_png_to_func(AppendBytes, &png, width, height, 4, texels.data(), width * 4) ||
+        png.empty()) {
         LOG_ERROR("scene viewer: cannot encode %s", path.c_str());
         return false;
     }

@@ -24,7 +24,7 @@ public:
         std::string name;
         cModelInstanceHolder model;
         cModelRef pick;
-        float depth = 0.0f;     // centre of the mesh's box in z; smaller is nearer
+        float depth = 0.0f;  // centre of the mesh's box in z; smaller is nearer
     };
 
     cSceneViewer() = default;

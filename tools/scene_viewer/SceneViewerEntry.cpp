@@ -42,7 +42,7 @@ struct sOptions {
     int clickX = 0;
     int clickY = 0;
     std::string screenshot;
-    int frames = 0;   // 0: run until closed (unless clicking or taking a picture)
+    int frames = 0;  // 0: run until closed (unless clicking or taking a picture)
 };
 
 // "A<separator>B" as two integers.
@@ -139,8 +139,7 @@ public:
         m_viewer.Draw();
         ++m_frame;
         const bool last = m_lastFrame > 0 && m_frame >= m_lastFrame;
-        if (last && !m_options.screenshot.empty() &&
-            !SaveBackBufferPng(m_options.screenshot, width, height))
+        if (last && !m_options.screenshot.empty() && !SaveBackBufferPng(m_options.screenshot, width, height))
             m_failed = true;
         const bool presented = graphics->EndFrame();
         if (last) {
@@ -174,8 +173,9 @@ int RunViewer(const sOptions& options) {
     std::vector<std::string> dataFolders;
     for (const std::string& folder : options.dataFolders)
         dataFolders.push_back(std::filesystem::absolute(folder, error).string());
-    const std::string screenshot =
-        options.screenshot.empty() ? std::string() : std::filesystem::absolute(options.screenshot, error).string();
+    const std::string screenshot = options.screenshot.empty()
+                                       ? std::string()
+                                       : std::filesystem::absolute(options.screenshot, error).string();
 
     cStartParams params;
     params.singleInstance = false;

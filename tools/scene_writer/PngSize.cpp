@@ -15,7 +15,8 @@ bool ReadPngSize(const std::string& path, uint32_t& width, uint32_t& height, std
     }
     const size_t read = std::fread(header, 1, sizeof(header), file);
     std::fclose(file);
-    if (read != sizeof(header) || std::memcmp(header, kSignature, 8) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0) {
+    if (read != sizeof(header) || std::memcmp(header, kSignature, 8) != 0 ||
+        std::memcmp(header + 12, "IHDR", 4) != 0) {
         error = path + " is not a PNG file";
         return false;
     }

@@ -26,7 +26,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     size_t start = 0;
     for (;;) {
         const size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        parts.push_back(
+            text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
         if (at == std::string_view::npos)
             return parts;
         start = at + 1;
@@ -35,7 +36,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 
 // Hexadecimal values may carry a "0x" prefix.
 bool ParseUnsigned(std::string_view text, uint32_t& value, eNumberBase base = eNumberBase::Decimal) {
-    if (base == eNumberBase::Hexadecimal && text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
+    if (base == eNumberBase::Hexadecimal && text.size() > 2 && text[0] == '0' &&
+        (text[1] == 'x' || text[1] == 'X'))
         text.remove_prefix(2);
     return ParseWholeNumber(text, value, base);
 }
@@ -159,10 +161,14 @@ private:
             return words.size() == 1 || Fail("\"end\" takes nothing");
         }
         switch (m_block) {
-        case BLOCK_MESH: return MeshStatement(words);
-        case BLOCK_HIT_SHAPE: return HitShapeStatement(words);
-        case BLOCK_ANIMATION: return AnimationStatement(words);
-        case BLOCK_NONE: break;
+        case BLOCK_MESH:
+            return MeshStatement(words);
+        case BLOCK_HIT_SHAPE:
+            return HitShapeStatement(words);
+        case BLOCK_ANIMATION:
+            return AnimationStatement(words);
+        case BLOCK_NONE:
+            break;
         }
         if (keyword == "texture")
             return Texture(words);

@@ -40,7 +40,7 @@ struct sDescClip {
 // A quad sized from its texture, turned into a mesh when the file is built.
 struct sDescQuad {
     std::string texture;
-    cVector3 at;                         // the corner of the smallest x and y
+    cVector3 at;  // the corner of the smallest x and y
     std::optional<std::array<float, 2>> size;
     std::optional<cSceneStageAddress> address;
 };
@@ -51,7 +51,7 @@ struct sDescMesh {
     int line = 0;
     std::string name;
     uint32_t fvf = FVF_XYZ | FVF_TEX1;
-    bool declaration = false;            // stored with a declaration instead of the code
+    bool declaration = false;  // stored with a declaration instead of the code
     std::vector<sDescVertex> vertices;
     std::vector<cDescTriangle> triangles;
     std::vector<sDescMaterial> materials;

@@ -54,7 +54,8 @@ private:
 
     // The vertex buffer of a format, made on first use.
     uint32_t VertexBuffer(uint32_t fvf, bool declaration) {
-        auto [entry, added] = m_buffers.try_emplace({fvf, declaration}, static_cast<uint32_t>(m_file.vertexBuffers.size()));
+        auto [entry, added] =
+            m_buffers.try_emplace({fvf, declaration}, static_cast<uint32_t>(m_file.vertexBuffers.size()));
         if (!added)
             return entry->second;
         sSceneVertexBufferRecord record;
@@ -65,8 +66,8 @@ private:
             record.fvf = FVF_DECLARATION;
             record.declaration.first = static_cast<uint32_t>(m_file.declaration.size());
             for (const sSceneVertexElement& e : elements)
-                m_file.declaration.push_back({0, static_cast<uint16_t>(e.offset), e.type, DECLMETHOD_DEFAULT, e.usage,
-                                              e.usageIndex});
+                m_file.declaration.push_back(
+                    {0, static_cast<uint16_t>(e.offset), e.type, DECLMETHOD_DEFAULT, e.usage, e.usageIndex});
             m_file.declaration.push_back(kVertexElementEnd);
             record.declaration.end = static_cast<uint32_t>(m_file.declaration.size());
         }
@@ -79,7 +80,9 @@ private:
         for (int i = 0; i < 4; ++i)
             out.push_back(static_cast<uint8_t>(value >> (8 * i)));
     }
-    static void PutFloat(std::vector<uint8_t>& out, float value) { PutU32(out, std::bit_cast<uint32_t>(value)); }
+    static void PutFloat(std::vector<uint8_t>& out, float value) {
+        PutU32(out, std::bit_cast<uint32_t>(value));
+    }
 
     bool QuadGeometry(const sDescMesh& desc, sDescMesh& mesh, std::string& error) {
         const sDescQuad& quad = *desc.quad;
@@ -93,7 +96,8 @@ private:
         } else {
             uint32_t w = 0, h = 0;
             if (m_options.textureFolder.empty())
-                return Fail(desc.line, "size of texture \"" + quad.texture + "\" unknown (no texture folder)", error);
+                return Fail(desc.line, "size of texture \"" + quad.texture + "\" unknown (no texture folder)",
+                            error);
             const std::string path = m_options.textureFolder + "/" + quad.texture + ".png";
             std::string why;
             if (!ReadPngSize(path, w, h, why))
@@ -163,8 +167,9 @@ private:
         for (const cDescTriangle& triangle : geometry.triangles)
             for (uint32_t corner : triangle) {
                 if (corner >= geometry.vertices.size() || corner > 0xFFFF)
-                    return Fail(desc.line, "mesh \"" + desc.name + "\": triangle corner " + std::to_string(corner) +
-                                               " of " + std::to_string(geometry.vertices.size()) + " vertices",
+                    return Fail(desc.line,
+                                "mesh \"" + desc.name + "\": triangle corner " + std::to_string(corner) +
+                                    " of " + std::to_string(geometry.vertices.size()) + " vertices",
                                 error);
                 m_indices.push_back(static_cast<uint16_t>(corner));
             }
@@ -176,8 +181,9 @@ private:
             const uint32_t count = desc_material.triangleCount.value_or(
                 triangles > desc_material.firstTriangle ? triangles - desc_material.firstTriangle : 0);
             if (uint64_t(desc_material.firstTriangle) + count > triangles)
-                return Fail(desc.line, "mesh \"" + desc.name + "\": material triangles outside its " +
-                                           std::to_string(triangles) + " triangles",
+                return Fail(desc.line,
+                            "mesh \"" + desc.name + "\": material triangles outside its " +
+                                std::to_string(triangles) + " triangles",
                             error);
             cSceneMaterial material;
             material.startIndex = mesh.indices.first + 3 * desc_material.firstTriangle;
@@ -232,8 +238,9 @@ private:
         for (const cDescTriangle& triangle : desc.triangles)
             for (uint32_t corner : triangle) {
                 if (corner >= desc.points.size() || corner > 0xFFFF)
-                    return Fail(desc.line, "hit shape \"" + desc.name + "\": corner " + std::to_string(corner) +
-                                               " of " + std::to_string(desc.points.size()) + " points",
+                    return Fail(desc.line,
+                                "hit shape \"" + desc.name + "\": corner " + std::to_string(corner) + " of " +
+                                    std::to_string(desc.points.size()) + " points",
                                 error);
                 m_a.hitIndices.push_back(static_cast<uint16_t>(corner));
             }
@@ -255,7 +262,8 @@ private:
         for (const sDescKey& key : keys)
             if (key.position.has_value() != position || key.rotation.has_value() != rotation ||
                 key.scale.has_value() != scale || key.colour.has_value() != colour)
-                return Fail(desc.line, "animation \"" + desc.name + "\": every key gives the same channels", error);
+                return Fail(desc.line, "animation \"" + desc.name + "\": every key gives the same channels",
+                            error);
 
         cSceneObjectAnimation animation;
         animation.name = Name(desc.name);
@@ -293,7 +301,8 @@ private:
 
 }  // namespace
 
-bool BuildSceneFile(std::string_view text, const sSceneWriterOptions& options, sSceneFile& file, std::string& error) {
+bool BuildSceneFile(std::string_view text, const sSceneWriterOptions& options, sSceneFile& file,
+                    std::string& error) {
     sSceneDescription description;
     if (!ParseSceneDescription(text, description, error))
         return false;
@@ -316,7 +325,8 @@ std::vector<uint8_t> SceneFileToBytes(const sSceneFile& file) {
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
 }
 
-std::vector<uint8_t> BuildSceneFromText(std::string_view text, std::string* error, const std::string& textureFolder) {
+std::vector<uint8_t> BuildSceneFromText(std::string_view text, std::string* error,
+                                        const std::string& textureFolder) {
     sSceneWriterOptions options;
     options.textureFolder = textureFolder;
     sSceneFile file;

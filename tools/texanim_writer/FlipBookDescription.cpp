@@ -30,7 +30,8 @@ bool ImageSize(const std::string& path, float& width, float& height, std::string
     }
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     sDecodedImage image;
-    if (DecodeImageFile(bytes, path.c_str(), image) != IMAGE_DECODED || image.width == 0 || image.height == 0) {
+    if (DecodeImageFile(bytes, path.c_str(), image) != IMAGE_DECODED || image.width == 0 ||
+        image.height == 0) {
         error = "cannot read the image " + path;
         return false;
     }
@@ -89,8 +90,8 @@ bool ReadSequence(const cXmlNode& element, cFlipBookBuilder& builder, std::strin
 
 }  // namespace
 
-bool ReadFlipBookDescription(const cXmlNode& root, const std::string& textureFolder, cFlipBookBuilder& builder,
-                             std::string& error) {
+bool ReadFlipBookDescription(const cXmlNode& root, const std::string& textureFolder,
+                             cFlipBookBuilder& builder, std::string& error) {
     // Frames first, so that sequences may name any frame wherever they stand.
     for (const cXmlNode* child = root.GetFirstChild(); child; child = child->GetNext())
         if (child->GetName() == "frame" && !ReadFrame(*child, textureFolder, builder, error))

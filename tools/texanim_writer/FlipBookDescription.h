@@ -25,5 +25,5 @@ class cXmlNode;
 
 // Adds the description's frames and sequences to the builder. False with a
 // message in error (naming the element) on the first fault.
-bool ReadFlipBookDescription(const cXmlNode& root, const std::string& textureFolder, cFlipBookBuilder& builder,
-                             std::string& error);
+bool ReadFlipBookDescription(const cXmlNode& root, const std::string& textureFolder,
+                             cFlipBookBuilder& builder, std::string& error);

@@ -32,13 +32,18 @@ std::string FolderOf(const std::string& path) {
 
 int main(int argc, char** argv) {
     std::string input, output, textures;
-    const int code = TakeToolOptions(argc, argv, "texanim_writer", PrintUsage, [&](const std::string& option, const char* value) {
-        if (option == "--input") input = value;
-        else if (option == "--output") output = value;
-        else if (option == "--textures") textures = value;
-        else return false;
-        return true;
-    });
+    const int code = TakeToolOptions(argc, argv, "texanim_writer", PrintUsage,
+                                     [&](const std::string& option, const char* value) {
+                                         if (option == "--input")
+                                             input = value;
+                                         else if (option == "--output")
+                                             output = value;
+                                         else if (option == "--textures")
+                                             textures = value;
+                                         else
+                                             return false;
+                                         return true;
+                                     });
     if (code >= 0)
         return code;
     if (input.empty() || output.empty()) {

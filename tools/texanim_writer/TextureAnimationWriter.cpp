@@ -23,15 +23,16 @@ bool WriteTextureAnimation(const sTextureAnimationData& data, cStream& out) {
         return false;
     bool ok = WriteU16(out, kTextureAnimationVersion) && WriteU32(out, uint32_t(data.vertices.size()));
     for (const sTextureAnimationVertex& v : data.vertices)
-        ok = ok && WriteFloat(out, v.x) && WriteFloat(out, v.y) && WriteFloat(out, v.z) && WriteFloat(out, v.u) &&
-             WriteFloat(out, v.v);
+        ok = ok && WriteFloat(out, v.x) && WriteFloat(out, v.y) && WriteFloat(out, v.z) &&
+             WriteFloat(out, v.u) && WriteFloat(out, v.v);
     ok = ok && WriteU32(out, uint32_t(data.indices.size()));
     for (uint16_t index : data.indices)
         ok = ok && WriteU16(out, index);
     ok = ok && WriteU32(out, uint32_t(data.frames.size()));
     for (const sTextureAnimationFrame& frame : data.frames)
-        ok = ok && WriteU32(out, frame.unused[0]) && WriteU32(out, frame.unused[1]) && WriteU32(out, frame.firstIndex) &&
-             WriteU32(out, frame.indexCount) && WriteU32(out, frame.textureIndex) && WriteBox(out, frame.box);
+        ok = ok && WriteU32(out, frame.unused[0]) && WriteU32(out, frame.unused[1]) &&
+             WriteU32(out, frame.firstIndex) && WriteU32(out, frame.indexCount) &&
+             WriteU32(out, frame.textureIndex) && WriteBox(out, frame.box);
     ok = ok && WriteU32(out, uint32_t(data.sequences.size()));
     for (const auto& [name, sequence] : data.sequences) {
         ok = ok && WriteString(out, name) && WriteBool(out, sequence.loop) &&
@@ -69,7 +70,8 @@ int cFlipBookBuilder::AddQuadFrame(uint32_t textureIndex, float x, float y, floa
     return int(m_data.frames.size() - 1);
 }
 
-void cFlipBookBuilder::AddSequence(const std::string& name, bool loop, const std::vector<std::pair<int, float>>& entries) {
+void cFlipBookBuilder::AddSequence(const std::string& name, bool loop,
+                                   const std::vector<std::pair<int, float>>& entries) {
     sTextureAnimationSequence sequence;
     sequence.loop = loop;
     for (const auto& [frame, duration] : entries)

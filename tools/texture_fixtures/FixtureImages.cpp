@@ -138,8 +138,8 @@ std::string MakeJpeg(uint32_t width, uint32_t height, int components) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string MakeDds(uint32_t width, uint32_t height, const char* fourCC, const uint32_t masks[4], uint32_t bitCount,
-                    const std::vector<uint8_t>& texels) {
+std::string MakeDds(uint32_t width, uint32_t height, const char* fourCC, const uint32_t masks[4],
+                    uint32_t bitCount, const std::vector<uint8_t>& texels) {
     std::string out(128, '\0');
     std::memcpy(&out[0], "DDS ", 4);
     PutU32InText(out, 4, 124);
@@ -162,7 +162,9 @@ std::string MakeDds(uint32_t width, uint32_t height, const char* fourCC, const u
 
 namespace {
 
-tBytes ToBytes(const std::string& text) { return tBytes(text.begin(), text.end()); }
+tBytes ToBytes(const std::string& text) {
+    return tBytes(text.begin(), text.end());
+}
 
 tBytes Frame(const tBytes& first, const tBytes& second) {
     tBytes out;
@@ -175,9 +177,13 @@ tBytes Frame(const tBytes& first, const tBytes& second) {
 
 }  // namespace
 
-tBytes WriteJimg(const tBytes& colourJpeg, const tBytes& alphaJpeg) { return Frame(colourJpeg, alphaJpeg); }
+tBytes WriteJimg(const tBytes& colourJpeg, const tBytes& alphaJpeg) {
+    return Frame(colourJpeg, alphaJpeg);
+}
 
-tBytes WriteAimg(const tBytes& colourImage, const tBytes& alphaImage) { return Frame(colourImage, alphaImage); }
+tBytes WriteAimg(const tBytes& colourImage, const tBytes& alphaImage) {
+    return Frame(colourImage, alphaImage);
+}
 
 std::string MakeJimg(uint32_t width, uint32_t height) {
     const tBytes file = WriteJimg(ToBytes(MakeJpeg(width, height, 3)), ToBytes(MakeJpeg(width, height, 1)));

@@ -33,8 +33,8 @@ std::string MakeTga(uint32_t width, uint32_t height, bool alpha, bool topDown);
 // components 1 or 3; quality 100.
 std::string MakeJpeg(uint32_t width, uint32_t height, int components);
 // A DDS of the 128-byte header and top-level bytes as given.
-std::string MakeDds(uint32_t width, uint32_t height, const char* fourCC, const uint32_t masks[4], uint32_t bitCount,
-                    const std::vector<uint8_t>& texels);
+std::string MakeDds(uint32_t width, uint32_t height, const char* fourCC, const uint32_t masks[4],
+                    uint32_t bitCount, const std::vector<uint8_t>& texels);
 // JIMG: colour JPEG (3 components) and grey alpha JPEG of the same size.
 std::string MakeJimg(uint32_t width, uint32_t height);
 // AIMG: a colour PNG and a grey alpha PNG (alpha = green of the pattern).

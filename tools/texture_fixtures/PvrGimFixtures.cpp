@@ -6,8 +6,8 @@
 namespace {
 
 // Header, one-entry level table at 48, the level at 64.
-tBytes GimData(uint16_t format, uint16_t order, uint16_t width, uint16_t height, uint16_t bits, uint16_t rowAlign,
-               uint16_t heightAlign, const tBytes& level) {
+tBytes GimData(uint16_t format, uint16_t order, uint16_t width, uint16_t height, uint16_t bits,
+               uint16_t rowAlign, uint16_t heightAlign, const tBytes& level) {
     tBytes b;
     for (uint16_t v : {uint16_t(48), uint16_t(0), format, order, width, height, bits, rowAlign, heightAlign})
         PutU16(b, v);
@@ -40,7 +40,8 @@ tBytes GimBlock(uint16_t type, const tBytes& payload, bool leaf) {
 tBytes MakePvr(uint32_t flags, uint32_t width, uint32_t height, const tBytes& texels, uint32_t alphaMask,
                uint32_t headerSize) {
     tBytes b;
-    for (uint32_t v : {headerSize, height, width, 0u, flags, uint32_t(texels.size()), 0u, 0u, 0u, 0u, alphaMask})
+    for (uint32_t v :
+         {headerSize, height, width, 0u, flags, uint32_t(texels.size()), 0u, 0u, 0u, 0u, alphaMask})
         PutU32(b, v);
     // The tag and the surface count are the 8 bytes of the longer header.
     if (headerSize == 52) {
@@ -66,25 +67,37 @@ tBytes MakePatternPvr(uint32_t type, uint32_t width, uint32_t height, uint32_t h
     for (size_t i = 0; i < bgra.size(); i += 4) {
         const uint32_t b = bgra[i], g = bgra[i + 1], r = bgra[i + 2], a = bgra[i + 3];
         switch (type) {
-        case PVR_RGBA_4444: PutU16(texels, (r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | a >> 4); break;
-        case PVR_RGBA_5551: PutU16(texels, (r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | a >> 7); break;
-        case PVR_RGB_565: PutU16(texels, (r >> 3) << 11 | (g >> 2) << 5 | b >> 3); break;
-        case PVR_RGB_888: texels.insert(texels.end(), {uint8_t(r), uint8_t(g), uint8_t(b)}); break;
-        default: texels.insert(texels.end(), {uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)}); break;
+        case PVR_RGBA_4444:
+            PutU16(texels, (r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | a >> 4);
+            break;
+        case PVR_RGBA_5551:
+            PutU16(texels, (r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | a >> 7);
+            break;
+        case PVR_RGB_565:
+            PutU16(texels, (r >> 3) << 11 | (g >> 2) << 5 | b >> 3);
+            break;
+        case PVR_RGB_888:
+            texels.insert(texels.end(), {uint8_t(r), uint8_t(g), uint8_t(b)});
+            break;
+        default:
+            texels.insert(texels.end(), {uint8_t(r), uint8_t(g), uint8_t(b), uint8_t(a)});
+            break;
         }
     }
-    return MakePvr(type, width, height, texels, type == PVR_RGB_565 || type == PVR_RGB_888 ? 0 : 0xFF, headerSize);
+    return MakePvr(type, width, height, texels, type == PVR_RGB_565 || type == PVR_RGB_888 ? 0 : 0xFF,
+                   headerSize);
 }
 
 tBytes MakeGim(const sGimSpec& s) {
-    tBytes children = GimBlock(kGimBlockImage,
-                               GimData(s.format, s.order, s.width, s.height, s.bits, s.rowAlignment,
-                                       s.heightAlignment, s.level),
-                               true);
+    tBytes children = GimBlock(
+        kGimBlockImage,
+        GimData(s.format, s.order, s.width, s.height, s.bits, s.rowAlignment, s.heightAlignment, s.level),
+        true);
     if (s.palette) {
         const uint16_t bits = s.paletteFormat == GIM_RGBA_8888 ? 32 : 16;
-        const tBytes palette = GimBlock(
-            kGimBlockPalette, GimData(s.paletteFormat, 0, s.paletteCount, 1, bits, 16, 1, s.paletteLevel), true);
+        const tBytes palette =
+            GimBlock(kGimBlockPalette,
+                     GimData(s.paletteFormat, 0, s.paletteCount, 1, bits, 16, 1, s.paletteLevel), true);
         children.insert(children.end(), palette.begin(), palette.end());
     }
     tBytes b = {'M', 'I', 'G', '.', '0', '0', '.', '1', 'P', 'S', 'P', 0, 0, 0, 0, 0};

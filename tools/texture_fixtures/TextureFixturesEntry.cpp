@@ -25,7 +25,9 @@ size_t DxtBytes(uint32_t width, uint32_t height, uint32_t blockBytes) {
     return size_t((width + 3) / 4) * ((height + 3) / 4) * blockBytes;
 }
 
-std::string Text(const tBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const tBytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // PVRTC colour word: A opaque red, B opaque blue. The modulation mixes
 // them: 5/8 of B in every texel at 4 bpp, red and blue texels in turn at 2 bpp.
@@ -146,8 +148,10 @@ int main(int argc, char** argv) {
         {"pattern_rgb565.pvr", Text(MakePatternPvr(PVR_RGB_565, 5, 3))},
         {"pattern_rgb888.pvr", Text(MakePatternPvr(PVR_RGB_888, 5, 3))},
         {"pattern_short_header.pvr", Text(MakePatternPvr(PVR_RGBA_8888, 5, 3, 44))},
-        {"red_blue_pvrtc2.pvr", Text(MakePvr(PVR_PVRTC_2, 16, 8, UniformPvrtc(true, 16, 8, kMixed, kRedBlue), 0xFF))},
-        {"red_blue_pvrtc4.pvr", Text(MakePvr(PVR_PVRTC_4, 16, 8, UniformPvrtc(false, 16, 8, kMixed, kRedBlue), 0xFF))},
+        {"red_blue_pvrtc2.pvr",
+         Text(MakePvr(PVR_PVRTC_2, 16, 8, UniformPvrtc(true, 16, 8, kMixed, kRedBlue), 0xFF))},
+        {"red_blue_pvrtc4.pvr",
+         Text(MakePvr(PVR_PVRTC_4, 16, 8, UniformPvrtc(false, 16, 8, kMixed, kRedBlue), 0xFF))},
         {"pattern_linear.gim", Text(MakeGim(LinearPattern()))},
         {"ramp_index8.gim", Text(MakeGim(Paletted8(false)))},
         {"ramp_index8_swizzled.gim", Text(MakeGim(Paletted8(true)))},

@@ -20,7 +20,9 @@ void PutU32(std::vector<uint8_t>& out, uint32_t value) {
         out.push_back(uint8_t(value >> shift));
 }
 
-void PutTag(std::vector<uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void PutTag(std::vector<uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 bool WriteAll(cStream& out, const void* bytes, size_t size) {
     return size <= UINT32_MAX && out.Write(bytes, uint32_t(size)) == size;
@@ -29,7 +31,8 @@ bool WriteAll(cStream& out, const void* bytes, size_t size) {
 bool WritePages(cStream& out, ogg_stream_state& stream, bool flush) {
     ogg_page page;
     while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
-        if (!WriteAll(out, page.header, size_t(page.header_len)) || !WriteAll(out, page.body, size_t(page.body_len)))
+        if (!WriteAll(out, page.header, size_t(page.header_len)) ||
+            !WriteAll(out, page.body, size_t(page.body_len)))
             return false;
     }
     return true;
@@ -37,7 +40,8 @@ bool WritePages(cStream& out, ogg_stream_state& stream, bool flush) {
 
 }  // namespace
 
-bool WriteWav(cStream& out, const std::vector<int16_t>& samples, uint16_t channels, uint32_t rate, uint16_t bits) {
+bool WriteWav(cStream& out, const std::vector<int16_t>& samples, uint16_t channels, uint32_t rate,
+              uint16_t bits) {
     if (channels == 0 || rate == 0 || (bits != 8 && bits != 16))
         return false;
     const uint64_t dataSize = uint64_t(samples.size()) * (bits / 8);

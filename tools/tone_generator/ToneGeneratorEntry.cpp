@@ -43,28 +43,44 @@ int main(int argc, char** argv) {
     std::string output, format, jingle, shape = "sine";
     unsigned bits = 16, channels = 1;
     float quality = 0.4f;
-    const int code = TakeToolOptions(argc, argv, "tone_generator", PrintUsage, [&](const std::string& option, const char* value) {
-        bool ok = true;
-        if (option == "--shape") shape = value;
-        else if (option == "--frequency") ok = ParseWholeNumber(value, tone.frequency) && tone.frequency >= 0;
-        else if (option == "--duration") ok = ParseWholeNumber(value, tone.seconds) && tone.seconds > 0 && tone.seconds <= 3600;
-        else if (option == "--jingle") jingle = value;
-        else if (option == "--rate") ok = ParseWholeNumber(value, tone.rate) && tone.rate >= 1000 && tone.rate <= 192000;
-        else if (option == "--channels") ok = ParseWholeNumber(value, channels) && (channels == 1 || channels == 2);
-        else if (option == "--bits") ok = ParseWholeNumber(value, bits) && (bits == 8 || bits == 16);
-        else if (option == "--volume") ok = ParseWholeNumber(value, tone.volume) && tone.volume >= 0 && tone.volume <= 1;
-        else if (option == "--quality") ok = ParseWholeNumber(value, quality) && quality >= -0.1f && quality <= 1.0f;
-        else if (option == "--format") format = value;
-        else if (option == "--output") output = value;
-        else ok = false;
-        return ok;
-    });
+    const int code = TakeToolOptions(
+        argc, argv, "tone_generator", PrintUsage, [&](const std::string& option, const char* value) {
+            bool ok = true;
+            if (option == "--shape")
+                shape = value;
+            else if (option == "--frequency")
+                ok = ParseWholeNumber(value, tone.frequency) && tone.frequency >= 0;
+            else if (option == "--duration")
+                ok = ParseWholeNumber(value, tone.seconds) && tone.seconds > 0 && tone.seconds <= 3600;
+            else if (option == "--jingle")
+                jingle = value;
+            else if (option == "--rate")
+                ok = ParseWholeNumber(value, tone.rate) && tone.rate >= 1000 && tone.rate <= 192000;
+            else if (option == "--channels")
+                ok = ParseWholeNumber(value, channels) && (channels == 1 || channels == 2);
+            else if (option == "--bits")
+                ok = ParseWholeNumber(value, bits) && (bits == 8 || bits == 16);
+            else if (option == "--volume")
+                ok = ParseWholeNumber(value, tone.volume) && tone.volume >= 0 && tone.volume <= 1;
+            else if (option == "--quality")
+                ok = ParseWholeNumber(value, quality) && quality >= -0.1f && quality <= 1.0f;
+            else if (option == "--format")
+                format = value;
+            else if (option == "--output")
+                output = value;
+            else
+                ok = false;
+            return ok;
+        });
     if (code >= 0)
         return code;
     tone.channels = static_cast<uint16_t>(channels);
-    if (shape == "sine") tone.shape = WAVE_SINE;
-    else if (shape == "square") tone.shape = WAVE_SQUARE;
-    else if (shape == "noise") tone.shape = WAVE_NOISE;
+    if (shape == "sine")
+        tone.shape = WAVE_SINE;
+    else if (shape == "square")
+        tone.shape = WAVE_SQUARE;
+    else if (shape == "noise")
+        tone.shape = WAVE_NOISE;
     else {
         std::fprintf(stderr, "tone_generator: unknown shape %s\n", shape.c_str());
         return 2;
@@ -93,8 +109,9 @@ int main(int argc, char** argv) {
     }
 
     cMemoryStream encoded;
-    const bool written = format == "ogg" ? WriteOggVorbis(encoded, samples, tone.channels, tone.rate, quality)
-                                         : WriteWav(encoded, samples, tone.channels, tone.rate, uint16_t(bits));
+    const bool written = format == "ogg"
+                             ? WriteOggVorbis(encoded, samples, tone.channels, tone.rate, quality)
+                             : WriteWav(encoded, samples, tone.channels, tone.rate, uint16_t(bits));
     if (!written) {
         std::fprintf(stderr, "tone_generator: could not encode %s\n", output.c_str());
         return 1;

@@ -40,9 +40,15 @@ void AppendNote(std::vector<int16_t>& out, const sToneSettings& tone, double fre
         double value = 0.0;
         if (frequency > 0.0 || tone.shape == WAVE_NOISE) {
             switch (tone.shape) {
-            case WAVE_SINE: value = std::sin(2.0 * std::numbers::pi * frequency * t); break;
-            case WAVE_SQUARE: value = std::fmod(frequency * t, 1.0) < 0.5 ? 1.0 : -1.0; break;
-            case WAVE_NOISE: value = noise.Next(); break;
+            case WAVE_SINE:
+                value = std::sin(2.0 * std::numbers::pi * frequency * t);
+                break;
+            case WAVE_SQUARE:
+                value = std::fmod(frequency * t, 1.0) < 0.5 ? 1.0 : -1.0;
+                break;
+            case WAVE_NOISE:
+                value = noise.Next();
+                break;
             }
         }
         const double envelope = std::min({1.0, double(i) / edge, double(frames - 1 - i) / edge});
@@ -113,8 +119,8 @@ bool ParseJingle(const std::string& text, std::vector<sToneNote>& notes) {
         sToneNote note;
         if (colon == std::string::npos || !ParseNoteFrequency(item.substr(0, colon), note.frequency))
             return notes.clear(), false;
-        if (!ParseWholeNumber(std::string_view(item).substr(colon + 1), note.seconds) || !(note.seconds > 0.0) ||
-            note.seconds > 3600.0)
+        if (!ParseWholeNumber(std::string_view(item).substr(colon + 1), note.seconds) ||
+            !(note.seconds > 0.0) || note.seconds > 3600.0)
             return notes.clear(), false;
         notes.push_back(note);
         start = comma + 1;

@@ -72,7 +72,8 @@ TEST(ApplicationClock, FrameTimesFollowTheCapAndTheClockDirection) {
         {"exactly a tenth is the cap", {7.0, 7.1, 7.11}, {0.0f, 0.1f, float(7.11 - 7.1)}},
         // What lies beyond the cap is dropped with the carry of earlier
         // frames: the next frame measures from the long frame's end alone.
-        {"long frame drops its rest", {7.0, 7.016, 7.3, 7.31},
+        {"long frame drops its rest",
+         {7.0, 7.016, 7.3, 7.31},
          {0.0f, float(7.016 - 7.0), 0.1f, float(7.31 - 7.3)}},
         // The clock going back passes 0 and keeps the old time, so the next
         // frame measures from 7.0 and not from 6.0.
@@ -143,7 +144,10 @@ TEST(ApplicationFrame, UpdateThenRenderAndAFalseUpdateStillRenders) {
 }
 
 TEST(ApplicationFrame, IdleRendersOnlyWhenReady) {
-    struct Case { bool ready; std::vector<std::string> expected; };
+    struct Case {
+        bool ready;
+        std::vector<std::string> expected;
+    };
     const Case kCases[] = {
         {true, {"Idle", "Render"}},
         {false, {"Idle"}},
@@ -173,7 +177,8 @@ TEST(ApplicationActivation, HandlersAreListedOnceAndRemovedByEquality) {
     std::vector<int> told;
     int a = 0, b = 0;
     app.AddListener(cAppHandler(&a, 1, [&](int v) { told.push_back(10 + v); }));
-    app.AddListener(cAppHandler(&a, 1, [&](int v) { told.push_back(90 + v); }));  // same target, same operation
+    app.AddListener(
+        cAppHandler(&a, 1, [&](int v) { told.push_back(90 + v); }));  // same target, same operation
     app.AddListener(cAppHandler(&a, 2, [&](int v) { told.push_back(20 + v); }));
     app.AddListener(cAppHandler(&b, 1, [&](int v) { told.push_back(30 + v); }));
     EXPECT_EQ(app.GetListenerCount(), 3u);

@@ -31,11 +31,9 @@ TEST(BuildInfoTest, EditionBitsChooseTheProductId) {
     // In order: each Set overwrites both flags, so a case after "3" catches a
     // flag that is only ever set.
     const Case kCases[] = {
-        {1, true, false, "Quenwick_Ossivane_VX"},
-        {2, false, true, "Quenwick_Ossivane_survey"},
+        {1, true, false, "Quenwick_Ossivane_VX"},     {2, false, true, "Quenwick_Ossivane_survey"},
         {3, true, true, "Quenwick_Ossivane_VX"},  // the richer edition wins
-        {2, false, true, "Quenwick_Ossivane_survey"},
-        {0, false, false, "Quenwick_Ossivane"},
+        {2, false, true, "Quenwick_Ossivane_survey"}, {0, false, false, "Quenwick_Ossivane"},
         {4, false, false, "Quenwick_Ossivane"},  // no meaning beyond bit 1
         {-1, true, true, "Quenwick_Ossivane_VX"},
     };
@@ -54,8 +52,8 @@ TEST(BuildInfoTest, DesktopBuild) {
     EXPECT_EQ(info->GetPlatform(), 5);
     EXPECT_FALSE(info->IsMac());
     EXPECT_TRUE(info->IsNotIphone());
-    EXPECT_EQ(info->GetGameRect(), (sIntRect {0, 0, 1024, 768}));
-    EXPECT_EQ(info->GetScreenRect(), (sIntRect {0, 0, 1024, 768}));
+    EXPECT_EQ(info->GetGameRect(), (sIntRect{0, 0, 1024, 768}));
+    EXPECT_EQ(info->GetScreenRect(), (sIntRect{0, 0, 1024, 768}));
     EXPECT_EQ(info->GetDataFolder(), "../data");
     EXPECT_EQ(info->GetBuildFolder(), "../build");
     EXPECT_EQ(info->GetFilePrefix(), "");
@@ -86,8 +84,8 @@ TEST(BuildInfoTest, PlatformTable) {
         EXPECT_EQ(info.GetPlatform(), c.platform);
         EXPECT_EQ(info.IsMac(), c.mac) << c.platform;
         EXPECT_EQ(info.IsNotIphone(), c.notIphone) << c.platform;
-        EXPECT_EQ(info.GetGameRect(), (sIntRect {0, 0, c.width, c.height})) << c.platform;
-        EXPECT_EQ(info.GetScreenRect(), (sIntRect {0, 0, c.width, c.height})) << c.platform;
+        EXPECT_EQ(info.GetGameRect(), (sIntRect{0, 0, c.width, c.height})) << c.platform;
+        EXPECT_EQ(info.GetScreenRect(), (sIntRect{0, 0, c.width, c.height})) << c.platform;
         EXPECT_EQ(info.GetDataFolder(), c.dataFolder) << c.platform;
         EXPECT_EQ(info.GetBuildFolder(), "../build") << c.platform;
         EXPECT_EQ(info.GetFilePrefix(), c.prefix) << c.platform;
@@ -121,12 +119,13 @@ TEST(BuildInfoTest, ViewRectIsTheScreenCentredWithYUp) {
         {{0, 0, 0, 0}, {0, 0, 0, 0}},
     };
     for (const Case& c : kCases)
-        EXPECT_EQ(cBuildInfo::ViewRectForScreen(c.screen), c.view) << c.screen.right << "x" << c.screen.bottom;
+        EXPECT_EQ(cBuildInfo::ViewRectForScreen(c.screen), c.view)
+            << c.screen.right << "x" << c.screen.bottom;
 
     cBuildInfo info;
-    EXPECT_EQ(info.GetViewRect(), sIntRect {});
+    EXPECT_EQ(info.GetViewRect(), sIntRect{});
     info.SetViewRect(cBuildInfo::ViewRectForScreen(info.GetScreenRect()));
-    EXPECT_EQ(info.GetViewRect(), (sIntRect {-512, 384, 512, -384}));
+    EXPECT_EQ(info.GetViewRect(), (sIntRect{-512, 384, 512, -384}));
 }
 
 namespace {
@@ -181,7 +180,7 @@ TEST(BuildInfoTest, EachChapterIsFinishedByItsOwnProfileVariable) {
         {"", "true", CHAPTER_MAIN, false},
         {"True", "TRUE", CHAPTER_MAIN, false},  // exactly "true"
         {"1", "1", CHAPTER_BONUS, false},
-        {"true", "true", 0, false},             // no such chapter
+        {"true", "true", 0, false},  // no such chapter
         {"true", "true", 3, false},
     };
     for (const Case& c : kCases) {

@@ -58,7 +58,9 @@ TEST(CrashHandlerSetupTest, ReportsGoToTheLogFolderOfTheSettings) {
     }
     pid_t pid = ::fork();
     if (pid == 0) {
-        struct rlimit noCore {0, 0};
+        struct rlimit noCore {
+            0, 0
+        };
         ::setrlimit(RLIMIT_CORE, &noCore);
         ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
         if (!SetupCrashHandler(config, logFile))
@@ -84,5 +86,6 @@ TEST(CrashHandlerSetupTest, ReportsGoToTheLogFolderOfTheSettings) {
         logText.assign(buffer, n);
         std::fclose(log);
     }
-    EXPECT_NE(logText.find("Crash: SIGSEGV; report: " + folder + "/crash_log_"), std::string::npos) << logText;
+    EXPECT_NE(logText.find("Crash: SIGSEGV; report: " + folder + "/crash_log_"), std::string::npos)
+        << logText;
 }

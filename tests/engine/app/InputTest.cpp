@@ -53,14 +53,24 @@ protected:
 }  // namespace
 
 TEST_F(InputFixture, KeysAreNamedByTheirDirectInputCode) {
-    struct sCase { const char* name; int scancode; int code; };
+    struct sCase {
+        const char* name;
+        int scancode;
+        int code;
+    };
     const sCase kCases[] = {
-        {"Escape", kScanEscape, 1},      {"Backspace", kScanBackspace, 14},
-        {"Enter", kScanReturn, 28},      {"A", kScanA, 30},
-        {"V", kScanV, 47},               {"F1", kScanF1, 59},
-        {"Up", kScanUp, 200},            {"Left", kScanLeft, 203},
-        {"Right", kScanRight, 205},      {"Down", kScanDown, 208},
-        {"Right Ctrl", kScanRightCtrl, 157}, {"Keypad Enter", kScanKeypadEnter, 156},
+        {"Escape", kScanEscape, 1},
+        {"Backspace", kScanBackspace, 14},
+        {"Enter", kScanReturn, 28},
+        {"A", kScanA, 30},
+        {"V", kScanV, 47},
+        {"F1", kScanF1, 59},
+        {"Up", kScanUp, 200},
+        {"Left", kScanLeft, 203},
+        {"Right", kScanRight, 205},
+        {"Down", kScanDown, 208},
+        {"Right Ctrl", kScanRightCtrl, 157},
+        {"Keypad Enter", kScanKeypadEnter, 156},
     };
     for (const sCase& c : kCases) {
         m_input.OnKey(c.scancode, true);
@@ -76,16 +86,16 @@ TEST_F(InputFixture, KeysAreNamedByTheirDirectInputCode) {
 }
 
 TEST_F(InputFixture, EitherSideGivesTheCombinedKey) {
-    struct sCase { const char* name; int scancode; int combined; };
+    struct sCase {
+        const char* name;
+        int scancode;
+        int combined;
+    };
     const sCase kCases[] = {
-        {"Enter", kScanReturn, kInputCodeEnter},
-        {"Keypad Enter", kScanKeypadEnter, kInputCodeEnter},
-        {"Left Alt", kScanLeftAlt, kInputCodeAlt},
-        {"Right Alt", kScanRightAlt, kInputCodeAlt},
-        {"Left Ctrl", kScanLeftCtrl, kInputCodeCtrl},
-        {"Right Ctrl", kScanRightCtrl, kInputCodeCtrl},
-        {"Left Shift", kScanLeftShift, kInputCodeShift},
-        {"Right Shift", kScanRightShift, kInputCodeShift},
+        {"Enter", kScanReturn, kInputCodeEnter},         {"Keypad Enter", kScanKeypadEnter, kInputCodeEnter},
+        {"Left Alt", kScanLeftAlt, kInputCodeAlt},       {"Right Alt", kScanRightAlt, kInputCodeAlt},
+        {"Left Ctrl", kScanLeftCtrl, kInputCodeCtrl},    {"Right Ctrl", kScanRightCtrl, kInputCodeCtrl},
+        {"Left Shift", kScanLeftShift, kInputCodeShift}, {"Right Shift", kScanRightShift, kInputCodeShift},
     };
     const int kCombined[] = {kInputCodeEnter, kInputCodeAlt, kInputCodeCtrl, kInputCodeShift};
     for (const sCase& c : kCases) {
@@ -115,14 +125,20 @@ TEST_F(InputFixture, AnyKeyCountsKeysOutsideTheCombinedOnes) {
 
 TEST_F(InputFixture, KeyEdgesFollowTheSnapshots) {
     constexpr int kCodeA = 30;
-    struct sStep { bool press; bool release; bool down; bool wentDown; bool wentUp; };
+    struct sStep {
+        bool press;
+        bool release;
+        bool down;
+        bool wentDown;
+        bool wentUp;
+    };
     const sStep kSteps[] = {
-        {true, false, true, true, false},    // pressed
-        {false, false, true, false, false},  // held
-        {false, true, false, false, true},   // released
-        {false, false, false, false, false}, // still up
-        {true, true, true, true, false},     // tapped between two frames
-        {false, false, false, false, true},  // and up in the frame after
+        {true, false, true, true, false},     // pressed
+        {false, false, true, false, false},   // held
+        {false, true, false, false, true},    // released
+        {false, false, false, false, false},  // still up
+        {true, true, true, true, false},      // tapped between two frames
+        {false, false, false, false, true},   // and up in the frame after
     };
     int frame = 0;
     for (const sStep& s : kSteps) {
@@ -139,7 +155,11 @@ TEST_F(InputFixture, KeyEdgesFollowTheSnapshots) {
 }
 
 TEST_F(InputFixture, MouseButtonsHaveTheirCodesAndEdges) {
-    struct sCase { const char* name; eMouseButton button; int code; };
+    struct sCase {
+        const char* name;
+        eMouseButton button;
+        int code;
+    };
     const sCase kCases[] = {
         {"left", kButtonLeft, 512},
         {"right", kButtonRight, 513},
@@ -172,7 +192,11 @@ TEST_F(InputFixture, AClickBetweenTwoFramesIsDownThenUp) {
 }
 
 TEST_F(InputFixture, ADoubleClickCodeStaysUntilTheNextDoubleClick) {
-    struct sCase { const char* name; int handlerIndex; int code; };
+    struct sCase {
+        const char* name;
+        int handlerIndex;
+        int code;
+    };
     const sCase kCases[] = {
         {"left", kDoubleClickLeft, 512},
         {"middle", kDoubleClickMiddle, 514},

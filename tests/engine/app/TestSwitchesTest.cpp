@@ -44,10 +44,20 @@ TEST(TestSwitchesTest, CommandLines) {
         {{"-location", "location_2_3", "note"}, TEST_SWITCH_LOCATION, "location_2_3", "note", {}, false, ""},
         // The third word is stored even when it is "-inv"; each item is added once.
         {{"-location", "location_1_1", "-inv", "key", "rope"},
-         TEST_SWITCH_LOCATION, "location_1_1", "-inv", {"key", "rope"}, false, ""},
+         TEST_SWITCH_LOCATION,
+         "location_1_1",
+         "-inv",
+         {"key", "rope"},
+         false,
+         ""},
         // Items are the words after the first "-inv" that hold no '-'.
         {{"-location", "location_1_1", "note", "-inv", "key", "-x", "old-map", "rope", "-inv", "lamp"},
-         TEST_SWITCH_LOCATION, "location_1_1", "note", {"key", "rope", "lamp"}, false, ""},
+         TEST_SWITCH_LOCATION,
+         "location_1_1",
+         "note",
+         {"key", "rope", "lamp"},
+         false,
+         ""},
         {{"-location", "location_1_1", "-inv"}, TEST_SWITCH_LOCATION, "location_1_1", "-inv", {}, false, ""},
         {{"-location", "location_1_1", "key"}, TEST_SWITCH_LOCATION, "location_1_1", "key", {}, false, ""},
         // "vx_" names of more than three characters start the bonus chapter.

@@ -145,7 +145,10 @@ TEST_F(Win32ApplicationTest, FramesRunUpdateThenRenderUntilTheGameQuits) {
 }
 
 TEST_F(Win32ApplicationTest, InactiveLoopIdlesRendersWhenReadyAndWaits) {
-    struct Case { bool ready; std::vector<std::string> expected; };
+    struct Case {
+        bool ready;
+        std::vector<std::string> expected;
+    };
     const Case kCases[] = {
         {true, {"Idle", "Render", "wait", "Idle", "Render", "wait"}},
         {false, {"Idle", "wait", "Idle", "wait"}},
@@ -220,7 +223,10 @@ TEST_F(Win32ApplicationTest, CloseEndsTheLoopUnlessAHandlerTakesIt) {
         app.SetCloseHandler(cAppHandler(&closes, 1, [&](int) { ++closes; }));
         PushWindowEvent(app, SDL_WINDOWEVENT_CLOSE);
         app.onWait = {[&] { PushWindowEvent(app, SDL_WINDOWEVENT_CLOSE); },
-                      [&] { app.SetCloseHandler(cAppHandler()); PushWindowEvent(app, SDL_WINDOWEVENT_CLOSE); }};
+                      [&] {
+                          app.SetCloseHandler(cAppHandler());
+                          PushWindowEvent(app, SDL_WINDOWEVENT_CLOSE);
+                      }};
         app.Run(&listener);
         EXPECT_EQ(closes, 2);
         EXPECT_FALSE(app.IsQuitting());  // the handler did not quit; the plain close ended the loop
@@ -235,11 +241,15 @@ TEST_F(Win32ApplicationTest, DoubleClicksBecomeTheirInputCodes) {
     app.SetDoubleClickHandler(2, cAppHandler(&handlerIndex, 1, [&](int index) { handlerIndex = index; }));
     // The code of the last double click stays until the next one: a press
     // that is no double click leaves the one before in place.
-    struct Case { uint8_t button; uint8_t clicks; int expected; };
+    struct Case {
+        uint8_t button;
+        uint8_t clicks;
+        int expected;
+    };
     const Case kCases[] = {
-        {SDL_BUTTON_LEFT, 1, 0},      {SDL_BUTTON_LEFT, 2, 512},  {SDL_BUTTON_RIGHT, 2, 513},
-        {SDL_BUTTON_MIDDLE, 2, 514},  {SDL_BUTTON_LEFT, 1, 514},  {SDL_BUTTON_LEFT, 3, 514},
-        {SDL_BUTTON_LEFT, 4, 512},    {SDL_BUTTON_X1, 2, 512},    {SDL_BUTTON_RIGHT, 2, 513},
+        {SDL_BUTTON_LEFT, 1, 0},     {SDL_BUTTON_LEFT, 2, 512}, {SDL_BUTTON_RIGHT, 2, 513},
+        {SDL_BUTTON_MIDDLE, 2, 514}, {SDL_BUTTON_LEFT, 1, 514}, {SDL_BUTTON_LEFT, 3, 514},
+        {SDL_BUTTON_LEFT, 4, 512},   {SDL_BUTTON_X1, 2, 512},   {SDL_BUTTON_RIGHT, 2, 513},
     };
     for (const auto& c : kCases) {
         PushButton(app, c.button, c.clicks);
@@ -292,7 +302,13 @@ TEST_F(Win32ApplicationTest, KeysAndTypedTextReachTheInput) {
 TEST_F(Win32ApplicationTest, PointerIsClampedInFullScreenAndScaledByTheSpeed) {
     cWin32Application app;  // no window: the mode is only stored
     app.SetActive(true);
-    struct Step { bool fullscreen; float speed; int x, y; sIntPoint expected; const char* name; };
+    struct Step {
+        bool fullscreen;
+        float speed;
+        int x, y;
+        sIntPoint expected;
+        const char* name;
+    };
     const Step kSteps[] = {
         {true, 1.0f, 50, 20, {100, 50}, "above left of the picture"},
         {true, 1.0f, 950, 700, {900, 650}, "below right: the far edge is inside"},
@@ -318,7 +334,11 @@ TEST_F(Win32ApplicationTest, PointerIsClampedInFullScreenAndScaledByTheSpeed) {
 }
 
 TEST_F(Win32ApplicationTest, TheWindowOpensAtTheClientSizePassedIn) {
-    struct Case { int width; int height; bool opens; };
+    struct Case {
+        int width;
+        int height;
+        bool opens;
+    };
     const Case kCases[] = {
         {800, 600, true},
         {320, 240, true},
@@ -331,7 +351,8 @@ TEST_F(Win32ApplicationTest, TheWindowOpensAtTheClientSizePassedIn) {
         params.clientHeight = c.height;
         cLogCapture log;
         cWin32Application app;
-        ASSERT_EQ(app.CreateAppWindow(params, "AppTest", "Loading..."), c.opens) << c.width << " x " << c.height;
+        ASSERT_EQ(app.CreateAppWindow(params, "AppTest", "Loading..."), c.opens)
+            << c.width << " x " << c.height;
         if (!c.opens) {
             EXPECT_EQ(app.GetWindow(), nullptr);
             EXPECT_EQ(log.ErrorCount(), 1);

@@ -40,19 +40,30 @@ TEST_F(BinaryEncodingTest, WritersStoreLittleEndianOrSwapped) {
     };
     const Case kCases[] = {
         {"u32 1", [](cStream& s) { WriteU32(s, 1); }, {1, 0, 0, 0}, {0, 0, 0, 1}},
-        {"u32", [](cStream& s) { WriteU32(s, 0x12345678); }, {0x78, 0x56, 0x34, 0x12}, {0x12, 0x34, 0x56, 0x78}},
+        {"u32",
+         [](cStream& s) { WriteU32(s, 0x12345678); },
+         {0x78, 0x56, 0x34, 0x12},
+         {0x12, 0x34, 0x56, 0x78}},
         {"float 1", [](cStream& s) { WriteFloat(s, 1.0f); }, {0, 0, 0x80, 0x3F}, {0x3F, 0x80, 0, 0}},
         {"float -2.5", [](cStream& s) { WriteFloat(s, -2.5f); }, {0, 0, 0x20, 0xC0}, {0xC0, 0x20, 0, 0}},
         {"bool true", [](cStream& s) { WriteBool(s, true); }, {1}, {1}},
         {"bool false", [](cStream& s) { WriteBool(s, false); }, {0}, {0}},
         {"empty text", [](cStream& s) { WriteString(s, ""); }, {0, 0, 0, 0}, {0, 0, 0, 0}},
-        {"text bytes never swap", [](cStream& s) { WriteString(s, "ab\xC3\xA9"); },
-         {4, 0, 0, 0, 'a', 'b', 0xC3, 0xA9}, {0, 0, 0, 4, 'a', 'b', 0xC3, 0xA9}},
-        {"wide text", [](cStream& s) { WriteWideString(s, u"A\u00E9\u20AC"); },
-         {3, 0, 0, 0, 0x41, 0, 0xE9, 0, 0xAC, 0x20}, {0, 0, 0, 3, 0, 0x41, 0, 0xE9, 0x20, 0xAC}},
+        {"text bytes never swap",
+         [](cStream& s) { WriteString(s, "ab\xC3\xA9"); },
+         {4, 0, 0, 0, 'a', 'b', 0xC3, 0xA9},
+         {0, 0, 0, 4, 'a', 'b', 0xC3, 0xA9}},
+        {"wide text",
+         [](cStream& s) { WriteWideString(s, u"A\u00E9\u20AC"); },
+         {3, 0, 0, 0, 0x41, 0, 0xE9, 0, 0xAC, 0x20},
+         {0, 0, 0, 3, 0, 0x41, 0, 0xE9, 0x20, 0xAC}},
         {"empty wide text", [](cStream& s) { WriteWideString(s, u""); }, {0, 0, 0, 0}, {0, 0, 0, 0}},
-        {"text table", [](cStream& s) { WriteStringTable(s, {"a", ""}); },
-         {2, 0, 0, 0, 1, 0, 0, 0, 'a', 0, 0, 0, 0}, {0, 0, 0, 2, 0, 0, 0, 1, 'a', 0, 0, 0, 0}},
+        {"text table",
+         [](cStream& s) {
+             WriteStringTable(s, {"a", ""});
+         },
+         {2, 0, 0, 0, 1, 0, 0, 0, 'a', 0, 0, 0, 0},
+         {0, 0, 0, 2, 0, 0, 0, 1, 'a', 0, 0, 0, 0}},
         {"empty table", [](cStream& s) { WriteStringTable(s, {}); }, {0, 0, 0, 0}, {0, 0, 0, 0}},
     };
     for (const auto& c : kCases) {
@@ -107,7 +118,11 @@ TEST_F(BinaryEncodingTest, ReadersNeverSwap) {
 
 TEST_F(BinaryEncodingTest, HostileLengthsAndShortStreamsAreRefused) {
     enum Kind { kText, kWide, kTable, kU32, kFloat, kBool };
-    struct Case { const char* name; Kind kind; Bytes bytes; };
+    struct Case {
+        const char* name;
+        Kind kind;
+        Bytes bytes;
+    };
     const Case kCases[] = {
         {"text length 0x7FFFFFFF", kText, {0xFF, 0xFF, 0xFF, 0x7F, 1, 2, 3, 4, 5, 6}},
         {"text length 0xFFFFFFFF", kText, {0xFF, 0xFF, 0xFF, 0xFF, 1, 2}},
@@ -133,12 +148,24 @@ TEST_F(BinaryEncodingTest, HostileLengthsAndShortStreamsAreRefused) {
         bool b = true;
         bool ok = true;
         switch (c.kind) {
-        case kText: ok = ReadPackString(stream, text); break;
-        case kWide: ok = ReadWideString(stream, wide); break;
-        case kTable: ok = ReadStringTable(stream, table); break;
-        case kU32: ok = ReadU32(stream, u); break;
-        case kFloat: ok = ReadFloat(stream, f); break;
-        case kBool: ok = ReadBool(stream, b); break;
+        case kText:
+            ok = ReadPackString(stream, text);
+            break;
+        case kWide:
+            ok = ReadWideString(stream, wide);
+            break;
+        case kTable:
+            ok = ReadStringTable(stream, table);
+            break;
+        case kU32:
+            ok = ReadU32(stream, u);
+            break;
+        case kFloat:
+            ok = ReadFloat(stream, f);
+            break;
+        case kBool:
+            ok = ReadBool(stream, b);
+            break;
         }
         EXPECT_FALSE(ok) << c.name;
         switch (c.kind) {
@@ -154,15 +181,25 @@ TEST_F(BinaryEncodingTest, HostileLengthsAndShortStreamsAreRefused) {
             EXPECT_TRUE(table.empty()) << c.name;
             EXPECT_LT(table.capacity(), 64u) << c.name << ": allocated for a count it refused";
             break;
-        case kU32: EXPECT_EQ(u, 0u) << c.name; break;
-        case kFloat: EXPECT_EQ(f, 0.0f) << c.name; break;
-        case kBool: EXPECT_FALSE(b) << c.name; break;
+        case kU32:
+            EXPECT_EQ(u, 0u) << c.name;
+            break;
+        case kFloat:
+            EXPECT_EQ(f, 0.0f) << c.name;
+            break;
+        case kBool:
+            EXPECT_FALSE(b) << c.name;
+            break;
         }
     }
 }
 
 TEST_F(BinaryEncodingTest, Adler32MatchesTheZlibChecksum) {
-    struct Case { const char* name; Bytes bytes; uint32_t expected; };
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        uint32_t expected;
+    };
     Bytes pattern(100003);
     for (size_t i = 0; i < pattern.size(); ++i)
         pattern[i] = static_cast<uint8_t>(i * 7 % 256);

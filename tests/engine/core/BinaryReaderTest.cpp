@@ -10,13 +10,13 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 TEST(BinaryReader, ReadsLittleEndianUnalignedValues) {
-    const Bytes bytes = {0xAB,                     // u8
-                         0x34, 0x12,               // u16
-                         0x78, 0x56, 0x34, 0x12,   // u32 (unaligned)
-                         0xFE, 0xFF, 0xFF, 0xFF,   // i32 -2
-                         0x00, 0x00, 0x80, 0x3F,   // float 1
-                         0x02,                     // bool: any non-zero is true
-                         'h', 'i', 0x00, 0x20};
+    const Bytes bytes = {0xAB,                    // u8
+                         0x34, 0x12,              // u16
+                         0x78, 0x56, 0x34, 0x12,  // u32 (unaligned)
+                         0xFE, 0xFF, 0xFF, 0xFF,  // i32 -2
+                         0x00, 0x00, 0x80, 0x3F,  // float 1
+                         0x02,                    // bool: any non-zero is true
+                         'h',  'i',  0x00, 0x20};
     cBinaryReader in(bytes, "values");
     uint8_t u8 = 0;
     uint16_t u16 = 0;
@@ -25,8 +25,8 @@ TEST(BinaryReader, ReadsLittleEndianUnalignedValues) {
     float f = 0;
     bool b = false;
     uint8_t raw[4] = {};
-    ASSERT_TRUE(in.ReadU8(u8) && in.ReadU16(u16) && in.ReadU32(u32) && in.ReadI32(i32) &&
-                in.ReadFloat(f) && in.ReadBool(b));
+    ASSERT_TRUE(in.ReadU8(u8) && in.ReadU16(u16) && in.ReadU32(u32) && in.ReadI32(i32) && in.ReadFloat(f) &&
+                in.ReadBool(b));
     EXPECT_EQ(u8, 0xAB);
     EXPECT_EQ(u16, 0x1234);
     EXPECT_EQ(u32, 0x12345678u);
@@ -57,7 +57,11 @@ TEST(BinaryReader, ReadsTexts) {
 
 TEST(BinaryReader, ReadsThatDoNotFitFailAndLeaveThePosition) {
     enum Kind { kU8, kU16, kU32, kI32, kFloat, kBool, kBytes, kView, kText, kWide, kSkip };
-    struct Case { const char* name; Kind kind; Bytes bytes; };
+    struct Case {
+        const char* name;
+        Kind kind;
+        Bytes bytes;
+    };
     const Case kCases[] = {
         {"u8 at the end", kU8, {}},
         {"u16 one short", kU16, {1}},
@@ -89,17 +93,49 @@ TEST(BinaryReader, ReadsThatDoNotFitFailAndLeaveThePosition) {
         std::u16string wide = u"old";
         bool ok = true;
         switch (c.kind) {
-        case kU8: ok = in.ReadU8(u8); EXPECT_EQ(u8, 0) << c.name; break;
-        case kU16: ok = in.ReadU16(u16); EXPECT_EQ(u16, 0) << c.name; break;
-        case kU32: ok = in.ReadU32(u32); EXPECT_EQ(u32, 0u) << c.name; break;
-        case kI32: ok = in.ReadI32(i32); EXPECT_EQ(i32, 0) << c.name; break;
-        case kFloat: ok = in.ReadFloat(f); EXPECT_EQ(f, 0.0f) << c.name; break;
-        case kBool: ok = in.ReadBool(b); EXPECT_FALSE(b) << c.name; break;
-        case kBytes: ok = in.ReadBytes(raw, 6); EXPECT_EQ(raw[0], 0) << c.name; break;
-        case kView: ok = in.ReadView(view, 6); EXPECT_TRUE(view.empty()) << c.name; break;
-        case kText: ok = in.ReadString(text); EXPECT_EQ(text, "") << c.name; break;
-        case kWide: ok = in.ReadWideString(wide); EXPECT_EQ(wide, u"") << c.name; break;
-        case kSkip: ok = in.Skip(6); break;
+        case kU8:
+            ok = in.ReadU8(u8);
+            EXPECT_EQ(u8, 0) << c.name;
+            break;
+        case kU16:
+            ok = in.ReadU16(u16);
+            EXPECT_EQ(u16, 0) << c.name;
+            break;
+        case kU32:
+            ok = in.ReadU32(u32);
+            EXPECT_EQ(u32, 0u) << c.name;
+            break;
+        case kI32:
+            ok = in.ReadI32(i32);
+            EXPECT_EQ(i32, 0) << c.name;
+            break;
+        case kFloat:
+            ok = in.ReadFloat(f);
+            EXPECT_EQ(f, 0.0f) << c.name;
+            break;
+        case kBool:
+            ok = in.ReadBool(b);
+            EXPECT_FALSE(b) << c.name;
+            break;
+        case kBytes:
+            ok = in.ReadBytes(raw, 6);
+            EXPECT_EQ(raw[0], 0) << c.name;
+            break;
+        case kView:
+            ok = in.ReadView(view, 6);
+            EXPECT_TRUE(view.empty()) << c.name;
+            break;
+        case kText:
+            ok = in.ReadString(text);
+            EXPECT_EQ(text, "") << c.name;
+            break;
+        case kWide:
+            ok = in.ReadWideString(wide);
+            EXPECT_EQ(wide, u"") << c.name;
+            break;
+        case kSkip:
+            ok = in.Skip(6);
+            break;
         }
         EXPECT_FALSE(ok) << c.name;
         EXPECT_EQ(in.Position(), 0u) << c.name;

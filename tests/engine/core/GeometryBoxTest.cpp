@@ -42,7 +42,10 @@ TEST(GeometryBox, SetFromPointsSortsTheCorners) {
 
 TEST(GeometryBox, CornerNumbering) {
     const cBox box(cVector3(1, 2, 3), cVector3(4, 5, 6));
-    struct Case { int index; cVector3 corner; };
+    struct Case {
+        int index;
+        cVector3 corner;
+    };
     const Case kCases[] = {{0, {1, 2, 3}}, {1, {1, 2, 6}}, {2, {4, 2, 3}}, {3, {1, 5, 3}}, {4, {4, 5, 3}},
                            {5, {4, 2, 6}}, {6, {1, 5, 6}}, {7, {4, 5, 6}}, {8, {4, 5, 6}}, {-1, {4, 5, 6}}};
     for (const auto& c : kCases) {
@@ -113,7 +116,11 @@ TEST(GeometryBox, RayTest) {
 }
 
 TEST(GeometryBox, SegmentIntersects) {
-    struct Case { const char* name; sRay segment; bool hit; };
+    struct Case {
+        const char* name;
+        sRay segment;
+        bool hit;
+    };
     const Case kCases[] = {
         {"through", {{-1, 0.5f, 0.5f}, {3, 0, 0}}, true},
         {"ends inside", {{0.5f, 0.5f, -2}, {0, 0, 2.5f}}, true},
@@ -129,6 +136,7 @@ TEST(GeometryBox, SegmentIntersects) {
         {"a point inside", {{0.5f, 0.5f, 0.5f}, {0, 0, 0}}, true},
         {"a point outside", {{1.5f, 0.5f, 0.5f}, {0, 0, 0}}, false},
     };
-    for (const auto& c : kCases) EXPECT_EQ(kUnit.Intersects(c.segment), c.hit) << c.name;
+    for (const auto& c : kCases)
+        EXPECT_EQ(kUnit.Intersects(c.segment), c.hit) << c.name;
     EXPECT_FALSE(cBox().Intersects(sRay({0, 0, 0}, {1, 1, 1})));
 }

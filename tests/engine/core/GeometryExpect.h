@@ -20,7 +20,8 @@ inline std::string ToText(const cMatrix& m) {
     std::ostringstream s;
     for (int row = 0; row < 4; ++row) {
         s << "\n  [";
-        for (int column = 0; column < 4; ++column) s << (column ? ", " : "") << m(row, column);
+        for (int column = 0; column < 4; ++column)
+            s << (column ? ", " : "") << m(row, column);
         s << "]";
     }
     return s.str();

@@ -7,7 +7,11 @@
 #include <cmath>
 
 TEST(GeometryVector, NormalizeLeavesVectorsWithoutLengthAlone) {
-    struct Case { const char* name; cVector3 v; cVector3 expected; };
+    struct Case {
+        const char* name;
+        cVector3 v;
+        cVector3 expected;
+    };
     const Case kCases[] = {
         {"3-4-5", {3, 0, 4}, {0.6f, 0, 0.8f}},
         {"negative", {0, -2, 0}, {0, -1, 0}},
@@ -79,16 +83,17 @@ TEST(GeometryMatrix, MultiplyAppliesTheLeftMatrixFirst) {
 }
 
 TEST(GeometryMatrix, InverseOfKnownMatrices) {
-    struct Case { const char* name; cMatrix m; cMatrix inverse; };
+    struct Case {
+        const char* name;
+        cMatrix m;
+        cMatrix inverse;
+    };
     const Case kCases[] = {
-        {"scale and translation",
-         cMatrix(2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 1, 2, 3, 1),
+        {"scale and translation", cMatrix(2, 0, 0, 0, 0, 4, 0, 0, 0, 0, 8, 0, 1, 2, 3, 1),
          cMatrix(0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0.125f, 0, -0.5f, -0.5f, -0.375f, 1)},
-        {"shear with a projective column",
-         cMatrix(1, 2, 0, 0, 0, 1, 0, 0, 0, 0, 1, 3, 0, 0, 0, 1),
+        {"shear with a projective column", cMatrix(1, 2, 0, 0, 0, 1, 0, 0, 0, 0, 1, 3, 0, 0, 0, 1),
          cMatrix(1, -2, 0, 0, 0, 1, 0, 0, 0, 0, 1, -3, 0, 0, 0, 1)},
-        {"axis permutation",
-         cMatrix(0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1),
+        {"axis permutation", cMatrix(0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1),
          cMatrix(0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1)},
     };
     for (const auto& c : kCases) {
@@ -144,7 +149,12 @@ TEST(GeometryMatrix, RotationAxisMatchesTheAxisRotations) {
 }
 
 TEST(GeometryMatrix, RotationsTurnAxesTheLeftHandedWay) {
-    struct Case { const char* name; cMatrix m; cVector3 from; cVector3 to; };
+    struct Case {
+        const char* name;
+        cMatrix m;
+        cVector3 from;
+        cVector3 to;
+    };
     cMatrix x90, z90, y90;
     x90.SetRotationX(kPi / 2);
     z90.SetRotationZ(kPi / 2);
@@ -157,7 +167,8 @@ TEST(GeometryMatrix, RotationsTurnAxesTheLeftHandedWay) {
         {"diagonal: x to y", RotationAbout(cVector3(1, 1, 1), 2 * kPi / 3), {1, 0, 0}, {0, 1, 0}},
         {"diagonal: y to z", RotationAbout(cVector3(1, 1, 1), 2 * kPi / 3), {0, 1, 0}, {0, 0, 1}},
     };
-    for (const auto& c : kCases) EXPECT_TRUE(VectorNear(Vec3Transform(c.from, c.m), c.to)) << c.name;
+    for (const auto& c : kCases)
+        EXPECT_TRUE(VectorNear(Vec3Transform(c.from, c.m), c.to)) << c.name;
 }
 
 TEST(GeometryMatrix, RotateAppendsTheRotationAfterTheMatrix) {
@@ -174,7 +185,11 @@ TEST(GeometryMatrix, RotateAppendsTheRotationAfterTheMatrix) {
 }
 
 TEST(GeometryMatrix, FaceTowardsPointsTheThirdRowAtTheTarget) {
-    struct Case { const char* name; cVector3 target; cVector3 forward; };
+    struct Case {
+        const char* name;
+        cVector3 target;
+        cVector3 forward;
+    };
     const Case kCases[] = {
         {"ahead along +z", {1, 2, 100}, {0, 0, 1}},
         {"behind along -z", {1, 2, -7}, {0, 0, -1}},
@@ -214,7 +229,8 @@ TEST(GeometryMatrix, FaceTowardsTurnsOffAxisTargetsTheShortWayAboutZCrossD) {
         EXPECT_FALSE(VectorNear(m.GetRow(2), cVector3(-d.x, -d.y, d.z))) << target.x << "," << target.y;
         cVector3 axis = cVector3(0, 0, 1).Cross(d);
         axis.Normalize();
-        EXPECT_TRUE(VectorNear(Vec3Transform(axis, m), axis)) << target.x << "," << target.y << "," << target.z;
+        EXPECT_TRUE(VectorNear(Vec3Transform(axis, m), axis))
+            << target.x << "," << target.y << "," << target.z;
     }
 }
 
@@ -229,7 +245,11 @@ TEST(GeometryMatrix, TransformVectorDividesByW) {
     cMatrix projection;
     PerspectiveFov(projection, kPi / 2, 1.0f, 1.0f, 101.0f);
     EXPECT_TRUE(MatrixNear(projection, cMatrix(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1.01f, 1, 0, 0, -1.01f, 0)));
-    struct Case { const char* name; cVector3 v; cVector3 expected; };
+    struct Case {
+        const char* name;
+        cVector3 v;
+        cVector3 expected;
+    };
     const Case kCases[] = {
         {"near plane", {0, 0, 1}, {0, 0, 0}},
         {"far plane", {0, 0, 101}, {0, 0, 1}},
@@ -251,10 +271,14 @@ TEST(GeometryMatrix, TransformVectorDividesByW) {
 TEST(GeometryMatrix, OrthoOffCenterMapsTheBoxOntoClipSpace) {
     cMatrix ortho;
     OrthoOffCenter(ortho, 0, 800, 0, 600, 0, 1);
-    struct Case { cVector3 v; cVector3 expected; };
+    struct Case {
+        cVector3 v;
+        cVector3 expected;
+    };
     const Case kCases[] = {
         {{0, 0, 0}, {-1, -1, 0}}, {{800, 600, 1}, {1, 1, 1}}, {{400, 300, 0.5f}, {0, 0, 0.5f}}};
-    for (const auto& c : kCases) EXPECT_TRUE(VectorNear(Vec3Transform(c.v, ortho), c.expected)) << ToText(c.v);
+    for (const auto& c : kCases)
+        EXPECT_TRUE(VectorNear(Vec3Transform(c.v, ortho), c.expected)) << ToText(c.v);
     // Top and bottom swapped: y grows downwards as on the screen.
     OrthoOffCenter(ortho, 0, 800, 600, 0, 0, 1);
     EXPECT_TRUE(VectorNear(Vec3Transform(cVector3(0, 0, 0), ortho), cVector3(-1, 1, 0)));
@@ -279,7 +303,8 @@ TEST(GeometryMatrix, Matrix2DTakesTheXYPartAndTranslation) {
     const cMatrix m(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
     cMatrix2D flat(m);
     const float expected[9] = {1, 2, 0, 5, 6, 0, 13, 14, 1};
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(flat.m[i], expected[i]) << i;
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(flat.m[i], expected[i]) << i;
     float x = 0, y = 0;
     flat.TransformPoint(x, y, 1, 1);
     EXPECT_EQ(x, 1 + 5 + 13);

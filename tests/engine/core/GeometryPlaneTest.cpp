@@ -79,7 +79,11 @@ TEST(GeometryFrustum, PlanesFaceInwards) {
 }
 
 TEST(GeometryFrustum, IntersectsBox) {
-    struct Case { const char* name; cBox box; bool visible; };
+    struct Case {
+        const char* name;
+        cBox box;
+        bool visible;
+    };
     const Case kCases[] = {
         {"in front", {{-1, -1, 9}, {1, 1, 11}}, true},
         {"behind", {{-1, -1, -11}, {1, 1, -9}}, false},
@@ -92,7 +96,8 @@ TEST(GeometryFrustum, IntersectsBox) {
         {"empty", cBox(), false},
     };
     const cFrustum frustum = FrustumOfCameraAt(cVector3());
-    for (const auto& c : kCases) EXPECT_EQ(frustum.IntersectsBox(c.box), c.visible) << c.name;
+    for (const auto& c : kCases)
+        EXPECT_EQ(frustum.IntersectsBox(c.box), c.visible) << c.name;
 }
 
 TEST(GeometryFrustum, FollowsTheViewOfAMovedCamera) {

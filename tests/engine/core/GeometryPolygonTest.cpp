@@ -15,8 +15,8 @@ struct Case {
     const cVector3* polygon;
     int count;
     cVector3 point;
-    bool inside;           // with boundary points counting
-    bool insideNoBoundary; // with boundary points not counting
+    bool inside;            // with boundary points counting
+    bool insideNoBoundary;  // with boundary points not counting
 };
 
 }  // namespace

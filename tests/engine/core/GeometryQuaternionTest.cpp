@@ -23,9 +23,11 @@ cMatrix MatrixOf(const cQuaternion& q) {
 // q and -q are one rotation.
 ::testing::AssertionResult SameRotation(const cQuaternion& a, const cQuaternion& b) {
     float dot = std::fabs(a.Dot(b));
-    if (std::fabs(dot - 1.0f) <= 1e-5f) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w
-                                         << ") vs (" << b.x << ", " << b.y << ", " << b.z << ", " << b.w << ")";
+    if (std::fabs(dot - 1.0f) <= 1e-5f)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << a.x << ", " << a.y << ", " << a.z << ", " << a.w << ") vs (" << b.x << ", " << b.y
+           << ", " << b.z << ", " << b.w << ")";
 }
 
 }  // namespace
@@ -39,7 +41,10 @@ TEST(GeometryQuaternion, ToMatrixOfAQuarterTurnAboutZ) {
 }
 
 TEST(GeometryQuaternion, ToMatrixAgreesWithRotationAxis) {
-    struct Case { cVector3 axis; float angle; };
+    struct Case {
+        cVector3 axis;
+        float angle;
+    };
     const Case kCases[] = {{{1, 0, 0}, 0.5f}, {{0, 1, 0}, -1.3f}, {{1, 2, 3}, 2.5f}, {{-1, 0.5f, 0.2f}, kPi}};
     for (const auto& c : kCases)
         EXPECT_TRUE(MatrixNear(MatrixOf(AxisAngle(c.axis, c.angle)), RotationAbout(c.axis, c.angle)))
@@ -49,7 +54,11 @@ TEST(GeometryQuaternion, ToMatrixAgreesWithRotationAxis) {
 TEST(GeometryQuaternion, MatrixRoundTripOnEveryBranch) {
     // Half turns make the trace -1 and exercise the branches that divide by
     // x, y or z instead of w.
-    struct Case { const char* name; cVector3 axis; float angle; };
+    struct Case {
+        const char* name;
+        cVector3 axis;
+        float angle;
+    };
     const Case kCases[] = {
         {"small", {0, 0, 1}, 0.1f},
         {"general", {1, 2, 3}, 1.7f},

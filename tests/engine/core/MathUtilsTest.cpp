@@ -9,7 +9,10 @@
 #include <cstdio>
 
 TEST(MathUtils, FloatToStringPrintsSixDecimals) {
-    struct Case { float value; const char* text; };
+    struct Case {
+        float value;
+        const char* text;
+    };
     const Case kCases[] = {
         {0.0f, "0.000000"},
         {-0.0f, "-0.000000"},
@@ -23,7 +26,8 @@ TEST(MathUtils, FloatToStringPrintsSixDecimals) {
         {1e10f, "10000000000.000000"},
         {FLT_MAX, "340282346638528859811704183484516925440.000000"},
     };
-    for (const auto& c : kCases) EXPECT_EQ(FloatToString(c.value), c.text) << c.text;
+    for (const auto& c : kCases)
+        EXPECT_EQ(FloatToString(c.value), c.text) << c.text;
 }
 
 TEST(MathUtils, FloatToStringAgreesWithPrintf) {
@@ -43,7 +47,10 @@ TEST(MathUtils, IntToWideString) {
 }
 
 TEST(MathUtils, ArgbToFloatsTakesAlphaFromTheTopByte) {
-    struct Case { uint32_t argb; float a, r, g, b; };
+    struct Case {
+        uint32_t argb;
+        float a, r, g, b;
+    };
     const Case kCases[] = {
         {0xFF000000u, 1, 0, 0, 0},
         {0x00FF0000u, 0, 1, 0, 0},
@@ -66,11 +73,12 @@ TEST(MathUtils, ArgbToFloatsTakesAlphaFromTheTopByte) {
 }
 
 TEST(MathUtils, Clamp) {
-    struct Case { float low, high, value, expected; };
+    struct Case {
+        float low, high, value, expected;
+    };
     const Case kCases[] = {
-        {0, 1, 0.5f, 0.5f}, {0, 1, -1, 0}, {0, 1, 2, 1}, {0, 1, 0, 0}, {0, 1, 1, 1},
-        {-3, -1, -2, -2}, {2, 2, 5, 2},
-        {5, 1, 3, 5}, {5, 1, 10, 5}, {5, 1, -10, 5},  // no range: low
+        {0, 1, 0.5f, 0.5f}, {0, 1, -1, 0}, {0, 1, 2, 1}, {0, 1, 0, 0},  {0, 1, 1, 1},
+        {-3, -1, -2, -2},   {2, 2, 5, 2},  {5, 1, 3, 5}, {5, 1, 10, 5}, {5, 1, -10, 5},  // no range: low
     };
     for (const auto& c : kCases)
         EXPECT_EQ(Clamp(c.low, c.high, c.value), c.expected) << c.low << " " << c.high << " " << c.value;
@@ -99,21 +107,38 @@ TEST(MathUtils, ScaleMatrixRowsAndGetMatrixScale) {
     EXPECT_TRUE(VectorNear(GetMatrixScale(m), cVector3(2, 3, 0.5f)));
     // Scaling the rows scales before the rotation: local x is stretched.
     cMatrix plain = RotationAbout(cVector3(1, 2, 3), 0.8f);
-    EXPECT_TRUE(VectorNear(Vec3TransformNormal(cVector3(1, 0, 0), m),
-                           Vec3TransformNormal(cVector3(2, 0, 0), plain)));
+    EXPECT_TRUE(
+        VectorNear(Vec3TransformNormal(cVector3(1, 0, 0), m), Vec3TransformNormal(cVector3(2, 0, 0), plain)));
     EXPECT_EQ(m.GetTranslation(), cVector3(7, 8, 9));
     EXPECT_EQ(m[3], 0.0f);
     EXPECT_EQ(m[15], 1.0f);
 }
 
 TEST(MathUtils, NextPowerOfTwo) {
-    struct Case { int n; int expected; };
-    const Case kCases[] = {
-        {INT_MIN, 1}, {-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 4}, {255, 256}, {256, 256}, {257, 512},
-        {300, 512}, {8191, 8192}, {8192, 8192}, {8193, 16384}, {1 << 30, 1 << 30},
-        {(1 << 30) + 1, 0}, {INT_MAX, 0},
+    struct Case {
+        int n;
+        int expected;
     };
-    for (const auto& c : kCases) EXPECT_EQ(NextPowerOfTwo(c.n), c.expected) << c.n;
+    const Case kCases[] = {
+        {INT_MIN, 1},
+        {-5, 1},
+        {0, 1},
+        {1, 1},
+        {2, 2},
+        {3, 4},
+        {255, 256},
+        {256, 256},
+        {257, 512},
+        {300, 512},
+        {8191, 8192},
+        {8192, 8192},
+        {8193, 16384},
+        {1 << 30, 1 << 30},
+        {(1 << 30) + 1, 0},
+        {INT_MAX, 0},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(NextPowerOfTwo(c.n), c.expected) << c.n;
     for (int k = 1; k < 30; ++k) {
         EXPECT_EQ(NextPowerOfTwo(1 << k), 1 << k) << k;
         EXPECT_EQ(NextPowerOfTwo((1 << k) + 1), 1 << (k + 1)) << k;

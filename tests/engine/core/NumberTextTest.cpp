@@ -17,14 +17,29 @@ constexpr float kFloatMax = std::numeric_limits<float>::max();
 constexpr int kKept = 99;  // what a refused parse must leave in place
 
 TEST(NumberText, WholeTextOrNothing) {
-    struct Case { const char* text; bool ok; int value; };
+    struct Case {
+        const char* text;
+        bool ok;
+        int value;
+    };
     const Case kInts[] = {
-        {"0", true, 0},           {"42", true, 42},           {"-7", true, -7},
-        {"007", true, 7},         {"2147483647", true, INT_MAX}, {"-2147483648", true, INT_MIN},
-        {"2147483648", false, 0}, {"-2147483649", false, 0},  {"", false, 0},
-        {"-", false, 0},          {"+5", false, 0},           {" 5", false, 0},
-        {"5 ", false, 0},         {"5x", false, 0},           {"1.0", false, 0},
-        {"0x10", false, 0},       {"1e3", false, 0},
+        {"0", true, 0},
+        {"42", true, 42},
+        {"-7", true, -7},
+        {"007", true, 7},
+        {"2147483647", true, INT_MAX},
+        {"-2147483648", true, INT_MIN},
+        {"2147483648", false, 0},
+        {"-2147483649", false, 0},
+        {"", false, 0},
+        {"-", false, 0},
+        {"+5", false, 0},
+        {" 5", false, 0},
+        {"5 ", false, 0},
+        {"5x", false, 0},
+        {"1.0", false, 0},
+        {"0x10", false, 0},
+        {"1e3", false, 0},
     };
     for (const Case& c : kInts) {
         int value = kKept;
@@ -32,7 +47,12 @@ TEST(NumberText, WholeTextOrNothing) {
         EXPECT_EQ(value, c.ok ? c.value : kKept) << c.text;
     }
 
-    struct UnsignedCase { const char* text; eNumberBase base; bool ok; uint32_t value; };
+    struct UnsignedCase {
+        const char* text;
+        eNumberBase base;
+        bool ok;
+        uint32_t value;
+    };
     const UnsignedCase kUnsigned[] = {
         {"4294967295", eNumberBase::Decimal, true, 4294967295u},
         {"4294967296", eNumberBase::Decimal, false, 0},
@@ -50,13 +70,17 @@ TEST(NumberText, WholeTextOrNothing) {
         EXPECT_EQ(value, c.ok ? c.value : kKept) << c.text;
     }
 
-    struct FloatCase { const char* text; bool ok; float value; };
+    struct FloatCase {
+        const char* text;
+        bool ok;
+        float value;
+    };
     const FloatCase kFloats[] = {
-        {"0.5", true, 0.5f},  {".5", true, 0.5f},   {"5.", true, 5.0f},     {"-1.5e2", true, -150.0f},
-        {"1E3", true, 1000.0f}, {"-0", true, 0.0f}, {"1e38", true, 1e38f},  {"1e39", false, 0},
-        {"inf", false, 0},    {"-inf", false, 0},   {"nan", false, 0},      {"0x1p3", false, 0},
-        {"1,5", false, 0},    {"+1", false, 0},     {" 1", false, 0},       {"1 ", false, 0},
-        {"1e", false, 0},     {".", false, 0},      {"", false, 0},
+        {"0.5", true, 0.5f},    {".5", true, 0.5f}, {"5.", true, 5.0f},    {"-1.5e2", true, -150.0f},
+        {"1E3", true, 1000.0f}, {"-0", true, 0.0f}, {"1e38", true, 1e38f}, {"1e39", false, 0},
+        {"inf", false, 0},      {"-inf", false, 0}, {"nan", false, 0},     {"0x1p3", false, 0},
+        {"1,5", false, 0},      {"+1", false, 0},   {" 1", false, 0},      {"1 ", false, 0},
+        {"1e", false, 0},       {".", false, 0},    {"", false, 0},
     };
     for (const FloatCase& c : kFloats) {
         float value = kKept;
@@ -70,12 +94,26 @@ TEST(NumberText, WholeTextOrNothing) {
 }
 
 TEST(NumberText, LeadingNumberAsTheCLibraryReadsIt) {
-    struct Case { const char* text; int64_t value; size_t length; };
+    struct Case {
+        const char* text;
+        int64_t value;
+        size_t length;
+    };
     const Case kInts[] = {
-        {"12", 12, 2},      {"  -3x", -3, 4},   {"\t\n\v\f\r+7", 7, 7}, {"007", 7, 3},
-        {"1.9", 1, 1},      {"0x10", 0, 1},     {"abc", 0, 0},          {"", 0, 0},
-        {"  ", 0, 0},       {"-", 0, 0},        {"+-5", 0, 0},          {"- 5", 0, 0},
-        {"99999999999", INT_MAX, 11},           {"-99999999999", INT_MIN, 12},
+        {"12", 12, 2},
+        {"  -3x", -3, 4},
+        {"\t\n\v\f\r+7", 7, 7},
+        {"007", 7, 3},
+        {"1.9", 1, 1},
+        {"0x10", 0, 1},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"  ", 0, 0},
+        {"-", 0, 0},
+        {"+-5", 0, 0},
+        {"- 5", 0, 0},
+        {"99999999999", INT_MAX, 11},
+        {"-99999999999", INT_MIN, 12},
     };
     for (const Case& c : kInts) {
         size_t length = 1234;
@@ -95,15 +133,33 @@ TEST(NumberText, LeadingNumberAsTheCLibraryReadsIt) {
         EXPECT_EQ(length, c.length) << c.text;
     }
 
-    struct FloatCase { const char* text; float value; size_t length; };
+    struct FloatCase {
+        const char* text;
+        float value;
+        size_t length;
+    };
     const FloatCase kFloats[] = {
-        {"0.5", 0.5f, 3},          {" -1.5e2x", -150.0f, 7},  {"+.25", 0.25f, 4},
-        {"5.", 5.0f, 2},           {"1e", 1.0f, 1},           {"1e+", 1.0f, 1},
-        {"1,5", 1.0f, 1},          {"2 3", 2.0f, 1},          {".", 0.0f, 0},
-        {"-.x", 0.0f, 0},          {"+-1", 0.0f, 0},          {"", 0.0f, 0},
-        {"inf", 0.0f, 0},          {"-nan", 0.0f, 0},         {"0x10", 0.0f, 1},
-        {"1e39", kFloatMax, 4},    {"-1e39", -kFloatMax, 5},  {"0.001e42", kFloatMax, 8},
-        {"1e-50", 0.0f, 5},        {"1000e-50", 0.0f, 8},     {"1e99999999999999999999", kFloatMax, 22},
+        {"0.5", 0.5f, 3},
+        {" -1.5e2x", -150.0f, 7},
+        {"+.25", 0.25f, 4},
+        {"5.", 5.0f, 2},
+        {"1e", 1.0f, 1},
+        {"1e+", 1.0f, 1},
+        {"1,5", 1.0f, 1},
+        {"2 3", 2.0f, 1},
+        {".", 0.0f, 0},
+        {"-.x", 0.0f, 0},
+        {"+-1", 0.0f, 0},
+        {"", 0.0f, 0},
+        {"inf", 0.0f, 0},
+        {"-nan", 0.0f, 0},
+        {"0x10", 0.0f, 1},
+        {"1e39", kFloatMax, 4},
+        {"-1e39", -kFloatMax, 5},
+        {"0.001e42", kFloatMax, 8},
+        {"1e-50", 0.0f, 5},
+        {"1000e-50", 0.0f, 8},
+        {"1e99999999999999999999", kFloatMax, 22},
         {"1e-99999999999999999999", 0.0f, 23},
     };
     for (const FloatCase& c : kFloats) {
@@ -113,10 +169,16 @@ TEST(NumberText, LeadingNumberAsTheCLibraryReadsIt) {
     }
 
     // "%f %f %f": the first missing number ends the list; the rest stay.
-    struct ListCase { const char* text; int read; size_t length; std::array<float, 3> values; };
+    struct ListCase {
+        const char* text;
+        int read;
+        size_t length;
+        std::array<float, 3> values;
+    };
     const ListCase kLists[] = {
-        {"1 2 3", 3, 5, {1, 2, 3}},        {" 4\t-5e1x 6", 2, 7, {4, -50, -1}}, {"7,8", 1, 1, {7, -1, -1}},
-        {"1 2 3 4", 3, 5, {1, 2, 3}},      {"", 0, 0, {-1, -1, -1}},            {"x 1", 0, 0, {-1, -1, -1}},
+        {"1 2 3", 3, 5, {1, 2, 3}}, {" 4\t-5e1x 6", 2, 7, {4, -50, -1}},
+        {"7,8", 1, 1, {7, -1, -1}}, {"1 2 3 4", 3, 5, {1, 2, 3}},
+        {"", 0, 0, {-1, -1, -1}},   {"x 1", 0, 0, {-1, -1, -1}},
     };
     for (const ListCase& c : kLists) {
         std::array<float, 3> values = {-1, -1, -1};

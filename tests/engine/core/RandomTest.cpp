@@ -14,7 +14,8 @@ namespace {
 uint32_t SeedGiving(int value) {
     for (uint32_t seed = 0; seed < (1u << 24); ++seed) {
         SeedRandom(seed);
-        if (Random() == value) return seed;
+        if (Random() == value)
+            return seed;
     }
     ADD_FAILURE() << "no seed starts with " << value;
     return 0;
@@ -56,12 +57,15 @@ TEST(Random, LowBitIsNotPeriodic) {
 TEST(Random, SeedRestartsTheSequence) {
     SeedRandom(99);
     std::vector<int> first;
-    for (int i = 0; i < 20; ++i) first.push_back(Random());
+    for (int i = 0; i < 20; ++i)
+        first.push_back(Random());
     SeedRandom(99);
-    for (int i = 0; i < 20; ++i) EXPECT_EQ(Random(), first[i]) << i;
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(Random(), first[i]) << i;
     SeedRandom(100);
     int same = 0;
-    for (int i = 0; i < 20; ++i) same += Random() == first[i];
+    for (int i = 0; i < 20; ++i)
+        same += Random() == first[i];
     EXPECT_LT(same, 3);
 }
 
@@ -80,9 +84,13 @@ TEST(Random, RandomIndexNeverReachesN) {
     SeedRandom(topSeed);
     EXPECT_EQ(RandomIndex(10), 9);
 
-    struct Case { int n; int draws; };
-    const Case kCases[] = {{1, 1000}, {2, 20000}, {3, 30000}, {7, 70000}, {32767, 200000},
-                           {32768, 200000}, {32769, 200000}, {100000, 200000}, {INT_MAX, 200000}};
+    struct Case {
+        int n;
+        int draws;
+    };
+    const Case kCases[] = {{1, 1000},       {2, 20000},       {3, 30000},
+                           {7, 70000},      {32767, 200000},  {32768, 200000},
+                           {32769, 200000}, {100000, 200000}, {INT_MAX, 200000}};
     SeedRandom(2024);
     for (const auto& c : kCases) {
         std::vector<int> seen(c.n <= 100 ? c.n : 0, 0);
@@ -92,9 +100,11 @@ TEST(Random, RandomIndexNeverReachesN) {
             ASSERT_GE(index, 0) << c.n;
             ASSERT_LT(index, c.n) << c.n;
             high = std::max(high, index);
-            if (!seen.empty()) ++seen[index];
+            if (!seen.empty())
+                ++seen[index];
         }
-        for (int i = 0; i < int(seen.size()); ++i) EXPECT_GT(seen[i], 0) << c.n << " never gave " << i;
+        for (int i = 0; i < int(seen.size()); ++i)
+            EXPECT_GT(seen[i], 0) << c.n << " never gave " << i;
         // Large ranges are reached at their top too, not cut at 32767.
         EXPECT_GT(double(high), c.n * 0.99 - 1) << c.n;
     }
@@ -110,20 +120,24 @@ TEST(Random, ThreadsShareOneSequenceWithoutLosingDraws) {
     const int kThreads = 4, kPerThread = 20000;
     SeedRandom(31337);
     std::vector<int> expected(kThreads * kPerThread);
-    for (int& r : expected) r = Random();
+    for (int& r : expected)
+        r = Random();
 
     SeedRandom(31337);
     std::vector<std::vector<int>> drawn(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&drawn, t] {
-            for (int i = 0; i < kPerThread; ++i) drawn[t].push_back(Random());
+            for (int i = 0; i < kPerThread; ++i)
+                drawn[t].push_back(Random());
         });
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     // Each state step is taken by exactly one caller, so together the
     // threads drew the same values as one thread would have.
     std::vector<int> all;
-    for (const auto& d : drawn) all.insert(all.end(), d.begin(), d.end());
+    for (const auto& d : drawn)
+        all.insert(all.end(), d.begin(), d.end());
     std::sort(all.begin(), all.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(all, expected);

@@ -60,9 +60,11 @@ TEST_F(SingletonTest, DestroysNewestFirstAndHonoursMoves) {
     };
     const Case kCases[] = {
         {"plain", [] {}, {"C", "B", "A"}},
-        {"A before C", [] { SingletoneBase::MoveBefore(ServiceA::Instance(), ServiceC::Instance()); },
+        {"A before C",
+         [] { SingletoneBase::MoveBefore(ServiceA::Instance(), ServiceC::Instance()); },
          {"B", "C", "A"}},
-        {"same object", [] { SingletoneBase::MoveBefore(ServiceB::Instance(), ServiceB::Instance()); },
+        {"same object",
+         [] { SingletoneBase::MoveBefore(ServiceB::Instance(), ServiceB::Instance()); },
          {"C", "B", "A"}},
         {"C to end", [] { SingletoneBase::MoveToEnd(ServiceC::Instance()); }, {"B", "A", "C"}},
     };

@@ -28,10 +28,16 @@ std::vector<uint8_t> Content(cMemoryStream& stream) {
 // counts what is asked of it.
 class cCountingStream : public cStream {
 public:
-    explicit cCountingStream(const std::vector<uint8_t>& bytes = {}) { Fill(m_inner, bytes); m_inner.Seek(0, eSeekOrigin::Start); }
+    explicit cCountingStream(const std::vector<uint8_t>& bytes = {}) {
+        Fill(m_inner, bytes);
+        m_inner.Seek(0, eSeekOrigin::Start);
+    }
     uint32_t GetSize() override { return m_inner.GetSize(); }
     void SetSize(uint32_t size) override { m_inner.SetSize(size); }
-    uint32_t Read(void* buffer, uint32_t count) override { ++reads; return m_inner.Read(buffer, count); }
+    uint32_t Read(void* buffer, uint32_t count) override {
+        ++reads;
+        return m_inner.Read(buffer, count);
+    }
     uint32_t Write(const void* buffer, uint32_t count) override {
         writes.push_back(count);
         return m_inner.Write(buffer, count);
@@ -57,7 +63,13 @@ TEST(StreamMemory, WritePastTheSizeGrowsIt) {
 }
 
 TEST(StreamMemory, SeekClampsToTheContent) {
-    struct Case { const char* name; uint32_t from; int32_t offset; eSeekOrigin origin; uint32_t expected; };
+    struct Case {
+        const char* name;
+        uint32_t from;
+        int32_t offset;
+        eSeekOrigin origin;
+        uint32_t expected;
+    };
     const Case kCases[] = {
         {"back past the start", 2, -5, eSeekOrigin::Current, 0},
         {"past the end", 0, 100, eSeekOrigin::Start, 10},
@@ -169,7 +181,12 @@ TEST(StreamMemory, AssignCopiesContentAndPosition) {
 }
 
 TEST(StreamMemory, CopyFromAppendsAndSizesOnce) {
-    struct Case { const char* name; uint32_t sourcePosition; uint32_t count; std::vector<uint8_t> appended; };
+    struct Case {
+        const char* name;
+        uint32_t sourcePosition;
+        uint32_t count;
+        std::vector<uint8_t> appended;
+    };
     const Case kCases[] = {
         {"whole source from a later position", 7, 0xFFFFFFFFu, Iota(10)},
         {"part", 2, 3, {2, 3, 4}},

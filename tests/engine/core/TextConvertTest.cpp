@@ -8,7 +8,9 @@
 namespace {
 
 // Units as numbers, so a failure prints something readable.
-std::vector<int> Units(const std::u16string& text) { return std::vector<int>(text.begin(), text.end()); }
+std::vector<int> Units(const std::u16string& text) {
+    return std::vector<int>(text.begin(), text.end());
+}
 
 std::vector<int> Bytes(const std::string& text) {
     std::vector<int> bytes;
@@ -18,7 +20,11 @@ std::vector<int> Bytes(const std::string& text) {
 }
 
 TEST(TextConvert, DecodesUtf8) {
-    struct Case { const char* name; std::string utf8; std::u16string expected; };
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::u16string expected;
+    };
     const Case kCases[] = {
         {"empty", "", u""},
         {"ascii", "Ab~", u"Ab~"},
@@ -33,7 +39,10 @@ TEST(TextConvert, DecodesUtf8) {
         {"highest code point", "\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
         {"mixed", "a\xC3\xA9\xF0\x9F\x98\x80z", {'a', 0x00E9, 0xD83D, 0xDE00, 'z'}},
         {"lone continuation", "\x80", {0xFFFD}},
-        {"continuation then ascii", "\xBF" "A", {0xFFFD, 'A'}},
+        {"continuation then ascii",
+         "\xBF"
+         "A",
+         {0xFFFD, 'A'}},
         {"invalid byte FF", "\xFF", {0xFFFD}},
         {"lead F5", "\xF5\x80\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
         {"overlong two bytes", "\xC0\xAF", {0xFFFD, 0xFFFD}},
@@ -45,7 +54,10 @@ TEST(TextConvert, DecodesUtf8) {
         {"above U+10FFFF", "\xF4\x90\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
         {"cut two bytes at the end", "A\xC3", {'A', 0xFFFD}},
         {"cut four bytes at the end", "\xF0\x9F\x98", {0xFFFD}},
-        {"cut by ascii", "\xE2\x82" "A", {0xFFFD, 'A'}},
+        {"cut by ascii",
+         "\xE2\x82"
+         "A",
+         {0xFFFD, 'A'}},
         {"cut by a new lead", "\xE2\xC3\xA9", {0xFFFD, 0x00E9}},
         {"embedded zero", std::string("A\0B", 3), u"A"},
         {"zero inside a sequence", std::string("\xE2\0\x82", 3), {0xFFFD}},
@@ -70,7 +82,11 @@ TEST(TextConvert, DecodingReplacesTheOutText) {
 }
 
 TEST(TextConvert, EncodesUtf16) {
-    struct Case { const char* name; std::u16string wide; std::string expected; };
+    struct Case {
+        const char* name;
+        std::u16string wide;
+        std::string expected;
+    };
     const Case kCases[] = {
         {"empty", u"", ""},
         {"ascii", u"Ab", "Ab"},
@@ -84,7 +100,10 @@ TEST(TextConvert, EncodesUtf16) {
         {"lone high surrogate", {0xD83D}, "\xEF\xBF\xBD"},
         {"lone low surrogate", {0xDE00}, "\xEF\xBF\xBD"},
         {"pair in the wrong order", {0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"high surrogate before ascii", {0xD83D, 'A'}, "\xEF\xBF\xBD" "A"},
+        {"high surrogate before ascii",
+         {0xD83D, 'A'},
+         "\xEF\xBF\xBD"
+         "A"},
         {"two high surrogates then a low", {0xD83D, 0xD83D, 0xDE00}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
         {"zero unit", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
     };
@@ -112,9 +131,14 @@ TEST(TextConvert, LowerCasingIsAsciiOnly) {
 }
 
 TEST(CommandLine, SplitsIntoWords) {
-    struct Case { const char* name; std::string text; std::vector<std::string> words; };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> words;
+    };
     const Case kCases[] = {
-        {"quoted path with a blank", "program -loc de \"my folder\\file\"",
+        {"quoted path with a blank",
+         "program -loc de \"my folder\\file\"",
          {"program", "-loc", "de", "my folder\\file"}},
         {"empty", "", {}},
         {"only separators", " \t\r\n ", {}},

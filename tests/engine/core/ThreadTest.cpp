@@ -86,7 +86,10 @@ TEST(ThreadTest, StopFromItsOwnStepEndsAfterThatStep) {
 // detector build reports it on the first overlap).
 TEST(ThreadTest, StopsRightAfterStartFromInsideAndOutside) {
     enum class eOutside { None, Stop, StopAll };
-    struct Case { const char* name; eOutside outside; };
+    struct Case {
+        const char* name;
+        eOutside outside;
+    };
     const Case kCases[] = {
         {"own first step only", eOutside::None},
         {"own first step and Stop", eOutside::Stop},

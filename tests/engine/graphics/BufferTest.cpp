@@ -51,10 +51,13 @@ std::vector<float> Range(uint32_t count) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(BufferTest, CountsGrowByATenthPlusTwoAndKeepRoomForSmallIncreases) {
-    struct Step { uint32_t count; uint32_t capacity; };
+    struct Step {
+        uint32_t count;
+        uint32_t capacity;
+    };
     const Step kSteps[] = {{100, 112}, {105, 112}, {112, 112}, {113, 126}, {50, 126}, {0, 126}};
     cDirectXVertexBuffer vertices(FVF_XYZ, nullptr, 0);
     cDirectXIndexBuffer indices;
@@ -127,7 +130,7 @@ TEST_F(BufferTest, IndexCountIsClampedToASmallerReserve) {
 TEST_F(BufferTest, LockAtOrBeyondTheCountGivesNullWithoutAMessage) {
     cLogCapture log;
     cDirectXVertexBuffer buffer(FVF_XYZ, nullptr, 0);
-    buffer.SetCount(10);   // capacity 13
+    buffer.SetCount(10);  // capacity 13
     EXPECT_EQ(buffer.Lock(10, 0, eBufferLockKind::Plain), nullptr);
     EXPECT_EQ(buffer.Lock(12, 1, eBufferLockKind::Plain), nullptr);
     EXPECT_TRUE(log.Lines().empty());
@@ -142,14 +145,18 @@ TEST_F(BufferTest, DeclarationStrideCountsEveryElementType) {
         uint32_t stride;
     };
     const Case kCases[] = {
-        {{{0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0}, {0, 12, DECLTYPE_FLOAT2, 0, DECLUSAGE_TEXCOORD, 0},
+        {{{0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0},
+          {0, 12, DECLTYPE_FLOAT2, 0, DECLUSAGE_TEXCOORD, 0},
           kVertexElementEnd},
          20},
-        {{{0, 0, DECLTYPE_FLOAT4, 0, DECLUSAGE_POSITION, 0}, {0, 16, DECLTYPE_D3DCOLOR, 0, DECLUSAGE_COLOR, 0},
+        {{{0, 0, DECLTYPE_FLOAT4, 0, DECLUSAGE_POSITION, 0},
+          {0, 16, DECLTYPE_D3DCOLOR, 0, DECLUSAGE_COLOR, 0},
           kVertexElementEnd},
          20},
-        {{{0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0}, {0, 12, DECLTYPE_FLOAT3, 0, DECLUSAGE_NORMAL, 0},
-          {0, 24, DECLTYPE_UBYTE4, 0, DECLUSAGE_BLENDINDICES, 0}, {0, 28, DECLTYPE_FLOAT1, 0, DECLUSAGE_BLENDWEIGHT, 0},
+        {{{0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0},
+          {0, 12, DECLTYPE_FLOAT3, 0, DECLUSAGE_NORMAL, 0},
+          {0, 24, DECLTYPE_UBYTE4, 0, DECLUSAGE_BLENDINDICES, 0},
+          {0, 28, DECLTYPE_FLOAT1, 0, DECLUSAGE_BLENDWEIGHT, 0},
           {0, 32, DECLTYPE_FLOAT2, 0, DECLUSAGE_TEXCOORD, 0}},
          40},
     };
@@ -165,19 +172,20 @@ TEST_F(BufferTest, DeclarationStrideCountsEveryElementType) {
 TEST_F(BufferTest, ASecondDeclarationReplacesTheFirst) {
     const sVertexElement a[] = {{0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0}, kVertexElementEnd};
     const sVertexElement b[] = {{0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0},
-                                {0, 12, DECLTYPE_D3DCOLOR, 0, DECLUSAGE_COLOR, 0}, kVertexElementEnd};
+                                {0, 12, DECLTYPE_D3DCOLOR, 0, DECLUSAGE_COLOR, 0},
+                                kVertexElementEnd};
     cDirectXVertexBuffer buffer(FVF_DECLARATION, a, 2);
     auto positions = Positions(0, 4);
     buffer.Assign(positions.data(), 4);
 
-    buffer.SetFormat(FVF_DECLARATION, a, 2);   // the same declaration: nothing changes
+    buffer.SetFormat(FVF_DECLARATION, a, 2);  // the same declaration: nothing changes
     EXPECT_EQ(buffer.GetCount(), 4u);
     EXPECT_EQ(buffer.GetStride(), 12u);
 
     buffer.SetFormat(FVF_DECLARATION, b, 3);
     EXPECT_EQ(buffer.GetStride(), 16u);
     EXPECT_EQ(buffer.GetDeclaration().GetElements().size(), 2u);
-    EXPECT_EQ(buffer.GetCount(), 0u);   // a new format empties the buffer
+    EXPECT_EQ(buffer.GetCount(), 0u);  // a new format empties the buffer
     EXPECT_EQ(buffer.GetCapacity(), 0u);
     EXPECT_EQ(buffer.GetDeviceBuffer(), nullptr);
 }
@@ -222,7 +230,7 @@ TEST_F(BufferTest, DynamicBuffersComeBackEmptyAfterAResetAndSayTheyLostTheirCont
     ASSERT_TRUE(GetGraphics()->ResetDevice(GetGraphics()->GetAppliedSettings()));
     EXPECT_TRUE(dynamic.IsContentsLost());
     EXPECT_FALSE(managed.IsContentsLost());
-    EXPECT_EQ(dynamic.GetCapacity(), 6u);   // the same size, empty
+    EXPECT_EQ(dynamic.GetCapacity(), 6u);  // the same size, empty
     EXPECT_EQ(dynamic.GetCount(), 4u);
     EXPECT_EQ(ReadXs(managed), Range(4));
     dynamic.Assign(positions.data(), 4);

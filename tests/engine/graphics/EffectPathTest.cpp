@@ -18,8 +18,8 @@ TEST(EffectPathTest, ShaderResourceTypesAreRegistered) {
     const Case kCases[] = {{"fx", "fx"}, {"fxo", "fx"}, {"glsl", "glsl"}, {"ps3shader", "ps3shader"}};
     for (const Case& c : kCases) {
         EXPECT_EQ(manager->GetTypeForExtension(c.extension), c.type) << c.extension;
-        std::unique_ptr<cResource> resource(
-            manager->CreateResourceByExtension(c.extension, std::string("water.") + c.extension, cResourceSource()));
+        std::unique_ptr<cResource> resource(manager->CreateResourceByExtension(
+            c.extension, std::string("water.") + c.extension, cResourceSource()));
         ASSERT_NE(resource, nullptr) << c.extension;
         EXPECT_STREQ(resource->GetTypeName(), c.type) << c.extension;
         EXPECT_EQ(resource->GetName(), std::string("water.") + c.extension);
@@ -31,7 +31,8 @@ TEST(EffectPathTest, ShaderResourceTypesAreRegistered) {
 
 TEST(EffectPathTest, RegisteredShadersAreFoundByName) {
     RegisterShaderResourceTypes();
-    std::unique_ptr<cResource> resource(GetResourceManager()->CreateResource("glsl", "blur.glsl", cResourceSource()));
+    std::unique_ptr<cResource> resource(
+        GetResourceManager()->CreateResource("glsl", "blur.glsl", cResourceSource()));
     ASSERT_NE(resource, nullptr);
     resource->Register();
     cShaderResource* found = FindResource<cShaderResource>("blur.glsl");

@@ -73,8 +73,8 @@ protected:
             return false;
         float w = static_cast<float>(g->GetBackBufferWidth());
         float h = static_cast<float>(g->GetBackBufferHeight());
-        const sVertex quad[4] = {{0, 0, 0.5f, 1, argb}, {w, 0, 0.5f, 1, argb},
-                                 {w, h, 0.5f, 1, argb}, {0, h, 0.5f, 1, argb}};
+        const sVertex quad[4] = {
+            {0, 0, 0.5f, 1, argb}, {w, 0, 0.5f, 1, argb}, {w, h, 0.5f, 1, argb}, {0, h, 0.5f, 1, argb}};
         void* p = m_vertices->Lock(0, 4, LOCK_DISCARD);
         if (!p)
             return false;
@@ -214,7 +214,7 @@ TEST_F(GraphicsDevice, SimulatedLossRecovers) {
 }
 
 TEST_F(GraphicsDevice, FailedCreationIsReportedForAnExitCode) {
-    ASSERT_TRUE(OpenWindow(false));   // a window without a GL context
+    ASSERT_TRUE(OpenWindow(false));  // a window without a GL context
     cLogCapture log;
     EXPECT_FALSE(StartGraphics(sIntRect{0, 0, 1024, 768}));
     EXPECT_TRUE(log.Contains("Unable create 3d device"));

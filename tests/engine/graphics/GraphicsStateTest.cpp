@@ -52,8 +52,8 @@ TEST_F(GraphicsState, CachedSettersSendNothingTheSecondTime) {
         int index;
         int stage;
     };
-    static const cBlendState kAdditive{GPU_BLENDOP_ADD, GPU_BLEND_ONE, GPU_BLEND_ONE,
-                                       GPU_BLENDOP_ADD, GPU_BLEND_ONE, GPU_BLEND_ONE, true};
+    static const cBlendState kAdditive{GPU_BLENDOP_ADD, GPU_BLEND_ONE, GPU_BLEND_ONE, GPU_BLENDOP_ADD,
+                                       GPU_BLEND_ONE,   GPU_BLEND_ONE, true};
     const Case kCases[] = {
         {"depth test", [](cGraphics* x) { x->SetDepthTest(false); }, GPU_CALL_RENDER_STATE,
          GPU_RS_DEPTH_ENABLE, -1},
@@ -62,7 +62,9 @@ TEST_F(GraphicsState, CachedSettersSendNothingTheSecondTime) {
         {"blend state", [](cGraphics* x) { x->SetBlendState(x->GetBlendState(kAdditive)); },
          GPU_CALL_RENDER_STATE, GPU_RS_SRC_BLEND, -1},
         {"sampler state",
-         [](cGraphics* x) { x->SetSamplerState(1, x->GetSamplerState(cSamplerState(3, 3, eFilterKind::Linear))); },
+         [](cGraphics* x) {
+             x->SetSamplerState(1, x->GetSamplerState(cSamplerState(3, 3, eFilterKind::Linear)));
+         },
          GPU_CALL_SAMPLER_STATE, GPU_SAMP_MIN_FILTER, 1},
         {"texture stage",
          [](cGraphics* x) {
@@ -108,24 +110,32 @@ TEST_F(GraphicsState, BlendFromDisabledSendsEveryState) {
     EXPECT_EQ(g->GetBlendState(off), g->GetBlendState(off2)) << "disabled states are one";
     g->SetBlendState(g->GetBlendState(off));
     rec->ClearCalls();
-    cBlendState separate{GPU_BLENDOP_ADD, GPU_BLEND_SRC_ALPHA, GPU_BLEND_INV_SRC_ALPHA,
-                         GPU_BLENDOP_ADD, GPU_BLEND_ONE, GPU_BLEND_INV_SRC_ALPHA, true};
+    cBlendState separate{GPU_BLENDOP_ADD,
+                         GPU_BLEND_SRC_ALPHA,
+                         GPU_BLEND_INV_SRC_ALPHA,
+                         GPU_BLENDOP_ADD,
+                         GPU_BLEND_ONE,
+                         GPU_BLEND_INV_SRC_ALPHA,
+                         true};
     g->SetBlendState(g->GetBlendState(separate));
-    for (eGpuRenderState s : {GPU_RS_BLEND_ENABLE, GPU_RS_BLEND_OP, GPU_RS_SRC_BLEND,
-                              GPU_RS_DEST_BLEND, GPU_RS_SEPARATE_ALPHA_BLEND, GPU_RS_BLEND_OP_ALPHA,
-                              GPU_RS_SRC_BLEND_ALPHA, GPU_RS_DEST_BLEND_ALPHA})
+    for (eGpuRenderState s : {GPU_RS_BLEND_ENABLE, GPU_RS_BLEND_OP, GPU_RS_SRC_BLEND, GPU_RS_DEST_BLEND,
+                              GPU_RS_SEPARATE_ALPHA_BLEND, GPU_RS_BLEND_OP_ALPHA, GPU_RS_SRC_BLEND_ALPHA,
+                              GPU_RS_DEST_BLEND_ALPHA})
         EXPECT_EQ(RenderStates(s), 1u) << s;
     EXPECT_EQ(g->GetDevice()->GetRenderState(GPU_RS_SRC_BLEND_ALPHA), GPU_BLEND_ONE);
 }
 
 TEST_F(GraphicsState, SamplerFiltersByKind) {
-    struct Case { eFilterKind kind; uint32_t min, mag, mip; };
+    struct Case {
+        eFilterKind kind;
+        uint32_t min, mag, mip;
+    };
     const Case kCases[] = {
         {eFilterKind::Point, GPU_FILTER_POINT, GPU_FILTER_POINT, GPU_FILTER_POINT},
         {eFilterKind::Linear, GPU_FILTER_LINEAR, GPU_FILTER_LINEAR, GPU_FILTER_POINT},
         {eFilterKind::LinearMip, GPU_FILTER_LINEAR, GPU_FILTER_LINEAR, GPU_FILTER_LINEAR},
-        {eFilterKind::Best, static_cast<uint32_t>(g->GetBestMinFilter()), static_cast<uint32_t>(g->GetBestMagFilter()),
-         GPU_FILTER_POINT},
+        {eFilterKind::Best, static_cast<uint32_t>(g->GetBestMinFilter()),
+         static_cast<uint32_t>(g->GetBestMagFilter()), GPU_FILTER_POINT},
     };
     for (const Case& c : kCases) {
         g->SetSamplerState(0, g->GetSamplerState(cSamplerState(GPU_ADDRESS_CLAMP, GPU_ADDRESS_WRAP, c.kind)));
@@ -170,7 +180,7 @@ TEST_F(GraphicsState, StageDescriptors) {
 }
 
 TEST_F(GraphicsState, UnbindingDisablesOnlyLaterStages) {
-    cGpuTexture* fake = reinterpret_cast<cGpuTexture*>(0x10);   // recorded, never touched
+    cGpuTexture* fake = reinterpret_cast<cGpuTexture*>(0x10);  // recorded, never touched
     cTextureStageOps ops;
     ops.colorOp = ops.alphaOp = GPU_TOP_MODULATE;
     g->SetTextureStage(0, ops);
@@ -205,7 +215,7 @@ TEST_F(GraphicsState, ScissorIsClampedAndShiftedByTheLetterbox) {
     cVideoSettings full;
     full.width = 1024;
     full.height = 768;
-    full.widescreen = true;   // full screen with black bars at 240, 0
+    full.widescreen = true;  // full screen with black bars at 240, 0
     ASSERT_TRUE(g->ResetDevice(full));
     g->SetScissorTest(true);
     g->SetScissorRect(sIntRect{-50, 10, 5000, 100});

@@ -33,7 +33,7 @@ std::string RunScript(const std::string& script) {
     return slots;
 }
 
-} // namespace
+}  // namespace
 
 TEST(LightTest, SlotAllocation) {
     struct Case {
@@ -42,14 +42,14 @@ TEST(LightTest, SlotAllocation) {
     };
     const Case kCases[] = {
         {"+a +b +c", "012.."},
-        {"+a +b +c +d +e", "0123."},                 // a fifth light stays off
-        {"+a +b +c -b +d", "0.21."},                  // the freed slot, not the count (2, held by c)
-        {"+a +b -a +c +d", ".102."},                  // lowest free first
+        {"+a +b +c +d +e", "0123."},  // a fifth light stays off
+        {"+a +b +c -b +d", "0.21."},  // the freed slot, not the count (2, held by c)
+        {"+a +b -a +c +d", ".102."},  // lowest free first
         {"+a +b +c +d -a -c +e", ".1.30"},
-        {"+a +b +c +d -b +e", "0.231"},               // room again after one goes off
-        {"+a +a +a", "0...."},                        // enabling again keeps the slot
-        {"-a +a -a -a", "....."},                     // disabling what is off does nothing
-        {"+a +b -a +c +a", "210.."},                  // back on: another slot when its own was taken
+        {"+a +b +c +d -b +e", "0.231"},  // room again after one goes off
+        {"+a +a +a", "0...."},           // enabling again keeps the slot
+        {"-a +a -a -a", "....."},        // disabling what is off does nothing
+        {"+a +b -a +c +a", "210.."},     // back on: another slot when its own was taken
     };
     for (const Case& c : kCases)
         EXPECT_EQ(RunScript(c.script), c.slots) << c.script;
@@ -70,7 +70,8 @@ TEST(LightTest, ConstructionAndSetters) {
     const struct {
         int kind;
         uint32_t type;
-    } kTypes[] = {{0, GPU_LIGHT_POINT}, {1, GPU_LIGHT_SPOT}, {2, GPU_LIGHT_DIRECTIONAL}, {-1, GPU_LIGHT_DIRECTIONAL}};
+    } kTypes[] = {
+        {0, GPU_LIGHT_POINT}, {1, GPU_LIGHT_SPOT}, {2, GPU_LIGHT_DIRECTIONAL}, {-1, GPU_LIGHT_DIRECTIONAL}};
     for (const auto& t : kTypes) {
         light.SetType(t.kind);
         EXPECT_EQ(l.type, t.type) << t.kind;

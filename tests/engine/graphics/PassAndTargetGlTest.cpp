@@ -123,12 +123,12 @@ protected:
     cScopedCurrentFolder m_folder{GetCurrentFolder()};
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(PassAndTargetGlTest, TintedPassDrawsATextureThroughTheScreenQuadTheRightWayUp) {
     ASSERT_TRUE(m_ready);
     cFixedSource source;
-    source.texture = Texture(1, 2, {0xFFFFFFFFu, 0xFF00FF00u});   // white over green
+    source.texture = Texture(1, 2, {0xFFFFFFFFu, 0xFF00FF00u});  // white over green
     ASSERT_NE(source.texture, nullptr);
     auto pass = PassOf(&source);
     GetGraphics()->m_stageColor = sGpuColor{1.0f, 0.5f, 0.0f, 1.0f};
@@ -210,10 +210,10 @@ TEST_F(PassAndTargetGlTest, TargetsLargerThanTheWindowTestDepthOverAllTheirPixel
         float x, y, z;
         uint32_t color;
     };
-    const sVertex near[4] = {{-1, -1, 0.25f, kGreen}, {-1, 1, 0.25f, kGreen}, {1, 1, 0.25f, kGreen},
-                             {1, -1, 0.25f, kGreen}};
-    const sVertex far[4] = {{-1, -1, 0.75f, kRed}, {-1, 1, 0.75f, kRed}, {1, 1, 0.75f, kRed},
-                            {1, -1, 0.75f, kRed}};
+    const sVertex near[4] = {
+        {-1, -1, 0.25f, kGreen}, {-1, 1, 0.25f, kGreen}, {1, 1, 0.25f, kGreen}, {1, -1, 0.25f, kGreen}};
+    const sVertex far[4] = {
+        {-1, -1, 0.75f, kRed}, {-1, 1, 0.75f, kRed}, {1, 1, 0.75f, kRed}, {1, -1, 0.75f, kRed}};
     // Dynamic and filled in two steps: the append must keep the first quad
     // on the device as well.
     cDirectXVertexBuffer quads(FVF_XYZ | FVF_DIFFUSE, nullptr, 0);
@@ -259,7 +259,7 @@ TEST_F(PassAndTargetGlTest, AResetAmidNestedPushesDrawsToTheBackBufferAndAFailed
     EXPECT_EQ(graphics->GetCurrentRenderTarget(), nullptr);
 
     ASSERT_TRUE(graphics->BeginFrame());
-    EXPECT_FALSE(stack->PushRenderTarget(nullptr));   // empty: the back buffer stands in
+    EXPECT_FALSE(stack->PushRenderTarget(nullptr));  // empty: the back buffer stands in
     EXPECT_EQ(graphics->GetCurrentRenderTarget(), nullptr);
     graphics->Clear(GPU_CLEAR_TARGET, kGreen, 1.0f, 0);
     ExpectRgb(BackBufferPixel(32, 32), {0, 255, 0}, "drawn to the back buffer");
@@ -290,7 +290,7 @@ TEST_F(PassAndTargetGlTest, DynamicBuffersReportLostContentsAfterASimulatedLoss)
     EXPECT_FALSE(graphics->BeginFrame());
     EXPECT_FALSE(dynamic.IsContentsLost());
     Device()->EndSimulatedLoss();
-    ASSERT_TRUE(graphics->BeginFrame());   // resets the device first
+    ASSERT_TRUE(graphics->BeginFrame());  // resets the device first
 
     EXPECT_TRUE(dynamic.IsContentsLost());
     EXPECT_FALSE(managed.IsContentsLost());

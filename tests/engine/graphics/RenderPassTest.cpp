@@ -55,7 +55,7 @@ cTextureStageOps Modulate() {
     return ops;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(RenderPassTest, BeginBindsTheTextureItsResourceHoldsNow) {
     cTestTexture texture("stone");
@@ -135,7 +135,10 @@ TEST_F(RenderPassTest, SolidColourDrawsWithoutBlendingOnlyAtFullAlpha) {
     pass.SetFlags(kPassOpaqueWhenSolid);
     const cBlendState* own = pass.GetBlendState();
     ASSERT_TRUE(own->enabled);
-    struct Case { float alpha; bool blending; };
+    struct Case {
+        float alpha;
+        bool blending;
+    };
     for (const Case& c : {Case{0.999f, true}, Case{1.0f, false}, Case{0.5f, true}}) {
         graphics->m_stageColor.a = c.alpha;
         pass.Begin();
@@ -209,8 +212,8 @@ TEST_F(RenderPassTest, StageSettingsAreSharedAndOffsetsMoveOnlyTheTranslation) {
 
     const cRenderStage& s0 = pass.GetStages()[0];
     const cRenderStage& s1 = pass.GetStages()[1];
-    EXPECT_EQ(s0.GetSamplerState(), GetGraphics()->GetSamplerState(
-                                        cSamplerState(GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP, eFilterKind::Linear)));
+    EXPECT_EQ(s0.GetSamplerState(), GetGraphics()->GetSamplerState(cSamplerState(
+                                        GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP, eFilterKind::Linear)));
     EXPECT_EQ(s1.GetSamplerState()->filter, eFilterKind::Linear);
     EXPECT_EQ(s1.GetSamplerState()->addressU, GPU_ADDRESS_CLAMP);
     EXPECT_FLOAT_EQ(s0.GetTextureMatrix()(0, 0), 3.0f);

@@ -28,7 +28,8 @@ TEST(StateDescriptorsTest, StagesAndSamplerStatesAreBuiltWithoutAGraphicsService
               InternSamplerState(cSamplerState(GPU_ADDRESS_CLAMP, GPU_ADDRESS_WRAP, eFilterKind::Linear)));
 
     cRenderPass pass;
-    EXPECT_TRUE(pass.AddStage(cRenderStage(cSamplerState(GPU_ADDRESS_CLAMP, GPU_ADDRESS_CLAMP, eFilterKind::Best))));
+    EXPECT_TRUE(
+        pass.AddStage(cRenderStage(cSamplerState(GPU_ADDRESS_CLAMP, GPU_ADDRESS_CLAMP, eFilterKind::Best))));
     pass.SetBlendMode(eBlendMode::Additive);
     EXPECT_EQ(pass.GetStages()[0].GetSamplerState()->filter, eFilterKind::Best);
     EXPECT_FALSE(cGraphics::IsCreated());
@@ -58,8 +59,8 @@ class StateDefaultsTest : public cRecordingDeviceTest {};
 TEST_F(StateDefaultsTest, TheServiceHandsOutItsDefaultSamplerState) {
     GetGraphics()->SetDefaultFilterKind(eFilterKind::Linear);
     const cRenderStage stage(GetGraphics()->GetDefaultSamplerState());
-    EXPECT_EQ(stage.GetSamplerState(),
-              GetGraphics()->GetSamplerState(cSamplerState(GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP, eFilterKind::Linear)));
+    EXPECT_EQ(stage.GetSamplerState(), GetGraphics()->GetSamplerState(cSamplerState(
+                                           GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP, eFilterKind::Linear)));
 }
 
 }  // namespace

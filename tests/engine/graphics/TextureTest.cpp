@@ -27,8 +27,8 @@ TEST(TexelTest, ReadAndWriteEachFormat) {
     struct sCase {
         int format;
         std::vector<uint8_t> stored;
-        uint32_t read;        // A8R8G8B8 the stored texel reads as
-        uint8_t bgra[4];      // written ...
+        uint32_t read;                 // A8R8G8B8 the stored texel reads as
+        uint8_t bgra[4];               // written ...
         std::vector<uint8_t> written;  // ... gives these bytes
     };
     const sCase cases[] = {
@@ -105,16 +105,21 @@ TEST_F(TextureTest, CreateFromPixelsRefusesBytesShortOfTheImage) {
     std::vector<uint8_t> bytes(4 * 4 * 4 - 1);
     cLogCapture log;
     cDirectXTexture texture;
-    EXPECT_FALSE(texture.CreateFromPixels(4, 4, PIXEL_FORMAT_A8R8G8B8, bytes.data(), uint32_t(bytes.size()), 16));
+    EXPECT_FALSE(
+        texture.CreateFromPixels(4, 4, PIXEL_FORMAT_A8R8G8B8, bytes.data(), uint32_t(bytes.size()), 16));
     EXPECT_TRUE(texture.IsEmpty());
     EXPECT_EQ(texture.GetPool(), eTexturePool::None);
     EXPECT_EQ(log.ErrorCount(), 1);
 }
 
 TEST_F(TextureTest, ByteSizeCountsEachFormat) {
-    struct sCase { int format; uint64_t bytes; };
-    const sCase cases[] = {{PIXEL_FORMAT_A8R8G8B8, 256}, {PIXEL_FORMAT_R8G8B8, 192}, {PIXEL_FORMAT_R5G6B5, 128},
-                           {PIXEL_FORMAT_X8R8G8B8, 256}, {PIXEL_FORMAT_DXT1, 32}, {PIXEL_FORMAT_DXT5, 64}};
+    struct sCase {
+        int format;
+        uint64_t bytes;
+    };
+    const sCase cases[] = {{PIXEL_FORMAT_A8R8G8B8, 256}, {PIXEL_FORMAT_R8G8B8, 192},
+                           {PIXEL_FORMAT_R5G6B5, 128},   {PIXEL_FORMAT_X8R8G8B8, 256},
+                           {PIXEL_FORMAT_DXT1, 32},      {PIXEL_FORMAT_DXT5, 64}};
     for (const sCase& c : cases) {
         cDirectXTexture texture(8, 8, c.format, eTexturePool::Managed, false);
         EXPECT_EQ(texture.GetByteSize(), c.bytes) << c.format;
@@ -131,7 +136,8 @@ TEST_F(TextureTest, WithNpotTheLevelIsTheImage) {
 TEST_F(TextureTest, ScaledCopyHalvesTheImage) {
     std::vector<uint8_t> texels(4 * 4 * 4, 0x40);
     cDirectXTexture texture;
-    ASSERT_TRUE(texture.CreateFromPixels(4, 4, PIXEL_FORMAT_A8R8G8B8, texels.data(), uint32_t(texels.size()), 0));
+    ASSERT_TRUE(
+        texture.CreateFromPixels(4, 4, PIXEL_FORMAT_A8R8G8B8, texels.data(), uint32_t(texels.size()), 0));
     sBgraImage half = texture.ScaledCopy(2, 2, eScaleFilter::Box);
     ASSERT_EQ(half.width, 2u);
     EXPECT_EQ(half.Texel(1, 1)[0], 0x40);

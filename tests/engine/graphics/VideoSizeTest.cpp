@@ -32,14 +32,15 @@ protected:
 
 // The start-up sizes the first window from the settings through this reader.
 TEST_F(VideoSizeTest, TheClientSizeComesFromTheVideoSettings) {
-    struct Case { const char* width; const char* height; int expectedWidth; int expectedHeight; };
+    struct Case {
+        const char* width;
+        const char* height;
+        int expectedWidth;
+        int expectedHeight;
+    };
     const Case kCases[] = {
-        {nullptr, nullptr, 1024, 768},
-        {"800", "600", 800, 600},
-        {"800x", "600", 1024, 768},
-        {"-5", "600", 1024, 768},
-        {"800", "0", 1024, 768},
-        {"16385", "600", 1024, 768},
+        {nullptr, nullptr, 1024, 768}, {"800", "600", 800, 600}, {"800x", "600", 1024, 768},
+        {"-5", "600", 1024, 768},      {"800", "0", 1024, 768},  {"16385", "600", 1024, 768},
     };
     for (const auto& c : kCases) {
         cConfig* config = GetConfig();
@@ -66,11 +67,15 @@ TEST_F(VideoSizeTest, TheClientSizeComesFromTheVideoSettings) {
 }
 
 TEST_F(VideoSizeTest, OneSideIsAWholePositiveNumberUpToTheLimit) {
-    struct Case { const char* text; bool accepted; int value; };
+    struct Case {
+        const char* text;
+        bool accepted;
+        int value;
+    };
     const Case kCases[] = {
-        {"1", true, 1},       {"640", true, 640}, {"16384", true, 16384}, {"0", false, 0},
-        {"-1", false, 0},     {"16385", false, 0}, {"", false, 0},        {" 640", false, 0},
-        {"640 ", false, 0},   {"6.4e2", false, 0}, {"0x280", false, 0},
+        {"1", true, 1},     {"640", true, 640},  {"16384", true, 16384}, {"0", false, 0},
+        {"-1", false, 0},   {"16385", false, 0}, {"", false, 0},         {" 640", false, 0},
+        {"640 ", false, 0}, {"6.4e2", false, 0}, {"0x280", false, 0},
     };
     for (const auto& c : kCases) {
         int value = 77;

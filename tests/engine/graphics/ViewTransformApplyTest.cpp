@@ -45,7 +45,7 @@ protected:
     cRecordingBackend* m_calls = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(ViewTransformApplyTest, ClipOffSwitchesTheScissorTestOffAndLeavesTheRectangle) {
     Start(true);
@@ -75,7 +75,12 @@ TEST_F(ViewTransformApplyTest, ClipRegionBecomesTheScissorRectangle) {
         {"rectangle", false, {10, 20, 300, 400}, {}, {10, 20, 300, 400}, {10, 20, 300, 400}},
         // World x -600..0, y -100..100 on the 2-D camera: screen x -88..512,
         // y 284..484; the part left of the viewport is clamped away.
-        {"box partly outside", true, {}, {{-600, -100, 0}, {0, 100, 0}}, {-88, 284, 512, 484}, {0, 284, 512, 484}},
+        {"box partly outside",
+         true,
+         {},
+         {{-600, -100, 0}, {0, 100, 0}},
+         {-88, 284, 512, 484},
+         {0, 284, 512, 484}},
         {"box inside", true, {}, {{-512, 192, 0}, {0, 384, 10}}, {0, 0, 512, 192}, {0, 0, 512, 192}},
     };
     for (const Case& c : kCases) {
@@ -139,7 +144,8 @@ TEST_F(ViewTransformApplyTest, ScreenToRayThroughTheLetterboxedViewport) {
     // The picture's corners and centre in window pixels of the desktop.
     const struct {
         float x, y, worldX, worldY;
-    } kCases[] = {{240, 0, -512, 384}, {1680, 1080, 512, -384}, {960, 540, 0, 0}, {240 + 720 * 0.5f, 270, -256, 192}};
+    } kCases[] = {
+        {240, 0, -512, 384}, {1680, 1080, 512, -384}, {960, 540, 0, 0}, {240 + 720 * 0.5f, 270, -256, 192}};
     for (const auto& c : kCases) {
         sRay ray = view.ScreenToRay(c.x, c.y);
         EXPECT_NEAR(ray.origin.x, c.worldX, 1e-3f) << c.x;

@@ -24,7 +24,7 @@ constexpr int kHeight = 48;
 
 struct sColouredVertex {
     float x, y, z;
-    uint32_t color;   // A8R8G8B8
+    uint32_t color;  // A8R8G8B8
 };
 
 class ViewTransformGlTest : public ::testing::Test {
@@ -99,7 +99,8 @@ std::string OnlyMiddle(int x, int y) {
     for (int dy = -1; dy <= 1; ++dy) {
         for (int dx = -1; dx <= 1; ++dx) {
             int px = x + dx, py = y + dy;
-            out += (px < 0 || py < 0 || px >= kWidth || py >= kHeight) ? ' ' : (dx == 0 && dy == 0 ? '#' : '.');
+            out +=
+                (px < 0 || py < 0 || px >= kWidth || py >= kHeight) ? ' ' : (dx == 0 && dy == 0 ? '#' : '.');
         }
         if (dy < 1)
             out += '\n';
@@ -107,7 +108,7 @@ std::string OnlyMiddle(int x, int y) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(ViewTransformGlTest, SquarePickedAroundAPixelCentreLightsThatPixel) {
     cViewTransform flat;
@@ -127,7 +128,7 @@ TEST_F(ViewTransformGlTest, SquarePickedAroundAPixelCentreLightsThatPixel) {
         const char* name;
         cViewTransform* view;
         bool halfPixel;
-        float centre;   // screen position of a pixel's centre past its index
+        float centre;  // screen position of a pixel's centre past its index
     };
     // Without the offset the centre of pixel (i, j) is the screen point
     // (i + 0.5, j + 0.5); with it the picture moves half a pixel up and left,

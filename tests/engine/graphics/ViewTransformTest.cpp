@@ -43,7 +43,7 @@ cViewTransform ScreenCamera() {
     return view;
 }
 
-} // namespace
+}  // namespace
 
 TEST(ViewTransformTest, ScreenToRayThroughAKnownCamera) {
     const cViewTransform perspective = PerspectiveCamera();
@@ -72,7 +72,14 @@ TEST(ViewTransformTest, ScreenToRayThroughAKnownCamera) {
         {"object space", &perspective, square, 100, 100, objectAt5, {-5, 0, -9}, {-5, 0, 90}},
         {"2-D top left", &screen, full, 0, 0, {}, {-512, 384, -1799}, {-512, 384, 200}},
         {"2-D bottom right", &screen, full, 1024, 768, {}, {512, -384, -1799}, {512, -384, 200}},
-        {"2-D pixel centre", &screen, full, 10.5f, 20.5f, {}, {-501.5f, 363.5f, -1799}, {-501.5f, 363.5f, 200}},
+        {"2-D pixel centre",
+         &screen,
+         full,
+         10.5f,
+         20.5f,
+         {},
+         {-501.5f, 363.5f, -1799},
+         {-501.5f, 363.5f, 200}},
     };
     for (const Case& c : kCases) {
         sRay ray;
@@ -86,7 +93,7 @@ TEST(ViewTransformTest, ScreenToRayThroughAKnownCamera) {
 TEST(ViewTransformTest, ScreenToRayRefusesWhatCannotBeInverted) {
     const cViewTransform view = PerspectiveCamera();
     sRay ray(cVector3(7, 7, 7), cVector3(1, 0, 0));
-    const cMatrix flat(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);   // squashes z
+    const cMatrix flat(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1);  // squashes z
     EXPECT_FALSE(view.ScreenToRay(1, 1, cMatrix(), sGpuViewport{0, 0, 0, 200, 0.0f, 1.0f}, ray));
     EXPECT_FALSE(view.ScreenToRay(1, 1, cMatrix(), sGpuViewport{0, 0, 200, 200, 0.5f, 0.5f}, ray));
     EXPECT_FALSE(view.ScreenToRay(1, 1, flat, sGpuViewport{0, 0, 200, 200, 0.0f, 1.0f}, ray));
@@ -116,7 +123,8 @@ TEST(ViewTransformTest, HalfPixelRoundTripBetweenScreenAndWorld) {
         {"2-D", &screen, {0, 0, 1024, 768, 0.0f, 1.0f}, {}},
         {"2-D, letterboxed", &screen, {0, 36, 1024, 768, 0.0f, 1.0f}, {}},
     };
-    const float kPoints[][2] = {{0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f}, {99.5f, 17.5f}, {320.25f, 240.75f}, {639.5f, 479.5f}};
+    const float kPoints[][2] = {{0.5f, 0.5f},   {0.0f, 0.0f},       {1.0f, 1.0f},
+                                {99.5f, 17.5f}, {320.25f, 240.75f}, {639.5f, 479.5f}};
     for (const Case& c : kCases) {
         for (const auto& p : kPoints) {
             float x = c.viewport.x + p[0], y = c.viewport.y + p[1];

@@ -32,7 +32,8 @@ std::vector<uint8_t> Bgra(uint32_t width, uint32_t height, Fn texel) {
 
 // Compresses and decodes again: decoded is paddedWidth x paddedHeight (the
 // whole blocks), so texels beyond the image can be looked at too.
-std::vector<uint8_t> RoundTrip(int format, const std::vector<uint8_t>& bgra, uint32_t width, uint32_t height) {
+std::vector<uint8_t> RoundTrip(int format, const std::vector<uint8_t>& bgra, uint32_t width,
+                               uint32_t height) {
     const uint32_t pitch = uint32_t(GetRowPitch(format, width));
     std::vector<uint8_t> blocks(size_t(pitch) * GetRowCount(format, height), 0xCD);
     EXPECT_TRUE(CompressBgraToDxt(format, bgra.data(), width * 4, width, height, blocks.data(), pitch));
@@ -55,9 +56,8 @@ TEST(DxtEncoderTest, Dxt3AlphaTakesTheNearestOfSixteenLevels) {
                            {200, 204}, {246, 238}, {247, 255}, {254, 255}, {255, 255}, {1, 0},
                            {25, 17},   {26, 34},   {100, 102}, {60, 68}};
     static_assert(sizeof(kCases) / sizeof(kCases[0]) == 16, "one block");
-    const auto image = Bgra(4, 4, [&](uint32_t x, uint32_t y) {
-        return uint32_t(kCases[y * 4 + x].alpha) << 24 | 0x00FFFFFFu;
-    });
+    const auto image = Bgra(
+        4, 4, [&](uint32_t x, uint32_t y) { return uint32_t(kCases[y * 4 + x].alpha) << 24 | 0x00FFFFFFu; });
     const auto decoded = RoundTrip(PIXEL_FORMAT_DXT3, image, 4, 4);
     ASSERT_EQ(decoded.size(), 64u);
     for (uint32_t i = 0; i < 16; ++i) {
@@ -110,7 +110,8 @@ TEST(DxtEncoderTest, AGradientStaysClose) {
         const auto decoded = RoundTrip(format, image, 8, 8);
         ASSERT_EQ(decoded.size(), image.size());
         for (size_t i = 0; i < image.size(); ++i)
-            EXPECT_LE(std::abs(int(decoded[i]) - int(image[i])), 12) << GetPixelFormatName(format) << " byte " << i;
+            EXPECT_LE(std::abs(int(decoded[i]) - int(image[i])), 12)
+                << GetPixelFormatName(format) << " byte " << i;
     }
 }
 
@@ -130,8 +131,8 @@ TEST(DxtEncoderTest, RefusesOtherFormatsAndShortPitches) {
         {"empty image", PIXEL_FORMAT_DXT3, 16, 0, 4, 16},
     };
     for (const Case& c : kCases) {
-        EXPECT_FALSE(CompressBgraToDxt(c.format, image.data(), c.sourcePitch, c.width, c.height, blocks.data(),
-                                       c.destPitch))
+        EXPECT_FALSE(CompressBgraToDxt(c.format, image.data(), c.sourcePitch, c.width, c.height,
+                                       blocks.data(), c.destPitch))
             << c.name;
         for (uint8_t b : blocks)
             ASSERT_EQ(b, 0xCD) << c.name << ": nothing written";

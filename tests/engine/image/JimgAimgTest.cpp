@@ -30,11 +30,19 @@ constexpr uint32_t kRightRgb = 0x143CDC;  // (20, 60, 220)
 constexpr uint32_t kLeftAlpha = 64;
 constexpr uint32_t kRightAlpha = 192;
 
-uint32_t HalvesColour(uint32_t x, uint32_t) { return x < 8 ? kLeftRgb : kRightRgb; }
-uint32_t HalvesAlpha(uint32_t x, uint32_t) { return (x < 8 ? kLeftAlpha : kRightAlpha) << 16; }
+uint32_t HalvesColour(uint32_t x, uint32_t) {
+    return x < 8 ? kLeftRgb : kRightRgb;
+}
+uint32_t HalvesAlpha(uint32_t x, uint32_t) {
+    return (x < 8 ? kLeftAlpha : kRightAlpha) << 16;
+}
 
-tBytes Grey(uint32_t width, uint32_t height) { return EncodeJpeg(width, height, 1, HalvesAlpha); }
-tBytes Colour(uint32_t width, uint32_t height) { return EncodeJpeg(width, height, 3, HalvesColour); }
+tBytes Grey(uint32_t width, uint32_t height) {
+    return EncodeJpeg(width, height, 1, HalvesAlpha);
+}
+tBytes Colour(uint32_t width, uint32_t height) {
+    return EncodeJpeg(width, height, 3, HalvesColour);
+}
 
 class JimgAimg : public cRecordingDeviceTest {
 protected:
@@ -93,10 +101,25 @@ TEST_F(JimgAimg, DamagedJimgIsRefusedWithOneError) {
         {"no bytes", {}},
         {"short colour size", {0x10, 0x00}},
         {"zero colour size", WriteJimg({}, grey)},
-        {"colour size past the end", [&] { tBytes b = good; PutU32At(b, 0, uint32_t(b.size())); return b; }()},
-        {"colour size of all ones", [&] { tBytes b = good; PutU32At(b, 0, 0xFFFFFFFFu); return b; }()},
+        {"colour size past the end",
+         [&] {
+             tBytes b = good;
+             PutU32At(b, 0, uint32_t(b.size()));
+             return b;
+         }()},
+        {"colour size of all ones",
+         [&] {
+             tBytes b = good;
+             PutU32At(b, 0, 0xFFFFFFFFu);
+             return b;
+         }()},
         {"no alpha size", tBytes(good.begin(), good.begin() + long(alphaField))},
-        {"alpha size past the end", [&] { tBytes b = good; PutU32At(b, alphaField, uint32_t(grey.size() + 1)); return b; }()},
+        {"alpha size past the end",
+         [&] {
+             tBytes b = good;
+             PutU32At(b, alphaField, uint32_t(grey.size() + 1));
+             return b;
+         }()},
         {"zero alpha size", WriteJimg(colour, {})},
         {"colour not a JPEG", WriteJimg(tBytes(64, 0x5A), grey)},
         {"alpha not a JPEG", WriteJimg(colour, tBytes(64, 0x5A))},
@@ -191,8 +214,18 @@ TEST_F(JimgAimg, DamagedAimgIsRefusedWithOneError) {
         {"no bytes", {}},
         {"short colour size", {0x01}},
         {"zero colour size", WriteAimg({}, bmp)},
-        {"colour size past the end", [&] { tBytes b = good; PutU32At(b, 0, uint32_t(b.size())); return b; }()},
-        {"colour size of all ones", [&] { tBytes b = good; PutU32At(b, 0, 0xFFFFFFFFu); return b; }()},
+        {"colour size past the end",
+         [&] {
+             tBytes b = good;
+             PutU32At(b, 0, uint32_t(b.size()));
+             return b;
+         }()},
+        {"colour size of all ones",
+         [&] {
+             tBytes b = good;
+             PutU32At(b, 0, 0xFFFFFFFFu);
+             return b;
+         }()},
         {"colour not an image", WriteAimg(tBytes(60, 0x5A), bmp)},
         {"colour image cut short", WriteAimg(tBytes(bmp.begin(), bmp.begin() + 40), bmp)},
     };
@@ -260,7 +293,8 @@ TEST_F(JimgAimg, AimgFollowsTheDxt3DefaultFormat) {
     GetGraphics()->SetHighQualityTextures(false);
     ASSERT_EQ(GetGraphics()->GetDefaultTextureFormat(), PIXEL_FORMAT_DXT3);
     const tBytes white = EncodeBmp24(8, 4, [](uint32_t, uint32_t) { return 0xFFFFFFu; });
-    const tBytes alpha = EncodeBmp24(8, 4, [](uint32_t x, uint32_t) { return x < 4 ? 0x000000u : 0xFFFFFFu; });
+    const tBytes alpha =
+        EncodeBmp24(8, 4, [](uint32_t x, uint32_t) { return x < 4 ? 0x000000u : 0xFFFFFFu; });
     cDirectXTexture texture;
     ASSERT_TRUE(DecodeAimg(WriteAimg(white, alpha), "dxt.aimg", texture));
     EXPECT_EQ(texture.GetFormat(), PIXEL_FORMAT_DXT3);
@@ -289,7 +323,13 @@ TEST_F(JimgAimg, AlphaTextureResourceSurvivesAnUndecodableFile) {
     };
     const Case cases[] = {
         {"broken.aimg", WriteAimg(tBytes(60, 0x5A), bmp), false},
-        {"lying.aimg", [] { tBytes b(8, 0); b[0] = 0xFF; return b; }(), false},
+        {"lying.aimg",
+         [] {
+             tBytes b(8, 0);
+             b[0] = 0xFF;
+             return b;
+         }(),
+         false},
         {"good.aimg", WriteAimg(bmp, bmp), true},
     };
     cTempFolder folder;

@@ -86,7 +86,8 @@ TEST(PvrRead, UniformPvrtcBlocksDecodeToTheirColour) {
     };
     for (const Case& c : kCases) {
         const uint32_t type = c.twoBit ? PVR_PVRTC_2 : PVR_PVRTC_4;
-        const tBytes file = MakePvr(type, 16, 8, UniformPvrtc(c.twoBit, 16, 8, c.modulation, c.colours), 0xFF);
+        const tBytes file =
+            MakePvr(type, 16, 8, UniformPvrtc(c.twoBit, 16, 8, c.modulation, c.colours), 0xFF);
         sPvrImage image;
         ASSERT_EQ(ReadPvrImage(file, "t.pvr", image), ePvrRead::Read) << c.what;
         sBgraImage bgra;
@@ -137,7 +138,8 @@ TEST(PvrRead, PvrtcBlocksFollowMortonOrderAndBlendBetweenCentres) {
 class PvrGimTexture : public cRecordingDeviceTest {};
 
 TEST_F(PvrGimTexture, PvrtcWithAlphaBecomesAnA8R8G8B8TextureOfTheHeaderSize) {
-    const tBytes file = MakePvr(PVR_PVRTC_4, 16, 8, UniformPvrtc(false, 16, 8, 0xAAAAAAAA, kRedBlue | 1), 0xFF, 44);
+    const tBytes file =
+        MakePvr(PVR_PVRTC_4, 16, 8, UniformPvrtc(false, 16, 8, 0xAAAAAAAA, kRedBlue | 1), 0xFF, 44);
     sPvrImage image;
     ASSERT_EQ(ReadPvrImage(file, "t.pvr", image), ePvrRead::Read);
     EXPECT_EQ(image.fileFormat, PIXEL_FORMAT_PVRTC4_ALPHA);
@@ -176,7 +178,11 @@ TEST_F(PvrGimTexture, DamagedPvrFilesLeaveAnEmptyTextureAndOneError) {
         {"level cut short", [](tBytes& b) { b.pop_back(); }},
         {"zero width", [](tBytes& b) { PutU32At(b, 8, 0); }},
         {"huge height", [](tBytes& b) { PutU32At(b, 4, 0x7FFFFFFF); }},
-        {"PVRTC data short", [](tBytes& b) { PutU32At(b, 16, PVR_PVRTC_4); PutU32At(b, 4, 64); }},
+        {"PVRTC data short",
+         [](tBytes& b) {
+             PutU32At(b, 16, PVR_PVRTC_4);
+             PutU32At(b, 4, 64);
+         }},
     };
     for (const Case& c : kCases) {
         tBytes file = good;
@@ -199,7 +205,9 @@ TEST_F(PvrGimTexture, DamagedPvrFilesLeaveAnEmptyTextureAndOneError) {
 // ---- GIM -------------------------------------------------------------------
 
 // Palette(n)'s entry i as decoded.
-tBgra Entry(uint32_t i) { return {uint8_t(i), uint8_t(2 * i), uint8_t(3 * i), 255}; }
+tBgra Entry(uint32_t i) {
+    return {uint8_t(i), uint8_t(2 * i), uint8_t(3 * i), 255};
+}
 
 sBgraImage DecodeGimBytes(const tBytes& file) {
     sGimPicture picture;

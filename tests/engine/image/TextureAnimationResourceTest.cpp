@@ -70,8 +70,9 @@ std::vector<float> EndTimes(const sTextureAnimationSequence& sequence) {
 }
 
 bool IsEmpty(cTextureAnimationResource& resource) {
-    return resource.GetFrames().empty() && resource.GetSequences().empty() && resource.GetTextureNames().empty() &&
-           resource.GetVertexBuffer().GetCount() == 0 && resource.GetIndexBuffer().GetCount() == 0;
+    return resource.GetFrames().empty() && resource.GetSequences().empty() &&
+           resource.GetTextureNames().empty() && resource.GetVertexBuffer().GetCount() == 0 &&
+           resource.GetIndexBuffer().GetCount() == 0;
 }
 
 TEST_F(TextureAnimationResourceTest, SequencesSumTheirDurationsAndRescaleToANewTotal) {
@@ -156,8 +157,8 @@ TEST_F(TextureAnimationResourceTest, DamagedFilesLeaveAnEmptyAnimationAfterOneEr
 
 TEST_F(TextureAnimationResourceTest, FramesPointingPastTheirTablesAreKeptButHaveNoRecord) {
     sTextureAnimationData data = ThreeFrames();
-    data.frames[1].textureIndex = 7;   // only two textures
-    data.sequences["walk"].entries[2].frame = 9;   // only three frames
+    data.frames[1].textureIndex = 7;              // only two textures
+    data.sequences["walk"].entries[2].frame = 9;  // only three frames
     cLogCapture log;
     auto resource = LoadBytes(FileBytes(data));
     EXPECT_EQ(log.ErrorCount(), 0);
@@ -178,7 +179,8 @@ TEST_F(TextureAnimationResourceTest, AFlipBookWrittenFromADescriptionLoadsBackBy
     folder.WriteFile("art/ball_b.png", MakePng(32, 48, true));
     const std::string description =
         "<flip_book>"
-        "<sequence name=\"once\"><entry frame=\"0\" duration=\"0.5\"/><entry frame=\"2\" duration=\"0.25\"/></sequence>"
+        "<sequence name=\"once\"><entry frame=\"0\" duration=\"0.5\"/><entry frame=\"2\" "
+        "duration=\"0.25\"/></sequence>"
         "<frame texture=\"ball_a\" x=\"-32\" y=\"-32\"/>"
         "<frame texture=\"ball_b\" x=\"4\"/>"
         "<frame texture=\"ball_a\" x=\"-32\" y=\"-32\"/>"
@@ -268,9 +270,11 @@ TEST(FlipBookDescriptionTest, RefusesWhatCannotBeWritten) {
         {"<flip_book><frame/></flip_book>", "texture"},
         {"<flip_book><frame texture=\"missing\"/></flip_book>", "missing.png"},
         {"<flip_book><frame texture=\"a\" x=\"1,5\"/></flip_book>", "bad x"},
-        {"<flip_book><frame texture=\"a\"/><sequence name=\"s\"><entry frame=\"1\" duration=\"1\"/></sequence></flip_book>",
+        {"<flip_book><frame texture=\"a\"/><sequence name=\"s\"><entry frame=\"1\" "
+         "duration=\"1\"/></sequence></flip_book>",
          "frame below 1"},
-        {"<flip_book><frame texture=\"a\"/><sequence name=\"s\"><entry frame=\"0\" duration=\"-1\"/></sequence></flip_book>",
+        {"<flip_book><frame texture=\"a\"/><sequence name=\"s\"><entry frame=\"0\" "
+         "duration=\"-1\"/></sequence></flip_book>",
          "duration"},
         {"<flip_book><sequence><entry frame=\"0\" duration=\"1\"/></sequence></flip_book>", "without a name"},
     };

@@ -23,7 +23,9 @@ namespace {
 const uint32_t kArgbMasks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
 const uint32_t kXrgbMasks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
 
-std::string AsText(const tBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(const tBytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // Texture resources loaded from files of a temporary folder through the
 // resource manager, on a device that records instead of drawing.
@@ -49,8 +51,8 @@ protected:
     cTextureResource* Load(const std::string& name, const std::string& bytes) {
         m_folder.WriteFile(name, bytes);
         std::string extension = name.substr(name.rfind('.') + 1);
-        cResource* resource =
-            GetResourceManager()->CreateResourceByExtension(extension, name, cResourceSource(m_folder / name, 0));
+        cResource* resource = GetResourceManager()->CreateResourceByExtension(
+            extension, name, cResourceSource(m_folder / name, 0));
         auto* texture = dynamic_cast<cTextureResource*>(resource);
         if (!texture) {
             delete resource;
@@ -198,7 +200,8 @@ TEST_F(TextureFileTest, JpegDamagedAfterTheHeaderIsZeroFilledWithAWarning) {
     for (size_t i = broken.size() / 2; i < broken.size() - 2; ++i)
         broken[i] = char(0xFF);
     cJpegDecoder second;
-    auto brokenBytes = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(broken.data()), broken.size());
+    auto brokenBytes =
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(broken.data()), broken.size());
     ASSERT_TRUE(second.Open(brokenBytes, "broken.jpg"));
     std::fill(texels.begin(), texels.end(), 0xAB);
     EXPECT_TRUE(second.DecodeColour(texels.data(), 32 * 4));
@@ -269,7 +272,8 @@ TEST_F(TextureFileTest, DdsTypeTakesOnlyTheArgbMasks) {
     cDirectXTexture generic;
     std::string bytes = MakeDds(4, 4, nullptr, kXrgbMasks, 32, texels);
     ASSERT_TRUE(CreateTextureFromFile(
-        generic, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0, true, "x8.dds"));
+        generic, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0,
+        true, "x8.dds"));
     EXPECT_EQ(generic.GetFormat(), PIXEL_FORMAT_X8R8G8B8);
 }
 
@@ -284,7 +288,8 @@ TEST_F(TextureFileTest, DdsTypeNamesTheFormatItRefuses) {
         const char* named;
     };
     const sCase cases[] = {
-        {"x8.dds", MakeDds(4, 4, nullptr, kXrgbMasks, 32, PatternBgra(4, 4, false)), "32-bit X8R8G8B8 texels"},
+        {"x8.dds", MakeDds(4, 4, nullptr, kXrgbMasks, 32, PatternBgra(4, 4, false)),
+         "32-bit X8R8G8B8 texels"},
         {"r5.dds", MakeDds(4, 4, nullptr, k565, 16, std::vector<uint8_t>(32, 1)), "16-bit R5G6B5 texels"},
         {"bgr.dds", MakeDds(4, 4, nullptr, kOdd, 32, PatternBgra(4, 4, false)),
          "32-bit texels (masks 000000ff 0000ff00 00ff0000 00000000)"},
@@ -302,8 +307,12 @@ TEST_F(TextureFileTest, DdsTypeNamesTheFormatItRefuses) {
 }
 
 TEST_F(TextureFileTest, CompressibleByName) {
-    struct sCase { const char* name; bool compressible; };
-    const sCase cases[] = {{"a.png", false}, {"b.jpg", false}, {"c.tga", true}, {"png", true}, {"x.PNG", true}};
+    struct sCase {
+        const char* name;
+        bool compressible;
+    };
+    const sCase cases[] = {
+        {"a.png", false}, {"b.jpg", false}, {"c.tga", true}, {"png", true}, {"x.PNG", true}};
     for (const sCase& c : cases) {
         cResourceGenericTexture texture(c.name, cResourceSource());
         EXPECT_EQ(texture.IsCompressible(), c.compressible) << c.name;

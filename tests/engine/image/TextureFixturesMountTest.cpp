@@ -24,7 +24,9 @@ namespace {
 
 const uint32_t kArgbMasks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
 
-std::string AsText(const tBytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(const tBytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 // A 4 x 4 RGBA 8888 GIM of one grey, so the check does not depend on the
 // channel order; the level is padded to the 8-row height alignment.
@@ -64,20 +66,21 @@ TEST_F(TextureFixturesMountTest, EveryFixtureLoadsFromAMountedFolder) {
         std::string bytes;
         uint32_t width, height;
         const char* type;
-        int tolerance;     // per channel, for the lossy formats
+        int tolerance;  // per channel, for the lossy formats
         eAlpha alpha;
-        bool grey;         // the GIM: every texel grey 100
+        bool grey;  // the GIM: every texel grey 100
     };
     const sCase cases[] = {
         {"png_fixture.png", MakePng(13, 7, true), 13, 7, "texture", 0, ALPHA_PATTERN, false},
         {"bmp_fixture.bmp", MakeBmp(9, 5), 9, 5, "texture", 0, ALPHA_OPAQUE, false},
         {"tga_fixture.tga", MakeTga(6, 4, true, true), 6, 4, "texture", 0, ALPHA_PATTERN, false},
         {"jpg_fixture.jpg", MakeJpeg(16, 8, 3), 16, 8, "jpg_texture", 10, ALPHA_OPAQUE, false},
-        {"dds_fixture.dds", MakeDds(5, 3, nullptr, kArgbMasks, 32, PatternBgra(5, 3, true)), 5, 3, "dds_texture", 0,
-         ALPHA_PATTERN, false},
+        {"dds_fixture.dds", MakeDds(5, 3, nullptr, kArgbMasks, 32, PatternBgra(5, 3, true)), 5, 3,
+         "dds_texture", 0, ALPHA_PATTERN, false},
         {"jimg_fixture.jimg", MakeJimg(16, 8), 16, 8, "jimg_texture", 10, ALPHA_UNCHECKED, false},
         {"aimg_fixture.aimg", MakeAimg(12, 6), 12, 6, "alpha_texture", 0, ALPHA_GREEN, false},
-        {"pvr_fixture.pvr", AsText(MakePatternPvr(PVR_RGBA_8888, 8, 4)), 8, 4, "texture", 0, ALPHA_PATTERN, false},
+        {"pvr_fixture.pvr", AsText(MakePatternPvr(PVR_RGBA_8888, 8, 4)), 8, 4, "texture", 0, ALPHA_PATTERN,
+         false},
         {"gim_fixture.gim", GreyGim(), 4, 4, "texture", 0, ALPHA_OPAQUE, true},
     };
     cLogCapture log;

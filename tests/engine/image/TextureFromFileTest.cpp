@@ -73,12 +73,16 @@ TEST_F(TextureFromFileTest, WithoutNpotAnImageSitsInAPowerOfTwoLevel) {
 }
 
 TEST_F(TextureFromFileTest, MergeAlphaOnlyInto32BitColour) {
-    struct sCase { int colourFormat; int alphaFormat; bool merged; };
+    struct sCase {
+        int colourFormat;
+        int alphaFormat;
+        bool merged;
+    };
     const sCase cases[] = {
         {PIXEL_FORMAT_A8R8G8B8, PIXEL_FORMAT_R8G8B8, true},
         {PIXEL_FORMAT_A8R8G8B8, PIXEL_FORMAT_A8R8G8B8, true},
-        {PIXEL_FORMAT_R8G8B8, PIXEL_FORMAT_A8R8G8B8, false},    // 24-bit colour has no alpha byte
-        {PIXEL_FORMAT_R5G6B5, PIXEL_FORMAT_A8R8G8B8, false},    // nor has 16-bit
+        {PIXEL_FORMAT_R8G8B8, PIXEL_FORMAT_A8R8G8B8, false},  // 24-bit colour has no alpha byte
+        {PIXEL_FORMAT_R5G6B5, PIXEL_FORMAT_A8R8G8B8, false},  // nor has 16-bit
         {PIXEL_FORMAT_A4R4G4B4, PIXEL_FORMAT_A8R8G8B8, false},
         {PIXEL_FORMAT_A8R8G8B8, PIXEL_FORMAT_DXT1, false},
     };
@@ -94,7 +98,9 @@ TEST_F(TextureFromFileTest, MergeAlphaOnlyInto32BitColour) {
             for (uint32_t y = 0; y < 2; ++y)
                 for (uint32_t x = 0; x < 3; ++x) {
                     uint8_t* t = bits + y * pitch + x * bytes;
-                    t[0] = 10; t[1] = 20; t[2] = uint8_t(31 + x);  // mean (61 + x) / 3
+                    t[0] = 10;
+                    t[1] = 20;
+                    t[2] = uint8_t(31 + x);  // mean (61 + x) / 3
                 }
             alpha.Unlock();
         }

@@ -57,7 +57,8 @@ protected:
     // A window pixel of the back buffer (y down from the top).
     static sRgb Pixel(int x, int y) {
         std::vector<uint8_t> bgra;
-        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, y, x + 1, y + 1}, bgra) || bgra.size() < 4)
+        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, y, x + 1, y + 1}, bgra) ||
+            bgra.size() < 4)
             return {-1, -1, -1};
         return {bgra[2], bgra[1], bgra[0]};
     }
@@ -97,7 +98,7 @@ TEST_F(ModelDrawGlTest, TexturedQuadsDrawTintedAndAClickFindsTheTopmost) {
 
     EXPECT_EQ(viewer.Pick(32, 32), "key");
     EXPECT_EQ(viewer.Pick(16, 32), "door");
-    EXPECT_EQ(viewer.Pick(38, 31), "key");     // inside the diamond, near its right corner
+    EXPECT_EQ(viewer.Pick(38, 31), "key");  // inside the diamond, near its right corner
     // The key's corner lies outside its outline: the door behind answers.
     EXPECT_EQ(viewer.Pick(25, 25), "door");
     EXPECT_EQ(viewer.Pick(4, 4), "");

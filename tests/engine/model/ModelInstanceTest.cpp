@@ -21,7 +21,8 @@ namespace {
 class ModelInstanceTest : public cModelRoomTest {
 protected:
     // Draw calls and triangles an instance sends.
-    static std::pair<uint32_t, uint32_t> DrawOf(cModelInstance& instance, const cColor& colour = {1, 1, 1, 1}) {
+    static std::pair<uint32_t, uint32_t> DrawOf(cModelInstance& instance,
+                                                const cColor& colour = {1, 1, 1, 1}) {
         cGraphics* graphics = GetGraphics();
         const uint32_t calls = graphics->GetDrawCallCount(), triangles = graphics->GetTriangleCount();
         instance.Draw(colour);

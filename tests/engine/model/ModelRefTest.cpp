@@ -72,14 +72,14 @@ TEST_F(ModelRefTest, NothingSetNeverHitsAndHasNoBox) {
 TEST_F(ModelRefTest, BindingByNameFindsTheHitShapeAndHoldsItsScene) {
     struct sCase {
         const char* text;
-        const char* shape;      // name of the bound hit shape, or null
+        const char* shape;  // name of the bound hit shape, or null
         bool holdsScene;
     };
     const sCase cases[] = {
         {"room.door", "door", true},
         {"room.window", "window", true},
-        {"solo", "dummy", true},          // no dot: the object "dummy"
-        {"room", nullptr, true},          // the room has no "dummy"
+        {"solo", "dummy", true},  // no dot: the object "dummy"
+        {"room", nullptr, true},  // the room has no "dummy"
         {"room.nothing", nullptr, true},
         {"cellar.door", nullptr, false},  // no such scene
         {"", nullptr, false},
@@ -146,13 +146,13 @@ TEST_F(ModelRefTest, HitShapeTable) {
         const char* model;
         sRay ray;
         bool hit;
-        cVector3 point;    // RayTest's hit point when hit
+        cVector3 point;  // RayTest's hit point when hit
     };
     const sCase cases[] = {
         // Indexed triangle list over (10, 20)..(50, 80).
         {"room.door", DownAt(30, 50), true, {30, 50, 0}},
-        {"room.door", DownAt(50, 80), true, {50, 80, 0}},      // a corner
-        {"room.door", DownAt(10, 50), true, {10, 50, 0}},      // an edge
+        {"room.door", DownAt(50, 80), true, {50, 80, 0}},  // a corner
+        {"room.door", DownAt(10, 50), true, {10, 50, 0}},  // an edge
         {"room.door", DownAt(60, 50), false, {}},
         // The segment ends before the box, though the ray would meet it.
         {"room.door", sRay(cVector3(30, 50, -100), cVector3(0, 0, 50)), false, {}},
@@ -162,7 +162,7 @@ TEST_F(ModelRefTest, HitShapeTable) {
         {"room.window", DownAt(110, 30), true, {110, 30, 0}},
         {"room.window", DownAt(110, 20), true, {110, 20, 0}},  // a corner
         {"room.window", DownAt(105, 25), true, {105, 25, 0}},  // an edge
-        {"room.window", DownAt(101, 21), false, {}},            // in the box, outside the outline
+        {"room.window", DownAt(101, 21), false, {}},           // in the box, outside the outline
         // Plain triangle list (position triples) over (200, 0)..(220, 10).
         {"room.plain", DownAt(215, 2), true, {215, 2, 0}},
         {"room.plain", DownAt(205, 8), true, {205, 8, 0}},

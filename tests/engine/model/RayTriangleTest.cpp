@@ -31,9 +31,9 @@ TEST(RayTriangle, HitAndDistanceTable) {
         const char* name;
         sTriangle triangle;
         sRay ray;
-        bool hit;          // RayTriangleHit
-        bool near;         // RayTriangleDistance
-        float distance;    // its length from the origin
+        bool hit;        // RayTriangleHit
+        bool near;       // RayTriangleDistance
+        float distance;  // its length from the origin
     };
     // Directions are not of unit length: distances are lengths all the same.
     const sCase cases[] = {
@@ -49,16 +49,28 @@ TEST(RayTriangle, HitAndDistanceTable) {
         {"parallel above, missing in x-y too", kFlat, {{2, 2, -1}, {1, 0, 0}}, false, false, kNoDistance},
         {"slanted ray", kFlat, {{0, 0, -1}, {0.25f, 0.25f, 1}}, true, true, std::sqrt(1.125f)},
         {"upright triangle facing x", kFacingX, {{-1, 0.25f, 0.25f}, {1, 0, 0}}, true, true, 1.0f},
-        {"upright triangle facing x, missed", kFacingX, {{-1, 0.75f, 0.75f}, {1, 0, 0}}, false, false,
+        {"upright triangle facing x, missed",
+         kFacingX,
+         {{-1, 0.75f, 0.75f}, {1, 0, 0}},
+         false,
+         false,
          kNoDistance},
         {"upright triangle facing y", kFacingY, {{0.25f, -3, 0.25f}, {0, 0.5f, 0}}, true, true, 3.0f},
         {"first edge upright in x", kFlatUprightEdge, {{0.25f, 0.5f, -1}, {0, 0, 1}}, true, true, 1.0f},
-        {"first edge upright in x, missed", kFlatUprightEdge, {{0.75f, 0.5f, -1}, {0, 0, 1}}, false, false,
+        {"first edge upright in x, missed",
+         kFlatUprightEdge,
+         {{0.75f, 0.5f, -1}, {0, 0, 1}},
+         false,
+         false,
          kNoDistance},
         // Rays in the plane of a flat model: no crossing of the plane, but
         // the nearest edge the ray's line crosses.
         {"in the plane, nearest edge crossing", kFlat, {{-1, 0.25f, 0}, {4, 0, 0}}, false, true, 1.0f},
-        {"in the plane, crossings behind the origin count", kFlat, {{2, 0.25f, 0}, {1, 0, 0}}, false, true,
+        {"in the plane, crossings behind the origin count",
+         kFlat,
+         {{2, 0.25f, 0}, {1, 0, 0}},
+         false,
+         true,
          1.25f},
         {"in the plane, through a corner", kFlat, {{-1, 1, 0}, {1, 0, 0}}, false, true, 1.0f},
         {"in the plane, beside the triangle", kFlat, {{-1, 2, 0}, {1, 0, 0}}, false, false, kNoDistance},

@@ -61,7 +61,8 @@ uint32_t U32At(const std::vector<uint8_t>& bytes, size_t at) {
 }
 
 bool Reversed(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t at, size_t size) {
-    return std::equal(a.begin() + at, a.begin() + at + size, std::make_reverse_iterator(b.begin() + at + size));
+    return std::equal(a.begin() + at, a.begin() + at + size,
+                      std::make_reverse_iterator(b.begin() + at + size));
 }
 
 bool Same(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t at, size_t size) {
@@ -94,27 +95,27 @@ TEST(SceneConvertTest, WithTheFlagFieldsAreReversedAndKeptBytesStay) {
     const cSceneHeader& h = file.header;
     auto array = [&](uint32_t index) { return kGSceneHeaderSize + h.arrays[index].offset; };
 
-    EXPECT_TRUE(Reversed(in, out, 0, 4));                     // tag
+    EXPECT_TRUE(Reversed(in, out, 0, 4));                          // tag
     EXPECT_TRUE(Reversed(in, out, 4 + 8 * GSCENE_MESHES + 4, 4));  // a count
     EXPECT_TRUE(Reversed(in, out, 4 + 8 * GSCENE_INFLUENCES, 4));  // an unused offset
     EXPECT_TRUE(Reversed(in, out, 212, 4));
     EXPECT_TRUE(Same(in, out, array(GSCENE_NAMES), file.arrays.names.size()));
     const size_t door = array(GSCENE_MESHES) + 88;
-    EXPECT_TRUE(Same(in, out, door, 4));                      // stored slot
-    EXPECT_TRUE(Reversed(in, out, door + 4, 4));              // name index
-    EXPECT_TRUE(Reversed(in, out, door + 12, 4));             // box minimum y
+    EXPECT_TRUE(Same(in, out, door, 4));           // stored slot
+    EXPECT_TRUE(Reversed(in, out, door + 4, 4));   // name index
+    EXPECT_TRUE(Reversed(in, out, door + 12, 4));  // box minimum y
     const size_t shape = array(GSCENE_HIT_SHAPES);
-    EXPECT_TRUE(Same(in, out, shape + 4, 4));                 // reserved bytes
-    EXPECT_TRUE(Reversed(in, out, shape + 12, 4));            // kind
+    EXPECT_TRUE(Same(in, out, shape + 4, 4));       // reserved bytes
+    EXPECT_TRUE(Reversed(in, out, shape + 12, 4));  // kind
     EXPECT_TRUE(Reversed(in, out, array(GSCENE_HIT_INDICES) + 2, 2));
 
     size_t buffers = kGSceneHeaderSize;
     for (uint32_t i = 0; i < kGSceneArrayCount; ++i)
         buffers += file.arrays.Count(i) * GetSceneArrayElementSize(i);
-    EXPECT_TRUE(Reversed(in, out, buffers, 4));               // vertex format code
+    EXPECT_TRUE(Reversed(in, out, buffers, 4));  // vertex format code
     const size_t declaration = buffers + h.buffers[GSCENE_DECLARATION].offset;
-    EXPECT_TRUE(Reversed(in, out, declaration + 8 + 2, 2));   // element offset
-    EXPECT_TRUE(Same(in, out, declaration + 8 + 4, 4));       // type, method, usage, index
+    EXPECT_TRUE(Reversed(in, out, declaration + 8 + 2, 2));  // element offset
+    EXPECT_TRUE(Same(in, out, declaration + 8 + 4, 4));      // type, method, usage, index
     // Vertex data: the wall's first y (32) is reversed; the marker's packed
     // colour is not, its position and texture sets are.
     size_t data = buffers;

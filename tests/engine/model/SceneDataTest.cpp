@@ -193,7 +193,8 @@ quad q texture=t at=1,2,3 size=4,5
     ASSERT_TRUE(m_scene.Load(bytes, "nothing"));
     EXPECT_EQ(m_scene.GetVertexBuffer(0)->GetCount(), 0u);
     EXPECT_EQ(m_scene.FindMesh("nothing")->LockVertices(eBufferLockKind::ReadOnly), nullptr);
-    const std::vector<sQuadVertex> expected = {{1, 7, 3, 0, 0}, {5, 7, 3, 1, 0}, {5, 2, 3, 1, 1}, {1, 2, 3, 0, 1}};
+    const std::vector<sQuadVertex> expected = {
+        {1, 7, 3, 0, 0}, {5, 7, 3, 1, 0}, {5, 2, 3, 1, 1}, {1, 2, 3, 0, 1}};
     EXPECT_EQ(ReadQuadVertices(*m_scene.FindMesh("q")), expected);
 }
 
@@ -238,10 +239,11 @@ TEST_F(SceneDataTest, ADeclarationOfFewerThanTwoElementsLeavesTheCode) {
 }
 
 TEST_F(SceneDataTest, ElementOffsetsFollowTheDeclarationOrTheCode) {
-    const sVertexElement declared[] = {
-        {0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0},  {0, 12, DECLTYPE_D3DCOLOR, 0, DECLUSAGE_COLOR, 0},
-        {0, 16, DECLTYPE_FLOAT2, 0, DECLUSAGE_TEXCOORD, 0}, {0, 24, DECLTYPE_FLOAT2, 0, DECLUSAGE_TEXCOORD, 1},
-        kVertexElementEnd};
+    const sVertexElement declared[] = {{0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0},
+                                       {0, 12, DECLTYPE_D3DCOLOR, 0, DECLUSAGE_COLOR, 0},
+                                       {0, 16, DECLTYPE_FLOAT2, 0, DECLUSAGE_TEXCOORD, 0},
+                                       {0, 24, DECLTYPE_FLOAT2, 0, DECLUSAGE_TEXCOORD, 1},
+                                       kVertexElementEnd};
     cDirectXVertexBuffer declaration(FVF_DECLARATION, declared, 5);
     cDirectXVertexBuffer full(FVF_XYZ | FVF_NORMAL | FVF_DIFFUSE | FVF_TEX2, nullptr, 0);
     cDirectXVertexBuffer quad(FVF_XYZ | FVF_TEX1, nullptr, 0);
@@ -258,15 +260,15 @@ TEST_F(SceneDataTest, ElementOffsetsFollowTheDeclarationOrTheCode) {
         {declaration, SelectTextureSet(2), 24},
         {declaration, SelectTextureSet(3), 32},  // no match: the vertex size
         {declaration, kSelectNormal, 32},
-        {declaration, kSelectDiffuse, 32},       // the colour selector matches nothing
+        {declaration, kSelectDiffuse, 32},  // the colour selector matches nothing
         // Code: position, normal, colour, sets.
         {full, kSelectPosition, 0},
         {full, kSelectNormal, 12},
         {full, kSelectDiffuse, 24},
         {full, SelectTextureSet(1), 28},
         {full, SelectTextureSet(2), 36},
-        {full, SelectTextureSet(5), 44},          // past the sets: after all of them
-        {quad, kSelectNormal, 20},                // absent: the vertex size
+        {full, SelectTextureSet(5), 44},  // past the sets: after all of them
+        {quad, kSelectNormal, 20},        // absent: the vertex size
         {quad, kSelectDiffuse, 20},
         {quad, SelectTextureSet(1), 12},
         {normalOnly, kSelectPosition, 20},

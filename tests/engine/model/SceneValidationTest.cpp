@@ -68,7 +68,9 @@ size_t BufferAreaStart(const sSceneFile& file) {
     return bytes;
 }
 
-void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
+void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+    std::memcpy(bytes.data() + at, &value, 4);
+}
 
 class SceneValidationTest : public cRecordingDeviceTest {
 protected:
@@ -81,7 +83,8 @@ protected:
         EXPECT_EQ(log.ErrorCount(), 1) << label;
         bool named = false;
         for (const std::string& line : log.Lines())
-            named = named || (line.find("\"room\"") != std::string::npos && line.find(what) != std::string::npos);
+            named =
+                named || (line.find("\"room\"") != std::string::npos && line.find(what) != std::string::npos);
         EXPECT_TRUE(named) << label << ": no error mentions \"" << what << "\"";
         EXPECT_TRUE(scene.GetArrays().meshes.empty()) << label;
         EXPECT_EQ(scene.GetVertexBufferCount(), 0u) << label;
@@ -104,50 +107,71 @@ TEST_F(SceneValidationTest, OutOfRangeFieldsAreRefused) {
         const char* what;
     };
     const Case kCases[] = {
-        {"range ending before it starts", [](sSceneFile& f) { f.arrays.meshes[kDoor].materials = {1, 0}; },
+        {"range ending before it starts",
+         [](sSceneFile& f) {
+             f.arrays.meshes[kDoor].materials = {1, 0};
+         },
          "material range"},
         {"mesh vertices past their buffer", [](sSceneFile& f) { f.arrays.meshes[kDoor].vertices.end = 9; },
          "vertex range"},
-        {"mesh vertex buffer", [](sSceneFile& f) { f.arrays.meshes[kWall].vertexBuffer = 5; }, "vertex buffer 5"},
-        {"mesh index buffer", [](sSceneFile& f) { f.arrays.meshes[kWall].indexBuffer = 1; }, "index buffer 1"},
+        {"mesh vertex buffer", [](sSceneFile& f) { f.arrays.meshes[kWall].vertexBuffer = 5; },
+         "vertex buffer 5"},
+        {"mesh index buffer", [](sSceneFile& f) { f.arrays.meshes[kWall].indexBuffer = 1; },
+         "index buffer 1"},
         {"mesh indices past their buffer", [](sSceneFile& f) { f.arrays.meshes[kMarker].indices.end = 100; },
          "index range"},
         {"index past the mesh's vertices", [](sSceneFile& f) { f.indexData[0][6] = 4; }, "is vertex 4 of 4"},
         {"material past the mesh's indices",
          [](sSceneFile& f) { f.arrays.materials[f.arrays.meshes[kDoor].materials.first].triangleCount = 3; },
          "material"},
-        {"material texture range", [](sSceneFile& f) { f.arrays.materials[0].textures.end = 99; }, "texture range"},
-        {"material stage address range", [](sSceneFile& f) { f.arrays.materials[0].stageAddresses = {0, 9}; },
+        {"material texture range", [](sSceneFile& f) { f.arrays.materials[0].textures.end = 99; },
+         "texture range"},
+        {"material stage address range",
+         [](sSceneFile& f) {
+             f.arrays.materials[0].stageAddresses = {0, 9};
+         },
          "stage address range"},
         {"mesh name index", [](sSceneFile& f) { f.arrays.meshes[kDoor].name = 99; }, "name index 99"},
         {"name offset past the pool", [](sSceneFile& f) { f.arrays.nameOffsets[0] = 10000; }, "string pool"},
         {"name without its end", [](sSceneFile& f) { f.arrays.names.back() = 'x'; }, "NUL"},
         {"texture entry name", [](sSceneFile& f) { f.arrays.textureNames[0] = 99; }, "texture entry"},
         {"clip name", [](sSceneFile& f) { f.arrays.clips[0].name = 99; }, "clip 0"},
-        {"hit shape positions", [](sSceneFile& f) { f.arrays.hitShapes[0].positions.end = 999; }, "position range"},
+        {"hit shape positions", [](sSceneFile& f) { f.arrays.hitShapes[0].positions.end = 999; },
+         "position range"},
         {"hit shape indices", [](sSceneFile& f) { f.arrays.hitShapes[0].indices.end = 99; }, "index range"},
         {"hit shape index value", [](sSceneFile& f) { f.arrays.hitIndices[0] = 4; }, "is position 4 of 4"},
         {"outline of two corners",
-         [](sSceneFile& f) { f.arrays.hitShapes[1].positions.end = f.arrays.hitShapes[1].positions.first + 2; },
+         [](sSceneFile& f) {
+             f.arrays.hitShapes[1].positions.end = f.arrays.hitShapes[1].positions.first + 2;
+         },
          "outline"},
         {"object animation keys", [](sSceneFile& f) { f.arrays.objectAnimations[0].positions.end -= 1; },
          "position keys"},
         {"object animation key times", [](sSceneFile& f) { f.arrays.objectAnimations[0].keyTimes.end = 99; },
          "key time range"},
-        {"code beside a declaration", [](sSceneFile& f) { f.vertexBuffers[1].fvf = 0x242; }, "beside a declaration"},
-        {"code bits of no gscene", [](sSceneFile& f) { f.vertexBuffers[0].fvf |= FVF_SPECULAR; }, "not usable"},
+        {"code beside a declaration", [](sSceneFile& f) { f.vertexBuffers[1].fvf = 0x242; },
+         "beside a declaration"},
+        {"code bits of no gscene", [](sSceneFile& f) { f.vertexBuffers[0].fvf |= FVF_SPECULAR; },
+         "not usable"},
         {"declaration offsets with a gap", [](sSceneFile& f) { f.declaration[1].offset = 16; }, "not usable"},
         {"declaration without end marker",
          [](sSceneFile& f) { f.declaration[f.vertexBuffers[1].declaration.end - 1] = {0, 0, 3, 0, 7, 0}; },
          "end marker"},
         {"influence past the mesh's vertices", [](sSceneFile& f) { f.arrays.influences[1].vertex = 3; },
          "moves vertex 3"},
-        {"skin bone influences", [](sSceneFile& f) { f.arrays.skinBones[0].influences.end = 3; }, "influence range"},
+        {"skin bone influences", [](sSceneFile& f) { f.arrays.skinBones[0].influences.end = 3; },
+         "influence range"},
         {"skin's skin bones", [](sSceneFile& f) { f.arrays.skins[0].skinBones.end = 2; }, "skin bone range"},
-        {"skin's bone tracks", [](sSceneFile& f) { f.arrays.skins[0].boneTracks.end = 2; }, "bone track range"},
+        {"skin's bone tracks", [](sSceneFile& f) { f.arrays.skins[0].boneTracks.end = 2; },
+         "bone track range"},
         {"bone children", [](sSceneFile& f) { f.arrays.bones[0].children.end = 9; }, "child range"},
-        {"bone cycle", [](sSceneFile& f) { f.arrays.bones[1].children = {0, 1}; }, "reached twice"},
-        {"bone track keys", [](sSceneFile& f) { f.arrays.boneTracks[0].rotationKeys.end -= 1; }, "bone track 0"},
+        {"bone cycle",
+         [](sSceneFile& f) {
+             f.arrays.bones[1].children = {0, 1};
+         },
+         "reached twice"},
+        {"bone track keys", [](sSceneFile& f) { f.arrays.boneTracks[0].rotationKeys.end -= 1; },
+         "bone track 0"},
         {"skin index", [](sSceneFile& f) { f.arrays.meshes[kMarker].animationIndex = 4; }, "skin 4"},
         {"morph animation index", [](sSceneFile& f) { f.arrays.meshes[kDoor].animationIndex = 5; },
          "morph animation 5"},
@@ -159,12 +183,17 @@ TEST_F(SceneValidationTest, OutOfRangeFieldsAreRefused) {
                  key = {first, first + 5};
          },
          "5 values for 4 vertices"},
-        {"morph values of different sizes", [](sSceneFile& f) { f.arrays.morphKeys[1].end -= 1; }, "morph key 1"},
+        {"morph values of different sizes", [](sSceneFile& f) { f.arrays.morphKeys[1].end -= 1; },
+         "morph key 1"},
         {"morph of an element the vertices lack", [](sSceneFile& f) { f.arrays.morphChannels[0].kind = 1; },
          "lack"},
         {"morph channel kind", [](sSceneFile& f) { f.arrays.morphChannels[0].kind = 11; }, "unknown kind"},
         {"morph key values", [](sSceneFile& f) { f.arrays.morphKeys[0].end = 9999; }, "value range"},
-        {"frames per row", [](sSceneFile& f) { f.arrays.frameAnimations = {{0.5f, 0.5f, 4, 0}}; }, "frames per row"},
+        {"frames per row",
+         [](sSceneFile& f) {
+             f.arrays.frameAnimations = {{0.5f, 0.5f, 4, 0}};
+         },
+         "frames per row"},
     };
     for (const Case& c : kCases) {
         sSceneFile file = AnimatedRoom();
@@ -188,7 +217,8 @@ TEST_F(SceneValidationTest, TablesAndCountsPastTheFileAreRefused) {
     const Case kCases[] = {
         {"array count", 4 + 8 * GSCENE_MESHES + 4, 1000, "array 3 (meshes) table entry"},
         {"array offset", 4 + 8 * GSCENE_HIT_SHAPES, 0x7FFFFFF0, "array 5 (hit shapes) table entry"},
-        {"buffer array count", 188 + 8 * GSCENE_DECLARATION + 4, 0xFFFFFFFF, "vertex declaration table entry"},
+        {"buffer array count", 188 + 8 * GSCENE_DECLARATION + 4, 0xFFFFFFFF,
+         "vertex declaration table entry"},
         // The first vertex-buffer record's count and the first index count.
         {"vertex count", buffers + 12, 100000, "vertex data of vertex buffer 0"},
         {"index count", buffers + 16 * file.vertexBuffers.size(), 100000, "indices of index buffer 0"},

@@ -26,7 +26,8 @@ TEST(SceneWriterTest, BadDescriptionsNameTheirLine) {
         {"mesh m format=xyz|bogus\nend", "line 1: format="},
         {"mesh m\n", "block not closed"},
         {"end", "without a block"},
-        {"mesh m format=xyz\nvertex 0 0 0\ntriangle 0 1 2\nend", "line 1: mesh \"m\": triangle corner 1 of 1"},
+        {"mesh m format=xyz\nvertex 0 0 0\ntriangle 0 1 2\nend",
+         "line 1: mesh \"m\": triangle corner 1 of 1"},
         {"mesh m format=xyz\nvertex 0 0 0\nmaterial triangles=0,2\nend", "material triangles outside"},
         {"mesh m format=xyz|diffuse\nvertex 0 0 0 red\nend", "vertex colour"},
         {"hitshape h outline\npoint 0 0 0\npoint 1 0 0\nend", "an outline needs three corners"},
@@ -70,9 +71,9 @@ TEST(SceneWriterTest, QuadsAreSizedFromTheirPngFiles) {
     folder.WriteFile("textures/door.png", MakePng(20, 40, true));
     folder.WriteFile("textures/fake.png", "not a picture at all, only text");
     std::string error;
-    const sSceneFile file =
-        ParseScene(BuildSceneFromText("quad door texture=door at=1,2,3\nquad big texture=door at=0,0,0 size=5,6",
-                                      &error, folder / "textures"));
+    const sSceneFile file = ParseScene(
+        BuildSceneFromText("quad door texture=door at=1,2,3\nquad big texture=door at=0,0,0 size=5,6", &error,
+                           folder / "textures"));
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_EQ(file.arrays.meshes.size(), 2u);
     EXPECT_EQ(file.arrays.meshes[0].boxMin, cVector3(1, 2, 3));

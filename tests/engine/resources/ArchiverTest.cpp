@@ -62,7 +62,11 @@ TEST(ArchiverTest, DataZlibCannotFitBehindTheSizeWordIsStored) {
 }
 
 TEST(ArchiverTest, SmallestModeNeverKeepsAResultAsLargeAsTheInput) {
-    struct Case { const char* name; std::string bytes; const char* archiver; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* archiver;
+    };
     const Case cases[] = {{"noise", Noise(200, 9), ""}, {"text", Text(4000), "Zlib"}, {"empty", "", ""}};
     for (const auto& c : cases) {
         cMemoryStream input = StreamOf(c.bytes), output;
@@ -143,7 +147,10 @@ TEST(ArchiverTest, DamagedZlibDataIsRefusedWithOneError) {
     std::string flipped = ZlibForm(text, 20000);
     flipped[flipped.size() / 2] ^= 0x55;
     flipped[flipped.size() / 2 + 1] ^= 0x55;
-    struct Case { const char* name; std::string bytes; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"decodes to fewer bytes than stored", ZlibForm(text, 20001)},
         {"decodes to more bytes than stored", ZlibForm(text, 19999)},

@@ -146,11 +146,13 @@ TEST(ConfigTest, ValuesRoundTripWhetherTheKeyIsAddedBeforeOrAfterLoad) {
 
     std::string member = "default";
     config.AddSavedKey("bound");
-    config.Bind("bound", [&] { return member; }, [&](const std::string& v) { member = v; });
+    config.Bind(
+        "bound", [&] { return member; }, [&](const std::string& v) { member = v; });
     EXPECT_EQ(member, "3");
 
     std::string first = "default";
-    config.Bind("bound_first", [&] { return first; }, [&](const std::string& v) { first = v; });
+    config.Bind(
+        "bound_first", [&] { return first; }, [&](const std::string& v) { first = v; });
     EXPECT_EQ(first, "default");
     config.AddSavedKey("bound_first");
     EXPECT_EQ(first, "4");
@@ -222,8 +224,8 @@ TEST(ConfigTest, FilesWithoutTheInnerConfigElementLoadNothing) {
 }
 
 TEST(ConfigTest, AFailedSaveLeavesTheOldFileIntact) {
-    const cConfig::eSaveStep kSteps[] = {cConfig::SAVE_STEP_OPEN, cConfig::SAVE_STEP_WRITE, cConfig::SAVE_STEP_SYNC,
-                                         cConfig::SAVE_STEP_RENAME};
+    const cConfig::eSaveStep kSteps[] = {cConfig::SAVE_STEP_OPEN, cConfig::SAVE_STEP_WRITE,
+                                         cConfig::SAVE_STEP_SYNC, cConfig::SAVE_STEP_RENAME};
     for (auto failing : kSteps) {
         cUserFoldersInTemp env;
         cConfig config;
@@ -298,8 +300,8 @@ TEST(ConfigTest, DefaultsAndMissingSettings) {
         const char* name;
         const char* value;
     };
-    const Case kDefaults[] = {{"music_volume", "0.7"}, {"sound_volume", "0.7"}, {"application_name", ""},
-                              {"application_version", ""}, {"log", "true"}, {"low_quality", "false"}};
+    const Case kDefaults[] = {{"music_volume", "0.7"},     {"sound_volume", "0.7"}, {"application_name", ""},
+                              {"application_version", ""}, {"log", "true"},         {"low_quality", "false"}};
     for (const auto& c : kDefaults)
         EXPECT_EQ(Setting(config, c.name), c.value) << c.name;
     std::string text = "caller's default";

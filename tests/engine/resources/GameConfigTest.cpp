@@ -29,7 +29,7 @@ void ReadConfig(cFrameworkUtils& utils, const std::string& xml) {
 // A folder mounted as a resource source for the test's lifetime.
 class cMountedFolder {
 public:
-    cMountedFolder() { }
+    cMountedFolder() {}
     ~cMountedFolder() { GetResourceManager()->RemoveFile(m_folder.Path()); }
     const cTempFolder& Folder() const { return m_folder; }
     void Mount() { GetResourceManager()->AddFile(m_folder.Path()); }
@@ -61,14 +61,15 @@ TEST(GameConfigTest, BooleansAreTrueOnlyForOneAndTrue) {
 
 TEST(GameConfigTest, EveryFontsSectionIsReadAndAFontWithoutIdBindsZero) {
     cFrameworkUtils utils;
-    ReadConfig(utils,
-               "<game>"
-               "<fonts><font name=\"main\" id=\"2\" no_filter=\"1\"/><other name=\"ignored\" id=\"5\"/>"
-               "<font name=\"plain\"/></fonts>"
-               "<cursors/>"
-               "<fonts><font name=\"title\" id=\"7x\" no_filter=\"yes\"/><font name=\"minus\" id=\"-3\"/></fonts>"
-               "<Fonts><font name=\"wrong case\" id=\"9\"/></Fonts>"
-               "</game>");
+    ReadConfig(
+        utils,
+        "<game>"
+        "<fonts><font name=\"main\" id=\"2\" no_filter=\"1\"/><other name=\"ignored\" id=\"5\"/>"
+        "<font name=\"plain\"/></fonts>"
+        "<cursors/>"
+        "<fonts><font name=\"title\" id=\"7x\" no_filter=\"yes\"/><font name=\"minus\" id=\"-3\"/></fonts>"
+        "<Fonts><font name=\"wrong case\" id=\"9\"/></Fonts>"
+        "</game>");
     const auto& fonts = utils.GetData().fonts;
     ASSERT_EQ(fonts.size(), 4u);
     EXPECT_EQ(fonts.at(0).name, "plain");
@@ -121,8 +122,8 @@ TEST(GameConfigTest, AppStoreValuesBecomeSettings) {
         const char* visible;
     };
     const Case kCases[] = {
-        {"<appstore link=\"https://example.org/a\" enabled=\"true\" visible=\"anything\"/>", "https://example.org/a",
-         "true", "anything"},
+        {"<appstore link=\"https://example.org/a\" enabled=\"true\" visible=\"anything\"/>",
+         "https://example.org/a", "true", "anything"},
         {"<appstore/>", "", "false", "false"},
     };
     for (const auto& c : kCases) {
@@ -174,13 +175,14 @@ TEST(GameConfigTest, TextTablesAreLoadedWithThePcFilter) {
     data.Folder().WriteFile("game_config.xml",
                             "<game><texts><text name=\"menu_texts\"/><text name=\"missing_texts\"/>"
                             "<other name=\"ignored\"/></texts></game>");
-    data.Folder().WriteFile("menu_texts.xml",
-                            "<root><group><x name=\"texts\">"
-                            "<x name=\"common\"><group><group><phrase name=\"title\" text=\"Common\"/>"
-                            "<phrase name=\"quit\" text=\"Quit\"/></group></group></x>"
-                            "<x name=\"pc\"><group><group><phrase name=\"title\" text=\"PC\"/></group></group></x>"
-                            "<x name=\"ios\"><group><group><phrase name=\"quit\" text=\"iOS\"/></group></group></x>"
-                            "</x></group></root>");
+    data.Folder().WriteFile(
+        "menu_texts.xml",
+        "<root><group><x name=\"texts\">"
+        "<x name=\"common\"><group><group><phrase name=\"title\" text=\"Common\"/>"
+        "<phrase name=\"quit\" text=\"Quit\"/></group></group></x>"
+        "<x name=\"pc\"><group><group><phrase name=\"title\" text=\"PC\"/></group></group></x>"
+        "<x name=\"ios\"><group><group><phrase name=\"quit\" text=\"iOS\"/></group></group></x>"
+        "</x></group></root>");
     data.Mount();
     cLogCapture log;
     GetTextManager()->Clear();
@@ -200,7 +202,8 @@ TEST(GameConfigTest, AMissingGameConfigEndsTheProcess) {
         {
             // The test runs silence the log's standard error; the line is
             // passed on here so the expectation can see it.
-            GetLog()->SetListener([](int, const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+            GetLog()->SetListener(
+                [](int, const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
             cFrameworkUtils utils;
             utils.ReadGameConfig("pc");
         },

@@ -39,9 +39,9 @@ TEST(LocalizationTest, OnlyPlainLanguageCodesAreValid) {
         bool valid;
     };
     const Case kCases[] = {
-        {"en", true},     {"pt-BR", true},  {"zh_Hans", true}, {"X9", true},
-        {"", false},      {"../x", false},  {"a/b", false},    {"a\\b", false}, {"de.", false},
-        {"*", false},     {"e?", false},    {"e n", false},    {"fr\n", false}, {"\xC3\xA9", false},
+        {"en", true},    {"pt-BR", true}, {"zh_Hans", true}, {"X9", true},        {"", false},
+        {"../x", false}, {"a/b", false},  {"a\\b", false},   {"de.", false},      {"*", false},
+        {"e?", false},   {"e n", false},  {"fr\n", false},   {"\xC3\xA9", false},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(IsValidLanguageCode(c.code), c.valid) << c.code;
@@ -103,8 +103,8 @@ TEST(LocalizationTest, ChooseLanguageTable) {
         const char* expected;
     };
     const Case kCases[] = {
-        {"", false, "en"},  {"", true, "en"},  {"de", false, "de"},     {"fr", false, "en"},
-        {"fr", true, "fr"}, {"de", true, "de"}, {"f/r", true, "en"},    {"..", true, "en"},
+        {"", false, "en"},  {"", true, "en"},   {"de", false, "de"}, {"fr", false, "en"},
+        {"fr", true, "fr"}, {"de", true, "de"}, {"f/r", true, "en"}, {"..", true, "en"},
     };
     for (const auto& c : kCases)
         EXPECT_EQ(ChooseLanguage(c.code, c.forced), c.expected) << c.code << " forced " << c.forced;

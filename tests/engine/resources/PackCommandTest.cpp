@@ -67,7 +67,10 @@ protected:
 };
 
 TEST_F(PackCommandTest, SwitchesMatchWholeArgumentsOnly) {
-    struct Case { std::vector<std::string> args; bool packs; };
+    struct Case {
+        std::vector<std::string> args;
+        bool packs;
+    };
     const Case cases[] = {
         {{"game"}, false},
         {{"game", "x-package"}, false},
@@ -97,8 +100,9 @@ TEST_F(PackCommandTest, PackBuildsEveryStandardPack) {
     WriteContent();
     EXPECT_FALSE(RunPackCommand({"game", "-pack", "-o", "out"}, "unused", ""));
     EXPECT_FALSE(PathExists("unused"));
-    const std::vector<std::string> expected = {"SaveSlots", "data", "dataAudio1", "dataWallpapers",
-                                               "localization", "localization.de", "localization.fr.x"};
+    const std::vector<std::string> expected = {"SaveSlots",        "data",         "dataAudio1",
+                                               "dataWallpapers",   "localization", "localization.de",
+                                               "localization.fr.x"};
     EXPECT_EQ(Files("out"), expected);
 
     // The pack gives the folder's bytes back.

@@ -55,9 +55,10 @@ protected:
         m_folder.WriteFile(root + "/noise.bin", Noise(5000, 1));
         m_folder.WriteFile(root + "/empty.dat", "");
         m_folder.WriteFile(root + "/zeros.raw", std::string(1000, '\0'));
-        m_folder.WriteFile(root + "/levels/one/Scene.xml",
-                           "<?xml version=\"1.0\"?>\n<scene b=\"2\" a=\"1\">\n  <obj name=\"x &amp; y\">some text</obj>\n"
-                           "  <obj/>\n  <deep><deeper k=\"v\" j=\"w\"/></deep>\n</scene>\n");
+        m_folder.WriteFile(
+            root + "/levels/one/Scene.xml",
+            "<?xml version=\"1.0\"?>\n<scene b=\"2\" a=\"1\">\n  <obj name=\"x &amp; y\">some text</obj>\n"
+            "  <obj/>\n  <deep><deeper k=\"v\" j=\"w\"/></deep>\n</scene>\n");
         m_folder.WriteFile(root + "/levels/two/config.xml", "<config><item id=\"1\" value=\"\"/></config>");
     }
 
@@ -127,19 +128,22 @@ TEST_F(PackTest, APackReadsBackAsTheFolderItWasWrittenFrom) {
             loose[i]->AddRef();
             packed[i]->AddRef();
             if (auto* xml = dynamic_cast<cXmlResource*>(loose[i])) {
-                EXPECT_EQ(DumpTree(static_cast<cXmlResource*>(packed[i])->GetRoot()), DumpTree(xml->GetRoot()));
+                EXPECT_EQ(DumpTree(static_cast<cXmlResource*>(packed[i])->GetRoot()),
+                          DumpTree(xml->GetRoot()));
                 EXPECT_NE(xml->GetRoot().GetFirstChild(), nullptr);
                 // The pack holds the parsed tree, never the text.
                 EXPECT_EQ(SourceBytes(*packed[i]).find("<?xml"), std::string::npos);
             } else {
                 auto* data = dynamic_cast<cDataResource*>(loose[i]);
                 ASSERT_NE(data, nullptr);
-                EXPECT_EQ(BytesOf(static_cast<cDataResource*>(packed[i])->GetData()), BytesOf(data->GetData()));
-                EXPECT_EQ(BytesOf(data->GetData()), m_folder.ReadFile("data/" + data->GetName() +
-                                                                     (data->GetName() == "readme"  ? ".txt"
-                                                                      : data->GetName() == "noise" ? ".bin"
-                                                                      : data->GetName() == "empty" ? ".dat"
-                                                                                                   : ".raw")));
+                EXPECT_EQ(BytesOf(static_cast<cDataResource*>(packed[i])->GetData()),
+                          BytesOf(data->GetData()));
+                EXPECT_EQ(BytesOf(data->GetData()),
+                          m_folder.ReadFile("data/" + data->GetName() +
+                                            (data->GetName() == "readme"  ? ".txt"
+                                             : data->GetName() == "noise" ? ".bin"
+                                             : data->GetName() == "empty" ? ".dat"
+                                                                          : ".raw")));
             }
             loose[i]->Release();
             packed[i]->Release();
@@ -180,10 +184,10 @@ TEST_F(PackTest, ReorderKeepsTheMagicAndWritesCountsBigEndian) {
     const std::string bytes = m_folder.ReadFile("swapped.pack");
     ASSERT_GT(bytes.size(), 40u);
     EXPECT_EQ(bytes.substr(0, 4), "RDFZ");
-    EXPECT_EQ(LoadU32BigEndian(bytes, 4), 0u);                           // stored header: no name
+    EXPECT_EQ(LoadU32BigEndian(bytes, 4), 0u);  // stored header: no name
     const uint32_t blockSize = LoadU32BigEndian(bytes, 8);
-    EXPECT_EQ(LoadU32BigEndian(bytes, 12), 2u);                          // archiver names
-    EXPECT_EQ(LoadU32BigEndian(bytes, 12 + blockSize), 6u);              // entries
+    EXPECT_EQ(LoadU32BigEndian(bytes, 12), 2u);              // archiver names
+    EXPECT_EQ(LoadU32BigEndian(bytes, 12 + blockSize), 6u);  // entries
     // The reader never swaps: such a pack is for the other byte order.
     cLogCapture log;
     GetResourceManager()->AddFile("swapped.pack");
@@ -244,7 +248,10 @@ TEST_F(PackTest, DamagedPacksAreRefusedWholeWithOneErrorNamingTheFile) {
     std::string unknownInTable = p.stored;
     unknownInTable.replace(kBlock + 12, 4, "Lzma");
 
-    struct Case { const char* name; std::string bytes; };
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
     const Case cases[] = {
         {"bad magic", "RDFX" + p.stored.substr(4)},
         {"two bytes", p.stored.substr(0, 2)},
@@ -398,7 +405,8 @@ TEST_F(PackTest, AnEntryMayAnnounceOnlyWhatItsTypeTakes) {
         const char* error;
     };
     const Case kCases[] = {
-        {"huge", false, "announces 1073741824 decoded bytes, more than a resource of its type takes (268435456)"},
+        {"huge", false,
+         "announces 1073741824 decoded bytes, more than a resource of its type takes (268435456)"},
         {"over", false, "announces 70000 decoded bytes, more than a resource of its type takes (65536)"},
         {"fits", true, nullptr},
     };

@@ -78,9 +78,10 @@ private:
 class ResourceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        GetResourceManager()->RegisterType("probe", [](const std::string& name, const cResourceSource& source) {
-            return new cProbeResource(name, source);
-        });
+        GetResourceManager()->RegisterType("probe",
+                                           [](const std::string& name, const cResourceSource& source) {
+                                               return new cProbeResource(name, source);
+                                           });
         GetResourceManager()->RegisterExtension("probe", "probe");
     }
 
@@ -221,9 +222,16 @@ TEST_F(ResourceTest, ResourcesStillHeldWhenTheManagerGoesAreDeletedWithIt) {
 }
 
 TEST_F(ResourceTest, TheDumpListsHeldResourcesLargestFirstInMillionsOfBytes) {
-    struct Case { const char* name; uint32_t size; bool held; };
+    struct Case {
+        const char* name;
+        uint32_t size;
+        bool held;
+    };
     const Case kCases[] = {
-        {"small", 1500000, true}, {"big", 3000000, true}, {"unheld", 9000000, false}, {"equal", 1500000, true},
+        {"small", 1500000, true},
+        {"big", 3000000, true},
+        {"unheld", 9000000, false},
+        {"equal", 1500000, true},
     };
     for (const Case& c : kCases) {
         cProbeResource* probe = AddProbe("memory", c.name);
@@ -234,8 +242,15 @@ TEST_F(ResourceTest, TheDumpListsHeldResourcesLargestFirstInMillionsOfBytes) {
     cLogCapture log;
     LogResourceDump("probe", cProbeResource::Registry());
     const std::vector<std::string> expected = {
-        "beginning dumping resource list", "resource type: probe", "total size: 6.00",
-        "name: big", "size: 3.00", "name: equal", "size: 1.50", "name: small", "size: 1.50",
+        "beginning dumping resource list",
+        "resource type: probe",
+        "total size: 6.00",
+        "name: big",
+        "size: 3.00",
+        "name: equal",
+        "size: 1.50",
+        "name: small",
+        "size: 1.50",
         "total size: 6.00",
     };
     const std::vector<std::string> lines = log.Lines();
@@ -355,8 +370,8 @@ TEST_F(ResourceTest, WritingAPackParsesEachResourceListOnce) {
     for (const char* list : {"first", "second"}) {
         std::string xml = "<resources>";
         for (int i = 0; i < kDeclared; ++i)
-            xml += "<resource name=\"" + std::string(list) + std::to_string(i) + "\" type=\"probe\" value=\"" +
-                   std::to_string(i) + "\"/>";
+            xml += "<resource name=\"" + std::string(list) + std::to_string(i) +
+                   "\" type=\"probe\" value=\"" + std::to_string(i) + "\"/>";
         // A second element of a name: the first one declares it.
         xml += "<resource name=\"" + std::string(list) + "0\" type=\"probe\" value=\"late\"/></resources>";
         m_folder.WriteFile(std::string("data/") + list + ".resource", xml);
@@ -365,7 +380,8 @@ TEST_F(ResourceTest, WritingAPackParsesEachResourceListOnce) {
     cResourceFile* file = GetResourceManager()->GetFile("data");
     ASSERT_NE(file, nullptr);
 
-    auto* last = static_cast<cProbeResource*>(cProbeResource::Registry().Find("second" + std::to_string(kDeclared - 1)));
+    auto* last = static_cast<cProbeResource*>(
+        cProbeResource::Registry().Find("second" + std::to_string(kDeclared - 1)));
     ASSERT_NE(last, nullptr);
     cMemoryStream pack;
     const uint64_t parsedBefore = GetDeclaredListParseCount();
@@ -379,7 +395,8 @@ TEST_F(ResourceTest, WritingAPackParsesEachResourceListOnce) {
 
 // Outside a pack write a first reference reads the list as it is then.
 TEST_F(ResourceTest, AFirstReferenceReadsTheListAsItIsThen) {
-    m_folder.WriteFile("data/list.resource", "<resources><resource name=\"alpha\" type=\"probe\" value=\"A\"/></resources>");
+    m_folder.WriteFile("data/list.resource",
+                       "<resources><resource name=\"alpha\" type=\"probe\" value=\"A\"/></resources>");
     GetResourceManager()->AddFile("data");
     const uint64_t parsedBefore = GetDeclaredListParseCount();
     {
@@ -388,7 +405,8 @@ TEST_F(ResourceTest, AFirstReferenceReadsTheListAsItIsThen) {
         EXPECT_EQ(alpha->fromNode, "A");
     }
     EXPECT_EQ(GetDeclaredListParseCount() - parsedBefore, 1u);
-    m_folder.WriteFile("data/list.resource", "<resources><resource name=\"alpha\" type=\"probe\" value=\"B\"/></resources>");
+    m_folder.WriteFile("data/list.resource",
+                       "<resources><resource name=\"alpha\" type=\"probe\" value=\"B\"/></resources>");
     cResourceRef<cProbeResource> again("alpha");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->fromNode, "B");
@@ -396,7 +414,8 @@ TEST_F(ResourceTest, AFirstReferenceReadsTheListAsItIsThen) {
 
 TEST_F(ResourceTest, AddFromDiskKeepsOnlyTheFilteredDeclaration) {
     m_folder.WriteFile("list.resource",
-                       "<resources><resource name=\"alpha\" type=\"probe\"/><resource name=\"beta\" type=\"probe\"/></resources>");
+                       "<resources><resource name=\"alpha\" type=\"probe\"/><resource name=\"beta\" "
+                       "type=\"probe\"/></resources>");
     cResourceFile* file = GetResourceManager()->NewFile("more");
     file->AddFromDisk(cDirectoryEntry("list.resource"), "beta");
     ASSERT_EQ(file->GetResources().size(), 1u);

@@ -24,13 +24,14 @@ bool LoadText(TextManager& texts, const std::string& xml, const std::string& fil
 
 TEST(TextManagerTest, GetTextSplitsThePathFromTheRight) {
     TextManager texts;
-    ASSERT_TRUE(LoadText(texts,
-                         TextFile("<group><group><phrase name=\"bare\" text=\"default group\"/></group>"
-                                  "<group name=\"g\"><phrase name=\"n\" text=\"two levels\"/></group></group>"
-                                  "<group name=\"s\"><group name=\"g\"><phrase name=\"n\" text=\"three\"/></group></group>"
-                                  "<group name=\"a\\b\"><group name=\"g\"><phrase name=\"n\" text=\"four\"/></group></group>"
-                                  "<group name=\"a/b\"><group name=\"g\"><phrase name=\"n\" text=\"mixed\"/></group></group>"),
-                         ""));
+    ASSERT_TRUE(LoadText(
+        texts,
+        TextFile("<group><group><phrase name=\"bare\" text=\"default group\"/></group>"
+                 "<group name=\"g\"><phrase name=\"n\" text=\"two levels\"/></group></group>"
+                 "<group name=\"s\"><group name=\"g\"><phrase name=\"n\" text=\"three\"/></group></group>"
+                 "<group name=\"a\\b\"><group name=\"g\"><phrase name=\"n\" text=\"four\"/></group></group>"
+                 "<group name=\"a/b\"><group name=\"g\"><phrase name=\"n\" text=\"mixed\"/></group></group>"),
+        ""));
     struct Case {
         const char* path;
         const char* expected;
@@ -41,7 +42,7 @@ TEST(TextManagerTest, GetTextSplitsThePathFromTheRight) {
         {"g\\n", "two levels"},
         {"s/g/n", "three"},
         {"s\\g/n", "three"},
-        {"a\\b\\g\\n", "four"},   // the leading levels, separator kept, are the section
+        {"a\\b\\g\\n", "four"},  // the leading levels, separator kept, are the section
         {"a/b\\g/n", "mixed"},
         {"a\\b/g/n", "four"},
         {"default/default/bare", "default group"},
@@ -73,9 +74,9 @@ TEST(TextManagerTest, ThePlatformFilterReadsCommonFirstThenEachNamedPlatform) {
     };
     const Case kCases[] = {
         {"pc", "pc a", "common b", "common c"},
-        {"ios, pc", "pc a", "common b", "later ios c"},   // only the later "ios" child counts
+        {"ios, pc", "pc a", "common b", "later ios c"},  // only the later "ios" child counts
         {"pc, ios", "pc a", "common b", "later ios c"},
-        {"pc,ios", "common a", "common b", "common c"},   // one unknown name
+        {"pc,ios", "common a", "common b", "common c"},  // one unknown name
         {"mac", "common a", "common b", "common c"},
     };
     for (const auto& c : kCases) {
@@ -89,16 +90,17 @@ TEST(TextManagerTest, ThePlatformFilterReadsCommonFirstThenEachNamedPlatform) {
 
 TEST(TextManagerTest, WithoutAFilterTheTextsNodeHoldsTheSections) {
     TextManager texts;
-    ASSERT_TRUE(LoadText(texts,
-                         "<root><other name=\"texts\"/><group>"
-                         "<a name=\"texts\"><group name=\"s\"><group name=\"g\"><phrase name=\"n\" text=\"first\"/>"
-                         "</group></group></a>"
-                         "<b name=\"not texts\"><group name=\"s\"><group name=\"g\"><phrase name=\"x\" text=\"no\"/>"
-                         "</group></group></b>"
-                         "<c name=\"texts\"><group name=\"s\"><group name=\"g\"><phrase name=\"n\" text=\"second\"/>"
-                         "</group></group></c>"
-                         "</group></root>",
-                         ""));
+    ASSERT_TRUE(
+        LoadText(texts,
+                 "<root><other name=\"texts\"/><group>"
+                 "<a name=\"texts\"><group name=\"s\"><group name=\"g\"><phrase name=\"n\" text=\"first\"/>"
+                 "</group></group></a>"
+                 "<b name=\"not texts\"><group name=\"s\"><group name=\"g\"><phrase name=\"x\" text=\"no\"/>"
+                 "</group></group></b>"
+                 "<c name=\"texts\"><group name=\"s\"><group name=\"g\"><phrase name=\"n\" text=\"second\"/>"
+                 "</group></group></c>"
+                 "</group></root>",
+                 ""));
     EXPECT_EQ(Narrow(texts.GetText("s/g/n")), "second");
     EXPECT_EQ(Narrow(texts.GetText("s/g/x")), "");
 }
@@ -125,9 +127,12 @@ TEST(TextManagerTest, NestedGroupsAddToTheOuterGroupAndMissingNamesTakeDefaults)
 
 TEST(TextManagerTest, LaterLoadsReplaceTextsAndKeepTheRest) {
     TextManager texts;
-    ASSERT_TRUE(LoadText(texts, TextFile("<group><group><phrase name=\"a\" text=\"1\"/>"
-                                         "<phrase name=\"b\" text=\"1\"/></group></group>"), ""));
-    ASSERT_TRUE(LoadText(texts, TextFile("<group><group><phrase name=\"a\" text=\"2\"/></group></group>"), ""));
+    ASSERT_TRUE(LoadText(texts,
+                         TextFile("<group><group><phrase name=\"a\" text=\"1\"/>"
+                                  "<phrase name=\"b\" text=\"1\"/></group></group>"),
+                         ""));
+    ASSERT_TRUE(
+        LoadText(texts, TextFile("<group><group><phrase name=\"a\" text=\"2\"/></group></group>"), ""));
     EXPECT_EQ(Narrow(texts.GetText("a")), "2");
     EXPECT_EQ(Narrow(texts.GetText("b")), "1");
 }
@@ -164,7 +169,8 @@ TEST(TextManagerTest, PhraseTextProcessing) {
 
 TEST(TextManagerTest, PhraseLineBreaksSurviveTheXmlReader) {
     TextManager texts;
-    ASSERT_TRUE(LoadText(texts, TextFile("<group><group><phrase name=\"n\" text=\"one\\ntwo\"/></group></group>"), ""));
+    ASSERT_TRUE(LoadText(
+        texts, TextFile("<group><group><phrase name=\"n\" text=\"one\\ntwo\"/></group></group>"), ""));
     EXPECT_EQ(texts.GetText("n"), u"one\ntwo");
 }
 
@@ -175,20 +181,56 @@ TEST(TextManagerTest, FallbackGlyphs) {
         char16_t expected;
     };
     const Case kAsciiFont[] = {
-        {u'A', u'A'},           {0x00C0, u'A'}, {0x00C7, u'C'}, {0x00E7, u'c'}, {0x00FF, u'y'},
-        {0x017D, u'Z'},         {0x017E, u'z'}, {0x0100, u'A'}, {0x0151, u'o'},
+        {u'A', u'A'},
+        {0x00C0, u'A'},
+        {0x00C7, u'C'},
+        {0x00E7, u'c'},
+        {0x00FF, u'y'},
+        {0x017D, u'Z'},
+        {0x017E, u'z'},
+        {0x0100, u'A'},
+        {0x0151, u'o'},
         // the letters without a decomposition
-        {0x00C6, u'A'},         {0x00D0, u'D'}, {0x00D7, u'X'}, {0x00D8, u'O'}, {0x00DE, u'P'},
-        {0x00DF, u'B'},         {0x00E6, u'a'}, {0x00F0, u'o'}, {0x00F7, u'-'}, {0x00F8, u'o'},
-        {0x00FE, u'p'},         {0x0110, u'D'}, {0x0111, u'd'}, {0x0126, u'H'}, {0x0127, u'h'},
-        {0x0131, u'i'},         {0x0132, u'I'}, {0x0133, u'i'}, {0x0138, u'k'}, {0x013F, u'L'},
-        {0x0140, u'l'},         {0x0141, u'L'}, {0x0142, u'l'}, {0x0149, u'n'}, {0x014A, u'N'},
-        {0x014B, u'n'},         {0x0152, u'O'}, {0x0153, u'o'}, {0x0166, u'T'}, {0x0167, u't'},
+        {0x00C6, u'A'},
+        {0x00D0, u'D'},
+        {0x00D7, u'X'},
+        {0x00D8, u'O'},
+        {0x00DE, u'P'},
+        {0x00DF, u'B'},
+        {0x00E6, u'a'},
+        {0x00F0, u'o'},
+        {0x00F7, u'-'},
+        {0x00F8, u'o'},
+        {0x00FE, u'p'},
+        {0x0110, u'D'},
+        {0x0111, u'd'},
+        {0x0126, u'H'},
+        {0x0127, u'h'},
+        {0x0131, u'i'},
+        {0x0132, u'I'},
+        {0x0133, u'i'},
+        {0x0138, u'k'},
+        {0x013F, u'L'},
+        {0x0140, u'l'},
+        {0x0141, u'L'},
+        {0x0142, u'l'},
+        {0x0149, u'n'},
+        {0x014A, u'N'},
+        {0x014B, u'n'},
+        {0x0152, u'O'},
+        {0x0153, u'o'},
+        {0x0166, u'T'},
+        {0x0167, u't'},
         {0x017F, u's'},
         // kept even without a glyph
-        {0, 0},                 {u'\t', u'\t'}, {u' ', u' '},
+        {0, 0},
+        {u'\t', u'\t'},
+        {u' ', u' '},
         // outside the table
-        {0x00BF, u'?'},         {0x0180, u'?'}, {0x0416, u'?'}, {u'\n', u'?'},
+        {0x00BF, u'?'},
+        {0x0180, u'?'},
+        {0x0416, u'?'},
+        {u'\n', u'?'},
     };
     for (const auto& c : kAsciiFont)
         EXPECT_EQ(GetFallbackGlyph(c.c, asciiFont), c.expected) << std::hex << int(c.c);

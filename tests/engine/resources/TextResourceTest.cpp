@@ -74,8 +74,8 @@ TEST(TextResourceTest, HostileTablesAreRefusedWithOneErrorNamingTheSource) {
         {"chapter name past the end", u32(1) + u32(1000) + "c" + u32(0)},
         {"section count 2^31", u32(1) + u32(1) + "c" + u32(0x80000000u) + std::string(32, '\0')},
         {"text count past the end", u32(1) + u32(1) + "c" + u32(1) + u32(1) + "s" + u32(2) + u32(0) + u32(0)},
-        {"unit count 2^31", u32(1) + u32(1) + "c" + u32(1) + u32(1) + "s" + u32(1) + u32(1) + "n" +
-                                u32(0x80000000u) + "AB"},
+        {"unit count 2^31",
+         u32(1) + u32(1) + "c" + u32(1) + u32(1) + "s" + u32(1) + u32(1) + "n" + u32(0x80000000u) + "AB"},
         {"odd unit bytes", good.substr(0, good.size() - 1)},
         {"swapped table", OneTextTable(true)},
     };
@@ -83,8 +83,8 @@ TEST(TextResourceTest, HostileTablesAreRefusedWithOneErrorNamingTheSource) {
         cLogCapture log;
         TextTable table;
         table["stale"]["s"]["n"] = u"x";
-        EXPECT_FALSE(cTextResource::ReadTable(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(),
-                                              "hostile.text", table))
+        EXPECT_FALSE(cTextResource::ReadTable(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                              c.bytes.size(), "hostile.text", table))
             << c.name;
         EXPECT_TRUE(table.empty()) << c.name;
         EXPECT_EQ(log.ErrorCount(), 1) << c.name;
@@ -93,7 +93,8 @@ TEST(TextResourceTest, HostileTablesAreRefusedWithOneErrorNamingTheSource) {
     // Bytes after a whole table are left alone.
     TextTable table;
     std::string padded = good + "tail";
-    EXPECT_TRUE(cTextResource::ReadTable(reinterpret_cast<const uint8_t*>(padded.data()), padded.size(), "padded", table));
+    EXPECT_TRUE(cTextResource::ReadTable(reinterpret_cast<const uint8_t*>(padded.data()), padded.size(),
+                                         "padded", table));
     EXPECT_EQ(table["c"]["s"]["n"], u"Ab");
 }
 

@@ -129,10 +129,14 @@ TEST(XmlTest, DocumentTable) {
         {"rt and gt", "<r v=\"&rt;&gt;\">&rt;&gt;</r>", true, "r[v=>>](>>)", nullptr},
         {"line break pair in attribute", "<r v=\"a&#xD;&#xA;b\"/>", true, "r[v=a\nb]", nullptr},
         {"line break pair in text", "<r>a&#xD;&#xA;b</r>", true, "r(a\nb)", nullptr},
-        {"named entities in text", "<r>&lt;b&gt; &amp; &quot;q&quot; &apos;</r>", true, "r(<b> & \"q\" ')", nullptr},
-        {"character references", "<r v=\"&#65;&#x42;&#xe9;&#x4E2D;\"/>", true, "r[v=AB\xC3\xA9\xE4\xB8\xAD]", nullptr},
-        {"unknown entities stay", "<r>&foo; & &#xZZ; &#0; &#xD800;</r>", true, "r(&foo; & &#xZZ; &#0; &#xD800;)", nullptr},
-        {"encoded ampersand stays encoded once", "<r v=\"&amp;lt; &amp;#xA;\"/>", true, "r[v=&lt; &#xA;]", nullptr},
+        {"named entities in text", "<r>&lt;b&gt; &amp; &quot;q&quot; &apos;</r>", true, "r(<b> & \"q\" ')",
+         nullptr},
+        {"character references", "<r v=\"&#65;&#x42;&#xe9;&#x4E2D;\"/>", true, "r[v=AB\xC3\xA9\xE4\xB8\xAD]",
+         nullptr},
+        {"unknown entities stay", "<r>&foo; & &#xZZ; &#0; &#xD800;</r>", true,
+         "r(&foo; & &#xZZ; &#0; &#xD800;)", nullptr},
+        {"encoded ampersand stays encoded once", "<r v=\"&amp;lt; &amp;#xA;\"/>", true, "r[v=&lt; &#xA;]",
+         nullptr},
         {"line break ends a name", "<r\nx=\"1\"\r\n/>", true, "r[x=1]", nullptr},
         {"line break in closing tag", "<r><c\n>t</c\r\n></r\n>", true, "r{c(t)}", nullptr},
         {"tabs and spaces", "<r \t x = \"1\"\ty=\"2\"  / >", true, "r[x=1,y=2]", nullptr},
@@ -140,7 +144,8 @@ TEST(XmlTest, DocumentTable) {
         {"empty value", "<r v=\"\"/>", true, "r[v=]", nullptr},
         {"text trimmed of codes up to 32", "<r> \x01\t\xD0\xBF\xD1\x80\xD0\xB8 x \xD1\x8F\x1F\n</r>", true,
          "r(\xD0\xBF\xD1\x80\xD0\xB8 x \xD1\x8F)", nullptr},
-        {"two top-level elements", "<a x=\"1\"><b/></a><c y=\"2\"><d/></c>", true, "c[x=1,y=2]{b,d}", nullptr},
+        {"two top-level elements", "<a x=\"1\"><b/></a><c y=\"2\"><d/></c>", true, "c[x=1,y=2]{b,d}",
+         nullptr},
         {"comments", "<!-- head --><r><!--x--><b/><!----><!-- <c/> --></r>", true, "r{b}", nullptr},
         {"comment without spaces ends at its own dashes", "<r><!--x--><b/><!-- y --><c/></r>", true, "r{b,c}",
          nullptr},
@@ -185,7 +190,8 @@ TEST(XmlTest, DocumentTable) {
         } else {
             EXPECT_EQ(log.ErrorCount(), 1) << c.name;
             EXPECT_TRUE(log.Contains("doc.xml:")) << c.name;
-            EXPECT_TRUE(log.Contains(c.error)) << c.name << " logged: " << (log.Lines().empty() ? "" : log.Lines()[0]);
+            EXPECT_TRUE(log.Contains(c.error))
+                << c.name << " logged: " << (log.Lines().empty() ? "" : log.Lines()[0]);
             EXPECT_EQ(document.GetRoot().GetFirstChild(), nullptr) << c.name;
             EXPECT_EQ(document.GetRoot().GetFirstAttribute(), nullptr) << c.name;
         }
@@ -211,16 +217,17 @@ TEST(XmlTest, FindAttributeFindsTheFirstOfDuplicates) {
 
 TEST(XmlTest, AttributeAccessors) {
     cXmlDocument document;
-    ASSERT_TRUE(Parse(document,
-                      "<r n=\"12\" neg=\"-3x\" word=\"abc\" space=\" 7\" big=\"99999999999\" small=\"-99999999999\""
-                      " one=\"1\" t=\"true\" T=\"True\" yes=\"yes\" empty=\"\"/>"));
+    ASSERT_TRUE(
+        Parse(document,
+              "<r n=\"12\" neg=\"-3x\" word=\"abc\" space=\" 7\" big=\"99999999999\" small=\"-99999999999\""
+              " one=\"1\" t=\"true\" T=\"True\" yes=\"yes\" empty=\"\"/>"));
     const cXmlNode* root = &document.GetRoot();
     struct IntCase {
         const char* name;
         int expected;
     };
-    const IntCase kInts[] = {{"n", 12},        {"neg", -3},           {"word", 0},          {"space", 7},
-                             {"big", INT_MAX}, {"small", INT_MIN},    {"empty", 0},         {"missing", 42}};
+    const IntCase kInts[] = {{"n", 12},        {"neg", -3},        {"word", 0},  {"space", 7},
+                             {"big", INT_MAX}, {"small", INT_MIN}, {"empty", 0}, {"missing", 42}};
     for (const auto& c : kInts)
         EXPECT_EQ(GetXmlAttributeInt(root, c.name, 42), c.expected) << c.name;
 
@@ -228,7 +235,7 @@ TEST(XmlTest, AttributeAccessors) {
         const char* name;
         bool expected;
     };
-    const BoolCase kBools[] = {{"one", true}, {"t", true},      {"T", false},       {"yes", false},
+    const BoolCase kBools[] = {{"one", true}, {"t", true},      {"T", false},      {"yes", false},
                                {"n", false},  {"empty", false}, {"missing", false}};
     for (const auto& c : kBools)
         EXPECT_EQ(GetXmlAttributeBool(root, c.name), c.expected) << c.name;
@@ -306,7 +313,8 @@ TEST(XmlTest, SaveWritesIndentedTextAndTruncates) {
 
     cMemoryStream one;
     cXmlNode::Write(one, *root.FindChild("d"), "  ");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(one.GetData()), one.GetSize()), "  <d>\n  \t<e/>\n  </d>");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(one.GetData()), one.GetSize()),
+              "  <d>\n  \t<e/>\n  </d>");
 }
 
 TEST(XmlTest, SavedTreeLoadsBackTheSame) {
@@ -563,7 +571,8 @@ TEST(BinaryXmlTest, LayoutAndByteSwap) {
     SetByteSwap(false);
     const std::vector<uint8_t> bytes = Bytes(swapped);
     ASSERT_EQ(bytes.size(), expected.size());
-    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6), (std::vector<uint8_t>{0, 0, 0, 2, 'a', 'b'}));
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6),
+              (std::vector<uint8_t>{0, 0, 0, 2, 'a', 'b'}));
 }
 
 TEST(BinaryXmlTest, RoundTripKeepsTheParsedTree) {
@@ -626,20 +635,33 @@ TEST(BinaryXmlTest, HostileInputIsRefused) {
     std::vector<Case> cases = {
         {"empty stream", "", "bad node name"},
         {"name of 4 GB", std::string("\xFF\xFF\xFF\xFF", 4) + "abc", "bad node name"},
-        {"value longer than the rest", [] { std::string s; PutString(s, "r"); PutU32(s, 100); return s + "v"; }(),
+        {"value longer than the rest",
+         [] {
+             std::string s;
+             PutString(s, "r");
+             PutU32(s, 100);
+             return s + "v";
+         }(),
          "bad node value"},
         {"attribute count 2^31", header(0x80000000u) + std::string(64, '\0'), "bad attribute count"},
         {"attribute count one too many", header(2) + std::string(8, '\0') + std::string(4, '\0'),
          "bad attribute count"},
-        {"child count 2^31", header(0) + [] { std::string s; PutU32(s, 0x80000000u); return s; }() +
-                                 std::string(64, '\0'),
+        {"child count 2^31",
+         header(0) +
+             [] {
+                 std::string s;
+                 PutU32(s, 0x80000000u);
+                 return s;
+             }() +
+             std::string(64, '\0'),
          "bad child count"},
         {"attribute name of 4 GB", header(1) + std::string("\xFF\xFF\xFF\xFF", 4) + std::string(8, '\0'),
          "bad attribute name"},
         {"nesting past the limit", nested(kMaxXmlDepth + 1), "too deep"},
     };
     for (size_t cut = 0; cut < valid.size(); ++cut)
-        cases.push_back({"truncated at " + std::to_string(cut), valid.substr(0, cut), "pack.bin (binary xml): bad"});
+        cases.push_back(
+            {"truncated at " + std::to_string(cut), valid.substr(0, cut), "pack.bin (binary xml): bad"});
 
     for (const Case& c : cases) {
         cLogCapture log;
@@ -651,7 +673,8 @@ TEST(BinaryXmlTest, HostileInputIsRefused) {
         EXPECT_EQ(Dump(node), "keep") << c.name;
         EXPECT_EQ(log.ErrorCount(), 1) << c.name;
         EXPECT_TRUE(log.Contains("pack.bin")) << c.name;
-        EXPECT_TRUE(log.Contains(c.error)) << c.name << " logged: " << (log.Lines().empty() ? "" : log.Lines()[0]);
+        EXPECT_TRUE(log.Contains(c.error))
+            << c.name << " logged: " << (log.Lines().empty() ? "" : log.Lines()[0]);
     }
 
     cMemoryStream atLimit = StreamOf(nested(kMaxXmlDepth));

@@ -20,14 +20,16 @@ public:
     float progress = -1.0f;
 
     void Play(const std::string& name) override {
-        if (!cycles.count(name)) return;
+        if (!cycles.count(name))
+            return;
         current = name;
         playing = true;
         time = 0.0f;
     }
     void Resume() override { playing = !current.empty(); }
     void SetLoop(const std::string& name, bool loop) override {
-        if (name == current) looped = loop;
+        if (name == current)
+            looped = loop;
     }
     void SetDirection(bool) override {}
     void SetTime(float seconds) override { time = seconds; }
@@ -37,14 +39,13 @@ public:
     }
     void Stop() override { playing = false; }
     bool IsPlaying() const override { return playing; }
-    bool IsPlayingNamed(const std::string& name) const override {
-        return playing && current == name;
-    }
+    bool IsPlayingNamed(const std::string& name) const override { return playing && current == name; }
     bool IsCurrent(const std::string& name) const override { return current == name; }
     std::string GetCurrentName() const override { return current; }
     bool IsLooped() const override { return looped; }
     float GetLength() const override {
-        if (current.empty()) return 0.0f;
+        if (current.empty())
+            return 0.0f;
         auto s = speeds.find(current);
         return cycles.at(current) * (s == speeds.end() ? 1.0f : s->second);
     }
@@ -71,7 +72,8 @@ public:
 
     void AddClips(std::span<const cSceneClip>) override {}
     void Play(const std::string& clip) override {
-        if (!lengths.count(clip)) return;
+        if (!lengths.count(clip))
+            return;
         current = clip;
         playing = true;
         time = 0.0f;
@@ -85,7 +87,8 @@ public:
     }
     void SetLoopOf(const std::string&, bool) override {}
     void SetLengthOf(const std::string& clip, float seconds) override {
-        if (lengths.count(clip)) lengths[clip] = seconds;
+        if (lengths.count(clip))
+            lengths[clip] = seconds;
     }
     float GetLengthOf(const std::string& clip) const override {
         auto found = lengths.find(clip);
@@ -126,8 +129,7 @@ TEST(AnimatorMath, GuardedDivisions) {
     };
     // AnimationFraction(a, b), ClipFraction(a, b), KeyframeBlend(a, b, c).
     const Case kCases[] = {
-        {1, 0.5f, 1.5f, 2.0f, 2.0f, 0.5f},
-        {2.5f, 2, 3, 1.25f, 1.25f, 0.5f},
+        {1, 0.5f, 1.5f, 2.0f, 2.0f, 0.5f}, {2.5f, 2, 3, 1.25f, 1.25f, 0.5f},
         {1, 0, 0, 0.0f, 1.0f, 0.0f},      // zero length; equal key times
         {1, -1, -2, 0.0f, 1.0f, 0.0f},    // negative length; keys out of order
         {1, nan, nan, 0.0f, 1.0f, 0.0f},  // nonsense from bad data

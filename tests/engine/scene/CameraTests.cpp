@@ -42,7 +42,11 @@ TEST(CameraAttributes, TextFormsOfTheCameraAttributes) {
     EXPECT_FLOAT_EQ(camera->GetFov(), 90.0f) << "a camera without fov sees a normal field";
     EXPECT_FALSE(camera->IsProjectionChanged());
 
-    struct Case { const char* name; const char* text; const char* readBack; };
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* readBack;
+    };
     const Case kCases[] = {
         {"fov", "45", "45.000000"},
         {"znear", "0.5x", "0.500000"},
@@ -52,8 +56,9 @@ TEST(CameraAttributes, TextFormsOfTheCameraAttributes) {
         {"ortho", "True", "false"},
         {"ortho", "1", "true"},
         {"zenable", "false", "false"},
-        {"offset", "1 0 0 0 2 0 0 0 3 4 5 6", "1.000000 0.000000 0.000000 0.000000 2.000000 0.000000 "
-                                               "0.000000 0.000000 3.000000 4.000000 5.000000 6.000000"},
+        {"offset", "1 0 0 0 2 0 0 0 3 4 5 6",
+         "1.000000 0.000000 0.000000 0.000000 2.000000 0.000000 "
+         "0.000000 0.000000 3.000000 4.000000 5.000000 6.000000"},
     };
     for (const Case& c : kCases) {
         p.SetByName(c.name, c.text);
@@ -75,11 +80,18 @@ TEST(CameraAttributes, HexColourText) {
     uint32_t colour = 0x12345678;
     owner.GetProperties().BindHexColour("colour", &colour);
     EXPECT_EQ(owner.GetProperties().GetByName("colour"), "12345678");
-    struct Case { const char* text; uint32_t value; const char* readBack; };
+    struct Case {
+        const char* text;
+        uint32_t value;
+        const char* readBack;
+    };
     const Case kCases[] = {
-        {"ff00ff", 0xff00ff, "ff00ff"},     {"0x80FFFFFF", 0x80ffffff, "80ffffff"},
-        {"  1a", 0x1a, "1a"},               {"1g2", 0x1, "1"},
-        {"zz", 0, "0"},                     {"", 0, "0"},
+        {"ff00ff", 0xff00ff, "ff00ff"},
+        {"0x80FFFFFF", 0x80ffffff, "80ffffff"},
+        {"  1a", 0x1a, "1a"},
+        {"1g2", 0x1, "1"},
+        {"zz", 0, "0"},
+        {"", 0, "0"},
         {"123456789", 0xffffffff, "ffffffff"},
     };
     for (const Case& c : kCases) {
@@ -179,7 +191,13 @@ TEST_F(CameraTest, PickRayOfTheManagerCameraFindsTheObjectUnderTheMouse) {
     EXPECT_FALSE(IsMouseOverObject(target));
 
     camera->WritePickRay(x, y);
-    struct Case { float alpha; const char* transparent; bool visible; bool over; bool model; };
+    struct Case {
+        float alpha;
+        const char* transparent;
+        bool visible;
+        bool over;
+        bool model;
+    };
     const Case kCases[] = {
         {1.0f, "false", true, true, true},
         {0.0f, "false", true, false, true},

@@ -152,7 +152,8 @@ TEST(RenderListSort, OpaqueKeyOnlyForOpaqueFlagAtFullAlpha) {
         float alpha;
         uint32_t key;
     };
-    const Case kCases[] = {{true, 1.0f, kOpaqueRenderKey}, {true, 0.99f, 0u}, {false, 1.0f, 0u}, {false, 0.5f, 0u}};
+    const Case kCases[] = {
+        {true, 1.0f, kOpaqueRenderKey}, {true, 0.99f, 0u}, {false, 1.0f, 0u}, {false, 0.5f, 0u}};
     for (const Case& c : kCases) {
         cDrawProbe probe("probe", nullptr);
         probe.GetProperties().SetFlag(PF_OPAQUE, c.opaque);
@@ -255,10 +256,9 @@ TEST(RenderCollect, SiblingCamerasStayCurrentForEverythingCollectedAfterThem) {
         cViewTransform* camera = initial;
         root.CollectRenderables(list, camera);
         const std::vector<std::pair<std::string, cViewTransform*>> expected = {
-            {"root", initial},     {"p", initial},        {"a", initial},
-            {"cam1", &cam1->view}, {"b", &cam1->view},    {"c", &cam1->view},
-            {"cam2", &cam2->view}, {"d", &cam2->view},    {"e", &cam2->view},
-            {"f", &cam2->view}};
+            {"root", initial},  {"p", initial},     {"a", initial},        {"cam1", &cam1->view},
+            {"b", &cam1->view}, {"c", &cam1->view}, {"cam2", &cam2->view}, {"d", &cam2->view},
+            {"e", &cam2->view}, {"f", &cam2->view}};
         ASSERT_EQ(list.size(), expected.size());
         for (size_t i = 0; i < expected.size(); ++i) {
             EXPECT_EQ(list[i].object->GetName(), expected[i].first);
@@ -424,8 +424,8 @@ TEST_F(ScreenViewDrawTest, CamerasAreAppliedWhenTheyChangeBetweenEntries) {
     for (const sDrawn& drawn : g_drawn)
         seen.emplace_back(drawn.name, drawn.view);
     const std::vector<std::pair<std::string, const cViewTransform*>> expected = {
-        {"a", &start}, {"cam1", &cam1->view}, {"b", &cam1->view},
-        {"cam2", &cam2->view}, {"d", &cam2->view}, {"c", &cam1->view}};
+        {"a", &start},         {"cam1", &cam1->view}, {"b", &cam1->view},
+        {"cam2", &cam2->view}, {"d", &cam2->view},    {"c", &cam1->view}};
     EXPECT_EQ(seen, expected);
 
     // Consecutive entries with the same camera do not apply it again.

@@ -121,7 +121,8 @@ TEST_F(ObjectManagerTest, TreeFromModelGetsPropertiesFlagsAndTransform) {
         const char* path;
         bool visible, enabled;
     };
-    const Case kCases[] = {{"menu/panel/ok", false, true}, {"menu/panel/cancel", true, false},
+    const Case kCases[] = {{"menu/panel/ok", false, true},
+                           {"menu/panel/cancel", true, false},
                            {"menu/panel/group/deep", true, true}};
     for (const Case& c : kCases) {
         cGameObject* object = manager->GetRoot()->GetNode().FindByPath(c.path);
@@ -216,7 +217,7 @@ TEST_F(ObjectManagerTest, DeferredAttachesLandAtTheNextUpdate) {
                              manager->QueueAttach(nullptr, nullptr, Recorder(late));
                              return true;
                          }));
-    manager->QueueAttach(form, b, Recorder(calls));  // the later entry wins
+    manager->QueueAttach(form, b, Recorder(calls));         // the later entry wins
     manager->QueueAttach(loose, nullptr, Recorder(calls));  // null parent: detached
     EXPECT_EQ(form->GetParent(), nullptr);
     EXPECT_EQ(manager->GetQueuedAttachCount(), 4u);

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 TEST(PropertyTable, FixedIdsAreTheBuiltInNames) {
-    const char* kNames[] = {"sort",      "visible", "opaque",      "light_rec", "collision",
-                            "3d",        "shader",  "filter",      "model",     "intensive",
-                            "alpha_blend", "on_delete", "on_input"};
-    for (int id = 0; id < 13; ++id) EXPECT_EQ(StringId(kNames[id]), id) << kNames[id];
+    const char* kNames[] = {"sort",   "visible", "opaque",    "light_rec",   "collision", "3d",      "shader",
+                            "filter", "model",   "intensive", "alpha_blend", "on_delete", "on_input"};
+    for (int id = 0; id < 13; ++id)
+        EXPECT_EQ(StringId(kNames[id]), id) << kNames[id];
     EXPECT_GE(StringId("some_new_attribute"), 13);
 }
 
@@ -18,7 +18,7 @@ TEST(PropertyTable, BuiltInAttributesGoToTheObject) {
         const char* readBack;
     };
     const Case kCases[] = {
-        {"sort", "12abc", "12"},    // leading digits
+        {"sort", "12abc", "12"},  // leading digits
         {"sort", "abc", "0"},
         {"sort", "-7", "-7"},
         {"sort", "99999999999", "2147483647"},  // saturates instead of overflowing
@@ -113,11 +113,10 @@ TEST(PropertyTable, EachBindingKindReadsAndWritesText) {
         const char* readBack;
     };
     const Case kCases[] = {
-        {"force", "true", "true"},   {"force", "TRUE", "false"},
-        {"prob", "42x", "42"},       {"prob", "", "0"},
-        {"scale", "1.5", "1.500000"}, {"scale", "abc", "0.000000"},
-        {"level", "-3", "-3"},       {"volume", "0.25", "0.250000"},
-        {"muted", "1", "true"},      {"label", "hello", "hello"},
+        {"force", "true", "true"},   {"force", "TRUE", "false"},     {"prob", "42x", "42"},
+        {"prob", "", "0"},           {"scale", "1.5", "1.500000"},   {"scale", "abc", "0.000000"},
+        {"level", "-3", "-3"},       {"volume", "0.25", "0.250000"}, {"muted", "1", "true"},
+        {"label", "hello", "hello"},
     };
     for (const auto& c : kCases) {
         t.SetByName(c.name, c.text);
@@ -162,8 +161,7 @@ TEST(PropertyTable, MapLevelTextAndBinders) {
     cPropertySlotMap settings;
     cPropertyTable::SetText(settings, "video.width", "800");
     Bound o("o");
-    cPropertyTable::BindFloatCallbacks(settings, "video.width", &o, &Bound::GetVolume,
-                                       &Bound::SetVolume);
+    cPropertyTable::BindFloatCallbacks(settings, "video.width", &o, &Bound::GetVolume, &Bound::SetVolume);
     EXPECT_FLOAT_EQ(o.volume, 800.0f);
 }
 

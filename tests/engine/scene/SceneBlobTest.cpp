@@ -22,15 +22,30 @@ uint32_t Get(const cBlob& blob, size_t at) {
     return value;
 }
 
-void Put(cBlob& blob, size_t at, uint32_t value) { std::memcpy(blob.data() + at, &value, 4); }
+void Put(cBlob& blob, size_t at, uint32_t value) {
+    std::memcpy(blob.data() + at, &value, 4);
+}
 
 // Byte positions inside a blob laid out by the writer.
-size_t Array(const cBlob& blob, int word) { return kSceneHeaderSize + Get(blob, 4 * word); }
-size_t Node(const cBlob& blob, int index, int field) { return Array(blob, 4) + kSceneNodeSize * index + field; }
+size_t Array(const cBlob& blob, int word) {
+    return kSceneHeaderSize + Get(blob, 4 * word);
+}
+size_t Node(const cBlob& blob, int index, int field) {
+    return Array(blob, 4) + kSceneNodeSize * index + field;
+}
 
 // Node record fields.
-enum { FIRST_CHILD = 8, END_CHILD = 12, END_MOTION = 20, FIRST_PROPERTY = 24, NAME = 40, MATRIX = 56,
-       COLOUR = 60, CONDITION = 64, VISIBLE = 68 };
+enum {
+    FIRST_CHILD = 8,
+    END_CHILD = 12,
+    END_MOTION = 20,
+    FIRST_PROPERTY = 24,
+    NAME = 40,
+    MATRIX = 56,
+    COLOUR = 60,
+    CONDITION = 64,
+    VISIBLE = 68
+};
 
 const char* const kSource =
     "<scene><object name=\"a\" sort=\"1\"><animation name=\"m\"/><add_motion name=\"c\"/>"
@@ -61,9 +76,17 @@ TEST(SceneBlobTest, MalformedBlobsAreRefusedWithOneError) {
         {"child before its parent", [](cBlob& b) { Put(b, Node(b, 1, FIRST_CHILD), 1); }},
         {"child of two parents", [](cBlob& b) { Put(b, Node(b, 1, FIRST_CHILD), 2); }},
         {"children past the nodes", [](cBlob& b) { Put(b, Node(b, 1, END_CHILD), 6); }},
-        {"children reversed", [](cBlob& b) { Put(b, Node(b, 2, FIRST_CHILD), 5); Put(b, Node(b, 2, END_CHILD), 4); }},
+        {"children reversed",
+         [](cBlob& b) {
+             Put(b, Node(b, 2, FIRST_CHILD), 5);
+             Put(b, Node(b, 2, END_CHILD), 4);
+         }},
         {"motions past the array", [](cBlob& b) { Put(b, Node(b, 1, END_MOTION), 2); }},
-        {"properties reversed", [](cBlob& b) { Put(b, Node(b, 1, FIRST_PROPERTY), 1); Put(b, Node(b, 1, FIRST_PROPERTY + 4), 0); }},
+        {"properties reversed",
+         [](cBlob& b) {
+             Put(b, Node(b, 1, FIRST_PROPERTY), 1);
+             Put(b, Node(b, 1, FIRST_PROPERTY + 4), 0);
+         }},
         {"name index at the string count", [strings](cBlob& b) { Put(b, Node(b, 3, NAME), strings); }},
         {"name index below the byte size", [](cBlob& b) { Put(b, Node(b, 3, NAME), Get(b, 4) - 1); }},
         {"name index -2", [](cBlob& b) { Put(b, Node(b, 3, NAME), 0xFFFFFFFE); }},

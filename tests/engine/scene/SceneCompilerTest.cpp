@@ -23,7 +23,8 @@ TEST(SceneCompilerTest, CompilesNodesInTheStoredOrder) {
     int warnings = 0;
     auto model = CompileText(kMenu, "menu", &warnings);
     const std::string expected =
-        "strings [menu]@0 [object]@5 [panel]@12 [3]@18 [sort]@20 [caption]@25 [appear]@33 [open]@40 [button]@45 "
+        "strings [menu]@0 [object]@5 [panel]@12 [3]@18 [sort]@20 [caption]@25 [appear]@33 [open]@40 "
+        "[button]@45 "
         "[ok]@52 [Buttons]@55 [menu.ok]@63 [text]@71 [camera]@76 [cam]@83 bytes 87\n"
         "node c1-3 m0-0 p0-0 k0-0 0,1,-1,-1 x0 c0 ?0 11 linked 1\n"
         "node c3-5 m0-1 p0-2 k0-1 2,1,-1,-1 x1 c1 ?0 11 linked 1\n"
@@ -116,8 +117,9 @@ TEST(SceneCompilerTest, AShortLocalFillsWithZeroAndSaysWhere) {
 TEST(SceneCompilerTest, ClipAndMotionDefaults) {
     int warnings = 0;
     auto model = CompileText(
-        "<s><object><animation/><animation speed=\"fast\"/><add_motion/><add_motion lenght=\"2\"/></object></s>", "m",
-        &warnings);
+        "<s><object><animation/><animation speed=\"fast\"/><add_motion/><add_motion "
+        "lenght=\"2\"/></object></s>",
+        "m", &warnings);
     ASSERT_EQ(model->motions.size(), 2u);
     EXPECT_EQ(model->motions[0].speed, 1.0f);
     EXPECT_EQ(model->motions[0].name, -1);

@@ -37,10 +37,11 @@ inline std::string DumpModel(const cSceneModel& model) {
         return u;
     };
     for (const cSceneNode& n : model.nodes)
-        out << "node c" << n.firstChild << "-" << n.endChild << " m" << n.firstMotion << "-" << n.endMotion << " p"
-            << n.firstProperty << "-" << n.endProperty << " k" << n.firstClip << "-" << n.endClip << " " << n.name
-            << "," << n.type << "," << n.modelName << "," << n.motion << " x" << n.matrix << " c" << n.colour << " ?"
-            << n.condition << " " << n.visible << n.enable << " linked " << (n.model == &model) << "\n";
+        out << "node c" << n.firstChild << "-" << n.endChild << " m" << n.firstMotion << "-" << n.endMotion
+            << " p" << n.firstProperty << "-" << n.endProperty << " k" << n.firstClip << "-" << n.endClip
+            << " " << n.name << "," << n.type << "," << n.modelName << "," << n.motion << " x" << n.matrix
+            << " c" << n.colour << " ?" << n.condition << " " << n.visible << n.enable << " linked "
+            << (n.model == &model) << "\n";
     for (const cMatrix& m : model.matrices) {
         out << "matrix";
         for (float f : m.m)
@@ -54,7 +55,7 @@ inline std::string DumpModel(const cSceneModel& model) {
     for (const cSceneProperty& p : model.properties)
         out << "property " << p.name << " " << p.value << "\n";
     for (const cSceneClip& c : model.clips)
-        out << "clip " << c.name << " " << bits(c.first) << " " << bits(c.last) << " " << bits(c.length) << " "
-            << c.loop << " linked " << (c.model == &model) << "\n";
+        out << "clip " << c.name << " " << bits(c.first) << " " << bits(c.last) << " " << bits(c.length)
+            << " " << c.loop << " linked " << (c.model == &model) << "\n";
     return out.str();
 }

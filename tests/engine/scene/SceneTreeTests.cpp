@@ -15,9 +15,10 @@ std::vector<std::string>* g_deleted = nullptr;
 
 void WatchDelete(cGameObject* object) {
     object->SetEventHandler("on_delete", MakeDelegate([](cGameObject* o) {
-        if (g_deleted) g_deleted->push_back(o->GetName());
-        return false;
-    }));
+                                if (g_deleted)
+                                    g_deleted->push_back(o->GetName());
+                                return false;
+                            }));
 }
 
 struct DeleteLog {
@@ -34,7 +35,8 @@ TEST(SceneTree, ChildrenKeepOrderAndParentOwnsThem) {
     auto* a = new cGameObject("a", root);
     auto* b = new cGameObject("b", root);
     auto* c = new cGameObject("c", a);
-    for (cGameObject* o : {root, a, b, c}) WatchDelete(o);
+    for (cGameObject* o : {root, a, b, c})
+        WatchDelete(o);
 
     ASSERT_EQ(root->GetNode().GetChildCount(), 2u);
     EXPECT_EQ(root->GetNode().GetChild(0), a);
@@ -61,10 +63,10 @@ TEST(SceneTree, OnDeleteRunsWhileTheChildIsStillInTheTree) {
     cGameObject* parentSeen = nullptr;
     size_t siblingsSeen = 0;
     child->SetEventHandler("on_delete", MakeDelegate([&](cGameObject* o) {
-        parentSeen = o->GetParent();
-        siblingsSeen = parentSeen ? parentSeen->GetNode().GetChildCount() : 0;
-        return false;
-    }));
+                               parentSeen = o->GetParent();
+                               siblingsSeen = parentSeen ? parentSeen->GetNode().GetChildCount() : 0;
+                               return false;
+                           }));
     delete root;
     EXPECT_EQ(parentSeen, root);
     EXPECT_EQ(siblingsSeen, 1u);
@@ -112,12 +114,12 @@ TEST(SceneTree, Finders) {
         {DESCENDANT, "X", nullptr},  // exact compare
         {PATH, "a", a1},
         {PATH, "a/x", x1},
-        {PATH, "a/b", nullptr},      // only the first "a" is followed
+        {PATH, "a/b", nullptr},  // only the first "a" is followed
         {PATH, "a/b/x", nullptr},
-        {PATH, "/b", emptyB},        // empty head names the empty-named child
+        {PATH, "/b", emptyB},  // empty head names the empty-named child
         {PATH, "", empty},
-        {PATH, "a/", nullptr},       // a1 has no empty-named child
-        {PATH, "root/a", nullptr},   // relative to the object
+        {PATH, "a/", nullptr},      // a1 has no empty-named child
+        {PATH, "root/a", nullptr},  // relative to the object
     };
     for (const auto& c : kCases) {
         cGameObject* found = c.finder == CHILD        ? root.GetNode().FindChild(c.name)
@@ -208,7 +210,8 @@ TEST(Delegate, HandlesCompareByTargetAndOperation) {
         {lambda, MakeDelegate([](cGameObject*) { return false; }), false},
     };
     int i = 0;
-    for (const auto& c : kCases) EXPECT_EQ(c.x == c.y, c.equal) << "case " << i++;
+    for (const auto& c : kCases)
+        EXPECT_EQ(c.x == c.y, c.equal) << "case " << i++;
     EXPECT_TRUE(a->Invoke(nullptr));
     EXPECT_EQ(t1.calls, 1);
 }
@@ -223,7 +226,8 @@ public:
     int updates = 0;
     void Update(float dt) override {
         ++updates;
-        if (onUpdate) onUpdate(this);
+        if (onUpdate)
+            onUpdate(this);
         cGameObject::Update(dt);
     }
 };
@@ -323,15 +327,15 @@ TEST(SceneTree, PurgeSurvivesHandlersThatDestroyOtherMarkedObjects) {
     auto* b = new cGameObject("b", nullptr);
     // Whichever goes first destroys the other from its handler.
     a->SetEventHandler("on_delete", MakeDelegate([&](cGameObject*) {
-        a = nullptr;
-        delete std::exchange(b, nullptr);
-        return false;
-    }));
+                           a = nullptr;
+                           delete std::exchange(b, nullptr);
+                           return false;
+                       }));
     b->SetEventHandler("on_delete", MakeDelegate([&](cGameObject*) {
-        b = nullptr;
-        delete std::exchange(a, nullptr);
-        return false;
-    }));
+                           b = nullptr;
+                           delete std::exchange(a, nullptr);
+                           return false;
+                       }));
     a->DeleteLater();
     b->DeleteLater();
     EXPECT_EQ(PurgeDetachedDeletes(), 1);
@@ -359,7 +363,8 @@ public:
     void OnPreInput() override { ++pre; }
     bool HandleInput() override {
         ++handled;
-        if (consume) SetInputConsumed(true);
+        if (consume)
+            SetInputConsumed(true);
         return result;
     }
 };
@@ -422,9 +427,9 @@ TEST(SceneTree, DestructorTellsTheObjectManager) {
     child->SetModal(true);
     std::vector<cGameObject*> stackWhileChildDies;
     child->SetEventHandler("on_delete", MakeDelegate([&](cGameObject*) {
-        stackWhileChildDies = manager->GetModalStack();
-        return false;
-    }));
+                               stackWhileChildDies = manager->GetModalStack();
+                               return false;
+                           }));
     delete parent;
     EXPECT_EQ(stackWhileChildDies, (std::vector<cGameObject*>{child}));
     EXPECT_TRUE(manager->GetModalStack().empty());

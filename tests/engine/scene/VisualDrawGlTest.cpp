@@ -101,7 +101,8 @@ protected:
     // A window pixel of the back buffer (y down from the top).
     static sRgb Pixel(int x, int y) {
         std::vector<uint8_t> bgra;
-        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, y, x + 1, y + 1}, bgra) || bgra.size() < 4)
+        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, y, x + 1, y + 1}, bgra) ||
+            bgra.size() < 4)
             return {-1, -1, -1};
         return {bgra[2], bgra[1], bgra[0]};
     }
@@ -147,7 +148,8 @@ TEST_F(VisualDrawGlTest, APictureIsDrawnAtItsObjectsWorldPlaceAndColour) {
 
 TEST_F(VisualDrawGlTest, AFlipBookObjectShowsTheFrameItsSequenceReached) {
     cGameObject* root = GetObjectManager()->GetRoot();
-    cGameObject* object = GetObjectManager()->GetRegistry().CreateByKeyword("texture_animation", "book", root);
+    cGameObject* object =
+        GetObjectManager()->GetRegistry().CreateByKeyword("texture_animation", "book", root);
     ASSERT_NE(object, nullptr);
     auto* book = static_cast<cGameTextureAnimation*>(object);
     ASSERT_TRUE(book->SetAttribute(StringId("source"), "book"));
@@ -161,8 +163,11 @@ TEST_F(VisualDrawGlTest, AFlipBookObjectShowsTheFrameItsSequenceReached) {
         bool lowerLeftLit, upperRightLit;
     };
     // 0.5 s on frame 0, then 0.25 s on frame 1, where it stops and stays.
-    const sStep steps[] = {{0.0f, true, false}, {0.4f, true, false}, {0.2f, false, true},
-                           {0.3f, false, true}, {5.0f, false, true}};
+    const sStep steps[] = {{0.0f, true, false},
+                           {0.4f, true, false},
+                           {0.2f, false, true},
+                           {0.3f, false, true},
+                           {5.0f, false, true}};
     for (const sStep& step : steps) {
         SCOPED_TRACE(testing::Message() << "after " << step.dt);
         GetObjectManager()->Update(step.dt);
@@ -175,8 +180,10 @@ TEST_F(VisualDrawGlTest, AFlipBookObjectShowsTheFrameItsSequenceReached) {
     EXPECT_FALSE(book->GetVisualAnimator().IsAnyPlaying());
     // The shown frame's box is the object's bounds and hit shape.
     EXPECT_EQ(book->GetTransform().GetLocalBounds(), cBox(cVector3(32, 32, 0), cVector3(48, 48, 0)));
-    EXPECT_TRUE(book->GetTransform().GetCollisionRef().HitTest(sRay(cVector3(40, 40, -5), cVector3(0, 0, 10))));
-    EXPECT_FALSE(book->GetTransform().GetCollisionRef().HitTest(sRay(cVector3(8, 8, -5), cVector3(0, 0, 10))));
+    EXPECT_TRUE(
+        book->GetTransform().GetCollisionRef().HitTest(sRay(cVector3(40, 40, -5), cVector3(0, 0, 10))));
+    EXPECT_FALSE(
+        book->GetTransform().GetCollisionRef().HitTest(sRay(cVector3(8, 8, -5), cVector3(0, 0, 10))));
 }
 
 TEST_F(VisualDrawGlTest, FlipBookPlayLoopAndStopRules) {
@@ -195,14 +202,20 @@ TEST_F(VisualDrawGlTest, FlipBookPlayLoopAndStopRules) {
     const sCase cases[] = {
         {"play starts at the first entry", "walk", {}, true, 0, 0.0f, 0.75f},
         {"an update that overshoots moves one entry only", "walk", {0.9f}, true, 1, 0.9f, 0.75f},
-        {"a sequence that does not loop stops on its last entry", "walk", {0.5f, 0.25f}, false, 1, 0.0f, 0.75f},
+        {"a sequence that does not loop stops on its last entry",
+         "walk",
+         {0.5f, 0.25f},
+         false,
+         1,
+         0.0f,
+         0.75f},
         {"a looping sequence starts again at 0", "spin", {0.5f, 0.5f}, true, 0, 0.0f, 1.0f},
         {"an unknown name plays nothing", "missing", {0.1f}, false, 0, 0.0f, 0.0f},
         {"a sequence without entries plays nothing", "none", {0.1f}, false, 0, 0.0f, 0.0f},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
-        book->SetAttribute(StringId("source"), "book");   // no sequence again
+        book->SetAttribute(StringId("source"), "book");  // no sequence again
         visual.Play(c.play);
         for (float dt : c.updates)
             visual.Update(dt);
@@ -215,12 +228,12 @@ TEST_F(VisualDrawGlTest, FlipBookPlayLoopAndStopRules) {
     // Seeking snaps to the entry the time falls in and shows its frame.
     book->SetAttribute(StringId("source"), "book");
     visual.Play("walk");
-    visual.SetProgress(0.8f);   // 0.6 s: the second entry
+    visual.SetProgress(0.8f);  // 0.6 s: the second entry
     EXPECT_EQ(visual.GetEntry(), 1);
     EXPECT_EQ(visual.GetFrame(), 1);
     visual.SetProgress(0.0f);
     EXPECT_EQ(visual.GetEntry(), 0);
-    visual.SetProgress(2.0f);   // clamped to the end
+    visual.SetProgress(2.0f);  // clamped to the end
     EXPECT_EQ(visual.GetEntry(), 1);
 
     // Loop follows SetLoop on the current sequence; Stop and Resume.

@@ -19,9 +19,8 @@ struct sToneSegment {
     double frequency;
     double seconds;
 };
-std::vector<uint8_t> MakeToneWav(const std::vector<sToneSegment>& segments, int channels = 2, int rate = 44100,
-                                 double amplitude = 0.25);
-
+std::vector<uint8_t> MakeToneWav(const std::vector<sToneSegment>& segments, int channels = 2,
+                                 int rate = 44100, double amplitude = 0.25);
 
 class PlaybackTest : public ::testing::Test {
 protected:

@@ -53,7 +53,8 @@ std::unique_ptr<cSoundFormatReader> ProbeBytes(const std::vector<uint8_t>& bytes
     return GetSoundProbeRegistry()->Probe(MakeStream(bytes), name);
 }
 
-std::vector<uint8_t> ReadAll(cSoundFormatReader& reader, sSoundReadState& state, uint32_t chunk, size_t limit) {
+std::vector<uint8_t> ReadAll(cSoundFormatReader& reader, sSoundReadState& state, uint32_t chunk,
+                             size_t limit) {
     std::vector<uint8_t> all;
     std::vector<uint8_t> buffer(chunk);
     while (all.size() < limit) {

@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string AsText(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string AsText(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
 
 }  // namespace
 
@@ -30,7 +32,11 @@ TEST(SoundResource, LoadsWavAndOggFilesAndIsFoundByName) {
     cTempFolder folder;
     folder.WriteFile("click.wav", AsText(MakeWavBytes(MakeRamp(800, 1), 1, 8000)));
     folder.WriteFile("theme.ogg", AsText(MakeOggBytes(0.3, 2, 22050)));
-    struct Case { const char* file; const char* extension; bool ogg; };
+    struct Case {
+        const char* file;
+        const char* extension;
+        bool ogg;
+    };
     const Case kCases[] = {{"click.wav", "wav", false}, {"theme.ogg", "ogg", true}};
     for (const Case& c : kCases) {
         std::unique_ptr<cResource> resource(GetResourceManager()->CreateResourceByExtension(
@@ -60,7 +66,10 @@ TEST(SoundResource, LoadsWavAndOggFilesAndIsFoundByName) {
 TEST(SoundResource, DataNoReaderAcceptsLoadsNothingWithOneLine) {
     RegisterSoundTypes();
     cTempFolder folder;
-    struct Case { const char* file; std::string bytes; };
+    struct Case {
+        const char* file;
+        std::string bytes;
+    };
     const Case kCases[] = {
         {"voice.vag", std::string("VAGp\0\0\0\x20", 8) + std::string(64, '\x11')},
         {"empty.wav", std::string()},

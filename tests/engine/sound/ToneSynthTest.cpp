@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 TEST(ToneSynth, NoteNamesFollowEqualTemperament) {
-    struct Case { const char* text; bool ok; double hz; };
+    struct Case {
+        const char* text;
+        bool ok;
+        double hz;
+    };
     const Case kCases[] = {
-        {"A4", true, 440.0}, {"C4", true, 261.626}, {"C#5", true, 554.365}, {"Bb3", true, 233.082},
-        {"-", true, 0.0},    {"523.25", true, 523.25}, {"H4", false, 0}, {"C", false, 0}, {"A4x", false, 0},
+        {"A4", true, 440.0},    {"C4", true, 261.626}, {"C#5", true, 554.365},
+        {"Bb3", true, 233.082}, {"-", true, 0.0},      {"523.25", true, 523.25},
+        {"H4", false, 0},       {"C", false, 0},       {"A4x", false, 0},
     };
     for (const Case& c : kCases) {
         double hz = -1.0;

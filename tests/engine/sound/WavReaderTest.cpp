@@ -21,7 +21,8 @@ void PutU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
 }
 
 // Offsets in the canonical 44-byte header the writer produces.
-constexpr size_t kFmtSize = 16, kTag = 20, kChannels = 22, kRate = 24, kAlign = 32, kBits = 34, kDataSize = 40;
+constexpr size_t kFmtSize = 16, kTag = 20, kChannels = 22, kRate = 24, kAlign = 32, kBits = 34,
+                 kDataSize = 40;
 
 std::vector<uint8_t> Pcm16Bytes(const std::vector<int16_t>& samples) {
     std::vector<uint8_t> bytes(samples.size() * 2);
@@ -35,7 +36,8 @@ std::vector<uint8_t> Pcm16Bytes(const std::vector<int16_t>& samples) {
 // A 16-bit WAV of the samples whose "fmt " chunk is the given body.
 std::vector<uint8_t> WavWithFormat(const std::vector<uint8_t>& fmt, const std::vector<int16_t>& samples) {
     const std::vector<uint8_t> pcm = Pcm16Bytes(samples);
-    std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 0, 0, 0, 0};
+    std::vector<uint8_t> bytes = {'R', 'I', 'F', 'F', 0,   0,   0, 0, 'W', 'A',
+                                  'V', 'E', 'f', 'm', 't', ' ', 0, 0, 0,   0};
     PutU32(bytes, 16, uint32_t(fmt.size()));
     bytes.insert(bytes.end(), fmt.begin(), fmt.end());
     if (fmt.size() & 1)
@@ -62,7 +64,8 @@ std::vector<uint8_t> BaseFormat(uint16_t tag, uint16_t channels, uint32_t rate) 
 
 // The extensible record (tag 0xFFFE) with the sub-format GUID whose first
 // field is subFormat (1 PCM, 3 float); extraSize as stored.
-std::vector<uint8_t> ExtensibleFormat(uint16_t channels, uint32_t rate, uint32_t subFormat, uint16_t extraSize = 22) {
+std::vector<uint8_t> ExtensibleFormat(uint16_t channels, uint32_t rate, uint32_t subFormat,
+                                      uint16_t extraSize = 22) {
     std::vector<uint8_t> fmt = BaseFormat(0xFFFE, channels, rate);
     fmt.resize(40);
     PutU16(fmt, 16, extraSize);
@@ -77,7 +80,9 @@ std::vector<uint8_t> ExtensibleFormat(uint16_t channels, uint32_t rate, uint32_t
 }  // namespace
 
 TEST(WavReader, GeneratedFilesReadBackInEveryLayout) {
-    struct Case { uint16_t channels, bits; };
+    struct Case {
+        uint16_t channels, bits;
+    };
     const Case kCases[] = {{1, 16}, {2, 16}, {1, 8}, {2, 8}};
     for (const Case& c : kCases) {
         const size_t frames = 3001;
@@ -212,7 +217,8 @@ TEST(WavReader, ExtensibleFilesOtherThanPcmAreRefusedWithOneLine) {
 }
 
 TEST(WavReader, OtherDataIsLeftToOtherReadersSilently) {
-    const std::vector<std::vector<uint8_t>> kCases = {{}, {'R', 'I'}, {'V', 'A', 'G', 'p', 0, 0, 0, 0, 1, 2, 3, 4}};
+    const std::vector<std::vector<uint8_t>> kCases = {
+        {}, {'R', 'I'}, {'V', 'A', 'G', 'p', 0, 0, 0, 0, 1, 2, 3, 4}};
     for (const auto& bytes : kCases) {
         cLogCapture log;
         EXPECT_EQ(ProbeBytes(bytes, "other.vag"), nullptr);

@@ -65,7 +65,8 @@ TEST_F(FontBakerTest, ABakedFontHasASymbolPerCodePointInsideItsNamedPages) {
     settings.pixelSize = 18;
     settings.pageSize = 64;
     std::string error;
-    ASSERT_TRUE(ParseCodePointRanges("32,65-90,120,0xC4,0x416-0x418,0x5D0-0x5D2,0x4E00", settings.codePoints, error));
+    ASSERT_TRUE(
+        ParseCodePointRanges("32,65-90,120,0xC4,0x416-0x418,0x5D0-0x5D2,0x4E00", settings.codePoints, error));
     sBakedFont baked;
     ASSERT_TRUE(BakeFont(settings, baked, error)) << error << " (the package fonts-dejavu-core has the font)";
     EXPECT_EQ(baked.missing, (std::vector<uint32_t>{0x4E00}));

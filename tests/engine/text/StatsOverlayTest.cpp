@@ -45,7 +45,9 @@ protected:
         GetTextRenderer()->AddFont(0, "ascii");
     }
 
-    static cStatsOverlay Overlay() { return cStatsOverlay(1024.0f, 768.0f, 1.0f, 2000.0f, cVector3(0, 0, 0)); }
+    static cStatsOverlay Overlay() {
+        return cStatsOverlay(1024.0f, 768.0f, 1.0f, 2000.0f, cVector3(0, 0, 0));
+    }
     static std::string Range(const cStatsOverlay& overlay) {
         std::string text = overlay.FormatText(0, 0, 0, 0);
         return text.substr(text.find('('), text.find(')') - text.find('(') + 1);
@@ -86,9 +88,9 @@ TEST_F(StatsOverlayTest, DrawPrintsItsFiguresAtTheTopAndRestoresWhatItChanged) {
     cGraphics* graphics = GetGraphics();
     cTextRenderer* renderer = GetTextRenderer();
     cStatsOverlay overlay = Overlay();
-    const std::string text = overlay.FormatText(graphics->GetTriangleCount(), graphics->GetDrawCallCount(),
-                                                graphics->GetAvailableTextureMem(),
-                                                graphics->GetTextureMemoryAtCreation());
+    const std::string text =
+        overlay.FormatText(graphics->GetTriangleCount(), graphics->GetDrawCallCount(),
+                           graphics->GetAvailableTextureMem(), graphics->GetTextureMemoryAtCreation());
     EXPECT_EQ(text.substr(0, 14), "FPS=0.00 (8507");
     const auto glyphs = std::count_if(text.begin(), text.end(), [](char c) { return c != ' ' && c != '\n'; });
 

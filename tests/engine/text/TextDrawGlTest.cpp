@@ -21,7 +21,6 @@ constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu
 
 constexpr sRgb kRgbRed{255, 0, 0}, kRgbGreen{0, 255, 0}, kRgbBlue{0, 0, 255}, kRgbBlack{0, 0, 0};
 
-
 class TextDrawGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -33,10 +32,11 @@ protected:
                 texels[y * 32 + x] = x < 8 ? kRed : x < 16 ? kGreen : kBlue;
         m_pages.push_back(std::make_unique<cMemoryTexture>("blocks_page0", 32, 8, texels));
         m_pages.push_back(SolidTexture("blocks_page1", 8, 8, 0xFFFFFFFFu));
-        m_font = FontFromXml("blocks", "<resource space=\"8\"><texture name=\"blocks_page0\"/>"
-                                       "<texture name=\"blocks_page1\"/>" +
-                                           Symbol('r', 0, 0, 8, 8) + Symbol('g', 8, 0, 16, 8) +
-                                           Symbol('b', 16, 0, 24, 8) + Symbol('w', 0, 0, 8, 8, 1) + "</resource>");
+        m_font = FontFromXml("blocks",
+                             "<resource space=\"8\"><texture name=\"blocks_page0\"/>"
+                             "<texture name=\"blocks_page1\"/>" +
+                                 Symbol('r', 0, 0, 8, 8) + Symbol('g', 8, 0, 16, 8) +
+                                 Symbol('b', 16, 0, 24, 8) + Symbol('w', 0, 0, 8, 8, 1) + "</resource>");
         m_font->SetFilter(false);
         m_mesh = std::make_unique<cTextMesh>();
         m_mesh->SetFont(m_font.get());
@@ -69,7 +69,8 @@ protected:
     sRgb Pixel(int x, int y) {
         std::vector<uint8_t> bgra;
         const int row = kSize - 1 - y;
-        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, row, x + 1, row + 1}, bgra) || bgra.size() < 4)
+        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, row, x + 1, row + 1}, bgra) ||
+            bgra.size() < 4)
             return {-1, -1, -1};
         return {bgra[2], bgra[1], bgra[0]};
     }

@@ -42,8 +42,8 @@ std::string Describe(const cTextLayout& layout, const cFontResource& font) {
 
 TEST(TextLayoutTest, LinesBreakAlignAndCutAsTheBoxAndFlagsSay) {
     auto font = FontFromXml("layout", LayoutFontXml());
-    const char16_t kAccentedE[] = {0xE9, 0};       // é: 'e' as fallback
-    const char16_t kCyrillicZhe[] = {0x436, 0};    // ж: nothing near it, '?'
+    const char16_t kAccentedE[] = {0xE9, 0};     // é: 'e' as fallback
+    const char16_t kCyrillicZhe[] = {0x436, 0};  // ж: nothing near it, '?'
     struct Case {
         const char* what;
         std::u16string text;
@@ -72,7 +72,8 @@ TEST(TextLayoutTest, LinesBreakAlignAndCutAsTheBoxAndFlagsSay) {
         {"fallback letter", kAccentedE, 0, 0x80, 100, false, false, "0:e", 0, 10},
         {"fallback question mark", kCyrillicZhe, 0, 0x40, 100, false, false, "0:?", 0, 10},
         {"no fallback", kAccentedE, 0, 0, 100, false, false, "", 0, 0},
-        {"single line", u"aa a\naa", kTextLayoutSingleLine, kTextAlignCentre, 10, false, false, "0:aaaaa", 0, 53},
+        {"single line", u"aa a\naa", kTextLayoutSingleLine, kTextAlignCentre, 10, false, false, "0:aaaaa", 0,
+         53},
     };
     for (const Case& c : kCases) {
         sTextLayoutParams params;
@@ -152,13 +153,15 @@ TEST_F(TextMeshTest, GlyphsGoToOneRangePerTextureInTextureOrder) {
     // Page 0's quads first: the 'a' at 10 and the one at 33 (after the blank).
     EXPECT_EQ(v[0].x, 10.0f);
     EXPECT_EQ(v[4].x, 33.0f);
-    EXPECT_EQ(v[8].x, 0.0f);   // then page 2: 'b' at 0 and 20
+    EXPECT_EQ(v[8].x, 0.0f);  // then page 2: 'b' at 0 and 20
     EXPECT_EQ(v[12].x, 20.0f);
     // Quad corners: bottom left, top left, top right, bottom right; the
     // texture coordinates of 'a' (0 0 10 20) in a 64 x 32 image, the bottom
     // one row further down in multi-line layout.
-    const sTextVertex expected[4] = {{10, 0, 0, 0.0f, 21.0f / 32}, {10, 20, 0, 0.0f, 0.0f},
-                                     {20, 20, 0, 10.0f / 64, 0.0f}, {20, 0, 0, 10.0f / 64, 21.0f / 32}};
+    const sTextVertex expected[4] = {{10, 0, 0, 0.0f, 21.0f / 32},
+                                     {10, 20, 0, 0.0f, 0.0f},
+                                     {20, 20, 0, 10.0f / 64, 0.0f},
+                                     {20, 0, 0, 10.0f / 64, 21.0f / 32}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(v[i].x, expected[i].x) << i;
         EXPECT_EQ(v[i].y, expected[i].y) << i;
@@ -178,9 +181,10 @@ TEST_F(TextMeshTest, AnEmptiedTextClaimsNoRoom) {
 }
 
 TEST_F(TextMeshTest, AFontWithAMissingTextureBuildsNothingAndSaysSo) {
-    auto font = FontFromXml("gappy", "<resource space=\"3\"><texture name=\"not_there\"/>"
-                                     "<texture name=\"layout_page2\"/>" + Symbol('b', 0, 0, 10, 20, 1) +
-                                         "</resource>");
+    auto font = FontFromXml("gappy",
+                            "<resource space=\"3\"><texture name=\"not_there\"/>"
+                            "<texture name=\"layout_page2\"/>" +
+                                Symbol('b', 0, 0, 10, 20, 1) + "</resource>");
     // The unknown name keeps its place: tex_id 1 still names the second texture.
     ASSERT_EQ(font->GetTextures().size(), 2u);
     EXPECT_EQ(font->GetTextures()[0], nullptr);

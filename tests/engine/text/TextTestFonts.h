@@ -19,7 +19,10 @@
 class cMemoryTexture : public cTextureResource {
 public:
     cMemoryTexture(const std::string& name, int width, int height, std::vector<uint32_t> texels)
-        : cTextureResource(name, cResourceSource()), m_width(width), m_height(height), m_texels(std::move(texels)) {
+        : cTextureResource(name, cResourceSource()),
+          m_width(width),
+          m_height(height),
+          m_texels(std::move(texels)) {
         Register();
     }
     ~cMemoryTexture() override { Unregister(); }
@@ -41,8 +44,10 @@ private:
 };
 
 // A width x height texture of one colour.
-inline std::unique_ptr<cMemoryTexture> SolidTexture(const std::string& name, int width, int height, uint32_t argb) {
-    return std::make_unique<cMemoryTexture>(name, width, height, std::vector<uint32_t>(size_t(width) * height, argb));
+inline std::unique_ptr<cMemoryTexture> SolidTexture(const std::string& name, int width, int height,
+                                                    uint32_t argb) {
+    return std::make_unique<cMemoryTexture>(name, width, height,
+                                            std::vector<uint32_t>(size_t(width) * height, argb));
 }
 
 // A font read from its declared form (the element and its children as text).
@@ -57,16 +62,18 @@ inline std::unique_ptr<cFontResource> FontFromXml(const std::string& name, const
 // One symbol element.
 inline std::string Symbol(int code, int left, int top, int right, int bottom, int page = 0, float before = 0,
                           float after = 0) {
-    return "<symbol char=\"" + std::to_string(code) + "\" rect=\"" + std::to_string(left) + " " + std::to_string(top) +
-           " " + std::to_string(right) + " " + std::to_string(bottom) + "\" left=\"" + std::to_string(before) +
-           "\" right=\"" + std::to_string(after) + "\" tex_id=\"" + std::to_string(page) + "\"/>";
+    return "<symbol char=\"" + std::to_string(code) + "\" rect=\"" + std::to_string(left) + " " +
+           std::to_string(top) + " " + std::to_string(right) + " " + std::to_string(bottom) + "\" left=\"" +
+           std::to_string(before) + "\" right=\"" + std::to_string(after) + "\" tex_id=\"" +
+           std::to_string(page) + "\"/>";
 }
 
 // The layout font: 'a' 10 wide, '.' 2 wide, 'e' and '?' 10 wide on page 0,
 // 'b' 10 wide on page 2 (page 1 has no glyphs); all 20 high, space 3.
 inline std::string LayoutFontXml() {
     return "<resource name=\"layout\" type=\"font\" space=\"3\">"
-           "<texture name=\"layout_page0\"/><texture name=\"layout_page1\"/><texture name=\"layout_page2\"/>" +
+           "<texture name=\"layout_page0\"/><texture name=\"layout_page1\"/><texture "
+           "name=\"layout_page2\"/>" +
            Symbol('a', 0, 0, 10, 20) + Symbol('.', 10, 0, 12, 20) + Symbol('e', 12, 0, 22, 20) +
            Symbol('?', 22, 0, 32, 20) + Symbol('b', 0, 0, 10, 20, 2) + "</resource>";
 }

@@ -81,7 +81,8 @@ protected:
 
     sRgb Pixel(int x, int y) {
         std::vector<uint8_t> bgra;
-        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, y, x + 1, y + 1}, bgra) || bgra.size() < 4)
+        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, y, x + 1, y + 1}, bgra) ||
+            bgra.size() < 4)
             return {-1, -1, -1};
         return {bgra[2], bgra[1], bgra[0]};
     }

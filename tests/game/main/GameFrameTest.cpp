@@ -169,9 +169,15 @@ TEST_F(GameFrameTest, TheStartLocationComesFromTheSwitchOnceThenStartupTxtThenTh
     working.WriteFile("startup.txt", "");
     EXPECT_EQ(game.ChooseStartLocation(), "location_1_1");
 
-    struct Case { std::vector<std::string> words; bool result; };
+    struct Case {
+        std::vector<std::string> words;
+        bool result;
+    };
     const Case kCases[] = {
-        {{"-empty"}, true}, {{}, false}, {{"-Location", "location_2_3"}, false}, {{"-load"}, false},
+        {{"-empty"}, true},
+        {{}, false},
+        {{"-Location", "location_2_3"}, false},
+        {{"-load"}, false},
     };
     for (const Case& c : kCases) {
         cGame::StartHandler none;

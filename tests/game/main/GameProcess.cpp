@@ -26,7 +26,10 @@ cGameProcess::cGameProcess(const std::string& folder, const std::string& userDat
                            const std::vector<std::string>& extraEnv) {
     // The new run's log takes the next number while fewer than five are kept.
     int kept = 0;
-    while (kept < 5 && ::access((GameUserFolder(userData) + "/Quenwick_Ossivane_VX_" + std::to_string(kept) + ".txt").c_str(), F_OK) == 0)
+    while (kept < 5 &&
+           ::access(
+               (GameUserFolder(userData) + "/Quenwick_Ossivane_VX_" + std::to_string(kept) + ".txt").c_str(),
+               F_OK) == 0)
         ++kept;
     m_logPath = GameUserFolder(userData) + "/Quenwick_Ossivane_VX_" + std::to_string(kept) + ".txt";
     std::vector<std::string> words = {program};
@@ -45,10 +48,10 @@ cGameProcess::cGameProcess(const std::string& folder, const std::string& userDat
                 return;
         env.push_back(entry);
     };
-    for (const char* entry : {"GAME_LOG_QUIET=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                              "ALSOFT_DRIVERS=null",
-                              // The system's GL driver keeps allocations to the end.
-                              "ASAN_OPTIONS=detect_leaks=0"})
+    for (const char* entry :
+         {"GAME_LOG_QUIET=1", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "ALSOFT_DRIVERS=null",
+          // The system's GL driver keeps allocations to the end.
+          "ASAN_OPTIONS=detect_leaks=0"})
         add(entry);
     add("XDG_DATA_HOME=" + userData);
     add("HOME=" + userData);
@@ -121,7 +124,8 @@ int cGameProcess::Wait() {
     return WIFSIGNALED(status) ? -WTERMSIG(status) : -1;
 }
 
-int RunGameToEnd(const std::string& folder, const std::string& userData, const std::vector<std::string>& args) {
+int RunGameToEnd(const std::string& folder, const std::string& userData,
+                 const std::vector<std::string>& args) {
     cGameProcess game(folder, userData, args);
     return game.Wait();
 }

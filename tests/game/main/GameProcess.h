@@ -37,4 +37,5 @@ private:
 // The per-user folder of the game (richer edition) under userData.
 std::string GameUserFolder(const std::string& userData);
 // Runs the game to its end and returns Wait()'s result.
-int RunGameToEnd(const std::string& folder, const std::string& userData, const std::vector<std::string>& args);
+int RunGameToEnd(const std::string& folder, const std::string& userData,
+                 const std::vector<std::string>& args);

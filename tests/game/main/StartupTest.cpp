@@ -165,20 +165,25 @@ TEST(StartupTest, GameRunsOnPacksQuitsCleanlyAndKeepsItsSettings) {
         EXPECT_NE(log.find("Saved on Exit"), std::string::npos) << log;
         EXPECT_NE(log.find("Log end"), std::string::npos) << log;
     }
-    const std::string settings = "KorvellEntertainment/Tessary's games/Quenwick_Ossivane_VX/Quenwick_Ossivane_VX.xml";
-    EXPECT_NE(userData.ReadFile(settings).find("<item id=\"low_quality\" value=\"false\"/>"), std::string::npos);
+    const std::string settings =
+        "KorvellEntertainment/Tessary's games/Quenwick_Ossivane_VX/Quenwick_Ossivane_VX.xml";
+    EXPECT_NE(userData.ReadFile(settings).find("<item id=\"low_quality\" value=\"false\"/>"),
+              std::string::npos);
     // Developer mode is off unless the player's settings turn it on.
-    EXPECT_NE(userData.ReadFile(settings).find("<item id=\"developer_mode\" value=\"false\"/>"), std::string::npos);
+    EXPECT_NE(userData.ReadFile(settings).find("<item id=\"developer_mode\" value=\"false\"/>"),
+              std::string::npos);
 
     // A value the player changed survives the next run.
-    userData.WriteFile(settings, "<config><config><item id=\"low_quality\" value=\"true\"/></config></config>");
+    userData.WriteFile(settings,
+                       "<config><config><item id=\"low_quality\" value=\"true\"/></config></config>");
     {
         cGameProcess game(kBinDir, userData.Path(), {});
         ASSERT_TRUE(game.WaitForLog("Engine is initialized."));
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(), 0);
     }
-    EXPECT_NE(userData.ReadFile(settings).find("<item id=\"low_quality\" value=\"true\"/>"), std::string::npos);
+    EXPECT_NE(userData.ReadFile(settings).find("<item id=\"low_quality\" value=\"true\"/>"),
+              std::string::npos);
 }
 
 TEST(StartupTest, EmptySwitchRunsAnEmptySceneAndLocationSwitchChoosesItsStart) {
@@ -212,7 +217,8 @@ TEST(StartupTest, MissingGameConfigIsFatal) {
     tree.WriteFile("data/readme.txt", "no configuration here");
     // The window moves to the executable's folder: the game must live there.
     std::filesystem::copy_file(kBinDir + "/game", tree / "game");
-    std::filesystem::permissions(tree / "game", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(tree / "game", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
     cGameProcess game(tree.Path(), userData.Path(), {}, tree / "game");
     EXPECT_EQ(game.Wait(), kFatalExitCode);
     EXPECT_NE(game.ReadLog().find("PROGRAM ABORTING! game_config.xml is missing!"), std::string::npos)
@@ -242,12 +248,14 @@ TEST(StartupTest, CrashWritesAReportInTheUserFolder) {
 void CopyGameTree(const cTempFolder& tree) {
     for (const char* file : {"game", "data", "localization.en", "localization.de"})
         std::filesystem::copy_file(kBinDir + "/" + file, tree / file);
-    std::filesystem::permissions(tree / "game", std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    std::filesystem::permissions(tree / "game", std::filesystem::perms::owner_exec,
+                                 std::filesystem::perm_options::add);
 }
 
 // "<name> total: T load: L delete: D" of the test-load log; false when the
 // line is missing.
-bool ReadLoadTimes(const std::string& log, const std::string& name, float& total, float& load, float& remove) {
+bool ReadLoadTimes(const std::string& log, const std::string& name, float& total, float& load,
+                   float& remove) {
     const std::string head = "> " + name + " total: ";
     size_t at = log.find(head);
     if (at == std::string::npos)
@@ -272,17 +280,17 @@ TEST(StartupTest, TestLoadMeasuresAndEndsWithoutSaving) {
     cTempFolder tree, userData;
     CopyGameTree(tree);
     // Every model but the last exists: a scene of a few objects each.
-    const std::vector<std::string> kModels = {"mainmenu",       "gamepanel",    "location_1_1",
+    const std::vector<std::string> kModels = {"mainmenu",       "gamepanel",      "location_1_1",
                                               "location_2_2_1", "location_2_2_2", "location_2_3",
-                                              "location_3_2",   "location_4_2",  "location_4_1"};
+                                              "location_3_2",   "location_4_2",   "location_4_1"};
     std::string objects;
     for (int i = 0; i < 40; ++i)
         objects += "    <object name=\"part" + std::to_string(i) + "\" local=\"1 0 0 0 1 0 0 0 1 " +
                    std::to_string(i) + " 2 3\"/>\n";
     for (size_t i = 0; i + 1 < kModels.size(); ++i)
         tree.WriteFile("data1/" + kModels[i] + ".rscene",
-                       "<?xml version=\"1.0\"?>\n<scene>\n  <object name=\"" + kModels[i] + "\">\n" + objects +
-                           "  </object>\n</scene>\n");
+                       "<?xml version=\"1.0\"?>\n<scene>\n  <object name=\"" + kModels[i] + "\">\n" +
+                           objects + "  </object>\n</scene>\n");
     // "-o" is no pack switch: a folder named like "x-package" never packs.
     cGameProcess game(tree.Path(), userData.Path(), {"-test_load", "-o", "x-package"}, tree / "game");
     EXPECT_EQ(game.Wait(), 0);
@@ -335,7 +343,8 @@ TEST(StartupTest, AnUncreatableProfileFolderIsReportedInTheFallbackFoldersLog) {
                        " instead"),
               std::string::npos)
         << log;
-    EXPECT_NE(log.find("Message box \"Error\": Can not create profile folder: " + wanted), std::string::npos) << log;
+    EXPECT_NE(log.find("Message box \"Error\": Can not create profile folder: " + wanted), std::string::npos)
+        << log;
 }
 
 TEST(StartupTest, GameBinaryPacksAGeneratedTreeWithoutAWindow) {

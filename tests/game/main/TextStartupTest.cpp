@@ -72,7 +72,8 @@ TEST_F(TextStartupTest, PackedDemoFontsBindAndTheOverlayDrawsWithThem) {
         ASSERT_NE(page->GetTexture(), nullptr);
         EXPECT_FALSE(page->GetTexture()->IsEmpty());
     }
-    for (char16_t c : std::u16string(u"Quenwick \u00E9\u00FC \u041F\u0440\u0438\u0432\u0435\u0442 \u05E9\u05DC\u05D5\u05DD"))
+    for (char16_t c : std::u16string(
+             u"Quenwick \u00E9\u00FC \u041F\u0440\u0438\u0432\u0435\u0442 \u05E9\u05DC\u05D5\u05DD"))
         EXPECT_TRUE(text->HasGlyph(0, c)) << int(c);
 
     // The overlay's 1024 x 768 onto 512 x 384: its text at the top left.

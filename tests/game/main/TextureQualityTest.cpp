@@ -44,8 +44,8 @@ protected:
     cTextureResource* Make(const std::string& name, const std::string& bytes, int references) {
         m_folder.WriteFile(name, bytes);
         const std::string extension = name.substr(name.rfind('.') + 1);
-        cResource* resource =
-            GetResourceManager()->CreateResourceByExtension(extension, name, cResourceSource(m_folder / name, 0));
+        cResource* resource = GetResourceManager()->CreateResourceByExtension(
+            extension, name, cResourceSource(m_folder / name, 0));
         auto* texture = dynamic_cast<cTextureResource*>(resource);
         EXPECT_NE(texture, nullptr) << name;
         if (!texture) {
@@ -78,7 +78,8 @@ TEST_F(TextureQualityTest, SwitchingTheOptionReloadsTexturesInTheNewFormat) {
         {"pattern.aimg", MakeAimg(8, 8), 1, PIXEL_FORMAT_DXT3},
         // JPEG textures are always 32-bit; a DDS keeps the format it stores.
         {"pattern.jpg", MakeJpeg(8, 8, 3), 1, PIXEL_FORMAT_A8R8G8B8},
-        {"pattern.dds", MakeDds(4, 4, nullptr, kArgbMasks, 32, PatternBgra(4, 4, true)), 1, PIXEL_FORMAT_A8R8G8B8},
+        {"pattern.dds", MakeDds(4, 4, nullptr, kArgbMasks, 32, PatternBgra(4, 4, true)), 1,
+         PIXEL_FORMAT_A8R8G8B8},
     };
     std::vector<cTextureResource*> loaded;
     for (const Case& c : kCases) {

@@ -94,7 +94,9 @@ struct sForkResult {
 sForkResult RunChild(const std::function<void()>& body, const std::string& stderrPath) {
     pid_t pid = ::fork();
     if (pid == 0) {
-        struct rlimit noCore {0, 0};
+        struct rlimit noCore {
+            0, 0
+        };
         ::setrlimit(RLIMIT_CORE, &noCore);
         int fd = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(fd, STDERR_FILENO);
@@ -124,7 +126,7 @@ std::vector<std::string> CrashReports(const std::string& folder) {
 
 long long LocalSecondsNow() {
     std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&now, &local);
     return static_cast<long long>(now) + local.tm_gmtoff;
 }
@@ -140,7 +142,8 @@ bool HasLineLike(const std::string& text, const std::string& pattern) {
             return match(t, p + 1, line) || (t < line.size() && match(t + 1, p, line));
         if (t == line.size())
             return false;
-        bool same = pattern[p] == '#' ? std::isdigit(static_cast<unsigned char>(line[t])) != 0 : pattern[p] == line[t];
+        bool same = pattern[p] == '#' ? std::isdigit(static_cast<unsigned char>(line[t])) != 0
+                                      : pattern[p] == line[t];
         return same && match(t + 1, p + 1, line);
     };
     size_t start = 0;
@@ -168,18 +171,28 @@ TEST(CrashHandlerTest, EachFatalSignalWritesAReportAndEndsTheProcessWithIt) {
         std::vector<std::string> expected;
     };
     const Case kCases[] = {
-        {"null write", [](const cTempFolder&) { CrashTestNullWrite(); }, SIGSEGV,
+        {"null write",
+         [](const cTempFolder&) { CrashTestNullWrite(); },
+         SIGSEGV,
          {"caused SIGSEGV (address not mapped to object) in module platform_crash_tests",
           "Fault address: 0x0000000000000000", "CrashTestNullWrite", "RIP="}},
-        {"raised SIGSEGV", [](const cTempFolder&) { CrashTestRaiseSegv(); }, SIGSEGV,
+        {"raised SIGSEGV",
+         [](const cTempFolder&) { CrashTestRaiseSegv(); },
+         SIGSEGV,
          {"caused SIGSEGV (sent by kill or raise)", "Fault address: none (sent by process"}},
-        {"divide by zero", [](const cTempFolder&) { CrashTestDivideByZero(); }, SIGFPE,
+        {"divide by zero",
+         [](const cTempFolder&) { CrashTestDivideByZero(); },
+         SIGFPE,
          {"caused SIGFPE (integer divide by zero)", "CrashTestDivideByZero"}},
         {"trap", [](const cTempFolder&) { CrashTestTrap(); }, SIGILL, {"caused SIGILL", "CrashTestTrap"}},
         {"abort", [](const cTempFolder&) { CrashTestAbort(); }, SIGABRT, {"caused SIGABRT", "(abort+"}},
-        {"bus error", [](const cTempFolder& t) { CrashTestBusError(t / "empty.bin"); }, SIGBUS,
+        {"bus error",
+         [](const cTempFolder& t) { CrashTestBusError(t / "empty.bin"); },
+         SIGBUS,
          {"caused SIGBUS (nonexistent physical address)", "CrashTestBusError"}},
-        {"pure virtual call", [](const cTempFolder&) { CrashTestPureVirtualCall(); }, SIGABRT,
+        {"pure virtual call",
+         [](const cTempFolder&) { CrashTestPureVirtualCall(); },
+         SIGABRT,
          {"caused SIGABRT", "CrashTestPureVirtualCall"}},
     };
     for (const Case& c : kCases) {
@@ -207,7 +220,8 @@ TEST(CrashHandlerTest, EachFatalSignalWritesAReportAndEndsTheProcessWithIt) {
         EXPECT_EQ(report.rfind("==========CRASH==========\nDate: ", 0), 0u) << c.name;
         EXPECT_TRUE(HasLineLike(report, "Date: ##-##-## ##:##:##")) << c.name;
         for (const std::string& text : c.expected)
-            EXPECT_NE(report.find(text), std::string::npos) << c.name << ": no \"" << text << "\" in\n" << report;
+            EXPECT_NE(report.find(text), std::string::npos) << c.name << ": no \"" << text << "\" in\n"
+                                                            << report;
         EXPECT_NE(report.find("\nStack trace:\n"), std::string::npos) << c.name;
         EXPECT_TRUE(HasLineLike(report, kBacktraceLine)) << c.name << ": no backtrace line in\n" << report;
         // The module list holds the executable mapping of this program.
@@ -258,7 +272,8 @@ TEST(CrashHandlerTest, WorkerThreadWithItsOwnCrashStackReportsAStackOverflow) {
 
 TEST(CrashHandlerTest, CrashLineIsAppendedToTheLogFile) {
     cTempFolder temp;
-    const std::string kEarlier = "======== game Log ========\n\n10:00:00        5 > 1 > Engine is initialized.\n";
+    const std::string kEarlier =
+        "======== game Log ========\n\n10:00:00        5 > 1 > Engine is initialized.\n";
     temp.WriteFile("game_0.txt", kEarlier);
     sForkResult child = RunChild(
         [&] {
@@ -270,11 +285,13 @@ TEST(CrashHandlerTest, CrashLineIsAppendedToTheLogFile) {
     std::vector<std::string> names = CrashReports(temp.Path());
     ASSERT_EQ(names.size(), 1u);
     const std::string log = temp.ReadFile("game_0.txt");
-    const std::string head = kEarlier + "==========CRASH==========\nCrash: SIGSEGV; report: " + (temp / names[0]) + "\n";
+    const std::string head =
+        kEarlier + "==========CRASH==========\nCrash: SIGSEGV; report: " + (temp / names[0]) + "\n";
     EXPECT_EQ(log.substr(0, head.size()), head);
     // The fault and the stack follow in the log itself.
     const std::string rest = log.substr(std::min(head.size(), log.size()));
-    EXPECT_NE(rest.find(" caused SIGSEGV (address not mapped to object) in module "), std::string::npos) << rest;
+    EXPECT_NE(rest.find(" caused SIGSEGV (address not mapped to object) in module "), std::string::npos)
+        << rest;
     EXPECT_NE(rest.find("Fault address: 0x0000000000000000"), std::string::npos) << rest;
     const size_t stack = rest.find("Stack trace:\n");
     ASSERT_NE(stack, std::string::npos) << rest;
@@ -311,7 +328,8 @@ TEST(CrashHandlerTest, UnusableFolderSendsTheReportToStandardError) {
         temp / "stderr.txt");
     EXPECT_EQ(child.signal, SIGSEGV) << "exit code " << child.exitCode;
     std::string text = temp.ReadFile("stderr.txt");
-    EXPECT_NE(text.find("Crash: SIGSEGV; report follows\n==========CRASH=========="), std::string::npos) << text;
+    EXPECT_NE(text.find("Crash: SIGSEGV; report follows\n==========CRASH=========="), std::string::npos)
+        << text;
     EXPECT_NE(text.find("CrashTestNullWrite"), std::string::npos) << text;
 }
 
@@ -343,7 +361,7 @@ TEST(CrashHandlerTest, ReportNameIsTheLocalDateAndTime) {
     const Case kCases[] = {
         {0, "crash_log_19700101-000000.txt"},
         {86399, "crash_log_19700101-235959.txt"},
-        {951782400, "crash_log_20000229-000000.txt"},   // leap day of a century divisible by 400
+        {951782400, "crash_log_20000229-000000.txt"},  // leap day of a century divisible by 400
         {951868799, "crash_log_20000229-235959.txt"},
         {4107542400, "crash_log_21000301-000000.txt"},  // 2100 has no 29 February
         {1700000000, "crash_log_20231114-221320.txt"},

@@ -55,8 +55,8 @@ TEST(BufferStorageTest, LockBounds) {
         uint32_t changedSize;
     };
     const sCase kCases[] = {
-        {0, 0, true, 0, 64},            // 0 means the whole buffer
-        {16, 0, true, 16, 48},          // ... from the offset on
+        {0, 0, true, 0, 64},    // 0 means the whole buffer
+        {16, 0, true, 16, 48},  // ... from the offset on
         {0, 64, true, 0, 64},
         {60, 4, true, 60, 4},
         {60, 8, false, 0, 0},
@@ -293,13 +293,14 @@ TEST(QuadIndicesTest, PatternWrapsEvery65536Vertices) {
         uint16_t b;
     };
     const sCase kCases[] = {
-        {0, 0}, {1, 4}, {16383, 65532}, {16384, 0}, {16385, 4}, {29999, static_cast<uint16_t>(4 * 29999 - 65536)},
+        {0, 0},     {1, 4},     {16383, 65532},
+        {16384, 0}, {16385, 4}, {29999, static_cast<uint16_t>(4 * 29999 - 65536)},
     };
     for (const auto& c : kCases) {
         const uint16_t* q = &indices[c.quad * 6];
         const std::vector<uint16_t> got(q, q + 6);
-        const std::vector<uint16_t> expected = {c.b, uint16_t(c.b + 1), uint16_t(c.b + 2),
-                                                uint16_t(c.b + 2), uint16_t(c.b + 3), c.b};
+        const std::vector<uint16_t> expected = {
+            c.b, uint16_t(c.b + 1), uint16_t(c.b + 2), uint16_t(c.b + 2), uint16_t(c.b + 3), c.b};
         EXPECT_EQ(got, expected) << "quad " << c.quad;
     }
     // A count that is not a whole number of quads ends mid-quad.
@@ -340,7 +341,10 @@ TEST(QuadIndicesTest, SplitsLongDraws) {
         {"one quad", 0, 1, kSharedQuadIndexCount, {{0, 4, 0, 2}}},
         {"exactly one period", 0, 16384, kSharedQuadIndexCount, {{0, 65536, 0, 32768}}},
         {"one past a period", 0, 16385, kSharedQuadIndexCount, {{0, 65536, 0, 32768}, {65536, 4, 0, 2}}},
-        {"from a base vertex", 100, 40000, kSharedQuadIndexCount,
+        {"from a base vertex",
+         100,
+         40000,
+         kSharedQuadIndexCount,
          {{100, 65536, 0, 32768}, {65636, 65536, 0, 32768}, {131172, 7232 * 4, 0, 7232 * 2}}},
         {"short index buffer", 8, 25, 60, {{8, 40, 0, 20}, {48, 40, 0, 20}, {88, 20, 0, 10}}},
     };

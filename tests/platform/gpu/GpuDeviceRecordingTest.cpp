@@ -27,7 +27,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(GpuDeviceRecordingTest, StartingStateIsSentOnceAndCallsPassUnfiltered) {
     cRecordedDevice r;
@@ -90,13 +90,18 @@ TEST(GpuDeviceRecordingTest, DrawsOutsideTheirBuffersAreRefused) {
     r.device.SetVertexBuffer(vb.get());
     r.device.SetIndexBuffer(ib.get());
     cLogCapture log;
-    struct Case { int base; uint32_t vertices, start, triangles; bool ok; };
+    struct Case {
+        int base;
+        uint32_t vertices, start, triangles;
+        bool ok;
+    };
     const Case kCases[] = {
-        {0, 8, 0, 4, true},  {4, 4, 6, 2, true},  {0, 8, 0, 5, false}, {0, 8, 7, 2, false},
+        {0, 8, 0, 4, true},  {4, 4, 6, 2, true},   {0, 8, 0, 5, false}, {0, 8, 7, 2, false},
         {5, 4, 0, 1, false}, {-1, 4, 0, 1, false}, {0, 9, 0, 1, false},
     };
     for (const Case& c : kCases)
-        EXPECT_EQ(r.device.DrawIndexed(GPU_PRIM_TRIANGLE_LIST, c.base, c.vertices, c.start, c.triangles), c.ok)
+        EXPECT_EQ(r.device.DrawIndexed(GPU_PRIM_TRIANGLE_LIST, c.base, c.vertices, c.start, c.triangles),
+                  c.ok)
             << c.base << " " << c.vertices << " " << c.start << " " << c.triangles;
     EXPECT_TRUE(r.device.DrawIndexed(GPU_PRIM_LINE_LIST, 0, 8, 0, 6));
     EXPECT_FALSE(r.device.DrawIndexed(GPU_PRIM_LINE_LIST, 0, 8, 0, 7));
@@ -111,12 +116,16 @@ TEST(GpuDeviceRecordingTest, TexturesFollowTheCaps) {
     caps.textureMemory = 300 * 1024;
     cRecordedDevice r(caps);
     cLogCapture log;
-    struct Case { int w, h, format; bool target; bool ok; };
+    struct Case {
+        int w, h, format;
+        bool target;
+        bool ok;
+    };
     const Case kCases[] = {
-        {256, 256, PIXEL_FORMAT_A8R8G8B8, false, true},   {300, 200, PIXEL_FORMAT_A8R8G8B8, false, false},
-        {512, 4, PIXEL_FORMAT_A8R8G8B8, false, false},    {64, 64, PIXEL_FORMAT_DXT1, false, true},
-        {64, 64, PIXEL_FORMAT_R5G6B5, true, false},       {0, 4, PIXEL_FORMAT_A8R8G8B8, false, false},
-        {4, 4, PIXEL_FORMAT_PVRTC4, false, false},        {64, 64, PIXEL_FORMAT_X8R8G8B8, true, true},
+        {256, 256, PIXEL_FORMAT_A8R8G8B8, false, true}, {300, 200, PIXEL_FORMAT_A8R8G8B8, false, false},
+        {512, 4, PIXEL_FORMAT_A8R8G8B8, false, false},  {64, 64, PIXEL_FORMAT_DXT1, false, true},
+        {64, 64, PIXEL_FORMAT_R5G6B5, true, false},     {0, 4, PIXEL_FORMAT_A8R8G8B8, false, false},
+        {4, 4, PIXEL_FORMAT_PVRTC4, false, false},      {64, 64, PIXEL_FORMAT_X8R8G8B8, true, true},
     };
     for (const Case& c : kCases) {
         auto t = r.device.CreateTexture(c.w, c.h, c.format, c.target);
@@ -141,7 +150,7 @@ TEST(GpuDeviceRecordingTest, DestroyedObjectsDoNotStayBound) {
     r.device.SetTexture(3, texture.get());
     r.device.SetRenderTarget(target.get());
     r.device.SetVertexBuffer(vb.get());
-    EXPECT_FALSE(r.device.SetRenderTarget(texture.get()));   // not a render target
+    EXPECT_FALSE(r.device.SetRenderTarget(texture.get()));  // not a render target
     texture.reset();
     target.reset();
     vb.reset();
@@ -165,9 +174,12 @@ TEST(GpuDeviceRecordingTest, VertexLayoutsForTheBackend) {
 
     // A model declaration: position, normal, colour, two coordinate sets.
     const sVertexElement elements[] = {
-        {0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0}, {0, 12, DECLTYPE_FLOAT3, 0, DECLUSAGE_NORMAL, 0},
-        {0, 24, DECLTYPE_D3DCOLOR, 0, DECLUSAGE_COLOR, 0}, {0, 28, DECLTYPE_FLOAT2, 0, DECLUSAGE_TEXCOORD, 0},
-        {0, 36, DECLTYPE_FLOAT4, 0, DECLUSAGE_TEXCOORD, 1}, kVertexElementEnd,
+        {0, 0, DECLTYPE_FLOAT3, 0, DECLUSAGE_POSITION, 0},
+        {0, 12, DECLTYPE_FLOAT3, 0, DECLUSAGE_NORMAL, 0},
+        {0, 24, DECLTYPE_D3DCOLOR, 0, DECLUSAGE_COLOR, 0},
+        {0, 28, DECLTYPE_FLOAT2, 0, DECLUSAGE_TEXCOORD, 0},
+        {0, 36, DECLTYPE_FLOAT4, 0, DECLUSAGE_TEXCOORD, 1},
+        kVertexElementEnd,
     };
     cVertexDeclaration declaration;
     ASSERT_TRUE(declaration.Set(elements));
@@ -182,7 +194,7 @@ TEST(GpuDeviceRecordingTest, VertexLayoutsForTheBackend) {
     cLogCapture log;
     EXPECT_FALSE(r.device.CreateVertexBuffer(FVF_DECLARATION, nullptr, 4, false));
     EXPECT_FALSE(r.device.CreateVertexBuffer(FVF_XYZ, nullptr, 0, false));
-    EXPECT_FALSE(r.device.CreateVertexBuffer(FVF_XYZ | 0x2000, nullptr, 4, false));   // unknown bit
+    EXPECT_FALSE(r.device.CreateVertexBuffer(FVF_XYZ | 0x2000, nullptr, 4, false));  // unknown bit
     EXPECT_EQ(log.ErrorCount(), 3);
 }
 
@@ -190,9 +202,10 @@ TEST(GpuDeviceRecordingTest, SecondCreateIsRefused) {
     cRecordedDevice r;
     ASSERT_TRUE(r.device.IsCreated());
     cLogCapture log;
-    EXPECT_FALSE(r.device.CreateWithBackend(std::make_unique<cRecordingBackend>(), nullptr, sGpuPresentSettings()));
+    EXPECT_FALSE(
+        r.device.CreateWithBackend(std::make_unique<cRecordingBackend>(), nullptr, sGpuPresentSettings()));
     EXPECT_EQ(log.ErrorCount(), 1);
-    EXPECT_EQ(r.device.GetBackend(), r.backend);   // the first backend stays
+    EXPECT_EQ(r.device.GetBackend(), r.backend);  // the first backend stays
 }
 
 TEST(GlProgramKeyTest, KeysFollowTheStatesThatChangeTheCode) {

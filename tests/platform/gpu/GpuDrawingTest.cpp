@@ -43,17 +43,26 @@ protected:
     cGpuDevice& d = ctx.Device();
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(GpuDrawingTest, StartsFromTheFixedFunctionDefaults) {
-    struct Case { eGpuRenderState state; uint32_t value; };
+    struct Case {
+        eGpuRenderState state;
+        uint32_t value;
+    };
     const Case kCases[] = {
-        {GPU_RS_CULL_MODE, GPU_CULL_CCW},       {GPU_RS_TEXTURE_FACTOR, 0xFFFFFFFF},
-        {GPU_RS_DEPTH_ENABLE, 1},               {GPU_RS_DEPTH_FUNC, GPU_CMP_LESS_EQUAL},
-        {GPU_RS_DEPTH_WRITE, 1},                {GPU_RS_BLEND_ENABLE, 0},
-        {GPU_RS_SRC_BLEND, GPU_BLEND_ONE},      {GPU_RS_DEST_BLEND, GPU_BLEND_ZERO},
-        {GPU_RS_ALPHA_FUNC, GPU_CMP_ALWAYS},    {GPU_RS_LIGHTING, 1},
-        {GPU_RS_DIFFUSE_MATERIAL_SOURCE, GPU_MCS_COLOR1}, {GPU_RS_COLOR_WRITE, 0xF},
+        {GPU_RS_CULL_MODE, GPU_CULL_CCW},
+        {GPU_RS_TEXTURE_FACTOR, 0xFFFFFFFF},
+        {GPU_RS_DEPTH_ENABLE, 1},
+        {GPU_RS_DEPTH_FUNC, GPU_CMP_LESS_EQUAL},
+        {GPU_RS_DEPTH_WRITE, 1},
+        {GPU_RS_BLEND_ENABLE, 0},
+        {GPU_RS_SRC_BLEND, GPU_BLEND_ONE},
+        {GPU_RS_DEST_BLEND, GPU_BLEND_ZERO},
+        {GPU_RS_ALPHA_FUNC, GPU_CMP_ALWAYS},
+        {GPU_RS_LIGHTING, 1},
+        {GPU_RS_DIFFUSE_MATERIAL_SOURCE, GPU_MCS_COLOR1},
+        {GPU_RS_COLOR_WRITE, 0xF},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(d.GetRenderState(c.state), c.value) << c.state;
@@ -83,11 +92,14 @@ TEST_F(GpuDrawingTest, BlendModes) {
     };
     const Case kCases[] = {
         {"opaque", 0, 0, false, 0xFF0000FF, 0x80C86432, 200, 100, 50, 128},
-        {"alpha", GPU_BLEND_SRC_ALPHA, GPU_BLEND_INV_SRC_ALPHA, false, 0xFF0000FF, 0x80FF0000, 128, 0, 127, 191},
+        {"alpha", GPU_BLEND_SRC_ALPHA, GPU_BLEND_INV_SRC_ALPHA, false, 0xFF0000FF, 0x80FF0000, 128, 0, 127,
+         191},
         {"additive", GPU_BLEND_SRC_ALPHA, GPU_BLEND_ONE, false, 0xFF000064, 0x80C80000, 100, 0, 100, 255},
-        {"premultiplied", GPU_BLEND_ONE, GPU_BLEND_INV_SRC_ALPHA, false, 0xFF0000C8, 0x80640000, 100, 0, 100, 255},
+        {"premultiplied", GPU_BLEND_ONE, GPU_BLEND_INV_SRC_ALPHA, false, 0xFF0000C8, 0x80640000, 100, 0, 100,
+         255},
         // Colour as "alpha", alpha channel one / inverse source alpha.
-        {"separate alpha", GPU_BLEND_SRC_ALPHA, GPU_BLEND_INV_SRC_ALPHA, true, 0x000000FF, 0x80FF0000, 128, 0, 127, 128},
+        {"separate alpha", GPU_BLEND_SRC_ALPHA, GPU_BLEND_INV_SRC_ALPHA, true, 0x000000FF, 0x80FF0000, 128, 0,
+         127, 128},
     };
     for (const Case& c : kCases) {
         d.SetRenderState(GPU_RS_BLEND_ENABLE, c.src != 0);
@@ -126,7 +138,11 @@ TEST_F(GpuDrawingTest, StageOperations) {
     // 0x20, 0x20, alpha 0xC0).
     const uint32_t diffuse = 0x40804020, factor = 0xC0202020;
     d.SetRenderState(GPU_RS_TEXTURE_FACTOR, factor);
-    struct Case { const char* name; uint32_t op, arg1, arg2; int r, g, b; };
+    struct Case {
+        const char* name;
+        uint32_t op, arg1, arg2;
+        int r, g, b;
+    };
     const Case kCases[] = {
         {"select arg2", GPU_TOP_SELECT_ARG2, GPU_TA_DIFFUSE, GPU_TA_TFACTOR, 0x20, 0x20, 0x20},
         {"modulate 2x", GPU_TOP_MODULATE_2X, GPU_TA_DIFFUSE, GPU_TA_TFACTOR, 32, 16, 8},
@@ -134,7 +150,8 @@ TEST_F(GpuDrawingTest, StageOperations) {
         {"add signed", GPU_TOP_ADD_SIGNED, GPU_TA_DIFFUSE, GPU_TA_TFACTOR, 33, 0, 0},
         {"subtract", GPU_TOP_SUBTRACT, GPU_TA_DIFFUSE, GPU_TA_TFACTOR, 0x60, 0x20, 0},
         {"complement", GPU_TOP_SELECT_ARG1, GPU_TA_DIFFUSE | GPU_TA_COMPLEMENT, 0, 0x7F, 0xBF, 0xDF},
-        {"alpha replicate", GPU_TOP_SELECT_ARG1, GPU_TA_TFACTOR | GPU_TA_ALPHA_REPLICATE, 0, 0xC0, 0xC0, 0xC0},
+        {"alpha replicate", GPU_TOP_SELECT_ARG1, GPU_TA_TFACTOR | GPU_TA_ALPHA_REPLICATE, 0, 0xC0, 0xC0,
+         0xC0},
         // mix by the factor's alpha 0xC0: 0.75 diffuse + 0.25 factor
         {"blend factor alpha", GPU_TOP_BLEND_FACTOR_ALPHA, GPU_TA_DIFFUSE, GPU_TA_TFACTOR, 104, 56, 32},
         // mix by the diffuse alpha 0x40: 0.25 diffuse + 0.75 factor
@@ -162,7 +179,10 @@ TEST_F(GpuDrawingTest, StageOperations) {
 TEST_F(GpuDrawingTest, WrapAndClampAddressing) {
     auto texture = BindTexture(2, 1, {0xFFFF0000, 0xFF00FF00});
     ASSERT_TRUE(texture);
-    struct Case { uint32_t mode; bool red[4]; };
+    struct Case {
+        uint32_t mode;
+        bool red[4];
+    };
     const Case kCases[] = {
         {GPU_ADDRESS_WRAP, {true, false, true, false}},
         {GPU_ADDRESS_CLAMP, {true, false, false, false}},
@@ -210,7 +230,7 @@ TEST_F(GpuDrawingTest, TextureTransformMovesCoordinates) {
     d.SetTransform(GPU_TRANSFORM_TEXTURE0, m);
     d.SetStageState(0, GPU_TSS_TEXTURE_TRANSFORM, GPU_TTF_COUNT2);
     ASSERT_TRUE(ctx.DrawQuad(0, 0, 2, 2, 0xFFFFFFFF));
-    EXPECT_EQ(ctx.Pixel(0, 0).g, 255);   // shifted by half: the green texel first
+    EXPECT_EQ(ctx.Pixel(0, 0).g, 255);  // shifted by half: the green texel first
     EXPECT_EQ(ctx.Pixel(1, 0).r, 255);
     d.SetStageState(0, GPU_TSS_TEXTURE_TRANSFORM, GPU_TTF_DISABLE);
     ASSERT_TRUE(ctx.DrawQuad(0, 0, 2, 2, 0xFFFFFFFF));
@@ -226,13 +246,16 @@ TEST_F(GpuDrawingTest, ScissorLimitsDrawsAndClears) {
     d.SetScissorRect(sGpuRect{40, 40, 48, 48});
     d.Clear(GPU_CLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
     d.SetRenderState(GPU_RS_SCISSOR_ENABLE, 0);
-    struct Case { int x, y, r, g, b; };
+    struct Case {
+        int x, y, r, g, b;
+    };
     const Case kCases[] = {
-        {8, 4, 255, 255, 255}, {23, 39, 255, 255, 255}, {7, 10, 0, 0, 0}, {24, 10, 0, 0, 0},
+        {8, 4, 255, 255, 255}, {23, 39, 255, 255, 255}, {7, 10, 0, 0, 0},    {24, 10, 0, 0, 0},
         {10, 3, 0, 0, 0},      {10, 40, 0, 0, 0},       {40, 40, 0, 0, 255}, {48, 44, 0, 0, 0},
     };
     for (const Case& c : kCases)
-        ExpectNear(ctx.Pixel(c.x, c.y), c.r, c.g, c.b, (std::to_string(c.x) + "," + std::to_string(c.y)).c_str());
+        ExpectNear(ctx.Pixel(c.x, c.y), c.r, c.g, c.b,
+                   (std::to_string(c.x) + "," + std::to_string(c.y)).c_str());
 }
 
 TEST_F(GpuDrawingTest, LetterboxedViewport) {
@@ -242,22 +265,29 @@ TEST_F(GpuDrawingTest, LetterboxedViewport) {
     d.Clear(GPU_CLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
     // A quad over the whole clip space, drawn through the matrices, fills
     // exactly the viewport; its top half (clip y > 0) is green.
-    struct V { float x, y, z; uint32_t c; };
+    struct V {
+        float x, y, z;
+        uint32_t c;
+    };
     const V verts[8] = {
-        {-1, 1, 0.5f, 0xFF00FF00}, {1, 1, 0.5f, 0xFF00FF00}, {1, 0, 0.5f, 0xFF00FF00}, {-1, 0, 0.5f, 0xFF00FF00},
-        {-1, 0, 0.5f, 0xFFFF0000}, {1, 0, 0.5f, 0xFFFF0000}, {1, -1, 0.5f, 0xFFFF0000}, {-1, -1, 0.5f, 0xFFFF0000},
+        {-1, 1, 0.5f, 0xFF00FF00}, {1, 1, 0.5f, 0xFF00FF00},   {1, 0, 0.5f, 0xFF00FF00},
+        {-1, 0, 0.5f, 0xFF00FF00}, {-1, 0, 0.5f, 0xFFFF0000},  {1, 0, 0.5f, 0xFFFF0000},
+        {1, -1, 0.5f, 0xFFFF0000}, {-1, -1, 0.5f, 0xFFFF0000},
     };
     auto vb = d.CreateVertexBuffer(FVF_XYZ | FVF_DIFFUSE, nullptr, 8, false);
     auto ib = d.CreateIndexBuffer(12, false);
     ASSERT_TRUE(vb && ib);
     std::memcpy(vb->Lock(0, 0, LOCK_PLAIN), verts, sizeof verts);
     vb->Unlock();
-    ASSERT_TRUE(FillQuadIndexBuffer(ib->GetStorage()));   // two quads
+    ASSERT_TRUE(FillQuadIndexBuffer(ib->GetStorage()));  // two quads
     d.SetVertexBuffer(vb.get());
     d.SetIndexBuffer(ib.get());
     ASSERT_TRUE(d.DrawIndexed(GPU_PRIM_TRIANGLE_LIST, 0, 8, 0, 4));
-    struct Case { int y, r, g, b; };
-    const Case kCases[] = {{15, 0, 0, 0}, {16, 0, 255, 0}, {31, 0, 255, 0}, {32, 255, 0, 0}, {47, 255, 0, 0}, {48, 0, 0, 0}};
+    struct Case {
+        int y, r, g, b;
+    };
+    const Case kCases[] = {{15, 0, 0, 0},   {16, 0, 255, 0}, {31, 0, 255, 0},
+                           {32, 255, 0, 0}, {47, 255, 0, 0}, {48, 0, 0, 0}};
     for (const Case& c : kCases)
         ExpectNear(ctx.Pixel(32, c.y), c.r, c.g, c.b, ("row " + std::to_string(c.y)).c_str());
 }
@@ -273,8 +303,9 @@ TEST_F(GpuDrawingTest, CounterClockwiseTrianglesAreCulled) {
         d.Clear(GPU_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
         // Left: clockwise as seen (drawn). Right: counter-clockwise (culled).
         std::vector<sScreenVertex> v = {
-            {0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {30, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {0, 30, 0.5f, 1, 0xFFFFFFFF, 0, 0},
-            {34, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {34, 30, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {64, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+            {0, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},   {30, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+            {0, 30, 0.5f, 1, 0xFFFFFFFF, 0, 0},  {34, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
+            {34, 30, 0.5f, 1, 0xFFFFFFFF, 0, 0}, {64, 0, 0.5f, 1, 0xFFFFFFFF, 0, 0},
         };
         ASSERT_TRUE(ctx.DrawScreen(v, GPU_PRIM_TRIANGLE_LIST));
         sPixel left, right;
@@ -300,7 +331,7 @@ TEST_F(GpuDrawingTest, RenderToTextureCompositedOntoTheBackBuffer) {
     d.SetViewport(sGpuViewport{0, 0, 32, 32, 0, 1});
     ctx.PlainState();
     d.Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0xFF0000FF, 1.0f, 0);
-    ASSERT_TRUE(ctx.DrawQuad(0, 0, 16, 16, 0xFFFF0000));   // top-left quarter red
+    ASSERT_TRUE(ctx.DrawQuad(0, 0, 16, 16, 0xFFFF0000));  // top-left quarter red
 
     // Readback: the first row of the copy is the top of the picture. The
     // copy comes from the GL texture, so nothing is marked for upload.
@@ -309,8 +340,8 @@ TEST_F(GpuDrawingTest, RenderToTextureCompositedOntoTheBackBuffer) {
     EXPECT_EQ(target->GetStorage().GetVersion(), version);
     sBgraImage image;
     ASSERT_TRUE(target->GetStorage().ReadBgra(image));
-    EXPECT_EQ(image.pixels[2], 255);                          // (0, 0) red
-    EXPECT_EQ(image.pixels[(31 * 32 + 31) * 4 + 0], 255);     // (31, 31) blue
+    EXPECT_EQ(image.pixels[2], 255);                       // (0, 0) red
+    EXPECT_EQ(image.pixels[(31 * 32 + 31) * 4 + 0], 255);  // (31, 31) blue
 
     d.SetRenderTarget(nullptr);
     d.SetViewport(sGpuViewport{0, 0, 64, 64, 0, 1});
@@ -339,7 +370,8 @@ TEST(GpuLargeTargetDrawingTest, MoreThan16384QuadsThroughTheRepeatingQuadIndices
     ASSERT_TRUE(v);
     for (int k = 0; k < kQuads; ++k) {
         float x = static_cast<float>(k % kWidth), y = static_cast<float>(k / kWidth);
-        uint32_t color = 0xFF000000u | (static_cast<uint32_t>(k & 0xFF) << 16) | static_cast<uint32_t>((k >> 8) << 8) | 0x80;
+        uint32_t color = 0xFF000000u | (static_cast<uint32_t>(k & 0xFF) << 16) |
+                         static_cast<uint32_t>((k >> 8) << 8) | 0x80;
         v[4 * k + 0] = {x, y, 0.5f, 1, color, 0, 0};
         v[4 * k + 1] = {x + 1, y, 0.5f, 1, color, 0, 0};
         v[4 * k + 2] = {x + 1, y + 1, 0.5f, 1, color, 0, 0};
@@ -352,7 +384,8 @@ TEST(GpuLargeTargetDrawingTest, MoreThan16384QuadsThroughTheRepeatingQuadIndices
     ASSERT_TRUE(SplitQuadDraw(0, kQuads, kSharedQuadIndexCount, batches));
     ASSERT_GE(batches.size(), 2u);
     for (const sQuadBatch& b : batches)
-        ASSERT_TRUE(d.DrawIndexed(GPU_PRIM_TRIANGLE_LIST, b.baseVertex, b.vertexCount, b.startIndex, b.triangleCount));
+        ASSERT_TRUE(d.DrawIndexed(GPU_PRIM_TRIANGLE_LIST, b.baseVertex, b.vertexCount, b.startIndex,
+                                  b.triangleCount));
     std::vector<uint8_t> bgra;
     ASSERT_TRUE(d.ReadBackBuffer(sGpuRect{0, 0, kWidth, kHeight}, bgra));
     int wrong = 0;
@@ -369,7 +402,8 @@ TEST(GpuLargeTargetDrawingTest, MoreThan16384QuadsThroughTheRepeatingQuadIndices
 TEST_F(GpuDrawingTest, LineLists) {
     ctx.PlainState();
     d.Clear(GPU_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    std::vector<sScreenVertex> v = {{0, 10.5f, 0.5f, 1, 0xFF00FF00, 0, 0}, {64, 10.5f, 0.5f, 1, 0xFF00FF00, 0, 0}};
+    std::vector<sScreenVertex> v = {{0, 10.5f, 0.5f, 1, 0xFF00FF00, 0, 0},
+                                    {64, 10.5f, 0.5f, 1, 0xFF00FF00, 0, 0}};
     ASSERT_TRUE(ctx.DrawScreen(v, GPU_PRIM_LINE_LIST));
     EXPECT_EQ(ctx.Pixel(30, 10).g, 255);
     EXPECT_EQ(ctx.Pixel(30, 12).g, 0);
@@ -381,7 +415,7 @@ TEST_F(GpuDrawingTest, AlphaTestDiscards) {
     d.SetRenderState(GPU_RS_ALPHA_FUNC, GPU_CMP_GREATER);
     d.SetRenderState(GPU_RS_ALPHA_REF, 0x80);
     d.Clear(GPU_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    ASSERT_TRUE(ctx.DrawQuad(0, 0, 32, 64, 0x80FFFFFF));   // equal to the reference: discarded
+    ASSERT_TRUE(ctx.DrawQuad(0, 0, 32, 64, 0x80FFFFFF));  // equal to the reference: discarded
     ASSERT_TRUE(ctx.DrawQuad(32, 0, 64, 64, 0x81FFFFFF));
     EXPECT_EQ(ctx.Pixel(10, 10).r, 0);
     EXPECT_EQ(ctx.Pixel(40, 10).r, 255);
@@ -391,8 +425,9 @@ TEST_F(GpuDrawingTest, DepthTestKeepsTheNearerQuad) {
     ctx.PlainState();
     d.SetRenderState(GPU_RS_DEPTH_ENABLE, 1);
     d.Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0xFF000000, 1.0f, 0);
-    std::vector<sScreenVertex> nearQuad = {
-        {0, 0, 0.2f, 1, 0xFFFF0000, 0, 0}, {64, 0, 0.2f, 1, 0xFFFF0000, 0, 0}, {0, 64, 0.2f, 1, 0xFFFF0000, 0, 0}};
+    std::vector<sScreenVertex> nearQuad = {{0, 0, 0.2f, 1, 0xFFFF0000, 0, 0},
+                                           {64, 0, 0.2f, 1, 0xFFFF0000, 0, 0},
+                                           {0, 64, 0.2f, 1, 0xFFFF0000, 0, 0}};
     std::vector<sScreenVertex> farQuad = nearQuad;
     for (auto& v : farQuad) {
         v.z = 0.6f;
@@ -415,8 +450,11 @@ TEST_F(GpuDrawingTest, DirectionalAndPointLights) {
     material.ambient = {1, 1, 1, 1};
     d.SetMaterial(material);
     // A quad facing the viewer (-z) over the whole clip space.
-    struct V { float x, y, z, nx, ny, nz; };
-    const V verts[4] = {{-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}};
+    struct V {
+        float x, y, z, nx, ny, nz;
+    };
+    const V verts[4] = {
+        {-1, 1, 0.5f, 0, 0, -1}, {1, 1, 0.5f, 0, 0, -1}, {1, -1, 0.5f, 0, 0, -1}, {-1, -1, 0.5f, 0, 0, -1}};
     auto vb = d.CreateVertexBuffer(FVF_XYZ | FVF_NORMAL, nullptr, 4, false);
     auto ib = d.CreateIndexBuffer(6, false);
     ASSERT_TRUE(vb && ib);
@@ -466,7 +504,7 @@ TEST_F(GpuDrawingTest, LossAndResetWithDynamicBuffers) {
     EXPECT_EQ(d.TestReadiness(), GPU_LOST);
     EXPECT_FALSE(d.Reset(d.GetPresentSettings()));
     ctx.PlainState();
-    EXPECT_TRUE(ctx.DrawQuad(0, 0, 64, 64, 0xFFFFFFFF));   // dropped, not failed
+    EXPECT_TRUE(ctx.DrawQuad(0, 0, 64, 64, 0xFFFFFFFF));  // dropped, not failed
     d.EndSimulatedLoss();
     EXPECT_EQ(d.TestReadiness(), GPU_NEEDS_RESET);
 
@@ -499,7 +537,7 @@ TEST_F(GpuDrawingTest, LossAndResetWithDynamicBuffers) {
 }
 
 TEST_F(GpuDrawingTest, FrameFence) {
-    EXPECT_TRUE(d.IsFrameFenceDone());   // none issued
+    EXPECT_TRUE(d.IsFrameFenceDone());  // none issued
     ctx.PlainState();
     ASSERT_TRUE(ctx.DrawQuad(0, 0, 64, 64, 0xFFFFFFFF));
     d.IssueFrameFence();
@@ -513,8 +551,8 @@ TEST_F(GpuDrawingTest, ProgramsAreCachedPerStageKey) {
     ctx.PlainState();
     ASSERT_TRUE(ctx.DrawQuad(0, 0, 8, 8, 0xFFFFFFFF));
     size_t programs = backend->GetProgramCount();
-    d.SetRenderState(GPU_RS_TEXTURE_FACTOR, 0xFF000000);   // a uniform, not code
-    d.SetStageState(0, GPU_TSS_COLOR_OP, GPU_TOP_SELECT_ARG1);   // same value again
+    d.SetRenderState(GPU_RS_TEXTURE_FACTOR, 0xFF000000);        // a uniform, not code
+    d.SetStageState(0, GPU_TSS_COLOR_OP, GPU_TOP_SELECT_ARG1);  // same value again
     ASSERT_TRUE(ctx.DrawQuad(0, 0, 8, 8, 0xFFFFFFFF));
     EXPECT_EQ(backend->GetProgramCount(), programs);
     d.SetStageState(0, GPU_TSS_COLOR_OP, GPU_TOP_MODULATE);
@@ -546,7 +584,7 @@ TEST_F(GpuDrawingTest, LoaderThreadFillsWhatTheMainThreadDraws) {
         texture = d.CreateTexture(1, 1, PIXEL_FORMAT_R5G6B5);
         sTextureLock lock;
         if (texture && texture->Lock(lock)) {
-            lock.bits[0] = 0xE0;   // 0x07E0: green
+            lock.bits[0] = 0xE0;  // 0x07E0: green
             lock.bits[1] = 0x07;
             texture->Unlock();
         }

@@ -14,8 +14,8 @@ cGpuTestContext::cGpuTestContext(int width, int height, const sGpuCaps* caps) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return;
     SetGlContextAttributes();
-    SDL_Window* window = SDL_CreateWindow("gpu test", 0, 0, width, height,
-                                          SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window =
+        SDL_CreateWindow("gpu test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     if (!window)
         return;
     m_window = window;
@@ -66,11 +66,12 @@ bool cGpuTestContext::DrawScreen(const std::vector<sScreenVertex>& vertices, eGp
     std::memcpy(p, vertices.data(), vertices.size() * sizeof(sScreenVertex));
     m_vertices->Unlock();
     m_device.SetVertexBuffer(m_vertices.get());
-    return m_device.Draw(primitive, 0, static_cast<uint32_t>(vertices.size()) / GetPrimitiveVertexCount(primitive));
+    return m_device.Draw(primitive, 0,
+                         static_cast<uint32_t>(vertices.size()) / GetPrimitiveVertexCount(primitive));
 }
 
-bool cGpuTestContext::DrawQuad(float x0, float y0, float x1, float y1, uint32_t color, float u0,
-                               float v0, float u1, float v1) {
+bool cGpuTestContext::DrawQuad(float x0, float y0, float x1, float y1, uint32_t color, float u0, float v0,
+                               float u1, float v1) {
     // Clockwise as seen (y down): never culled by the default mode.
     const sScreenVertex quad[4] = {
         {x0, y0, 0.5f, 1.0f, color, u0, v0},

@@ -15,7 +15,7 @@
 
 struct sScreenVertex {
     float x, y, z, rhw;
-    uint32_t color;   // A8R8G8B8
+    uint32_t color;  // A8R8G8B8
     float u, v;
 };
 constexpr uint32_t kScreenVertexFvf = FVF_XYZRHW | FVF_DIFFUSE | FVF_TEX1;

@@ -30,11 +30,13 @@ Bytes ColourBlock(uint16_t c0, uint16_t c1, const std::array<uint8_t, 16>& index
     uint32_t bits = 0;
     for (int i = 0; i < 16; ++i)
         bits |= uint32_t(indexes[i] & 3) << (2 * i);
-    return {uint8_t(c0), uint8_t(c0 >> 8), uint8_t(c1), uint8_t(c1 >> 8),
+    return {uint8_t(c0),   uint8_t(c0 >> 8),   uint8_t(c1),         uint8_t(c1 >> 8),
             uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)};
 }
 
-Bytes SolidDxt1(uint16_t colour) { return ColourBlock(colour, colour, {}); }
+Bytes SolidDxt1(uint16_t colour) {
+    return ColourBlock(colour, colour, {});
+}
 
 constexpr uint16_t kRed565 = 0xF800;
 constexpr uint16_t kGreen565 = 0x07E0;
@@ -49,7 +51,13 @@ std::array<uint8_t, 4> TexelAt(const Bytes& bgra, uint32_t width, uint32_t x, ui
 }  // namespace
 
 TEST(TextureFormatsTest, SizesAndPitches) {
-    struct Case { int format; uint32_t width, height; uint64_t pitch; uint32_t rows; uint64_t size; };
+    struct Case {
+        int format;
+        uint32_t width, height;
+        uint64_t pitch;
+        uint32_t rows;
+        uint64_t size;
+    };
     const Case kCases[] = {
         {PIXEL_FORMAT_A8R8G8B8, 3, 2, 12, 2, 24},
         {PIXEL_FORMAT_X8R8G8B8, 1, 1, 4, 1, 4},
@@ -57,13 +65,13 @@ TEST(TextureFormatsTest, SizesAndPitches) {
         {PIXEL_FORMAT_R5G6B5, 3, 3, 6, 3, 18},
         {PIXEL_FORMAT_A4R4G4B4, 2, 1, 4, 1, 4},
         {PIXEL_FORMAT_V8U8, 2, 2, 4, 2, 8},
-        {PIXEL_FORMAT_YUY2, 3, 1, 8, 1, 8},       // an odd width takes a whole pair
+        {PIXEL_FORMAT_YUY2, 3, 1, 8, 1, 8},  // an odd width takes a whole pair
         {PIXEL_FORMAT_DXT1, 256, 128, 512, 32, 16384},
-        {PIXEL_FORMAT_DXT1, 5, 3, 16, 1, 16},     // partial blocks count whole
+        {PIXEL_FORMAT_DXT1, 5, 3, 16, 1, 16},  // partial blocks count whole
         {PIXEL_FORMAT_DXT3, 1, 1, 16, 1, 16},
         {PIXEL_FORMAT_DXT5, 8, 9, 32, 3, 96},
         {PIXEL_FORMAT_DXT5, 0, 0, 0, 0, 0},
-        {PIXEL_FORMAT_PVRTC4, 4, 4, 0, 0, 0},     // only ever expanded by its loader
+        {PIXEL_FORMAT_PVRTC4, 4, 4, 0, 0, 0},  // only ever expanded by its loader
         {PIXEL_FORMAT_UNKNOWN, 4, 4, 0, 0, 0},
         {99, 4, 4, 0, 0, 0},
     };
@@ -85,12 +93,17 @@ TEST(TextureFormatsTest, SizesAndPitches) {
 }
 
 TEST(TextureFormatsTest, SizeLimits) {
-    struct Case { int format; uint32_t width, height; bool accepted; uint64_t bytes; };
+    struct Case {
+        int format;
+        uint32_t width, height;
+        bool accepted;
+        uint64_t bytes;
+    };
     const Case kCases[] = {
         {PIXEL_FORMAT_A8R8G8B8, 0, 0, true, 0},
         {PIXEL_FORMAT_A8R8G8B8, 0, 100, true, 0},
         {PIXEL_FORMAT_A8R8G8B8, 8192, 8192, true, 256ull << 20},
-        {PIXEL_FORMAT_A8R8G8B8, 16384, 16384, false, 0},    // 1 GiB
+        {PIXEL_FORMAT_A8R8G8B8, 16384, 16384, false, 0},  // 1 GiB
         {PIXEL_FORMAT_DXT1, 16384, 16384, true, 128ull << 20},
         {PIXEL_FORMAT_R8G8B8, 16385, 1, false, 0},
         {PIXEL_FORMAT_R8G8B8, 1, 0xFFFFFFFFu, false, 0},
@@ -107,22 +120,50 @@ TEST(TextureFormatsTest, SizeLimits) {
 }
 
 TEST(TextureFormatsTest, UncompressedTexelsToBgra) {
-    struct Case { const char* what; int format; uint32_t width; Bytes texels; Bytes expected; };
+    struct Case {
+        const char* what;
+        int format;
+        uint32_t width;
+        Bytes texels;
+        Bytes expected;
+    };
     const Case kCases[] = {
-        {"R8G8B8 is B, G, R", PIXEL_FORMAT_R8G8B8, 2, {0x10, 0x20, 0x30, 0x40, 0x50, 0x60},
+        {"R8G8B8 is B, G, R",
+         PIXEL_FORMAT_R8G8B8,
+         2,
+         {0x10, 0x20, 0x30, 0x40, 0x50, 0x60},
          Bgra({{0x10, 0x20, 0x30, 0xFF}, {0x40, 0x50, 0x60, 0xFF}})},
         {"A8R8G8B8 is copied", PIXEL_FORMAT_A8R8G8B8, 1, {1, 2, 3, 4}, Bgra({{1, 2, 3, 4}})},
         {"X8R8G8B8 gets alpha 255", PIXEL_FORMAT_X8R8G8B8, 1, {1, 2, 3, 0}, Bgra({{1, 2, 3, 0xFF}})},
-        {"R5G6B5 primaries", PIXEL_FORMAT_R5G6B5, 3, {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00},
+        {"R5G6B5 primaries",
+         PIXEL_FORMAT_R5G6B5,
+         3,
+         {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00},
          Bgra({{0, 0, 0xFF, 0xFF}, {0, 0xFF, 0, 0xFF}, {0xFF, 0, 0, 0xFF}})},
-        {"R5G6B5 replicates top bits", PIXEL_FORMAT_R5G6B5, 1, {0x10, 0x84}, Bgra({{0x84, 0x82, 0x84, 0xFF}})},
-        {"A1R5G5B5 alpha bit", PIXEL_FORMAT_A1R5G5B5, 3, {0x00, 0xFC, 0xE0, 0x03, 0x01, 0x00},
+        {"R5G6B5 replicates top bits",
+         PIXEL_FORMAT_R5G6B5,
+         1,
+         {0x10, 0x84},
+         Bgra({{0x84, 0x82, 0x84, 0xFF}})},
+        {"A1R5G5B5 alpha bit",
+         PIXEL_FORMAT_A1R5G5B5,
+         3,
+         {0x00, 0xFC, 0xE0, 0x03, 0x01, 0x00},
          Bgra({{0, 0, 0xFF, 0xFF}, {0, 0xFF, 0, 0}, {0x08, 0, 0, 0}})},
-        {"A4R4G4B4 nibbles", PIXEL_FORMAT_A4R4G4B4, 2, {0x23, 0xF1, 0x0F, 0x70},
+        {"A4R4G4B4 nibbles",
+         PIXEL_FORMAT_A4R4G4B4,
+         2,
+         {0x23, 0xF1, 0x0F, 0x70},
          Bgra({{0x33, 0x22, 0x11, 0xFF}, {0xFF, 0, 0, 0x77}})},
-        {"V8U8 biased", PIXEL_FORMAT_V8U8, 2, {0x10, 0xF0, 0x00, 0x80},
+        {"V8U8 biased",
+         PIXEL_FORMAT_V8U8,
+         2,
+         {0x10, 0xF0, 0x00, 0x80},
          Bgra({{0xFF, 0x70, 0x90, 0xFF}, {0xFF, 0x00, 0x80, 0xFF}})},
-        {"YUY2 white and black share chroma", PIXEL_FORMAT_YUY2, 2, {235, 128, 16, 128},
+        {"YUY2 white and black share chroma",
+         PIXEL_FORMAT_YUY2,
+         2,
+         {235, 128, 16, 128},
          Bgra({{0xFF, 0xFF, 0xFF, 0xFF}, {0, 0, 0, 0xFF}})},
         {"YUY2 red, odd width", PIXEL_FORMAT_YUY2, 1, {81, 90, 81, 240}, Bgra({{0, 0, 0xFF, 0xFF}})},
     };
@@ -143,10 +184,13 @@ TEST(TextureFormatsTest, Dxt1FourColourMode) {
 }
 
 TEST(TextureFormatsTest, Dxt1ThreeColourModeHasTransparentBlack) {
-    struct Case { uint16_t c0, c1; std::array<uint8_t, 4> third, fourth; };
+    struct Case {
+        uint16_t c0, c1;
+        std::array<uint8_t, 4> third, fourth;
+    };
     const Case kCases[] = {
-        {kBlue565, kRed565, {128, 0, 128, 255}, {0, 0, 0, 0}},     // c0 < c1
-        {kGreen565, kGreen565, {0, 255, 0, 255}, {0, 0, 0, 0}},     // equal end colours
+        {kBlue565, kRed565, {128, 0, 128, 255}, {0, 0, 0, 0}},   // c0 < c1
+        {kGreen565, kGreen565, {0, 255, 0, 255}, {0, 0, 0, 0}},  // equal end colours
     };
     for (const auto& c : kCases) {
         uint8_t texels[kBlockTexelBytes];
@@ -173,7 +217,11 @@ TEST(TextureFormatsTest, Dxt3ExplicitAlphaAndAlwaysFourColours) {
 }
 
 TEST(TextureFormatsTest, Dxt5AlphaModes) {
-    struct Case { const char* what; uint8_t a0, a1; std::array<uint8_t, 8> values; };
+    struct Case {
+        const char* what;
+        uint8_t a0, a1;
+        std::array<uint8_t, 8> values;
+    };
     const Case kCases[] = {
         {"a0 > a1: eight values", 255, 0, {255, 0, 219, 182, 146, 109, 73, 36}},
         {"a0 <= a1: six values, 0 and 255", 40, 240, {40, 240, 80, 120, 160, 200, 0, 255}},
@@ -187,7 +235,8 @@ TEST(TextureFormatsTest, Dxt5AlphaModes) {
         Bytes block = {c.a0, c.a1};
         for (int b = 0; b < 6; ++b)
             block.push_back(uint8_t(bits >> (8 * b)));
-        const Bytes colours = ColourBlock(kGreen565, kGreen565, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
+        const Bytes colours =
+            ColourBlock(kGreen565, kGreen565, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3});
         block.insert(block.end(), colours.begin(), colours.end());
         const Bytes out = Decode(PIXEL_FORMAT_DXT5, block, 4, 4);
         ASSERT_EQ(out.size(), 64u);
@@ -229,22 +278,30 @@ TEST(TextureFormatsTest, RectangleAcrossBlocks) {
     }
     Bytes out(4 * 4 * 4, 0xCD);
     ASSERT_TRUE(ConvertToBgra(PIXEL_FORMAT_DXT1, image, 16, 8, 8, sTexelRect{2, 2, 6, 6}, out.data(), 0));
-    const std::array<uint8_t, 4> expected[4] = {{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
+    const std::array<uint8_t, 4> expected[4] = {
+        {0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
     for (uint32_t y = 0; y < 4; ++y)
         for (uint32_t x = 0; x < 4; ++x)
             EXPECT_EQ(TexelAt(out, 4, x, y), expected[(y / 2) * 2 + x / 2]) << x << "," << y;
 
     // The same for a padded uncompressed image written into a wider target.
-    const Bytes texels = {1, 2, 3, 4, 5, 6, 9, 9,  // R8G8B8, pitch 8
+    const Bytes texels = {1, 2, 3, 4,  5,  6,  9, 9,  // R8G8B8, pitch 8
                           7, 8, 9, 10, 11, 12, 9, 9};
     Bytes wideOut(2 * 12, 0);
-    ASSERT_TRUE(ConvertToBgra(PIXEL_FORMAT_R8G8B8, texels, 8, 2, 2, sTexelRect{1, 0, 2, 2}, wideOut.data(), 12));
+    ASSERT_TRUE(
+        ConvertToBgra(PIXEL_FORMAT_R8G8B8, texels, 8, 2, 2, sTexelRect{1, 0, 2, 2}, wideOut.data(), 12));
     EXPECT_EQ(Bytes(wideOut.begin(), wideOut.begin() + 4), Bytes({4, 5, 6, 255}));
     EXPECT_EQ(Bytes(wideOut.begin() + 12, wideOut.begin() + 16), Bytes({10, 11, 12, 255}));
 }
 
 TEST(TextureFormatsTest, BadInputIsRefusedWithOneError) {
-    struct Case { const char* what; int format; size_t bytes; uint32_t pitch, width, height; sTexelRect rect; };
+    struct Case {
+        const char* what;
+        int format;
+        size_t bytes;
+        uint32_t pitch, width, height;
+        sTexelRect rect;
+    };
     const Case kCases[] = {
         {"one byte short", PIXEL_FORMAT_A8R8G8B8, 15, 0, 2, 2, {0, 0, 2, 2}},
         {"pitch below a row", PIXEL_FORMAT_R8G8B8, 64, 5, 2, 2, {0, 0, 2, 2}},

@@ -36,12 +36,15 @@ TEST(TextureStorageTest, CreateGivesZeroedLevelMarkedForUpload) {
 }
 
 TEST(TextureStorageTest, EmptyAndRefusedSizes) {
-    struct Case { int format; uint32_t width, height; bool created; int errors; };
+    struct Case {
+        int format;
+        uint32_t width, height;
+        bool created;
+        int errors;
+    };
     const Case kCases[] = {
-        {PIXEL_FORMAT_A8R8G8B8, 0, 0, true, 0},
-        {PIXEL_FORMAT_DXT1, 0, 16, true, 0},
-        {PIXEL_FORMAT_A8R8G8B8, 20000, 1, false, 1},
-        {PIXEL_FORMAT_A8R8G8B8, 16384, 16384, false, 1},
+        {PIXEL_FORMAT_A8R8G8B8, 0, 0, true, 0},      {PIXEL_FORMAT_DXT1, 0, 16, true, 0},
+        {PIXEL_FORMAT_A8R8G8B8, 20000, 1, false, 1}, {PIXEL_FORMAT_A8R8G8B8, 16384, 16384, false, 1},
         {PIXEL_FORMAT_PVRTC4, 4, 4, false, 1},
     };
     for (const auto& c : kCases) {
@@ -139,18 +142,21 @@ TEST(TextureStorageTest, CopyBackWithoutMarkingForUpload) {
 }
 
 TEST(TextureStorageTest, BlockFormatLocksOnBlockEdges) {
-    struct Case { uint32_t width, height; sTexelRect rect; bool accepted; size_t offset; };
+    struct Case {
+        uint32_t width, height;
+        sTexelRect rect;
+        bool accepted;
+        size_t offset;
+    };
     const Case kCases[] = {
-        {8, 8, {4, 0, 8, 4}, true, 8},
-        {8, 8, {0, 4, 4, 8}, true, 16},
-        {5, 5, {4, 4, 5, 5}, true, 16 + 8},   // right and bottom on the level's edge
-        {8, 8, {2, 0, 4, 4}, false, 0},
-        {8, 8, {0, 0, 3, 4}, false, 0},
+        {8, 8, {4, 0, 8, 4}, true, 8},      {8, 8, {0, 4, 4, 8}, true, 16},
+        {5, 5, {4, 4, 5, 5}, true, 16 + 8},  // right and bottom on the level's edge
+        {8, 8, {2, 0, 4, 4}, false, 0},     {8, 8, {0, 0, 3, 4}, false, 0},
         {8, 8, {0, 0, 8, 9}, false, 0},
     };
     for (const auto& c : kCases) {
-        SCOPED_TRACE(testing::Message() << c.rect.left << "," << c.rect.top << "," << c.rect.right << ","
-                                        << c.rect.bottom);
+        SCOPED_TRACE(testing::Message()
+                     << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom);
         cLogCapture log;
         cTextureStorage texture;
         ASSERT_TRUE(texture.Create(PIXEL_FORMAT_DXT1, c.width, c.height));

@@ -20,13 +20,15 @@ constexpr int kSide = 4;
 // everywhere else; so a swapped channel, a flipped row order or a shifted
 // column all show.
 enum { kA, kB, kC, kD };
-int Slot(int x, int y) { return x == 0 && y == 0 ? kA : (x == 3 && y == 0 ? kB : (x == 0 && y == 3 ? kC : kD)); }
+int Slot(int x, int y) {
+    return x == 0 && y == 0 ? kA : (x == 3 && y == 0 ? kB : (x == 0 && y == 3 ? kC : kD));
+}
 
 struct sFormatCase {
     const char* name;
     int format;
-    Bytes texels[4];      // encoding of A, B, C, D (uncompressed formats)
-    Texel expected[4];    // BGRA of A, B, C, D
+    Bytes texels[4];    // encoding of A, B, C, D (uncompressed formats)
+    Texel expected[4];  // BGRA of A, B, C, D
 };
 
 Bytes BuildImage(const sFormatCase& c) {
@@ -55,7 +57,7 @@ Bytes ColourBlock(uint16_t c0, uint16_t c1, const uint8_t index[4]) {
     uint32_t bits = 0;
     for (int i = 0; i < 16; ++i)
         bits |= uint32_t(index[Slot(i % 4, i / 4)]) << (2 * i);
-    return {uint8_t(c0), uint8_t(c0 >> 8), uint8_t(c1), uint8_t(c1 >> 8),
+    return {uint8_t(c0),   uint8_t(c0 >> 8),   uint8_t(c1),         uint8_t(c1 >> 8),
             uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24)};
 }
 
@@ -111,7 +113,8 @@ void ExpectPixels(const sBgraImage& image, const Texel expected[4]) {
             const uint8_t* p = image.Texel(x, y);
             const Texel& e = expected[Slot(x, y)];
             for (int ch = 0; ch < 4; ++ch)
-                EXPECT_NEAR(p[ch], e[ch], 1) << "pixel " << x << "," << y << " channel " << "BGRA"[ch];
+                EXPECT_NEAR(p[ch], e[ch], 1) << "pixel " << x << "," << y << " channel "
+                                             << "BGRA"[ch];
         }
 }
 
@@ -119,25 +122,32 @@ void ExpectPixels(const sBgraImage& image, const Texel expected[4]) {
 
 TEST_F(TextureUploadGlTest, UncompressedFormats) {
     const sFormatCase kCases[] = {
-        {"R8G8B8", PIXEL_FORMAT_R8G8B8,
+        {"R8G8B8",
+         PIXEL_FORMAT_R8G8B8,
          {{0x10, 0x20, 0x30}, {255, 0, 0}, {0, 0, 255}, {0x80, 0x80, 0x80}},
          {{0x10, 0x20, 0x30, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0x80, 0x80, 0x80, 255}}},
-        {"A8R8G8B8", PIXEL_FORMAT_A8R8G8B8,
+        {"A8R8G8B8",
+         PIXEL_FORMAT_A8R8G8B8,
          {{0x10, 0x20, 0x30, 0x40}, {255, 0, 0, 255}, {0, 0, 255, 0x80}, {0, 255, 0, 0}},
          {{0x10, 0x20, 0x30, 0x40}, {255, 0, 0, 255}, {0, 0, 255, 0x80}, {0, 255, 0, 0}}},
-        {"X8R8G8B8", PIXEL_FORMAT_X8R8G8B8,
+        {"X8R8G8B8",
+         PIXEL_FORMAT_X8R8G8B8,
          {{0x10, 0x20, 0x30, 0x40}, {255, 0, 0, 255}, {0, 0, 255, 0x80}, {0, 255, 0, 0}},
          {{0x10, 0x20, 0x30, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {0, 255, 0, 255}}},
-        {"R5G6B5", PIXEL_FORMAT_R5G6B5,
+        {"R5G6B5",
+         PIXEL_FORMAT_R5G6B5,
          {{0x00, 0xF8}, {0x1F, 0x00}, {0xE0, 0x07}, {0x10, 0x84}},
          {{0, 0, 255, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0x84, 0x82, 0x84, 255}}},
-        {"A1R5G5B5", PIXEL_FORMAT_A1R5G5B5,
+        {"A1R5G5B5",
+         PIXEL_FORMAT_A1R5G5B5,
          {{0x00, 0xFC}, {0x1F, 0x00}, {0xE0, 0x83}, {0x10, 0x42}},
          {{0, 0, 255, 255}, {255, 0, 0, 0}, {0, 255, 0, 255}, {0x84, 0x84, 0x84, 0}}},
-        {"A4R4G4B4", PIXEL_FORMAT_A4R4G4B4,
+        {"A4R4G4B4",
+         PIXEL_FORMAT_A4R4G4B4,
          {{0x23, 0xF1}, {0x00, 0x0F}, {0xF0, 0x80}, {0x77, 0x77}},
          {{0x33, 0x22, 0x11, 0xFF}, {0, 0, 0xFF, 0}, {0, 0xFF, 0, 0x88}, {0x77, 0x77, 0x77, 0x77}}},
-        {"V8U8", PIXEL_FORMAT_V8U8,
+        {"V8U8",
+         PIXEL_FORMAT_V8U8,
          {{0x10, 0xF0}, {0x00, 0x00}, {0x7F, 0x81}, {0x80, 0x7F}},
          {{255, 0x70, 0x90, 255}, {255, 0x80, 0x80, 255}, {255, 0x01, 0xFF, 255}, {255, 0xFF, 0x00, 255}}},
     };
@@ -155,7 +165,12 @@ TEST_F(TextureUploadGlTest, Yuy2) {
 
 TEST_F(TextureUploadGlTest, BlockFormats) {
     const uint8_t colourIndex[4] = {0, 1, 2, 3};
-    struct Case { const char* name; int format; Bytes block; Texel expected[4]; };
+    struct Case {
+        const char* name;
+        int format;
+        Bytes block;
+        Texel expected[4];
+    };
     Bytes dxt3 = {0, 0, 0, 0, 0, 0, 0, 0};
     {
         const uint8_t alpha[4] = {0xF, 0x0, 0x8, 0x4};
@@ -176,10 +191,18 @@ TEST_F(TextureUploadGlTest, BlockFormats) {
         dxt5.insert(dxt5.end(), colours.begin(), colours.end());
     }
     const Case kCases[] = {
-        {"DXT1 with transparent black", PIXEL_FORMAT_DXT1, ColourBlock(0x001F, 0xF800, colourIndex),
+        {"DXT1 with transparent black",
+         PIXEL_FORMAT_DXT1,
+         ColourBlock(0x001F, 0xF800, colourIndex),
          {{255, 0, 0, 255}, {0, 0, 255, 255}, {128, 0, 128, 255}, {0, 0, 0, 0}}},
-        {"DXT3", PIXEL_FORMAT_DXT3, dxt3, {{0, 0, 255, 255}, {255, 0, 0, 0}, {85, 0, 170, 136}, {170, 0, 85, 68}}},
-        {"DXT5", PIXEL_FORMAT_DXT5, dxt5, {{0, 255, 0, 200}, {255, 0, 0, 100}, {85, 170, 0, 186}, {170, 85, 0, 114}}},
+        {"DXT3",
+         PIXEL_FORMAT_DXT3,
+         dxt3,
+         {{0, 0, 255, 255}, {255, 0, 0, 0}, {85, 0, 170, 136}, {170, 0, 85, 68}}},
+        {"DXT5",
+         PIXEL_FORMAT_DXT5,
+         dxt5,
+         {{0, 255, 0, 200}, {255, 0, 0, 100}, {85, 170, 0, 186}, {170, 85, 0, 114}}},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);

@@ -8,14 +8,18 @@
 #include <vector>
 
 TEST(JoystickDevices, AxesScaleToTenStepsWithADeadZone) {
-    struct sCase { const char* name; int value; float expected; };
+    struct sCase {
+        const char* name;
+        int value;
+        float expected;
+    };
     const sCase kCases[] = {
         {"centre", 0, 0.0f},
         {"inside the dead zone", 3000, 0.0f},
         {"inside the dead zone, negative", -3276, 0.0f},
         {"full right", 32767, 10.0f},
         {"full left", -32768, -10.0f},
-        {"half way", 16384, 4.0f},   // (0.5 - 0.1) / 0.9 * 10 = 4.4 -> 4
+        {"half way", 16384, 4.0f},  // (0.5 - 0.1) / 0.9 * 10 = 4.4 -> 4
         {"half way left", -16384, -4.0f},
         {"just past the dead zone", 3700, 0.0f},  // 0.113 -> 0.14 -> 0
         {"three quarters", 24576, 7.0f},          // (0.75 - 0.1) / 0.9 * 10 = 7.2

@@ -105,24 +105,41 @@ TEST(KeyCodes, NoTwoKeysShareACodeExceptAliases) {
 }
 
 TEST(KeyCodes, OncePerPressKeysAreTheKeypadDigitsPointAndSlash) {
-    struct sCase { const char* name; int scancode; bool once; };
+    struct sCase {
+        const char* name;
+        int scancode;
+        bool once;
+    };
     const sCase kCases[] = {
-        {"keypad 0", SDL_SCANCODE_KP_0, true},   {"keypad 5", SDL_SCANCODE_KP_5, true},
-        {"keypad 9", SDL_SCANCODE_KP_9, true},   {"keypad point", SDL_SCANCODE_KP_PERIOD, true},
+        {"keypad 0", SDL_SCANCODE_KP_0, true},
+        {"keypad 5", SDL_SCANCODE_KP_5, true},
+        {"keypad 9", SDL_SCANCODE_KP_9, true},
+        {"keypad point", SDL_SCANCODE_KP_PERIOD, true},
         {"keypad slash", SDL_SCANCODE_KP_DIVIDE, true},
-        {"keypad minus", SDL_SCANCODE_KP_MINUS, false}, {"keypad plus", SDL_SCANCODE_KP_PLUS, false},
-        {"keypad star", SDL_SCANCODE_KP_MULTIPLY, false}, {"slash", SDL_SCANCODE_SLASH, false},
-        {"5", SDL_SCANCODE_5, false},            {"A", SDL_SCANCODE_A, false},
+        {"keypad minus", SDL_SCANCODE_KP_MINUS, false},
+        {"keypad plus", SDL_SCANCODE_KP_PLUS, false},
+        {"keypad star", SDL_SCANCODE_KP_MULTIPLY, false},
+        {"slash", SDL_SCANCODE_SLASH, false},
+        {"5", SDL_SCANCODE_5, false},
+        {"A", SDL_SCANCODE_A, false},
     };
     for (const sCase& c : kCases)
         EXPECT_EQ(IsOncePerPressKey(DikFromScancode(c.scancode)), c.once) << c.name;
 }
 
 TEST(KeyCodes, MouseButtonsTakeTheInputOrder) {
-    struct sCase { int button; int index; };
+    struct sCase {
+        int button;
+        int index;
+    };
     const sCase kCases[] = {
-        {SDL_BUTTON_LEFT, 0}, {SDL_BUTTON_RIGHT, 1}, {SDL_BUTTON_MIDDLE, 2},
-        {SDL_BUTTON_X1, 3},   {SDL_BUTTON_X2, -1},   {0, -1}, {99, -1},
+        {SDL_BUTTON_LEFT, 0},
+        {SDL_BUTTON_RIGHT, 1},
+        {SDL_BUTTON_MIDDLE, 2},
+        {SDL_BUTTON_X1, 3},
+        {SDL_BUTTON_X2, -1},
+        {0, -1},
+        {99, -1},
     };
     for (const sCase& c : kCases)
         EXPECT_EQ(MouseButtonIndexFromPlatform(c.button), c.index) << c.button;

@@ -61,17 +61,20 @@ protected:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_KEYDOWN:
-                case SDL_KEYUP:
-                    m_keyboard.OnKey(DikFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    m_mouse.OnButton(MouseButtonIndexFromPlatform(e.button.button),
-                                     e.type == SDL_MOUSEBUTTONDOWN);
-                    break;
-                case SDL_MOUSEMOTION: m_mouse.OnMotion(e.motion.xrel, e.motion.yrel); break;
-                default: break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                m_keyboard.OnKey(DikFromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                m_mouse.OnButton(MouseButtonIndexFromPlatform(e.button.button),
+                                 e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            case SDL_MOUSEMOTION:
+                m_mouse.OnMotion(e.motion.xrel, e.motion.yrel);
+                break;
+            default:
+                break;
             }
         }
     }

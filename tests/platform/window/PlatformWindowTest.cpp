@@ -52,7 +52,11 @@ protected:
 }  // namespace
 
 TEST_F(PlatformWindowTest, WindowEventsBecomeOurRecords) {
-    struct Case { uint8_t sdl; eWindowEventType expected; const char* name; };
+    struct Case {
+        uint8_t sdl;
+        eWindowEventType expected;
+        const char* name;
+    };
     const Case kCases[] = {
         {SDL_WINDOWEVENT_CLOSE, WINDOW_EVENT_CLOSE, "close"},
         {SDL_WINDOWEVENT_FOCUS_LOST, WINDOW_EVENT_FOCUS_LOST, "focus lost"},

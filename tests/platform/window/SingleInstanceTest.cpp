@@ -62,7 +62,11 @@ TEST(SingleInstance, AStaleFileInPlaceOfThePipeIsReplaced) {
 
 TEST(SingleInstance, NoUsableFolderOrNameLeavesTheCallerUnguarded) {
     cTempFolder folder;
-    struct Case { const char* name; std::string folder; const char* title; };
+    struct Case {
+        const char* name;
+        std::string folder;
+        const char* title;
+    };
     const Case kCases[] = {
         {"Game", "", "no folder"},
         {"a/b", folder.Path(), "separator in the name"},

@@ -58,7 +58,7 @@ TEST_F(SceneViewerRunTest, AClickNamesTheObjectAtThatPointOfTheSceneInAnyWindow)
     // The demo room is 800 x 600: a door from (480, 160) to (640, 460) of its
     // picture (y down), the key's bow around (220, 536).
     struct Case {
-        const char* size;   // nullptr: the default window, smaller than asked on this desktop
+        const char* size;  // nullptr: the default window, smaller than asked on this desktop
         const char* click;
         const char* expected;
     };
