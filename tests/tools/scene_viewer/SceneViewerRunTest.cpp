@@ -46,7 +46,9 @@ protected:
                                          kContent + "/textures"};
         argv.insert(argv.end(), args.begin(), args.end());
         return RunChild(argv, {"SDL_VIDEODRIVER=offscreen", "XDG_DATA_HOME=" + m_userData.Path(),
-                               "HOME=" + m_userData.Path(), "GAME_LOG_QUIET=1"});
+                               "HOME=" + m_userData.Path(), "GAME_LOG_QUIET=1",
+                               // The system's GL driver keeps allocations to the end.
+                               "ASAN_OPTIONS=detect_leaks=0"});
     }
 
     cTempFolder m_userData;
