@@ -8,6 +8,7 @@
 #include "engine/image/JpegDecoder.h"
 #include "engine/image/PvrFormat.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -55,37 +56,52 @@ bool HasStbSignature(std::span<const uint8_t> bytes) {
     return HasPrefix(bytes, "\x89PNG", 4) || HasPrefix(bytes, "BM", 2) || HasPrefix(bytes, "\xFF\xD8", 2);
 }
 
-// stb_image copies every IDAT chunk behind the ones before it into a buffer
-// it allocates at the first chunk that holds bytes: an empty first chunk has
-// it copy 0 bytes to a null pointer, which is undefined behaviour. An empty
-// IDAT chunk adds nothing to the image, so the copy handed to stb_image
-// leaves them out. False (no copy made) when the file has none. The walk
-// stops at a chunk whose length runs past the end: stb_image reports that.
-bool DropEmptyIdatChunks(std::span<const uint8_t> bytes, std::vector<uint8_t>& out) {
+enum class ePngChunks {
+    Whole,            // hand the file to stb_image as it is
+    EmptyIdatDropped, // hand it the copy
+    RunsPastTheEnd,   // refuse the file
+};
+
+// Walks the chunks of a PNG up to IEND (stb_image reads no further) before
+// stb_image sees them, for two of its faults:
+// - it grows its IDAT buffer to a chunk's stated length before reading the
+//   chunk, so a length that runs past the end of the file has a few hundred
+//   bytes allocate gigabytes: such a file is refused;
+// - it copies every IDAT chunk into a buffer it allocates at the first one
+//   that holds bytes, so an empty first chunk has it copy 0 bytes to a null
+//   pointer (undefined behaviour). An empty IDAT chunk adds nothing to the
+//   image: the copy handed to stb_image leaves them out.
+// The CRCs are not needed (stb_image does not check them). The walk ends
+// where the next chunk's length and type are cut: stb_image reports that.
+ePngChunks ScanPngChunks(std::span<const uint8_t> bytes, std::vector<uint8_t>& withoutEmptyIdat) {
     constexpr size_t kSignatureSize = 8;
-    constexpr size_t kChunkFrame = 12;            // length, type, CRC
+    constexpr size_t kChunkHead = 8;              // length, type
+    constexpr size_t kChunkCrc = 4;
     std::vector<std::pair<size_t, size_t>> kept;  // byte ranges to copy
     size_t start = 0;
     size_t at = kSignatureSize;
-    while (at <= bytes.size() && bytes.size() - at >= kChunkFrame) {
+    while (at <= bytes.size() && bytes.size() - at >= kChunkHead) {
         const uint32_t length = uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 |
                                 uint32_t(bytes[at + 2]) << 8 | uint32_t(bytes[at + 3]);
-        if (length > bytes.size() - at - kChunkFrame)
-            break;
-        if (length == 0 && std::memcmp(bytes.data() + at + 4, "IDAT", 4) == 0) {
+        const uint8_t* type = bytes.data() + at + 4;
+        if (length > bytes.size() - at - kChunkHead)
+            return ePngChunks::RunsPastTheEnd;
+        if (length == 0 && std::memcmp(type, "IDAT", 4) == 0) {
             kept.emplace_back(start, at);
-            start = at + kChunkFrame;
+            start = std::min(bytes.size(), at + kChunkHead + kChunkCrc);
         }
-        at += kChunkFrame + length;
+        if (std::memcmp(type, "IEND", 4) == 0)
+            break;
+        at += kChunkHead + size_t(length) + kChunkCrc;
     }
     if (kept.empty())
-        return false;
+        return ePngChunks::Whole;
     kept.emplace_back(start, bytes.size());
-    out.clear();
-    out.reserve(bytes.size());
+    withoutEmptyIdat.clear();
+    withoutEmptyIdat.reserve(bytes.size());
     for (const auto& [from, to] : kept)
-        out.insert(out.end(), bytes.begin() + long(from), bytes.begin() + long(to));
-    return true;
+        withoutEmptyIdat.insert(withoutEmptyIdat.end(), bytes.begin() + long(from), bytes.begin() + long(to));
+    return ePngChunks::EmptyIdatDropped;
 }
 
 // The fewest file bytes that can hold the texels of a width x height image
@@ -306,9 +322,14 @@ eImageProbe ReadPngFile(std::span<const uint8_t> bytes, const char* name, sDecod
     out = sDecodedImage();
     if (!HasPrefix(bytes, "\x89PNG", 4))
         return IMAGE_NOT_RECOGNISED;
-    std::vector<uint8_t> withoutEmptyChunks;
-    if (DropEmptyIdatChunks(bytes, withoutEmptyChunks))
-        return DecodeWithStb(withoutEmptyChunks, name, IMAGE_FILE_PNG, out);
+    std::vector<uint8_t> withoutEmptyIdat;
+    switch (ScanPngChunks(bytes, withoutEmptyIdat)) {
+    case ePngChunks::RunsPastTheEnd:
+        LOG_ERROR("%s: damaged PNG: a chunk runs past the end of the file", name);
+        return IMAGE_DAMAGED;
+    case ePngChunks::EmptyIdatDropped: return DecodeWithStb(withoutEmptyIdat, name, IMAGE_FILE_PNG, out);
+    case ePngChunks::Whole: break;
+    }
     return DecodeWithStb(bytes, name, IMAGE_FILE_PNG, out);
 }
 

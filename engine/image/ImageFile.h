@@ -4,6 +4,11 @@
 // libjpeg-turbo, and PNG, BMP and TGA through stb_image. Each fills the
 // decoded-image record (DecodedImage.h); the PVR, GIM, JIMG and AIMG
 // readers live beside their formats.
+//
+// stb_image trusts its input more than a game may: before it sees a file, a
+// PNG's chunks must lie inside the file (empty IDAT chunks are left out), a
+// file must be long enough for the texels its header claims, and a BMP's
+// top-down (negative) height counts by its magnitude.
 
 #include "engine/image/DecodedImage.h"
 

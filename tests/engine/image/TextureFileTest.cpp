@@ -225,6 +225,10 @@ TEST_F(TextureFileTest, DamagedFilesLeaveNoTextureAndOneError) {
     tga[13] = tga[15] = '\x18';
     std::string tgaRle = tga;
     tgaRle[2] = 10;
+    // An IDAT chunk that claims 2 GB: stb_image would grow its buffer to
+    // that before finding the file ends.
+    std::string hugeIdat = png;
+    hugeIdat.replace(hugeIdat.find("IDAT") - 4, 4, "\x7F\xFF\xFF\xF0");
     struct sCase {
         std::string name;
         std::string bytes;
@@ -233,6 +237,7 @@ TEST_F(TextureFileTest, DamagedFilesLeaveNoTextureAndOneError) {
         {"huge_claim.tga", tga + std::string(122, '\x18')},
         {"huge_claim_rle.tga", tgaRle + std::string(4000, '\x01')},
         {"half_rows.bmp", tallBmp.substr(0, tallBmp.size() / 2)},
+        {"huge_idat.png", hugeIdat},
         // Shorter than its header: the missing fields read as zeros.
         {"cut_header.tga", tga.substr(0, 17)},
         {"short_header.png", png.substr(0, 20)},
@@ -257,6 +262,24 @@ TEST_F(TextureFileTest, DamagedFilesLeaveNoTextureAndOneError) {
         cDirectXTexture* texture = resource->GetTexture();
         EXPECT_TRUE(texture == nullptr || texture->IsEmpty());
         EXPECT_EQ(resource->GetStageTexture(), nullptr);
+        EXPECT_EQ(log.ErrorCount(), 1);
+    }
+}
+
+// stb_image grows its IDAT buffer to a chunk's stated length before it reads
+// the chunk: a few hundred bytes could have it allocate gigabytes. The chunk
+// walk refuses such a file before stb_image sees it.
+TEST_F(TextureFileTest, APngChunkRunningPastTheEndIsRefusedBeforeDecoding) {
+    std::string png = MakePng(12, 6, false);
+    for (const char* chunk : {"IDAT", "IHDR"}) {
+        SCOPED_TRACE(chunk);
+        std::string bytes = png;
+        bytes.replace(bytes.find(chunk) - 4, 4, "\x7F\xFF\xFF\xF0");
+        cLogCapture log;
+        cTextureResource* resource = Load(std::string("long_") + chunk + ".png", bytes);
+        ASSERT_NE(resource, nullptr);
+        EXPECT_TRUE(resource->GetTexture() == nullptr || resource->GetTexture()->IsEmpty());
+        EXPECT_TRUE(log.Contains("a chunk runs past the end of the file"));
         EXPECT_EQ(log.ErrorCount(), 1);
     }
 }
