@@ -11,6 +11,7 @@
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundResource.h"
+#include "tests/fuzz/SoundReaderExercise.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,24 +73,6 @@ bool WritePack(const uint8_t* data, size_t size, bool compress) {
     const bool ok = pack.IsOpen() && sounds->WritePack(pack, PACK_MODE_DEFAULT);
     manager->RemoveFile("sounds");
     return ok;
-}
-
-void Exercise(cSoundFormatReader& reader) {
-    const sSoundFormat& format = reader.GetFormat();
-    (void)reader.GetDuration();
-    (void)reader.GetDataSize();
-    const uint32_t chunk = format.avgBytesPerSec / 4 + 7;
-    std::vector<uint8_t> buffer(chunk);
-    for (bool loop : {false, true}) {
-        sSoundReadState state;
-        state.loop = loop;
-        reader.ResetState(state);
-        for (int reads = 0; reads < 8; ++reads)
-            if (reader.Read(state, buffer.data(), chunk) == 0)
-                break;
-        reader.SeekSamples(state, format.samplesPerSec / 3);
-        reader.Read(state, buffer.data(), chunk);
-    }
 }
 
 }  // namespace
