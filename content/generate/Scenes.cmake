@@ -1,6 +1,7 @@
-# The demo room: textures rasterised from the SVG sources of art/textures
-# into data/textures, then the scene geometry written by the scene writer
-# from art/scenes/demo_room.txt, its quads sized from those PNG files.
+# The demo room and the main menu: textures rasterised from the SVG sources
+# of art/textures into data/textures, then the scene geometry written by the
+# scene writer from art/scenes/demo_room.txt and mainmenu.txt, their quads
+# sized from those PNG files.
 file(GLOB scene_textures CONFIGURE_DEPENDS ${art}/textures/*.svg)
 list(APPEND content_commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/data/textures ${staged}/data/scenes)
@@ -10,5 +11,9 @@ foreach(svg ${scene_textures})
 endforeach()
 list(APPEND content_commands
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/demo_room.txt --textures ${staged}/data/textures
-            --output ${staged}/data/scenes/demo_room.gscene)
+            --output ${staged}/data/scenes/demo_room.gscene
+    # The main menu's backdrop, lighthouse, panel and the panel's keyframe
+    # animation.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/mainmenu.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/mainmenu.gscene)
 list(APPEND content_depends scene_writer)

@@ -6,7 +6,14 @@ foreach(frame 0 1 2)
     rasterise_svg(${art}/texanim/demo_flipbook_${frame}.svg ${staged}/data/texanim/demo_flipbook_${frame}.png
                   --width 64 --height 64 --format png)
 endforeach()
+# The main menu's lamp flame flickers through three frames.
+foreach(frame 0 1 2)
+    rasterise_svg(${art}/texanim/menu_lamp_${frame}.svg ${staged}/data/texanim/menu_lamp_${frame}.png
+                  --width 64 --height 64 --format png)
+endforeach()
 list(APPEND content_commands
     COMMAND $<TARGET_FILE:texanim_writer> --input ${art}/texanim/demo_flipbook.xml
-            --textures ${staged}/data/texanim --output ${staged}/data/texanim/demo_flipbook.texanim)
+            --textures ${staged}/data/texanim --output ${staged}/data/texanim/demo_flipbook.texanim
+    COMMAND $<TARGET_FILE:texanim_writer> --input ${art}/texanim/menu_lamp.xml
+            --textures ${staged}/data/texanim --output ${staged}/data/texanim/menu_lamp.texanim)
 list(APPEND content_depends texanim_writer)

@@ -79,6 +79,7 @@ void cGraphics::ApplyDefaultStates() {
     if (!HasDevice())
         return;
     SetViewport(m_gameViewport);
+    m_primitive = GPU_PRIM_TRIANGLE_LIST;
     SetDepthTest(m_depthAllowed);
     bool write = !m_depthWriteByObject;
     if (write != m_depthWrite) {
@@ -110,9 +111,10 @@ void cGraphics::DrawIndexed(int baseVertex, uint32_t vertexCount, uint32_t start
     if (!HasDevice())
         return;
     m_device->SetRenderState(GPU_RS_DIFFUSE_MATERIAL_SOURCE, GPU_MCS_COLOR1);
-    m_triangles += triangleCount;
+    if (m_primitive == GPU_PRIM_TRIANGLE_LIST)
+        m_triangles += triangleCount;
     m_drawCalls += 1;
-    if (!m_device->DrawIndexed(GPU_PRIM_TRIANGLE_LIST, baseVertex, vertexCount, startIndex, triangleCount))
+    if (!m_device->DrawIndexed(m_primitive, baseVertex, vertexCount, startIndex, triangleCount))
         LOG_ERROR("cGraphics::DrawIndexed:\tFailed to draw indexed primitive");
 }
 

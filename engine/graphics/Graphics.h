@@ -7,9 +7,13 @@
 // through this object, which sends only what changed.
 //
 // Pixel centres: the device layer follows the GL rule (centres at half-integer
-// window coordinates) and emulates nothing; SetHalfPixelOffset shifts the
-// projection by half a pixel so that 2-D drawing made for the other rule lands
-// texel-exact. Only this object adds that offset.
+// window coordinates, texel centres at half-integer texel coordinates), so a
+// quad whose corners lie on pixel edges samples every texel at its centre and
+// 2-D art lands texel-exact as it is. The half-pixel offset that drawing code
+// switches on around such draws (SetHalfPixelOffset) exists for devices whose
+// pixel centres lie on integer coordinates; on ours shifting the projection
+// would move every texel-exact picture by one texel, so the call records the
+// flag and changes nothing.
 //
 // Threads: main thread only, except the device-listener list, which loader
 // threads join and leave while creating and destroying dynamic buffers and
@@ -33,6 +37,7 @@ class cGpuTexture;
 class IGpuBackend;
 class cDirectXVertexBuffer;
 class cDirectXIndexBuffer;
+class cDirectXTexture;
 class cViewTransform;
 
 // ---- video settings ---------------------------------------------------------
@@ -243,6 +248,7 @@ public:
     void SetVertexBlend(bool on);
     void SetAmbientColor(float r, float g, float b, float a);
     uint32_t GetAmbientColor() const { return m_ambient; }
+    // Records the flag only; the projection stays as set (see above).
     void SetHalfPixelOffset(bool on);
     bool GetHalfPixelOffset() const { return m_halfPixel; }
     // The alpha test: pixels whose alpha (0..255) fails the comparison with
@@ -281,8 +287,15 @@ public:
     void SetTextureMatrix(int stage, const cMatrix& m);
     void ApplyTextureMatrix(int stage);
 
-    // Indexed triangle list from the current vertex and index buffers.
+    // Indexed primitives of the current primitive type (a triangle list
+    // unless a drawer asked for lines) from the current vertex and index
+    // buffers; the count is in primitives. Only triangles join the
+    // triangle statistics.
     void DrawIndexed(int baseVertex, uint32_t vertexCount, uint32_t startIndex, uint32_t triangleCount);
+    // Drawers that switch to lines put the triangle list back after their
+    // draw: every other drawer counts on it. The frame defaults set it too.
+    void SetPrimitiveType(eGpuPrimitive primitive) { m_primitive = primitive; }
+    eGpuPrimitive GetPrimitiveType() const { return m_primitive; }
     uint32_t GetTriangleCount() const { return m_triangles; }
     uint32_t GetDrawCallCount() const { return m_drawCalls; }
     // Texture memory free now, and as it was when the device was made (bytes).
@@ -337,6 +350,14 @@ public:
     // Binds without touching the viewport or the current target.
     void SetDeviceRenderTarget(cGpuTexture* target);
     cGpuTexture* GetCurrentRenderTarget() const { return m_renderTarget; }
+    // The render-target stack (RenderTargetStack.h, made on first use):
+    // push a render-target texture, or none for a temporary screen-sized one
+    // from the pool; true when drawing goes to it. Pop returns the popped
+    // target (null when the stack was empty) and draws to the one below, or
+    // to the back buffer.
+    bool PushRenderTarget(cDirectXTexture* target);
+    cDirectXTexture* PopRenderTarget();
+    size_t GetRenderTargetDepth() const;
     bool IsBackBufferTarget() const { return m_renderTarget == nullptr; }
 
     // ---- view transform, orientation --------------------------------------------
@@ -372,9 +393,6 @@ private:
     cMatrix m_textureMatrices[kStageCount];
     cGpuTexture* m_textures[kStageCount] = {};
     cMatrix m_view, m_projection, m_projectionSet, m_world, m_viewProjection, m_worldViewProjection;
-    // The last projection sent without the half-pixel terms, and as sent:
-    // switching the offset off restores the first exactly.
-    cMatrix m_baseProjection, m_sentProjection;
     bool m_worldDirty = true;
     bool m_viewProjectionDirty = true;
 
@@ -382,6 +400,7 @@ private:
     cRenderTargetOwner* m_targetOwner = nullptr;
     cOrientationTransform m_orientationRecord;
 
+    eGpuPrimitive m_primitive = GPU_PRIM_TRIANGLE_LIST;
     bool m_depthTest = true;
     bool m_depthAllowed = true;
     bool m_scissor = false;

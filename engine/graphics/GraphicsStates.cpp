@@ -96,28 +96,9 @@ void cGraphics::SetAmbientColor(float r, float g, float b, float a) {
 }
 
 void cGraphics::SetHalfPixelOffset(bool on) {
-    if (on == m_halfPixel)
-        return;
+    // Recorded only: see Graphics.h. Callers save and restore it around
+    // their 2-D draws, so the flag still answers what was asked.
     m_halfPixel = on;
-    if (!HasDevice() || m_gameViewport.width <= 0 || m_gameViewport.height <= 0)
-        return;
-    const float dx = 1.0f / static_cast<float>(m_gameViewport.width);
-    const float dy = 1.0f / static_cast<float>(m_gameViewport.height);
-    cMatrix p = m_device->GetTransform(GPU_TRANSFORM_PROJECTION);
-    if (p == m_sentProjection) {
-        // Ours: rebuild from the unshifted matrix instead of adding and
-        // subtracting, which float rounding would not undo exactly.
-        SetProjectionMatrixRaw(m_baseProjection);
-        return;
-    }
-    if (on) {
-        p.m[12] -= dx;
-        p.m[13] += dy;
-    } else {
-        p.m[12] += dx;
-        p.m[13] -= dy;
-    }
-    m_device->SetTransform(GPU_TRANSFORM_PROJECTION, p);
 }
 
 void cGraphics::SetAlphaTest(bool enabled, uint8_t reference, eGpuCompare compare) {
@@ -201,14 +182,7 @@ void cGraphics::SetProjectionMatrix(const cMatrix& m) {
 void cGraphics::SetProjectionMatrixRaw(const cMatrix& m) {
     if (!HasDevice())
         return;
-    cMatrix p = m;
-    m_baseProjection = m;
-    if (m_halfPixel && m_gameViewport.width > 0 && m_gameViewport.height > 0) {
-        p.m[12] -= 1.0f / static_cast<float>(m_gameViewport.width);
-        p.m[13] += 1.0f / static_cast<float>(m_gameViewport.height);
-    }
-    m_sentProjection = p;
-    m_device->SetTransform(GPU_TRANSFORM_PROJECTION, p);
+    m_device->SetTransform(GPU_TRANSFORM_PROJECTION, m);
 }
 
 const cMatrix& cGraphics::GetViewProjection() {

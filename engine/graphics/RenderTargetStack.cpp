@@ -14,11 +14,11 @@ cRenderTargetStack::~cRenderTargetStack() {
     }
 }
 
-bool cRenderTargetStack::PushRenderTarget(cRenderTarget* target) {
+bool cRenderTargetStack::PushRenderTarget(cDirectXTexture* target) {
     const bool temporary = target == nullptr;
     if (temporary) {
         if (m_pool.empty())
-            m_pool.push_back(std::make_unique<cRenderTarget>());
+            m_pool.emplace_back(CreateScreenRenderTarget());
         m_lent.push_back(std::move(m_pool.back()));
         m_pool.pop_back();
         target = m_lent.back().get();
@@ -31,7 +31,7 @@ bool cRenderTargetStack::PushRenderTarget(cRenderTarget* target) {
     return texture != nullptr;
 }
 
-cRenderTarget* cRenderTargetStack::PopRenderTarget() {
+cDirectXTexture* cRenderTargetStack::PopRenderTarget() {
     if (m_stack.empty())
         return nullptr;
     const sEntry entry = m_stack.back();
@@ -66,5 +66,17 @@ void cRenderTargetStack::RecreatePool() {
     GetScreenTargetSize(width, height);
     for (auto& target : m_pool)
         if (target->GetWidth() != width || target->GetHeight() != height)
-            target->Recreate();
+            target->RemakeTarget();
+}
+
+bool cGraphics::PushRenderTarget(cDirectXTexture* target) {
+    return GetRenderTargetStack()->PushRenderTarget(target);
+}
+
+cDirectXTexture* cGraphics::PopRenderTarget() {
+    return cRenderTargetStack::IsCreated() ? GetRenderTargetStack()->PopRenderTarget() : nullptr;
+}
+
+size_t cGraphics::GetRenderTargetDepth() const {
+    return cRenderTargetStack::IsCreated() ? GetRenderTargetStack()->GetDepth() : 0;
 }

@@ -5,12 +5,18 @@
 // temporary target from the pool (making one when the pool is empty); it goes
 // back to the pool when popped. Pool targets live as long as this object.
 //
+// Targets are render-target textures (cDirectXTexture made with the render-
+// target flag, e.g. CreateScreenRenderTarget): one type, which makes itself
+// again on a device reset. Drawing code reaches the stack through
+// cGraphics::PushRenderTarget and PopRenderTarget; the stack is made on first
+// use and registers itself as the graphics object's render-target owner.
+//
 // A reset empties the stack (temporary targets go back to the pool) and the
 // pool's targets are made again at the new screen size.
 
 #include "engine/core/Singleton.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/graphics/RenderTarget.h"
+#include "engine/graphics/Texture.h"
 
 #include <memory>
 #include <vector>
@@ -24,14 +30,14 @@ public:
     // Pushes the target (none: a temporary one) and makes it current. True
     // when drawing goes to it; false when it is empty and drawing falls back
     // to the back buffer.
-    bool PushRenderTarget(cRenderTarget* target);
+    bool PushRenderTarget(cDirectXTexture* target);
     // The popped target (a temporary one stays owned by the pool), or null
     // when the stack was empty (nothing changes then).
-    cRenderTarget* PopRenderTarget();
+    cDirectXTexture* PopRenderTarget();
     size_t GetDepth() const { return m_stack.size(); }
     size_t GetPoolSize() const { return m_pool.size(); }
     // The target on top, or null.
-    cRenderTarget* GetTop() const { return m_stack.empty() ? nullptr : m_stack.back().target; }
+    cDirectXTexture* GetTop() const { return m_stack.empty() ? nullptr : m_stack.back().target; }
 
     cGpuTexture* GetTopTarget() override;
     void ReleaseTemporaryTargets() override;
@@ -39,13 +45,13 @@ public:
 
 private:
     struct sEntry {
-        cRenderTarget* target = nullptr;
+        cDirectXTexture* target = nullptr;
         bool temporary = false;
     };
     std::vector<sEntry> m_stack;
-    std::vector<std::unique_ptr<cRenderTarget>> m_pool;
+    std::vector<std::unique_ptr<cDirectXTexture>> m_pool;
     // Temporary targets out on the stack, owned here until they come back.
-    std::vector<std::unique_ptr<cRenderTarget>> m_lent;
+    std::vector<std::unique_ptr<cDirectXTexture>> m_lent;
 };
 
 inline cRenderTargetStack* GetRenderTargetStack() {

@@ -158,13 +158,20 @@ cDirectXTexture::cDirectXTexture() = default;
 
 cDirectXTexture::cDirectXTexture(int width, int height, int format, eTexturePool pool, bool renderTarget) {
     const bool screenSized = width == 0 && height == 0;
-    if (screenSized && cGraphics::IsCreated()) {
-        const sIntRect& rect = GetGraphics()->GetScreenRect();
-        width = rect.right - rect.left;
-        height = rect.bottom - rect.top;
+    if (screenSized)
+        GetScreenTargetSize(width, height);
+    if (!CreateBlank(width, height, format, pool, renderTarget)) {
+        if (!renderTarget)
+            return;
+        // A target the device refused now (too large, or no device yet)
+        // stays empty but remembers what to make at the next reset.
+        m_renderTarget = true;
+        m_desc.format = format;
+        m_desc.width = uint32_t(std::max(0, width));
+        m_desc.height = uint32_t(std::max(0, height));
+        m_desc.renderTarget = true;
+        m_pool = pool;
     }
-    if (!CreateBlank(width, height, format, pool, renderTarget))
-        return;
     m_screenSized = screenSized;
     if (renderTarget) {
         AddDeviceListener(this);
@@ -415,10 +422,13 @@ void cDirectXTexture::OnLost() {
 }
 
 void cDirectXTexture::OnReset() {
-    if (m_screenSized && cGraphics::IsCreated()) {
-        const sIntRect& rect = GetGraphics()->GetScreenRect();
-        m_imageWidth = rect.right - rect.left;
-        m_imageHeight = rect.bottom - rect.top;
+    RemakeTarget();
+}
+
+bool cDirectXTexture::RemakeTarget() {
+    m_texture.reset();
+    if (m_screenSized) {
+        GetScreenTargetSize(m_imageWidth, m_imageHeight);
         m_desc.width = uint32_t(std::max(0, m_imageWidth));
         m_desc.height = uint32_t(std::max(0, m_imageHeight));
     }
@@ -427,6 +437,26 @@ void cDirectXTexture::OnReset() {
         m_texture =
             device->CreateTexture(int(m_desc.width), int(m_desc.height), m_desc.format, m_desc.renderTarget);
     ComputeScales();
+    if (!m_texture && m_renderTarget && device) {
+        LOG_ERROR("render target of %ux%u could not be made; drawing goes to the back buffer", m_desc.width,
+                  m_desc.height);
+        return false;
+    }
+    return m_texture != nullptr;
+}
+
+void GetScreenTargetSize(int& width, int& height) {
+    width = height = 0;
+    if (!cGraphics::IsCreated())
+        return;
+    cGraphics* graphics = GetGraphics();
+    const sIntRect& rect = graphics->GetScreenRect();
+    width = rect.right - rect.left;
+    height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) {
+        width = graphics->GetBackBufferWidth();
+        height = graphics->GetBackBufferHeight();
+    }
 }
 
 cDirectXTexture* CreateScreenRenderTarget() {

@@ -58,7 +58,8 @@ public:
     cDirectXTexture();
     // A blank (zero-filled) texture. Width 0 and height 0: screen-sized (the
     // graphics screen rectangle, re-read at every reset). Failure: logged
-    // "Create texture failed ( %x ) w: %i, h: %i", empty state.
+    // "Create texture failed ( %x ) w: %i, h: %i", empty state; a render
+    // target keeps its size and format and tries again at each reset.
     cDirectXTexture(int width, int height, int format, eTexturePool pool, bool renderTarget);
     ~cDirectXTexture() override;
     cDirectXTexture(const cDirectXTexture&) = delete;
@@ -130,6 +131,11 @@ public:
 
     void OnLost() override;
     void OnReset() override;
+    // Render targets: makes the device texture again at the recorded size
+    // (screen-sized ones at the screen size of now). False, logged, and
+    // without a texture when the device refuses it; binding it then draws
+    // to the back buffer.
+    bool RemakeTarget();
 
 private:
     // Replaces the texture with a blank level for an image rectangle inside
@@ -156,6 +162,9 @@ private:
 
 // A new screen-sized A8R8G8B8 render target.
 cDirectXTexture* CreateScreenRenderTarget();
+// Width and height a screen-sized target takes now: the logical screen
+// rectangle, or the back buffer while that is empty.
+void GetScreenTargetSize(int& width, int& height);
 // A new 1 x 1 managed A8R8G8B8 texture whose texel is 0xFFFFFFFF.
 cDirectXTexture* CreateWhiteTexture();
 

@@ -8,10 +8,8 @@
 // Screen coordinates are window pixels of the back buffer, top-left origin,
 // y down, with pixel (i, j) covering [i, i + 1) x [j, j + 1): its centre is
 // the screen point (i + 0.5, j + 0.5). ScreenToRay and WorldToScreen use the
-// projection as given here; the half-pixel offset cGraphics may add to the
-// device's projection moves the drawn picture by half a pixel up and left
-// (a point at screen (x, y) is drawn at (x - 0.5, y - 0.5)) and never the
-// picking.
+// projection as given here, the one the device draws with (cGraphics adds no
+// half-pixel offset on our device), so picking and drawing agree.
 //
 // Main thread only.
 

@@ -118,6 +118,16 @@ std::string cMaterialController::GetStageTextureName(int stage) const {
     return target->GetTextureResource()->GetName();
 }
 
+cDirectXTexture* cMaterialController::GetLayerTexture(unsigned stage) const {
+    if (!m_pass || stage >= m_pass->GetStages().size())
+        return nullptr;
+    const cRenderStage& target = m_pass->GetStages()[stage];
+    if (!target.GetTextureResource())
+        return dynamic_cast<cDirectXTexture*>(target.GetTextureSource());
+    auto* resource = dynamic_cast<cTextureResource*>(target.GetTextureResource());
+    return resource ? resource->GetTexture() : nullptr;
+}
+
 void cMaterialController::GetTextureOffset(float& u, float& v) const {
     const cRenderStage* first = Stage(0);
     u = first ? first->GetTextureMatrix()(3, 0) : 0.0f;

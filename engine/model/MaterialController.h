@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+class cDirectXTexture;
 class cTextureResource;
 class cTextureSource;
 struct cSceneMaterial;
@@ -42,6 +43,11 @@ public:
     // The name of the stage's texture resource; "" out of range or for a
     // stage without a resource.
     std::string GetStageTextureName(int stage) const;
+    // The texture a stage draws with: the texture put straight into it, else
+    // the texture of the resource it holds; null without a pass, for a stage
+    // out of range, and for a stage that holds neither (or a resource whose
+    // texture is not loaded).
+    cDirectXTexture* GetLayerTexture(unsigned stage) const;
 
     // Texture translation of the first stage; (0, 0) without stages.
     void GetTextureOffset(float& u, float& v) const;

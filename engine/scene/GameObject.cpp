@@ -4,6 +4,8 @@
 #include "engine/core/StringIdRegistry.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/model/ModelInstance.h"
+#include "engine/scene/DebugShapeRenderer.h"
+#include "engine/scene/MeshVisual.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/Visual.h"
 
@@ -236,20 +238,36 @@ bool IsMouseOverObject(cGameObject* object) {
     return object && HitTestRecursive(*object);
 }
 
+void ApplyColourToEmbeddedVisual(cGameObject* object) {
+    auto* mesh = object ? dynamic_cast<cMeshVisual*>(object->GetVisual()) : nullptr;
+    if (!mesh)
+        return;
+    const cColor& colour = object->GetTransform().GetLocalColor();
+    mesh->SetColour(colour.r, colour.g, colour.b, colour.a);
+}
+
 void cGameObject::Render() {
-    // The debug outline of mode 2 joins with the debug shape renderer.
     if (m_visual)
         m_visual->Render();
+    if (m_debugMode == 2) {
+        const cBox& bounds = m_transform.GetLocalBounds();
+        GetDebugShapeRenderer()->Draw(bounds.m_min.x, bounds.m_min.y, bounds.m_min.z, bounds.m_max.x,
+                                      bounds.m_max.y, m_transform.GetWorldMatrix(), this);
+    }
 }
 
 void cGameObject::CollectRenderables(RenderList& list, cViewTransform*& camera) {
+    CollectSelfAndChildren(list, camera, m_visual || m_properties.HasFlag(PF_ALWAYS_COLLECT));
+}
+
+void cGameObject::CollectSelfAndChildren(RenderList& list, cViewTransform*& camera, bool drawsItself) {
     const cColor& colour = m_transform.GetWorldColor();
     // A fully transparent object hides its whole subtree: world colour is
     // the minimum along the path, so nothing below could show either.
     if (colour.a <= kInvisibleAlpha && m_debugMode == 0)
         return;
 
-    if (m_visual || m_properties.HasFlag(PF_ALWAYS_COLLECT) || m_debugMode != 0) {
+    if (drawsItself || m_debugMode != 0) {
         bool inside = true;
         const cObjectManager* manager = cObjectManager::GetActive();
         if (camera && manager && manager->GetCulling()) {

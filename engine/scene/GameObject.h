@@ -116,6 +116,12 @@ public:
     cAnimatedVisual* GetAnimatedVisual() const { return m_animatedVisual; }
 
 protected:
+    // The collection walk with the choice of whether this object itself
+    // enters the list (besides debug mode, which always lets it in): the
+    // transparency cut, culling and the walk over the visible children stay
+    // the same for every type that narrows the choice.
+    void CollectSelfAndChildren(RenderList& list, cViewTransform*& camera, bool drawsItself);
+
     // Puts the subclass's visual in the slot (null empties it) and makes this
     // object its owner; the visual drives the object's visual animations.
     void SetVisual(cVisual* visual);
@@ -177,3 +183,7 @@ bool IsClickEnabled(cGameObject* object);
 // 0.0001 and its "transparent" attribute is not "true": what the player can
 // see and click through is not under the mouse. False for null.
 bool IsMouseOverObject(cGameObject* object);
+// Hands the object's local colour to its visual when that is a mesh visual
+// (the render-target kinds embed one), which tints its picture with it;
+// other visuals and null are left alone.
+void ApplyColourToEmbeddedVisual(cGameObject* object);

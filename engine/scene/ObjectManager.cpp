@@ -6,6 +6,9 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/CameraExObject.h"
 #include "engine/scene/CameraObject.h"
+#include "engine/scene/CameraScreenObject.h"
+#include "engine/scene/ClearZObject.h"
+#include "engine/scene/GeometryObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameTextureAnimation.h"
 #include "engine/scene/GameObjectLoad.h"
@@ -92,9 +95,11 @@ void cObjectManager::RegisterBuiltInTypes() {
     // The creator index is the position in this list; the other built-in
     // keywords join as their types are built.
     m_registry.AddObjectType<cGameObject>("object");
-    // "geometry" joins here, before the cameras.
+    m_registry.AddObjectType<cGeometryObject>("geometry");
     m_registry.AddObjectType<cCameraObject>("camera");
     m_registry.AddObjectType<cCameraExObject>("camera_ex");
+    m_registry.AddObjectType<cCameraScreenObject>("camera_screen");
+    m_registry.AddObjectType<cClearZObject>("clear_z");
     m_registry.AddObjectType<cGameTextureAnimation>("texture_animation");
 }
 

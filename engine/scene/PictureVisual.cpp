@@ -2,7 +2,9 @@
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/StateDescriptors.h"
+#include "engine/graphics/Texture.h"
 #include "engine/model/SceneFormat.h"
+#include "engine/scene/DebugShapeRenderer.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/PropertyTableBindings.h"
@@ -10,8 +12,6 @@
 
 namespace {
 
-// Every animation of a picture visual plays on the controller's one key.
-constexpr int kKey = 0;
 // Clips fade in and out over this many seconds.
 constexpr float kFadeSeconds = 0.3f;
 
@@ -61,16 +61,6 @@ bool cPictureVisual::SetAttribute(int id, const std::string& value) {
     }
 }
 
-float cPictureVisual::GetLength() const {
-    cAnimationController* controller = Controller();
-    return controller ? controller->GetLength(kKey) : 0.0f;
-}
-
-float cPictureVisual::GetTime() const {
-    cAnimationController* controller = Controller();
-    return controller ? controller->m_time : 0.0f;
-}
-
 void cPictureVisual::Play(const std::string& name) {
     if (cAnimationController* controller = Controller()) {
         cAnimationPlayParams params;
@@ -79,23 +69,13 @@ void cPictureVisual::Play(const std::string& name) {
         params.fadeIn = kFadeSeconds;
         params.fadeOut = kFadeSeconds;
         params.loop = false;
-        controller->Play(kKey, params);
+        controller->Play(kClipKey, params);
     }
 }
 
 void cPictureVisual::Resume() {
     if (cAnimationController* controller = Controller())
-        controller->Resume(kKey);
-}
-
-void cPictureVisual::SetLoop(const std::string& name, bool loop) {
-    cAnimationController* controller = Controller();
-    if (!controller)
-        return;
-    controller->SetClipLoop(name, loop);
-    // The clip being played follows at once, not only at its next play.
-    if (controller->m_clipName == name)
-        controller->SetLooping(loop);
+        controller->Resume(kClipKey);
 }
 
 void cPictureVisual::SetDirection(bool forward) {
@@ -103,29 +83,9 @@ void cPictureVisual::SetDirection(bool forward) {
         controller->m_forward = forward;
 }
 
-void cPictureVisual::SetTime(float seconds) {
-    if (cAnimationController* controller = Controller())
-        controller->Seek(seconds);
-}
-
 void cPictureVisual::SetProgress(float fraction) {
     if (cAnimationController* controller = Controller())
-        controller->Seek(controller->GetLength(kKey) * fraction);
-}
-
-void cPictureVisual::Stop() {
-    if (cAnimationController* controller = Controller())
-        controller->Stop(kKey);
-}
-
-bool cPictureVisual::IsPlaying() const {
-    cAnimationController* controller = Controller();
-    return controller && controller->m_playing;
-}
-
-bool cPictureVisual::IsPlayingNamed(const std::string& name) const {
-    cAnimationController* controller = Controller();
-    return controller && controller->m_playing && controller->m_clipName == name;
+        controller->Seek(controller->GetLength(kClipKey) * fraction);
 }
 
 bool cPictureVisual::IsCurrent(const std::string& name) const {
@@ -146,11 +106,6 @@ bool cPictureVisual::IsLoadPending() const {
 std::string cPictureVisual::GetCurrentName() const {
     cAnimationController* controller = Controller();
     return controller ? controller->m_clipName : std::string();
-}
-
-bool cPictureVisual::IsLooped() const {
-    cAnimationController* controller = Controller();
-    return controller && controller->IsLooping();
 }
 
 bool cPictureVisual::IsForward() const {
@@ -179,22 +134,38 @@ void cPictureVisual::Render() {
         graphics->SetDepthWrite(m_owner->GetProperties().HasFlag(PF_OPAQUE));
 
     const cObjectTransform& transform = m_owner->GetTransform();
+    if (m_owner->GetDebugMode() == 1)
+        DrawDebugFill();
     graphics->SetWorldMatrix(transform.GetWorldMatrix());
     instance.Draw(transform.GetWorldColor());
 
     graphics->SetDepthWrite(depthWrite);
 }
 
-void cPictureVisual::Update(float dt) {
-    cAnimationController* controller = Controller();
-    if (!controller)
+void cPictureVisual::DrawDebugFill() {
+    cModelInstance& instance = Instance();
+    std::vector<cMaterialController>& materials = instance.GetMaterials();
+    cRenderPass* pass = materials.empty() ? nullptr : materials.front().GetRenderPass().get();
+    if (!pass || pass->GetStages().empty())
         return;
-    if (controller->m_playing)
-        controller->Update(dt);
-    // A stopped controller still shows the pose its clip asks for at the
-    // start (frame meshes pick their first frame this way).
-    else if (!controller->m_clipName.empty())
-        controller->Update(0.0f);
+    cDirectXTexture* white = GetDebugShapeRenderer()->GetWhiteTexture();
+    if (!white)
+        return;
+    // The copy holds its own reference to the texture resource, so taking
+    // the resource out of the stage for one draw cannot unload it.
+    cRenderStage& stage = pass->GetStages().front();
+    const cRenderStage saved = stage;
+    stage.SetTextureResource(nullptr);
+    stage.SetTexture(white);
+    // One unit behind the picture: the picture draws over the fill, and
+    // where its texture is transparent the fill still shows the shape.
+    cMatrix world = m_owner->GetTransform().GetWorldMatrix();
+    world(3, 2) += 1.0f;
+    GetGraphics()->SetWorldMatrix(world);
+    cColor tint = GetDebugColour(m_owner);
+    tint.a = 0.5f;
+    instance.Draw(tint);
+    stage = saved;
 }
 
 void cPictureVisual::UpdateBounds() {
@@ -214,11 +185,6 @@ void cPictureVisual::SetModel(const std::string& name) {
         m_owner->GetProperties().SetFlag(PF_DEFAULT, true);
     ApplyBlendState();
     UpdateBounds();
-}
-
-void cPictureVisual::SetSpeed(const std::string& name, float value) {
-    if (cAnimationController* controller = Controller())
-        controller->SetClipLength(name, value);
 }
 
 void cPictureVisual::SetTextureOffset(float u, float v) {

@@ -10,12 +10,12 @@
 // geometry for as long as the visual lives. Main thread only.
 
 #include "engine/model/ModelInstance.h"
-#include "engine/scene/Visual.h"
+#include "engine/scene/ControllerVisual.h"
 
 // Sampler filter of the first material, as the "filter" attribute gives it.
 enum class ePictureFilter { Point = 0, Linear = 1, Anisotropic = 3 };
 
-class cPictureVisual : public cVisual {
+class cPictureVisual : public cControllerVisual {
 public:
     // bindAtOnce: textures are bound at SetModel instead of the first draw.
     explicit cPictureVisual(bool bindAtOnce = false);
@@ -23,33 +23,22 @@ public:
 
     // "shader", "filter", "model", "intensive" and "alpha_blend".
     bool SetAttribute(int id, const std::string& value) override;
-    float GetLength() const override;
-    float GetTime() const override;
     void Play(const std::string& name) override;
     void Resume() override;
-    void SetLoop(const std::string& name, bool loop) override;
     void SetDirection(bool forward) override;
-    void SetTime(float seconds) override;
     void SetProgress(float fraction) override;
-    void Stop() override;
-    bool IsPlaying() const override;
-    bool IsPlayingNamed(const std::string& name) const override;
     bool IsCurrent(const std::string& name) const override;
     // The instance becomes the owner's pick geometry.
     void SetOwner(cGameObject* owner) override;
     // True while the instance's textures wait to be bound.
     bool IsLoadPending() const override;
     std::string GetCurrentName() const override;
-    bool IsLooped() const override;
     bool IsForward() const override;
     cModelInstance* GetModelInstance() override;
     cModelInstance* GetAltModelInstance() override;
     void Render() override;
-    void Update(float dt) override;
     void UpdateBounds() override;
     void SetModel(const std::string& name) override;
-    // The value is the named clip's length in seconds.
-    void SetSpeed(const std::string& name, float value) override;
     void SetTextureOffset(float u, float v) override;
     void LoadTextures() override;
 
@@ -60,12 +49,16 @@ public:
     const std::string& GetShaderName() const { return m_shader; }
 
 private:
-    cAnimationController* Controller() const;
+    cAnimationController* Controller() const override;
     cModelInstance& Instance() const { return m_holder.GetInstance(); }
     // Blending exactly when alpha_blend is set: additive when intensive,
     // else by alpha; into every material's pass.
     void ApplyBlendState();
     void ApplyFilter();
+    // Debug mode 1: the instance once more behind itself in the owner's
+    // debug colour at half alpha, with a white texture in place of the
+    // first material's first one (restored afterwards).
+    void DrawDebugFill();
 
     // mutable: the holder hands its instance out only non-const.
     mutable cModelInstanceHolder m_holder;

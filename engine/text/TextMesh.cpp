@@ -13,3 +13,10 @@ void cTextMesh::SetFont(cFontResource* font) {
         ReleaseResource(m_font);
     m_font = font;
 }
+
+void cTextMesh::Clear() {
+    m_ranges.clear();
+    m_vertices.Reserve(0);
+    m_bounds = cBox();
+    SetFont(nullptr);
+}

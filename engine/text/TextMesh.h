@@ -56,6 +56,10 @@ public:
     void SetFont(cFontResource* font);
     cFontResource* GetFont() const { return m_font; }
 
+    // Back to an empty text: no ranges, no vertices (the device buffer is
+    // freed), empty bounds, and the font reference released.
+    void Clear();
+
     int GetFlags() const { return m_flags; }
     void SetFlags(int flags) { m_flags = flags; }
 

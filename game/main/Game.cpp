@@ -27,6 +27,7 @@ namespace {
 constexpr int kKeyU = 0x16;
 constexpr int kKeyD = 0x20;
 constexpr int kKeyF1 = 0x3B;
+constexpr int kKeyF2 = 0x3C;
 constexpr int kKeyF12 = 0x58;
 constexpr int kKeyLeft = 0xCB;
 constexpr int kKeyRight = 0xCD;
@@ -92,6 +93,10 @@ bool cGame::Update(float seconds) {
     }
     objects->DispatchInput();
     objects->Update(seconds);
+    // After the walk and the update: the pick ray and the world matrices
+    // are this frame's.
+    if (IsCheatMode())
+        m_shapeInspector.Update(*objects);
     GetSoundPlayer()->PurgeFinished();
     return true;
 }
@@ -102,6 +107,10 @@ float cGame::RunDebugKeys(float seconds) {
         m_showStats = !m_showStats;
     if (input->WentDown(InputCode(kInputKeyboard, kKeyD)))
         GetGraphics()->LogStatistics();
+    if (input->WentDown(InputCode(kInputKeyboard, kKeyF2))) {
+        cObjectManager* objects = GetObjectManager();
+        objects->SetShowShapes(!objects->GetShowShapes());
+    }
     if (input->WentDown(InputCode(kInputKeyboard, kKeyF12))) {
         LogResourceDump("gscene", cGSceneResource::Registry());
         LogResourceDump("itexture", cTextureResource::Registry());

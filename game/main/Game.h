@@ -3,10 +3,11 @@
 // It decides what a frame does and how it is drawn, saves the game and the
 // settings, and runs the developer's test switches.
 //
-// Developer keys (only in developer mode): F1 the statistics overlay, D the
-// graphics statistics in the log, F12 the resource dumps of the scene
-// geometry and the textures, Right arrow held ten times faster, Left arrow
-// held ten times slower. U (always) logs which object is modal.
+// Developer keys (only in developer mode): F1 the statistics overlay, F2
+// the shape view (the object under the mouse outlined), D the graphics
+// statistics in the log, F12 the resource dumps of the scene geometry and
+// the textures, Right arrow held ten times faster, Left arrow held ten
+// times slower. U (always) logs which object is modal.
 //
 // Main thread only.
 
@@ -14,6 +15,7 @@
 #include "engine/app/TestSwitches.h"
 #include "engine/resources/Resource.h"
 #include "engine/scene/SceneResource.h"
+#include "engine/scene/ShapeInspector.h"
 #include "engine/text/StatsOverlay.h"
 #include "game/main/FrameLimiter.h"
 
@@ -69,6 +71,8 @@ private:
     // is set (F1 switches it).
     cStatsOverlay m_stats;
     bool m_showStats = false;
+    // Outlines the object under the mouse while F2's switch is on.
+    cShapeInspector m_shapeInspector;
     std::string m_startLocation;
     bool m_cheatMode = false;
     cFrameLimiter m_frameLimiter;

@@ -23,7 +23,9 @@
 #include "engine/image/TextureResource.h"
 #include "engine/text/GraphicsResourceTypes.h"
 #include "engine/model/GSceneResource.h"
+#include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/PropertyTableBindings.h"
 #include "platform/gpu/GlBackend.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
@@ -110,6 +112,26 @@ void MountDataSources() {
     resources->AddFile("wallpapers" + localization.substr(std::string("localization").size()));
 }
 
+void SetUpScreenCamera() {
+    cCameraObject* camera = GetObjectManager()->GetCameraObject();
+    if (!camera || !cGraphics::IsCreated())
+        return;
+    const sIntRect& screen = GetGraphics()->GetScreenRect();
+    const float width = static_cast<float>(screen.right - screen.left);
+    const float height = static_cast<float>(screen.bottom - screen.top);
+    camera->GetView().SetOrtho(-width / 2.0f, -height / 2.0f, width, height, kScreenCameraNear,
+                               kScreenCameraFar);
+    cMatrix eye;
+    eye.SetTranslation(0.0f, 0.0f, kScreenCameraDistance);
+    eye.FaceTowards(cVector3(0.0f, 0.0f, 0.0f));
+    // The eye goes into the camera's offset, not its own matrix: the camera
+    // rebuilds its view from offset x own matrix whenever an animation plays
+    // below it, and its own matrix stays the identity, so the forms below it
+    // keep their world places.
+    camera->GetProperties().SetByName("offset", FormatMatrix12Text(eye));
+    camera->UpdateCameraMatrix();
+}
+
 void InstallTextureReload() {
     GetGraphics()->SetTextureReloadHook(ReloadAllTextures);
 }
@@ -179,6 +201,7 @@ int GameMain(const std::vector<std::string>& args) {
     {
         cGame game;
         SetTextBoxToScreen();
+        SetUpScreenCamera();
         std::vector<std::string> words(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
         cGame::StartHandler startHandler;
         if (!game.RunCommandLine(words, startHandler)) {

@@ -18,6 +18,18 @@ void TakeLanguageFromCommandLine(const std::vector<std::string>& args);
 // "SaveSlots", "splash" and the wallpaper archive.
 void MountDataSources();
 
+// The screen the forms are drawn on: the object manager's camera gets an
+// orthographic view of the graphics screen rectangle centred on the origin,
+// x to the right and y up (so a 1024 x 768 screen spans -512..512 and
+// -384..384), seen from (0, 0, kScreenCameraDistance) towards the origin;
+// world z from about -1800 to 200 is in view and a smaller z is nearer.
+// Forms, dialogs and the cursor hang below that camera. Nothing without a
+// graphics service.
+constexpr float kScreenCameraNear = 1.0f;
+constexpr float kScreenCameraFar = 2000.0f;
+constexpr float kScreenCameraDistance = -1800.0f;
+void SetUpScreenCamera();
+
 // Lets the texture-quality option take effect: when the graphics service's
 // default texture format changes, every loaded texture is reloaded in it.
 void InstallTextureReload();

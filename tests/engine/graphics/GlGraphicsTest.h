@@ -2,16 +2,20 @@
 // Starts the graphics service on a real GL context: an application window of
 // the given size on the offscreen video driver (with the drawing layer's
 // context attributes), the device made from matching video settings, and a
-// frame begun. Tests tear it down with SingletoneBase::DestroyAll.
+// frame begun. Tests tear it down with SingletoneBase::DestroyAll. Also what
+// the drawing tests check with: back-buffer pixels read back as sRgb.
 
 #include "engine/app/Win32Application.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/gpu/GlBackend.h"
+#include "platform/gpu/GpuDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <ostream>
+#include <vector>
 
 inline bool StartGlGraphics(const char* windowClass, int width, int height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -39,6 +43,15 @@ struct sRgb {
 
 inline std::ostream& operator<<(std::ostream& out, const sRgb& c) {
     return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// A window pixel of the back buffer (y down from the top); -1 in every
+// channel when it cannot be read.
+inline sRgb ReadBackPixel(int x, int y) {
+    std::vector<uint8_t> bgra;
+    if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, y, x + 1, y + 1}, bgra) || bgra.size() < 4)
+        return {-1, -1, -1};
+    return {bgra[2], bgra[1], bgra[0]};
 }
 
 // Within 2 per channel: blending and filtering round.

@@ -195,20 +195,20 @@ TEST_F(GraphicsState, UnbindingDisablesOnlyLaterStages) {
     EXPECT_EQ(g->GetDevice()->GetTexture(2), nullptr);
 }
 
-TEST_F(GraphicsState, HalfPixelOffsetRoundTrip) {
+// The offset is recorded and never reaches the projection (pixels: the
+// render-pass tests draw a texel-exact picture with it on).
+TEST_F(GraphicsState, HalfPixelOffsetLeavesTheProjectionAlone) {
     cMatrix p;
     OrthoOffCenter(p, -400.3f, 400.3f, -300.7f, 300.7f, 1.0f, 2000.0f);
     g->SetProjectionMatrix(p);
     const cMatrix before = g->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION);
     g->SetHalfPixelOffset(true);
-    const cMatrix on = g->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION);
-    EXPECT_FLOAT_EQ(on.m[12], before.m[12] - 1.0f / 800.0f);
-    EXPECT_FLOAT_EQ(on.m[13], before.m[13] + 1.0f / 600.0f);
-    // Projections set while it is on get the same terms.
+    EXPECT_TRUE(g->GetHalfPixelOffset());
+    EXPECT_EQ(g->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION), before);
     g->SetProjectionMatrix(p);
-    EXPECT_EQ(g->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION), on);
+    EXPECT_EQ(g->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION), before);
     g->SetHalfPixelOffset(false);
-    EXPECT_EQ(g->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION), before) << "restored exactly";
+    EXPECT_EQ(g->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION), before);
 }
 
 TEST_F(GraphicsState, ScissorIsClampedAndShiftedByTheLetterbox) {

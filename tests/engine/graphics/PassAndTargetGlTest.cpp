@@ -141,6 +141,33 @@ TEST_F(PassAndTargetGlTest, TintedPassDrawsATextureThroughTheScreenQuadTheRightW
     ExpectRgb(BackBufferPixel(48, 56), {0, 0, 0}, "right half: untouched");
 }
 
+// A point-sampled texture as large as the window, drawn over all of it,
+// shows texel (x, y) at pixel (x, y) whether or not drawing code asked for
+// the half-pixel offset: on this device the offset would shift the picture
+// by one texel, so it changes nothing.
+TEST_F(PassAndTargetGlTest, TexelExactDrawingIsUntouchedByTheHalfPixelOffset) {
+    ASSERT_TRUE(m_ready);
+    std::vector<uint32_t> texels(kSize * kSize);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            texels[y * kSize + x] = 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 4) << 8;
+    cFixedSource source;
+    source.texture = Texture(kSize, kSize, texels);
+    ASSERT_NE(source.texture, nullptr);
+    auto pass = PassOf(&source);
+    GetGraphics()->m_stageColor = sGpuColor{1, 1, 1, 1};
+    const int kProbes[][2] = {{0, 0}, {32, 32}, {33, 33}, {17, 45}, {63, 63}};
+    for (bool offset : {false, true}) {
+        GetGraphics()->SetHalfPixelOffset(offset);
+        EXPECT_EQ(GetGraphics()->GetHalfPixelOffset(), offset) << "the flag still answers";
+        DrawQuad(*pass, UnitQuadOnto(-1, -1, 1, 1));
+        for (const auto& p : kProbes)
+            ExpectRgb(BackBufferPixel(p[0], p[1]), {p[0] * 4, p[1] * 4, 0},
+                      offset ? "offset on: texel at its own pixel" : "offset off: texel at its own pixel");
+    }
+    GetGraphics()->SetHalfPixelOffset(false);
+}
+
 TEST_F(PassAndTargetGlTest, APassDrawsWithTheTextureItsSourceHoldsWhenItBegins) {
     ASSERT_TRUE(m_ready);
     cFixedSource source;
@@ -163,12 +190,12 @@ TEST_F(PassAndTargetGlTest, NestedTemporaryTargetsCompositeAndReturnToTheBackBuf
     graphics->Clear(GPU_CLEAR_TARGET, kBlue, 1.0f, 0);
 
     ASSERT_TRUE(stack->PushRenderTarget(nullptr));
-    cRenderTarget* outer = stack->GetTop();
+    cDirectXTexture* outer = stack->GetTop();
     EXPECT_EQ(graphics->GetCurrentRenderTarget(), outer->GetTexture());
     graphics->Clear(GPU_CLEAR_TARGET, kRed, 1.0f, 0);
 
     ASSERT_TRUE(stack->PushRenderTarget(nullptr));
-    cRenderTarget* inner = stack->GetTop();
+    cDirectXTexture* inner = stack->GetTop();
     EXPECT_NE(inner, outer);
     EXPECT_EQ(stack->GetPoolSize(), 0u);
     graphics->Clear(GPU_CLEAR_TARGET, kGreen, 1.0f, 0);
@@ -201,8 +228,8 @@ TEST_F(PassAndTargetGlTest, NestedTemporaryTargetsCompositeAndReturnToTheBackBuf
 TEST_F(PassAndTargetGlTest, TargetsLargerThanTheWindowTestDepthOverAllTheirPixels) {
     ASSERT_TRUE(m_ready);
     cGraphics* graphics = GetGraphics();
-    cRenderTarget target(4 * kSize, 4 * kSize);
-    ASSERT_TRUE(GetRenderTargetStack()->PushRenderTarget(&target));
+    cDirectXTexture target(4 * kSize, 4 * kSize, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Default, true);
+    ASSERT_TRUE(graphics->PushRenderTarget(&target));
     graphics->Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, kBlue, 1.0f, 0);
 
     // Two full-target quads of vertex colour; the far one comes second.
@@ -236,7 +263,7 @@ TEST_F(PassAndTargetGlTest, TargetsLargerThanTheWindowTestDepthOverAllTheirPixel
 
     ExpectRgb(TargetPixel(target.GetTexture(), 10, 10), {0, 255, 0}, "inside the window's size");
     ExpectRgb(TargetPixel(target.GetTexture(), 200, 200), {0, 255, 0}, "beyond the window's size");
-    GetRenderTargetStack()->PopRenderTarget();
+    EXPECT_EQ(graphics->PopRenderTarget(), &target);
 }
 
 TEST_F(PassAndTargetGlTest, AResetAmidNestedPushesDrawsToTheBackBufferAndAFailedTargetStaysEmpty) {

@@ -153,9 +153,9 @@ TEST_F(ViewTransformApplyTest, ScreenToRayThroughTheLetterboxedViewport) {
     }
 }
 
-// The half-pixel offset moves what is drawn by half a pixel up and left and
-// leaves picking alone; switching it off gives the projection back exactly.
-TEST_F(ViewTransformApplyTest, HalfPixelOffsetShiftsThePictureNotThePicking) {
+// The half-pixel offset moves neither the picture nor the picking: a point
+// picked at a screen position is drawn there.
+TEST_F(ViewTransformApplyTest, HalfPixelOffsetMovesNeitherThePictureNorThePicking) {
     Start(true);
     cViewTransform view = ScreenCamera();
     view.Apply();
@@ -164,17 +164,15 @@ TEST_F(ViewTransformApplyTest, HalfPixelOffsetShiftsThePictureNotThePicking) {
     const float kPoints[][2] = {{0.5f, 0.5f}, {100.0f, 200.0f}, {511.5f, 383.5f}, {1023.5f, 767.5f}};
 
     GetGraphics()->SetHalfPixelOffset(true);
-    const cMatrix shifted = GetGraphics()->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION);
     cViewTransform drawn = view;
-    drawn.SetProjectionMatrix(shifted);
+    drawn.SetProjectionMatrix(GetGraphics()->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION));
     for (const auto& p : kPoints) {
         sRay ray = view.ScreenToRay(p[0], p[1]);
         cVector3 at;
         ASSERT_TRUE(drawn.WorldToScreen(ray.PointAt(0.5f), cMatrix(), viewport, at));
-        EXPECT_NEAR(at.x, p[0] - 0.5f, 1e-3f);
-        EXPECT_NEAR(at.y, p[1] - 0.5f, 1e-3f);
+        EXPECT_NEAR(at.x, p[0], 1e-3f);
+        EXPECT_NEAR(at.y, p[1], 1e-3f);
     }
-
     GetGraphics()->SetHalfPixelOffset(false);
     EXPECT_EQ(GetGraphics()->GetDevice()->GetTransform(GPU_TRANSFORM_PROJECTION), plain);
 }

@@ -130,14 +130,14 @@ TEST_F(ViewTransformGlTest, SquarePickedAroundAPixelCentreLightsThatPixel) {
         bool halfPixel;
         float centre;  // screen position of a pixel's centre past its index
     };
-    // Without the offset the centre of pixel (i, j) is the screen point
-    // (i + 0.5, j + 0.5); with it the picture moves half a pixel up and left,
-    // so the point picked at (i + 1, j + 1) is drawn on that centre. The
-    // square is half a pixel wide: picked at the wrong centre it covers no
-    // pixel centre at all.
+    // The centre of pixel (i, j) is the screen point (i + 0.5, j + 0.5),
+    // with the half-pixel offset asked for or not (our device draws by the
+    // rule the picking uses, so the offset changes nothing). The square is
+    // half a pixel wide: picked at the wrong centre it covers no pixel
+    // centre at all.
     const Case kCases[] = {
         {"2-D", &flat, false, 0.5f},
-        {"2-D, half-pixel offset", &flat, true, 1.0f},
+        {"2-D, half-pixel offset asked for", &flat, true, 0.5f},
         {"perspective", &deep, false, 0.5f},
     };
     const int kPixels[][2] = {{0, 0}, {10, 5}, {31, 23}, {63, 47}, {40, 30}};

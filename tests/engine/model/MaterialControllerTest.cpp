@@ -132,3 +132,32 @@ TEST_F(MaterialControllerTest, StageSettersAndNames) {
     EXPECT_EQ(u, 0.5f);
     EXPECT_EQ(v, 0.125f);
 }
+
+TEST_F(MaterialControllerTest, LayerTextureIsTheStagesTextureOrItsResources) {
+    cModelInstance layered("room.layered");
+    cMaterialController& material = layered.GetMaterials()[0];
+    cDirectXTexture frame;
+    material.SetStageTexture(2, &frame);
+    cTextureResource* door = FindResource<cTextureResource>("door");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(door->GetTexture(), nullptr);
+
+    struct sCase {
+        unsigned stage;
+        cDirectXTexture* expected;
+        const char* what;
+    };
+    const sCase cases[] = {
+        {0, door->GetTexture(), "a stage holding a resource gives the resource's texture"},
+        {1, nullptr, "a stage whose texture is missing holds nothing"},
+        {2, &frame, "a texture put straight into the stage"},
+        {4, nullptr, "one past the last stage"},
+        {0xFFFFFFFFu, nullptr, "far out of range"},
+    };
+    for (const sCase& c : cases)
+        EXPECT_EQ(material.GetLayerTexture(c.stage), c.expected) << c.what;
+    ReleaseResource(door);
+
+    cModelInstance blank("room.blank");
+    EXPECT_EQ(blank.GetMaterials()[0].GetLayerTexture(0), nullptr) << "a material without stages";
+}

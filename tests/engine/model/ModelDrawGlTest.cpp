@@ -2,24 +2,14 @@
 // Mesa) through the scene viewer's code, read back pixel by pixel, and
 // picked by window pixel the way a click is.
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/Singleton.h"
-#include "platform/gpu/GpuDevice.h"
 #include "tools/scene_viewer/SceneViewer.h"
-#include "tools/texture_fixtures/FixtureImages.h"
 
-#include "tests/engine/graphics/GlGraphicsTest.h"
-#include "tests/engine/model/ModelSceneFolder.h"
+#include "tests/engine/model/ModelGlTest.h"
 #include "tests/support/GlLeakCheckOff.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
-
 namespace {
-
-constexpr int kSize = 64;
 
 // In screen pixels, y up from the bottom: a door from (8, 8) to (40, 40),
 // and in front of it (nearer, smaller z) a key over the door's top-right
@@ -36,42 +26,15 @@ hitshape key outline
 end
 )";
 
-class ModelDrawGlTest : public ::testing::Test {
+class ModelDrawGlTest : public cModelGlTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(StartGlGraphics("model_gl_test", kSize, kSize));
-        m_scenes = std::make_unique<cModelSceneFolder>();
-        m_scenes->AddScene("hall", kHall);
+    ModelDrawGlTest() : cModelGlTest("model_gl_test") {}
+    void AddScenes(cModelSceneFolder& scenes) override {
+        scenes.AddScene("hall", kHall);
         // 8 x 8 texels each: 4 x 4 pixels a door texel, 2 x 2 a key texel.
-        m_scenes->AddTexture("door", 8, 8);
-        m_scenes->AddTexture("key", 8, 8);
-        m_scenes->Mount();
+        scenes.AddTexture("door", 8, 8);
+        scenes.AddTexture("key", 8, 8);
     }
-    void TearDown() override {
-        if (m_scenes)
-            m_scenes->Unmount();
-        m_scenes.reset();
-        SingletoneBase::DestroyAll();
-    }
-
-    // A window pixel of the back buffer (y down from the top).
-    static sRgb Pixel(int x, int y) {
-        std::vector<uint8_t> bgra;
-        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, y, x + 1, y + 1}, bgra) ||
-            bgra.size() < 4)
-            return {-1, -1, -1};
-        return {bgra[2], bgra[1], bgra[0]};
-    }
-
-    // Texel (x, y) of the fixture pattern times the tint.
-    static sRgb Tinted(uint32_t x, uint32_t y, const cColor& tint) {
-        uint8_t texel[4];
-        PatternTexel(x, y, false, texel);
-        return {int(texel[2] * tint.r + 0.5f), int(texel[1] * tint.g + 0.5f), int(texel[0] * tint.b + 0.5f)};
-    }
-
-    std::unique_ptr<cModelSceneFolder> m_scenes;
-    cScopedCurrentFolder m_folder{GetCurrentFolder()};
 };
 
 }  // namespace

@@ -38,6 +38,8 @@ public:
     void AddTexture(const std::string& name, uint32_t width, uint32_t height) {
         m_folder.WriteFile(name + ".png", MakePng(width, height, false));
     }
+    // Any other file a test's resources need, by its full name.
+    void AddFile(const std::string& name, const std::string& bytes) { m_folder.WriteFile(name, bytes); }
 
     void Mount() { GetResourceManager()->AddFile(m_folder.Path()); }
     void Unmount() { GetResourceManager()->RemoveFile(m_folder.Path()); }

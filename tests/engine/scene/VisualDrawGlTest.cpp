@@ -4,59 +4,36 @@
 // frame its sequence has reached. The flip-book's play, loop and stop rules
 // are checked as a table on the same objects.
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/Singleton.h"
+#include "engine/core/MemoryStream.h"
 #include "engine/core/StringIdRegistry.h"
-#include "engine/graphics/ViewTransform.h"
-#include "engine/scene/CameraObject.h"
 #include "engine/image/TextureAnimationResource.h"
 #include "engine/scene/GameTextureAnimation.h"
-#include "engine/scene/ObjectManager.h"
 #include "engine/scene/PictureVisual.h"
-#include "platform/gpu/GpuDevice.h"
-#include "tests/engine/graphics/GlGraphicsTest.h"
-#include "tests/engine/model/ModelSceneFolder.h"
+#include "tests/engine/core/GeometryExpect.h"
+#include "tests/engine/scene/SceneGlTest.h"
+#include "tests/engine/scene/VisualObject.h"
 #include "tests/support/GlLeakCheckOff.h"
 #include "tools/texanim_writer/TextureAnimationWriter.h"
 
-#include "engine/core/MemoryStream.h"
-
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
-
-constexpr int kSize = 64;
-
-cMatrix Translation(float x, float y, float z) {
-    cMatrix m;
-    m.SetTranslation(x, y, z);
-    return m;
-}
 
 // A 16 x 16 quad of the 8 x 8 pattern texture "door" (2 x 2 pixels a texel)
 // with its lower-left corner at the object's origin.
 constexpr const char* kHall = "quad door texture=door at=0,0,0 size=16,16\n";
 
-class PictureObject : public cGameObject {
-public:
-    PictureObject(const std::string& name, cGameObject* parent) : cGameObject(name, parent) {
-        SetVisual(&visual);
-    }
-    ~PictureObject() override { SetVisual(nullptr); }
-    cPictureVisual visual;
-};
+using PictureObject = cVisualObject<cPictureVisual>;
 
-class VisualDrawGlTest : public ::testing::Test {
+class VisualDrawGlTest : public cSceneGlTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(StartGlGraphics("visual_gl_test", kSize, kSize));
-        m_scenes = std::make_unique<cModelSceneFolder>();
-        m_scenes->AddScene("hall", kHall);
-        m_scenes->AddTexture("door", 8, 8);
-        m_scenes->Mount();
+    VisualDrawGlTest() : cSceneGlTest("visual_gl_test") {}
+    void AddScenes(cModelSceneFolder& scenes) override {
+        scenes.AddScene("hall", kHall);
+        scenes.AddTexture("door", 8, 8);
 
         // Frame 0 fills (0, 0)..(16, 16), frame 1 (32, 32)..(48, 48), both
         // of "door", so the frame shown is told by where pixels appear.
@@ -70,52 +47,9 @@ protected:
         book.AddSequence("none", false, {});
         cMemoryStream stream;
         ASSERT_TRUE(WriteTextureAnimation(book.GetData(), stream));
-        m_books.WriteFile("book.texanim",
-                          std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize()));
-        GetResourceManager()->AddFile(m_books.Path());
+        scenes.AddFile("book.texanim",
+                       std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize()));
     }
-    void TearDown() override {
-        // The objects hold resource references: they go before the folders.
-        delete cObjectManager::Instance();
-        GetResourceManager()->RemoveFile(m_books.Path());
-        if (m_scenes)
-            m_scenes->Unmount();
-        m_scenes.reset();
-        SingletoneBase::DestroyAll();
-    }
-
-    // The frame's draw: a cleared back buffer, a pixel-for-pixel view (y up),
-    // the object manager's render.
-    static void DrawFrame() {
-        cGraphics* graphics = GetGraphics();
-        graphics->Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0xFF000000u, 1.0f, 0);
-        // The manager's camera is current for everything after it in the
-        // walk (its later siblings included), so the screen mapping is its.
-        cViewTransform& view = GetObjectManager()->GetCameraObject()->GetView();
-        view.SetOrtho(0.0f, 0.0f, float(kSize), float(kSize), -100.0f, 100.0f);
-        view.Apply();
-        graphics->SetDepthTest(false);
-        GetObjectManager()->Render();
-    }
-
-    // A window pixel of the back buffer (y down from the top).
-    static sRgb Pixel(int x, int y) {
-        std::vector<uint8_t> bgra;
-        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, y, x + 1, y + 1}, bgra) ||
-            bgra.size() < 4)
-            return {-1, -1, -1};
-        return {bgra[2], bgra[1], bgra[0]};
-    }
-
-    static sRgb Tinted(uint32_t x, uint32_t y, const cColor& tint) {
-        uint8_t texel[4];
-        PatternTexel(x, y, false, texel);
-        return {int(texel[2] * tint.r + 0.5f), int(texel[1] * tint.g + 0.5f), int(texel[0] * tint.b + 0.5f)};
-    }
-
-    std::unique_ptr<cModelSceneFolder> m_scenes;
-    cTempFolder m_books;
-    cScopedCurrentFolder m_folder{GetCurrentFolder()};
 };
 
 }  // namespace

@@ -25,14 +25,15 @@ constexpr int kScreenWidth = 1280;
 constexpr int kScreenHeight = 1024;
 
 // The overlay's white text, stretched and filtered: pixels light in every
-// channel. Its three lines have about 2000 of them; a stray pixel or a frame
-// caught half copied far fewer.
+// channel. Its three lines have about 2000 of them; a stray pixel, a frame
+// caught half copied or the lamp's flicker far fewer.
 bool IsLight(uint32_t rgb) {
     return (rgb >> 16 & 0xFF) >= 0x80 && (rgb >> 8 & 0xFF) >= 0x80 && (rgb & 0xFF) >= 0x80;
 }
 constexpr int kOverlayPixels = 1000;
 
-// Where the light pixels (the overlay's text) are.
+// Where the pixels are that are light in `after` but not in `before`: the
+// overlay's text over whatever the screen showed.
 struct sTextArea {
     int count = 0;
     int left = -1;
@@ -40,11 +41,18 @@ struct sTextArea {
     int bottom = -1;
 };
 
-sTextArea FindText(const sXPicture& picture) {
+// The overlay's column: the left quarter of the screen, where nothing of
+// the first screen moves once its panel has come in (the lamp and its beam
+// stay right of it).
+int OverlayColumnWidth(const sXPicture& picture) {
+    return picture.width / 4;
+}
+
+sTextArea FindNewText(const sXPicture& before, const sXPicture& after) {
     sTextArea area;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            if (IsLight(picture.At(x, y))) {
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < OverlayColumnWidth(after); ++x)
+            if (IsLight(after.At(x, y)) && !IsLight(before.At(x, y))) {
                 if (area.count++ == 0)
                     area.top = y;
                 area.bottom = y;
@@ -53,52 +61,98 @@ sTextArea FindText(const sXPicture& picture) {
     return area;
 }
 
+bool SameOverlayColumn(const sXPicture& a, const sXPicture& b) {
+    if (a.width != b.width || a.height != b.height)
+        return false;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < OverlayColumnWidth(a); ++x)
+            if (a.At(x, y) != b.At(x, y))
+                return false;
+    return true;
+}
+
+// Share of the picture's pixels that are not black.
+double LitShare(const sXPicture& picture) {
+    size_t lit = 0;
+    for (uint32_t rgb : picture.pixels)
+        if ((rgb >> 16 & 0xFF) > 8 || (rgb >> 8 & 0xFF) > 8 || (rgb & 0xFF) > 8)
+            ++lit;
+    return picture.pixels.empty() ? 0.0 : double(lit) / double(picture.pixels.size());
+}
+
+struct sScreenCase {
+    const char* name;
+    std::vector<std::string> args;
+    // Least share of non-black pixels before F1 (0: a black screen is right).
+    double litShare;
+};
+
 }  // namespace
 
-TEST(RealDisplayTest, FullScreenGameShowsTheStatisticsOverlayOnF1) {
+// The game full screen, as a player starts it: with no form (an empty,
+// black scene) and with the first screen that scripts/play.sh opens. The
+// screen shows what it should, and F1 lays the overlay over it.
+TEST(RealDisplayTest, FullScreenGameShowsItsScreenAndTheStatisticsOverlayOnF1) {
     if (!cXvfbDisplay::IsInstalled())
         GTEST_SKIP() << "Xvfb is not installed (scripts/packages.txt lists it)";
     ASSERT_EQ(cXvfbDisplay::MissingTool(), "") << "scripts/packages.txt installs it";
-    cXvfbDisplay display(kScreenWidth, kScreenHeight);
-    ASSERT_TRUE(display.IsRunning()) << display.GetError();
+    const sScreenCase kCases[] = {
+        {"no form", {}, 0.0},
+        {"the first screen", {"-form", "mainmenu", "-play", "appear"}, 0.95},
+    };
+    for (const sScreenCase& c : kCases) {
+        SCOPED_TRACE(c.name);
+        cXvfbDisplay display(kScreenWidth, kScreenHeight);
+        ASSERT_TRUE(display.IsRunning()) << display.GetError();
 
-    cTempFolder userData;
-    userData.WriteFile("KorvellEntertainment/Tessary's games/Quenwick_Ossivane_VX/Quenwick_Ossivane_VX.xml",
-                       "<config><config><item id=\"developer_mode\" value=\"true\"/></config></config>");
-    cGameProcess game(kBinDir, userData.Path(), {}, kBinDir + "/game",
-                      {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.GetName()});
-    // Keys go to the window with the focus: wait until the game has it.
-    ASSERT_TRUE(game.WaitForLog("App activated")) << game.ReadLog();
-    const std::string window = display.FindWindowOf(game.GetPid());
-    ASSERT_FALSE(window.empty()) << "no window of the game on " << display.GetName();
+        cTempFolder userData;
+        userData.WriteFile(
+            "KorvellEntertainment/Tessary's games/Quenwick_Ossivane_VX/Quenwick_Ossivane_VX.xml",
+            "<config><config><item id=\"developer_mode\" value=\"true\"/></config></config>");
+        cGameProcess game(kBinDir, userData.Path(), c.args, kBinDir + "/game",
+                          {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.GetName()});
+        // Keys go to the window with the focus: wait until the game has it.
+        ASSERT_TRUE(game.WaitForLog("App activated")) << game.ReadLog();
+        const std::string window = display.FindWindowOf(game.GetPid());
+        ASSERT_FALSE(window.empty()) << "no window of the game on " << display.GetName();
+        // The first screen's panel slides in over its first second (longer
+        // on a loaded machine): read until the overlay's column stands still.
+        sXPicture before, previous;
+        const auto still = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        do {
+            previous = before;
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ASSERT_TRUE(display.Grab(window, before)) << display.GetError();
+        } while (!SameOverlayColumn(previous, before) && std::chrono::steady_clock::now() < still);
+        // Nobody but the game makes the window cover the screen here.
+        EXPECT_EQ(before.width, kScreenWidth);
+        EXPECT_EQ(before.height, kScreenHeight);
+        if (c.litShare > 0)
+            EXPECT_GE(LitShare(before), c.litShare) << "the screen is (mostly) black";
+        else
+            EXPECT_EQ(LitShare(before), 0.0) << "an empty scene, and the overlay is off at the start";
 
-    sXPicture before;
-    ASSERT_TRUE(display.Grab(window, before)) << display.GetError();
-    // Nobody but the game makes the window cover the screen here.
-    EXPECT_EQ(before.width, kScreenWidth);
-    EXPECT_EQ(before.height, kScreenHeight);
-    EXPECT_EQ(FindText(before).count, 0) << "the overlay is off at the start";
+        ASSERT_TRUE(display.PressKey("F1"));
+        // The overlay shows from the next frame the game presents. The
+        // server may be read while a frame is half copied in: read until
+        // the text is all there.
+        sXPicture after;
+        sTextArea text;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (text.count <= kOverlayPixels && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            ASSERT_TRUE(display.Grab(window, after)) << display.GetError();
+            text = FindNewText(before, after);
+        }
+        // Several lines of figures, far more than a stray pixel, from the
+        // top left corner of the screen: a picture laid out for another size
+        // than the window's would put them elsewhere or outside.
+        EXPECT_GT(text.count, kOverlayPixels) << "no overlay text in the window";
+        EXPECT_LT(text.top, 20);
+        EXPECT_LT(text.left, 20);
+        EXPECT_LT(text.bottom, kScreenHeight / 4);
 
-    ASSERT_TRUE(display.PressKey("F1"));
-    // The overlay shows from the next frame the game presents. The server
-    // may be read while a frame is half copied in: read until the text is
-    // all there.
-    sXPicture after;
-    sTextArea text;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (text.count <= kOverlayPixels && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(display.Grab(window, after)) << display.GetError();
-        text = FindText(after);
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(), 0);
     }
-    // Several lines of figures, far more than a stray pixel, from the top
-    // left corner of the screen: a picture laid out for another size than
-    // the window's would put them elsewhere or outside.
-    EXPECT_GT(text.count, kOverlayPixels) << "no overlay text in the window";
-    EXPECT_LT(text.top, 20);
-    EXPECT_LT(text.left, 20);
-    EXPECT_LT(text.bottom, kScreenHeight / 4);
-
-    game.Signal(SIGTERM);
-    EXPECT_EQ(game.Wait(), 0);
 }

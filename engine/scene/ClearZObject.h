@@ -1,0 +1,45 @@
+#pragma once
+// The "clear_z" object: placed in a scene with a sort value, it clears the
+// depth buffer (to 1.0) and the stencil buffer (to 0) of the current render
+// target when its turn in the draw order comes, so what is drawn after it is
+// never hidden by the depth of what was drawn before. Its visual does
+// nothing else: no model, no animations, no bounds. Main thread only.
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Visual.h"
+
+class cClearZVisual : public cVisual {
+public:
+    float GetLength() const override { return 0.0f; }
+    float GetTime() const override { return 0.0f; }
+    void Play(const std::string&) override {}
+    void Resume() override {}
+    void SetLoop(const std::string&, bool) override {}
+    void SetTime(float) override {}
+    void SetProgress(float) override {}
+    void Stop() override {}
+    bool IsPlaying() const override { return false; }
+    bool IsPlayingNamed(const std::string&) const override { return false; }
+    bool IsCurrent(const std::string&) const override { return false; }
+    std::string GetCurrentName() const override { return {}; }
+    bool IsLooped() const override { return false; }
+    // Clears depth and stencil of the whole current target.
+    void Render() override;
+    void Update(float) override {}
+    void UpdateBounds() override {}
+    void SetModel(const std::string&) override {}
+    void SetSpeed(const std::string&, float) override {}
+    void SetTextureOffset(float, float) override {}
+    void LoadTextures() override {}
+};
+
+class cClearZObject : public cGameObject {
+public:
+    cClearZObject(const std::string& name, cGameObject* parent);
+    ~cClearZObject() override;
+
+    const char* GetTypeName() const override { return "clear_z"; }
+
+private:
+    cClearZVisual m_clear;
+};
