@@ -15,5 +15,8 @@ list(APPEND content_commands
     # The main menu's backdrop, lighthouse, panel and the panel's keyframe
     # animation.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/mainmenu.txt --textures ${staged}/data/textures
-            --output ${staged}/data/scenes/mainmenu.gscene)
+            --output ${staged}/data/scenes/mainmenu.gscene
+    # The mouse pointer's shapes.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/cursors.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/cursors.gscene)
 list(APPEND content_depends scene_writer)

@@ -42,6 +42,11 @@ void cViewTransform::SetPerspective(float fovDegrees, float aspect, float zNear,
     Update(true);
 }
 
+void cViewTransform::SetProjectionMatrix(const cMatrix& projection) {
+    m_projection = projection;
+    Update(true);
+}
+
 void cViewTransform::SetCameraMatrix(const cMatrix& camera) {
     if (!camera.Inverse(m_view))
         LOG_WARNING("cViewTransform::SetCameraMatrix: camera matrix cannot be inverted; view kept");

@@ -30,8 +30,10 @@ public:
     // Vertical field of view in degrees; the aspect scales x against y as the
     // projection's x factor. Rebuilds the frustum.
     void SetPerspective(float fovDegrees, float aspect, float zNear, float zFar);
-    // Replaces the projection; the frustum is left as it was.
-    void SetProjectionMatrix(const cMatrix& projection) { m_projection = projection; }
+    // Replaces the projection (a camera that fits its picture into a part of
+    // the screen multiplies a scale and shift after the perspective). Rebuilds
+    // the frustum, so culling tests against what the projection draws.
+    void SetProjectionMatrix(const cMatrix& projection);
     // The view becomes the inverse of the camera matrix (unchanged when the
     // matrix is singular, logged). Rebuilds the frustum.
     void SetCameraMatrix(const cMatrix& camera);

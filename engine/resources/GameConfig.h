@@ -8,7 +8,7 @@
 //     <config invert_horizontal="1" skip_wrap="true" localename="de"/>
 //     <appstore link="..." enabled="true" visible="false"/>
 //     <fonts><font name="main" id="2" no_filter="1"/></fonts>
-//     <cursors><cursor name="hand" model="hand" offset="1 2 0"/></cursors>
+//     <cursors><cursor name="hand" model="cursors.g_hand" offset="1 2 0"/></cursors>
 //   </anything>
 //
 // Booleans are true for "1" or "true" only. The fonts and cursors are kept
@@ -28,7 +28,7 @@ struct sGameConfigFont {
 };
 
 struct sGameConfigCursor {
-    std::string model;  // the child of "cursors.g_<model>" that draws the shape
+    std::string model;  // "cursors.g_<child>": the mesh and the cursors model's child of the shape
     bool hasHotspot = false;
     float hotspot[3] = {0.0f, 0.0f, 0.0f};  // missing numbers are 0
 };

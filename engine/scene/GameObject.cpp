@@ -10,6 +10,7 @@
 #include "engine/scene/Visual.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -344,6 +345,22 @@ void cGameObject::ReloadResources() {
 
 void cGameObject::SetEventHandler(const std::string& eventName, cDelegateHandle handler) {
     m_handlers[StringId(eventName)] = handler;
+}
+
+void cGameObject::ChainEventHandler(const std::string& eventName, cDelegateHandle handler) {
+    if (handler.IsEmpty())
+        return;
+    cDelegateHandle& stored = m_handlers[StringId(eventName)];
+    if (stored.IsEmpty()) {
+        stored = std::move(handler);
+        return;
+    }
+    // The pair holds both handles, so either half lives as long as the pair.
+    stored = MakeDelegate([first = stored, second = std::move(handler)](cGameObject* object) {
+        const bool firstResult = first->Invoke(object);
+        const bool secondResult = second->Invoke(object);
+        return firstResult || secondResult;
+    });
 }
 
 void cGameObject::FireEvent(const std::string& eventName) {

@@ -63,6 +63,14 @@ public:
     // Events. Names are interned in the string-id registry; a new handler
     // replaces (and releases) the one stored under the same name.
     void SetEventHandler(const std::string& eventName, cDelegateHandle handler);
+    // Adds a handler behind the one already stored under the name: the
+    // earlier handler runs first, then this one, both with the object. For
+    // code that binds its own handler to a widget whose type bound one that
+    // must still run (a button's own click handling, then the game's). The
+    // pair is one handler from then on (GetEventHandler gives the pair;
+    // SetEventHandler replaces both). Without an earlier handler this is
+    // SetEventHandler; an empty handler changes nothing.
+    void ChainEventHandler(const std::string& eventName, cDelegateHandle handler);
     void FireEvent(const std::string& eventName);
     void FireEventId(int id);
     cDelegateHandle GetEventHandler(int id) const;

@@ -14,6 +14,7 @@
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneResource.h"
+#include "engine/scene/TextObject.h"
 
 #include <algorithm>
 
@@ -99,6 +100,7 @@ void cObjectManager::RegisterBuiltInTypes() {
     m_registry.AddObjectType<cCameraObject>("camera");
     m_registry.AddObjectType<cCameraExObject>("camera_ex");
     m_registry.AddObjectType<cCameraScreenObject>("camera_screen");
+    m_registry.AddObjectType<cTextObject>("text");
     m_registry.AddObjectType<cClearZObject>("clear_z");
     m_registry.AddObjectType<cGameTextureAnimation>("texture_animation");
 }

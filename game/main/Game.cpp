@@ -10,8 +10,12 @@
 #include "engine/resources/Config.h"
 #include "engine/resources/ResourceDump.h"
 #include "engine/resources/TextManager.h"
+#include "engine/scene/CameraObject.h"
+#include "engine/scene/CursorSystem.h"
+#include "engine/scene/GameForm.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/HoverCursor.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
@@ -31,6 +35,8 @@ constexpr int kKeyF2 = 0x3C;
 constexpr int kKeyF12 = 0x58;
 constexpr int kKeyLeft = 0xCB;
 constexpr int kKeyRight = 0xCD;
+// The shape shown where nothing asks for another.
+constexpr const char* kDefaultCursor = "cursor";
 // The operation number of the activation handler (see cAppHandler).
 constexpr int kActivateOperation = 1;
 
@@ -91,8 +97,23 @@ bool cGame::Update(float seconds) {
         else
             LOG_INFO("Modal report: <none modal>");
     }
+    // The default shape for the frame; objects may ask for another while
+    // they handle input, and an object under the mouse that names its
+    // cursor has the last word.
+    cCursorSystem* cursors = GetCursorSystem();
+    cursors->SetCursor(kDefaultCursor);
     objects->DispatchInput();
     objects->Update(seconds);
+    // The cameras of the tree wrote their own rays during the walk; the
+    // search below the screen camera needs the screen's.
+    if (cCameraObject* screen = objects->GetCameraObject()) {
+        const cVector3& mouse = input->GetMousePosition();
+        screen->WritePickRay(mouse.x, mouse.y);
+    }
+    const std::string hover = FindHoverCursor(objects->GetCamera());
+    if (!hover.empty())
+        cursors->SetCursor(hover);
+    cursors->Update(seconds);
     // After the walk and the update: the pick ray and the world matrices
     // are this frame's.
     if (IsCheatMode())
@@ -132,8 +153,10 @@ bool cGame::Render() {
     cGraphics* graphics = GetGraphics();
     if (!graphics->BeginFrame())
         return false;
-    // The object tree in its draw order; the cursor joins it with its visuals.
+    // The object tree in its draw order (the model-mode cursor is part of
+    // it), then the drawn-mode cursor over everything.
     GetObjectManager()->Render();
+    GetCursorSystem()->Draw();
     if (m_showStats)
         m_stats.Draw();
     bool presented = graphics->EndFrame();
@@ -201,11 +224,14 @@ void cGame::ShowTestForm(const std::string& model, const std::string& animation)
     cObjectManager* objects = GetObjectManager();
     // The form goes under the camera: a form outside the tree would be
     // neither updated nor drawn, and the tree owns and destroys it.
-    auto* form = new cGameObject(model, objects->GetCamera());
+    auto* form = new cGameForm(model, objects->GetCamera());
     m_testFormModel.SetByName(model);
     if (m_testFormModel)
         if (const cSceneNode* root = m_testFormModel->GetRootNode())
             LoadObjectFromNode(*form, *root);
+    form->Show();
+    // Played over the appear the form started with, so the clip is what
+    // shows from the first frame.
     if (!animation.empty()) {
         form->GetVisualAnimator().Play(animation);
         form->GetKeyframeAnimator().Play(animation);

@@ -29,6 +29,7 @@
 #include "platform/gpu/GlBackend.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
+#include "game/main/CursorStartup.h"
 #include "game/main/Game.h"
 #include "game/main/TextStartup.h"
 #include "game/main/WindowIcon.h"
@@ -194,6 +195,7 @@ int GameMain(const std::vector<std::string>& args) {
     SetWindowIcon();
     GetFrameworkUtils()->ReadGameConfig(kPlatformName);
     StartTextRenderer(GetFrameworkUtils()->GetData());
+    StartCursors(GetFrameworkUtils()->GetData());
 
     GetSoundPlayer()->SetMusicFadeTime(3.0f);
     build->SetViewRect(cBuildInfo::ViewRectForScreen(build->GetScreenRect()));

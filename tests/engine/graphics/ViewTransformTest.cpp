@@ -174,25 +174,98 @@ TEST(ViewTransformTest, FrustumFromTheViewTransform) {
     EXPECT_FALSE(view.GetFrustum().IntersectsBox(kCases[0].box));
 }
 
-// The frustum is rebuilt when asked to, or when the display orientation
-// changed since it was built; a new projection alone leaves it.
-TEST(ViewTransformTest, FrustumRebuiltOnOrientationChange) {
+// The frustum follows a replaced projection at once, and is rebuilt again
+// when asked to or when the display orientation changed since it was built.
+TEST(ViewTransformTest, FrustumRebuiltOnNewProjectionAndOrientationChange) {
     cViewTransform view = PerspectiveCamera();
     const cBox ahead({-1, -1, 40}, {1, 1, 41});
     ASSERT_TRUE(view.GetFrustum().IntersectsBox(ahead));
     cMatrix shortSighted;
     PerspectiveFov(shortSighted, 1.5707964f, 1.0f, 1.0f, 20.0f);
     view.SetProjectionMatrix(shortSighted);
-    EXPECT_TRUE(view.GetFrustum().IntersectsBox(ahead)) << "rebuilt without a cause";
+    EXPECT_FALSE(view.GetFrustum().IntersectsBox(ahead)) << "beyond the new projection's far plane";
     cOrientationTransform& record = GetGraphics()->GetOrientationTransform();
-    EXPECT_TRUE(view.GetFrustum().IntersectsBox(ahead)) << "rebuilt without a cause";
     record.SetOrientation(record.GetOrientation(), !record.GetFlag());
     EXPECT_FALSE(view.GetFrustum().IntersectsBox(ahead)) << "orientation flag changed";
 
     view.SetProjectionMatrix(PerspectiveCamera().GetProjection());
+    EXPECT_TRUE(view.GetFrustum().IntersectsBox(ahead)) << "the first projection again";
     view.Update(true);
     EXPECT_TRUE(view.GetFrustum().IntersectsBox(ahead)) << "forced";
     SingletoneBase::DestroyAll();
+}
+
+// A camera that fits its picture into part of the screen replaces its
+// projection by perspective x a scale and shift in clip space. Culling must
+// use the projection the picture is drawn with: here the picture shrinks
+// into the upper right quarter, so the camera shows x and y down to -3 w
+// (w the depth in front of the camera) instead of -w.
+TEST(ViewTransformTest, FrustumFollowsAProjectionThatFitsThePictureIntoARectangle) {
+    cViewTransform view = PerspectiveCamera();
+    cMatrix inset;
+    inset.SetScaleTranslation(cVector3(0.5f, 0.5f, 0.0f), cVector3(0.5f, 0.5f, 1.0f));
+    view.SetProjectionMatrix(view.GetProjection() * inset);
+
+    struct Case {
+        const char* name;
+        cBox box;  // at z = 0, 10 in front of the camera
+        bool visible;
+    };
+    const Case kCases[] = {
+        {"in the middle", {{-1, -1, -1}, {1, 1, 1}}, true},
+        {"lower left, shown only by the shrunk picture", {{-21, -21, -1}, {-19, -19, 1}}, true},
+        {"across the new left edge", {{-35, -1, -1}, {-25, 1, 1}}, true},
+        {"left of the new left edge", {{-45, -1, -1}, {-35, 1, 1}}, false},
+        {"right of the right edge", {{13, -1, -1}, {17, 1, 1}}, false},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(view.GetFrustum().IntersectsBox(c.box), c.visible) << c.name;
+}
+
+// The main menu's beam: a 480 x 90 quad turning about the vertical axis
+// through a point right of the centre, seen by a 60 degree camera with a 4:3
+// x factor standing where the plane z = 0 is 665 in front of it. At every
+// angle of the turn, a box of which any point shows on the picture (inside
+// the clip volume of view x projection) is kept.
+TEST(ViewTransformTest, NoTurnOfABoxThatShowsIsCulled) {
+    cViewTransform view;
+    view.SetPerspective(60.0f, 4.0f / 3.0f, 1.0f, 2000.0f);
+    view.SetCameraMatrix(CameraAt(0.0f, 0.0f, -665.108f));
+    const cMatrix viewProjection = view.GetView() * view.GetProjection();
+    const cBox quad({0, -45, 0}, {480, 45, 0});
+    constexpr int kSteps = 64;
+    constexpr int kSamples = 8;
+    int shown = 0;
+    for (int step = 0; step < kSteps; ++step) {
+        const float angle = 2.0f * 3.14159265f * static_cast<float>(step) / kSteps;
+        cMatrix world = cMatrix::Identity();
+        world(0, 0) = std::cos(angle);
+        world(0, 2) = -std::sin(angle);
+        world(2, 0) = std::sin(angle);
+        world(2, 2) = std::cos(angle);
+        world(3, 0) = 413.0f;
+        world(3, 1) = 88.0f;
+        cBox bounds;
+        quad.Transform(bounds, world);
+        bool anyPointShows = false;
+        for (int i = 0; i <= kSamples && !anyPointShows; ++i)
+            for (int j = 0; j <= kSamples && !anyPointShows; ++j) {
+                const float u = static_cast<float>(i) / kSamples, v = static_cast<float>(j) / kSamples;
+                const cVector3 local(u * 480.0f, -45.0f + v * 90.0f, 0.0f);
+                sVector4 clip;
+                Vec4Transform(clip, sVector4(local.x, local.y, local.z, 1.0f), world * viewProjection);
+                anyPointShows = clip.w > 0.0f && std::fabs(clip.x) <= clip.w && std::fabs(clip.y) <= clip.w &&
+                                clip.z >= 0.0f && clip.z <= clip.w;
+            }
+        if (!anyPointShows)
+            continue;
+        ++shown;
+        EXPECT_TRUE(view.GetFrustum().IntersectsBox(bounds)) << "step " << step << " of " << kSteps;
+    }
+    // The quad shows for a good part of the turn, so the cases above are not
+    // vacuous; turned away to the right it leaves the picture.
+    EXPECT_GT(shown, kSteps / 4);
+    EXPECT_LT(shown, kSteps);
 }
 
 TEST(ViewTransformTest, ProjectionsFollowTheDirectXFormulas) {

@@ -7,10 +7,12 @@
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/RenderList.h"
 #include "tests/engine/graphics/RecordingDeviceTest.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <string>
@@ -245,6 +247,52 @@ TEST_F(CameraTest, SiblingCamerasEachApplyTheirViewToWhatFollowsThem) {
     const std::vector<const cViewTransform*> expected = {&first->GetView(), &second->GetView(),
                                                          &second->GetView()};
     EXPECT_EQ(seen, expected);
+}
+
+// A screen camera hands its camera_ex the rectangle to fit the picture into
+// (an extra projection) during the draw, after the frame's update; the walk
+// below the camera_ex must cull with the projection it is drawn with. Here
+// the picture shrinks into the upper right quarter of the screen, so the
+// camera (90 degrees, square) shows x and y down to -3 z instead of -z.
+TEST_F(CameraTest, CameraExCullsWithTheExtraProjectionGivenJustBeforeTheDraw) {
+    std::vector<const cViewTransform*> seen;
+    cGameObject root("root", nullptr);
+    auto* ex = new cCameraExObject("ex", &root);
+    ex->GetProperties().SetByName("aspect", "1");
+    struct Case {
+        const char* name;
+        float x, y;  // 10 in front of the camera
+        bool collected;
+    };
+    const Case kCases[] = {
+        {"middle", 0.0f, 0.0f, true},
+        {"lower left, shown only by the shrunk picture", -20.0f, -20.0f, true},
+        {"left of the shrunk picture", -40.0f, 0.0f, false},
+        {"right of the screen", 14.0f, 0.0f, false},
+    };
+    for (const Case& c : kCases) {
+        auto* probe = new cViewProbe(c.name, ex, seen);
+        probe->GetTransform().SetLocalBounds(cBox(cVector3(-1.0f, -1.0f, -1.0f), cVector3(1.0f, 1.0f, 1.0f)));
+        cMatrix place;
+        place.SetTranslation(c.x, c.y, 10.0f);
+        probe->GetTransform().SetLocalMatrix(place);
+    }
+    root.UpdateWorld(true, true);
+    ex->Update(0.0f);
+
+    cMatrix inset;
+    inset.SetScaleTranslation(cVector3(0.5f, 0.5f, 0.0f), cVector3(0.5f, 0.5f, 1.0f));
+    ex->SetExtraProjection(inset);
+    manager->SetCulling(true);
+    RenderList list;
+    cViewTransform* camera = nullptr;
+    root.CollectRenderables(list, camera);
+    std::vector<std::string> collected;
+    for (const sRenderEntry& entry : list)
+        collected.push_back(entry.object->GetName());
+    for (const Case& c : kCases)
+        EXPECT_EQ(std::find(collected.begin(), collected.end(), c.name) != collected.end(), c.collected)
+            << c.name;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/scene/GameForm.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/main/Game.h"
@@ -146,6 +147,13 @@ TEST_F(GameFrameTest, FormSwitchShowsTheModelUnderTheCameraAndReturnsTrue) {
     cGameObject* panel = form->GetNode().FindChild("panel");
     ASSERT_NE(panel, nullptr) << "built from the model's root node";
     EXPECT_NE(panel->GetNode().FindChild("lamp"), nullptr);
+    auto* gameForm = dynamic_cast<cGameForm*>(form);
+    ASSERT_NE(gameForm, nullptr) << "a real form, with its states";
+    EXPECT_EQ(gameForm->GetState(), gfsAppear) << "shown";
+    EXPECT_TRUE(gameForm->IsVisible());
+    // Without an appear animation the form is working after one update.
+    GetObjectManager()->Update(0.0f);
+    EXPECT_EQ(gameForm->GetState(), gfsWorking);
 
     // A model that does not exist still gives a form, empty.
     EXPECT_TRUE(game.RunCommandLine({"-form", "no_such_model"}, handler));

@@ -1,8 +1,9 @@
 // The main menu's backdrop as the game draws it from the packed demo
 // content, on a real GL context (SDL's offscreen driver on Mesa), compared
 // with golden pictures: the panel's pose part-way through its "appear"
-// clip, the whole layered screen once the clip has ended, and the lamp's
-// beam, which its "camera_ex" subtree draws in perspective. The game's time
+// clip, the whole layered screen once the clip has ended, the lamp's beam,
+// which its "camera_ex" subtree draws in perspective, and the spyglass
+// inset, a "camera_screen" showing the lamp room close up. The game's time
 // is stepped with a fixed frame time, so the poses are exact.
 //
 // Pictures are downscaled (box average) before they are compared, channel
@@ -72,6 +73,10 @@ const sGoldenCase kCases[] = {
     // The beam half way round its turn: pointing left across the bay, drawn
     // through the perspective of its camera.
     {"mainmenu_beam", 4.0f, 480, 150, 544, 300, 2},
+    // The spyglass in its brass ring: its "camera_screen" draws the lamp
+    // room close up, in perspective and part-way through the camera's sway,
+    // through a target on its model; nothing of it reaches past the ring.
+    {"mainmenu_inset", 5.0f, 708, 70, 184, 184, 2},
 };
 
 // BGRA rows, top row first.

@@ -130,7 +130,7 @@ TEST(RealDisplayTest, FullScreenGameShowsItsScreenAndTheStatisticsOverlayOnF1) {
         if (c.litShare > 0)
             EXPECT_GE(LitShare(before), c.litShare) << "the screen is (mostly) black";
         else
-            EXPECT_EQ(LitShare(before), 0.0) << "an empty scene, and the overlay is off at the start";
+            EXPECT_LT(LitShare(before), 0.01) << "an empty scene: the cursor at most, and no overlay yet";
 
         ASSERT_TRUE(display.PressKey("F1"));
         // The overlay shows from the next frame the game presents. The
