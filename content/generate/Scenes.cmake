@@ -18,5 +18,11 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/mainmenu.gscene
     # The mouse pointer's shapes.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/cursors.txt --textures ${staged}/data/textures
-            --output ${staged}/data/scenes/cursors.gscene)
+            --output ${staged}/data/scenes/cursors.gscene
+    # The standard dialogs' windows, plates and text boxes.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/dialogs.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/dialogs.gscene
+    # The loading screen.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/loading.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/loading.gscene)
 list(APPEND content_depends scene_writer)

@@ -94,7 +94,7 @@ bool cInput::Update(float /*frameTime*/) {
         m_doubleClick = m_pendingDoubleClick;
     m_pendingDoubleClick = 0;
 
-    m_typed->TakeFrame(m_states[kInputKeyboard].Current(), m_frameText);
+    m_typed->TakeFrame(m_states[kInputKeyboard].Current(), m_frameText, m_frameNewText);
 
     m_changed = std::any_of(m_states.begin(), m_states.end(),
                             [](const sInputButtonState& state) { return state.changed; });
@@ -197,6 +197,11 @@ bool cInput::WentUp(int code) const {
 
 bool cInput::GetTypedText(std::u16string& out) const {
     out = m_frameText;
+    return !out.empty();
+}
+
+bool cInput::GetNewTypedText(std::u16string& out) const {
+    out = m_frameNewText;
     return !out.empty();
 }
 

@@ -168,6 +168,11 @@ public:
     // composition) is given once. Texts come in the order they were typed.
     // True when out is not empty.
     bool GetTypedText(std::u16string& out) const;
+    // The part of this frame's typed text that shows for the first time (keys
+    // that went down since the last frame, text of no key), in typing order;
+    // the rest of GetTypedText is held keys giving their text again. Typing
+    // code throttles only that rest, so a quick typist loses nothing.
+    bool GetNewTypedText(std::u16string& out) const;
 
     // Number of joysticks opened by Init (0 to 4).
     int GetJoystickCount() const;
@@ -230,6 +235,7 @@ private:
     int m_pointerX = 0;
     int m_pointerY = 0;
     std::u16string m_frameText;
+    std::u16string m_frameNewText;
     cApplication* m_application = nullptr;
 
     mutable cCriticalSection m_lock;

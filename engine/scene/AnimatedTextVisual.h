@@ -69,6 +69,10 @@ public:
     cTextMesh* GetTextMesh() override { return &m_mesh; }
     // Translation to the layout box's min corner.
     const cMatrix& GetMatrix() const override { return m_placement; }
+    // The x of that translation: the edit box moves its text by the caret's
+    // width for a draw (the next SetModel puts it back on the box).
+    float GetOffsetX() const { return m_placement.m[12]; }
+    void SetOffsetX(float x) { m_placement.m[12] = x; }
     // The layout box.
     const cBox& GetBounds() const override { return m_layoutBox; }
     // The text id's text again (a language change), or an empty text when

@@ -4,16 +4,23 @@
 #include "engine/core/StringIdRegistry.h"
 #include "engine/core/Sync.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/scene/AnimButton.h"
+#include "engine/scene/ApiButton.h"
 #include "engine/scene/CameraExObject.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/CameraScreenObject.h"
 #include "engine/scene/ClearZObject.h"
+#include "engine/scene/ClipRect.h"
+#include "engine/scene/EditBox.h"
 #include "engine/scene/GeometryObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameTextureAnimation.h"
+#include "engine/scene/GameMenuItem.h"
 #include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/PictureButton.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneResource.h"
+#include "engine/scene/TextButton.h"
 #include "engine/scene/TextObject.h"
 
 #include <algorithm>
@@ -100,7 +107,14 @@ void cObjectManager::RegisterBuiltInTypes() {
     m_registry.AddObjectType<cCameraObject>("camera");
     m_registry.AddObjectType<cCameraExObject>("camera_ex");
     m_registry.AddObjectType<cCameraScreenObject>("camera_screen");
+    m_registry.AddObjectType<cPictureButton>("button");
+    m_registry.AddObjectType<cApiButton>("api_button");
+    m_registry.AddObjectType<cAnimButton>("anim_button");
     m_registry.AddObjectType<cTextObject>("text");
+    m_registry.AddObjectType<cEditBox>("editbox");
+    m_registry.AddObjectType<cTextButton>("button_text");
+    m_registry.AddObjectType<cGameMenuItem>("menu_item");
+    m_registry.AddObjectType<cClipRect>("clip_rect");
     m_registry.AddObjectType<cClearZObject>("clear_z");
     m_registry.AddObjectType<cGameTextureAnimation>("texture_animation");
 }

@@ -50,9 +50,17 @@ void cTypedText::OnText(const std::u16string& text) {
 }
 
 void cTypedText::TakeFrame(const uint8_t* keyboardState, std::u16string& out) {
+    std::u16string fresh;
+    TakeFrame(keyboardState, out, fresh);
+}
+
+void cTypedText::TakeFrame(const uint8_t* keyboardState, std::u16string& out, std::u16string& fresh) {
     out.clear();
+    fresh.clear();
     for (sEntry& entry : m_entries) {
         const bool down = entry.key > 0 && keyboardState[entry.key] != 0;
+        if (!entry.given)
+            fresh += entry.text;
         if (!entry.given || (down && !entry.oncePerPress))
             out += entry.text;
         entry.given = true;

@@ -124,3 +124,40 @@ TEST_F(TypedTextFixture, ClearForgetsEverything) {
     m_typed.Clear();
     EXPECT_EQ(Frame(), u"");
 }
+
+TEST_F(TypedTextFixture, FreshTextIsWhatShowsForTheFirstTime) {
+    struct sStep {
+        int down;  // key pressed before the frame (0: none)
+        const char16_t* text;
+        int up;  // key released before the frame (0: none)
+        const char16_t* all;
+        const char16_t* fresh;
+    };
+    const sStep steps[] = {
+        {kDikA, u"a", 0, u"a", u"a"},
+        {0, nullptr, 0, u"a", u""},
+        // A second key while the first is held: only it is fresh.
+        {kDikB, u"b", 0, u"ab", u"b"},
+        {0, nullptr, kDikA, u"b", u""},
+        // Text of no key is fresh once.
+        {0, u"\u00e9", kDikB, u"\u00e9", u"\u00e9"},
+        {0, nullptr, 0, u"", u""},
+    };
+    for (const sStep& step : steps) {
+        if (step.up)
+            Up(step.up);
+        if (step.down)
+            Down(step.down, step.text);
+        else if (step.text)
+            m_typed.OnText(step.text);
+        std::array<uint8_t, 256> state{};
+        for (size_t i = 0; i < 256; ++i) {
+            state[i] = (m_held[i] || m_pressed[i]) ? 0x80 : 0;
+            m_pressed[i] = false;
+        }
+        std::u16string all = u"junk", fresh = u"junk";
+        m_typed.TakeFrame(state.data(), all, fresh);
+        EXPECT_EQ(all, step.all);
+        EXPECT_EQ(fresh, step.fresh);
+    }
+}

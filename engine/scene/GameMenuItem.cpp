@@ -1,0 +1,81 @@
+#include "engine/scene/GameMenuItem.h"
+
+#include "engine/app/Input.h"
+#include "engine/core/StringIdRegistry.h"
+#include "engine/scene/GameButton.h"
+
+cGameMenuItem::cGameMenuItem(const std::string& name, cGameObject* parent)
+    : cGameObject(name, parent), m_clickId(StringId("on_click")) {
+    SetVisual(&m_text);
+    cPropertyTable& properties = GetProperties();
+    m_text.BindTextAttributes(properties);
+    properties.BindBoolCallbacks("checked", this, &cGameMenuItem::IsChecked, &cGameMenuItem::SetChecked);
+    properties.BindBoolCallbacks("menu_select", this, &cGameMenuItem::IsChecked, &cGameMenuItem::SetChecked);
+}
+
+cGameMenuItem::~cGameMenuItem() {
+    // The visual goes before the base destructor runs: the object must not
+    // reach it from there.
+    SetVisual(nullptr);
+}
+
+cGameObject* cGameMenuItem::FindSelection() const {
+    if (cGameObject* own = GetNode().FindChild("selection"))
+        return own;
+    const cGameObject* parent = GetParent();
+    return parent ? parent->GetNode().FindChild(GetName() + "_selection") : nullptr;
+}
+
+void cGameMenuItem::ShowSelection() {
+    if (cGameObject* selection = FindSelection())
+        selection->GetProperties().SetVisible(m_checked);
+}
+
+void cGameMenuItem::OnLoaded() {
+    ShowSelection();
+}
+
+void cGameMenuItem::SetChecked(bool checked) {
+    if (checked == m_checked)
+        return;
+    m_checked = checked;
+    if (checked) {
+        if (cGameObject* parent = GetParent()) {
+            // Copied: a sibling's setter may not change the list, but a
+            // handler bound to the attribute could.
+            const auto siblings = parent->GetNode().GetChildren();
+            for (cGameObject* sibling : siblings)
+                if (sibling != this)
+                    sibling->GetProperties().SetByName("menu_select", "false");
+        }
+    }
+    ShowSelection();
+}
+
+bool cGameMenuItem::HandleInput() {
+    float ray[6];
+    GetLocalPickRay(ray);
+    const bool hit = GetTransform().GetLocalBounds().Intersects(
+        sRay(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5])));
+    if (hit != m_hover) {
+        m_hover = hit;
+        if (!hit)
+            m_pressed = false;
+    }
+    const cInput* input = GetInput();
+    if (m_hover && input->WentDown(kInputCodeMouseLeft))
+        m_pressed = true;
+    if (input->WentUp(kInputCodeMouseLeft)) {
+        m_pressed = false;
+        if (m_hover) {
+            SetChecked(true);
+            FireEventId(m_clickId);
+        }
+    }
+    return false;
+}
+
+void cGameMenuItem::Update(float dt) {
+    cGameObject::Update(dt);
+    FollowShowShapes(*this);
+}

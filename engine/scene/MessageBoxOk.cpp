@@ -1,0 +1,51 @@
+#include "engine/scene/MessageBoxOk.h"
+
+#include "engine/core/StringIdRegistry.h"
+
+namespace {
+
+const char* const kTitlePath = "window_profile_small/text_title";
+const char* const kTextPath = "window_profile_small/text_window";
+
+}  // namespace
+
+cMessageBoxOk::cMessageBoxOk() : cDialogForm("Message Box ( Ok )", "mb_ok") {
+    BindClick("window_profile_small/ok", &cMessageBoxOk::OnOkClicked);
+}
+
+void cMessageBoxOk::SetTitle(const std::string& title) {
+    SetChildText(kTitlePath, title);
+}
+
+void cMessageBoxOk::SetText(const std::string& text) {
+    SetChildText(kTextPath, text);
+}
+
+bool cMessageBoxOk::ShowMessage(const std::string& title, const std::string& text, cDelegateHandle onOk) {
+    if (!CanShow())
+        return false;
+    SetTitle(title);
+    SetText(text);
+    SetEventHandler("on_ok", std::move(onOk));
+    Present();
+    return true;
+}
+
+bool cMessageBoxOk::HandleInput() {
+    if (EnterWentDown())
+        Answer();
+    return false;
+}
+
+bool cMessageBoxOk::OnOkClicked(cGameObject* /*button*/) {
+    Answer();
+    return true;
+}
+
+void cMessageBoxOk::Answer() {
+    static const int onOk = StringId("on_ok");
+    if (!IsAnswering())
+        return;
+    InvokeHandler(onOk);
+    Close();
+}

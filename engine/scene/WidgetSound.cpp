@@ -1,0 +1,25 @@
+#include "engine/scene/WidgetSound.h"
+
+#include <utility>
+
+namespace {
+
+std::function<void(cSoundResource&)>& Sink() {
+    static std::function<void(cSoundResource&)> sink;
+    return sink;
+}
+
+}  // namespace
+
+void PlayWidgetSound(const cSoundHandle& sound) {
+    if (!sound)
+        return;
+    if (Sink())
+        Sink()(*sound.Get());
+    else
+        GetSoundPlayer()->PlaySound(sound, false, 0.0f, 1.0f);
+}
+
+void SetWidgetSoundSink(std::function<void(cSoundResource&)> sink) {
+    Sink() = std::move(sink);
+}
