@@ -22,6 +22,9 @@ list(APPEND content_commands
     # The standard dialogs' windows, plates and text boxes.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/dialogs.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/dialogs.gscene
+    # The widgets screen.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/widgets.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/widgets.gscene
     # The loading screen.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/loading.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/loading.gscene)

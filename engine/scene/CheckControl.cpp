@@ -31,7 +31,7 @@ void cCheckControl::UpdateStateVisual() {
 }
 
 void cCheckControl::FireClick() {
-    static const int onClick = StringId("on_click");
+    const int onClick = StringId("on_click");
     FireEventId(onClick);
 }
 

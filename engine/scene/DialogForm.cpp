@@ -1,6 +1,7 @@
 #include "engine/scene/DialogForm.h"
 
 #include "engine/app/Input.h"
+#include "engine/core/StringIdRegistry.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneResource.h"
 #include "platform/input/KeyCodes.h"
@@ -31,10 +32,10 @@ void cDialogForm::SetChildText(const std::string& path, const std::string& utf8)
         child->GetProperties().SetByName("text", utf8);
 }
 
-void cDialogForm::InvokeHandler(int eventId) {
+void cDialogForm::InvokeHandler(const char* eventName) {
     // A copy: the handler may set new handlers on this very dialog (show it
     // again with other ones).
-    cDelegateHandle handler = GetEventHandler(eventId);
+    cDelegateHandle handler = GetEventHandler(StringId(eventName));
     if (handler)
         handler->Invoke(nullptr);
 }

@@ -35,8 +35,9 @@ protected:
     // is skipped.
     void SetChildText(const std::string& path, const std::string& utf8);
     // The handler stored under the event at this moment, invoked with no
-    // object; an empty one does nothing.
-    void InvokeHandler(int eventId);
+    // object; an empty one does nothing. The id is looked up at each call:
+    // a cached one would outlive a reset of the string-id registry.
+    void InvokeHandler(const char* eventName);
     // Binds a member of the dialog as the "on_click" handler of the child at
     // the path.
     template <class T>

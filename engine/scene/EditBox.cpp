@@ -16,12 +16,12 @@ constexpr int kCodeBackspace = InputCode(kInputKeyboard, cEditBox::kKeyBackspace
 constexpr int kCodeV = InputCode(kInputKeyboard, cEditBox::kKeyV);
 
 int OnChangeId() {
-    static const int id = StringId("on_change");
+    const int id = StringId("on_change");
     return id;
 }
 
 int OnEnterId() {
-    static const int id = StringId("on_enter");
+    const int id = StringId("on_enter");
     return id;
 }
 

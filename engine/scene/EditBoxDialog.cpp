@@ -1,6 +1,5 @@
 #include "engine/scene/EditBoxDialog.h"
 
-#include "engine/core/StringIdRegistry.h"
 #include "engine/core/TextConvert.h"
 
 namespace {
@@ -79,28 +78,25 @@ bool cEditBoxDialog::OnCancelClicked(cGameObject* /*button*/) {
 }
 
 bool cEditBoxDialog::OnValueChanged(cGameObject* /*editBox*/) {
-    static const int onEdit = StringId("on_edit");
     std::string value;
     GetValue(value);
     m_valueValid = !value.empty();
     if (cGameObject* ok = GetNode().FindByPath(kOkPath))
         ok->GetProperties().SetEnabled(m_valueValid);
-    InvokeHandler(onEdit);
+    InvokeHandler("on_edit");
     return true;
 }
 
 void cEditBoxDialog::Accept() {
-    static const int onAccept = StringId("on_accept");
     if (!IsAnswering())
         return;
-    InvokeHandler(onAccept);
+    InvokeHandler("on_accept");
     Close();
 }
 
 void cEditBoxDialog::Cancel() {
-    static const int onCancel = StringId("on_cancel");
     if (!IsAnswering())
         return;
-    InvokeHandler(onCancel);
+    InvokeHandler("on_cancel");
     Close();
 }

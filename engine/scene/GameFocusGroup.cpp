@@ -109,7 +109,7 @@ bool cGameFocusGroup::Focus(cGameObject* object) {
     m_pushedPending = false;
     if (IsEnabled())
         PlayBoth(object, "focused");
-    static const int onSetFocus = StringId("on_set_focus");
+    const int onSetFocus = StringId("on_set_focus");
     if (cDelegateHandle handler = GetEventHandler(onSetFocus); !handler.IsEmpty())
         handler->Invoke(object);
     return true;
@@ -245,7 +245,7 @@ bool cGameFocusGroup::HandleInput() {
     if (focused && m_clickAllowed && focused->IsEnabled() && WidgetInputWentDown(m_pressKey)) {
         m_pushedPending = true;
         PlayBoth(focused, "pushed");
-        static const int onClick = StringId("on_click");
+        const int onClick = StringId("on_click");
         focused->FireEventId(onClick);
         // The click may have disabled (or removed) the child: it cannot stay
         // focused then.

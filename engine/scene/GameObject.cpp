@@ -444,7 +444,7 @@ void cGameObject::ProcessInput(bool modalActive) {
 }
 
 bool IsClickEnabled(cGameObject* object) {
-    static const int id = StringId("click_enable");
+    const int id = StringId("click_enable");
     if (!object)
         return false;
     std::string value;

@@ -92,7 +92,7 @@ void cGameSlider::SetValue(int value) {
     PlaceAt(GetFraction());
     if (m_inChange)
         return;
-    static const int onChange = StringId("on_change");
+    const int onChange = StringId("on_change");
     m_inChange = true;
     FireEventId(onChange);
     m_inChange = false;

@@ -13,7 +13,7 @@ cGameTextureAnimation::~cGameTextureAnimation() {
 }
 
 bool cGameTextureAnimation::SetAttribute(int id, const std::string& value) {
-    static const int kSource = StringId("source");
+    const int kSource = StringId("source");
     if (id == kSource) {
         m_animation.SetModel(value);
         m_animation.UpdateBounds();

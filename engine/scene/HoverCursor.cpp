@@ -43,7 +43,7 @@ void Search(cGameObject* object, sHoverSearch& search) {
 std::string FindHoverCursor(cGameObject* root) {
     if (!root)
         return {};
-    static const int attributeId = StringId("cursor");
+    const int attributeId = StringId("cursor");
     sHoverSearch search;
     search.attributeId = attributeId;
     Search(root, search);

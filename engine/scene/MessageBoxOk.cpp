@@ -1,7 +1,5 @@
 #include "engine/scene/MessageBoxOk.h"
 
-#include "engine/core/StringIdRegistry.h"
-
 namespace {
 
 const char* const kTitlePath = "window_profile_small/text_title";
@@ -43,9 +41,8 @@ bool cMessageBoxOk::OnOkClicked(cGameObject* /*button*/) {
 }
 
 void cMessageBoxOk::Answer() {
-    static const int onOk = StringId("on_ok");
     if (!IsAnswering())
         return;
-    InvokeHandler(onOk);
+    InvokeHandler("on_ok");
     Close();
 }

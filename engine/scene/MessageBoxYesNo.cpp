@@ -1,7 +1,5 @@
 #include "engine/scene/MessageBoxYesNo.h"
 
-#include "engine/core/StringIdRegistry.h"
-
 namespace {
 
 const char* const kTitlePath = "window_profile_small/text_title";
@@ -57,10 +55,8 @@ bool cMessageBoxYesNo::OnNoClicked(cGameObject* /*button*/) {
 }
 
 void cMessageBoxYesNo::Answer(bool yes) {
-    static const int onYes = StringId("on_yes");
-    static const int onNo = StringId("on_no");
     if (!IsAnswering())
         return;
-    InvokeHandler(yes ? onYes : onNo);
+    InvokeHandler(yes ? "on_yes" : "on_no");
     Close();
 }

@@ -15,8 +15,12 @@
 #include "engine/scene/GeometryObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameTextureAnimation.h"
+#include "engine/scene/GameCheckbox.h"
+#include "engine/scene/GameFocusGroup.h"
 #include "engine/scene/GameMenuItem.h"
 #include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/GameRadio.h"
+#include "engine/scene/GameSlider.h"
 #include "engine/scene/PictureButton.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneResource.h"
@@ -111,12 +115,16 @@ void cObjectManager::RegisterBuiltInTypes() {
     m_registry.AddObjectType<cApiButton>("api_button");
     m_registry.AddObjectType<cAnimButton>("anim_button");
     m_registry.AddObjectType<cTextObject>("text");
+    m_registry.AddObjectType<cGameSlider>("slider");
+    m_registry.AddObjectType<cGameCheckbox>("checkbox");
     m_registry.AddObjectType<cEditBox>("editbox");
     m_registry.AddObjectType<cTextButton>("button_text");
     m_registry.AddObjectType<cGameMenuItem>("menu_item");
     m_registry.AddObjectType<cClipRect>("clip_rect");
     m_registry.AddObjectType<cClearZObject>("clear_z");
     m_registry.AddObjectType<cGameTextureAnimation>("texture_animation");
+    m_registry.AddObjectType<cGameRadio>("radio");
+    m_registry.AddObjectType<cGameFocusGroup>("focus_group");
 }
 
 cGameObject* cObjectManager::CreateObjectFromNode(const cSceneNode* node, cGameObject* parent) {

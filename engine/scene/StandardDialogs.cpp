@@ -83,7 +83,8 @@ bool cStandardDialogs::OkByIdWithHandler(const std::string& titleId, const std::
 bool cStandardDialogs::YesNoById(const std::string& titleId, const std::string& textId, cDelegateHandle onYes,
                                  cDelegateHandle onNo) {
     const TextManager* texts = GetTextManager();
-    return ShowYesNoDialog(texts->GetText(titleId), texts->GetText(textId), std::move(onYes), std::move(onNo));
+    return ShowYesNoDialog(texts->GetText(titleId), texts->GetText(textId), std::move(onYes),
+                           std::move(onNo));
 }
 
 cStandardDialogs& cStandardDialogs::Ok(const std::u16string& title, const std::u16string& text) {

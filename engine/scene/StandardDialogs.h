@@ -37,13 +37,15 @@ public:
     // The localised texts of the two ids, then ShowOkDialog(WithHandler) or
     // ShowYesNoDialog.
     static bool OkById(const std::string& titleId, const std::string& textId);
-    static bool OkByIdWithHandler(const std::string& titleId, const std::string& textId, cDelegateHandle onOk);
+    static bool OkByIdWithHandler(const std::string& titleId, const std::string& textId,
+                                  cDelegateHandle onOk);
     static bool YesNoById(const std::string& titleId, const std::string& textId, cDelegateHandle onYes,
                           cDelegateHandle onNo);
 
     // The show operations as members, for chained calls.
     cStandardDialogs& Ok(const std::u16string& title, const std::u16string& text);
-    cStandardDialogs& OkWithHandler(const std::u16string& title, const std::u16string& text, cDelegateHandle onOk);
+    cStandardDialogs& OkWithHandler(const std::u16string& title, const std::u16string& text,
+                                    cDelegateHandle onOk);
     cStandardDialogs& YesNo(const std::u16string& title, const std::u16string& text, cDelegateHandle onYes,
                             cDelegateHandle onNo);
     cStandardDialogs& Edit(const std::u16string& title, const std::u16string& text, const std::string& value,

@@ -4,6 +4,7 @@
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/TextConvert.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
 #include "engine/model/GSceneResource.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/HoverCursor.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/StandardDialogs.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
 #include "platform/gpu/GpuDevice.h"
@@ -42,6 +44,32 @@ constexpr int kActivateOperation = 1;
 
 cAppHandler ActivationHandler(cGame* game) {
     return cAppHandler(game, kActivateOperation, [game](int active) { game->OnActivate(active != 0); });
+}
+
+// A handler that logs the dialog's answer.
+cDelegateHandle LogAnswer(const char* answer) {
+    return MakeDelegate([answer](cGameObject*) {
+        LOG_INFO("cGame: dialog answered %s", answer);
+        return true;
+    });
+}
+
+// The standard dialogs are shown working, with sample texts, so that
+// "-form mb_ok" shows what the player sees. False for other models.
+bool ShowStandardDialogSample(const std::string& model) {
+    const TextManager* texts = GetTextManager();
+    if (model == "mb_ok")
+        return ShowOkDialogWithHandler(texts->GetText("dialogs/demo/ok_title"),
+                                       texts->GetText("dialogs/demo/ok_text"), LogAnswer("ok"));
+    if (model == "mb_yn")
+        return ShowYesNoDialog(texts->GetText("dialogs/demo/yn_title"),
+                               texts->GetText("dialogs/demo/yn_text"), LogAnswer("yes"), LogAnswer("no"));
+    if (model == "edit_box")
+        return ShowEditDialog(texts->GetText("dialogs/demo/edit_title"),
+                              texts->GetText("dialogs/demo/edit_text"),
+                              WideToUtf8String(texts->GetText("dialogs/demo/edit_value")),
+                              LogAnswer("accept"), LogAnswer("cancel"), cDelegateHandle());
+    return false;
 }
 
 }  // namespace
@@ -221,6 +249,10 @@ std::string cGame::ChooseStartLocation() {
 }
 
 void cGame::ShowTestForm(const std::string& model, const std::string& animation) {
+    if (ShowStandardDialogSample(model)) {
+        LOG_INFO("cGame: form %s shown", model.c_str());
+        return;
+    }
     cObjectManager* objects = GetObjectManager();
     // The form goes under the camera: a form outside the tree would be
     // neither updated nor drawn, and the tree owns and destroys it.

@@ -26,9 +26,11 @@
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/PropertyTableBindings.h"
+#include "engine/scene/StandardDialogs.h"
 #include "platform/gpu/GlBackend.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
+#include "game/gui/LoadingForm.h"
 #include "game/main/CursorStartup.h"
 #include "game/main/Game.h"
 #include "game/main/TextStartup.h"
@@ -205,10 +207,19 @@ int GameMain(const std::vector<std::string>& args) {
         SetTextBoxToScreen();
         SetUpScreenCamera();
         std::vector<std::string> words(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
+        // Before the command line runs: a test form it shows may ask for a
+        // dialog at once.
+        cStandardDialogs::Create();
         cGame::StartHandler startHandler;
         if (!game.RunCommandLine(words, startHandler)) {
-            // The preloader and the main menu come with the game screens; a
-            // start location asked for on the command line is chosen now.
+            // What the preloader's loading step will do once the start
+            // screens exist: the dialogs' sounds and the loading form the
+            // loader threads show.
+            cStandardDialogs::SetOpenSound("window");
+            cStandardDialogs::SetCloseSound("close_window");
+            CreateLoadingForm();
+            // The main menu comes with the game screens; a start location
+            // asked for on the command line is chosen now.
             if (startHandler)
                 startHandler();
         }

@@ -218,6 +218,10 @@ bool cXvfbDisplay::PressKey(const std::string& key) {
     return RunChild({"xdotool", "key", key}, Environment()).code == 0;
 }
 
+bool cXvfbDisplay::MoveMouse(int x, int y) {
+    return RunChild({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}, Environment()).code == 0;
+}
+
 bool cXvfbDisplay::Grab(const std::string& windowId, sXPicture& out) {
     std::vector<std::string> words = {"xwd", "-silent"};
     if (windowId.empty())

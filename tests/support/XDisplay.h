@@ -53,6 +53,8 @@ public:
     // Presses and releases a key (an X key name: "F1", "d") in the window
     // that has the keyboard focus.
     bool PressKey(const std::string& key);
+    // Moves the pointer to (x, y) on the screen, pixels from the top left.
+    bool MoveMouse(int x, int y);
     // The window's picture ("" for the whole screen).
     bool Grab(const std::string& windowId, sXPicture& out);
 

@@ -77,9 +77,12 @@ const char* const kTexts = R"(<texts><group><group name="texts"><group name="dia
 class cSquareShape : public cCustomHitShape {
 public:
     static constexpr float kHalf = 20.0f;
-    cBox GetBoundingBox() override { return cBox(cVector3(-kHalf, -kHalf, -kHalf), cVector3(kHalf, kHalf, kHalf)); }
+    cBox GetBoundingBox() override {
+        return cBox(cVector3(-kHalf, -kHalf, -kHalf), cVector3(kHalf, kHalf, kHalf));
+    }
     bool HitTest(const sRay& ray) override {
-        return ray.origin.x >= -kHalf && ray.origin.x <= kHalf && ray.origin.y >= -kHalf && ray.origin.y <= kHalf;
+        return ray.origin.x >= -kHalf && ray.origin.x <= kHalf && ray.origin.y >= -kHalf &&
+               ray.origin.y <= kHalf;
     }
     bool RayTest(const sRay& ray, cVector3& hit) override {
         hit = ray.origin;
@@ -100,17 +103,15 @@ protected:
             m_folder.WriteFile("data/edit_box.rscene", kEditModel);
             GetResourceManager()->AddFile("data");
         }
-        cFactoryRegistry& types = GetObjectManager()->GetRegistry();
-        types.AddObjectType<cTextButton>("button_text");
-        types.AddObjectType<cEditBox>("editbox");
         // The text visuals start the graphics service (without a device):
         // the camera would then shoot its own ray over the script's.
         GetObjectManager()->GetCameraObject()->SetMakesPickRay(false);
 
         m_page = SolidTexture("dialog_blocks_page0", 24, 8, 0xFFFFFFFFu);
-        m_font = FontFromXml("dialog_blocks", "<resource space=\"8\"><texture name=\"dialog_blocks_page0\"/>" +
-                                                  Symbol('a', 0, 0, 8, 8) + Symbol('n', 8, 0, 16, 8) +
-                                                  Symbol(' ', 16, 0, 24, 8) + "</resource>");
+        m_font =
+            FontFromXml("dialog_blocks", "<resource space=\"8\"><texture name=\"dialog_blocks_page0\"/>" +
+                                             Symbol('a', 0, 0, 8, 8) + Symbol('n', 8, 0, 16, 8) +
+                                             Symbol(' ', 16, 0, 24, 8) + "</resource>");
         m_font->Register();
         m_font->AddRef();
         GetTextRenderer()->AddFont(0, "dialog_blocks");
@@ -142,8 +143,8 @@ protected:
     }
     // A button of the screen under the dialogs, answering "behind".
     cGameObject* MakeButtonBehind() {
-        cGameObject* button = GetObjectManager()->GetRegistry().CreateByKeyword("button_text", "behind",
-                                                                                GetObjectManager()->GetCamera());
+        cGameObject* button = GetObjectManager()->GetRegistry().CreateByKeyword(
+            "button_text", "behind", GetObjectManager()->GetCamera());
         cMatrix place;
         place.SetTranslation(static_cast<float>(kBehindX), static_cast<float>(kButtonY), 0.0f);
         button->GetTransform().SetLocalMatrix(place);
@@ -383,7 +384,8 @@ TEST_F(StandardDialogsTest, TheEditBoxRefusesBlanksAndAcceptsANameWithEnter) {
     });
 
     // Only blanks: OK is disabled at once and Enter does nothing.
-    ASSERT_TRUE(ShowEditDialog(u"Name", u"Your name?", "   ", onAccept, Log().Note("cancel"), Log().Note("edit")));
+    ASSERT_TRUE(
+        ShowEditDialog(u"Name", u"Your name?", "   ", onAccept, Log().Note("cancel"), Log().Note("edit")));
     EXPECT_EQ(Log().Take(), "edit");
     EXPECT_FALSE(ok->IsEnabled());
     EXPECT_FALSE(dialog->IsValueValid());
@@ -425,7 +427,8 @@ TEST_F(StandardDialogsTest, TheEditBoxAcceptsAPastedNameAndATrimmedInitialValue)
     });
 
     // A valid initial value enables OK at once; the value is the name alone.
-    ASSERT_TRUE(ShowEditDialog(u"Name", u"Your name?", "  an ", onAccept, cDelegateHandle(), cDelegateHandle()));
+    ASSERT_TRUE(
+        ShowEditDialog(u"Name", u"Your name?", "  an ", onAccept, cDelegateHandle(), cDelegateHandle()));
     EXPECT_TRUE(dialog->IsValueValid());
     EXPECT_TRUE(dialog->GetNode().FindByPath("window_profile_small_q/ok")->IsEnabled());
     std::string value;
@@ -456,7 +459,8 @@ TEST_F(StandardDialogsTest, EscapeCancelsTheEditBoxEvenWithCancelDisabledAndShow
     cEditBoxDialog* dialog = cStandardDialogs::GetEditBox();
     cGameObject* cancel = dialog->GetNode().FindDescendant("cancel");
     ASSERT_NE(cancel, nullptr);
-    ASSERT_TRUE(ShowEditDialog(u"Name", u"?", "an", Log().Note("accept"), Log().Note("cancel"), cDelegateHandle()));
+    ASSERT_TRUE(
+        ShowEditDialog(u"Name", u"?", "an", Log().Note("accept"), Log().Note("cancel"), cDelegateHandle()));
     // A caller that insists on a name disables "cancel": the button is dead,
     // Escape still cancels.
     cancel->GetProperties().SetEnabled(false);
@@ -467,7 +471,8 @@ TEST_F(StandardDialogsTest, EscapeCancelsTheEditBoxEvenWithCancelDisabledAndShow
         {Keys({kDikEscape}), "cancel"},
     };
     m_script->Expect(rows);
-    ASSERT_TRUE(ShowEditDialog(u"Name", u"?", "an", Log().Note("accept"), Log().Note("cancel"), cDelegateHandle()));
+    ASSERT_TRUE(
+        ShowEditDialog(u"Name", u"?", "an", Log().Note("accept"), Log().Note("cancel"), cDelegateHandle()));
     EXPECT_TRUE(cancel->IsEnabled());
     m_script->Step(Idle());
     EXPECT_EQ(m_script->Step(Mouse(kNoX, true)), "");
@@ -492,7 +497,8 @@ TEST_F(StandardDialogsTest, ShowingTheEditBoxAgainNeverCallsTheEarlierCallersOnE
 
     // The value written at the second showing is checked with the second
     // caller's handler only.
-    ASSERT_TRUE(ShowEditDialog(u"Name", u"?", "n", cDelegateHandle(), cDelegateHandle(), Log().Note("second")));
+    ASSERT_TRUE(
+        ShowEditDialog(u"Name", u"?", "n", cDelegateHandle(), cDelegateHandle(), Log().Note("second")));
     EXPECT_EQ(Log().Take(), "second");
     EXPECT_TRUE(cStandardDialogs::GetEditBox()->IsValueValid());
 }
@@ -525,7 +531,8 @@ TEST_F(StandardDialogsWithoutModelsTest, TheDialogsAreEmptyButStillAnswerTheirKe
     m_script->Step(Idle());
     EXPECT_EQ(m_script->Step(Keys({kDikEscape})), "no");
     // No edit box: no value, so Enter cannot accept; Escape cancels.
-    ASSERT_TRUE(ShowEditDialog(u"t", u"x", "an", Log().Note("accept"), Log().Note("cancel"), Log().Note("edit")));
+    ASSERT_TRUE(
+        ShowEditDialog(u"t", u"x", "an", Log().Note("accept"), Log().Note("cancel"), Log().Note("edit")));
     m_script->Step(Idle());
     EXPECT_EQ(m_script->Step(Keys({kDikEnter})), "");
     EXPECT_EQ(m_script->Step(Keys({kDikEscape})), "cancel");
