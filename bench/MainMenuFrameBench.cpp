@@ -17,13 +17,11 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/Singleton.h"
 #include "engine/graphics/Graphics.h"
-#include "engine/model/GSceneResource.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
-#include "engine/text/GraphicsResourceTypes.h"
 #include "game/main/Game.h"
-#include "game/main/GameMain.h"
 #include "platform/gpu/GlBackend.h"
+#include "tests/game/main/InProcessGame.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -74,17 +72,10 @@ public:
         graphics->SetLighting(false);
         graphics->SetAmbientColor(0.1f, 0.1f, 0.1f, 0.1f);
         graphics->SetDepthWriteByObject(true);
-        RegisterGraphicsResourceTypes();
-        RegisterGSceneResourceType();
-        cObjectManager* objects = GetObjectManager();
-        objects->SetLoadModelTextures(true);
-        objects->SetCulling(true);
-        MountDataSources();
-        m_game = std::make_unique<cGame>();
-        SetUpScreenCamera();
+        m_game = StartInProcessGame();
         cGame::StartHandler handler;
         m_game->RunCommandLine({"-form", "mainmenu", "-play", "appear"}, handler);
-        return objects->GetCamera()->GetNode().FindChild("mainmenu") != nullptr;
+        return GetObjectManager()->GetCamera()->GetNode().FindChild("mainmenu") != nullptr;
     }
 
     ~cMenuGame() {

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -71,6 +72,25 @@ bool IsProgramOnPath(const std::string& program) {
         start = end + 1;
     }
     return false;
+}
+
+bool SameInRegion(const sXPicture& a, const sXPicture& b, const sXRegion& region) {
+    if (a.width != b.width || a.height != b.height || region.left < 0 || region.top < 0 ||
+        a.width < region.left + region.width || a.height < region.top + region.height)
+        return false;
+    for (int y = region.top; y < region.top + region.height; ++y)
+        for (int x = region.left; x < region.left + region.width; ++x)
+            if (a.At(x, y) != b.At(x, y))
+                return false;
+    return true;
+}
+
+double LitShare(const sXPicture& picture) {
+    size_t lit = 0;
+    for (uint32_t rgb : picture.pixels)
+        if ((rgb >> 16 & 0xFF) > 8 || (rgb >> 8 & 0xFF) > 8 || (rgb & 0xFF) > 8)
+            ++lit;
+    return picture.pixels.empty() ? 0.0 : double(lit) / double(picture.pixels.size());
 }
 
 bool ParseXwd(const std::vector<uint8_t>& bytes, sXPicture& out, std::string& error) {
@@ -235,4 +255,18 @@ bool cXvfbDisplay::Grab(const std::string& windowId, sXPicture& out) {
     }
     const std::vector<uint8_t> bytes(grabbed.output.begin(), grabbed.output.end());
     return ParseXwd(bytes, out, m_error);
+}
+
+bool cXvfbDisplay::GrabWhenStill(const std::string& windowId, const sXRegion& region, sXPicture& out,
+                                 int timeLimitSeconds) {
+    sXPicture previous;
+    out = sXPicture();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
+    do {
+        std::swap(previous, out);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!Grab(windowId, out))
+            return false;
+    } while (!SameInRegion(previous, out, region) && std::chrono::steady_clock::now() < end);
+    return true;
 }

@@ -20,6 +20,22 @@ struct sXPicture {
     uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
+// A part of a picture in pixels, top left origin.
+struct sXRegion {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Whether the pictures are of one size and alike inside the region; false
+// too when the region reaches outside them.
+bool SameInRegion(const sXPicture& a, const sXPicture& b, const sXRegion& region);
+
+// Share of the picture's pixels that are not black (some channel above 8,
+// so a dark grey counts as black); 0 for an empty picture.
+double LitShare(const sXPicture& picture);
+
 // Reads xwd's output (ZPixmap, 32 bits a pixel, true colour). False with a
 // message for anything else or a short file.
 bool ParseXwd(const std::vector<uint8_t>& bytes, sXPicture& out, std::string& error);
@@ -57,6 +73,12 @@ public:
     bool MoveMouse(int x, int y);
     // The window's picture ("" for the whole screen).
     bool Grab(const std::string& windowId, sXPicture& out);
+    // Reads the window's picture every 300 ms until the region is the same
+    // in two reads in a row, so that a screen that fades or slides in has
+    // settled; after the time limit `out` is the last read, still or not.
+    // False when a read fails.
+    bool GrabWhenStill(const std::string& windowId, const sXRegion& region, sXPicture& out,
+                       int timeLimitSeconds = 20);
 
 private:
     std::vector<std::string> Environment() const;

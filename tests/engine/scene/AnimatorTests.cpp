@@ -1,5 +1,6 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/KeyframePlayer.h"
+#include "tests/engine/scene/FormTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -60,64 +61,6 @@ public:
     }
     FakeVisual visual;
 };
-
-class FakePlayer : public cKeyframeClipPlayer {
-public:
-    std::map<std::string, float> lengths;
-    std::string current;
-    bool playing = false, forward = true;
-    float time = 0.0f;
-    int updates = 0;
-    std::string binding;
-
-    void AddClips(std::span<const cSceneClip>) override {}
-    void Play(const std::string& clip) override {
-        if (!lengths.count(clip))
-            return;
-        current = clip;
-        playing = true;
-        time = 0.0f;
-    }
-    void Stop() override { playing = false; }
-    void Resume() override { playing = !current.empty(); }
-    void SetTime(float seconds) override { time = seconds; }
-    void Update(float dt) override {
-        ++updates;
-        time += dt;
-    }
-    void SetLoopOf(const std::string&, bool) override {}
-    void SetLengthOf(const std::string& clip, float seconds) override {
-        if (lengths.count(clip))
-            lengths[clip] = seconds;
-    }
-    float GetLengthOf(const std::string& clip) const override {
-        auto found = lengths.find(clip);
-        return found == lengths.end() ? 0.0f : found->second;
-    }
-    float GetTimeOf(const std::string& clip) const override { return clip == current ? time : 0.0f; }
-    void SetForward(bool f) override { forward = f; }
-    void CaptureBase(const cMatrix&) override {}
-    bool IsPlaying() const override { return playing; }
-    const std::string& GetCurrentName() const override { return current; }
-    bool IsCurrentLooped() const override { return false; }
-    float GetCurrentLength() const override { return GetLengthOf(current); }
-    float GetCurrentElapsed() const override { return time; }
-};
-
-struct PlayerFactoryScope {
-    PlayerFactoryScope() {
-        cKeyframeAnimator::SetPlayerFactory([](cObjectTransform&, const std::string& binding) {
-            auto player = std::make_unique<FakePlayer>();
-            player->binding = binding;
-            return std::unique_ptr<cKeyframeClipPlayer>(std::move(player));
-        });
-    }
-    ~PlayerFactoryScope() { cKeyframeAnimator::SetPlayerFactory(nullptr); }
-};
-
-FakePlayer* PlayerOf(cGameObject* o) {
-    return static_cast<FakePlayer*>(o->GetKeyframeAnimator().GetPlayer());
-}
 
 }  // namespace
 
@@ -194,16 +137,16 @@ TEST(VisualAnimator, ZeroLengthAndZeroSpeedNeverDivideByZero) {
 }
 
 TEST(KeyframeAnimator, BindMakesANewPlayerEachTime) {
-    PlayerFactoryScope factory;
+    sTimedPlayerScope players;
     cGameObject object("o", nullptr);
     object.GetKeyframeAnimator().Bind("scene.door");
-    FakePlayer* first = PlayerOf(&object);
+    cTimedClipPlayer* first = TimedPlayerOf(&object);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->binding, "scene.door");
     first->lengths["open"] = 1.0f;
     object.GetKeyframeAnimator().Bind("scene.door");
-    EXPECT_NE(PlayerOf(&object), nullptr);
-    EXPECT_EQ(PlayerOf(&object)->GetLengthOf("open"), 0.0f);  // old clips are gone
+    EXPECT_NE(TimedPlayerOf(&object), nullptr);
+    EXPECT_EQ(TimedPlayerOf(&object)->GetLengthOf("open"), 0.0f);  // old clips are gone
 }
 
 TEST(KeyframeAnimator, BindWithoutAFactoryMakesAKeyframePlayer) {
@@ -217,22 +160,22 @@ TEST(KeyframeAnimator, BindWithoutAFactoryMakesAKeyframePlayer) {
 }
 
 TEST(KeyframeAnimator, ObjectUpdateRunsAPlayingPlayerOnly) {
-    PlayerFactoryScope factory;
+    sTimedPlayerScope players;
     cGameObject object("o", nullptr);
     object.GetKeyframeAnimator().Bind("s.o");
-    PlayerOf(&object)->lengths["open"] = 1.0f;
+    TimedPlayerOf(&object)->lengths["open"] = 1.0f;
     object.Update(0.1f);
-    EXPECT_EQ(PlayerOf(&object)->updates, 0);
+    EXPECT_EQ(TimedPlayerOf(&object)->updates, 0);
     object.GetKeyframeAnimator().Play("open");
     object.Update(0.1f);
-    EXPECT_EQ(PlayerOf(&object)->updates, 1);
+    EXPECT_EQ(TimedPlayerOf(&object)->updates, 1);
 }
 
 TEST(KeyframeAnimator, ZeroDurationNeverDividesByZero) {
-    PlayerFactoryScope factory;
+    sTimedPlayerScope players;
     cGameObject root("root", nullptr);
     root.GetKeyframeAnimator().Bind("s.root");
-    PlayerOf(&root)->lengths["open"] = 2.0f;
+    TimedPlayerOf(&root)->lengths["open"] = 2.0f;
     cKeyframeAnimator& animator = root.GetKeyframeAnimator();
     animator.Play("open");
     animator.SetTime("open", 1.0f);
@@ -241,28 +184,28 @@ TEST(KeyframeAnimator, ZeroDurationNeverDividesByZero) {
     animator.SetDuration("open", 0.0f);
     EXPECT_EQ(animator.GetProgress("open"), 0.0f);
     animator.SetProgress("open", 0.5f);
-    EXPECT_EQ(PlayerOf(&root)->time, 0.0f);
+    EXPECT_EQ(TimedPlayerOf(&root)->time, 0.0f);
 
     animator.SetDuration("open", -1.0f);  // refused
     EXPECT_EQ(animator.GetLength("open"), 0.0f);
 }
 
 TEST(KeyframeAnimator, ShowAnimationAtUsesTheLongestLength) {
-    PlayerFactoryScope factory;
+    sTimedPlayerScope players;
     VisualObject root("root", nullptr);
     auto* child = new VisualObject("child", &root);
     root.GetKeyframeAnimator().Bind("s.root");
     child->GetKeyframeAnimator().Bind("s.child");
-    PlayerOf(&root)->lengths["pose"] = 2.0f;
-    PlayerOf(child)->lengths["pose"] = 4.0f;
+    TimedPlayerOf(&root)->lengths["pose"] = 2.0f;
+    TimedPlayerOf(child)->lengths["pose"] = 4.0f;
     root.visual.cycles["pose"] = 10.0f;
 
     ShowAnimationAt(&root, "pose", 0.5f);
-    EXPECT_FLOAT_EQ(PlayerOf(&root)->time, 2.0f);
-    EXPECT_FLOAT_EQ(PlayerOf(child)->time, 2.0f);
+    EXPECT_FLOAT_EQ(TimedPlayerOf(&root)->time, 2.0f);
+    EXPECT_FLOAT_EQ(TimedPlayerOf(child)->time, 2.0f);
     EXPECT_FLOAT_EQ(root.visual.time, 5.0f);
-    EXPECT_FALSE(PlayerOf(&root)->playing);
-    EXPECT_FALSE(PlayerOf(child)->playing);
+    EXPECT_FALSE(TimedPlayerOf(&root)->playing);
+    EXPECT_FALSE(TimedPlayerOf(child)->playing);
     EXPECT_FALSE(root.visual.playing);
     ShowAnimationAt(nullptr, "pose", 0.5f);  // ignored
 }

@@ -9,6 +9,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/RenderList.h"
 #include "tests/engine/graphics/RecordingDeviceTest.h"
+#include "tests/engine/scene/BoxHitShape.h"
 
 #include <gtest/gtest.h>
 
@@ -138,21 +139,6 @@ TEST_F(CameraTest, ManagerCameraIsRegisteredAndCamerasComeInCreatorOrder) {
     EXPECT_STREQ(made->GetTypeName(), "camera_ex");
     delete made;
 }
-
-// A box-shaped picking shape; the model reference tests the box itself.
-class cBoxShape : public cCustomHitShape {
-public:
-    explicit cBoxShape(const cBox& box) : m_box(box) {}
-    cBox GetBoundingBox() override { return m_box; }
-    bool HitTest(const sRay&) override { return true; }
-    bool RayTest(const sRay& ray, cVector3& hit) override {
-        hit = ray.origin;
-        return true;
-    }
-
-private:
-    cBox m_box;
-};
 
 TEST_F(CameraTest, PickRayOfTheManagerCameraFindsTheObjectUnderTheMouse) {
     cCameraObject* camera = manager->GetCameraObject();

@@ -10,14 +10,6 @@
 
 namespace {
 
-sInputFrame Mouse(int x, int y, bool left = false) {
-    sInputFrame frame;
-    frame.x = x;
-    frame.y = y;
-    frame.left = left;
-    return frame;
-}
-
 // "u,v" of the look.
 std::string LookText(const cCheckControl& control) {
     const sCheckLook& look = control.GetLook();

@@ -14,6 +14,7 @@
 #include "engine/scene/SceneResource.h"
 #include "platform/gpu/BgraImage.h"
 #include "tests/engine/graphics/RecordingDeviceTest.h"
+#include "tests/engine/scene/BoxHitShape.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -31,21 +32,6 @@ const char* const kCursorsModel =
     "  <object name=\"arrow\"/>\n"
     "  <object name=\"hand\"/>\n"
     "</scene>\n";
-
-// A box the model reference tests as the object's collision model.
-class cBoxShape : public cCustomHitShape {
-public:
-    explicit cBoxShape(const cBox& box) : m_box(box) {}
-    cBox GetBoundingBox() override { return m_box; }
-    bool HitTest(const sRay&) override { return true; }
-    bool RayTest(const sRay& ray, cVector3& hit) override {
-        hit = ray.origin;
-        return true;
-    }
-
-private:
-    cBox m_box;
-};
 
 std::vector<eWindowCursor>& WindowLog() {
     static std::vector<eWindowCursor> log;

@@ -1,8 +1,8 @@
 #pragma once
-// Shared by the form and loader tests: keyframe players that run their clips
-// for a set length on the frame time and then stop, as real one-shot clips
-// do, so a form's states can be stepped through frame by frame; and an event
-// log that handlers write to.
+// Shared by the form, loader and animator tests: keyframe players that run
+// their clips for a set length on the frame time and then stop, as real
+// one-shot clips do, so a form's states can be stepped through frame by
+// frame; and an event log that handlers write to.
 
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
@@ -22,6 +22,9 @@ public:
     std::string current;
     bool playing = false;
     float time = 0.0f;
+    // How often the animator ran the player, and the binding it was made for.
+    int updates = 0;
+    std::string binding;
 
     void AddClips(std::span<const cSceneClip>) override {}
     void Play(const std::string& clip) override {
@@ -35,6 +38,7 @@ public:
     void Resume() override { playing = !current.empty(); }
     void SetTime(float seconds) override { time = seconds; }
     void Update(float dt) override {
+        ++updates;
         time += dt;
         if (time >= lengths[current] && !loops[current])
             playing = false;
@@ -61,17 +65,24 @@ public:
 // Installs the timed players for the scope of a test.
 struct sTimedPlayerScope {
     sTimedPlayerScope() {
-        cKeyframeAnimator::SetPlayerFactory([](cObjectTransform&, const std::string&) {
-            return std::unique_ptr<cKeyframeClipPlayer>(new cTimedClipPlayer());
+        cKeyframeAnimator::SetPlayerFactory([](cObjectTransform&, const std::string& binding) {
+            auto player = std::make_unique<cTimedClipPlayer>();
+            player->binding = binding;
+            return std::unique_ptr<cKeyframeClipPlayer>(std::move(player));
         });
     }
     ~sTimedPlayerScope() { cKeyframeAnimator::SetPlayerFactory(nullptr); }
 };
 
+// The object's player, made by the factory sTimedPlayerScope installs.
+inline cTimedClipPlayer* TimedPlayerOf(cGameObject* object) {
+    return static_cast<cTimedClipPlayer*>(object->GetKeyframeAnimator().GetPlayer());
+}
+
 // Gives the object a timed player with these clips (name, length).
 inline cTimedClipPlayer* GiveClips(cGameObject* object, std::map<std::string, float> lengths) {
     object->GetKeyframeAnimator().Bind("fixture." + object->GetName());
-    auto* player = static_cast<cTimedClipPlayer*>(object->GetKeyframeAnimator().GetPlayer());
+    cTimedClipPlayer* player = TimedPlayerOf(object);
     player->lengths = std::move(lengths);
     return player;
 }

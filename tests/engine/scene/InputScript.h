@@ -50,6 +50,15 @@ struct sInputFrame {
     float dt = 0.0f;
 };
 
+// The pointer at a screen pixel, the left button held or not, nothing else.
+inline sInputFrame Mouse(int x, int y, bool left = false) {
+    sInputFrame frame;
+    frame.x = x;
+    frame.y = y;
+    frame.left = left;
+    return frame;
+}
+
 // One row of a script table: the snapshot and the log the frame must give.
 struct sScriptRow {
     sInputFrame input;

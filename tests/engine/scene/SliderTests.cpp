@@ -12,15 +12,6 @@
 
 namespace {
 
-// The pointer at a screen pixel, the left button held or not.
-sInputFrame Mouse(int x, int y, bool left = false) {
-    sInputFrame frame;
-    frame.x = x;
-    frame.y = y;
-    frame.left = left;
-    return frame;
-}
-
 // The track spans x 100..300, y 0..20 in the slider's space; the button is
 // 20 x 20 around its origin and the model puts it at (110, 10), the start of
 // its travel. So the button's centre may go from x 110 to x 300 (190 units:

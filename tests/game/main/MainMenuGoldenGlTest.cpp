@@ -14,28 +14,22 @@
 // comparing. On a mismatch the picture drawn is written to the build
 // folder's golden_actual/ and named in the failure.
 
-#include "engine/core/FileSystem.h"
 #include "engine/core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/ImageFile.h"
-#include "engine/model/GSceneResource.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
-#include "engine/text/GraphicsResourceTypes.h"
 #include "game/main/Game.h"
-#include "game/main/GameMain.h"
 #include "platform/gpu/GpuDevice.h"
 #include "tests/engine/graphics/GlGraphicsTest.h"
+#include "tests/game/main/InProcessGame.h"
+#include "tests/game/main/PngFile.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#define STBI_WRITE_NO_STDIO
-#include <stb/stb_image_write.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -105,11 +99,6 @@ sPicture Downscale(const sPicture& in, int box) {
     return out;
 }
 
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-}
-
 // Opaque RGB PNG: the alpha the back buffer keeps is not part of the picture.
 bool WritePng(const std::string& path, const sPicture& picture) {
     std::vector<uint8_t> rgb;
@@ -119,14 +108,7 @@ bool WritePng(const std::string& path, const sPicture& picture) {
         rgb.push_back(picture.bgra[i + 1]);
         rgb.push_back(picture.bgra[i]);
     }
-    std::vector<uint8_t> png;
-    if (!stbi_write_png_to_func(AppendBytes, &png, picture.width, picture.height, 3, rgb.data(),
-                                picture.width * 3))
-        return false;
-    CreateFolderTree(std::filesystem::path(path).parent_path().string());
-    return WriteFileSafely(path, [&png](cStream& out) {
-        return out.Write(png.data(), static_cast<uint32_t>(png.size())) == png.size();
-    });
+    return WriteRgbPng(path, picture.width, picture.height, rgb);
 }
 
 bool ReadPng(const std::string& path, sPicture& picture) {
@@ -177,15 +159,7 @@ protected:
         setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("XDG_DATA_HOME", m_userData.Path().c_str(), 1);
         ASSERT_TRUE(StartGlGraphics("main_menu_golden_test", kScreenWidth, kScreenHeight));
-        // What the game's start-up does before it shows a form.
-        RegisterGraphicsResourceTypes();
-        RegisterGSceneResourceType();
-        cObjectManager* objects = GetObjectManager();
-        objects->SetLoadModelTextures(true);
-        objects->SetCulling(true);
-        MountDataSources();
-        m_game = std::make_unique<cGame>();
-        SetUpScreenCamera();
+        m_game = StartInProcessGame();
     }
     void TearDown() override {
         m_game.reset();

@@ -44,14 +44,14 @@ struct sTextArea {
 // The overlay's column: the left quarter of the screen, where nothing of
 // the first screen moves once its panel has come in (the lamp and its beam
 // stay right of it).
-int OverlayColumnWidth(const sXPicture& picture) {
-    return picture.width / 4;
-}
+constexpr sXRegion kOverlayColumn = {0, 0, kScreenWidth / 4, kScreenHeight};
 
 sTextArea FindNewText(const sXPicture& before, const sXPicture& after) {
     sTextArea area;
-    for (int y = 0; y < after.height; ++y)
-        for (int x = 0; x < OverlayColumnWidth(after); ++x)
+    if (before.width != after.width || before.height != after.height)
+        return area;
+    for (int y = 0; y < std::min(after.height, kOverlayColumn.height); ++y)
+        for (int x = 0; x < std::min(after.width, kOverlayColumn.width); ++x)
             if (IsLight(after.At(x, y)) && !IsLight(before.At(x, y))) {
                 if (area.count++ == 0)
                     area.top = y;
@@ -59,25 +59,6 @@ sTextArea FindNewText(const sXPicture& before, const sXPicture& after) {
                 area.left = area.left < 0 ? x : std::min(area.left, x);
             }
     return area;
-}
-
-bool SameOverlayColumn(const sXPicture& a, const sXPicture& b) {
-    if (a.width != b.width || a.height != b.height)
-        return false;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < OverlayColumnWidth(a); ++x)
-            if (a.At(x, y) != b.At(x, y))
-                return false;
-    return true;
-}
-
-// Share of the picture's pixels that are not black.
-double LitShare(const sXPicture& picture) {
-    size_t lit = 0;
-    for (uint32_t rgb : picture.pixels)
-        if ((rgb >> 16 & 0xFF) > 8 || (rgb >> 8 & 0xFF) > 8 || (rgb & 0xFF) > 8)
-            ++lit;
-    return picture.pixels.empty() ? 0.0 : double(lit) / double(picture.pixels.size());
 }
 
 struct sScreenCase {
@@ -117,13 +98,8 @@ TEST(RealDisplayTest, FullScreenGameShowsItsScreenAndTheStatisticsOverlayOnF1) {
         ASSERT_FALSE(window.empty()) << "no window of the game on " << display.GetName();
         // The first screen's panel slides in over its first second (longer
         // on a loaded machine): read until the overlay's column stands still.
-        sXPicture before, previous;
-        const auto still = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        do {
-            previous = before;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            ASSERT_TRUE(display.Grab(window, before)) << display.GetError();
-        } while (!SameOverlayColumn(previous, before) && std::chrono::steady_clock::now() < still);
+        sXPicture before;
+        ASSERT_TRUE(display.GrabWhenStill(window, kOverlayColumn, before)) << display.GetError();
         // Nobody but the game makes the window cover the screen here.
         EXPECT_EQ(before.width, kScreenWidth);
         EXPECT_EQ(before.height, kScreenHeight);

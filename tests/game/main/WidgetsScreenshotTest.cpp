@@ -3,20 +3,15 @@
 // its mouse-over look, and the window's picture is written to the build
 // folder's screenshots/widgets.png (docs/widgets.png is a copy of it).
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/Stream.h"
 #include "tests/game/main/GameProcess.h"
+#include "tests/game/main/PngFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XDisplay.h"
 
 #include <gtest/gtest.h>
 
-#define STBI_WRITE_NO_STDIO
-#include <stb/stb_image_write.h>
-
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <thread>
 
 namespace {
@@ -27,56 +22,21 @@ const std::string kBinDir = GAME_BIN_DIR;
 constexpr int kScreenWidth = 1024;
 constexpr int kScreenHeight = 768;
 
-// Window pixels, top left origin.
-struct sRegion {
-    int left, top, width, height;
-};
-// The row of buttons, where nothing moves once the screen has faded in (the
-// caret, the scrolling log and the focus tiles lie below it).
-constexpr sRegion kButtonRow = {60, 140, 904, 100};
+// Window pixels, top left origin. The row of buttons, where nothing moves
+// once the screen has faded in (the caret, the scrolling log and the focus
+// tiles lie below it).
+constexpr sXRegion kButtonRow = {60, 140, 904, 100};
 // The left part of the picture button, clear of the pointer put on its middle.
-constexpr sRegion kButtonLeft = {92, 160, 36, 36};
+constexpr sXRegion kButtonLeft = {92, 160, 36, 36};
 constexpr int kButtonX = 186;
 constexpr int kButtonY = 178;
-
-bool SameRegion(const sXPicture& a, const sXPicture& b, const sRegion& r) {
-    if (a.width != b.width || a.height != b.height || a.width < r.left + r.width ||
-        a.height < r.top + r.height)
-        return false;
-    for (int y = r.top; y < r.top + r.height; ++y)
-        for (int x = r.left; x < r.left + r.width; ++x)
-            if (a.At(x, y) != b.At(x, y))
-                return false;
-    return true;
-}
-
-// Share of the picture's pixels that are not black.
-double LitShare(const sXPicture& picture) {
-    size_t lit = 0;
-    for (uint32_t rgb : picture.pixels)
-        if ((rgb >> 16 & 0xFF) > 8 || (rgb >> 8 & 0xFF) > 8 || (rgb & 0xFF) > 8)
-            ++lit;
-    return picture.pixels.empty() ? 0.0 : double(lit) / double(picture.pixels.size());
-}
-
-void AppendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<uint8_t>*>(context);
-    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-}
 
 bool WritePng(const std::string& path, const sXPicture& picture) {
     std::vector<uint8_t> rgb;
     rgb.reserve(picture.pixels.size() * 3);
     for (uint32_t pixel : picture.pixels)
         rgb.insert(rgb.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
-    std::vector<uint8_t> png;
-    if (!stbi_write_png_to_func(AppendBytes, &png, picture.width, picture.height, 3, rgb.data(),
-                                picture.width * 3))
-        return false;
-    CreateFolderTree(std::filesystem::path(path).parent_path().string());
-    return WriteFileSafely(path, [&png](cStream& out) {
-        return out.Write(png.data(), static_cast<uint32_t>(png.size())) == png.size();
-    });
+    return WriteRgbPng(path, picture.width, picture.height, rgb);
 }
 
 }  // namespace
@@ -98,13 +58,8 @@ TEST(WidgetsScreenshotTest, TheWidgetsScreenShowsAHoveredButtonAndIsWrittenAsPng
     ASSERT_FALSE(window.empty()) << "no window of the game on " << display.GetName();
 
     // The screen fades in: read until the buttons stand still.
-    sXPicture before, previous;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    do {
-        previous = before;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ASSERT_TRUE(display.Grab(window, before)) << display.GetError();
-    } while (!SameRegion(previous, before, kButtonRow) && std::chrono::steady_clock::now() < end);
+    sXPicture before;
+    ASSERT_TRUE(display.GrabWhenStill(window, kButtonRow, before)) << display.GetError();
     ASSERT_EQ(before.width, kScreenWidth);
     ASSERT_EQ(before.height, kScreenHeight);
     EXPECT_GE(LitShare(before), 0.95) << "the screen is (mostly) black";
@@ -112,12 +67,12 @@ TEST(WidgetsScreenshotTest, TheWidgetsScreenShowsAHoveredButtonAndIsWrittenAsPng
     // Under the mouse the button lights up.
     ASSERT_TRUE(display.MoveMouse(kButtonX, kButtonY));
     sXPicture after;
-    end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     do {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         ASSERT_TRUE(display.Grab(window, after)) << display.GetError();
-    } while (SameRegion(before, after, kButtonLeft) && std::chrono::steady_clock::now() < end);
-    EXPECT_FALSE(SameRegion(before, after, kButtonLeft)) << "the picture button shows no mouse-over look";
+    } while (SameInRegion(before, after, kButtonLeft) && std::chrono::steady_clock::now() < end);
+    EXPECT_FALSE(SameInRegion(before, after, kButtonLeft)) << "the picture button shows no mouse-over look";
     EXPECT_GE(LitShare(after), 0.95);
 
     const std::string png = std::string(GAME_SCREENSHOT_DIR) + "/widgets.png";

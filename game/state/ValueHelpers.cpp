@@ -1,0 +1,18 @@
+#include "game/state/ValueHelpers.h"
+
+#include "engine/core/NumberText.h"
+#include "engine/core/Random.h"
+
+float RandomFloat(float low, float high) {
+    if (!(low < high))
+        return low;
+    return low + RandomUnit() * (high - low);
+}
+
+float StringToFloat(std::string_view text) {
+    return ReadLeadingFloat(text);
+}
+
+const char* BoolToString(bool flag) {
+    return flag ? "true" : "false";
+}

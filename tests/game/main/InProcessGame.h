@@ -1,0 +1,30 @@
+#pragma once
+// The part of the game's start-up that comes before a form is shown, for
+// the tests and benchmarks that run cGame in their own process on a graphics
+// service they made themselves: the resource types, the object manager's
+// settings, the content sources of the current folder (the game's bin/) and
+// the screen camera. GameMain does the same among its other services, so a
+// step added there belongs here too.
+//
+// Header only, so a benchmark can use it without the test support library.
+// Main thread; the caller destroys the game before the singletons.
+
+#include "engine/model/GSceneResource.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/text/GraphicsResourceTypes.h"
+#include "game/main/Game.h"
+#include "game/main/GameMain.h"
+
+#include <memory>
+
+inline std::unique_ptr<cGame> StartInProcessGame() {
+    RegisterGraphicsResourceTypes();
+    RegisterGSceneResourceType();
+    cObjectManager* objects = GetObjectManager();
+    objects->SetLoadModelTextures(true);
+    objects->SetCulling(true);
+    MountDataSources();
+    auto game = std::make_unique<cGame>();
+    SetUpScreenCamera();
+    return game;
+}

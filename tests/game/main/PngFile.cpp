@@ -1,0 +1,35 @@
+#include "tests/game/main/PngFile.h"
+
+#include "engine/core/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Stream.h"
+
+#define STBI_WRITE_NO_STDIO
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
+
+namespace {
+
+void AppendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<uint8_t>*>(context);
+    out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+}
+
+}  // namespace
+
+bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
+    if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height) * 3) {
+        LOG_ERROR("%s: %zu bytes are no %d x %d RGB picture", path.c_str(), rgb.size(), width, height);
+        return false;
+    }
+    std::vector<uint8_t> png;
+    if (!stbi_write_png_to_func(AppendBytes, &png, width, height, 3, rgb.data(), width * 3)) {
+        LOG_ERROR("%s: the picture could not be encoded as PNG", path.c_str());
+        return false;
+    }
+    CreateFolderTree(std::filesystem::path(path).parent_path().string());
+    return WriteFileSafely(path, [&png](cStream& out) {
+        return out.Write(png.data(), static_cast<uint32_t>(png.size())) == png.size();
+    });
+}

@@ -1,0 +1,13 @@
+#pragma once
+// PNG files the game tests write for a person to look at: golden pictures,
+// what a failed comparison drew, screenshots of the game's window. Opaque
+// RGB (an alpha channel is no part of what the screen shows); the file is
+// written safely, its missing folders made. Any thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// rgb: width x height pixels of three bytes (red, green, blue), rows top
+// first. False when the picture cannot be encoded or the file not written.
+bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);

@@ -1,0 +1,25 @@
+# Runs save_dump and checks its exit code and output.
+#   cmake -DTOOL=... -DINPUT=... [-DOFFSET=N] -DEXPECTED_CODE=N
+#         (-DEXPECTED_FILE=text file | -DEXPECTED_PREFIX=text) -P CheckSaveDump.cmake
+set(arguments --input ${INPUT})
+if(DEFINED OFFSET)
+    list(APPEND arguments --offset ${OFFSET})
+endif()
+execute_process(COMMAND ${TOOL} ${arguments} RESULT_VARIABLE code OUTPUT_VARIABLE output)
+if(NOT code EQUAL EXPECTED_CODE)
+    message(FATAL_ERROR "save_dump exited with ${code}, expected ${EXPECTED_CODE}:\n${output}")
+endif()
+if(DEFINED EXPECTED_FILE)
+    file(READ ${EXPECTED_FILE} expected)
+    if(NOT output STREQUAL expected)
+        file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/save_dump_actual.txt "${output}")
+        message(FATAL_ERROR "save_dump output differs from ${EXPECTED_FILE}; "
+                            "see ${CMAKE_CURRENT_BINARY_DIR}/save_dump_actual.txt")
+    endif()
+endif()
+if(DEFINED EXPECTED_PREFIX)
+    string(FIND "${output}" "${EXPECTED_PREFIX}" at)
+    if(NOT at EQUAL 0)
+        message(FATAL_ERROR "save_dump output does not start with \"${EXPECTED_PREFIX}\":\n${output}")
+    endif()
+endif()
