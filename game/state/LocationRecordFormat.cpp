@@ -37,6 +37,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -148,62 +149,59 @@ bool ReadNode(cBinaryReader& in, cAnimationStateNode& node, int depth) {
     return true;
 }
 
-bool ReadCommands(cBinaryReader& in, std::vector<cRecordCommand>& commands) {
-    commands.clear();
+// A u32 count of entries of at least minEntrySize bytes, then the entries;
+// readEntry reads one in place and returns false on bad data, which fails
+// the reader with entryWhat unless a more precise error came first.
+template <class tEntry, class tReadEntry>
+bool ReadList(cBinaryReader& in, std::vector<tEntry>& list, size_t minEntrySize, const char* countWhat,
+              const char* entryWhat, tReadEntry&& readEntry) {
+    list.clear();
     uint32_t count = 0;
-    if (!ReadCount(in, count, kCommandMinSize, "command count"))
+    if (!ReadCount(in, count, minEntrySize, countWhat))
         return false;
-    commands.resize(count);
-    for (cRecordCommand& command : commands) {
-        int32_t code = 0;
-        if (!in.ReadString(command.m_object) || !ReadStringList(in, command.m_arguments, "command arguments"))
-            return in.Fail("command");
-        if (command.m_arguments.size() > kMaxArguments)
-            return in.Fail("command argument count");
-        if (!in.ReadI32(code) || code < 0 || code >= kRecordCodeCount)
-            return in.Fail("command code");
-        command.m_code = static_cast<eRecordCode>(code);
-        if (!ReadTime(in, command.m_time, "command time"))
-            return false;
-    }
+    list.resize(count);
+    for (tEntry& entry : list)
+        if (!readEntry(entry))
+            return in.Fail(entryWhat);
     return true;
+}
+
+bool ReadCommand(cBinaryReader& in, cRecordCommand& command) {
+    int32_t code = 0;
+    if (!in.ReadString(command.m_object) || !ReadStringList(in, command.m_arguments, "command arguments"))
+        return in.Fail("command");
+    if (command.m_arguments.size() > kMaxArguments)
+        return in.Fail("command argument count");
+    if (!in.ReadI32(code) || code < 0 || code >= kRecordCodeCount)
+        return in.Fail("command code");
+    command.m_code = static_cast<eRecordCode>(code);
+    return ReadTime(in, command.m_time, "command time");
+}
+
+bool ReadCommands(cBinaryReader& in, std::vector<cRecordCommand>& commands) {
+    return ReadList(in, commands, kCommandMinSize, "command count", "command",
+                    [&](cRecordCommand& command) { return ReadCommand(in, command); });
 }
 
 bool ReadEmitters(cBinaryReader& in, std::vector<sEmitterState>& emitters) {
-    emitters.clear();
-    uint32_t count = 0;
-    if (!ReadCount(in, count, kPairMinSize, "emitter count"))
-        return false;
-    emitters.resize(count);
-    for (sEmitterState& emitter : emitters)
-        if (!in.ReadString(emitter.m_path) || !ReadBlob(in, emitter.m_state, "emitter state"))
-            return in.Fail("emitter state");
-    return true;
+    return ReadList(
+        in, emitters, kPairMinSize, "emitter count", "emitter state", [&](sEmitterState& emitter) {
+            return in.ReadString(emitter.m_path) && ReadBlob(in, emitter.m_state, "emitter state");
+        });
 }
 
 bool ReadSpirits(cBinaryReader& in, std::vector<sSpiritCount>& spirits) {
-    spirits.clear();
-    uint32_t count = 0;
-    if (!ReadCount(in, count, kPairMinSize, "spirit count"))
-        return false;
-    spirits.resize(count);
-    for (sSpiritCount& spirit : spirits)
-        if (!in.ReadString(spirit.m_name) || !in.ReadI32(spirit.m_count) || spirit.m_count < 0)
-            return in.Fail("spirit counter");
-    return true;
+    return ReadList(in, spirits, kPairMinSize, "spirit count", "spirit counter", [&](sSpiritCount& spirit) {
+        return in.ReadString(spirit.m_name) && in.ReadI32(spirit.m_count) && spirit.m_count >= 0;
+    });
 }
 
 bool ReadReserved(cBinaryReader& in, std::vector<sReservedEntry>& entries) {
-    entries.clear();
-    uint32_t count = 0;
-    if (!ReadCount(in, count, kReservedMinSize, "reserved entry count"))
-        return false;
-    entries.resize(count);
-    for (sReservedEntry& entry : entries)
-        if (!in.ReadString(entry.m_name) || !in.ReadFloat(entry.m_first) || !in.ReadU8(entry.m_flag) ||
-            !in.ReadFloat(entry.m_second))
-            return in.Fail("reserved entry");
-    return true;
+    return ReadList(in, entries, kReservedMinSize, "reserved entry count", "reserved entry",
+                    [&](sReservedEntry& entry) {
+                        return in.ReadString(entry.m_name) && in.ReadFloat(entry.m_first) &&
+                               in.ReadU8(entry.m_flag) && in.ReadFloat(entry.m_second);
+                    });
 }
 
 bool ReadFields(cBinaryReader& in, LocationFormProfile& record) {

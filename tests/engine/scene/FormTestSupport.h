@@ -1,13 +1,16 @@
 #pragma once
-// Shared by the form, loader and animator tests: keyframe players that run
-// their clips for a set length on the frame time and then stop, as real
-// one-shot clips do, so a form's states can be stepped through frame by
-// frame; and an event log that handlers write to.
+// Shared by the form, loader and animator tests and the game's state tests:
+// keyframe players that run their clips for a set length on the frame time
+// and then stop, as real one-shot clips do, so a form's states can be
+// stepped through frame by frame; a visual whose named animations have
+// fixed cycles; and an event log that handlers write to.
 
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneNode.h"
+#include "engine/scene/Visual.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -25,6 +28,9 @@ public:
     // How often the animator ran the player, and the binding it was made for.
     int updates = 0;
     std::string binding;
+    // A clip that ends stays at its last pose (its time stops at its
+    // length), as the engine's own player shows it.
+    bool holdsLastPose = false;
 
     void AddClips(std::span<const cSceneClip>) override {}
     void Play(const std::string& clip) override {
@@ -40,8 +46,12 @@ public:
     void Update(float dt) override {
         ++updates;
         time += dt;
-        if (time >= lengths[current] && !loops[current])
+        const float length = lengths[current];
+        if (time >= length && !loops[current]) {
+            if (holdsLastPose)
+                time = length;
             playing = false;
+        }
     }
     void SetLoopOf(const std::string& clip, bool loop) override { loops[clip] = loop; }
     void SetLengthOf(const std::string& clip, float seconds) override { lengths[clip] = seconds; }
@@ -62,16 +72,22 @@ public:
     float GetCurrentElapsed() const override { return time; }
 };
 
-// Installs the timed players for the scope of a test.
+// Installs the timed players for the scope of a test; setUp, when given,
+// prepares every new player (its clips, how it ends).
 struct sTimedPlayerScope {
-    sTimedPlayerScope() {
-        cKeyframeAnimator::SetPlayerFactory([](cObjectTransform&, const std::string& binding) {
+    sTimedPlayerScope() : sTimedPlayerScope(nullptr) {}
+    explicit sTimedPlayerScope(std::function<void(cTimedClipPlayer&)> setUp) {
+        cKeyframeAnimator::SetPlayerFactory([setUp](cObjectTransform&, const std::string& binding) {
             auto player = std::make_unique<cTimedClipPlayer>();
             player->binding = binding;
+            if (setUp)
+                setUp(*player);
             return std::unique_ptr<cKeyframeClipPlayer>(std::move(player));
         });
     }
     ~sTimedPlayerScope() { cKeyframeAnimator::SetPlayerFactory(nullptr); }
+    sTimedPlayerScope(const sTimedPlayerScope&) = delete;
+    sTimedPlayerScope& operator=(const sTimedPlayerScope&) = delete;
 };
 
 // The object's player, made by the factory sTimedPlayerScope installs.
@@ -86,6 +102,58 @@ inline cTimedClipPlayer* GiveClips(cGameObject* object, std::map<std::string, fl
     player->lengths = std::move(lengths);
     return player;
 }
+
+// Named animations of fixed cycles; the length of the current one is its
+// cycle times its speed, as a model's or an emitter's is. It records the
+// loop flag of the current animation and the last progress it was set to.
+// It draws nothing, so it serves as an object's visual or as its
+// animation side alone.
+class cCycleVisual : public cVisual {
+public:
+    std::map<std::string, float> cycles;
+    std::map<std::string, float> speeds;
+    std::string current;
+    bool playing = false, looped = false;
+    float time = 0.0f;
+    float progress = -1.0f;
+
+    void Play(const std::string& name) override {
+        if (!cycles.count(name))
+            return;
+        current = name;
+        playing = true;
+        time = 0.0f;
+    }
+    void Resume() override { playing = !current.empty(); }
+    void SetLoop(const std::string& name, bool loop) override {
+        if (name == current)
+            looped = loop;
+    }
+    void SetTime(float seconds) override { time = seconds; }
+    void SetProgress(float fraction) override {
+        progress = fraction;
+        time = GetLength() * fraction;
+    }
+    void Stop() override { playing = false; }
+    bool IsPlaying() const override { return playing; }
+    bool IsPlayingNamed(const std::string& name) const override { return playing && current == name; }
+    bool IsCurrent(const std::string& name) const override { return current == name; }
+    std::string GetCurrentName() const override { return current; }
+    bool IsLooped() const override { return looped; }
+    float GetLength() const override {
+        if (current.empty())
+            return 0.0f;
+        auto speed = speeds.find(current);
+        return cycles.at(current) * (speed == speeds.end() ? 1.0f : speed->second);
+    }
+    float GetTime() const override { return time; }
+    void SetSpeed(const std::string& name, float speed) override { speeds[name] = speed; }
+    void Render() override {}
+    void Update(float) override {}
+    void UpdateBounds() override {}
+    void SetModel(const std::string&) override {}
+    void SetTextureOffset(float, float) override {}
+};
 
 // What handlers report, in order; Take empties it.
 class cEventLog {

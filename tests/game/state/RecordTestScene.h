@@ -1,72 +1,26 @@
 #pragma once
-// A small scene for the location record tests: objects built by name, with a
-// keyframe player that counts time in plain steps (no scene resources), and
-// a snapshot of what the record's commands change on every object.
+// A small scene for the location record tests: objects built by name, with
+// the shared timed keyframe player counting time in plain steps (no scene
+// resources), and a snapshot of what the record's commands change on every
+// object.
 
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
+#include "tests/engine/scene/FormTestSupport.h"
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-// Plays any clip named in lengths; a clip that is not looped stops at its
-// end and stays there, as a real player shows its last pose.
-class cStepClipPlayer : public cKeyframeClipPlayer {
-public:
-    std::map<std::string, float> lengths{{"main", 4.0f}, {"open", 1.0f}, {"idle", 2.0f}};
-    std::map<std::string, bool> loops;
-    std::string current;
-    bool playing = false;
-    float time = 0.0f;
-
-    void AddClips(std::span<const cSceneClip>) override {}
-    void Play(const std::string& clip) override {
-        if (!lengths.count(clip))
-            return;
-        current = clip;
-        playing = true;
-        time = 0.0f;
-    }
-    void Stop() override { playing = false; }
-    void Resume() override { playing = !current.empty(); }
-    void SetTime(float seconds) override { time = seconds; }
-    void Update(float dt) override {
-        time += dt;
-        const float length = lengths[current];
-        if (time >= length && !loops[current]) {
-            time = length;
-            playing = false;
-        }
-    }
-    void SetLoopOf(const std::string& clip, bool loop) override { loops[clip] = loop; }
-    void SetLengthOf(const std::string& clip, float seconds) override { lengths[clip] = seconds; }
-    float GetLengthOf(const std::string& clip) const override {
-        auto found = lengths.find(clip);
-        return found == lengths.end() ? 0.0f : found->second;
-    }
-    float GetTimeOf(const std::string& clip) const override { return clip == current ? time : 0.0f; }
-    void SetForward(bool) override {}
-    void CaptureBase(const cMatrix&) override {}
-    bool IsPlaying() const override { return playing; }
-    const std::string& GetCurrentName() const override { return current; }
-    bool IsCurrentLooped() const override {
-        auto found = loops.find(current);
-        return found != loops.end() && found->second;
-    }
-    float GetCurrentLength() const override { return GetLengthOf(current); }
-    float GetCurrentElapsed() const override { return time; }
-};
-
-// Installs the step players for the scope of a test.
-struct sStepPlayerScope {
-    sStepPlayerScope() {
-        cKeyframeAnimator::SetPlayerFactory([](cObjectTransform&, const std::string&) {
-            return std::unique_ptr<cKeyframeClipPlayer>(std::make_unique<cStepClipPlayer>());
-        });
-    }
-    ~sStepPlayerScope() { cKeyframeAnimator::SetPlayerFactory(nullptr); }
+// Installs, for the scope of a test, timed players that know the scene's
+// clips; a clip that is not looped stops at its end and stays there, as a
+// real player shows its last pose.
+struct sStepPlayerScope : sTimedPlayerScope {
+    sStepPlayerScope()
+        : sTimedPlayerScope([](cTimedClipPlayer& player) {
+              player.lengths = {{"main", 4.0f}, {"open", 1.0f}, {"idle", 2.0f}};
+              player.holdsLastPose = true;
+          }) {}
 };
 
 class cTypedObject : public cGameObject {

@@ -34,7 +34,7 @@ public:
         GetTransform().SetLocalMatrix(m);
     }
     ~BoxObject() override { SetVisual(nullptr); }
-    FakeVisual visual;
+    cCycleVisual visual;
 };
 
 const cBox kUnitBox(cVector3(0, 0, 0), cVector3(1, 1, 1));
@@ -83,7 +83,7 @@ TEST(SceneTreeUtils, SetVisibleFlagWritesOnlyTheObjectsOwnFlag) {
 }
 
 TEST(SceneTreeUtils, SwitchObjectAnimationStartsAtTheMirroredProgress) {
-    FakePlayerScope players;
+    sTimedPlayerScope players;
     struct Case {
         const char* what;
         float fromKeyframe, fromVisual;  // progress of "open"; < 0: not playing

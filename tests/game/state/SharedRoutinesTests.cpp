@@ -41,7 +41,7 @@ TEST(ValueHelpers, StringToFloatReadsTheLeadingNumber) {
 }
 
 TEST(ObjectAnimation, ProgressIsTheFurtherOfTheTwoAnimators) {
-    FakePlayerScope players;
+    sTimedPlayerScope players;
     AnimatedObject object("o", nullptr);
     object.Player().lengths["swing"] = 10.0f;
     object.visual.cycles["swing"] = 2.0f;
@@ -55,7 +55,7 @@ TEST(ObjectAnimation, ProgressIsTheFurtherOfTheTwoAnimators) {
 }
 
 TEST(ObjectAnimation, OperationsReachBothAnimatorsOfTheSubtree) {
-    FakePlayerScope players;
+    sTimedPlayerScope players;
     AnimatedObject root("root", nullptr);
     auto* child = new AnimatedObject("child", &root);
     for (AnimatedObject* o : {&root, child}) {
