@@ -10,49 +10,8 @@
 namespace {
 
 // A visual with one current animation whose length is its cycle times its
-// speed, as an emitter's is.
-class FakeVisual : public cAnimatedVisual {
-public:
-    std::map<std::string, float> cycles;
-    std::map<std::string, float> speeds;
-    std::string current;
-    bool playing = false, looped = false;
-    float time = 0.0f;
-    float progress = -1.0f;
-
-    void Play(const std::string& name) override {
-        if (!cycles.count(name))
-            return;
-        current = name;
-        playing = true;
-        time = 0.0f;
-    }
-    void Resume() override { playing = !current.empty(); }
-    void SetLoop(const std::string& name, bool loop) override {
-        if (name == current)
-            looped = loop;
-    }
-    void SetDirection(bool) override {}
-    void SetTime(float seconds) override { time = seconds; }
-    void SetProgress(float fraction) override {
-        progress = fraction;
-        time = GetLength() * fraction;
-    }
-    void Stop() override { playing = false; }
-    bool IsPlaying() const override { return playing; }
-    bool IsPlayingNamed(const std::string& name) const override { return playing && current == name; }
-    bool IsCurrent(const std::string& name) const override { return current == name; }
-    std::string GetCurrentName() const override { return current; }
-    bool IsLooped() const override { return looped; }
-    float GetLength() const override {
-        if (current.empty())
-            return 0.0f;
-        auto s = speeds.find(current);
-        return cycles.at(current) * (s == speeds.end() ? 1.0f : s->second);
-    }
-    float GetTime() const override { return time; }
-    void SetSpeed(const std::string& name, float speed) override { speeds[name] = speed; }
-};
+// speed, as an emitter's is (here only the animation side of its object).
+using FakeVisual = cCycleVisual;
 
 class VisualObject : public cGameObject {
 public:
