@@ -31,32 +31,14 @@ bool cBox::Contains(const cVector3& p) const {
 }
 
 void cBox::GetCorner(cVector3& out, int index) const {
-    switch (index) {
-    case 0:
-        out = cVector3(m_min.x, m_min.y, m_min.z);
-        break;
-    case 1:
-        out = cVector3(m_min.x, m_min.y, m_max.z);
-        break;
-    case 2:
-        out = cVector3(m_max.x, m_min.y, m_min.z);
-        break;
-    case 3:
-        out = cVector3(m_min.x, m_max.y, m_min.z);
-        break;
-    case 4:
-        out = cVector3(m_max.x, m_max.y, m_min.z);
-        break;
-    case 5:
-        out = cVector3(m_max.x, m_min.y, m_max.z);
-        break;
-    case 6:
-        out = cVector3(m_min.x, m_max.y, m_max.z);
-        break;
-    default:
-        out = cVector3(m_max.x, m_max.y, m_max.z);
-        break;
-    }
+    // Per corner (see Box.h): whether x, y and z come from the maximum.
+    static constexpr bool kFromMax[8][3] = {
+        {false, false, false}, {false, false, true}, {true, false, false}, {false, true, false},
+        {true, true, false},   {true, false, true},  {false, true, true},  {true, true, true},
+    };
+    const bool* fromMax = kFromMax[index >= 0 && index < 8 ? index : 7];
+    out = cVector3(fromMax[0] ? m_max.x : m_min.x, fromMax[1] ? m_max.y : m_min.y,
+                   fromMax[2] ? m_max.z : m_min.z);
 }
 
 void cBox::Transform(cBox& out, const cMatrix& m) const {

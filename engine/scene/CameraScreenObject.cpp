@@ -11,9 +11,6 @@
 
 namespace {
 
-// Below this world alpha an object and its subtree are not drawn (as in the
-// collection walk of every object).
-constexpr float kInvisibleAlpha = 0.0001f;
 // The largest inset side worked out, in pixels: far beyond any target, and
 // small enough to stay an int whatever the projection gave.
 constexpr float kMaxInsetPixels = 65536.0f;
@@ -118,8 +115,7 @@ void cCameraScreenObject::CollectRenderables(RenderList& list, cViewTransform*& 
     const cColor& colour = GetTransform().GetWorldColor();
     if (colour.a <= kInvisibleAlpha && GetDebugMode() == 0)
         return;
-    const bool opaque = GetProperties().HasFlag(PF_OPAQUE) && colour.a == 1.0f;
-    list.push_back({this, camera, opaque ? kOpaqueRenderKey : 0u});
+    list.push_back({this, camera, GetRenderKey()});
 }
 
 void cCameraScreenObject::Render() {

@@ -1,9 +1,9 @@
 #include "engine/scene/DialogForm.h"
 
-#include "engine/app/Input.h"
 #include "engine/core/StringIdRegistry.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneResource.h"
+#include "engine/scene/WidgetInput.h"
 #include "platform/input/KeyCodes.h"
 
 cDialogForm::cDialogForm(const std::string& name, const std::string& modelName) : cModalForm(name, nullptr) {
@@ -46,11 +46,11 @@ void cDialogForm::Present() {
 }
 
 bool cDialogForm::EnterWentDown() {
-    return GetInput()->WentDown(kInputCodeEnter);
+    return WidgetInputWentDown(kInputCodeEnter);
 }
 
 bool cDialogForm::EscapeWentDown() {
-    return GetInput()->WentDown(InputCode(kInputKeyboard, kDikEscape));
+    return WidgetInputWentDown(InputCode(kInputKeyboard, kDikEscape));
 }
 
 std::u16string TrimDialogText(const std::u16string& text) {

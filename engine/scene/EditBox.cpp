@@ -5,6 +5,7 @@
 #include "engine/core/StringIdRegistry.h"
 #include "engine/core/TextConvert.h"
 #include "engine/resources/TextManager.h"
+#include "engine/scene/WidgetSound.h"
 #include "engine/text/FontResource.h"
 #include "engine/text/TextRenderer.h"
 
@@ -16,13 +17,11 @@ constexpr int kCodeBackspace = InputCode(kInputKeyboard, cEditBox::kKeyBackspace
 constexpr int kCodeV = InputCode(kInputKeyboard, cEditBox::kKeyV);
 
 int OnChangeId() {
-    const int id = StringId("on_change");
-    return id;
+    return StringId("on_change");
 }
 
 int OnEnterId() {
-    const int id = StringId("on_enter");
-    return id;
+    return StringId("on_enter");
 }
 
 int AlignmentX(int alignment) {
@@ -80,9 +79,7 @@ void cEditBox::GetSoundName(std::string& out) const {
 }
 
 void cEditBox::PlayInputSound() {
-    // Only a box with a sound asks for the sound service.
-    if (m_sound)
-        GetSoundPlayer()->PlaySound(m_sound, false, 0.0f, 1.0f);
+    PlayWidgetSound(m_sound);
 }
 
 // ---- display ------------------------------------------------------------------------

@@ -70,8 +70,9 @@ public:
     cAnimatedTextVisual& GetTextVisual() { return m_text; }
 
 protected:
-    // The box's sound, not looped, no fade, full volume. Virtual so that a
-    // test can hear it without a sound device.
+    // The box's sound, played as the other widgets' sounds are
+    // (WidgetSound.h). Virtual so that a test can hear it without a sound
+    // device.
     virtual void PlayInputSound();
 
 private:

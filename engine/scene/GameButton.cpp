@@ -1,21 +1,15 @@
 #include "engine/scene/GameButton.h"
 
-#include "engine/app/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/StringIdRegistry.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/PropertyTableBindings.h"
+#include "engine/scene/RenderList.h"
+#include "engine/scene/WidgetInput.h"
 #include "engine/scene/WidgetServices.h"
 #include "engine/scene/WidgetSound.h"
 
 #include <algorithm>
-
-namespace {
-
-// A button at this world alpha or below is faded out: not under the mouse.
-constexpr float kVisibleAlpha = 0.0001f;
-
-}  // namespace
 
 void FollowShowShapes(cGameObject& object) {
     const cObjectManager* manager = cObjectManager::GetActive();
@@ -67,14 +61,11 @@ eButtonLook cGameButton::GetLook() const {
 }
 
 bool cGameButton::HandleInput() {
-    if (GetTransform().GetWorldColor().a <= kVisibleAlpha)
+    if (GetTransform().GetWorldColor().a <= kInvisibleAlpha)  // faded out: not under the mouse
         return cGameObject::HandleInput();
 
     const bool wasHovered = m_hover;
-    float ray[6];
-    GetLocalPickRay(ray);
-    const bool hit = GetTransform().GetCollisionRef().HitTest(
-        sRay(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5])));
+    const bool hit = GetTransform().GetCollisionRef().HitTest(LocalPickSegment(*this));
     if (hit != m_hover) {
         m_hover = hit;
         if (hit) {
@@ -90,8 +81,7 @@ bool cGameButton::HandleInput() {
 
     cGameObject::HandleInput();
 
-    const cInput* input = GetInput();
-    if (m_hover && input->WentDown(kInputCodeMouseLeft)) {
+    if (m_hover && WidgetInputWentDown(kInputCodeMouseLeft)) {
         // A second press while still pushed (a lost release) stays silent.
         if (!m_pressed)
             PlayWidgetSound(m_clickSound);
@@ -101,7 +91,7 @@ bool cGameButton::HandleInput() {
         UpdateStateVisual();
         return false;
     }
-    if (!input->WentUp(kInputCodeMouseLeft))
+    if (!WidgetInputWentUp(kInputCodeMouseLeft))
         return false;
 
     m_pressed = false;

@@ -1,8 +1,8 @@
 #include "engine/scene/GameMenuItem.h"
 
-#include "engine/app/Input.h"
 #include "engine/core/StringIdRegistry.h"
 #include "engine/scene/GameButton.h"
+#include "engine/scene/WidgetInput.h"
 
 cGameMenuItem::cGameMenuItem(const std::string& name, cGameObject* parent)
     : cGameObject(name, parent), m_clickId(StringId("on_click")) {
@@ -53,19 +53,15 @@ void cGameMenuItem::SetChecked(bool checked) {
 }
 
 bool cGameMenuItem::HandleInput() {
-    float ray[6];
-    GetLocalPickRay(ray);
-    const bool hit = GetTransform().GetLocalBounds().Intersects(
-        sRay(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5])));
+    const bool hit = PickSegmentHitsBox(*this, GetTransform().GetLocalBounds());
     if (hit != m_hover) {
         m_hover = hit;
         if (!hit)
             m_pressed = false;
     }
-    const cInput* input = GetInput();
-    if (m_hover && input->WentDown(kInputCodeMouseLeft))
+    if (m_hover && WidgetInputWentDown(kInputCodeMouseLeft))
         m_pressed = true;
-    if (input->WentUp(kInputCodeMouseLeft)) {
+    if (WidgetInputWentUp(kInputCodeMouseLeft)) {
         m_pressed = false;
         if (m_hover) {
             SetChecked(true);

@@ -15,10 +15,6 @@
 
 namespace {
 
-// World alpha at or below this draws nothing; such objects and their
-// subtrees are not collected (unless in debug mode).
-constexpr float kInvisibleAlpha = 0.0001f;
-
 // Main thread only, like the walks that read it.
 bool g_inputConsumed = false;
 // Objects marked with DeleteLater while detached; guarded by the tree lock.
@@ -202,41 +198,45 @@ void cGameObject::GetLocalPickRay(float out[6]) {
     out[5] = localEnd.z - localOrigin.z;
 }
 
+bool cGameObject::HitTestOwnModel() {
+    float ray[6];
+    GetLocalPickRay(ray);
+    return m_transform.GetCollisionRef().HitTest(
+        sRay(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5])));
+}
+
+uint32_t cGameObject::GetRenderKey() const {
+    const bool opaque = m_properties.HasFlag(PF_OPAQUE) && m_transform.GetWorldColor().a == 1.0f;
+    return opaque ? kOpaqueRenderKey : 0u;
+}
+
 namespace {
 
-bool HitsOwnModel(cGameObject& object) {
-    float ray[6];
-    object.GetLocalPickRay(ray);
-    return object.GetTransform().GetCollisionRef().HitTest(
-        sRay(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5])));
+// Visible and enabled children are tried depth first; with skipSeeThrough
+// also only those the player can see and cannot click through.
+bool HitsTree(cGameObject& object, bool skipSeeThrough) {
+    if (object.HitTestOwnModel())
+        return true;
+    for (cGameObject* child : object.GetNode().GetChildren()) {
+        if (!child->IsVisible() || !child->IsEnabled())
+            continue;
+        if (skipSeeThrough && (child->GetTransform().GetWorldColor().a <= kInvisibleAlpha ||
+                               child->GetProperties().GetByName("transparent") == "true"))
+            continue;
+        if (HitsTree(*child, skipSeeThrough))
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 bool cGameObject::HitTestModel() {
-    if (HitsOwnModel(*this))
-        return true;
-    for (cGameObject* child : m_node.GetChildren()) {
-        if (child->IsVisible() && child->IsEnabled() && child->HitTestModel())
-            return true;
-    }
-    return false;
-}
-
-static bool HitTestRecursive(cGameObject& object) {
-    if (HitsOwnModel(object))
-        return true;
-    for (cGameObject* child : object.GetNode().GetChildren()) {
-        if (child->GetTransform().GetWorldColor().a > 0.0001f &&
-            child->GetProperties().GetByName("transparent") != "true" && child->IsVisible() &&
-            child->IsEnabled() && HitTestRecursive(*child))
-            return true;
-    }
-    return false;
+    return HitsTree(*this, false);
 }
 
 bool IsMouseOverObject(cGameObject* object) {
-    return object && HitTestRecursive(*object);
+    return object && HitsTree(*object, true);
 }
 
 void ApplyColourToEmbeddedVisual(cGameObject* object) {
@@ -278,10 +278,8 @@ void cGameObject::CollectSelfAndChildren(RenderList& list, cViewTransform*& came
         }
         // An object outside the frustum is not drawn, but its children may
         // still be inside it.
-        if (inside) {
-            const bool opaque = m_properties.HasFlag(PF_OPAQUE) && colour.a == 1.0f;
-            list.push_back({this, camera, opaque ? kOpaqueRenderKey : 0u});
-        }
+        if (inside)
+            list.push_back({this, camera, GetRenderKey()});
     }
 
     for (size_t i = 0; i < m_node.m_children.size(); ++i) {

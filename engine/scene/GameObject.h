@@ -99,6 +99,11 @@ public:
     // The pick ray hits this object's collision model or, failing that, that
     // of a visible and enabled child (children in order, depth first).
     bool HitTestModel();
+    // The pick ray hits this object's own collision model; children aside.
+    bool HitTestOwnModel();
+    // The sort key of this object's render entry: kOpaqueRenderKey while it
+    // is flagged opaque and its world colour is solid, else 0.
+    uint32_t GetRenderKey() const;
 
     void SetDebugMode(int mode) { m_debugMode = mode; }
     int GetDebugMode() const { return m_debugMode; }

@@ -3,11 +3,9 @@
 #include "engine/core/StringIdRegistry.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RenderList.h"
 
 namespace {
-
-// What the player cannot see is not under the mouse.
-constexpr float kMinVisibleAlpha = 0.0001f;
 
 struct sHoverSearch {
     int attributeId = 0;
@@ -19,7 +17,8 @@ struct sHoverSearch {
 void Search(cGameObject* object, sHoverSearch& search) {
     if (!object->IsVisible())
         return;
-    if (object->GetTransform().GetWorldColor().a > kMinVisibleAlpha) {
+    if (object->GetTransform().GetWorldColor().a >
+        kInvisibleAlpha) {  // what cannot be seen is not under the mouse
         std::string name;
         object->GetProperties().Get(search.attributeId, name);
         if (!name.empty()) {

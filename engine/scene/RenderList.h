@@ -16,6 +16,9 @@ class cViewTransform;
 
 // The key of an entry drawn as opaque; translucent entries keep 0.
 constexpr uint32_t kOpaqueRenderKey = 0x80000000u;
+// World alpha at or below this draws nothing: such an object and its subtree
+// are neither collected (outside debug mode) nor under the mouse.
+constexpr float kInvisibleAlpha = 0.0001f;
 
 struct sRenderEntry {
     cGameObject* object = nullptr;

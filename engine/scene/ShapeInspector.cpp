@@ -5,21 +5,9 @@
 
 namespace {
 
-// Below this world alpha nothing is drawn, so nothing is under the mouse.
-constexpr float kInvisibleAlpha = 0.0001f;
-
-bool HitsOwnShape(cGameObject& object) {
-    float ray[6];
-    object.GetLocalPickRay(ray);
-    return object.GetTransform().GetCollisionRef().HitTest(
-        sRay(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5])));
-}
-
 // The entry the collection walk would make, as far as the order needs it.
 sRenderEntry Entry(cGameObject& object) {
-    const bool opaque =
-        object.GetProperties().HasFlag(PF_OPAQUE) && object.GetTransform().GetWorldColor().a == 1.0f;
-    return sRenderEntry{&object, nullptr, opaque ? kOpaqueRenderKey : 0u};
+    return sRenderEntry{&object, nullptr, object.GetRenderKey()};
 }
 
 void FindTopmost(cGameObject& object, cGameObject*& best) {
@@ -29,7 +17,7 @@ void FindTopmost(cGameObject& object, cGameObject*& best) {
         return;
     // The draw order decides which of two hit objects is seen on top; on a
     // tie the later one in the walk (a child, a later sibling) wins.
-    if (HitsOwnShape(object) && (!best || !DrawsBefore(Entry(object), Entry(*best))))
+    if (object.HitTestOwnModel() && (!best || !DrawsBefore(Entry(object), Entry(*best))))
         best = &object;
     for (cGameObject* child : object.GetNode().GetChildren())
         FindTopmost(*child, best);

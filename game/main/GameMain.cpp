@@ -208,15 +208,15 @@ int GameMain(const std::vector<std::string>& args) {
         SetUpScreenCamera();
         std::vector<std::string> words(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
         // Before the command line runs: a test form it shows may ask for a
-        // dialog at once.
+        // dialog at once, and it opens and closes with the dialogs' sounds
+        // as in the game.
         cStandardDialogs::Create();
+        cStandardDialogs::SetOpenSound("window");
+        cStandardDialogs::SetCloseSound("close_window");
         cGame::StartHandler startHandler;
         if (!game.RunCommandLine(words, startHandler)) {
             // What the preloader's loading step will do once the start
-            // screens exist: the dialogs' sounds and the loading form the
-            // loader threads show.
-            cStandardDialogs::SetOpenSound("window");
-            cStandardDialogs::SetCloseSound("close_window");
+            // screens exist: the loading form the loader threads show.
             CreateLoadingForm();
             // The main menu comes with the game screens; a start location
             // asked for on the command line is chosen now.

@@ -3,6 +3,7 @@
 #include "engine/core/BinaryEncoding.h"
 
 #include <cstring>
+#include <limits>
 
 bool WriteRawI32(cStream& stream, int32_t value) {
     uint8_t bytes[4];
@@ -16,6 +17,10 @@ bool WriteI32(cStream& stream, int32_t value) {
 
 bool WriteBytes(cStream& stream, const void* bytes, uint32_t count) {
     return count == 0 || stream.Write(bytes, count) == count;
+}
+
+bool WriteCount(cStream& stream, size_t count) {
+    return count <= std::numeric_limits<uint32_t>::max() && WriteU32(stream, static_cast<uint32_t>(count));
 }
 
 bool WriteWideTextRaw(cStream& stream, const std::u16string& text) {

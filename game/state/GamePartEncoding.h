@@ -24,6 +24,8 @@ bool WriteI32(cStream& stream, int32_t value);
 bool WriteBytes(cStream& stream, const void* bytes, uint32_t count);
 // UTF-16 units as they lie in memory after a count swapped under the flag.
 bool WriteWideTextRaw(cStream& stream, const std::u16string& text);
+// A list size as a u32 swapped under the flag; false for one beyond 32 bits.
+bool WriteCount(cStream& stream, size_t count);
 
 // A u32 count of elements of at least minElementSize bytes each; fails (with
 // what named) when the bytes left cannot hold that many.

@@ -71,10 +71,6 @@ constexpr size_t kMinIspyBytes = 4 + 4 + 4 + 1;
 constexpr size_t kMinTripleBytes = 4 + 4 + 4;
 constexpr size_t kMinReservedMapBytes = 4 + 1 + 1 + 8;
 
-bool WriteCount(cStream& stream, size_t count) {
-    return count <= 0xFFFFFFFFu && WriteU32(stream, static_cast<uint32_t>(count));
-}
-
 bool ReadFlag(cBinaryReader& in, bool& flag, const char* what) {
     return in.ReadBool(flag) || in.Fail(what);
 }

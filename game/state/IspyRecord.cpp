@@ -13,7 +13,7 @@ constexpr size_t kMinObjectBytes = 4 + 2 + 12 + 4;
 cIspyRecord::cIspyRecord(const std::string& listName) : m_listName(listName), m_controlType("text") {}
 
 bool cIspyRecord::Write(cStream& stream) const {
-    if (!WriteU32(stream, static_cast<uint32_t>(m_objects.size())))
+    if (!WriteCount(stream, m_objects.size()))
         return false;
     for (const auto& [name, object] : m_objects) {
         if (!WriteString(stream, name) || !WriteBool(stream, object.found) ||

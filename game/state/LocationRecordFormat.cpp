@@ -36,7 +36,6 @@
 #include "game/state/LocationRecord.h"
 
 #include <cmath>
-#include <limits>
 #include <vector>
 
 namespace {
@@ -47,10 +46,6 @@ constexpr size_t kCommandMinSize = 4 + 4 + 4 + 4;
 constexpr size_t kPairMinSize = 4 + 4;
 constexpr size_t kNodeMinSize = 4 + 4 + 4;
 constexpr size_t kReservedMinSize = 4 + 4 + 1 + 4;
-
-bool WriteCount(cStream& stream, size_t count) {
-    return count <= std::numeric_limits<uint32_t>::max() && WriteU32(stream, static_cast<uint32_t>(count));
-}
 
 bool WriteBlob(cStream& stream, const cMemoryStream& blob) {
     // GetSize only reports; it is not const because it is a stream virtual.

@@ -49,11 +49,6 @@ void cTypedText::OnText(const std::u16string& text) {
     m_entries.push_back(std::move(entry));
 }
 
-void cTypedText::TakeFrame(const uint8_t* keyboardState, std::u16string& out) {
-    std::u16string fresh;
-    TakeFrame(keyboardState, out, fresh);
-}
-
 void cTypedText::TakeFrame(const uint8_t* keyboardState, std::u16string& out, std::u16string& fresh) {
     out.clear();
     fresh.clear();

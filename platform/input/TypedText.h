@@ -21,12 +21,10 @@ public:
 
     // The text of this frame, given the keyboard state of the frame (256
     // bytes, not 0 = down), in the order it was typed. Keys no longer down
-    // are forgotten afterwards.
-    void TakeFrame(const uint8_t* keyboardState, std::u16string& out);
-    // The same, and fresh gets the part of it given for the first time in
-    // this frame (new presses, text of no key), in typing order: what is
-    // left of out is held keys repeating, which callers throttle, while
-    // fresh text must never be lost to that throttle.
+    // are forgotten afterwards. fresh gets the part of it given for the
+    // first time in this frame (new presses, text of no key), in typing
+    // order: what is left of out is held keys repeating, which callers
+    // throttle, while fresh text must never be lost to that throttle.
     void TakeFrame(const uint8_t* keyboardState, std::u16string& out, std::u16string& fresh);
 
     // Forgets everything (the keyboard was lost).

@@ -9,13 +9,12 @@
 
 #include "engine/core/BinaryEncoding.h"
 #include "engine/core/MemoryStream.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/model/SceneConvert.h"
 #include "engine/model/SceneData.h"
 #include "platform/gpu/GpuBuffer.h"
-#include "platform/gpu/RecordingBackend.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -24,11 +23,6 @@
 #include <vector>
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 std::vector<uint8_t> Convert(const uint8_t* data, size_t size, bool swap, bool& ok) {
     SetByteSwap(swap);
@@ -84,11 +78,7 @@ size_t Walk(const cSceneData& scene) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ::setenv("GAME_LOG_QUIET", "1", 0);
-    cVideoSettings settings;
-    settings.window = true;
-    GetGraphics()->OverrideDesktop(640, 480, sIntRect{0, 0, 640, 480});
-    GetGraphics()->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>());
+    StartRecordingGraphics();
     return 0;
 }
 

@@ -15,7 +15,6 @@
 #include "engine/core/BinaryEncoding.h"
 #include "engine/core/File.h"
 #include "engine/core/MemoryStream.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"
@@ -23,7 +22,7 @@
 #include "engine/scene/SceneResource.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/text/GraphicsResourceTypes.h"
-#include "platform/gpu/RecordingBackend.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,28 +34,8 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
 const char* const kExtensions[] = {"resource", "xml",  "png",  "wav", "ogg", "rscene", "gscene", "jpg",
                                    "dds",      "aimg", "jimg", "tga", "bin", "pvr",    "gim",    "txt"};
-
-const std::string& WorkFolder() {
-    // Never destroyed: the exit handler below still reads it.
-    static const std::string& folder = *new std::string([] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pack_writer_fuzz_XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(WorkFolder(), error);
-        });
-        return pattern;
-    }());
-    return folder;
-}
 
 std::string CleanName(const uint8_t* bytes, size_t length) {
     std::string name;
@@ -102,11 +81,7 @@ size_t MakeFolder(const std::string& folder, const uint8_t* data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ::setenv("GAME_LOG_QUIET", "1", 0);
-    cVideoSettings settings;
-    settings.window = true;
-    GetGraphics()->OverrideDesktop(640, 480, sIntRect{0, 0, 640, 480});
-    GetGraphics()->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>());
+    StartRecordingGraphics();
     GetTextManager();
     RegisterGraphicsResourceTypes();
     RegisterSceneResourceType();

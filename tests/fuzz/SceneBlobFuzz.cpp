@@ -11,13 +11,9 @@
 #include "engine/scene/SceneModel.h"
 #include "engine/scene/SceneModelReader.h"
 #include "engine/scene/SceneModelWriter.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 // Walks without recursion; the reader promises each node is reached once.
 size_t Walk(const cSceneModel& model) {

@@ -6,21 +6,13 @@
 #include "engine/core/MemoryStream.h"
 #include "engine/image/TextureAnimationFile.h"
 #include "engine/image/TextureAnimationResource.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <span>
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = [] { return ::setenv("GAME_LOG_QUIET", "1", 1) == 0; }();

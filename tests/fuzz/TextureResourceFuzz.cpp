@@ -9,11 +9,10 @@
 // back whole; a file that is refused leaves no texture.
 
 #include "engine/core/MemoryStream.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/image/TextureResource.h"
 #include "engine/resources/ResourceManager.h"
-#include "platform/gpu/RecordingBackend.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,11 +22,6 @@
 #include <vector>
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 const char* const kTypes[] = {"texture", "alpha_texture", "jimg_texture", "jpg_texture", "dds_texture"};
 // Names matter to the generic type (a ".png" or ".jpg" name is stored as it is).
@@ -77,11 +71,7 @@ void LoadAs(int type, std::vector<uint8_t> file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ::setenv("GAME_LOG_QUIET", "1", 0);
-    cVideoSettings settings;
-    settings.window = true;
-    GetGraphics()->OverrideDesktop(640, 480, sIntRect{0, 0, 640, 480});
-    GetGraphics()->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>());
+    StartRecordingGraphics();
     RegisterTextureTypes(*GetResourceManager());
     return 0;
 }

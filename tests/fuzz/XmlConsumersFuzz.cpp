@@ -16,7 +16,6 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/MemoryStream.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/ResourceFile.h"
@@ -30,7 +29,7 @@
 #include "engine/scene/SceneResource.h"
 #include "engine/text/FontResource.h"
 #include "engine/text/GraphicsResourceTypes.h"
-#include "platform/gpu/RecordingBackend.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -44,27 +43,6 @@
 #include <vector>
 
 namespace {
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-// A folder of this process's own, for the files some consumers read.
-const std::string& WorkFolder() {
-    // Never destroyed: the exit handler below still reads it.
-    static const std::string& folder = *new std::string([] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "xml_consumers_fuzz_XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        std::atexit([] {
-            std::error_code error;
-            std::filesystem::remove_all(WorkFolder(), error);
-        });
-        return pattern;
-    }());
-    return folder;
-}
 
 void WriteWholeFile(const std::string& path, const uint8_t* data, size_t size) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
@@ -186,12 +164,8 @@ void DeclaredTexts(cXmlNode& root) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    ::setenv("GAME_LOG_QUIET", "1", 0);
     ::setenv("XDG_DATA_HOME", JoinPath(WorkFolder(), "data").c_str(), 1);
-    cVideoSettings settings;
-    settings.window = true;
-    GetGraphics()->OverrideDesktop(640, 480, sIntRect{0, 0, 640, 480});
-    GetGraphics()->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>());
+    StartRecordingGraphics();
     GetTextManager();
     RegisterGraphicsResourceTypes();
     RegisterSceneResourceType();

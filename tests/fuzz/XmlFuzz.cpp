@@ -11,6 +11,7 @@
 
 #include "engine/core/MemoryStream.h"
 #include "engine/resources/Xml.h"
+#include "tests/fuzz/FuzzSupport.h"
 
 namespace {
 
@@ -25,11 +26,6 @@ std::string AfterTrim(const std::string& value) {
     while (stop > start && trimmed(value[stop - 1]))
         --stop;
     return value.substr(start, stop - start);
-}
-
-void Check(bool condition) {
-    if (!condition)
-        std::abort();
 }
 
 // exact: values compared as they are (binary); else element text as the

@@ -255,6 +255,27 @@ TEST_F(InputFixture, TypedTextRepeatsInEveryFrameWhileItsKeyIsHeld) {
     EXPECT_EQ(text, u"");
 }
 
+// New text is what a frame types for the first time; a held key's repeat
+// is in the typed text only, so throttling it never drops a fresh key.
+TEST_F(InputFixture, NewTypedTextLeavesOutHeldKeysRepeating) {
+    std::u16string fresh = u"junk";
+    m_input.OnKey(kScanA, true);
+    m_input.OnTextInput("a");
+    Frame();
+    EXPECT_TRUE(m_input.GetNewTypedText(fresh));
+    EXPECT_EQ(fresh, u"a");
+    m_input.OnKey(kScanV, true);
+    m_input.OnTextInput("v");
+    Frame();
+    EXPECT_EQ(Typed(m_input), u"av");
+    EXPECT_TRUE(m_input.GetNewTypedText(fresh));
+    EXPECT_EQ(fresh, u"v");
+    Frame();
+    EXPECT_EQ(Typed(m_input), u"av");
+    EXPECT_FALSE(m_input.GetNewTypedText(fresh));
+    EXPECT_EQ(fresh, u"");
+}
+
 TEST_F(InputFixture, TypedTextOfKeypadDigitsAndOfNoKey) {
     m_input.OnKey(kScanKeypad7, true);
     m_input.OnTextInput("7");

@@ -166,6 +166,20 @@ TEST_F(TextureTest, ScreenSizedRenderTargetFollowsTheScreenAtReset) {
     EXPECT_EQ(target->GetDesc().height, 16u);
 }
 
+// Before the game sets its logical screen a screen-sized target covers the
+// back buffer rather than coming out empty.
+TEST_F(TextureTest, ScreenSizedRenderTargetTakesTheBackBufferWhileTheScreenIsEmpty) {
+    GetGraphics()->SetScreenRect(sIntRect{});
+    const int backWidth = GetGraphics()->GetBackBufferWidth();
+    const int backHeight = GetGraphics()->GetBackBufferHeight();
+    ASSERT_GT(backWidth, 0);
+    ASSERT_GT(backHeight, 0);
+    std::unique_ptr<cDirectXTexture> target(CreateScreenRenderTarget());
+    ASSERT_FALSE(target->IsEmpty());
+    EXPECT_EQ(target->GetWidth(), backWidth);
+    EXPECT_EQ(target->GetHeight(), backHeight);
+}
+
 TEST_F(TextureTest, AssignSharesTheDeviceTexture) {
     cDirectXTexture a(4, 4, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed, false);
     cDirectXTexture b;

@@ -37,6 +37,12 @@ uint32_t HalvesAlpha(uint32_t x, uint32_t) {
     return (x < 8 ? kLeftAlpha : kRightAlpha) << 16;
 }
 
+// A copy of a file with one 32-bit little-endian field overwritten.
+tBytes WithU32At(tBytes bytes, size_t offset, uint32_t value) {
+    PutU32At(bytes, offset, value);
+    return bytes;
+}
+
 tBytes Grey(uint32_t width, uint32_t height) {
     return EncodeJpeg(width, height, 1, HalvesAlpha);
 }
@@ -101,25 +107,10 @@ TEST_F(JimgAimg, DamagedJimgIsRefusedWithOneError) {
         {"no bytes", {}},
         {"short colour size", {0x10, 0x00}},
         {"zero colour size", WriteJimg({}, grey)},
-        {"colour size past the end",
-         [&] {
-             tBytes b = good;
-             PutU32At(b, 0, uint32_t(b.size()));
-             return b;
-         }()},
-        {"colour size of all ones",
-         [&] {
-             tBytes b = good;
-             PutU32At(b, 0, 0xFFFFFFFFu);
-             return b;
-         }()},
+        {"colour size past the end", WithU32At(good, 0, uint32_t(good.size()))},
+        {"colour size of all ones", WithU32At(good, 0, 0xFFFFFFFFu)},
         {"no alpha size", tBytes(good.begin(), good.begin() + long(alphaField))},
-        {"alpha size past the end",
-         [&] {
-             tBytes b = good;
-             PutU32At(b, alphaField, uint32_t(grey.size() + 1));
-             return b;
-         }()},
+        {"alpha size past the end", WithU32At(good, alphaField, uint32_t(grey.size() + 1))},
         {"zero alpha size", WriteJimg(colour, {})},
         {"colour not a JPEG", WriteJimg(tBytes(64, 0x5A), grey)},
         {"alpha not a JPEG", WriteJimg(colour, tBytes(64, 0x5A))},
@@ -214,18 +205,8 @@ TEST_F(JimgAimg, DamagedAimgIsRefusedWithOneError) {
         {"no bytes", {}},
         {"short colour size", {0x01}},
         {"zero colour size", WriteAimg({}, bmp)},
-        {"colour size past the end",
-         [&] {
-             tBytes b = good;
-             PutU32At(b, 0, uint32_t(b.size()));
-             return b;
-         }()},
-        {"colour size of all ones",
-         [&] {
-             tBytes b = good;
-             PutU32At(b, 0, 0xFFFFFFFFu);
-             return b;
-         }()},
+        {"colour size past the end", WithU32At(good, 0, uint32_t(good.size()))},
+        {"colour size of all ones", WithU32At(good, 0, 0xFFFFFFFFu)},
         {"colour not an image", WriteAimg(tBytes(60, 0x5A), bmp)},
         {"colour image cut short", WriteAimg(tBytes(bmp.begin(), bmp.begin() + 40), bmp)},
     };

@@ -28,14 +28,15 @@ protected:
         m_held[dik] = false;
         m_typed.OnKey(dik, false, false);
     }
-    std::u16string Frame() {
+    // The frame's text; fresh, when given, gets its first-time part.
+    std::u16string Frame(std::u16string* fresh = nullptr) {
         std::array<uint8_t, 256> state{};
         for (size_t i = 0; i < 256; ++i) {
             state[i] = (m_held[i] || m_pressed[i]) ? 0x80 : 0;
             m_pressed[i] = false;
         }
-        std::u16string out = u"junk";
-        m_typed.TakeFrame(state.data(), out);
+        std::u16string out = u"junk", unused;
+        m_typed.TakeFrame(state.data(), out, fresh ? *fresh : unused);
         return out;
     }
 
@@ -150,14 +151,8 @@ TEST_F(TypedTextFixture, FreshTextIsWhatShowsForTheFirstTime) {
             Down(step.down, step.text);
         else if (step.text)
             m_typed.OnText(step.text);
-        std::array<uint8_t, 256> state{};
-        for (size_t i = 0; i < 256; ++i) {
-            state[i] = (m_held[i] || m_pressed[i]) ? 0x80 : 0;
-            m_pressed[i] = false;
-        }
-        std::u16string all = u"junk", fresh = u"junk";
-        m_typed.TakeFrame(state.data(), all, fresh);
-        EXPECT_EQ(all, step.all);
+        std::u16string fresh = u"junk";
+        EXPECT_EQ(Frame(&fresh), step.all);
         EXPECT_EQ(fresh, step.fresh);
     }
 }
