@@ -5,8 +5,10 @@
 // frame against a bare std::sort of 10,000 16-byte keys in the same run;
 // the "ratio" counter is walk-and-sort time over bare-sort time (target: at
 // most 2). "allocs_per_frame" counts heap allocations made by the walk and
-// the sort after a first frame (target: 0): this file replaces the global
-// operator new with a counting one for the whole benchmark program.
+// the sort after a first frame (target: 0), through the program's counting
+// operator new (AllocationCounter.h).
+
+#include "AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,45 +19,11 @@
 #include "engine/scene/RenderList.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-// Out of line, like the deletes below: inlined, malloc() and a matching
-// operator delete look like a mismatched pair to the compiler.
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    // A benchmark out of memory has nothing to measure.
-    std::abort();
-}
-[[gnu::noinline]] void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -137,12 +105,12 @@ struct sKeyFixture {
 void BM_DrawOrder_CollectCullSort(benchmark::State& state) {
     sSceneFixture scene;
     scene.Frame();
-    const uint64_t before = g_allocations.load();
+    const uint64_t before = GetAllocationCount();
     for (auto _ : state) {
         scene.Frame();
         benchmark::DoNotOptimize(scene.list.data());
     }
-    const uint64_t allocations = g_allocations.load() - before;
+    const uint64_t allocations = GetAllocationCount() - before;
     state.counters["collected"] = static_cast<double>(scene.list.size());
     state.counters["allocs_per_frame"] =
         state.iterations() ? static_cast<double>(allocations) / static_cast<double>(state.iterations()) : 0.0;
@@ -173,9 +141,9 @@ void BM_DrawOrder_VsStdSort(benchmark::State& state) {
         keys.Frame();
         benchmark::DoNotOptimize(keys.work.data());
         const auto t1 = std::chrono::steady_clock::now();
-        const uint64_t allocationsBefore = g_allocations.load(std::memory_order_relaxed);
+        const uint64_t allocationsBefore = GetAllocationCount();
         scene.Frame();
-        allocations += g_allocations.load(std::memory_order_relaxed) - allocationsBefore;
+        allocations += GetAllocationCount() - allocationsBefore;
         benchmark::DoNotOptimize(scene.list.data());
         const auto t2 = std::chrono::steady_clock::now();
         bareSeconds += std::chrono::duration<double>(t1 - t0).count();

@@ -31,6 +31,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/gui/LoadingForm.h"
+#include "game/commands/CommandTable.h"
 #include "game/main/CursorStartup.h"
 #include "game/main/Game.h"
 #include "game/main/TextStartup.h"
@@ -184,6 +185,9 @@ int GameMain(const std::vector<std::string>& args) {
     // textures as plain data.
     RegisterGraphicsResourceTypes();
     RegisterGSceneResourceType();
+    // Before the first script is parsed: the script core learns which
+    // command classes this build has.
+    InstallCommandTable();
 
     GetSoundManager();
     GetResourceManager();

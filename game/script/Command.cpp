@@ -3,7 +3,12 @@
 #include "engine/core/BinaryEncoding.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Xml.h"
+#include "game/script/ClickCommandBase.h"
 #include "game/script/CommandFactory.h"
+#include "game/script/HintNode.h"
+#include "game/script/ObjectRef.h"
+#include "game/script/ScenarioManager.h"
+#include "game/state/GameProfile.h"
 
 #include <algorithm>
 
@@ -134,6 +139,34 @@ bool cCommand::Load(cStream& stream) {
     return true;
 }
 
+void cCommand::CollectHints(cHintNode& node) {
+    AddActionNode(node);
+}
+
+void cCommand::AddActionNode(cHintNode& node) {
+    const sHintContext& context = GetHintContext();
+    cHintNode& action = node.AppendChild(eHintKind::Action, {}, {}, context.m_item, context.m_position);
+    CollectChildrenHints(action);
+}
+
+void cCommand::CollectChildrenHints(cHintNode& node) {
+    for (const auto& child : m_children)
+        child->CollectHints(node);
+    if (!m_children.empty() || IsPassive())
+        return;
+    // A leaf that acts, below a click that needs an item: the hint points
+    // at the item the player must bring. Only the nearest click counts.
+    const char* clickKeyword = cClickCommandBase::Keyword();
+    for (const cCommand* ancestor = m_parent; ancestor; ancestor = ancestor->m_parent) {
+        if (ancestor->GetKeyword() != clickKeyword)
+            continue;
+        const auto* click = dynamic_cast<const cClickCommandBase*>(ancestor);
+        if (click && !click->GetItemName().empty())
+            node.AppendChild(eHintKind::Action, {}, {}, click->GetItemName(), cVector3());
+        return;
+    }
+}
+
 void cCommand::CollectProcessing(std::vector<cCommand*>& list) {
     if (m_processing)
         list.push_back(this);
@@ -162,12 +195,14 @@ cCommand* cCommand::RunStep() {
     const eCommandCode code = Run(reported);
     if (!reported)
         reported = this;
-    SetVariable("global.sys_force_exit", "false");
+    // Every step of every thread writes it: the path is made once, not per step.
+    static const std::string kForceExit = "global.sys_force_exit";
+    static const std::string kFalse = "false";
+    SetVariable(kForceExit, kFalse);
     if (code == eCommandCode::Executed || code == eCommandCode::NotExecuted) {
         // The thread falls back to the state it runs.
-        if (m_binding && m_binding->host)
-            return m_binding->host->FindCurrentStateRoot();
-        return nullptr;
+        cScenarioManager* manager = GetManager();
+        return manager ? manager->FindState("") : nullptr;
     }
     return reported;
 }
@@ -239,26 +274,51 @@ bool cCommand::AcceptsResult(const std::string& parentResult) {
            m_acceptedResults.end();
 }
 
-std::string cCommand::ExpandValue(const std::string& text) const {
-    if (!text.empty() && text.front() == '#')
-        return GetVariable(text.substr(1));
-    return text;
-}
-
-std::string cCommand::GetVariable(const std::string& path) const {
-    if (!m_binding || !m_binding->host) {
-        LOG_ERROR("script: variable '%s' read by an unbound '%s'", path.c_str(), GetKeyword());
-        return {};
-    }
-    return m_binding->host->GetVariable(path);
-}
-
-void cCommand::SetVariable(const std::string& path, const std::string& value) const {
-    if (!m_binding || !m_binding->host) {
-        LOG_ERROR("script: variable '%s' written by an unbound '%s'", path.c_str(), GetKeyword());
+void cCommand::ExpandValue(const std::string& text, std::string& value) const {
+    if (!text.empty() && text.front() == '#') {
+        GetVariable(text.substr(1), value);
         return;
     }
-    m_binding->host->SetVariable(path, value);
+    value = text;
+}
+
+std::string cCommand::ExpandValue(const std::string& text) const {
+    std::string value;
+    ExpandValue(text, value);
+    return value;
+}
+
+bool cCommand::GetVariable(const std::string& path, std::string& value) const {
+    cGameProfile* profile = GetScriptProfile();
+    if (!profile)
+        return false;
+    const cObjectRef ref = MakeObjectRef(path);
+    if (!ref.m_record)
+        return false;
+    value = ref.m_record->m_variables[ref.m_rest];
+    return true;
+}
+
+bool cCommand::SetVariable(const std::string& path, const std::string& value) const {
+    cGameProfile* profile = GetScriptProfile();
+    if (!profile) {
+        LOG_ERROR("script: variable '%s' set without a profile", path.c_str());
+        return false;
+    }
+    const cObjectRef ref = MakeObjectRef(path);
+    profile->GetLocationProfile(ref.m_scope).m_variables[ref.m_rest] = value;
+    return true;
+}
+
+cObjectRef cCommand::MakeObjectRef(const std::string& path) const {
+    cObjectRef ref;
+    ref.Resolve(GetLocationName(), path);
+    return ref;
+}
+
+const std::string& cCommand::GetLocationName() const {
+    static const std::string kNone;
+    return m_binding ? m_binding->locationName : kNone;
 }
 
 void cCommand::AddChild(std::unique_ptr<cCommand> child) {

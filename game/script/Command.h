@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+class cHintNode;
+class cObjectRef;
+class cScenarioManager;
 class cStream;
 class cXmlNode;
 
@@ -63,6 +66,9 @@ public:
     virtual bool Parse(const cXmlNode& element);
     // Reads what Save wrote; false (logged) on another keyword or a short record.
     virtual bool Load(cStream& stream);
+    // Appends the command's hint nodes to the node's children; the base
+    // reports one action node and lets the children report into it.
+    virtual void CollectHints(cHintNode& node);
     virtual void CollectProcessing(std::vector<cCommand*>& list);
     // Ends waits for the player below this command.
     virtual void Interrupt();
@@ -86,10 +92,26 @@ public:
     void FindByKeyword(const char* keyword, std::vector<cCommand*>& found);
     // The result gate, with the given text in place of the parent's result.
     bool AcceptsResult(const std::string& parentResult);
-    // A "#name" text is the variable's value; any other text is itself.
+    // A "#name" text is the variable's value (value is left as it was when
+    // the scope has no record); any other text is copied.
+    void ExpandValue(const std::string& text, std::string& value) const;
+    // The same, starting from an empty value.
     std::string ExpandValue(const std::string& text) const;
-    std::string GetVariable(const std::string& path) const;
-    void SetVariable(const std::string& path, const std::string& value) const;
+    // Variables by dotted path, resolved against this script's location.
+    // GetVariable is false (value untouched) when the scope has no record in
+    // the current profile; a missing variable of a recorded scope is created
+    // empty. SetVariable creates the scope's record when missing; false only
+    // without a current profile.
+    bool GetVariable(const std::string& path, std::string& value) const;
+    bool SetVariable(const std::string& path, const std::string& value) const;
+    cObjectRef MakeObjectRef(const std::string& path) const;
+
+    // The shared hint reports: an action node {Action, "", "", context item,
+    // context position} with the children reporting into it; and the
+    // children's reports alone, plus, for a leaf that is not passive below a
+    // click that needs an item, a leaf action naming that item.
+    void AddActionNode(cHintNode& node);
+    void CollectChildrenHints(cHintNode& node);
 
     // Takes ownership; sets the child's parent.
     void AddChild(std::unique_ptr<cCommand> child);
@@ -101,6 +123,10 @@ public:
     void SetResult(std::string result) { m_result = std::move(result); }
     const std::string& GetResultText() const { return m_resultText; }
     sScriptBinding* GetBinding() const { return m_binding; }
+    // The bound location's host and scenario manager; null while unbound.
+    cScriptHost* GetHost() const { return m_binding ? m_binding->host : nullptr; }
+    cScenarioManager* GetManager() const { return m_binding ? m_binding->manager : nullptr; }
+    const std::string& GetLocationName() const;
 
 protected:
     // Commands read their actions' and items' arguments by position; a list

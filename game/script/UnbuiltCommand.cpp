@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Xml.h"
 
+#include <string_view>
+
 namespace {
 
 std::vector<std::pair<std::string, std::string>> ReadAttributes(const cXmlNode& element) {
@@ -20,6 +22,8 @@ void cUnbuiltCommand::Start() {
         return;
     m_reported = true;
     const std::string location = m_binding ? m_binding->locationName : std::string();
+    if (std::string_view(m_keyword) == "special")
+        LOG_WARNING("Spec command is deprecated, use Command instead");
     LOG_WARNING("script: command '%s' in location '%s' is not available in this build", m_keyword,
                 location.c_str());
 }

@@ -43,8 +43,9 @@ TEST(CommandRun, ParentCodeOtherThanDoneKeepsChildrenFromRunning) {
 }
 
 TEST(CommandRun, ResultGateTokens) {
+    cFakeScriptWorld world;
+    world.profile.GetVariable("global.door") = "open,shut";
     cFakeScriptHost host;
-    host.variables["global.door"] = "open,shut";
     sScriptBinding binding{"hall", &host};
     struct Case {
         const char* resultText;
@@ -110,10 +111,10 @@ TEST(CommandRun, OneChildPerPass) {
 }
 
 TEST(CommandRun, WaitingCommandBlocksItsPathAndResumesWithoutRestart) {
+    cFakeScriptWorld world;
     cFakeScriptHost host;
     sScriptBinding binding{"hall", &host};
     cScriptedCmd root(Code::Done);
-    host.stateRoot = &root;
     auto middle = AddChildren(root, {{Code::Done, ""}, {Code::Done, ""}});
     auto leaf = AddChildren(*middle[0], {{Code::Wait, ""}});
     leaf[0]->codes = {Code::Wait, Code::Wait, Code::Done};
@@ -123,7 +124,7 @@ TEST(CommandRun, WaitingCommandBlocksItsPathAndResumesWithoutRestart) {
     EXPECT_TRUE(leaf[0]->IsBlocked() && leaf[0]->IsProcessing());
     EXPECT_TRUE(middle[0]->IsBlocked() && !middle[0]->IsProcessing());
     EXPECT_TRUE(root.IsBlocked());
-    EXPECT_EQ(host.variables["global.sys_force_exit"], "false");
+    EXPECT_EQ(world.Peek("global.sys_force_exit"), "false");
 
     // A fresh pass over the state stops at the first blocked command on its way down.
     cCommand* reported = nullptr;
@@ -134,7 +135,9 @@ TEST(CommandRun, WaitingCommandBlocksItsPathAndResumesWithoutRestart) {
     // The thread resumes at the waiting command: no second Start.
     EXPECT_EQ(leaf[0]->RunStep(), leaf[0]);
     EXPECT_EQ(leaf[0]->starts, 1);
-    EXPECT_EQ(leaf[0]->RunStep(), &root);
+    // Done: the thread falls back to its state root, which only a scenario
+    // manager knows; this tree is bound without one.
+    EXPECT_EQ(leaf[0]->RunStep(), nullptr);
     EXPECT_EQ(leaf[0]->starts, 1);
     for (cCommand* command :
          {static_cast<cCommand*>(&root), static_cast<cCommand*>(middle[0]), static_cast<cCommand*>(leaf[0])})

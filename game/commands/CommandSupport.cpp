@@ -1,0 +1,21 @@
+#include "game/commands/CommandSupport.h"
+
+#include "engine/core/Log.h"
+#include "game/script/Command.h"
+#include "game/script/CommandFactory.h"
+#include "game/state/GameProfile.h"
+
+const char* FactoryKeyword(std::string_view keyword) {
+    for (const char* known : cCommandFactory::GetKeywords()) {
+        if (keyword == known)
+            return known;
+    }
+    LOG_ERROR("script: '%.*s' is no keyword of the command factory", static_cast<int>(keyword.size()),
+              keyword.data());
+    return keyword.data();
+}
+
+LocationFormProfile* FindLocationRecord(const cCommand& command) {
+    cGameProfile* profile = GetScriptProfile();
+    return profile ? profile->FindLocationProfile(command.GetLocationName()) : nullptr;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// What the command classes of this folder share: the factory's keyword texts
+// and the record of the location a command's script belongs to.
+//
+// Keywords compare by pointer across the whole program (the script core and
+// the generic stand-in use the factory's own texts), so every class here
+// returns the factory's text for its keyword rather than a literal of its
+// own. Main thread only, like the scripts.
+
+#include <string_view>
+
+class cCommand;
+class LocationFormProfile;
+
+// The factory's static text of the keyword; the keyword itself (logged) when
+// the factory does not know it, which only a misspelt class could cause.
+const char* FactoryKeyword(std::string_view keyword);
+
+// The current profile's record of the command's location (its time there and
+// its pending events); null without a profile or without a record. Creates
+// nothing.
+LocationFormProfile* FindLocationRecord(const cCommand& command);

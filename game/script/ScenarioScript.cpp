@@ -1,0 +1,144 @@
+#include "game/script/ScenarioScript.h"
+
+#include "engine/core/BinaryEncoding.h"
+#include "engine/core/Log.h"
+#include "engine/core/MemoryStream.h"
+#include "engine/resources/Xml.h"
+#include "game/state/GameProfile.h"
+
+namespace {
+
+// The smallest stored state entry: an empty name (4 bytes) and the root's
+// record (keyword length 4, the keyword, two flag bytes). Bounds the stored
+// count before anything is read, so a lying count fails at once.
+constexpr uint32_t kMinStateEntrySize = 4 + 4 + 2;
+
+}  // namespace
+
+void cScenarioScript::Build(const cXmlDocument& document, const std::string& name) {
+    m_name = name;
+    m_currentState = nullptr;
+    m_states.clear();
+    m_binding = sScriptBinding{name, nullptr, nullptr};
+    for (const cXmlNode* element = document.GetRoot().GetFirstChild(); element;
+         element = element->GetNext()) {
+        auto state = std::make_unique<cStateDeclaration>();
+        // A state that fails part-way keeps what it parsed before the fault;
+        // the parse has logged the command that failed.
+        if (!state->Build(*element))
+            LOG_ERROR("script '%s': state '%s' is incomplete", name.c_str(), state->GetName().c_str());
+        state->SetContextTree(&m_binding);
+        // A later state of the same name replaces the earlier one, which is
+        // unreachable from then on and so released at once.
+        m_states[state->GetName()] = std::move(state);
+    }
+}
+
+cStateDeclaration* cScenarioScript::FindState(const std::string& name) const {
+    const auto found = m_states.find(name);
+    return found == m_states.end() ? nullptr : found->second.get();
+}
+
+std::string cScenarioScript::GetCurrentStateName() const {
+    for (const auto& [name, state] : m_states) {
+        if (state.get() == m_currentState)
+            return name;
+    }
+    return {};
+}
+
+void cScenarioScript::SetCurrentState(const std::string& name) {
+    ResetAll();
+    m_currentState = FindState(name);
+}
+
+bool cScenarioScript::SwitchCurrentState(const std::string& name) {
+    cStateDeclaration* state = FindState(name);
+    if (!state)
+        return false;
+    m_currentState = state;
+    return true;
+}
+
+void cScenarioScript::BindLocation(cScriptHost* host, cScenarioManager* manager,
+                                   const std::string& locationName) {
+    m_binding.host = host;
+    m_binding.manager = manager;
+    if (!locationName.empty())
+        m_binding.locationName = locationName;
+    for (const auto& [name, state] : m_states)
+        state->BindTree(&m_binding);
+}
+
+void cScenarioScript::Unbind() {
+    m_binding.host = nullptr;
+    m_binding.manager = nullptr;
+    for (const auto& [name, state] : m_states)
+        state->UnbindTree();
+}
+
+void cScenarioScript::SaveState(cGameProfile& profile) const {
+    cMemoryStream& stream = profile.GetLocationProfile(m_name).m_scriptState;
+    // Replaced whole: a shorter blob must not leave the tail of an older one.
+    stream.SetSize(0);
+    bool written = WriteU32(stream, static_cast<uint32_t>(m_states.size()));
+    // The map's order is the byte order of the names that readers expect.
+    for (const auto& [name, state] : m_states) {
+        if (!written)
+            break;
+        written = WriteString(stream, name) && state->Save(stream);
+    }
+    written = written && WriteString(stream, GetCurrentStateName());
+    if (!written)
+        LOG_ERROR("script: cannot write the script state of location '%s'", m_name.c_str());
+}
+
+bool cScenarioScript::LoadState(cGameProfile& profile) {
+    if (m_name.empty()) {
+        LOG_ERROR("script: a script without a name has no saved state to read");
+        return false;
+    }
+    LocationFormProfile* record = profile.FindLocationProfile(m_name);
+    if (!record || record->m_scriptState.GetSize() == 0)
+        return true;
+
+    cMemoryStream& stream = record->m_scriptState;
+    stream.Seek(0, eSeekOrigin::Start);
+    // The saved state is outside input, so any mismatch with the script is
+    // answered the same way: forget it (and the threads that point into it)
+    // and let the location start fresh.
+    auto discard = [&](const std::string& why) {
+        LOG_ERROR("damaged script state for location '%s': %s", m_name.c_str(), why.c_str());
+        record->m_scriptState.SetSize(0);
+        record->m_threads.SetSize(0);
+        ResetAll();
+        m_currentState = nullptr;
+        return true;
+    };
+
+    uint32_t count = 0;
+    if (!ReadU32(stream, count) || count > stream.Remaining() / kMinStateEntrySize)
+        return discard("bad state count");
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string name;
+        if (!ReadPackString(stream, name))
+            return discard("state name cut short");
+        cStateDeclaration* state = FindState(name);
+        if (!state)
+            return discard("the script has no state '" + name + "'");
+        if (!state->Load(stream))
+            return discard("the commands of state '" + name + "' do not match");
+    }
+    std::string current;
+    if (!ReadPackString(stream, current))
+        return discard("current state cut short");
+    // An unknown current name keeps the current state as it was.
+    if (cStateDeclaration* state = FindState(current))
+        m_currentState = state;
+    return true;
+}
+
+void cScenarioScript::ResetAll() {
+    for (const auto& [name, state] : m_states)
+        state->ResetTree();
+}

@@ -1,0 +1,201 @@
+#include "ScriptRunCommands.h"
+#include "ScriptTestSupport.h"
+
+#include "engine/core/MemoryStream.h"
+#include "game/script/ScenarioManager.h"
+#include "game/script/ScenarioScript.h"
+#include "game/script/ScriptCache.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Trace = std::vector<std::string>;
+
+// "startup" marks "first", then waits at w (under the thread command "t")
+// until global.go and marks "after". The wait stands at path {0, 0, 0} of
+// "startup", the thread command at {0, 0}; "spare" is a sibling of "t".
+const char* const kScript =
+    "<script><a name=\"startup\"><test_mark id=\"first\">"
+    "<test_thread name=\"t\"><test_wait id=\"w\" until=\"global.go\">"
+    "<test_mark id=\"after\"/></test_wait></test_thread><test_mark id=\"spare\"/>"
+    "</test_mark></a><a name=\"other\"/></script>";
+const Trace kFreshStart = {"mark:first", "start:w", "update:w"};
+
+class ScriptPersistenceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTestCommands();
+        TestTrace().clear();
+        cScriptCache::Get()->Clear();
+    }
+    void TearDown() override { Leave(); }
+
+    // Enters "hall" as the game does: script from the cache (restored from
+    // the profile), bound, then started from the saved threads or afresh.
+    void Enter(const std::string& text = kScript) {
+        if (!cScriptCache::Get()->FindCachedScript("hall")) {
+            ASSERT_NE(cScriptCache::Get()->AddScript("hall", *ParseScriptText(text)), nullptr);
+        }
+        manager = std::make_unique<cScenarioManager>(host, "hall");
+        ASSERT_TRUE(manager->BindScript());
+        manager->Start(&world.profile);
+    }
+    // Saves the threads (and with them the script's state) and forgets the
+    // script, as loading a saved game does.
+    void SaveAndLeave() {
+        world.profile.SaveScriptThreads("hall", *manager);
+        Leave();
+    }
+    void Leave() {
+        manager.reset();
+        cScriptCache::Get()->Clear();
+    }
+    LocationFormProfile& Record() { return world.profile.GetLocationProfile("hall"); }
+    cCommand* Command(std::vector<int32_t> path) {
+        return manager->GetScript()->FindState("startup")->FindByPath(path);
+    }
+
+    cFakeScriptWorld world;
+    cFakeScriptHost host;
+    std::unique_ptr<cScenarioManager> manager;
+};
+
+TEST_F(ScriptPersistenceTest, SavedWaitResumesWithoutASecondStart) {
+    Enter();
+    ASSERT_EQ(TestTrace(), kFreshStart);
+    ASSERT_EQ(manager->GetThreads().size(), 1u);
+    SaveAndLeave();
+
+    TestTrace().clear();
+    Enter();
+    EXPECT_EQ(TestTrace(), Trace{});
+    ASSERT_EQ(manager->GetThreads().size(), 1u);
+    const cScriptThread& thread = manager->GetThreads().front();
+    EXPECT_EQ(thread.m_frames.back().current, Command({0, 0, 0}));
+    EXPECT_EQ(thread.m_threadCommand, Command({0, 0}));
+    EXPECT_TRUE(Command({0, 0, 0})->IsProcessing());
+    EXPECT_TRUE(manager->IsThreadRunning("t"));
+
+    world.profile.GetVariable("global.go") = "true";
+    manager->GetScript()->SwitchCurrentState("other");
+    manager->Update();
+    EXPECT_EQ(TestTrace(), (Trace{"update:w", "mark:after"}));
+}
+
+TEST_F(ScriptPersistenceTest, NoWaitingThreadIsSavedAsNoneAndNotRestarted) {
+    world.profile.GetVariable("global.go") = "true";
+    Enter();
+    EXPECT_EQ(TestTrace(), (Trace{"mark:first", "start:w", "update:w", "mark:after"}));
+    EXPECT_TRUE(manager->GetThreads().empty());
+    SaveAndLeave();
+    ASSERT_EQ(Record().m_threads.GetSize(), 4u);
+
+    TestTrace().clear();
+    Enter();
+    EXPECT_EQ(TestTrace(), Trace{});
+    EXPECT_TRUE(manager->GetThreads().empty());
+}
+
+TEST_F(ScriptPersistenceTest, LocationWithoutARecordStartsAtStartup) {
+    Enter();
+    EXPECT_EQ(TestTrace(), kFreshStart);
+    EXPECT_EQ(manager->GetThreads().size(), 1u);
+    EXPECT_EQ(world.profile.FindLocationProfile("hall"), nullptr);
+}
+
+TEST_F(ScriptPersistenceTest, KilledThreadsAreNotSaved) {
+    Enter();
+    ASSERT_EQ(manager->GetThreads().size(), 1u);
+    manager->KillThread("t");
+    SaveAndLeave();
+    ASSERT_EQ(Record().m_threads.GetSize(), 4u);
+}
+
+void PutU32(cMemoryStream& stream, uint32_t offset, uint32_t value) {
+    ASSERT_LE(offset + 4, stream.GetSize());
+    std::memcpy(stream.GetData() + offset, &value, 4);
+}
+
+// The threads blob of the saved wait: T=1 | F=1 | "startup" | K=3 {0, 0, 0}
+// | J=2 {0, 0}; the offsets of K and J.
+constexpr uint32_t kFramePathOffset = 4 + 4 + 4 + 7;
+constexpr uint32_t kThreadPathOffset = kFramePathOffset + 4 + 3 * 4;
+constexpr uint32_t kThreadsBlobSize = kThreadPathOffset + 4 + 2 * 4;
+
+TEST_F(ScriptPersistenceTest, DamagedSaveStartsFresh) {
+    struct Case {
+        const char* what;
+        // The script the game was saved with ("" for kScript).
+        const char* savedScript;
+        std::function<void(LocationFormProfile&)> damage;
+        bool scriptStateDiscarded;
+    };
+    const Case kCases[] = {
+        {"state the script lacks",
+         "<script><a name=\"startup\"><test_mark><test_thread name=\"t\"><test_wait until=\"global.go\">"
+         "<test_mark/></test_wait></test_thread><test_mark/></test_mark></a><a name=\"other\"/>"
+         "<a name=\"removed\"/></script>",
+         nullptr, true},
+        {"another keyword",
+         "<script><a name=\"startup\"><test_mark><test_thread name=\"t\"><test_wait until=\"global.go\">"
+         "<test_mark/></test_wait></test_thread><test_wait/></test_mark></a><a name=\"other\"/></script>",
+         nullptr, true},
+        {"script state cut short", "",
+         [](LocationFormProfile& r) { r.m_scriptState.SetSize(r.m_scriptState.GetSize() - 3); }, true},
+        {"script state count too large", "",
+         [](LocationFormProfile& r) { PutU32(r.m_scriptState, 0, 0x7fffffff); }, true},
+        {"path index outside the children", "",
+         [](LocationFormProfile& r) { PutU32(r.m_threads, kFramePathOffset + 4, 7); }, false},
+        {"negative path index", "",
+         [](LocationFormProfile& r) { PutU32(r.m_threads, kFramePathOffset + 4, 0xffffffff); }, false},
+        {"thread command path to another command", "",
+         [](LocationFormProfile& r) { PutU32(r.m_threads, kThreadPathOffset + 4, 1); }, false},
+        {"thread command path outside the children", "",
+         [](LocationFormProfile& r) { PutU32(r.m_threads, kThreadPathOffset + 4, 5); }, false},
+        {"frame of a state the script lacks", "",
+         [](LocationFormProfile& r) { r.m_threads.GetData()[4 + 4 + 4] = 'X'; }, false},
+        {"threads cut short", "",
+         [](LocationFormProfile& r) { r.m_threads.SetSize(r.m_threads.GetSize() - 2); }, false},
+        {"thread count too large", "", [](LocationFormProfile& r) { PutU32(r.m_threads, 0, 1000); }, false},
+        {"frame count zero", "", [](LocationFormProfile& r) { PutU32(r.m_threads, 4, 0); }, false},
+        {"path length too large", "",
+         [](LocationFormProfile& r) { PutU32(r.m_threads, kFramePathOffset, 0x40000000); }, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Enter(*c.savedScript ? c.savedScript : kScript);
+        ASSERT_EQ(manager->GetThreads().size(), 1u);
+        SaveAndLeave();
+        ASSERT_EQ(Record().m_threads.GetSize(), kThreadsBlobSize);
+        if (c.damage)
+            c.damage(Record());
+
+        TestTrace().clear();
+        cLogCapture log;
+        Enter();
+        EXPECT_GE(log.ErrorCount(), 1);
+        EXPECT_TRUE(log.Contains("damaged script"));
+        if (c.scriptStateDiscarded) {
+            EXPECT_EQ(Record().m_scriptState.GetSize(), 0u);
+            EXPECT_EQ(Record().m_threads.GetSize(), 0u);
+        }
+        // A fresh start: "startup" ran from its beginning, and only the wait
+        // of that run is kept.
+        EXPECT_EQ(TestTrace(), kFreshStart);
+        ASSERT_EQ(manager->GetThreads().size(), 1u);
+        EXPECT_EQ(manager->GetThreads().front().m_frames.back().current, Command({0, 0, 0}));
+
+        Leave();
+        world.profile.Reset(false);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+#include "tools/script_runner/ScriptLint.h"
+
+#include "engine/resources/Xml.h"
+#include "game/script/CommandFactory.h"
+#include "game/script/UnbuiltCommand.h"
+#include "tests/support/TempFolder.h"
+#include "tools/script_runner/XmlElementLines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+std::string Describe(const std::vector<sLintFinding>& findings) {
+    std::string text;
+    for (const sLintFinding& finding : findings)
+        text += FormatLintFinding(finding) + "\n";
+    return text;
+}
+
+// Each fixture holds exactly one fault; line and state say where it is found.
+struct FindingCase {
+    const char* what;
+    const char* script;
+    int line;
+    const char* state;
+    const char* message;  // a part of the finding's message
+};
+
+const FindingCase kFindingCases[] = {
+    {"unknown keyword",
+     "<script>\n<state name=\"startup\">\n<Click name=\"door\">\n<Show/>\n</Click>\n</state>\n</script>", 3,
+     "startup", "unknown keyword \"Click\""},
+    {"the state root is no keyword",
+     "<script>\n<state name=\"startup\">\n<set_variables>\n<item name=\"a\" arg=\"1\"/>\n"
+     "<state_declaration/>\n</set_variables>\n</state>\n</script>",
+     5, "startup", "unknown keyword \"state_declaration\""},
+    {"no startup", "<script>\n<state name=\"main\"/>\n</script>", 1, "startup", "no state \"startup\""},
+    {"empty script", "<script/>", 1, "startup", "no state \"startup\""},
+    {"state defined twice",
+     "<script>\n<state name=\"startup\"/>\n<state name=\"main\"/>\n<state name=\"main\"/>\n</script>", 3,
+     "main", "defined again at line 4"},
+    {"call of a missing state",
+     "<script>\n<state name=\"startup\">\n<call>\n<item name=\"nowhere\"/>\n</call>\n</state>\n</script>", 3,
+     "startup", "\"call\" names the missing state \"nowhere\""},
+    {"switch to a missing state",
+     "<script>\n<state name=\"startup\">\n<state name=\"gone\"/>\n</state>\n</script>", 3, "startup",
+     "\"state\" names the missing state \"gone\""},
+    {"call cycle",
+     "<script>\n<state name=\"startup\">\n<call><item name=\"a\"/></call>\n</state>\n"
+     "<state name=\"a\">\n<call><item name=\"b\"/></call>\n</state>\n"
+     "<state name=\"b\">\n<set_variables><item name=\"x\" arg=\"1\"/>\n<call><item name=\"a\"/></call>\n"
+     "</set_variables>\n</state>\n</script>",
+     10, "b", "call cycle \"a\" -> \"b\" -> \"a\""},
+    {"a state calling itself",
+     "<script>\n<state name=\"startup\">\n<call><item name=\"startup\"/></call>\n</state>\n</script>", 3,
+     "startup", "call cycle \"startup\" -> \"startup\""},
+    {"delay in on_run",
+     "<script>\n<state name=\"startup\"/>\n<state name=\"on_run\">\n<set_variables>\n<item name=\"a\" "
+     "arg=\"1\"/>\n"
+     "<delay><item name=\"1\"/></delay>\n</set_variables>\n</state>\n</script>",
+     6, "on_run", "\"delay\" can wait, but \"on_run\" must finish"},
+    {"a wait reached through call",
+     "<script>\n<state name=\"startup\"/>\n<state name=\"on_run\">\n<call><item "
+     "name=\"w\"/></call>\n</state>\n"
+     "<state name=\"w\">\n<game><item name=\"chess\"/></game>\n</state>\n</script>",
+     7, "w", "\"game\" can wait, but \"on_run\" calls this state"},
+    {"a waiting action in on_run",
+     "<script>\n<state name=\"startup\"/>\n<state name=\"on_run\">\n"
+     "<command><item name=\"play_movie\" arg=\"intro\"/></command>\n</state>\n</script>",
+     4, "on_run", "\"command\" can wait"},
+    {"the obtained-items form waits",
+     "<script>\n<state name=\"startup\"/>\n<state name=\"on_run\">\n"
+     "<addinventory><item name=\"form\"/><item name=\"key\"/></addinventory>\n</state>\n</script>",
+     4, "on_run", "\"addinventory\" can wait"},
+    {"call without a state", "<script>\n<state name=\"startup\">\n<call/>\n</state>\n</script>", 3, "startup",
+     "\"call\" needs an item naming the state"},
+    {"state without a name", "<script>\n<state name=\"startup\">\n<state/>\n</state>\n</script>", 3,
+     "startup", "\"state\" needs its \"name\" attribute"},
+    {"event without a name", "<script>\n<state name=\"startup\">\n<event result=\"x\"/>\n</state>\n</script>",
+     3, "startup", "\"event\" needs its \"name\" attribute"},
+    {"thread without a mode",
+     "<script>\n<state name=\"startup\">\n<thread><item name=\"go\" "
+     "arg=\"cat\"/></thread>\n</state>\n</script>",
+     3, "startup", "\"thread\" needs an item named \"run\", \"kill\" or \"is_working\""},
+    {"thread kill without a name",
+     "<script>\n<state name=\"startup\">\n<thread>\n<item name=\"kill\"/>\n</thread>\n</state>\n</script>", 3,
+     "startup", "\"thread\" with \"kill\" needs the thread's name"},
+    {"thread is_working without a name",
+     "<script>\n<state name=\"startup\">\n<thread><item name=\"is_working\" "
+     "arg=\"\"/></thread>\n</state>\n</script>",
+     3, "startup", "\"thread\" with \"is_working\" needs the thread's name"},
+    {"condition without operator",
+     "<script>\n<state name=\"startup\">\n<compare_variable>\n<item name=\"#a == 1\"/>\n<item name=\"#b "
+     "3\"/>\n"
+     "</compare_variable>\n</state>\n</script>",
+     5, "startup", "the condition \"#b 3\" of \"compare_variable\" has no operator"},
+    {"condition with a wrong operator",
+     "<script>\n<state name=\"startup\">\n<compare_variable><item name=\"#a =&gt; 3\"/></compare_variable>\n"
+     "</state>\n</script>",
+     3, "startup", "the condition \"#a => 3\""},
+    {"compare without condition",
+     "<script>\n<state name=\"startup\">\n<compare_variable/>\n</state>\n</script>", 3, "startup",
+     "\"compare_variable\" has no condition"},
+    {"assignment without a variable",
+     "<script>\n<state name=\"startup\">\n<set_variables>\n<item "
+     "arg=\"1\"/>\n</set_variables>\n</state>\n</script>",
+     4, "startup", "an item of \"set_variables\" has no \"name\""},
+    {"set_variables without items",
+     "<script>\n<state name=\"startup\">\n<set_variables/>\n</state>\n</script>", 3, "startup",
+     "\"set_variables\" has no item"},
+    {"switch without a variable",
+     "<script>\n<state name=\"startup\">\n<switch_variable/>\n</state>\n</script>", 3, "startup",
+     "\"switch_variable\" needs an item naming the variable"},
+    {"not a document", "<script>\n<state name=\"startup\">\n</script>", 0, "(document)",
+     "not a well-formed script document"},
+};
+
+TEST(ScriptLintTest, EachFaultGivesItsOneFinding) {
+    for (const FindingCase& c : kFindingCases) {
+        std::vector<sLintFinding> findings;
+        LintScript(c.script, "s.xml", findings);
+        ASSERT_EQ(findings.size(), 1u) << c.what << "\n" << Describe(findings);
+        EXPECT_EQ(findings[0].file, "s.xml") << c.what;
+        EXPECT_EQ(findings[0].line, c.line) << c.what << ": " << findings[0].message;
+        EXPECT_EQ(findings[0].state, c.state) << c.what;
+        EXPECT_NE(findings[0].message.find(c.message), std::string::npos)
+            << c.what << ": " << findings[0].message;
+    }
+}
+
+TEST(ScriptLintTest, SoundScriptsGiveNoFinding) {
+    const char* const kScripts[] = {
+        // Every parameter in place; on_run calls a state that finishes at once.
+        "<?xml version=\"1.0\"?>\n<script>\n<state name=\"startup\">\n"
+        "<switch_variable><item name=\"#starts\"/>\n"
+        "<set_variables><item name=\"starts\" arg=\"1\"/><item name=\"nohint\"/><state "
+        "name=\"main\"/></set_variables>\n"
+        "</switch_variable>\n</state>\n"
+        "<state name=\"on_run\"><call><item name=\"look\"/></call></state>\n"
+        "<state name=\"look\"><compare_variable><item name=\"#a&gt;=3\"/><item name=\"b != c\"/>\n"
+        "<event result=\"true\" name=\"seen\"/></compare_variable></state>\n"
+        "<state name=\"main\">\n<thread><item name=\"run\" arg=\"cat\"/><delay><item "
+        "name=\"2\"/></delay></thread>\n"
+        "<thread><item name=\"kill\" arg=\"cat\"/></thread>\n"
+        "<thread><item name=\"is_working\" arg=\"cat\"/><call><item name=\"look\"/></call></thread>\n"
+        "</state>\n</script>\n",
+        // Two calls of one state are no cycle; a wait below "state" in on_run never runs.
+        "<script>\n<state name=\"startup\"><call><item name=\"a\"/></call><call><item "
+        "name=\"a\"/></call></state>\n"
+        "<state name=\"a\"/>\n"
+        "<state name=\"on_run\"><state name=\"a\"><delay><item name=\"1\"/></delay></state>\n"
+        "<addinventory><item name=\"key\"/></addinventory><click><show "
+        "result=\"x\"/></click></state>\n</script>",
+        // An unnamed state is reachable by the empty name.
+        "<script>\n<state name=\"startup\"><call><item name=\"x\"/><item "
+        "name=\"\"/></call></state>\n<state/>\n</script>",
+    };
+    for (const char* script : kScripts) {
+        std::vector<sLintFinding> findings;
+        LintScript(script, "s.xml", findings);
+        EXPECT_TRUE(findings.empty()) << script << "\n" << Describe(findings);
+    }
+}
+
+// A command class that refuses an item named "bad", standing in for the
+// classes that check their items while parsing.
+class cRefusingCommand : public cUnbuiltCommand {
+public:
+    explicit cRefusingCommand(const char* keyword) : cUnbuiltCommand(keyword) {}
+    bool ParseItem(const cXmlNode& item) override { return GetXmlAttribute(&item, "name", "") != "bad"; }
+};
+
+TEST(ScriptLintTest, ARefusedCommandIsNamedInnermostFirst) {
+    const auto keywords = cCommandFactory::GetKeywords();
+    const char* journey = *std::find(keywords.begin(), keywords.end(), std::string_view("journey"));
+    cCommandFactory::Get()->Register(journey,
+                                     [journey] { return std::make_unique<cRefusingCommand>(journey); });
+    std::vector<sLintFinding> findings;
+    LintScript(
+        "<script>\n<state name=\"startup\">\n<journey><item name=\"good\"/>\n<journey>\n<item "
+        "name=\"bad\"/>\n"
+        "</journey>\n</journey>\n</state>\n</script>",
+        "s.xml", findings);
+    cCommandFactory::Get()->Register(journey,
+                                     [journey] { return std::make_unique<cUnbuiltCommand>(journey); });
+    ASSERT_EQ(findings.size(), 1u) << Describe(findings);
+    EXPECT_EQ(findings[0].line, 4);
+    EXPECT_NE(findings[0].message.find("\"journey\" does not parse"), std::string::npos)
+        << findings[0].message;
+}
+
+TEST(ScriptLintTest, FindingsAreFormattedWithFileLineAndState) {
+    EXPECT_EQ(FormatLintFinding({"a/hall.xml", 12, "main", "m"}), "a/hall.xml:12: main: m");
+    EXPECT_EQ(FormatLintFinding({"hall.xml", 0, "startup", "m"}), "hall.xml: startup: m");
+    EXPECT_EQ(FormatLintFinding({"hall.xml", 3, "", "m"}), "hall.xml:3: \"\": m");
+}
+
+TEST(ScriptLintTest, TheFolderLintReadsEveryScriptInNameOrder) {
+    cTempFolder folder;
+    folder.WriteFile("b.xml", "<script>\n<state name=\"main\"/>\n</script>");
+    folder.WriteFile("a.xml", "<script>\n<state name=\"startup\">\n<Show/>\n</state>\n</script>");
+    folder.WriteFile("notes.txt", "<Show/>");
+    folder.WriteFile("sub/c.xml", "<Show/>");
+    std::vector<sLintFinding> findings;
+    std::string error;
+    ASSERT_TRUE(LintScriptFolder(folder.Path(), findings, error)) << error;
+    ASSERT_EQ(findings.size(), 2u) << Describe(findings);
+    EXPECT_EQ(findings[0].file, folder / "a.xml");
+    EXPECT_EQ(findings[0].line, 3);
+    EXPECT_EQ(findings[1].file, folder / "b.xml");
+    EXPECT_EQ(findings[1].state, "startup");
+
+    EXPECT_FALSE(LintScriptFolder(folder / "missing", findings, error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+}
+
+TEST(XmlElementLinesTest, TagsInCommentsAndValuesDoNotShiftTheLines) {
+    const std::string text =
+        "<?xml version=\"1.0\"?>\n"
+        "<!-- <state name=\"old\"> -->\n"
+        "<script>\n"
+        "  <state\n"
+        "     name=\"a > b\"\n"
+        "     result=\"</x> <y>\">\n"
+        "    text <!--\n"
+        "    <delay/> -->\n"
+        "    <delay/><call>\n"
+        "    </call>\n"
+        "  </state>\n"
+        "</script>\n";
+    cXmlDocument document;
+    ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), "t"));
+    const cXmlElementLines lines(text, document.GetRoot());
+    const cXmlNode* state = document.GetRoot().GetFirstChild();
+    ASSERT_NE(state, nullptr);
+    const cXmlNode* delay = state->GetFirstChild();
+    ASSERT_NE(delay, nullptr);
+    EXPECT_EQ(lines.GetLine(&document.GetRoot()), 3);
+    EXPECT_EQ(lines.GetLine(state), 4);
+    EXPECT_EQ(lines.GetLine(delay), 9);
+    EXPECT_EQ(lines.GetLine(delay->GetNext()), 9);
+    EXPECT_EQ(lines.GetLine(nullptr), 0);
+}
+
+}  // namespace
