@@ -1,7 +1,7 @@
-# The demo room and the main menu: textures rasterised from the SVG sources
-# of art/textures into data/textures, then the scene geometry written by the
-# scene writer from art/scenes/demo_room.txt and mainmenu.txt, their quads
-# sized from those PNG files.
+# The scenes of the demo (the demo room, the menus and screens, the
+# locations): textures rasterised from the SVG sources of art/textures into
+# data/textures, then the scene geometry written by the scene writer from
+# art/scenes/*.txt, their quads sized from those PNG files.
 file(GLOB scene_textures CONFIGURE_DEPENDS ${art}/textures/*.svg)
 list(APPEND content_commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/data/textures ${staged}/data/scenes)
@@ -27,5 +27,10 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/widgets.gscene
     # The loading screen.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/loading.txt --textures ${staged}/data/textures
-            --output ${staged}/data/scenes/loading.gscene)
+            --output ${staged}/data/scenes/loading.gscene
+    # The hall (the first location) and its drawer's close-up.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/hall.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/hall.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/hall_drawer.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/hall_drawer.gscene)
 list(APPEND content_depends scene_writer)

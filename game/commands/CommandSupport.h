@@ -1,15 +1,18 @@
 #pragma once
-// What the command classes of this folder share: the factory's keyword texts
-// and the record of the location a command's script belongs to.
+// What the command classes of this folder share: the factory's keyword texts,
+// the record and the form of the location a command's script belongs to.
 //
 // Keywords compare by pointer across the whole program (the script core and
 // the generic stand-in use the factory's own texts), so every class here
 // returns the factory's text for its keyword rather than a literal of its
 // own. Main thread only, like the scripts.
 
+#include <string>
 #include <string_view>
 
 class cCommand;
+class cGameObject;
+class cLocationForm;
 class LocationFormProfile;
 
 // The factory's static text of the keyword; the keyword itself (logged) when
@@ -20,3 +23,13 @@ const char* FactoryKeyword(std::string_view keyword);
 // its pending events); null without a profile or without a record. Creates
 // nothing.
 LocationFormProfile* FindLocationRecord(const cCommand& command);
+
+// The location form whose script the command runs; null while unbound and
+// under a host that is no location (the headless runner, tests), where the
+// commands fall back to what the script host answers.
+cLocationForm* FindScriptLocation(const cCommand& command);
+// The form an object path was resolved in, when it is a location form.
+cLocationForm* AsLocationForm(cGameObject* form);
+// The name is the location on top of the game screen or one of the close-ups
+// open on it, innermost included.
+bool IsLocationOnScreen(const std::string& name);

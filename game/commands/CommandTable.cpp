@@ -1,11 +1,23 @@
 #include "game/commands/CommandTable.h"
 
+#include "game/commands/AnimationCmd.h"
+#include "game/commands/AnimationRndCmd.h"
 #include "game/commands/CallCmd.h"
+#include "game/commands/ClickCmd.h"
 #include "game/commands/CompareVariableCmd.h"
 #include "game/commands/DelayCmd.h"
+#include "game/commands/DisableCmd.h"
+#include "game/commands/EnableCmd.h"
 #include "game/commands/EventCmd.h"
+#include "game/commands/HideCmd.h"
+#include "game/commands/IsEnabledCmd.h"
+#include "game/commands/IsVisibleCmd.h"
+#include "game/commands/LocationCmd.h"
+#include "game/commands/MinigameCmd.h"
 #include "game/commands/SetVariablesCmd.h"
+#include "game/commands/ShowCmd.h"
 #include "game/commands/StateCmd.h"
+#include "game/commands/SublocationCmd.h"
 #include "game/commands/SwitchVariableCmd.h"
 #include "game/commands/ThreadCmd.h"
 #include "game/script/CommandFactory.h"
@@ -22,11 +34,23 @@ void RegisterClass(cCommandFactory& factory) {
 }  // namespace
 
 void FillCommandTable(cCommandFactory& factory) {
+    RegisterClass<cClick>(factory);
+    RegisterClass<cDisableCmd>(factory);
+    RegisterClass<cEnableCmd>(factory);
+    RegisterClass<cHideCmd>(factory);
+    RegisterClass<cIsEnabledCmd>(factory);
+    RegisterClass<cIsVisibleCmd>(factory);
+    RegisterClass<cShowCmd>(factory);
     RegisterClass<cCompareVariableCmd>(factory);
     RegisterClass<cSetVariablesCmd>(factory);
     RegisterClass<cSwitchVariableCmd>(factory);
     RegisterClass<cDelayCmd>(factory);
+    RegisterClass<cAnimationCmd>(factory);
+    RegisterClass<cAnimationRndCmd>(factory);
     RegisterClass<cEventCmd>(factory);
+    RegisterClass<cLocationCmd>(factory);
+    RegisterClass<cMinigameCmd>(factory);
+    RegisterClass<cSublocationCmd>(factory);
     RegisterClass<cStateCmd>(factory);
     RegisterClass<cThreadCmd>(factory);
     RegisterClass<cCallCmd>(factory);

@@ -21,6 +21,8 @@
 #include "engine/scene/StandardDialogs.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
+#include "game/logic/LocationForm.h"
+#include "game/main/GameScriptWorld.h"
 #include "platform/gpu/GpuDevice.h"
 
 #include <chrono>
@@ -103,6 +105,11 @@ cGame::cGame() : m_stats(1024.0f, 768.0f, 1.0f, 2000.0f, cVector3(0.0f, 0.0f, 0.
 }
 
 cGame::~cGame() {
+    // Before the script world: the location saves into the world's profile
+    // as it goes.
+    if (m_location)
+        delete m_location;
+    m_scriptWorld.reset();
     if (cWin32Application::IsCreated())
         GetApplication()->RemoveListener(ActivationHandler(this));
     m_startLocation.clear();
@@ -214,7 +221,11 @@ bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& 
     switch (switches.m_switch) {
     case TEST_SWITCH_LOCATION:
         m_startLocation = switches.m_name;
-        startHandler = [this] { ChooseStartLocation(); };
+        startHandler = [this, switches] {
+            const std::string location = ChooseStartLocation();
+            ApplyStartSwitches(switches);
+            ShowLocation(location);
+        };
         return false;
     case TEST_SWITCH_EMPTY:
         return true;
@@ -246,6 +257,58 @@ std::string cGame::ChooseStartLocation() {
     LOG_INFO("cGame: start location %s", location.c_str());
     m_startLocation.clear();
     return location;
+}
+
+void cGame::ApplyStartSwitches(const sTestSwitches& switches) {
+    if (!m_scriptWorld)
+        m_scriptWorld = std::make_unique<cGameScriptWorld>();
+    cGameProfile* profile = m_scriptWorld->GetProfile();
+    for (const std::string& item : switches.m_inventory)
+        profile->ChangeInventoryCount(item, 1);
+    if (switches.m_vxStart) {
+        profile->GetVariable("global.game_finished") = "true";
+        profile->GetVariable("global.vx_mode") = "true";
+    }
+}
+
+bool cGame::ShowLocation(const std::string& name) {
+    if (!m_scriptWorld)
+        m_scriptWorld = std::make_unique<cGameScriptWorld>();
+    cLocationForm* previous = m_location;
+    // The location is on screen for its scripts from the start: the first
+    // pass of its script runs inside Init and resolves object paths.
+    auto* form = new cLocationForm(name, GetObjectManager()->GetCamera());
+    m_scriptWorld->SetTopLocation(form);
+    m_scriptWorld->GetProfile()->SetCurrentLocation(name);
+    if (!form->HasScene() || !form->Init()) {
+        m_scriptWorld->SetTopLocation(previous);
+        delete form;
+        LOG_ERROR("cGame: location %s cannot be shown", name.c_str());
+        const TextManager* texts = GetTextManager();
+        std::u16string text = texts->GetText("dialogs/errors/location_text");
+        const size_t slot = text.find(u"%s");
+        if (slot != std::u16string::npos)
+            text.replace(slot, 2, Utf8ToWideString(name));
+        ShowOkDialog(texts->GetText("dialogs/errors/location_title"), text);
+        return false;
+    }
+    if (previous) {
+        m_location = nullptr;
+        delete previous;
+    }
+    m_location = form;
+    // The tree may destroy the location before the game does (at shut-down
+    // the object manager can go first): the game then forgets it.
+    form->SetEventHandler("on_delete", MakeDelegate([this, form](cGameObject*) {
+                              if (m_location == form)
+                                  m_location = nullptr;
+                              if (m_scriptWorld && m_scriptWorld->GetTopLocation() == form)
+                                  m_scriptWorld->SetTopLocation(nullptr);
+                              return true;
+                          }));
+    form->Show();
+    LOG_INFO("cGame: location %s shown", name.c_str());
+    return true;
 }
 
 void cGame::ShowTestForm(const std::string& model, const std::string& animation) {

@@ -20,8 +20,12 @@
 #include "game/main/FrameLimiter.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+class cGameScriptWorld;
+class cLocationForm;
 
 class cGame : public cApplicationListener {
 public:
@@ -51,6 +55,14 @@ public:
     // else "startup.txt", else the default location.
     std::string ChooseStartLocation();
 
+    // Shows the location under the camera with a fresh profile of the game's
+    // own. A location that cannot be started (no scene, a script that does
+    // not bind) is reported in the log and in an OK dialog, and the game
+    // goes on with what it showed before. True when the location shows.
+    bool ShowLocation(const std::string& name);
+    // The location shown by ShowLocation; null when none is.
+    cLocationForm* GetLocation() const { return m_location; }
+
     const std::string& GetStartLocation() const { return m_startLocation; }
     bool IsShowingStats() const { return m_showStats; }
     cStatsOverlay& GetStats() { return m_stats; }
@@ -65,6 +77,9 @@ private:
     // The developer keys; returns the frame time the rest of the frame uses.
     float RunDebugKeys(float seconds);
     void ShowTestForm(const std::string& model, const std::string& animation);
+    // The profile settings of "-location": the items it brings and the
+    // bonus chapter's start.
+    void ApplyStartSwitches(const sTestSwitches& switches);
     void RunTestLoad();
 
     // Frames per second, triangles and draw calls; drawn while m_showStats
@@ -78,4 +93,9 @@ private:
     cFrameLimiter m_frameLimiter;
     // The model of the form "-form" shows: its objects may point into it.
     cResourceRef<cSceneResource> m_testFormModel;
+    // The scripts' view of the game, made with the first location shown.
+    std::unique_ptr<cGameScriptWorld> m_scriptWorld;
+    // Owned by the object tree; the game deletes it before its script
+    // world goes, since the location's record lives in that world's profile.
+    cLocationForm* m_location = nullptr;
 };

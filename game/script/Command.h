@@ -92,6 +92,13 @@ public:
     void FindByKeyword(const char* keyword, std::vector<cCommand*>& found);
     // The result gate, with the given text in place of the parent's result.
     bool AcceptsResult(const std::string& parentResult);
+    // The tokens of the "result" text, rebuilt first (a "#name" text reads
+    // its variable now): a command that picks among its children by their
+    // results (the click in a close-up) walks them in order.
+    const std::vector<std::string>& GetAcceptedResults() {
+        RebuildAcceptedResults();
+        return m_acceptedResults;
+    }
     // A "#name" text is the variable's value (value is left as it was when
     // the scope has no record); any other text is copied.
     void ExpandValue(const std::string& text, std::string& value) const;

@@ -2,6 +2,11 @@
 
 #include "engine/resources/Xml.h"
 
+const char* cStateDeclaration::Keyword() {
+    static constexpr char kText[] = "state_declaration";
+    return kText;
+}
+
 bool cStateDeclaration::Build(const cXmlNode& element) {
     m_name = GetXmlAttribute(&element, "name", "");
     return Parse(element);

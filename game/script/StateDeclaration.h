@@ -12,7 +12,9 @@
 
 class cStateDeclaration : public cCommand {
 public:
-    static constexpr const char* kKeyword = "state_declaration";
+    // One text for the whole program, so keywords compare by identity (a
+    // constant in the header could be a different copy in every file).
+    static const char* Keyword();
 
     // Takes the name from the element's "name" ("" when absent) and parses
     // the element as a command; false when a child failed to parse (the
@@ -23,7 +25,7 @@ public:
     eCommandCode Update() override { return eCommandCode::Done; }
     bool ParseItem(const cXmlNode& item) override;
     void SetBlocked(bool blocked) override;
-    const char* GetKeyword() const override { return kKeyword; }
+    const char* GetKeyword() const override { return Keyword(); }
     void CollectHints(cHintNode& node) override;
 
     const std::string& GetName() const { return m_name; }

@@ -4,8 +4,10 @@
 // It parses like any command (its attributes and "item" elements are kept,
 // its children are built), so a script using the keyword still loads and its
 // tree keeps its shape for saves and paths. When run it tells the log once
-// per instance that the command is missing and counts as executed, so the
-// children never run on a state the real command would have set up.
+// per instance that the command is missing and answers "not executed": its
+// children never run on a state the real command would have set up, and the
+// commands after it in its parent still get their turn, as they would when
+// the real command had nothing to do.
 
 #include "game/script/Command.h"
 
@@ -19,7 +21,7 @@ public:
     explicit cUnbuiltCommand(const char* keyword) : m_keyword(keyword) {}
 
     void Start() override;
-    eCommandCode Update() override { return eCommandCode::Executed; }
+    eCommandCode Update() override { return eCommandCode::NotExecuted; }
     bool ParseItem(const cXmlNode& item) override;
     bool Parse(const cXmlNode& element) override;
     const char* GetKeyword() const override { return m_keyword; }

@@ -17,7 +17,7 @@ void Indent(int depth, std::string& out) {
 
 // A frame's root is a state root; the name says which state it is.
 std::string StateNameOf(const cCommand* root) {
-    if (root && root->GetKeyword() == cStateDeclaration::kKeyword)
+    if (root && root->GetKeyword() == cStateDeclaration::Keyword())
         return "\"" + static_cast<const cStateDeclaration*>(root)->GetName() + "\"";
     return "(not a state)";
 }

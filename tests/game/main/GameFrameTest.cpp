@@ -1,5 +1,6 @@
 // The game object's frame in the process: the developer keys behind the
-// developer-mode setting, the modal report, and the "-form" test switch.
+// developer-mode setting, the modal report, and the "-form" and "-location"
+// test switches.
 
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
@@ -10,7 +11,12 @@
 #include "engine/scene/GameForm.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/resources/Xml.h"
+#include "game/logic/LocationForm.h"
 #include "game/main/Game.h"
+#include "game/script/ScriptCache.h"
+#include "game/script/ScriptHost.h"
+#include "game/state/GameProfile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -193,6 +199,43 @@ TEST_F(GameFrameTest, TheStartLocationComesFromTheSwitchOnceThenStartupTxtThenTh
         EXPECT_FALSE(none) << (c.words.empty() ? "" : c.words[0]);
         EXPECT_EQ(game.GetStartLocation(), "");
     }
+}
+
+TEST_F(GameFrameTest, LocationSwitchShowsTheLocationAndKeepsItWhenAnotherIsRefused) {
+    m_userData.WriteFile("rooms/probe_room.rscene", "<scene><object name=\"chair\"/></scene>");
+    GetObjectManager();
+    GetResourceManager()->AddFile(m_userData / "rooms");
+    cXmlDocument script;
+    const std::string text = "<script><state name=\"startup\"/></script>";
+    ASSERT_TRUE(script.LoadFromMemory(text.data(), text.size(), "probe_room"));
+    cScriptCache::Get()->AddScript("probe_room", script);
+    {
+        cGame game;
+        cGame::StartHandler handler;
+        EXPECT_FALSE(game.RunCommandLine({"-location", "probe_room"}, handler));
+        ASSERT_TRUE(handler);
+        handler();
+        cLocationForm* shown = game.GetLocation();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->GetName(), "probe_room");
+        EXPECT_EQ(shown->GetParent(), GetObjectManager()->GetCamera());
+        EXPECT_EQ(shown->GetState(), gfsAppear);
+        ASSERT_NE(GetScriptWorld(), nullptr);
+        EXPECT_EQ(GetScriptWorld()->GetTopLocationForm(), shown);
+        ASSERT_NE(GetScriptProfile(), nullptr);
+        EXPECT_NE(GetScriptProfile()->FindLocationProfile("probe_room"), nullptr);
+
+        cLogCapture log;
+        EXPECT_FALSE(game.ShowLocation("no_such_room"));
+        EXPECT_TRUE(log.Contains("missing location scene: no_such_room"));
+        EXPECT_EQ(game.GetLocation(), shown) << "the game stays at what it showed";
+        EXPECT_EQ(GetScriptWorld()->GetTopLocationForm(), shown);
+        EXPECT_EQ(GetObjectManager()->GetCamera()->GetNode().FindChild("no_such_room"), nullptr);
+        GetObjectManager()->Update(0.1f);
+        EXPECT_EQ(shown->GetState(), gfsWorking);
+    }
+    EXPECT_EQ(GetScriptWorld(), nullptr) << "the world goes with the game";
+    EXPECT_EQ(GetObjectManager()->GetCamera()->GetNode().FindChild("probe_room"), nullptr);
 }
 
 }  // namespace

@@ -117,11 +117,14 @@ TEST(CommandParse, ChildThatFailsToParseEndsTheParseWithAnError) {
     shared->Register("event", [eventKeyword] { return std::make_unique<cUnbuiltCommand>(eventKeyword); });
 }
 
-TEST(UnbuiltCommand, ReportsOncePerInstanceAndCountsAsExecuted) {
+TEST(UnbuiltCommand, ReportsOncePerInstanceAndLetsItsSiblingsRun) {
     cFakeScriptHost host;
     sScriptBinding binding{"hall", &host};
     cScriptedCmd root;
     ASSERT_TRUE(ParseTree("<s><show><hide/></show></s>", root));
+    auto sibling = std::make_unique<cScriptedCmd>();
+    cScriptedCmd* after = sibling.get();
+    root.AddChild(std::move(sibling));
     cScriptedCmd other;
     ASSERT_TRUE(ParseTree("<s><show/></s>", other));
     root.BindTree(&binding);
@@ -131,15 +134,17 @@ TEST(UnbuiltCommand, ReportsOncePerInstanceAndCountsAsExecuted) {
     cCommand* reported = nullptr;
     for (int pass = 0; pass < 3; ++pass) {
         EXPECT_EQ(root.Run(reported), eCommandCode::Executed);
-        EXPECT_EQ(other.Run(reported), eCommandCode::Executed);
+        EXPECT_EQ(other.Run(reported), eCommandCode::NotExecuted);
     }
+    // The command after the unbuilt one ran in every pass.
+    EXPECT_EQ(after->starts, 3);
     const auto lines = log.Lines();
     const auto reports = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.find("'show'") != std::string::npos &&
                line.find("not available in this build") != std::string::npos;
     });
     EXPECT_EQ(reports, 2);
-    // The child of an unbuilt command never runs: it counts as executed, not done.
+    // The child of an unbuilt command never runs: it answers "not executed", not done.
     EXPECT_FALSE(log.Contains("'hide'"));
 }
 

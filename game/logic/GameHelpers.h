@@ -1,0 +1,20 @@
+#pragma once
+// Small free helpers the game code shares: an animation query over an
+// object's subtree, a random choice in a range and rounding. They keep no
+// state; the random range draws from the engine's one sequence
+// (engine/core/Random.h). Main thread only where an object is involved.
+
+#include <string>
+
+class cGameObject;
+
+// The named animation plays on the object or one of its visible
+// descendants, on the keyframe animator or the visual animator. False for a
+// null object.
+bool IsAnimationPlaying(cGameObject* object, const std::string& name);
+
+// a plus a random offset below b - a when a < b; otherwise a.
+unsigned RandomInRange(unsigned a, unsigned b);
+
+// Rounds halves away from zero: 2.5 gives 3, -2.5 gives -3.
+float RoundToNearest(float x);

@@ -1,0 +1,761 @@
+#include "game/logic/LocationForm.h"
+
+#include "engine/app/Input.h"
+#include "engine/core/Box.h"
+#include "engine/core/Log.h"
+#include "engine/core/Ray.h"
+#include "engine/resources/Config.h"
+#include "engine/resources/TextManager.h"
+#include "engine/scene/LoaderThread.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
+#include "game/logic/CloseUpFrame.h"
+#include "game/logic/DelayManager.h"
+#include "game/logic/GameLogic.h"
+#include "game/logic/LocationServices.h"
+#include "game/logic/SubLocationManager.h"
+#include "game/script/ObjectRef.h"
+#include "game/state/AnimationStates.h"
+#include "game/state/GameProfile.h"
+#include "game/state/LocationRecord.h"
+#include "game/state/SceneTreeUtils.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The view of every location: 1024 x 768 units around the origin, one unit
+// deep. The scene is given the same extent, so zoom 1 shows it whole.
+const cBox kViewBox(cVector3(-512.0f, -384.0f, 0.0f), cVector3(512.0f, 384.0f, 1.0f));
+
+// The scene is flattened in depth so that its layers stay inside the view's
+// depth range while keeping their order.
+constexpr float kSceneDepthScale = 0.1f;
+
+// The fade of a close-up at rest and during the zoom into a hidden-object
+// scene, which stays transparent while the parent's camera closes in.
+constexpr float kZoomFadeTime = 0.2f;
+constexpr float kTransitionFadeTime = 1.5f;
+// A top-level location takes this long to disappear.
+constexpr float kTopLevelDisappearTime = 1.0f;
+
+// DirectInput codes of the developer keys of a location.
+constexpr int kKeyF6 = 0x40;
+constexpr int kKeyF7 = 0x41;
+constexpr int kKeyM = 0x32;
+constexpr const char* kDeveloperModeSetting = "developer_mode";
+
+constexpr const char* kIspyMarker = "_ispy_";
+constexpr const char* kToyVault = "toyvault";
+constexpr const char* kDiaryWasVisible = "toyvault.__diary_was_visible";
+
+float s_zoomFadeTime = kZoomFadeTime;
+cFloatCurve s_zoomFadeCurve{{0.0f, 0.0f}, {kZoomFadeTime, kZoomFadeTime}};
+
+// Names read from a save become resource names: a save edited by hand or
+// damaged must not reach the file layer with separators or dots.
+bool IsPlainResourceName(const std::string& name) {
+    if (name.empty())
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+bool IsDeveloperMode() {
+    std::string value;
+    return GetConfig()->GetByName(kDeveloperModeSetting, value) && value == "true";
+}
+
+bool EndsWith(const std::string& text, const char* suffix) {
+    const size_t length = std::strlen(suffix);
+    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
+}
+
+void SplitAtFirstDot(const std::string& path, std::string& head, std::string& rest) {
+    const size_t dot = path.find('.');
+    head = path.substr(0, dot);
+    rest = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+}
+
+cGameObject* FindFrameClose(cLocationForm& form) {
+    if (cGameObject* button = form.FindSceneObject("frame.close"))
+        return button;
+    return form.FindSceneObject("frame.frame.close");
+}
+
+// The pick ray of this frame meets the object's world bounding box.
+bool IsPickOnBounds(cGameObject* object) {
+    cObjectManager* objects = cObjectManager::GetActive();
+    if (!objects)
+        return false;
+    const float* ray = objects->GetPickRay();
+    object->GetTransform().UpdateBounds();
+    float distance = 0.0f;
+    return object->GetTransform().GetWorldBounds().RayTest(
+        sRay(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5])), distance);
+}
+
+}  // namespace
+
+cLocationForm::cLocationForm(const std::string& name, cGameObject* parent) : cGameForm(name, parent) {
+    LoadScene(name);
+}
+
+cLocationForm::cLocationForm(cLocationForm& parent, const std::string& name)
+    : cGameForm(name, &parent), m_parentLocation(&parent) {
+    parent.GetSubLocations().AddForm(this);
+    // The render target a close-up is drawn into while it fades does not
+    // exist in this build: m_renderTarget stays null and close-ups appear
+    // and disappear without the fade.
+    if (LoadScene(name))
+        Init();
+}
+
+cLocationForm::~cLocationForm() {
+    if (!m_parentLocation) {
+        m_subLocations->HideDisappearingChain();
+        SaveToProfile();
+    }
+    if (m_profile)
+        m_profile->Detach(this);
+    m_profile = nullptr;
+    // The scene goes while the companions still live: puzzles leave the
+    // logic's set and close-ups reach this form's managers as they are
+    // destroyed. The base destructor would do it only after the members.
+    while (GetNode().GetChildCount() > 0)
+        delete GetNode().GetChildren().back();
+    m_sceneRoot = nullptr;
+    m_hiddenLayer = nullptr;
+    m_frameCloseButton = nullptr;
+    m_closeUpFrame.reset();
+    m_subLocations.reset();
+    m_logic.reset();
+    m_delayManager.reset();
+}
+
+bool cLocationForm::LoadScene(const std::string& name) {
+    GetProperties().SetByName("ignore", "true");
+    m_fullscreen = false;
+    // A location works until it is closed, whatever its animations do.
+    m_keepWorking = true;
+    if (!m_hiddenLayer) {
+        m_hiddenLayer = new cGameObject("hidden", this);
+        m_hiddenLayer->GetProperties().SetVisible(false);
+    }
+    m_camera.SetViewRect(kViewBox);
+    m_camera.SetSceneBounds(kViewBox, cMatrix::Identity());
+    m_renderTarget = nullptr;
+    m_exitToRoot = false;
+    m_leaving = false;
+    m_closeInstantly = false;
+    // The companions exist even for a location without a scene, so that
+    // nothing that reaches the form finds them missing.
+    if (!m_subLocations)
+        m_subLocations = std::make_unique<cSubLocationManager>(*this);
+    if (!m_logic)
+        m_logic = std::make_unique<cGameLogic>(*this);
+    if (!m_delayManager)
+        m_delayManager = std::make_unique<cDelayManager>(this);
+
+    bool loaded = false;
+    m_sceneModel.SetByName(name);
+    if (!m_sceneModel) {
+        LOG_ERROR("missing location scene: %s", name.c_str());
+    } else {
+        const cSceneNode* node = m_sceneModel->FindNode(name + "/" + name);
+        if (!node)
+            node = m_sceneModel->GetRootNode();
+        if (!node)
+            LOG_ERROR("location %s: its scene model holds no objects", name.c_str());
+        cObjectManager* objects = node ? cObjectManager::GetActive() : nullptr;
+        if (node && !objects)
+            LOG_ERROR("location %s: no object manager to build the scene with", name.c_str());
+        if (objects)
+            m_sceneRoot = objects->CreateObjectFromNode(node, this);
+        if (m_sceneRoot) {
+            cMatrix local = m_sceneRoot->GetTransform().GetLocalMatrix();
+            cMatrix flatten;
+            flatten.SetScaleTranslation(cVector3(0.0f, 0.0f, 0.0f), cVector3(1.0f, 1.0f, kSceneDepthScale));
+            m_sceneRoot->GetTransform().SetLocalMatrix(local * flatten);
+            // Only what the scripts and the logic enable takes clicks.
+            SetClickEnableTree(this, false);
+            GetProperties().SetEnabled(true);
+            loaded = true;
+        } else if (node) {
+            LOG_ERROR("location %s: the scene could not be built", name.c_str());
+        }
+    }
+    m_started = false;
+    m_skipNextTime = false;
+    ResetCamera();
+    SetSortRecursive(0);
+    if (!loaded)
+        m_sceneModel.Reset();
+    return loaded;
+}
+
+bool cLocationForm::Init() {
+    if (!m_sceneRoot) {
+        LOG_ERROR("location %s: refused, it has no scene", GetName().c_str());
+        return false;
+    }
+    if (cGameProfile* profile = GetScriptProfile()) {
+        m_profile = &profile->GetLocationProfile(GetName());
+        m_profile->Attach(this, m_sceneRoot);
+        if (m_parentLocation)
+            m_profile->m_parentLocation = m_parentLocation->GetName();
+    }
+    m_closeUpFrame = std::make_unique<cCloseUpFrame>(*this);
+    AddParentItem("");
+    ScanScriptable(m_sceneRoot);
+    if (!m_logic->BindScript()) {
+        LOG_ERROR("Can not load scenario for location \"%s\" - check the scenario.", GetName().c_str());
+        return false;
+    }
+    m_initialised = true;
+    StartLogic();
+    m_started = false;
+    m_skipNextTime = false;
+    return true;
+}
+
+void cLocationForm::StartLogic() {
+    if (!m_profile) {
+        m_logic->StartFresh();
+        return;
+    }
+    if (!m_logic->StartScript())
+        return;
+    m_profile->Restore(m_sceneRoot);
+    const std::string& open = m_profile->m_openSubLocation;
+    if (!open.empty()) {
+        if (!IsPlainResourceName(open)) {
+            LOG_ERROR("location %s: the saved open close-up \"%s\" is not a plain name; ignored",
+                      GetName().c_str(), open.c_str());
+        } else if (cLocationForm* form = m_subLocations->GetOrCreate(open)) {
+            m_subLocations->SetOpen(form);
+        }
+    }
+    UpdateWorldAll(this);
+    Update(0.0f);
+}
+
+void cLocationForm::OnPreInput() {
+    m_inputThisFrame = false;
+}
+
+bool cLocationForm::HandleInput() {
+    if (GetState() != gfsWorking)
+        return false;
+    // The click that ended a load must not reach the new location.
+    if (const cGameForm* loading = GetLoadingForm())
+        if (loading->GetState() == gfsDisappear)
+            return false;
+    m_inputThisFrame = true;
+    const cInput* input = GetInput();
+    const bool f6 = input->WentDown(InputCode(kInputKeyboard, kKeyF6));
+    const bool f7 = input->WentDown(InputCode(kInputKeyboard, kKeyF7));
+    const bool m = input->WentDown(InputCode(kInputKeyboard, kKeyM));
+    if ((f6 || f7 || m) && IsDeveloperMode()) {
+        if (f6)
+            StartZoomTransition();
+        if (f7)
+            ResetCamera();
+        if (m)
+            if (cGameProfile* profile = GetScriptProfile())
+                profile->GetVariable("global.map_enabled") = "true";
+    }
+    m_logic->ClearPressed();
+    cLocationServices& services = GetLocationServices();
+    if (services.IsLogicBlocked() || services.IsMovieOpen())
+        return false;
+    if (!m_closeUpFrame || !m_closeUpFrame->HandleInput())
+        m_logic->UpdateHover();
+    return cGameObject::HandleInput();
+}
+
+void cLocationForm::Update(float dt) {
+    cLocationServices& services = GetLocationServices();
+    if (services.IsSwitchingLocation())
+        return;
+    if (m_skipNextTime) {
+        m_skipNextTime = false;
+        dt = 0.0f;
+    }
+    if (!m_started) {
+        // The first frame after the start may carry the loading time; the
+        // one after it runs with none.
+        m_started = true;
+        m_skipNextTime = true;
+    }
+    const int state = GetState();
+    if (state != gfsDisappear && state != gfsClosed) {
+        if (m_profile)
+            m_profile->m_time += dt;
+        m_delayManager->Update(dt);
+        if (m_closeUpFrame)
+            m_closeUpFrame->Update(dt);
+        cLocationForm* root = GetRootLocation();
+        if (services.IsIspyListComplete(root->GetName())) {
+            if (cGameProfile* profile = GetScriptProfile())
+                profile->SetIspyFinished(root->GetName());
+            services.StartIspyList(*this, true);
+            Close();
+        }
+        if (!m_logicStopped && m_initialised)
+            m_logic->Update(dt);
+        m_subLocations->Update(dt);
+    }
+    UpdateTransform(dt);
+    cGameForm::Update(dt);
+    m_logic->ClearPressed();
+    if (!services.IsMinigameActive() && m_frameCloseButton && m_frameCloseButton->IsEnabled() &&
+        IsPickOnBounds(m_frameCloseButton) && !services.IsAnyFormOpen())
+        services.SetCursorName("cursor");
+}
+
+void cLocationForm::UpdateTransform(float dt) {
+    m_camera.Update(dt);
+    cMatrix view = m_camera.GetViewMatrix();
+    // A close-up hangs under its parent, whose camera would move it too:
+    // the parent's view is taken out again, so a close-up keeps its own
+    // view while the parent zooms behind it.
+    if (m_parentLocation)
+        view = view * m_parentLocation->GetCamera().GetInverseViewMatrix();
+    const int state = GetState();
+    if (m_parentLocation && m_renderTarget && (state == gfsAppear || state == gfsDisappear)) {
+        m_renderTarget->GetTransform().SetLocalMatrix(view);
+        GetTransform().SetLocalMatrix(cMatrix::Identity());
+    } else {
+        GetTransform().SetLocalMatrix(view);
+    }
+}
+
+void cLocationForm::PlayOnForm(const std::string& name, bool loop) {
+    GetVisualAnimator().Play(name);
+    GetKeyframeAnimator().Play(name);
+    if (loop) {
+        GetVisualAnimator().SetLoop(name, true);
+        GetKeyframeAnimator().SetLoop(name, true);
+    }
+}
+
+bool cLocationForm::IsFadeSkipped() {
+    // A scene file cannot reach the form itself: its root object carries
+    // the flag for the close-up.
+    if (GetProperties().GetByName("skip_fade") == "true")
+        return true;
+    return m_sceneRoot && m_sceneRoot->GetProperties().GetByName("skip_fade") == "true";
+}
+
+cGameObject* cLocationForm::FindFrameCloseButton() {
+    return FindFrameClose(*this);
+}
+
+void cLocationForm::Show() {
+    cLocationServices& services = GetLocationServices();
+    PlayOnForm("start", false);
+    if (IsIspyLocation() && m_parentLocation && !m_parentLocation->IsIspyLocation())
+        m_parentLocation->StartZoomTransition();
+    else
+        ResetCamera();
+    if (GetName() == kToyVault) {
+        const bool diaryOpen = services.IsDiaryOpen();
+        if (diaryOpen)
+            services.CloseDiary();
+        if (cGameProfile* profile = GetScriptProfile())
+            profile->GetVariable(kDiaryWasVisible) = diaryOpen ? "1" : "0";
+    }
+    if (GetRootLocation() == this)
+        services.StartIspyList(*this, true);
+    if (!m_parentLocation)
+        services.EnablePanel();
+    cGameForm::Show();
+    if (m_closeUpFrame)
+        m_closeUpFrame->Disarm();
+    if (cSoundResource* splash = FindResource<cSoundResource>("splash_screen_sounds")) {
+        GetSoundPlayer()->StopSound(splash, 0.5f);
+        splash->Release();
+    }
+    if (m_parentLocation)
+        if (cGameObject* parentClose = FindFrameClose(*m_parentLocation))
+            parentClose->GetProperties().SetEnabled(false);
+    m_frameCloseButton = FindFrameCloseButton();
+    if (m_frameCloseButton)
+        m_frameCloseButton->GetProperties().SetEnabled(true);
+    if (m_initialised)
+        m_logic->OnShow();
+    if (cLocationForm* open = m_subLocations->GetOpen()) {
+        const bool disappearing = open->GetState() == gfsDisappear;
+        open->Show();
+        if (!disappearing)
+            open->SelectState(gfsWorking);
+    }
+    m_logic->EnterPuzzles(*this);
+    services.PlayLocationMusic(*this);
+    if (IsIspyLocation())
+        HideInventoryObjects(this);
+}
+
+void cLocationForm::HideInventoryObjects(cGameObject* object) {
+    for (cGameObject* child : object->GetNode().GetChildren()) {
+        if (EndsWith(child->GetName(), "_inv"))
+            child->GetProperties().SetVisible(false);
+        else
+            HideInventoryObjects(child);
+    }
+}
+
+void cLocationForm::Close() {
+    cLocationServices& services = GetLocationServices();
+    if (services.IsMinigameActive())
+        services.CloseActiveMinigame();
+    if (m_profile) {
+        const float position =
+            std::max(GetVisualAnimator().GetTime("main"), GetKeyframeAnimator().GetTime("main"));
+        char text[64];
+        std::snprintf(text, sizeof text, "%f", static_cast<double>(position));
+        m_profile->m_variables["__sys_main_pos"] = text;
+    }
+    if (GetState() == gfsDisappear)
+        return;
+    if (GetName() == kToyVault) {
+        cGameProfile* profile = GetScriptProfile();
+        if (profile && profile->PeekVariable(kDiaryWasVisible) == "1") {
+            services.ShowDiary();
+            profile->GetVariable(kDiaryWasVisible) = "0";
+        }
+    } else if (services.IsDiaryOpen()) {
+        services.CloseDiary();
+    }
+    services.EndClickPenalty();
+    if (m_parentLocation)
+        m_parentLocation->ResetCamera();
+    cGameForm::Close();
+    CloseIspyChain();
+    m_logic->ClearSelection();
+    services.StopLocationMusic(*this);
+    m_logic->LeavePuzzles(*this);
+    if (m_parentLocation) {
+        services.PlayLocationMusic(*m_parentLocation);
+        // Every close-up is drawn through a render target once they exist;
+        // until then leaving to the root must not depend on one.
+        if (m_exitToRoot)
+            for (cLocationForm* ancestor = m_parentLocation; ancestor; ancestor = ancestor->m_parentLocation)
+                ancestor->GetSubLocations().CloseOpen(true);
+        if (cGameObject* parentClose = FindFrameClose(*m_parentLocation))
+            parentClose->GetProperties().SetEnabled(true);
+    }
+    if (IsIspyLocation())
+        m_subLocations->CloseOpen(false);
+}
+
+void cLocationForm::CloseIspyChain() {
+    cLocationServices& services = GetLocationServices();
+    for (cLocationForm* form = this; form; form = form->GetSubLocations().GetOpen()) {
+        if (services.IsIspyListComplete(form->GetName())) {
+            if (cGameProfile* profile = GetScriptProfile())
+                profile->SetIspyFinished(form->GetName());
+            services.StartIspyList(*form, true);
+        }
+        services.CloseIspyList(*form);
+        form->GetDelayManager().FinishAll();
+    }
+}
+
+void cLocationForm::SelectState(int state) {
+    if (state == GetState()) {
+        UpdateTransform(0.0f);
+        return;
+    }
+    if (m_closeInstantly) {
+        m_closeInstantly = false;
+        state = gfsClosed;
+    }
+    cGameForm::SelectState(state);
+    switch (state) {
+    case gfsAppear:
+        PlayOnForm("main", true);
+        PlayOnForm("hog_start", false);
+        PlayOnForm("movie_main", true);
+        if (m_profile)
+            RestoreAnimationStates(m_sceneRoot, m_profile->m_animationStates);
+        if (m_parentLocation)
+            m_zoomFade = IsFadeSkipped() ? 0.0f : s_zoomFadeTime;
+        else
+            m_zoomFade = 0.0f;
+        break;
+    case gfsDisappear:
+        if (m_profile && m_sceneRoot) {
+            m_profile->m_animationStates.Clear();
+            RecordAnimationState(m_sceneRoot, m_profile->m_animationStates, "main");
+        }
+        if (m_parentLocation)
+            m_zoomFade = s_zoomFadeTime;
+        else
+            m_zoomFade = kTopLevelDisappearTime;
+        if (m_fullscreen)
+            HideEnclosingObjects(false);
+        break;
+    case gfsWorking:
+        PlayOnForm("main_not_looped", false);
+        if (m_fullscreen)
+            HideEnclosingObjects(true);
+        break;
+    case gfsClosed:
+        if (m_fullscreen)
+            HideEnclosingObjects(false);
+        break;
+    default:
+        break;
+    }
+    UpdateTransform(0.0f);
+}
+
+bool cLocationForm::IsAppearDone(float dt) {
+    // Without a render target there is nothing to fade: a close-up waits
+    // only for its animations.
+    if (m_parentLocation && m_renderTarget && m_zoomFade > 0.0f) {
+        m_zoomFade -= dt;
+        const float alpha =
+            std::clamp(s_zoomFadeCurve.Evaluate(s_zoomFadeTime - m_zoomFade) / s_zoomFadeTime, 0.0f, 1.0f);
+        m_renderTarget->GetTransform().SetColor(1.0f, 1.0f, 1.0f, alpha);
+        if (m_zoomFade >= 0.0f)
+            return false;
+    }
+    return cGameForm::IsAppearDone(dt);
+}
+
+bool cLocationForm::IsDisappearDone(float dt) {
+    if (m_parentLocation) {
+        m_zoomFade -= dt;
+        if (m_renderTarget)
+            m_renderTarget->GetTransform().SetColor(1.0f, 1.0f, 1.0f,
+                                                    std::clamp(m_zoomFade / s_zoomFadeTime, 0.0f, 1.0f));
+        return m_zoomFade < 0.0f && cGameForm::IsDisappearDone(dt);
+    }
+    if (m_zoomFade > 0.0f)
+        m_zoomFade -= dt;
+    return m_zoomFade <= 0.0f;
+}
+
+eScriptFormState cLocationForm::GetFormState() {
+    // The values of disappear and closed lie beyond Working, as the scripts
+    // expect of every state they do not tell apart.
+    return static_cast<eScriptFormState>(GetState());
+}
+
+bool cLocationForm::WasPrimaryButtonPressed() {
+    return m_logic->IsPressed();
+}
+
+std::string cLocationForm::GetClickedPath() {
+    return m_logic->GetClickPath();
+}
+
+std::string cLocationForm::GetSelectedItem() {
+    return GetLocationServices().GetSelectedItemName();
+}
+
+cGameObject* cLocationForm::FindSceneObject(const std::string& path) {
+    std::string head, rest;
+    SplitAtFirstDot(path, head, rest);
+    for (cGameObject* object : m_scriptableObjects) {
+        if (object->GetName() == head)
+            return rest.empty() ? object : FindInSubtree(rest, object);
+    }
+    return FindInSubtree(path, m_sceneRoot);
+}
+
+cGameObject* cLocationForm::FindInSubtree(const std::string& path, cGameObject* root) {
+    return FindChildByPath(path, root);
+}
+
+cGameObject* cLocationForm::FindObject(const std::string& path) {
+    cObjectRef ref;
+    ref.Resolve(GetName(), path);
+    return ref.m_object;
+}
+
+void cLocationForm::FindObjectsByName(const std::string& path, std::vector<cGameObject*>& out) {
+    if (path.find('.') != std::string::npos) {
+        if (cGameObject* object = FindObject(path))
+            out.push_back(object);
+        return;
+    }
+    for (cGameObject* object : m_scriptableObjects)
+        if (object->GetName() == path)
+            out.push_back(object);
+}
+
+bool cLocationForm::GetPath(cGameObject* object, std::string& path) {
+    return ::GetPath(m_sceneRoot, object, path);
+}
+
+void cLocationForm::AddScriptableObject(cGameObject* object) {
+    if (!object)
+        return;
+    object->GetProperties().SetByName("scriptable", "true");
+    if (std::find(m_scriptableObjects.begin(), m_scriptableObjects.end(), object) ==
+        m_scriptableObjects.end())
+        m_scriptableObjects.push_back(object);
+    m_logic->AddClickable(object);
+    if (m_profile) {
+        std::string path;
+        if (!GetPath(object, path)) {
+            LOG_INFO("KV_VERIFY FAILED: GetPath(obj, fullname)");
+            path.clear();
+        }
+        m_profile->m_objectAliases[object->GetName()] = path;
+    }
+}
+
+void cLocationForm::AddParentItem(const std::string& path) {
+    cGameObject* parent = path.empty() ? m_sceneRoot : FindSceneObject(path);
+    if (!parent) {
+        LOG_INFO("AddParentItem:: Object %s wasn't found", path.c_str());
+        return;
+    }
+    for (cGameObject* child : parent->GetNode().GetChildren())
+        AddScriptableObject(child);
+}
+
+void cLocationForm::ScanScriptable(cGameObject* object) {
+    if (!object)
+        return;
+    for (cGameObject* child : object->GetNode().GetChildren()) {
+        if (child->GetProperties().GetByName("scriptable") == "true")
+            AddScriptableObject(child);
+        ScanScriptable(child);
+    }
+}
+
+void cLocationForm::HideObjects(bool hide, const std::set<cGameObject*>& keep) {
+    if (!m_hiddenLayer)
+        return;
+    if (hide) {
+        // A copy: moving a child changes the list.
+        const std::vector<cGameObject*> children = GetNode().GetChildren();
+        for (cGameObject* child : children) {
+            if (child == m_hiddenLayer || keep.count(child) != 0 ||
+                std::strcmp(child->GetTypeName(), kTypeName) == 0)
+                continue;
+            child->GetNode().SetParent(m_hiddenLayer, false);
+        }
+        return;
+    }
+    const std::vector<cGameObject*> parked = m_hiddenLayer->GetNode().GetChildren();
+    for (cGameObject* child : parked)
+        child->GetNode().SetParent(this, false);
+}
+
+void cLocationForm::HideEnclosingObjects(bool hide) {
+    cLocationForm* top = this;
+    while (top->m_parentLocation)
+        top = top->m_parentLocation;
+    for (cLocationForm* form = top; form && form != this; form = form->GetSubLocations().GetOpen())
+        form->HideAllObjects(hide);
+}
+
+void cLocationForm::SaveToProfile() {
+    HideAllObjects(false);
+    if (IsIspyLocation())
+        m_subLocations->CloseOpen(false);
+    if (m_profile) {
+        cLocationForm* open = m_subLocations->GetOpen();
+        m_profile->m_openSubLocation = open ? open->GetName() : std::string();
+        if (m_parentLocation)
+            m_profile->m_parentLocation = m_parentLocation->GetName();
+    }
+    if (m_initialised)
+        m_logic->SaveThreads();
+    m_subLocations->DetachAll();
+    if (m_profile)
+        m_profile->ClearState();
+    m_subLocations->ReattachAll();
+    m_subLocations->SaveAll();
+}
+
+void cLocationForm::ResetCamera() {
+    m_camera.MoveTo(cVector3(0.0f, 0.0f, 0.0f), 1.0f, false);
+    s_zoomFadeTime = kZoomFadeTime;
+    s_zoomFadeCurve = cFloatCurve{{0.0f, 0.0f}, {kZoomFadeTime, kZoomFadeTime}};
+    UpdateTransform(0.0f);
+}
+
+void cLocationForm::StartZoomTransition() {
+    cGameObject* clicked = m_logic->GetLastClicked();
+    if (!clicked)
+        return;
+    s_zoomFadeTime = kTransitionFadeTime;
+    // The camera works in the location's own units: the clicked object's
+    // world position is taken back through the form's present view.
+    const cMatrix& world = clicked->GetTransform().GetWorldMatrix();
+    const cMatrix& inverse = GetTransform().GetInverseWorld();
+    cMatrix inLocation;
+    cMatrix::Multiply(inLocation, world, inverse);
+    const cVector3 point(inLocation(3, 0), inLocation(3, 1), 0.0f);
+    m_camera.StartMove(point, cFloatCurve{{0.0f, 1.0f}, {0.5f, 1.7f}, {0.9f, 1.9f}, {1.5f, 2.0f}});
+    // Transparent while the camera closes in, then fading in.
+    s_zoomFadeCurve = cFloatCurve{{0.0f, 0.0f}, {0.8f, 0.0f}, {kTransitionFadeTime, kTransitionFadeTime}};
+}
+
+void cLocationForm::SetLeaving(bool leaving) {
+    m_leaving = leaving;
+    if (leaving)
+        m_subLocations->CloseOpen(true);
+}
+
+bool cLocationForm::IsIspyLocation() const {
+    return GetName().find(kIspyMarker) != std::string::npos;
+}
+
+cLocationForm* cLocationForm::GetRootLocation() {
+    cLocationForm* form = this;
+    while (form->m_parentLocation && form->m_parentLocation->IsIspyLocation())
+        form = form->m_parentLocation;
+    return form;
+}
+
+float cLocationForm::GetTimeInLocation() const {
+    return m_profile ? m_profile->m_time : 0.0f;
+}
+
+bool cLocationForm::IsInputActive() {
+    return m_inputThisFrame && GetState() == gfsWorking && !m_subLocations->GetOpen();
+}
+
+bool cLocationForm::IsScriptBlocked() {
+    return m_subLocations->GetOpen() != nullptr || GetLocationServices().AreScriptsPaused();
+}
+
+bool cLocationForm::IsTopModal() {
+    cObjectManager* objects = cObjectManager::GetActive();
+    if (!objects)
+        return true;
+    cGameObject* top = objects->GetModalTop();
+    return !top || top == this;
+}
+
+std::u16string cLocationForm::GetTooltipText(const std::string& name) const {
+    return GetTextManager()->Lookup("default", GetName(), name);
+}
+
+float cLocationForm::GetZoomFadeTime() {
+    return s_zoomFadeTime;
+}
+
+const cFloatCurve& cLocationForm::GetZoomFadeCurve() {
+    return s_zoomFadeCurve;
+}
+
+cLocationForm* FindLocationForm(cGameObject* object) {
+    for (cGameObject* node = object; node; node = node->GetParent())
+        if (std::strcmp(node->GetTypeName(), cLocationForm::kTypeName) == 0)
+            return static_cast<cLocationForm*>(node);
+    return nullptr;
+}

@@ -1,0 +1,179 @@
+#pragma once
+// The screen form of one location, or, with a parent, of one of its
+// close-ups (the scripts call them sub-locations).
+//
+// A location is a scene model plus a script. The form builds its scene from
+// the compiled scene named after the location (the node "<name>/<name>", or
+// the scene's root), owns the per-location companions (the game logic with
+// the scenario manager, the delay manager with its timed fades, the
+// close-ups, the close-up frame, the camera) and drives them each frame.
+// Its lasting state lives in the location's record of the current profile,
+// never in the form: the record is attached to the scene root and replays
+// the logged object commands when the location is built again.
+//
+// The form is the script host of its location: the scripts ask it for the
+// form state, this frame's press and click, the selected item and scene
+// objects. What lies above the location (panel, inventory, dialogs, diary,
+// music) is reached through the installed location services.
+//
+// Ownership: the scene tree owns the form (and close-ups are children of
+// their parent location); the form owns its companions. Main thread only.
+
+#include "engine/resources/Resource.h"
+#include "engine/scene/FloatCurve.h"
+#include "engine/scene/GameForm.h"
+#include "engine/scene/SceneResource.h"
+#include "game/script/ScriptHost.h"
+#include "game/state/LocationCamera.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class cCloseUpFrame;
+class cDelayManager;
+class cGameLogic;
+class cSubLocationManager;
+class LocationFormProfile;
+
+class cLocationForm : public cGameForm, public cScriptHost {
+public:
+    static constexpr const char* kTypeName = "location_form";
+
+    // A top-level location: the scene is loaded at once; Init follows when
+    // the game loads the location's scenario.
+    cLocationForm(const std::string& name, cGameObject* parent);
+    // A close-up of parent: registers with the parent's sub-location
+    // manager, loads its scene, then initialises itself.
+    cLocationForm(cLocationForm& parent, const std::string& name);
+    ~cLocationForm() override;
+
+    // False (logged) when the scene is missing: the form is then empty and
+    // must not be shown.
+    bool LoadScene(const std::string& name);
+    // Binds the record and the script and starts the logic; false (logged)
+    // when the scene is missing or the script does not bind. A refused
+    // location stays empty and is never run: the caller deletes it.
+    bool Init();
+    // Init has succeeded: the script is bound and the logic runs.
+    bool IsInitialised() const { return m_initialised; }
+    void StartLogic();
+
+    const char* GetTypeName() const override { return kTypeName; }
+    void OnPreInput() override;
+    bool HandleInput() override;
+    void Update(float dt) override;
+    void Show() override;
+    void Close() override;
+    void SelectState(int state) override;
+    bool IsAppearDone(float dt) override;
+    bool IsDisappearDone(float dt) override;
+
+    // The host of the location's script.
+    eScriptFormState GetFormState() override;
+    bool WasPrimaryButtonPressed() override;
+    std::string GetClickedPath() override;
+    std::string GetSelectedItem() override;
+    cGameObject* FindSceneObject(const std::string& path) override;
+
+    // Lookups. FindObject resolves a script path relative to this location
+    // (other scopes included); FindInSubtree follows direct children from
+    // root; FindObjectsByName gives every scriptable object of a plain name,
+    // or the one object of a dotted path.
+    cGameObject* FindObject(const std::string& path);
+    cGameObject* FindInSubtree(const std::string& path, cGameObject* root);
+    void FindObjectsByName(const std::string& path, std::vector<cGameObject*>& out);
+    // The dotted path of an object below the scene root; false outside.
+    bool GetPath(cGameObject* object, std::string& path);
+
+    void AddScriptableObject(cGameObject* object);
+    void AddParentItem(const std::string& path);
+    void ScanScriptable(cGameObject* object);
+
+    // Moves the children (but the hidden layer, close-ups and keep) under the
+    // hidden layer, or all of them back.
+    void HideObjects(bool hide, const std::set<cGameObject*>& keep);
+    void HideAllObjects(bool hide) { HideObjects(hide, {}); }
+    void HideEnclosingObjects(bool hide);
+    // Prepares the location for a save: threads, object and animation states.
+    void SaveToProfile();
+
+    void ResetCamera();
+    void StartZoomTransition();
+    void SetFullscreen(bool fullscreen) { m_fullscreen = fullscreen; }
+    void SetLeaving(bool leaving);
+    bool IsLeaving() const { return m_leaving; }
+    void SetExitToRoot(bool exitToRoot) { m_exitToRoot = exitToRoot; }
+    bool IsExitToRoot() const { return m_exitToRoot; }
+    void SetCloseInstantly(bool instantly) { m_closeInstantly = instantly; }
+    void StopLogic() { m_logicStopped = true; }
+    bool IsIspyLocation() const;
+    // Up through the parents while they are hidden-object scenes.
+    cLocationForm* GetRootLocation();
+    float GetTimeInLocation() const;
+    // Input reached this working form and no close-up is open over it.
+    bool IsInputActive();
+    bool IsScriptBlocked();
+    bool IsTopModal();
+    // The text of (section "default", group = location name, key = name).
+    std::u16string GetTooltipText(const std::string& name) const;
+
+    cLocationForm* GetParentLocation() const { return m_parentLocation; }
+    LocationFormProfile* GetRecord() const { return m_profile; }
+    cGameLogic& GetLogic() { return *m_logic; }
+    cDelayManager& GetDelayManager() { return *m_delayManager; }
+    cSubLocationManager& GetSubLocations() { return *m_subLocations; }
+    cCloseUpFrame* GetCloseUpFrame() const { return m_closeUpFrame.get(); }
+    cLocationCamera& GetCamera() { return m_camera; }
+    cGameObject* GetSceneRoot() const { return m_sceneRoot; }
+    const std::vector<cGameObject*>& GetScriptableObjects() const { return m_scriptableObjects; }
+    bool HasScene() const { return m_sceneRoot != nullptr; }
+
+    // The zoom-in fade shared by every location form.
+    static float GetZoomFadeTime();
+    static const cFloatCurve& GetZoomFadeCurve();
+
+private:
+    void UpdateTransform(float dt);
+    // Plays the animation on the form's subtree, on both animators.
+    void PlayOnForm(const std::string& name, bool loop);
+    // "skip_fade" = "true" on the form or on its scene root.
+    bool IsFadeSkipped();
+    // The location's own "frame.close" button (else "frame.frame.close").
+    cGameObject* FindFrameCloseButton();
+    // The hidden-object lists of this form and the chain of open close-ups
+    // below it: finished ones are recorded, all are closed, fades end.
+    void CloseIspyChain();
+    // Every descendant whose name ends in "_inv" becomes invisible.
+    void HideInventoryObjects(cGameObject* object);
+
+    bool m_fullscreen = false;
+    bool m_leaving = false;
+    bool m_started = false;
+    bool m_skipNextTime = false;
+    cLocationForm* m_parentLocation = nullptr;
+    LocationFormProfile* m_profile = nullptr;
+    cGameObject* m_renderTarget = nullptr;
+    std::unique_ptr<cDelayManager> m_delayManager;
+    std::unique_ptr<cGameLogic> m_logic;
+    std::unique_ptr<cSubLocationManager> m_subLocations;
+    std::unique_ptr<cCloseUpFrame> m_closeUpFrame;
+    cLocationCamera m_camera;
+    std::vector<cGameObject*> m_scriptableObjects;
+    cGameObject* m_sceneRoot = nullptr;
+    cGameObject* m_hiddenLayer = nullptr;
+    cGameObject* m_frameCloseButton = nullptr;
+    bool m_exitToRoot = false;
+    float m_zoomFade = 0.0f;
+    bool m_inputThisFrame = false;
+    bool m_closeInstantly = false;
+    bool m_logicStopped = false;
+    bool m_initialised = false;
+    // Objects built from the scene model may point into it (clips, names):
+    // the model stays loaded as long as the form.
+    cResourceRef<cSceneResource> m_sceneModel;
+};
+
+// The first of object and its ancestors whose type is "location_form".
+cLocationForm* FindLocationForm(cGameObject* object);

@@ -1,0 +1,218 @@
+// The object and close-up commands in a real location form: fades through
+// the location's delay manager, and close-ups opened and closed through its
+// sub-location manager, with the close pause on its timers.
+
+#include "CommandTestSupport.h"
+
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/GameForm.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/SceneResource.h"
+#include "game/commands/ScriptSound.h"
+#include "game/commands/SublocationCmd.h"
+#include "game/logic/DelayManager.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/LocationServices.h"
+#include "game/logic/SubLocationManager.h"
+#include "game/state/LocationRecord.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Object paths resolve in the location forms on screen, as in the game.
+class cFormWorld : public cFakeScriptWorld {
+public:
+    cGameObject* FindOpenForm(const std::string& name) override {
+        auto* top = dynamic_cast<cLocationForm*>(topForm);
+        return top ? top->GetSubLocations().FindByName(name) : nullptr;
+    }
+    cGameObject* FindFormObject(cGameObject* form, const std::string& path) override {
+        auto* location = dynamic_cast<cLocationForm*>(form);
+        return location ? location->FindSceneObject(path) : nullptr;
+    }
+};
+
+class cTopServices : public cLocationServices {
+public:
+    cLocationForm* GetTopLocation() override { return top; }
+    cLocationForm* top = nullptr;
+};
+
+class FormCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterSceneResourceType();
+        m_folder.WriteFile(
+            "data/hall.rscene",
+            R"(<scene><object name="c_box"/><object name="p_key"/><object name="vase"/></scene>)");
+        m_folder.WriteFile("data/hall_drawer.rscene", R"(<scene><object name="diary"/></scene>)");
+        GetResourceManager()->AddFile("data");
+        cScriptCache::Get()->Clear();
+        for (const char* name : {"hall", "hall_drawer"}) {
+            cXmlDocument document;
+            const std::string text = R"(<script><state name="startup"/></script>)";
+            ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), name));
+            ASSERT_NE(cScriptCache::Get()->AddScript(name, document), nullptr);
+        }
+        SetLocationServices(&services);
+        SetScriptSoundSink([this](const std::string& name) { sounds.push_back(name); });
+        form = new cLocationForm("hall", GetObjectManager()->GetRoot());
+        ASSERT_TRUE(form->HasScene());
+        ASSERT_TRUE(form->Init());
+        form->GetProperties().SetVisible(true);
+        for (const char* name : {"c_box", "p_key", "vase"}) {
+            cGameObject* object = form->FindSceneObject(name);
+            ASSERT_NE(object, nullptr) << name;
+            object->GetProperties().SetVisible(true);
+        }
+        UpdateWorldAll(GetObjectManager()->GetRoot());
+        // The first start logged the objects' states; the tests read only
+        // what the commands add.
+        ASSERT_NE(form->GetRecord(), nullptr);
+        form->GetRecord()->m_commands.clear();
+        world.topForm = form;
+        services.top = form;
+        binding.host = form;
+    }
+    void TearDown() override {
+        SetScriptSoundSink(nullptr);
+        SetLocationServices(nullptr);
+        delete form;
+        cScriptCache::Get()->Clear();
+        delete cObjectManager::Instance();
+        if (cResourceManager::IsCreated())
+            delete cResourceManager::Instance();
+    }
+
+    std::unique_ptr<cCommand> Parse(const std::string& text) {
+        cXmlDocument document;
+        EXPECT_TRUE(document.LoadFromMemory(text.data(), text.size(), "test command"));
+        std::unique_ptr<cCommand> command = cCommandFactory::Get()->Create(document.GetRoot().GetName());
+        EXPECT_NE(command, nullptr) << text;
+        if (command) {
+            EXPECT_TRUE(command->Parse(document.GetRoot())) << text;
+            command->BindTree(&binding);
+        }
+        return command;
+    }
+    // The record's entries for one object, as "code arg".
+    std::vector<std::string> Logged(const std::string& object) {
+        std::vector<std::string> lines;
+        for (const cRecordCommand& command : form->GetRecord()->m_commands) {
+            if (command.m_object != object)
+                continue;
+            std::string line = std::to_string(static_cast<int>(command.m_code));
+            for (const std::string& argument : command.m_arguments)
+                line += " " + argument;
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    void Advance(float seconds) {
+        form->GetDelayManager().Update(seconds);
+        UpdateWorldAll(GetObjectManager()->GetRoot());
+    }
+
+    cFormWorld world;
+    cTopServices services;
+    std::vector<std::string> sounds;
+    cLocationForm* form = nullptr;
+    sScriptBinding binding{"hall", nullptr, nullptr};
+
+private:
+    cTempFolder m_folder;
+    cScopedCurrentFolder m_current{m_folder.Path()};
+};
+
+TEST_F(FormCommandTest, HideOnScreenByObjectPrefix) {
+    struct Case {
+        const char* object;
+        bool fades;
+        std::vector<std::string> atOnce;
+        std::vector<std::string> afterFade;
+    };
+    const Case kCases[] = {
+        {"c_box", false, {"7 false", "6 false", "4 0.000000"}, {"7 false", "6 false", "4 0.000000"}},
+        {"p_key", true, {"7 false"}, {"7 false", "6 false", "4 0.000000"}},
+        {"vase", true, {}, {"6 false", "4 0.000000"}},
+    };
+    for (const Case& c : kCases) {
+        auto hide = Parse(std::string("<hide><item name=\"") + c.object + "\"/></hide>");
+        hide->Start();
+        cGameObject* object = form->FindSceneObject(c.object);
+        EXPECT_EQ(form->GetDelayManager().IsFadingOut(object), c.fades) << c.object;
+        EXPECT_EQ(Logged(c.object), c.atOnce) << c.object;
+        // The default fade takes half a second.
+        Advance(0.4f);
+        EXPECT_EQ(form->GetDelayManager().IsFadingOut(object), c.fades) << c.object;
+        Advance(0.2f);
+        EXPECT_FALSE(form->GetDelayManager().IsFadingOut(object)) << c.object;
+        EXPECT_FALSE(object->IsVisible()) << c.object;
+        EXPECT_EQ(Logged(c.object), c.afterFade) << c.object;
+    }
+}
+
+TEST_F(FormCommandTest, TimedShowFadeHoldsADelayOfZeroUntilOpaque) {
+    cGameObject* vase = form->FindSceneObject("vase");
+    vase->GetProperties().SetVisible(false);
+    auto show = Parse(R"(<show><item name="fade" arg="2"/><item name="vase"/></show>)");
+    show->Start();
+    Advance(1.0f);
+    EXPECT_TRUE(vase->IsVisible());
+    EXPECT_FALSE(show->IsFinished());
+    Advance(1.1f);
+    EXPECT_TRUE(show->IsFinished());
+    EXPECT_EQ(Logged("vase"), (std::vector<std::string>{"6 true", "4 1.000000"}));
+}
+
+TEST_F(FormCommandTest, CloseUpOpensAndTheCommandWaitsUntilItIsClosed) {
+    auto open = Parse(
+        R"(<sublocation><item name="hall_drawer" arg="drawer_open"/><item name="no_fade"/></sublocation>)");
+    auto* command = static_cast<cSublocationCmd*>(open.get());
+    ASSERT_NE(command->GetBoundForm(), nullptr);  // made when the script bound
+    open->Start();
+    cLocationForm* drawer = form->GetSubLocations().GetOpen();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer, command->GetBoundForm());
+    EXPECT_EQ(drawer->GetState(), gfsWorking);
+    EXPECT_EQ(sounds, std::vector<std::string>{"drawer_open"});
+    EXPECT_EQ(open->Update(), eCommandCode::Wait);
+
+    // Closing from a command directly below a "delay" happens at once.
+    auto closeNow = Parse(R"(<delay><item name="0"/><sublocation/></delay>)");
+    closeNow->GetChildren()[0]->Start();
+    EXPECT_EQ(form->GetSubLocations().GetOpen(), nullptr);
+    EXPECT_FALSE(drawer->IsVisible());
+    EXPECT_EQ(open->Update(), eCommandCode::Done);
+}
+
+TEST_F(FormCommandTest, PlainCloseWaitsItsPauseThenClosesAtOnceForGood) {
+    auto open = Parse(R"(<sublocation><item name="hall_drawer"/><item name="no_fade"/></sublocation>)");
+    open->Start();
+    ASSERT_NE(form->GetSubLocations().GetOpen(), nullptr);
+
+    auto parent = Parse(R"(<set_variables><sublocation/></set_variables>)");
+    cCommand& close = *parent->GetChildren()[0];
+    close.Start();
+    EXPECT_EQ(close.Update(), eCommandCode::Wait);
+    Advance(1.0f);
+    EXPECT_EQ(close.Update(), eCommandCode::Wait);
+    EXPECT_NE(form->GetSubLocations().GetOpen(), nullptr);
+    Advance(0.4f);
+    EXPECT_EQ(close.Update(), eCommandCode::Done);
+    EXPECT_EQ(form->GetSubLocations().GetOpen(), nullptr);
+
+    // The same command closes at once from now on.
+    open->Start();
+    ASSERT_NE(form->GetSubLocations().GetOpen(), nullptr);
+    close.Start();
+    EXPECT_EQ(form->GetSubLocations().GetOpen(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,425 @@
+// The interaction logic of a location: which object the mouse is over, the
+// click path the scripts see, the cursor taken from the running state's hint
+// tree, clicks that nothing answered, missed clicks in hidden-object scenes
+// and events raised into the location's record.
+
+#include "game/logic/GameLogic.h"
+
+#include "engine/app/Input.h"
+#include "engine/core/Matrix.h"
+#include "engine/resources/ResourceManager.h"
+#include "engine/scene/GameForm.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/SceneResource.h"
+#include "game/logic/DelayManager.h"
+#include "game/logic/HardcodeObject.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/LocationServices.h"
+#include "game/script/CommandFactory.h"
+#include "game/script/ScriptCache.h"
+#include "tests/engine/scene/BoxHitShape.h"
+#include "tests/game/script/ScriptRunCommands.h"
+#include "tests/game/script/ScriptTestSupport.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the location asked of the screen around it.
+class cRecordingServices : public cLocationServices {
+public:
+    bool HasSelectedItem() override { return !item.empty(); }
+    std::string GetSelectedItemName() override { return item; }
+    void SayHeroinePhrase(const std::string& dialog, const std::string& textId) override {
+        phrases.push_back(dialog + ":" + textId);
+    }
+    void SetCursorName(const std::string& name) override { cursors.push_back(name); }
+
+    std::string item;
+    std::vector<std::string> phrases;
+    std::vector<std::string> cursors;
+};
+
+// Takes this frame's click when it was on the object named by "target", the
+// way a click condition of a script does.
+class cTakeClickCmd : public cCommand {
+public:
+    static constexpr const char* kKeyword = "test_take_click";
+    void Start() override {}
+    eCommandCode Update() override {
+        auto* location = dynamic_cast<cLocationForm*>(GetHost());
+        if (location && !m_target.empty() && location->GetLogic().GetClickPath() == m_target)
+            location->GetLogic().SetClickConsumed();
+        return eCommandCode::Done;
+    }
+    const char* GetKeyword() const override { return kKeyword; }
+    bool Parse(const cXmlNode& element) override {
+        m_target = GetXmlAttribute(&element, "target", "");
+        return cCommand::Parse(element);
+    }
+
+private:
+    std::string m_target;
+};
+
+// Opens the protected state the hover would set, so the cursor rules can be
+// read against hint trees written by hand.
+class cHoverLogic : public cGameLogic {
+public:
+    using cGameLogic::cGameLogic;
+    void SetHoverPath(const std::string& path) { m_hoverPath = path; }
+};
+
+cHintNode Node(eHintKind kind, const std::string& target) {
+    return cHintNode(kind, target, "", "", cVector3(0.0f, 0.0f, 0.0f));
+}
+
+class GameLogicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTestCommands();
+        static const bool registered = [] {
+            cCommandFactory::Get()->Register(cTakeClickCmd::kKeyword,
+                                             [] { return std::make_unique<cTakeClickCmd>(); });
+            return true;
+        }();
+        (void)registered;
+        SetLocationServices(&services);
+        RegisterSceneResourceType();
+        m_folder.WriteFile("data/hall.rscene", "<scene><object name=\"room\"/></scene>");
+        GetResourceManager()->AddFile("data");
+        cScriptCache::Get()->Clear();
+        cScriptCache::Get()->AddScript(
+            "hall",
+            *ParseScriptText("<script><a name=\"startup\"><test_take_click target=\"door\"/></a></script>"));
+        GetObjectManager()->SetPickRay(0.0f, 0.0f, -50.0f, 0.0f, 0.0f, 100.0f);
+        form = new cLocationForm("hall", GetObjectManager()->GetRoot());
+        ASSERT_TRUE(form->HasScene());
+        ASSERT_TRUE(form->Init());
+        form->GetProperties().SetVisible(true);
+    }
+    void TearDown() override {
+        delete form;
+        cScriptCache::Get()->Clear();
+        SetLocationServices(nullptr);
+        delete cInput::Instance();
+        delete cObjectManager::Instance();
+        if (cResourceManager::IsCreated())
+            delete cResourceManager::Instance();
+    }
+
+    // A visible, clickable object under the pick ray at depth z, below parent
+    // (the scene root when null).
+    cGameObject* AddTarget(const std::string& name, float z, cGameObject* parent = nullptr) {
+        auto* object = new cGameObject(name, parent ? parent : form->GetSceneRoot());
+        cMatrix local;
+        local.SetTranslation(0.0f, 0.0f, z);
+        object->GetTransform().SetLocalMatrix(local);
+        object->GetTransform().GetCollisionRef().SetHitShape(&m_shape);
+        object->GetProperties().SetVisible(true);
+        object->GetProperties().SetByName("click_enable", "true");
+        return object;
+    }
+    void RefreshWorld() { UpdateWorldAll(GetObjectManager()->GetRoot()); }
+    // One frame of the form's input and logic, with or without a press of
+    // the left button.
+    void Frame(bool press, float dt = 0.1f) {
+        input->OnMouseButton(eMouseButton::Left, press);
+        input->Update(dt);
+        RefreshWorld();
+        form->OnPreInput();
+        form->HandleInput();
+        form->GetLogic().UpdateHover();
+        form->GetLogic().Update(dt);
+    }
+
+    cFakeScriptWorld world;
+    cRecordingServices services;
+    // The service the logic reads the press from.
+    cInput* input = cInput::Get();
+    cLocationForm* form = nullptr;
+
+    cBoxShape m_shape{cBox(cVector3(-5.0f, -5.0f, -5.0f), cVector3(5.0f, 5.0f, 5.0f))};
+
+private:
+    cTempFolder m_folder;
+    cScopedCurrentFolder m_current{m_folder.Path()};
+};
+
+TEST_F(GameLogicTest, TheNearestObjectWinsAndEqualDepthKeepsTheFirstFound) {
+    struct sCase {
+        float firstZ;
+        float secondZ;
+        bool secondInsideFirst;
+        const char* expected;
+    };
+    const sCase kCases[] = {
+        {0.0f, 0.0f, false, "first"},  // a tie: the root registered first stays
+        {0.0f, -2.0f, false, "second"}, {-2.0f, 0.0f, false, "first"},
+        {0.0f, 0.0f, true, "first"},  // a child at its parent's depth does not take over
+        {0.0f, -2.0f, true, "second"},
+    };
+    for (const sCase& c : kCases) {
+        cGameObject* first = AddTarget("first", c.firstZ);
+        cGameObject* second = AddTarget("second", c.secondZ, c.secondInsideFirst ? first : nullptr);
+        RefreshWorld();
+        cGameObject* best = nullptr;
+        form->GetLogic().TestClickable(first, best);
+        if (!c.secondInsideFirst)
+            form->GetLogic().TestClickable(second, best);
+        ASSERT_NE(best, nullptr) << c.expected;
+        EXPECT_EQ(best->GetName(), c.expected) << c.firstZ << " " << c.secondZ << " " << c.secondInsideFirst;
+        delete first;
+        if (!c.secondInsideFirst)
+            delete second;
+    }
+}
+
+TEST_F(GameLogicTest, HiddenDisabledAndFadingObjectsAreNotUnderTheMouse) {
+    cGameObject* hidden = AddTarget("hidden", -4.0f);
+    hidden->GetProperties().SetVisible(false);
+    cGameObject* disabled = AddTarget("disabled", -3.0f);
+    disabled->GetProperties().SetByName("click_enable", "false");
+    cGameObject* fading = AddTarget("fading", -2.0f);
+    form->GetDelayManager().Fade(fading, false, false, 1.0f);
+    cGameObject* plain = AddTarget("plain", 0.0f);
+    RefreshWorld();
+    cGameObject* best = nullptr;
+    for (cGameObject* object : {hidden, disabled, fading, plain})
+        form->GetLogic().TestClickable(object, best);
+    EXPECT_EQ(best, plain);
+}
+
+TEST_F(GameLogicTest, APuzzleIsHoveredOnlyWhenStrictlyNearerThanTheObjects) {
+    form->AddScriptableObject(AddTarget("door", 0.0f));
+    struct sCase {
+        float puzzleZ;
+        bool hovered;
+    };
+    const sCase kCases[] = {{0.0f, false}, {-2.0f, true}, {2.0f, false}};
+    for (const sCase& c : kCases) {
+        auto* puzzle = new cHardcodeObject("valve", form->GetSceneRoot());
+        cMatrix local;
+        local.SetTranslation(0.0f, 0.0f, c.puzzleZ);
+        puzzle->GetTransform().SetLocalMatrix(local);
+        puzzle->GetTransform().GetCollisionRef().SetHitShape(&m_shape);
+        puzzle->GetProperties().SetVisible(true);
+        puzzle->GetProperties().SetByName("scriptable", "true");
+        Frame(false);
+        EXPECT_EQ(form->GetLogic().GetHoveredPuzzle() == puzzle, c.hovered) << c.puzzleZ;
+        EXPECT_EQ(form->GetLogic().GetHoverPath(), c.hovered ? "valve" : "door") << c.puzzleZ;
+        delete puzzle;
+        EXPECT_TRUE(form->GetLogic().GetPuzzles().empty()) << "a deleted puzzle leaves the set";
+    }
+}
+
+TEST_F(GameLogicTest, TheHoverPathStartsAtTheNearestScriptableAncestor) {
+    cGameObject root("root", nullptr);
+    auto* shelf = new cGameObject("shelf", &root);
+    auto* drawer = new cGameObject("drawer", shelf);
+    auto* knob = new cGameObject("knob", drawer);
+    struct sCase {
+        cGameObject* scriptable;
+        cGameObject* object;
+        const char* expected;
+    };
+    const sCase kCases[] = {
+        {shelf, knob, "shelf.drawer.knob."},
+        {drawer, knob, "drawer.knob."},
+        {knob, knob, "knob."},
+        {shelf, shelf, "shelf."},
+    };
+    for (const sCase& c : kCases) {
+        for (cGameObject* object : {shelf, drawer, knob})
+            object->GetProperties().SetByName("scriptable", object == c.scriptable ? "true" : "false");
+        std::string path;
+        cGameLogic::GetScriptPath(c.object, path);
+        EXPECT_EQ(path, c.expected);
+    }
+}
+
+TEST_F(GameLogicTest, FiveMissedClicksWithinTwoSecondsAreTooMany) {
+    struct sCase {
+        std::vector<float> times;
+        bool penalised;
+    };
+    const sCase kCases[] = {
+        {{0.0f, 0.4f, 0.8f, 1.2f, 1.6f}, true},  {{0.0f, 0.1f, 0.2f, 0.3f}, false},
+        {{0.0f, 0.5f, 1.0f, 1.5f, 2.0f}, false},  // the first is exactly 2 s old: gone
+        {{0.0f, 0.5f, 1.0f, 1.5f, 1.99f}, true}, {{0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f}, false},
+    };
+    // Each case starts long after the last, so nothing of it is in the window.
+    float start = 0.0f;
+    for (const sCase& c : kCases) {
+        start += 100.0f;
+        bool last = false;
+        for (float time : c.times)
+            last = form->GetLogic().RegisterMissClick(start + time);
+        EXPECT_EQ(last, c.penalised) << "case starting at " << start;
+    }
+}
+
+TEST_F(GameLogicTest, TheCursorComesFromTheClickThatNamesTheHoveredObject) {
+    struct sCase {
+        const char* name;
+        cHintNode tree;
+        const char* hover;
+        const char* item;
+        const char* cursor;
+        bool lens;
+    };
+    auto click = [](eHintKind kind, const char* target, std::vector<cHintNode> children) {
+        cHintNode node = Node(kind, target);
+        for (const cHintNode& child : children) {
+            cHintNode& added = node.AppendChild(child.m_kind, child.m_target, "", "", child.m_position);
+            for (const cHintNode& grandChild : child.GetChildren())
+                added.AppendChild(grandChild.m_kind, grandChild.m_target, "", "", grandChild.m_position);
+        }
+        return node;
+    };
+    auto state = [](cHintNode inner) {
+        cHintNode root;
+        cHintNode& added = root.AppendChild(inner.m_kind, inner.m_target, "", "", inner.m_position);
+        for (const cHintNode& child : inner.GetChildren())
+            added.AppendChild(child.m_kind, child.m_target, "", "", child.m_position);
+        return root;
+    };
+    const sCase kCases[] = {
+        {"plain click", state(click(eHintKind::Click, "door", {Node(eHintKind::Action, "")})), "door", "",
+         "finger", false},
+        {"plain click, item held", state(click(eHintKind::Click, "door", {Node(eHintKind::Action, "")})),
+         "door", "key", "hand", false},
+        {"use", state(click(eHintKind::Use, "door", {})), "door", "key", "hand", false},
+        {"click without children", state(click(eHintKind::Click, "door", {})), "door", "", "", false},
+        {"another object", state(click(eHintKind::Click, "door", {Node(eHintKind::Action, "")})), "vase", "",
+         "", false},
+        {"close-up", state(click(eHintKind::Click, "desk", {Node(eHintKind::OpenSubLocAny, "desk_zoom")})),
+         "desk", "", "lens", true},
+        {"close-up of another object",
+         state(click(eHintKind::Click, "desk", {Node(eHintKind::OpenSubLocAny, "z")})), "door", "", "",
+         false},
+        {"exit", state(click(eHintKind::Click, "exit", {Node(eHintKind::SwitchLocation, "exit")})), "exit",
+         "key", "down", false},
+        {"pick up", state(click(eHintKind::Click, "coin", {Node(eHintKind::Pickup, "coin")})), "coin", "",
+         "hand", false},
+        {"take the held item", state(click(eHintKind::Click, "box", {Node(eHintKind::TakeAndApply, "key")})),
+         "box", "key", "", false},
+        {"take another item", state(click(eHintKind::Click, "box", {Node(eHintKind::TakeAndApply, "key")})),
+         "box", "coin", "hand", false},
+        {"own cursor",
+         state(
+             click(eHintKind::Click, "door", {Node(eHintKind::Action, ""), Node(eHintKind::Cursor, "talk")})),
+         "door", "", "talk", false},
+        {"own cursor of another object",
+         state(
+             click(eHintKind::Click, "door", {Node(eHintKind::Action, ""), Node(eHintKind::Cursor, "talk")})),
+         "vase", "", "", false},
+    };
+    for (const sCase& c : kCases) {
+        cHoverLogic logic(*form);
+        logic.SetHoverPath(c.hover);
+        services.item = c.item;
+        std::string cursor;
+        logic.GetCursorFromHint(c.tree, cursor);
+        EXPECT_EQ(cursor, c.cursor) << c.name;
+        EXPECT_EQ(logic.IsLensHover(), c.lens) << c.name;
+    }
+}
+
+TEST_F(GameLogicTest, ActiveAreasTurnedOffByTheHintTree) {
+    cHintNode root;
+    cHintNode& off = root.AppendChild(eHintKind::Click, "chest", "", "", cVector3());
+    off.AppendChild(eHintKind::DisableActive, "", "", "", cVector3());
+    cHintNode& ispy = root.AppendChild(eHintKind::Click, "table", "", "", cVector3());
+    ispy.AppendChild(eHintKind::OpenSubLocAny, "table_ispy_zoom", "", "", cVector3());
+    cHintNode& named = root.AppendChild(eHintKind::Use, "lock", "", "", cVector3());
+    named.AppendChild(eHintKind::DisableHint, "lock_ring", "", "", cVector3());
+    cHintNode& open = root.AppendChild(eHintKind::Click, "door", "", "", cVector3());
+    open.AppendChild(eHintKind::Action, "", "", "", cVector3());
+    root.AppendChild(eHintKind::DisableHint, "window", "", "", cVector3());
+    root.AppendChild(eHintKind::DisableHint, "", "", "", cVector3());
+
+    std::set<std::string> names;
+    form->GetLogic().CollectDisabledActiveAreas(root, names);
+    EXPECT_EQ(names, (std::set<std::string>{"chest", "table_ispy_zoom", "lock_ring", "window"}));
+}
+
+TEST_F(GameLogicTest, AClickNothingTookWithAnItemHeldGetsAWrongClickPhrase) {
+    form->AddScriptableObject(AddTarget("door", 0.0f));
+    form->AddScriptableObject(AddTarget("vase", 0.0f));
+    struct sCase {
+        const char* target;  // the object moved under the mouse
+        const char* item;
+        bool press;
+        bool wrongClick;
+    };
+    const sCase kCases[] = {
+        {"door", "key", true, false},  // the script took the click
+        {"vase", "key", true, true},
+        {"vase", "", true, false},  // no item held: nothing to be wrong about
+        {"vase", "key", false, false},
+    };
+    for (const sCase& c : kCases) {
+        for (const char* name : {"door", "vase"}) {
+            cGameObject* object = form->GetSceneRoot()->GetNode().FindChild(name);
+            ASSERT_NE(object, nullptr);
+            object->GetProperties().SetVisible(true);
+            object->GetProperties().SetByName("click_enable",
+                                              std::string(name) == c.target ? "true" : "false");
+        }
+        services.item = c.item;
+        services.phrases.clear();
+        Frame(false);
+        Frame(c.press);
+        EXPECT_EQ(form->GetLogic().GetClickPath(), "") << "the click lives for one frame";
+        if (c.press) {
+            EXPECT_EQ(form->GetLogic().GetLastClickPath(), c.target);
+        }
+        ASSERT_EQ(services.phrases.size(), c.wrongClick ? 1u : 0u) << c.target << " " << c.item;
+        if (c.wrongClick) {
+            const std::string& phrase = services.phrases.front();
+            EXPECT_EQ(phrase.substr(0, 13), "special:wrong") << phrase;
+            const char number = phrase.back();
+            EXPECT_TRUE(number >= '1' && number <= '7') << phrase;
+        }
+    }
+}
+
+TEST_F(GameLogicTest, NoCursorIsChosenInTheFirstHalfSecondAfterAShow) {
+    form->Show();
+    form->SelectState(gfsWorking);
+    services.cursors.clear();
+    Frame(false, 0.2f);
+    Frame(false, 0.2f);
+    EXPECT_TRUE(services.cursors.empty()) << "0.4 s after the show";
+    Frame(false, 0.2f);
+    EXPECT_EQ(services.cursors.size(), 1u) << "0.6 s after the show";
+}
+
+TEST_F(GameLogicTest, EventsGoToTheRecordOfTheScopeTheirPathNames) {
+    struct sCase {
+        const char* raised;
+        const char* scope;
+        const char* event;
+    };
+    const sCase kCases[] = {
+        {"opened", "hall", "opened"},
+        {"global.found", "global", "found"},
+        {"nowhere.lit", "hall", "nowhere.lit"},  // no such scope: a name of the location, dots included
+    };
+    for (const sCase& c : kCases) {
+        form->GetLogic().RaiseEvent(c.raised);
+        const LocationFormProfile* record = world.profile.FindLocationProfile(c.scope);
+        ASSERT_NE(record, nullptr) << c.raised;
+        EXPECT_TRUE(record->HasEvent(c.event)) << c.raised;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+// The location form: its start, its first frames, closing, close-ups and
+// the lookups its scripts use. Locations are built from small scene files
+// and scripts the way the game builds them, with their records in the fake
+// script world's profile.
+
+#include "engine/resources/ResourceManager.h"
+#include "engine/resources/Xml.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/SceneResource.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/LocationServices.h"
+#include "game/logic/SubLocationManager.h"
+#include "game/script/ScriptCache.h"
+#include "game/state/LocationRecord.h"
+#include "tests/game/script/ScriptTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Counts what a location asks of the screen around it when it closes.
+class cCountingServices : public cLocationServices {
+public:
+    cCountingServices() { SetLocationServices(this); }
+    ~cCountingServices() override { SetLocationServices(nullptr); }
+    cCountingServices(const cCountingServices&) = delete;
+    cCountingServices& operator=(const cCountingServices&) = delete;
+
+    bool IsMinigameActive() override { return minigameActive; }
+    void CloseActiveMinigame() override { ++minigameCloses; }
+    void EndClickPenalty() override { ++penaltyEnds; }
+
+    bool minigameActive = false;
+    int minigameCloses = 0;
+    int penaltyEnds = 0;
+};
+
+// Scenes:
+//   study          "table" with "lamp" (marked scriptable) holding "shade";
+//                  "shelf" with its own "lamp" (not marked); "door"
+//   study_zoom     a close-up whose root is named after it
+//   study_quick    a close-up that skips its fade
+//   study-zoom     a close-up whose name is not plain
+//   silent         a scene whose script has no "startup" state
+class LocationFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterSceneResourceType();
+        m_folder.WriteFile("study.rscene", R"(<scene>
+  <object name="table"><object name="lamp" scriptable="true"><object name="shade"/></object></object>
+  <object name="shelf"><object name="lamp"/></object>
+  <object name="door"/>
+</scene>)");
+        m_folder.WriteFile("study_zoom.rscene",
+                           R"(<scene><object name="study_zoom"><object name="box"/></object></scene>)");
+        m_folder.WriteFile(
+            "study_quick.rscene",
+            R"(<scene><object name="study_quick" skip_fade="true"><object name="box"/></object></scene>)");
+        // A resource name the file layer takes, but not a plain one.
+        m_folder.WriteFile("study-zoom.rscene", R"(<scene><object name="box"/></scene>)");
+        m_folder.WriteFile("silent.rscene", R"(<scene><object name="chair"/></scene>)");
+        GetResourceManager()->AddFile(m_folder.Path());
+        for (const char* name : {"study", "study_zoom", "study_quick", "study-zoom"})
+            AddScript(name, R"(<script><state name="startup"/></script>)");
+        AddScript("silent", R"(<script><state name="idle"/></script>)");
+    }
+
+    void TearDown() override {
+        delete cObjectManager::Instance();
+        cScriptCache::Get()->Clear();
+        GetResourceManager()->RemoveFile(m_folder.Path());
+    }
+
+    static void AddScript(const char* name, const std::string& text) {
+        cXmlDocument document;
+        ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), name));
+        cScriptCache::Get()->AddScript(name, document);
+    }
+
+    // A started top-level location under the tree's root.
+    cLocationForm* Start(const std::string& name) {
+        auto* form = new cLocationForm(name, GetObjectManager()->GetRoot());
+        EXPECT_TRUE(form->Init()) << name;
+        world.topForm = form;
+        world.openForms[name] = form;
+        return form;
+    }
+
+    // Deletes a location started by Start and takes it off the screen.
+    void Stop(cLocationForm* form) {
+        world.openForms.erase(form->GetName());
+        if (world.topForm == form)
+            world.topForm = nullptr;
+        delete form;
+    }
+
+    // Updates until the form leaves the state (at most count frames).
+    static int FramesInState(cLocationForm& form, int state, float dt, int count) {
+        int frames = 0;
+        while (form.GetState() == state && frames < count) {
+            form.Update(dt);
+            ++frames;
+        }
+        return frames;
+    }
+
+    cFakeScriptWorld world;
+    cCountingServices services;
+
+private:
+    cTempFolder m_folder;
+};
+
+TEST_F(LocationFormTest, TheSecondUpdateAfterInitRunsWithZeroTime) {
+    cLocationForm* study = Start("study");
+    const LocationFormProfile& record = *study->GetRecord();
+    const float before = record.m_time;
+    const float kSteps[] = {0.5f, 0.25f, 0.125f, 0.0625f};
+    const float kCounted[] = {0.5f, 0.0f, 0.125f, 0.0625f};
+    float expected = before;
+    for (size_t i = 0; i < std::size(kSteps); ++i) {
+        study->Update(kSteps[i]);
+        expected += kCounted[i];
+        EXPECT_FLOAT_EQ(record.m_time, expected) << "update " << i + 1;
+    }
+    EXPECT_FLOAT_EQ(study->GetTimeInLocation(), expected);
+    Stop(study);
+}
+
+TEST_F(LocationFormTest, CloseUpsAppearWithoutWaitingAndDisappearOverTheFadeTime) {
+    cLocationForm* study = Start("study");
+    study->Show();
+    study->Update(0.0f);
+    for (const char* name : {"study_zoom", "study_quick"}) {
+        cLocationForm* closeUp = study->GetSubLocations().GetOrCreate(name);
+        ASSERT_NE(closeUp, nullptr) << name;
+        ASSERT_TRUE(closeUp->IsInitialised()) << name;
+        closeUp->Show();
+        // Nothing is drawn through a render target yet: the appear has no
+        // fade to wait for, with or without "skip_fade".
+        EXPECT_EQ(FramesInState(*closeUp, gfsAppear, 0.01f, 100), 1) << name;
+        EXPECT_EQ(closeUp->GetState(), gfsWorking) << name;
+        // The frame after the first runs with zero time; the fade below
+        // is counted in real frames.
+        closeUp->Update(0.0f);
+
+        closeUp->Close();
+        ASSERT_EQ(closeUp->GetState(), gfsDisappear) << name;
+        // 0.2 s at 0.05 s a frame: done in the fifth frame, once the fade
+        // time has run out (not earlier, not much later).
+        const int frames = FramesInState(*closeUp, gfsDisappear, 0.05f, 100);
+        EXPECT_GE(frames, 4) << name;
+        EXPECT_LE(frames, 5) << name;
+        EXPECT_EQ(closeUp->GetState(), gfsClosed) << name;
+    }
+    Stop(study);
+}
+
+TEST_F(LocationFormTest, ClosingADisappearingFormOnlyEndsTheMinigameAndKeepsThePosition) {
+    cLocationForm* study = Start("study");
+    study->Show();
+    study->Update(0.0f);
+    study->Close();
+    ASSERT_EQ(study->GetState(), gfsDisappear);
+    ASSERT_EQ(services.penaltyEnds, 1) << "a working form ends the click penalty as it closes";
+
+    services.minigameActive = true;
+    study->GetRecord()->m_variables.erase("__sys_main_pos");
+    study->Close();
+    EXPECT_EQ(services.minigameCloses, 1);
+    EXPECT_EQ(services.penaltyEnds, 1) << "the rest of the close is not run again";
+    EXPECT_EQ(study->GetState(), gfsDisappear);
+    EXPECT_EQ(study->GetRecord()->PeekVariable("__sys_main_pos"), "0.000000");
+    Stop(study);
+}
+
+TEST_F(LocationFormTest, CloseInstantlyTurnsTheNextStateRequestIntoClosed) {
+    cLocationForm* study = Start("study");
+    study->Show();
+    study->Update(0.0f);
+    cLocationForm* closeUp =
+        study->GetSubLocations().Open(study->GetSubLocations().GetOrCreate("study_zoom"));
+    ASSERT_NE(closeUp, nullptr);
+    closeUp->Update(0.0f);
+    ASSERT_EQ(closeUp->GetState(), gfsWorking);
+
+    closeUp->SetCloseInstantly(true);
+    closeUp->Close();
+    EXPECT_EQ(closeUp->GetState(), gfsClosed);
+    EXPECT_FALSE(closeUp->IsVisible());
+    // Used once: the next opening runs through appear again.
+    closeUp->Show();
+    EXPECT_EQ(closeUp->GetState(), gfsAppear);
+    Stop(study);
+}
+
+TEST_F(LocationFormTest, AMissingSceneOrAnUnboundScriptIsRefusedAndLogged) {
+    struct Case {
+        const char* name;
+        bool hasScene;
+    };
+    const Case kCases[] = {{"nowhere", false}, {"silent", true}};
+    for (const Case& c : kCases) {
+        cLogCapture log;
+        auto* form = new cLocationForm(c.name, GetObjectManager()->GetRoot());
+        EXPECT_EQ(form->HasScene(), c.hasScene) << c.name;
+        EXPECT_FALSE(form->Init()) << c.name;
+        EXPECT_FALSE(form->IsInitialised()) << c.name;
+        EXPECT_GE(log.ErrorCount(), 1) << c.name;
+        // A refused location still goes quietly.
+        form->Update(0.1f);
+        delete form;
+    }
+}
+
+TEST_F(LocationFormTest, SceneObjectsAreFoundByScriptableHeadFirstThenByTheWholePath) {
+    cLocationForm* study = Start("study");
+    cGameObject* root = study->GetSceneRoot();
+    ASSERT_NE(root, nullptr);
+    cGameObject* table = root->GetNode().FindChild("table");
+    cGameObject* tableLamp = table->GetNode().FindChild("lamp");
+    cGameObject* shelf = root->GetNode().FindChild("shelf");
+    // Added after the start: no scriptable object is named so.
+    auto* late = new cGameObject("late", root);
+    auto* lateKnob = new cGameObject("knob", late);
+
+    struct Case {
+        const char* path;
+        cGameObject* expected;
+    };
+    const Case kCases[] = {
+        {"lamp", tableLamp},  // the marked lamp, not a direct child
+        {"lamp.shade", tableLamp->GetNode().FindChild("shade")},
+        {"shelf.lamp", shelf->GetNode().FindChild("lamp")},
+        {"table", table},
+        {"late.knob", lateKnob},  // no scriptable "late": the path from the root
+        {"late", late},
+        {"lamp.missing", nullptr},
+        {"shade", nullptr},  // neither scriptable nor a child of the root
+        {"", nullptr},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(study->FindSceneObject(c.path), c.expected) << c.path;
+
+    std::vector<cGameObject*> lamps;
+    study->FindObjectsByName("lamp", lamps);
+    EXPECT_EQ(lamps, std::vector<cGameObject*>{tableLamp}) << "only scriptable objects count by name";
+    std::string path;
+    EXPECT_TRUE(study->GetPath(tableLamp, path));
+    EXPECT_EQ(path, "table.lamp");
+    EXPECT_EQ(study->GetRecord()->m_objectAliases["lamp"], "table.lamp");
+    Stop(study);
+}
+
+TEST_F(LocationFormTest, ASavedOpenCloseUpOpensOnlyWhenItsNameIsPlain) {
+    struct Case {
+        const char* saved;
+        bool opens;
+    };
+    const Case kCases[] = {
+        {"study_zoom", true},  {"study-zoom", false},  {"../study_zoom", false}, {"study zoom", false},
+        {"study/zoom", false}, {"study_zoom.", false}, {"study\\zoom", false},
+    };
+    for (const Case& c : kCases) {
+        // A first visit leaves saved threads, so the next start restores.
+        Stop(Start("study"));
+        LocationFormProfile* record = world.profile.FindLocationProfile("study");
+        ASSERT_NE(record, nullptr);
+        ASSERT_FALSE(record->m_threads.GetSize() == 0) << "threads saved by the first visit";
+        record->m_openSubLocation = c.saved;
+
+        cLogCapture log;
+        cLocationForm* study = Start("study");
+        cLocationForm* open = study->GetSubLocations().GetOpen();
+        if (c.opens) {
+            ASSERT_NE(open, nullptr) << c.saved;
+            EXPECT_EQ(open->GetName(), c.saved);
+        } else {
+            EXPECT_EQ(open, nullptr) << c.saved;
+            EXPECT_TRUE(study->GetSubLocations().GetForms().empty()) << c.saved;
+            EXPECT_GE(log.ErrorCount(), 1) << c.saved;
+            EXPECT_FALSE(log.Contains("missing location scene")) << c.saved << ": refused before any look-up";
+        }
+        Stop(study);
+        world.profile.m_locations.clear();
+    }
+}
+
+}  // namespace
