@@ -32,5 +32,8 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/hall.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/hall.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/hall_drawer.txt --textures ${staged}/data/textures
-            --output ${staged}/data/scenes/hall_drawer.gscene)
+            --output ${staged}/data/scenes/hall_drawer.gscene
+    # The garden behind the house.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/garden.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/garden.gscene)
 list(APPEND content_depends scene_writer)

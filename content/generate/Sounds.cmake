@@ -1,5 +1,6 @@
 # Sounds are synthesized: a click, the buttons' hover and click, the
-# dialogs' open and close chimes and a looping four-second theme.
+# dialogs' open and close chimes, a looping four-second theme and the
+# garden's music, rain, wind and gate.
 list(APPEND content_commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/data/sounds
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --frequency 1200 --duration 0.06 --volume 0.6
@@ -18,5 +19,17 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "G5:0.07,D6:0.12"
             --output ${staged}/data/sounds/window.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "D6:0.07,G5:0.12"
-            --output ${staged}/data/sounds/close_window.wav)
+            --output ${staged}/data/sounds/close_window.wav
+    # The garden at night: its music, a slow loop of broken chords in A minor
+    # softened by a low-pass; the rain, softened noise that loops; gusts of
+    # wind, a low rush that swells and dies away; and the rusted gate's creak.
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --channels 2 --volume 0.3 --lowpass 1500
+            --jingle "A3:0.6,C4:0.6,E4:0.6,A4:0.6,F3:0.6,A3:0.6,C4:0.6,F4:0.6,G3:0.6,B3:0.6,D4:0.6,G4:0.6,E3:0.6,G#3:0.6,B3:0.6,E4:0.6"
+            --output ${staged}/data/sounds/garden_night.ogg
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --duration 4 --volume 0.22 --lowpass 2500
+            --output ${staged}/data/sounds/garden_rain.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --duration 3 --volume 0.4 --lowpass 250
+            --fade 1.2 --output ${staged}/data/sounds/garden_wind.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 1200 --fade 0.03
+            --jingle "D#3:0.12,E3:0.18,C3:0.3" --output ${staged}/data/sounds/garden_gate.wav)
 list(APPEND content_depends tone_generator)

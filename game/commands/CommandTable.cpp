@@ -14,8 +14,11 @@
 #include "game/commands/IsVisibleCmd.h"
 #include "game/commands/LocationCmd.h"
 #include "game/commands/MinigameCmd.h"
+#include "game/commands/MusicCmd.h"
 #include "game/commands/SetVariablesCmd.h"
 #include "game/commands/ShowCmd.h"
+#include "game/commands/SoundCmd.h"
+#include "game/commands/SoundEffectsCmd.h"
 #include "game/commands/StateCmd.h"
 #include "game/commands/SublocationCmd.h"
 #include "game/commands/SwitchVariableCmd.h"
@@ -54,6 +57,9 @@ void FillCommandTable(cCommandFactory& factory) {
     RegisterClass<cStateCmd>(factory);
     RegisterClass<cThreadCmd>(factory);
     RegisterClass<cCallCmd>(factory);
+    RegisterClass<cSoundCmd>(factory);
+    RegisterClass<cSoundEffectsCmd>(factory);
+    RegisterClass<cMusicCmd>(factory);
 }
 
 void InstallCommandTable() {

@@ -1,9 +1,9 @@
+#include "game/logic/GameHelpers.h"
 #include "game/logic/CloseUpFrame.h"
 
 #include "engine/app/BuildInfo.h"
 #include "engine/app/Input.h"
 #include "engine/core/Log.h"
-#include "engine/resources/Config.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/GameLogic.h"
@@ -24,11 +24,6 @@ constexpr int kScreenMargin = 2;
 
 cInput* GetInputIfAny() {
     return cInput::IsCreated() ? cInput::Instance() : nullptr;
-}
-
-bool IsCheatMode() {
-    std::string mode;
-    return GetConfig()->GetByName("developer_mode", mode) && mode == "true";
 }
 
 bool HasPicture(cGameObject* object) {
@@ -142,7 +137,7 @@ bool cCloseUpFrame::TestClose() {
         m_pointerInside = false;
         close = pressed;
     }
-    if (input && input->WentDown(InputCode(kInputKeyboard, kKeyF5)) && IsCheatMode())
+    if (input && input->WentDown(InputCode(kInputKeyboard, kKeyF5)) && IsDeveloperMode())
         close = true;
     if (m_closeButton && m_closeClicked && m_closeRequested && m_closeButton->HitTestModel())
         close = true;

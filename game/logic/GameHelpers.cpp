@@ -1,6 +1,7 @@
 #include "game/logic/GameHelpers.h"
 
 #include "engine/core/Random.h"
+#include "engine/resources/Config.h"
 #include "engine/scene/GameObject.h"
 
 #include <cmath>
@@ -19,4 +20,11 @@ unsigned RandomInRange(unsigned a, unsigned b) {
 
 float RoundToNearest(float x) {
     return std::trunc(x < 0.0f ? x - 0.5f : x + 0.5f);
+}
+
+bool IsDeveloperMode() {
+    if (!cConfig::IsCreated())
+        return false;
+    std::string value;
+    return GetConfig()->GetByName("developer_mode", value) && value == "true";
 }

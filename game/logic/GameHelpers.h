@@ -18,3 +18,7 @@ unsigned RandomInRange(unsigned a, unsigned b);
 
 // Rounds halves away from zero: 2.5 gives 3, -2.5 gives -3.
 float RoundToNearest(float x);
+
+// The developer shortcuts are on: the saved setting "developer_mode" is
+// "true". False before the settings exist.
+bool IsDeveloperMode();

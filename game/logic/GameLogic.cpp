@@ -1,10 +1,10 @@
+#include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
 
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/resources/Config.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/WidgetSound.h"
@@ -39,13 +39,6 @@ constexpr int kWrongClickPhraseCount = 7;
 // The idle interval varies by this much either way, so idle animations do
 // not come like clockwork.
 constexpr float kIdleIntervalSpread = 0.2f;
-
-bool IsDeveloperMode() {
-    if (!cConfig::IsCreated())
-        return false;
-    std::string text;
-    return GetConfig()->GetByName("developer_mode", text) && text == "true";
-}
 
 float GetApplicationTime() {
     return cWin32Application::IsCreated() ? static_cast<float>(GetApplication()->GetTotalTime()) : 0.0f;

@@ -1,19 +1,23 @@
+#include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
 
 #include "engine/app/Input.h"
 #include "engine/core/Box.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ray.h"
-#include "engine/resources/Config.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/LoaderThread.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
+#include "game/logic/Character.h"
+#include "game/logic/CharacterSet.h"
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/GameLogic.h"
+#include "game/logic/LightObject.h"
 #include "game/logic/LocationServices.h"
+#include "game/logic/LocationSoundManager.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ObjectRef.h"
 #include "game/state/AnimationStates.h"
@@ -46,7 +50,6 @@ constexpr float kTopLevelDisappearTime = 1.0f;
 constexpr int kKeyF6 = 0x40;
 constexpr int kKeyF7 = 0x41;
 constexpr int kKeyM = 0x32;
-constexpr const char* kDeveloperModeSetting = "developer_mode";
 
 constexpr const char* kIspyMarker = "_ispy_";
 constexpr const char* kToyVault = "toyvault";
@@ -63,11 +66,6 @@ bool IsPlainResourceName(const std::string& name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });
-}
-
-bool IsDeveloperMode() {
-    std::string value;
-    return GetConfig()->GetByName(kDeveloperModeSetting, value) && value == "true";
 }
 
 bool EndsWith(const std::string& text, const char* suffix) {
@@ -134,6 +132,7 @@ cLocationForm::~cLocationForm() {
     m_closeUpFrame.reset();
     m_subLocations.reset();
     m_logic.reset();
+    m_soundManager.reset();
     m_delayManager.reset();
 }
 
@@ -160,6 +159,8 @@ bool cLocationForm::LoadScene(const std::string& name) {
         m_logic = std::make_unique<cGameLogic>(*this);
     if (!m_delayManager)
         m_delayManager = std::make_unique<cDelayManager>(this);
+    if (!m_soundManager)
+        m_soundManager = std::make_unique<cLocationSoundManager>(*this);
 
     bool loaded = false;
     m_sceneModel.SetByName(name);
@@ -271,6 +272,11 @@ bool cLocationForm::HandleInput() {
     }
     m_logic->ClearPressed();
     cLocationServices& services = GetLocationServices();
+    // The hovered light takes itself back in this walk; one no longer under
+    // the mouse, or no longer reached by the input, goes out. A tutorial page
+    // keeps the light it points at.
+    if (!services.IsTutorialShowing())
+        cLightObject::SetCurrent(nullptr);
     if (services.IsLogicBlocked() || services.IsMovieOpen())
         return false;
     if (!m_closeUpFrame || !m_closeUpFrame->HandleInput())
@@ -296,6 +302,7 @@ void cLocationForm::Update(float dt) {
     if (state != gfsDisappear && state != gfsClosed) {
         if (m_profile)
             m_profile->m_time += dt;
+        m_soundManager->Update(dt);
         m_delayManager->Update(dt);
         if (m_closeUpFrame)
             m_closeUpFrame->Update(dt);
@@ -375,6 +382,7 @@ void cLocationForm::Show() {
     if (!m_parentLocation)
         services.EnablePanel();
     cGameForm::Show();
+    m_soundManager->Start();
     if (m_closeUpFrame)
         m_closeUpFrame->Disarm();
     if (cSoundResource* splash = FindResource<cSoundResource>("splash_screen_sounds")) {
@@ -438,6 +446,7 @@ void cLocationForm::Close() {
     cGameForm::Close();
     CloseIspyChain();
     m_logic->ClearSelection();
+    m_soundManager->Stop();
     services.StopLocationMusic(*this);
     m_logic->LeavePuzzles(*this);
     if (m_parentLocation) {
@@ -751,6 +760,28 @@ float cLocationForm::GetZoomFadeTime() {
 
 const cFloatCurve& cLocationForm::GetZoomFadeCurve() {
     return s_zoomFadeCurve;
+}
+
+cCharacterSet* cLocationForm::GetOrCreateCharacterSet(const std::string& name, cCharacter* character) {
+    cCharacterSet*& set = m_characterSets[name];
+    if (!set) {
+        // The set takes the place of its first member, below the same
+        // parent, so members that keep their local matrices stay where the
+        // scene put them.
+        cGameObject* parent = character && character->GetParent() ? character->GetParent() : this;
+        set = new cCharacterSet(name, parent, this);
+    }
+    set->AddCharacter(character);
+    return set;
+}
+
+void cLocationForm::ForgetCharacterSet(cCharacterSet* set) {
+    for (auto it = m_characterSets.begin(); it != m_characterSets.end(); ++it) {
+        if (it->second == set) {
+            m_characterSets.erase(it);
+            return;
+        }
+    }
 }
 
 cLocationForm* FindLocationForm(cGameObject* object) {

@@ -26,14 +26,18 @@
 #include "game/script/ScriptHost.h"
 #include "game/state/LocationCamera.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+class cCharacter;
+class cCharacterSet;
 class cCloseUpFrame;
 class cDelayManager;
 class cGameLogic;
+class cLocationSoundManager;
 class cSubLocationManager;
 class LocationFormProfile;
 
@@ -116,6 +120,11 @@ public:
     bool IsInputActive();
     bool IsScriptBlocked();
     bool IsTopModal();
+    // The character set of that name in this location, made on first use;
+    // the character (when not null) joins it.
+    cCharacterSet* GetOrCreateCharacterSet(const std::string& name, cCharacter* character);
+    // A set that goes leaves the lookup.
+    void ForgetCharacterSet(cCharacterSet* set);
     // The text of (section "default", group = location name, key = name).
     std::u16string GetTooltipText(const std::string& name) const;
 
@@ -123,6 +132,7 @@ public:
     LocationFormProfile* GetRecord() const { return m_profile; }
     cGameLogic& GetLogic() { return *m_logic; }
     cDelayManager& GetDelayManager() { return *m_delayManager; }
+    cLocationSoundManager& GetLocationSounds() { return *m_soundManager; }
     cSubLocationManager& GetSubLocations() { return *m_subLocations; }
     cCloseUpFrame* GetCloseUpFrame() const { return m_closeUpFrame.get(); }
     cLocationCamera& GetCamera() { return m_camera; }
@@ -156,11 +166,15 @@ private:
     LocationFormProfile* m_profile = nullptr;
     cGameObject* m_renderTarget = nullptr;
     std::unique_ptr<cDelayManager> m_delayManager;
+    std::unique_ptr<cLocationSoundManager> m_soundManager;
     std::unique_ptr<cGameLogic> m_logic;
     std::unique_ptr<cSubLocationManager> m_subLocations;
     std::unique_ptr<cCloseUpFrame> m_closeUpFrame;
     cLocationCamera m_camera;
     std::vector<cGameObject*> m_scriptableObjects;
+    // The character sets by name. They live in the scene tree, which owns
+    // them; each one leaves this lookup as it is destroyed.
+    std::map<std::string, cCharacterSet*> m_characterSets;
     cGameObject* m_sceneRoot = nullptr;
     cGameObject* m_hiddenLayer = nullptr;
     cGameObject* m_frameCloseButton = nullptr;

@@ -13,6 +13,8 @@
 // Main thread only.
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class cGameObject;
 class cLocationForm;
@@ -87,6 +89,19 @@ public:
     // The music direction: the location's music source plays.
     virtual void PlayLocationMusic(cLocationForm& /*form*/) {}
     virtual void StopLocationMusic(cLocationForm& /*form*/) {}
+    // The game music manager, as the music and sound commands and the
+    // location sounds drive it. A parameter is a (name, value) pair in
+    // script order; a one-location source is dropped when its location
+    // closes.
+    virtual void AddMusicSource(const std::string& /*name*/, const std::string& /*kind*/,
+                                const std::vector<std::pair<std::string, std::string>>& /*parameters*/,
+                                bool /*oneLocation*/) {}
+    virtual void PlayMusicSource(const std::string& /*name*/) {}
+    virtual void PauseMusic() {}
+    virtual void ResumeMusic() {}
+    // The music holds back while the named sound, which the caller plays,
+    // is heard.
+    virtual void PauseMusicForSound(const std::string& /*soundName*/) {}
 };
 
 // Null goes back to the built-in answers; the services must outlive their

@@ -32,6 +32,7 @@
 #include "engine/sound/SoundPlayer.h"
 #include "game/gui/LoadingForm.h"
 #include "game/commands/CommandTable.h"
+#include "game/logic/GameObjectTypes.h"
 #include "game/main/CursorStartup.h"
 #include "game/main/Game.h"
 #include "game/main/TextStartup.h"
@@ -194,6 +195,7 @@ int GameMain(const std::vector<std::string>& args) {
     cObjectManager* objects = GetObjectManager();
     objects->SetLoadModelTextures(true);
     objects->SetCulling(true);
+    RegisterGameObjectTypes(objects->GetRegistry());
     GetTextManager();
     MountDataSources();
     if (!RunPackCommand(args, build->GetDataFolder(), build->GetFilePrefix()))

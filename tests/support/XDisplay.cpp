@@ -242,6 +242,10 @@ bool cXvfbDisplay::MoveMouse(int x, int y) {
     return RunChild({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}, Environment()).code == 0;
 }
 
+bool cXvfbDisplay::ClickMouse() {
+    return RunChild({"xdotool", "click", "1"}, Environment()).code == 0;
+}
+
 bool cXvfbDisplay::Grab(const std::string& windowId, sXPicture& out) {
     std::vector<std::string> words = {"xwd", "-silent"};
     if (windowId.empty())

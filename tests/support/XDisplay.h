@@ -1,9 +1,10 @@
 #pragma once
 // A real X server for tests that must see what a user sees: an Xvfb of its
 // own (on a display number it picks itself, so tests can run side by side),
-// key presses through xdotool, and the picture of a window or of the whole
-// screen read back through xwd. Unlike SDL's offscreen driver this goes
-// through the X server's own window and drawable sizes.
+// key presses, pointer moves and clicks through xdotool, and the picture of
+// a window or of the whole screen read back through xwd. Unlike SDL's
+// offscreen driver this goes through the X server's own window and drawable
+// sizes.
 //
 // One test thread; the server ends with the object.
 
@@ -71,6 +72,11 @@ public:
     bool PressKey(const std::string& key);
     // Moves the pointer to (x, y) on the screen, pixels from the top left.
     bool MoveMouse(int x, int y);
+    // Presses and releases the left button where the pointer is. Move the
+    // pointer a few frames before: the game finds what lies under the
+    // pointer once a frame, so a click that comes with the move may still
+    // land on what lay under the old place.
+    bool ClickMouse();
     // The window's picture ("" for the whole screen).
     bool Grab(const std::string& windowId, sXPicture& out);
     // Reads the window's picture every 300 ms until the region is the same

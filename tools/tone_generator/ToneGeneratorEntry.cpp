@@ -28,6 +28,8 @@ void PrintUsage() {
         "  --bits 8|16                 WAV sample size (default 16)\n"
         "  --volume 0..1               (default 0.5)\n"
         "  --quality -0.1..1           Ogg Vorbis quality (default 0.4)\n"
+        "  --lowpass HZ                soften with a low-pass filter (noise: rain, wind)\n"
+        "  --fade SECONDS              swell in and die away over that long at each end\n"
         "  --format wav|ogg            (default from the output's extension)\n");
 }
 
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     std::string output, format, jingle, shape = "sine";
     unsigned bits = 16, channels = 1;
     float quality = 0.4f;
+    double lowpass = 0.0, fade = 0.0;
     const int code = TakeToolOptions(
         argc, argv, "tone_generator", PrintUsage, [&](const std::string& option, const char* value) {
             bool ok = true;
@@ -64,6 +67,10 @@ int main(int argc, char** argv) {
                 ok = ParseWholeNumber(value, tone.volume) && tone.volume >= 0 && tone.volume <= 1;
             else if (option == "--quality")
                 ok = ParseWholeNumber(value, quality) && quality >= -0.1f && quality <= 1.0f;
+            else if (option == "--lowpass")
+                ok = ParseWholeNumber(value, lowpass) && lowpass > 0;
+            else if (option == "--fade")
+                ok = ParseWholeNumber(value, fade) && fade >= 0 && fade <= 3600;
             else if (option == "--format")
                 format = value;
             else if (option == "--output")
@@ -107,6 +114,8 @@ int main(int argc, char** argv) {
     } else {
         samples = SynthesizeTone(tone);
     }
+    ApplyLowPass(samples, tone.channels, tone.rate, lowpass);
+    ApplyFade(samples, tone.channels, tone.rate, fade);
 
     cMemoryStream encoded;
     const bool written = format == "ogg"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -73,6 +74,48 @@ std::vector<int16_t> SynthesizeJingle(const std::vector<sToneNote>& notes, const
     for (const sToneNote& note : notes)
         AppendNote(out, tone, note.frequency, note.seconds, noise);
     return out;
+}
+
+void ApplyLowPass(std::vector<int16_t>& samples, uint16_t channels, uint32_t rate, double cutoffHz) {
+    if (channels == 0 || rate == 0 || !(cutoffHz > 0.0) || cutoffHz >= rate / 2.0 || samples.empty())
+        return;
+    int peakBefore = 0;
+    for (int16_t sample : samples)
+        peakBefore = std::max(peakBefore, std::abs(int(sample)));
+    // The smoothing factor of an RC filter with that cutoff, sampled at the rate.
+    const double rc = 1.0 / (2.0 * std::numbers::pi * cutoffHz);
+    const double alpha = (1.0 / rate) / (rc + 1.0 / rate);
+    std::vector<double> filtered(samples.size());
+    double peakAfter = 0.0;
+    for (uint16_t c = 0; c < channels; ++c) {
+        double state = 0.0;
+        for (size_t i = c; i < samples.size(); i += channels) {
+            state += alpha * (double(samples[i]) - state);
+            filtered[i] = state;
+            peakAfter = std::max(peakAfter, std::abs(state));
+        }
+    }
+    const double gain = peakAfter > 0.0 ? peakBefore / peakAfter : 0.0;
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(std::clamp(std::lround(filtered[i] * gain), -32768L, 32767L));
+}
+
+void ApplyFade(std::vector<int16_t>& samples, uint16_t channels, uint32_t rate, double seconds) {
+    if (channels == 0 || rate == 0 || !(seconds > 0.0))
+        return;
+    const size_t frames = samples.size() / channels;
+    const size_t ramp = std::min(static_cast<size_t>(std::llround(seconds * rate)), frames / 2);
+    if (ramp == 0)
+        return;
+    for (size_t i = 0; i < ramp; ++i) {
+        const double gain = double(i) / double(ramp);
+        for (uint16_t c = 0; c < channels; ++c) {
+            int16_t& head = samples[i * channels + c];
+            int16_t& tail = samples[(frames - 1 - i) * channels + c];
+            head = static_cast<int16_t>(std::lround(head * gain));
+            tail = static_cast<int16_t>(std::lround(tail * gain));
+        }
+    }
 }
 
 bool ParseNoteFrequency(const std::string& text, double& frequency) {

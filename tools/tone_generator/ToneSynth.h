@@ -30,6 +30,17 @@ std::vector<int16_t> SynthesizeTone(const sToneSettings& tone);
 // (its frequency and length are not used).
 std::vector<int16_t> SynthesizeJingle(const std::vector<sToneNote>& notes, const sToneSettings& tone);
 
+// Softens the interleaved samples with a one-pole low-pass filter at cutoffHz,
+// each channel on its own, then scales them back to the loudest sample they
+// had, so the volume keeps its meaning: noise through it becomes rain, or
+// with a low cutoff the rush of wind. A cutoff that is not above 0, or not
+// below half the rate, leaves the samples as they are.
+void ApplyLowPass(std::vector<int16_t>& samples, uint16_t channels, uint32_t rate, double cutoffHz);
+// Ramps the first and the last `seconds` linearly up from and down to
+// silence (each ramp at most half the sound), so a sound swells and dies away
+// like a gust of wind.
+void ApplyFade(std::vector<int16_t>& samples, uint16_t channels, uint32_t rate, double seconds);
+
 // Reads "440", "A4", "C#5" or "Bb3" (equal temperament, A4 = 440 Hz) and
 // "-" or "R" for a rest. False for anything else.
 bool ParseNoteFrequency(const std::string& text, double& frequency);

@@ -1,10 +1,10 @@
 #pragma once
 // The part of the game's start-up that comes before a form is shown, for
 // the tests and benchmarks that run cGame in their own process on a graphics
-// service they made themselves: the resource types, the object manager's
-// settings, the content sources of the current folder (the game's bin/) and
-// the screen camera. GameMain does the same among its other services, so a
-// step added there belongs here too.
+// service they made themselves: the resource types, the script commands of
+// this build, the object manager's settings, the content sources of the
+// current folder (the game's bin/) and the screen camera. GameMain does the
+// same among its other services, so a step added there belongs here too.
 //
 // Header only, so a benchmark can use it without the test support library.
 // Main thread; the caller destroys the game before the singletons.
@@ -12,6 +12,7 @@
 #include "engine/model/GSceneResource.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/text/GraphicsResourceTypes.h"
+#include "game/commands/CommandTable.h"
 #include "game/main/Game.h"
 #include "game/main/GameMain.h"
 
@@ -20,6 +21,9 @@
 inline std::unique_ptr<cGame> StartInProcessGame() {
     RegisterGraphicsResourceTypes();
     RegisterGSceneResourceType();
+    // Before the first script is parsed, as at the game's start-up: without
+    // it every keyword gets the stand-in of the commands not built.
+    InstallCommandTable();
     cObjectManager* objects = GetObjectManager();
     objects->SetLoadModelTextures(true);
     objects->SetCulling(true);

@@ -33,3 +33,11 @@ bool WriteRgbPng(const std::string& path, int width, int height, const std::vect
         return out.Write(png.data(), static_cast<uint32_t>(png.size())) == png.size();
     });
 }
+
+bool WritePicturePng(const std::string& path, const sXPicture& picture) {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(picture.pixels.size() * 3);
+    for (uint32_t pixel : picture.pixels)
+        rgb.insert(rgb.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
+    return WriteRgbPng(path, picture.width, picture.height, rgb);
+}

@@ -4,6 +4,8 @@
 // RGB (an alpha channel is no part of what the screen shows); the file is
 // written safely, its missing folders made. Any thread.
 
+#include "tests/support/XDisplay.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,3 +13,5 @@
 // rgb: width x height pixels of three bytes (red, green, blue), rows top
 // first. False when the picture cannot be encoded or the file not written.
 bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
+// A window's picture read back from an X server.
+bool WritePicturePng(const std::string& path, const sXPicture& picture);

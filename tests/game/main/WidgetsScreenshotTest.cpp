@@ -31,14 +31,6 @@ constexpr sXRegion kButtonLeft = {92, 160, 36, 36};
 constexpr int kButtonX = 186;
 constexpr int kButtonY = 178;
 
-bool WritePng(const std::string& path, const sXPicture& picture) {
-    std::vector<uint8_t> rgb;
-    rgb.reserve(picture.pixels.size() * 3);
-    for (uint32_t pixel : picture.pixels)
-        rgb.insert(rgb.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
-    return WriteRgbPng(path, picture.width, picture.height, rgb);
-}
-
 }  // namespace
 
 TEST(WidgetsScreenshotTest, TheWidgetsScreenShowsAHoveredButtonAndIsWrittenAsPng) {
@@ -76,7 +68,7 @@ TEST(WidgetsScreenshotTest, TheWidgetsScreenShowsAHoveredButtonAndIsWrittenAsPng
     EXPECT_GE(LitShare(after), 0.95);
 
     const std::string png = std::string(GAME_SCREENSHOT_DIR) + "/widgets.png";
-    EXPECT_TRUE(WritePng(png, after)) << png;
+    EXPECT_TRUE(WritePicturePng(png, after)) << png;
 
     game.Signal(SIGTERM);
     EXPECT_EQ(game.Wait(), 0);

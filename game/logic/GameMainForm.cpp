@@ -1,0 +1,602 @@
+#include "game/logic/GameMainForm.h"
+
+#include "engine/app/Win32Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/StandardDialogs.h"
+#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
+#include "game/logic/FormCache.h"
+#include "game/logic/FormsManager.h"
+#include "game/logic/GameLogic.h"
+#include "game/logic/GameMusicManager.h"
+#include "game/logic/GameScreenLinks.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/ScreenTransition.h"
+#include "game/logic/SubLocationManager.h"
+#include "game/script/ScriptCache.h"
+#include "game/script/ScriptHost.h"
+#include "game/state/GameProfile.h"
+#include "game/state/GameStatistics.h"
+#include "game/state/LocationRecord.h"
+
+#include <atomic>
+#include <chrono>
+
+static_assert(glsFinished == cNavigatorScreen::kLoadStateFinished,
+              "the navigator waits for the game screen's last load state");
+
+namespace {
+
+// The toy vault keeps its own music and panel rules and never becomes the
+// location the game resumes at.
+constexpr const char* kToyVault = "toyvault";
+constexpr const char* kLocationVariable = "global.location";
+constexpr const char* kLogicFrozenVariable = "global.logic_freezed";
+constexpr const char* kToyVaultMusicVariable = "toyvault.music";
+constexpr const char* kToyVaultFirstVariable = "toyvault.first";
+// One of these plays as the old location goes.
+constexpr const char* kTopSounds[] = {"top1", "top2", "top3"};
+
+// Read by the main thread, written there too: the form is published once it
+// is in the tree, not while a loader thread builds it.
+std::atomic<GameMainForm*> s_instance{nullptr};
+
+// Seconds of the application clock; a steady clock when the game runs
+// without the application (tests, tools).
+double Now() {
+    if (cWin32Application::IsCreated())
+        return GetApplication()->GetTime();
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool IsAnyTopSoundPlaying() {
+    if (!cSoundPlayer::IsCreated())
+        return false;
+    for (const char* name : kTopSounds) {
+        cSoundHandle sound(name);
+        if (sound && GetSoundPlayer()->IsSoundPlaying(sound))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+GameMainForm* GetGameMainForm() {
+    return s_instance.load(std::memory_order_acquire);
+}
+
+void RegisterGameScreen() {
+    cFormNavigator::GetInstance()->RegisterScreenBuilder(
+        eScreen::Game, [](const std::string& name) -> cGameForm* { return new GameMainForm(name, nullptr); });
+}
+
+GameMainForm::GameMainForm(const std::string& name, cGameObject* parent)
+    : cGameForm(name, parent), m_self(std::make_shared<GameMainForm*>(this)) {
+    GetProperties().SetFlag(PF_ALWAYS_COLLECT, true);
+    // Read only: the profile is written on the main thread (Show).
+    if (const cGameProfile* profile = GetScriptProfile())
+        m_pendingLocation = profile->GetCurrentLocation();
+    // The first "Switch time" counts the build of the screen.
+    m_switchStartTime = Now();
+    CreateCompanions();
+    m_keepWorking = true;
+}
+
+GameMainForm::~GameMainForm() {
+    // Handlers still queued or held by the slot call nothing from now on.
+    m_self.reset();
+    if (m_installed && &GetLocationServices() == this)
+        SetLocationServices(nullptr);
+    GameMainForm* self = this;
+    s_instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
+    if (m_musicManager)
+        m_musicManager->SetEventHandler("on_delete", cDelegateHandle());
+    m_formCache.reset();
+    m_formsManager.reset();
+}
+
+cDelegateHandle GameMainForm::Bind(bool (GameMainForm::*method)(cGameObject*)) {
+    std::weak_ptr<GameMainForm*> self = m_self;
+    return MakeDelegate([self, method](cGameObject* object) {
+        const std::shared_ptr<GameMainForm*> alive = self.lock();
+        return alive ? ((*alive)->*method)(object) : false;
+    });
+}
+
+cGameObject* GameMainForm::GetEffectForm() const {
+    if (cFormNavigator::IsCreated())
+        if (cGameForm* effect = cFormNavigator::GetInstance()->GetEffectForm())
+            return effect;
+    // A game screen without the navigator (a test, a single location) keeps
+    // its objects at the top of the tree.
+    cObjectManager* objects = cObjectManager::GetActive();
+    return objects ? objects->GetRoot() : nullptr;
+}
+
+void GameMainForm::CreateCompanions() {
+    m_formsManager = std::make_unique<FormsManager>();
+    cObjectManager* objects = cObjectManager::GetActive();
+    if (objects) {
+        m_musicManager = new GameMusicManager(GameMusicManager::kObjectName, nullptr);
+        // The tree may delete the manager (at shut-down) before this form.
+        m_musicManager->SetEventHandler("on_delete", Bind(&GameMainForm::OnMusicManagerDeleted));
+        objects->QueueAttach(m_musicManager, GetEffectForm(), cDelegateHandle());
+    } else {
+        LOG_ERROR("game screen: no object tree; the game plays without music");
+    }
+    m_formCache = std::make_unique<cFormCache>(m_musicManager);
+    ApplyPendingLocation(false);
+    LoadSlot();
+    // Set after the first build: the first location starts from Show.
+    m_locationSlot.m_attachedHandler = Bind(&GameMainForm::LoadLocationScenario);
+    m_locationSlot.m_shownHandler = Bind(&GameMainForm::OnLocationLoaded);
+}
+
+bool GameMainForm::OnMusicManagerDeleted(cGameObject* /*object*/) {
+    // The form cache pauses the music through its pointer.
+    m_formCache.reset();
+    m_musicManager = nullptr;
+    return true;
+}
+
+void GameMainForm::OnScreenAttached() {
+    Publish();
+}
+
+void GameMainForm::Publish() {
+    s_instance.store(this, std::memory_order_release);
+    if (!m_installed) {
+        SetLocationServices(this);
+        m_installed = true;
+    }
+    RecordFirstLocation();
+}
+
+void GameMainForm::RecordFirstLocation() {
+    if (m_locationToRecord.empty())
+        return;
+    if (cGameProfile* profile = GetScriptProfile())
+        profile->SetCurrentLocation(m_locationToRecord);
+    m_locationToRecord.clear();
+}
+
+void GameMainForm::Show() {
+    cGameForm::Show();
+    Publish();
+    cGameProfile* profile = GetScriptProfile();
+    if (m_musicManager && profile)
+        m_musicManager->Load(profile->m_musicState);
+    LoadLocationScenario(nullptr);
+    GetGamePanelLink().LoadState();
+    SetPanelVisible(profile && profile->HasSysPanel(), true);
+    if (cLocationForm* location = GetLocationForm())
+        if (profile && location->GetName() != kToyVault)
+            profile->GetVariable(kLocationVariable) = location->GetName();
+    ShowSlot();
+}
+
+void GameMainForm::Update(float dt) {
+    if (m_paused)
+        return;
+    cGameForm::Update(dt);
+    switch (m_loadState) {
+    case glsRunning:
+        if (!m_pendingLocation.empty() && !GetGamePanelLink().IsInventoryItemFlying() &&
+            GetScreenTransition().IsIdle())
+            BeginLocationSwitch();
+        break;
+    case glsTransitionBegun:
+        if (GetScreenTransition().IsCaptured())
+            CloseLocation();
+        break;
+    case glsLocationGone:
+        m_loadState = glsShowing;
+        ShowSlot();
+        break;
+    case glsShuttingDown: {
+        // A cut-scene that still plays keeps the screen until it ends.
+        cGameForm* movie = m_formsManager ? m_formsManager->GetMovieForm(false) : nullptr;
+        if (!movie || !movie->IsOpen())
+            m_loadState = glsFinished;
+        break;
+    }
+    case glsShowing:
+    case glsFinished:
+        break;
+    }
+}
+
+cLocationForm* GameMainForm::GetLocationForm() const {
+    return static_cast<cLocationForm*>(m_locationSlot.GetForm());
+}
+
+cLocationForm* GameMainForm::GetActiveLocationForm() const {
+    cLocationForm* form = GetLocationForm();
+    while (form && form->GetSubLocations().GetOpen())
+        form = form->GetSubLocations().GetOpen();
+    return form;
+}
+
+cLocationForm* GameMainForm::FindLocationOf(cGameObject* object) const {
+    cLocationForm* location = GetLocationForm();
+    return location ? location->GetSubLocations().FindContaining(object) : nullptr;
+}
+
+bool GameMainForm::IsInLocation(const std::string& name) const {
+    for (cLocationForm* form = GetLocationForm(); form; form = form->GetSubLocations().GetOpen())
+        if (form->GetName() == name)
+            return true;
+    return false;
+}
+
+bool GameMainForm::RequestLocation(const std::string& name, const std::string& transitionModel) {
+    if (IsBusy() || !m_pendingLocation.empty())
+        return false;
+    SwitchLocation(name, transitionModel);
+    return true;
+}
+
+void GameMainForm::SwitchLocation(const std::string& name, const std::string& transitionModel) {
+    cLocationForm* current = GetLocationForm();
+    if (cGameProfile* profile = GetScriptProfile()) {
+        if (name != kToyVault) {
+            profile->GetVariable(kLocationVariable) = name;
+        } else if (current) {
+            // The vault plays on with the music of the location it was
+            // entered from.
+            profile->GetVariable(kToyVaultMusicVariable) =
+                profile->PeekVariable(current->GetName() + ".music");
+        }
+    }
+    if (current) {
+        current->GetLogic().GetScenario().RequestStop();
+        current->StopLogic();
+    }
+    GetGamePanelLink().SetEnabled(false);
+    m_pendingLocation = name;
+    m_transitionModel = transitionModel;
+}
+
+void GameMainForm::SwitchLocation(const std::string& name, const std::string& argument, bool /*exitToRoot*/) {
+    // The location command has already told the current location whether
+    // its close-ups close with it; its argument names the transition.
+    SwitchLocation(name, argument);
+}
+
+bool GameMainForm::IsBusy() const {
+    if (m_loadState != glsRunning)
+        return true;
+    return cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsSwitching();
+}
+
+void GameMainForm::BeginLocationSwitch() {
+    if (!GetLocationForm()) {
+        // Nothing to close: a screen whose location could not be built
+        // goes on to the requested one at once.
+        if (!m_pendingLocation.empty()) {
+            m_switchStartTime = Now();
+            m_loadState = glsLocationGone;
+            ApplyPendingLocation(true);
+            SaveProfile();
+        }
+        return;
+    }
+    m_switchStartTime = Now();
+    GetScreenTransition().BeginWithModel(dynamic_cast<cGameForm*>(GetEffectForm()), m_transitionModel);
+    m_transitionModel.clear();
+    m_loadState = glsTransitionBegun;
+}
+
+void GameMainForm::CloseLocation() {
+    cLocationForm* location = GetLocationForm();
+    if (!location)
+        return;
+    GetGamePanelLink().SetVisible(false);
+    FreezeLogic();
+    location->Close();
+    m_loadState = glsShowing;
+    cObjectManager* objects = cObjectManager::GetActive();
+    if (!objects) {
+        OnLocationDetached(location);
+        return;
+    }
+    // Out of the tree at the next frame, when no walk holds it any more.
+    objects->QueueAttach(location, nullptr, Bind(&GameMainForm::OnLocationDetached));
+}
+
+bool GameMainForm::OnLocationDetached(cGameObject* form) {
+    if (!form)
+        return false;
+    // The forms of the location die with it; those that still disappear
+    // would never be updated to their end.
+    if (m_formsManager)
+        m_formsManager->FinishDisappearingForms();
+    // Its destructor writes the location's state into its record; the slot
+    // forgets the form through its "on_delete".
+    delete form;
+    m_logicFrozen = false;
+    if (m_formsManager)
+        m_formsManager->Clear();
+    if (m_formCache)
+        m_formCache->Clear();
+    if (m_pendingLocation.empty()) {
+        SaveProfile();
+        Shutdown();
+        return true;
+    }
+    m_loadState = glsLocationGone;
+    ApplyPendingLocation(true);
+    SaveProfile();
+    return true;
+}
+
+void GameMainForm::ApplyPendingLocation(bool writeProfile) {
+    m_locationSlot.m_name = m_pendingLocation;
+    m_locationSlot.m_parent = GetEffectForm();
+    if (writeProfile) {
+        if (cGameProfile* profile = GetScriptProfile())
+            profile->SetCurrentLocation(m_pendingLocation);
+    } else {
+        m_locationToRecord = m_pendingLocation;
+    }
+    m_pendingLocation.clear();
+}
+
+void GameMainForm::LoadSlot() {
+    if (m_locationSlot.GetForm() || m_locationSlot.IsLoading())
+        return;
+    if (m_locationSlot.m_name.empty()) {
+        LOG_ERROR("game screen: the profile names no current location; no location is shown");
+        return;
+    }
+    auto* form = new cLocationForm(m_locationSlot.m_name, nullptr);
+    m_locationSlot.Attach(form);
+    if (cObjectManager* objects = cObjectManager::GetActive())
+        objects->QueueAttach(form, m_locationSlot.m_parent, cDelegateHandle());
+}
+
+void GameMainForm::ShowSlot() {
+    LoadSlot();
+    cGameForm* form = m_locationSlot.GetForm();
+    if (!form) {
+        // Nothing to wait for: the screen runs without a location.
+        m_loadState = glsRunning;
+        return;
+    }
+    form->m_deleteOnClose = m_locationSlot.m_deleteOnClose;
+    form->Show();
+    // A copy: the handler may replace the slot's.
+    cDelegateHandle shown = m_locationSlot.m_shownHandler;
+    if (shown)
+        shown->Invoke(form);
+}
+
+void GameMainForm::SaveProfile() {
+    cGameProfile* profile = GetScriptProfile();
+    if (profile && m_musicManager)
+        m_musicManager->SaveToBlob(profile->m_musicState);
+    cProfileSaveHook* hook = GetProfileSaveHook();
+    if (!hook) {
+        LOG_INFO("game screen: no profile store installed; the location switch is not saved");
+        return;
+    }
+    if (!hook->SaveCurrentProfile())
+        LOG_ERROR("game screen: the profile could not be saved at the location switch");
+}
+
+bool GameMainForm::LoadLocationScenario(cGameObject* /*form*/) {
+    cGamePanelLink& panel = GetGamePanelLink();
+    panel.SetVisible(true);
+    panel.PlayMain();
+    cLocationForm* location = GetLocationForm();
+    if (!location || location->IsInitialised())
+        return location != nullptr;
+    if (!location->Init()) {
+        // The location stays on screen empty, with no script running; the
+        // player can still leave the game screen.
+        LOG_ERROR("game screen: location \"%s\" could not be started and stays empty",
+                  location->GetName().c_str());
+        return false;
+    }
+    cStandardDialogs::CloseAll();
+    return true;
+}
+
+bool GameMainForm::OnLocationLoaded(cGameObject* form) {
+    // The time the load took must not reach the game as one frame.
+    if (cWin32Application::IsCreated())
+        GetApplication()->ResetTimer();
+    GetGamePanelLink().SetEnabled(true);
+    m_loadState = glsRunning;
+    LOG_INFO("Switch time : %f", Now() - m_switchStartTime);
+    if (form && form->GetName() == kToyVault) {
+        cGameProfile* profile = GetScriptProfile();
+        if (profile && profile->PeekVariable(kToyVaultFirstVariable) == "1")
+            SetPanelVisible(false, false);
+        else
+            SetPanelVisible(profile && profile->HasSysPanel(), true);
+    }
+    return true;
+}
+
+bool GameMainForm::IsLogicBlocked() {
+    cGamePanelLink& panel = GetGamePanelLink();
+    if (panel.IsMenuOpen())
+        return true;
+    if (m_formCache && m_formCache->IsMinigameOpen())
+        return true;
+    if (!panel.IsSystemCursorOn())
+        return true;
+    if (!m_pendingLocation.empty())
+        return true;
+    if (panel.IsClickPenaltyActive())
+        return true;
+    if (m_formsManager && m_formsManager->IsAnyFormOpen())
+        return true;
+    return IsStrategyGuideOpen();
+}
+
+bool GameMainForm::IsOverlayActive() {
+    if (GetGamePanelLink().IsMenuVisible())
+        return true;
+    cLocationForm* location = GetLocationForm();
+    return location && location->GetState() != gfsWorking;
+}
+
+bool GameMainForm::AreScriptsPaused() {
+    return GetLocationForm() && IsOverlayActive();
+}
+
+bool GameMainForm::IsSwitchingLocation() {
+    return m_logicFrozen;
+}
+
+void GameMainForm::FreezeLogic() {
+    if (cGameProfile* profile = GetScriptProfile())
+        profile->GetVariable(kLogicFrozenVariable) = "true";
+    m_logicFrozen = true;
+    if (IsAnyTopSoundPlaying())
+        return;
+    cLocationForm* current = GetLocationForm();
+    if (m_pendingLocation == kToyVault || !current || current->GetName() == kToyVault)
+        return;
+    cSoundHandle sound(kTopSounds[RandomIndex(static_cast<int>(std::size(kTopSounds)))]);
+    if (sound)
+        GetSoundPlayer()->PlaySound(sound, false, 0.0f, 1.0f);
+}
+
+void GameMainForm::SetPaused(bool paused) {
+    if (paused == m_paused)
+        return;
+    m_paused = paused;
+    if (!GetLocationForm())
+        return;
+    if (paused)
+        GetSoundPlayer()->PauseSounds();
+    else
+        GetSoundPlayer()->ResumeSounds();
+}
+
+void GameMainForm::SetPanelVisible(bool visible, bool atOnce) {
+    cGameProfile* profile = GetScriptProfile();
+    const bool stored = profile && profile->HasSysPanel();
+    cGamePanelLink& panel = GetGamePanelLink();
+    if (visible) {
+        if (!(m_panelShown && stored))
+            panel.Appear(atOnce);
+    } else if (m_panelShown || stored) {
+        if (!panel.IsDisappearing())
+            panel.Disappear(atOnce);
+    }
+    if (profile)
+        profile->SetSysPanel(visible);
+    m_panelShown = visible;
+}
+
+void GameMainForm::Leave() {
+    if (cSoundPlayer::IsCreated())
+        GetSoundPlayer()->StopAllSounds();
+    if (!GetLocationForm()) {
+        Shutdown();
+        return;
+    }
+    m_pendingLocation.clear();
+    BeginLocationSwitch();
+}
+
+void GameMainForm::Shutdown() {
+    GetGameStatistics()->SubmitHighScore();
+    GetGamePanelLink().Release();
+    // The cache points at the music manager, which goes now.
+    m_formCache.reset();
+    if (m_musicManager) {
+        m_musicManager->SetEventHandler("on_delete", cDelegateHandle());
+        m_musicManager->DeleteLater();
+        m_musicManager = nullptr;
+    }
+    cScriptCache::Get()->Clear();
+    m_loadState = glsShuttingDown;
+}
+
+void GameMainForm::SetTooltip(const std::u16string& text) {
+    GetGamePanelLink().SetTooltip(text);
+}
+
+void GameMainForm::ClearTooltip() {
+    GetGamePanelLink().SetTooltip(std::u16string());
+}
+
+bool GameMainForm::IsPanelMenuOpen() {
+    return GetGamePanelLink().IsMenuOpen();
+}
+
+void GameMainForm::EnablePanel() {
+    GetGamePanelLink().SetEnabled(true);
+}
+
+bool GameMainForm::IsMinigameActive() {
+    return m_formCache && m_formCache->IsMinigameOpen();
+}
+
+bool GameMainForm::IsStrategyGuideOpen() {
+    return cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsStrategyGuideOpen();
+}
+
+bool GameMainForm::IsAnyFormOpen() {
+    return m_formsManager && m_formsManager->IsAnyFormOpen();
+}
+
+bool GameMainForm::IsMovieOpen() {
+    cGameForm* movie = m_formsManager ? m_formsManager->GetMovieForm(false) : nullptr;
+    return movie && movie->IsOpen();
+}
+
+void GameMainForm::PlayLocationMusic(cLocationForm& form) {
+    if (!m_musicManager)
+        return;
+    LocationFormProfile* record = form.GetRecord();
+    std::string source = record ? record->m_musicSource : std::string();
+    // A location without a choice of its own keeps the music it found.
+    if (source.empty()) {
+        source = m_musicManager->GetCurrentSourceName();
+        if (record)
+            record->m_musicSource = source;
+    }
+    m_musicManager->PlaySource(source);
+}
+
+void GameMainForm::StopLocationMusic(cLocationForm& /*form*/) {
+    if (m_musicManager)
+        m_musicManager->StopOneLocationSource();
+}
+
+void GameMainForm::AddMusicSource(const std::string& name, const std::string& kind,
+                                  const std::vector<std::pair<std::string, std::string>>& parameters,
+                                  bool oneLocation) {
+    if (m_musicManager)
+        m_musicManager->AddSource(name, kind, parameters, oneLocation);
+}
+
+void GameMainForm::PlayMusicSource(const std::string& name) {
+    if (m_musicManager)
+        m_musicManager->PlaySource(name);
+}
+
+void GameMainForm::PauseMusic() {
+    if (m_musicManager)
+        m_musicManager->Pause();
+}
+
+void GameMainForm::ResumeMusic() {
+    if (m_musicManager)
+        m_musicManager->Resume();
+}
+
+void GameMainForm::PauseMusicForSound(const std::string& soundName) {
+    if (m_musicManager)
+        m_musicManager->PauseForSound(soundName);
+}

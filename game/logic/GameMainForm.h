@@ -1,0 +1,200 @@
+#pragma once
+// The game screen: the one form that holds the current location and the
+// companions every in-game part reaches (forms manager, form cache, music
+// manager; the game panel through cGamePanelLink). It runs the switch from
+// one location to the next behind the screen transition, decides when the
+// game logic is blocked by something modal, pauses the effect sounds and
+// shows or hides the panel. It is the location services of the locations it
+// holds, installed while it is on screen.
+//
+// A switch runs through the load states
+//   running -> transition begun -> (location closing) showing
+//           -> old location gone -> showing -> running
+// and leaving the game screen through
+//   running -> transition begun -> showing -> shutting down -> finished,
+// after which the form navigator deletes the form. Each time the old location
+// has gone the current profile is saved through the installed save hook.
+//
+// Ownership: the form owns the forms manager and the form cache. The music
+// manager and the location forms are scene objects under the "effect" form
+// (the tree's root while no navigator has made one), owned by the tree; the
+// location slot holds the current location. GetGameMainForm gives the one
+// instance once it is in the tree, null before and after.
+//
+// Threads: the form navigator builds the form on a loader thread: the
+// constructor makes the companions and the first location form, which enter
+// the tree through the object manager's deferred attach. It writes nothing
+// of the profile and publishes nothing there: the form becomes
+// GetGameMainForm() and the location services, and the profile learns the
+// first location, once it is in the tree (OnScreenAttached, or Show). Every
+// other operation runs on the main thread.
+
+#include "engine/scene/ChildFormSlot.h"
+#include "engine/scene/GameForm.h"
+#include "game/logic/FormNavigator.h"
+#include "game/logic/LocationServices.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+class FormsManager;
+class GameMusicManager;
+class cFormCache;
+class cLocationForm;
+
+// Where the game screen is in a location switch; a form is in one of these.
+enum eGameLoadState : int {
+    glsRunning = 0,
+    glsTransitionBegun = 1,
+    glsLocationGone = 2,
+    glsShowing = 3,
+    glsShuttingDown = 4,
+    glsFinished = 5,
+};
+
+class GameMainForm : public cGameForm, public cNavigatorScreen, public cLocationServices {
+public:
+    static constexpr const char* kTypeName = "game_main_form";
+    // The object name the form navigator builds the game screen under.
+    static constexpr const char* kObjectName = "game_main_form";
+
+    // Builds the companions and the first location form (the profile's
+    // current location), not yet initialised and not shown.
+    GameMainForm(const std::string& name, cGameObject* parent);
+    ~GameMainForm() override;
+    GameMainForm(const GameMainForm&) = delete;
+    GameMainForm& operator=(const GameMainForm&) = delete;
+
+    const char* GetTypeName() const override { return kTypeName; }
+    void Update(float dt) override;
+    // Installs the form as the location services, restores the music and
+    // starts and shows the first location.
+    void Show() override;
+    // On the main thread once the loader has put the form into the tree:
+    // the form is published and the profile learns the first location.
+    void OnScreenAttached() override;
+
+    FormsManager* GetFormsManager() const { return m_formsManager.get(); }
+    cFormCache* GetFormCache() const { return m_formCache.get(); }
+    GameMusicManager* GetMusicManager() const { return m_musicManager; }
+
+    // The current top-level location form; null when none.
+    cLocationForm* GetLocationForm() const;
+    // The innermost open location: the current one followed down its open
+    // close-ups. Null without a current location.
+    cLocationForm* GetActiveLocationForm() const;
+    // The location (the current one or an open close-up) holding object.
+    cLocationForm* FindLocationOf(cGameObject* object) const;
+    // The name is the current location's or one of its open close-ups'.
+    bool IsInLocation(const std::string& name) const;
+
+    // Refused (false) while busy or while a switch is pending.
+    bool RequestLocation(const std::string& name, const std::string& transitionModel);
+    // Records a switch to the location; it begins in a later update. Needs a
+    // current location (its callers are a location's script and the panel).
+    void SwitchLocation(const std::string& name, const std::string& transitionModel);
+    // Not running, or the form navigator is switching screens.
+    bool IsBusy() const;
+    bool IsLogicBlocked() override;
+    // An in-game menu, a location that is not working: the scripts wait.
+    bool IsOverlayActive();
+    // The logic stops for the switch; a "top" sound plays unless one still
+    // plays or the toy vault is either end of the switch.
+    void FreezeLogic();
+    // Pauses or resumes every effect sound while a location is current.
+    void SetPaused(bool paused) override;
+    bool IsPaused() const { return m_paused; }
+    // Shows or hides the panel (with its animation unless atOnce) and
+    // remembers the choice in the profile.
+    void SetPanelVisible(bool visible, bool atOnce) override;
+    bool IsPanelShown() const override { return m_panelShown; }
+    // The navigator leaves the game screen: the current location closes and
+    // the form shuts down, reaching glsFinished.
+    void Leave() override;
+    void Shutdown();
+
+    // An eGameLoadState.
+    int GetLoadState() const override { return m_loadState; }
+    bool IsFinished() const { return m_loadState == glsFinished; }
+    const std::string& GetPendingLocation() const { return m_pendingLocation; }
+
+    // The location services.
+    bool AreScriptsPaused() override;
+    bool IsSwitchingLocation() override;
+    cLocationForm* GetTopLocation() override { return GetLocationForm(); }
+    void SwitchLocation(const std::string& name, const std::string& argument, bool exitToRoot) override;
+    void SetTooltip(const std::u16string& text) override;
+    void ClearTooltip() override;
+    bool IsPanelMenuOpen() override;
+    bool IsPanelHidden() override { return !m_panelShown; }
+    void EnablePanel() override;
+    bool IsMinigameActive() override;
+    bool IsStrategyGuideOpen() override;
+    bool IsAnyFormOpen() override;
+    bool IsMovieOpen() override;
+    void PlayLocationMusic(cLocationForm& form) override;
+    void StopLocationMusic(cLocationForm& form) override;
+    void AddMusicSource(const std::string& name, const std::string& kind,
+                        const std::vector<std::pair<std::string, std::string>>& parameters,
+                        bool oneLocation) override;
+    void PlayMusicSource(const std::string& name) override;
+    void PauseMusic() override;
+    void ResumeMusic() override;
+    void PauseMusicForSound(const std::string& soundName) override;
+
+private:
+    void CreateCompanions();
+    // The slot takes the pending location's name; the profile learns it at
+    // once on the main thread, or from Show when built on a loader thread.
+    void ApplyPendingLocation(bool writeProfile);
+    // Builds the slot's location form unless it has one.
+    void LoadSlot();
+    // Shows the slot's form, building it first when there is none.
+    void ShowSlot();
+    void BeginLocationSwitch();
+    void CloseLocation();
+    // The music state goes into the profile, which the save hook writes.
+    void SaveProfile();
+    // On the main thread: the form becomes GetGameMainForm() and the
+    // location services, and the profile learns the first location.
+    void Publish();
+    void RecordFirstLocation();
+    // The forms the companions and locations hang under.
+    cGameObject* GetEffectForm() const;
+    // A handler that does nothing once this form has gone.
+    cDelegateHandle Bind(bool (GameMainForm::*method)(cGameObject*));
+
+    // Handlers of the location slot and the attach queue.
+    bool LoadLocationScenario(cGameObject* form);
+    bool OnLocationLoaded(cGameObject* form);
+    bool OnLocationDetached(cGameObject* form);
+    bool OnMusicManagerDeleted(cGameObject* object);
+
+    eGameLoadState m_loadState = glsShowing;
+    GameMusicManager* m_musicManager = nullptr;
+    std::unique_ptr<FormsManager> m_formsManager;
+    std::unique_ptr<cFormCache> m_formCache;
+    std::string m_pendingLocation;
+    std::string m_transitionModel;
+    // The location the constructor put in the slot, for Show to record in
+    // the profile on the main thread.
+    std::string m_locationToRecord;
+    bool m_panelShown = true;
+    bool m_paused = false;
+    bool m_installed = false;
+    // From the close of the old location until it has gone: it is not
+    // updated any more.
+    bool m_logicFrozen = false;
+    double m_switchStartTime = 0.0;
+    cChildFormSlot m_locationSlot;
+    // Cleared first by the destructor: queued handlers then do nothing.
+    std::shared_ptr<GameMainForm*> m_self;
+};
+
+// The game screen; null while none exists.
+GameMainForm* GetGameMainForm();
+
+// The form navigator builds its game screen as a GameMainForm.
+void RegisterGameScreen();

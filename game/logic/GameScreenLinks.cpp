@@ -1,0 +1,31 @@
+#include "game/logic/GameScreenLinks.h"
+
+namespace {
+
+// The built-in answers: a game screen without a panel.
+cGamePanelLink s_noPanel;
+
+cGamePanelLink* s_panel = nullptr;
+cProfileSaveHook* s_saveHook = nullptr;
+
+}  // namespace
+
+void SetGamePanelLink(cGamePanelLink* panel) {
+    s_panel = panel;
+}
+
+cGamePanelLink& GetGamePanelLink() {
+    return s_panel ? *s_panel : s_noPanel;
+}
+
+bool HasGamePanel() {
+    return s_panel != nullptr;
+}
+
+void SetProfileSaveHook(cProfileSaveHook* hook) {
+    s_saveHook = hook;
+}
+
+cProfileSaveHook* GetProfileSaveHook() {
+    return s_saveHook;
+}

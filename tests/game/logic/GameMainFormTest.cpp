@@ -1,0 +1,476 @@
+// The game screen: its first location, the switch from one location to
+// another through the load states (with a save each time the old location
+// has gone), leaving the game screen, and when the game logic is blocked.
+// Locations are small scenes and scripts written by the test, played in the
+// fake script world's profile; the object tree runs frame by frame.
+
+#include "engine/resources/ResourceManager.h"
+#include "engine/resources/Xml.h"
+#include "engine/scene/GameForm.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/SceneResource.h"
+#include "game/logic/FormCache.h"
+#include "game/logic/FormsManager.h"
+#include "game/logic/GameMainForm.h"
+#include "game/logic/GameScreenLinks.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/LocationServices.h"
+#include "game/logic/ScreenTransition.h"
+#include "game/script/ScriptCache.h"
+#include "tests/game/script/ScriptTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The load states the screen went through, each noted once as it changes.
+class cStateTrail {
+public:
+    void Note(int state) {
+        if (states.empty() || states.back() != state)
+            states.push_back(state);
+    }
+    std::vector<int> states;
+};
+
+// Records each save with the screen's load state and the profile's current
+// location at that moment.
+class cRecordingSaveHook : public cProfileSaveHook {
+public:
+    cRecordingSaveHook(cStateTrail& trail, cGameProfile& profile) : m_trail(trail), m_profile(profile) {
+        SetProfileSaveHook(this);
+    }
+    ~cRecordingSaveHook() override { SetProfileSaveHook(nullptr); }
+    cRecordingSaveHook(const cRecordingSaveHook&) = delete;
+    cRecordingSaveHook& operator=(const cRecordingSaveHook&) = delete;
+
+    bool SaveCurrentProfile() override {
+        if (GameMainForm* game = GetGameMainForm())
+            m_trail.Note(game->GetLoadState());
+        savedLocations.push_back(m_profile.GetCurrentLocation());
+        return true;
+    }
+
+    std::vector<std::string> savedLocations;
+
+private:
+    cStateTrail& m_trail;
+    cGameProfile& m_profile;
+};
+
+// A transition that takes a number of frames to capture the screen.
+class cSlowTransition : public cScreenTransition {
+public:
+    cSlowTransition() { SetScreenTransition(this); }
+    ~cSlowTransition() override { SetScreenTransition(nullptr); }
+    cSlowTransition(const cSlowTransition&) = delete;
+    cSlowTransition& operator=(const cSlowTransition&) = delete;
+
+    void BeginWithModel(cGameForm* /*form*/, const std::string& model) override {
+        models.push_back(model);
+        m_framesLeft = captureFrames;
+    }
+    bool IsIdle() const override { return m_framesLeft == 0; }
+    bool IsCaptured() const override { return m_framesLeft == 0; }
+    // One frame of the transition.
+    void Step() {
+        if (m_framesLeft > 0)
+            --m_framesLeft;
+    }
+
+    int captureFrames = 3;
+    std::vector<std::string> models;
+
+private:
+    int m_framesLeft = 0;
+};
+
+// A panel whose answers the test sets.
+class cFakePanel : public cGamePanelLink {
+public:
+    cFakePanel() { SetGamePanelLink(this); }
+    ~cFakePanel() override { SetGamePanelLink(nullptr); }
+    cFakePanel(const cFakePanel&) = delete;
+    cFakePanel& operator=(const cFakePanel&) = delete;
+
+    bool IsInventoryItemFlying() override { return itemFlying; }
+    bool IsMenuOpen() override { return menuOpen; }
+    bool IsSystemCursorOn() override { return systemCursorOn; }
+    bool IsClickPenaltyActive() override { return penalty; }
+    void SetEnabled(bool enabled) override { this->enabled = enabled; }
+    void Appear(bool atOnce) override { moves.push_back(atOnce ? "appear at once" : "appear"); }
+    void Disappear(bool atOnce) override { moves.push_back(atOnce ? "disappear at once" : "disappear"); }
+
+    bool itemFlying = false;
+    bool menuOpen = false;
+    bool systemCursorOn = true;
+    bool penalty = false;
+    bool enabled = true;
+    std::vector<std::string> moves;
+};
+
+// Mini-games are plain forms here.
+class cPlainMinigames : public cFormCacheFactory {
+public:
+    cPlainMinigames() { SetFormCacheFactory(this); }
+    ~cPlainMinigames() override { SetFormCacheFactory(nullptr); }
+    cPlainMinigames(const cPlainMinigames&) = delete;
+    cPlainMinigames& operator=(const cPlainMinigames&) = delete;
+
+    cGameForm* CreatePopupForm(const std::string&, cGameObject*) override { return nullptr; }
+    cGameForm* CreateEffectForm(const std::string&, cGameObject*) override { return nullptr; }
+    cGameForm* CreateMinigameForm(const std::string& name, cGameObject* parent) override {
+        return new cGameForm(name, parent);
+    }
+    void ReleaseEffectResources(cGameForm&) override {}
+};
+
+// Scenes, each with a script that starts at "startup":
+//   lobby   a hall with a "door" to the yard and a "bench"
+//   yard    the garden outside with a "gate" back and a "tree"
+//   toyvault  the vault of toys, with its own panel rule
+class GameMainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterSceneResourceType();
+        m_folder.WriteFile("lobby.rscene", R"(<scene><object name="door"/><object name="bench"/></scene>)");
+        m_folder.WriteFile("yard.rscene", R"(<scene><object name="gate"/><object name="tree"/></scene>)");
+        m_folder.WriteFile("toyvault.rscene", R"(<scene><object name="shelf"/></scene>)");
+        GetResourceManager()->AddFile(m_folder.Path());
+        AddScripts();
+        // The tree exists before any screen is built, as in the game.
+        GetObjectManager();
+    }
+
+    void TearDown() override {
+        delete cObjectManager::Instance();
+        cScriptCache::Get()->Clear();
+        GetResourceManager()->RemoveFile(m_folder.Path());
+    }
+
+    static void AddScripts() {
+        for (const char* name : {"lobby", "yard", "toyvault"}) {
+            const std::string text = R"(<script><state name="startup"/></script>)";
+            cXmlDocument document;
+            ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), name));
+            cScriptCache::Get()->AddScript(name, document);
+        }
+    }
+
+    // The game screen as the navigator makes it: built detached, attached
+    // at the next frame, then shown.
+    GameMainForm* StartGame(const std::string& location) {
+        if (!location.empty())
+            world.profile.SetCurrentLocation(location);
+        auto* game = new GameMainForm(GameMainForm::kObjectName, nullptr);
+        Attach(game);
+        return game;
+    }
+
+    void Attach(GameMainForm* game) {
+        GetObjectManager()->QueueAttach(game, GetObjectManager()->GetRoot(), cDelegateHandle());
+        Frame();
+        game->OnScreenAttached();
+        game->Show();
+    }
+
+    // One frame of the tree; the transition steps first, as it draws over
+    // the frame before.
+    void Frame() {
+        transition.Step();
+        GetObjectManager()->Update(kFrame);
+        if (GameMainForm* game = GetGameMainForm())
+            trail.Note(game->GetLoadState());
+    }
+
+    // Frames until the screen reaches the state (at most count).
+    bool RunUntil(GameMainForm& game, int state, int count = 50) {
+        for (int i = 0; i < count && game.GetLoadState() != state; ++i)
+            Frame();
+        return game.GetLoadState() == state;
+    }
+
+    // Frames until the pending switch is done and the screen runs again.
+    bool FinishSwitch(GameMainForm& game, int count = 50) {
+        for (int i = 0;
+             i < count && (!game.GetPendingLocation().empty() || game.GetLoadState() != glsRunning); ++i)
+            Frame();
+        return game.GetPendingLocation().empty() && game.GetLoadState() == glsRunning;
+    }
+
+    int SwitchTimeLines() const {
+        int lines = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find("Switch time : ") != std::string::npos)
+                ++lines;
+        return lines;
+    }
+
+    static constexpr float kFrame = 0.05f;
+
+    cLogCapture log;
+    cFakeScriptWorld world;
+    cStateTrail trail;
+    cRecordingSaveHook saves{trail, world.profile};
+    cSlowTransition transition;
+    cFakePanel panel;
+
+private:
+    cTempFolder m_folder;
+};
+
+TEST_F(GameMainFormTest, TheFirstLocationIsStartedAndShownWhenTheScreenIsShown) {
+    GameMainForm* game = StartGame("lobby");
+    EXPECT_EQ(GetGameMainForm(), game);
+    EXPECT_EQ(&GetLocationServices(), game);
+    cLocationForm* lobby = game->GetLocationForm();
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->GetName(), "lobby");
+    EXPECT_TRUE(lobby->IsInitialised());
+    EXPECT_EQ(game->GetActiveLocationForm(), lobby);
+    EXPECT_EQ(game->GetLoadState(), glsRunning);
+    EXPECT_EQ(world.Peek("global.location"), "lobby");
+    EXPECT_EQ(SwitchTimeLines(), 1);
+    // Showing the first location is no switch: nothing is saved.
+    EXPECT_TRUE(saves.savedLocations.empty());
+    Frame();
+    EXPECT_EQ(lobby->GetParent(), GetObjectManager()->GetRoot()) << "the location entered the tree";
+    EXPECT_NE(game->GetMusicManager(), nullptr);
+}
+
+TEST_F(GameMainFormTest, ASwitchRunsThroughTheLoadStatesAndSavesOnceTheOldLocationHasGone) {
+    GameMainForm* game = StartGame("lobby");
+    trail.states.clear();
+    trail.Note(game->GetLoadState());
+
+    GetLocationServices().SwitchLocation("yard", "page_turn", false);
+    EXPECT_EQ(game->GetPendingLocation(), "yard");
+    EXPECT_FALSE(panel.enabled) << "the panel takes no clicks during the switch";
+    EXPECT_EQ(world.Peek("global.location"), "yard");
+    ASSERT_TRUE(FinishSwitch(*game));
+    ASSERT_NE(game->GetLocationForm(), nullptr);
+    EXPECT_EQ(game->GetLocationForm()->GetName(), "yard");
+
+    // running, transition begun (held while the transition captures), the
+    // old location closing, gone (the save), the new one shown, running.
+    const std::vector<int> expected = {glsRunning, glsTransitionBegun, glsShowing, glsLocationGone,
+                                       glsRunning};
+    EXPECT_EQ(trail.states, expected);
+    EXPECT_EQ(transition.models, std::vector<std::string>{"page_turn"});
+    EXPECT_EQ(saves.savedLocations, std::vector<std::string>{"yard"})
+        << "the save records the location the game resumes at";
+    EXPECT_EQ(world.profile.GetCurrentLocation(), "yard");
+    EXPECT_EQ(SwitchTimeLines(), 2);
+    EXPECT_TRUE(panel.enabled);
+    EXPECT_EQ(world.Peek("global.logic_freezed"), "true");
+    EXPECT_TRUE(game->GetLocationForm()->IsInitialised());
+}
+
+TEST_F(GameMainFormTest, SwitchingToTheYardAndBackKeepsEachLocationsRecord) {
+    GameMainForm* game = StartGame("lobby");
+    game->GetLocationForm()->GetRecord()->m_variables["visited"] = "1";
+
+    const char* const kRoute[] = {"yard", "lobby", "yard"};
+    for (const char* target : kRoute) {
+        ASSERT_TRUE(game->RequestLocation(target, "")) << target;
+        ASSERT_TRUE(FinishSwitch(*game)) << target;
+        cLocationForm* location = game->GetLocationForm();
+        ASSERT_NE(location, nullptr) << target;
+        EXPECT_EQ(location->GetName(), target);
+        EXPECT_TRUE(location->IsInitialised()) << target;
+        EXPECT_FALSE(game->IsSwitchingLocation()) << target;
+        // The old form has gone from the tree: one location at a time.
+        int locations = 0;
+        for (cGameObject* child : GetObjectManager()->GetRoot()->GetNode().GetChildren())
+            if (dynamic_cast<cLocationForm*>(child))
+                ++locations;
+        Frame();
+        EXPECT_LE(locations, 1) << target;
+    }
+    EXPECT_EQ(saves.savedLocations, (std::vector<std::string>{"yard", "lobby", "yard"}));
+    EXPECT_EQ(SwitchTimeLines(), 4);
+    const LocationFormProfile* lobby = world.profile.FindLocationProfile("lobby");
+    ASSERT_NE(lobby, nullptr);
+    EXPECT_EQ(lobby->PeekVariable("visited"), "1") << "the lobby's record outlived its forms";
+}
+
+TEST_F(GameMainFormTest, ASwitchWaitsForAFlyingItemAndRefusesFurtherRequests) {
+    GameMainForm* game = StartGame("lobby");
+    panel.itemFlying = true;
+    ASSERT_TRUE(game->RequestLocation("yard", ""));
+    EXPECT_FALSE(game->RequestLocation("lobby", "")) << "a switch is pending";
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    EXPECT_EQ(game->GetLoadState(), glsRunning);
+    EXPECT_EQ(game->GetLocationForm()->GetName(), "lobby");
+
+    panel.itemFlying = false;
+    Frame();
+    EXPECT_EQ(game->GetLoadState(), glsTransitionBegun);
+    EXPECT_FALSE(game->RequestLocation("lobby", "")) << "the screen is busy";
+    ASSERT_TRUE(FinishSwitch(*game));
+    EXPECT_EQ(game->GetLocationForm()->GetName(), "yard");
+    EXPECT_TRUE(game->RequestLocation("lobby", ""));
+}
+
+TEST_F(GameMainFormTest, AToyVaultSwitchCarriesTheMusicAndKeepsTheResumeLocation) {
+    GameMainForm* game = StartGame("lobby");
+    world.profile.GetVariable("lobby.music") = "lobby_theme";
+    game->SwitchLocation("toyvault", "");
+    EXPECT_EQ(world.Peek("toyvault.music"), "lobby_theme");
+    EXPECT_EQ(world.Peek("global.location"), "lobby");
+}
+
+TEST_F(GameMainFormTest, EnteringTheToyVaultHidesThePanelOnTheFirstVisitOnly) {
+    struct Case {
+        const char* first;
+        const char* move;
+        bool shown;
+    };
+    // Before the switch the panel is remembered hidden while the profile
+    // wants it shown, so the vault's own rule decides what moves.
+    const Case kCases[] = {
+        {"1", "disappear", false},
+        {"0", "appear at once", true},
+    };
+    GameMainForm* game = StartGame("lobby");
+    for (const Case& c : kCases) {
+        game->SetPanelVisible(false, true);
+        world.profile.SetSysPanel(true);
+        world.profile.GetVariable("toyvault.first") = c.first;
+        panel.moves.clear();
+        ASSERT_TRUE(game->RequestLocation("toyvault", "")) << c.first;
+        ASSERT_TRUE(FinishSwitch(*game)) << c.first;
+        EXPECT_EQ(panel.moves, std::vector<std::string>{c.move}) << c.first;
+        EXPECT_EQ(game->IsPanelShown(), c.shown) << c.first;
+        EXPECT_EQ(world.profile.HasSysPanel(), c.shown) << c.first;
+        ASSERT_TRUE(game->RequestLocation("lobby", ""));
+        ASSERT_TRUE(FinishSwitch(*game));
+    }
+    EXPECT_EQ(world.Peek("global.location"), "lobby");
+}
+
+TEST_F(GameMainFormTest, LeavingTheGameClosesTheLocationSavesAndFinishes) {
+    GameMainForm* game = StartGame("lobby");
+    trail.states.clear();
+    trail.Note(game->GetLoadState());
+    game->Leave();
+    ASSERT_TRUE(RunUntil(*game, glsFinished));
+    // Shutting down lasts no frame without a cut-scene to wait for: the
+    // frame that removes the location also finishes.
+    const std::vector<int> expected = {glsRunning, glsTransitionBegun, glsShowing, glsFinished};
+    EXPECT_EQ(trail.states, expected);
+    EXPECT_EQ(saves.savedLocations, std::vector<std::string>{"lobby"});
+    EXPECT_EQ(game->GetLocationForm(), nullptr);
+    EXPECT_EQ(game->GetMusicManager(), nullptr);
+    EXPECT_TRUE(game->IsFinished());
+}
+
+TEST_F(GameMainFormTest, LeavingWithoutALocationShutsDownAtOnce) {
+    // The profile names no location: the screen shows none.
+    GameMainForm* game = StartGame("");
+    EXPECT_EQ(game->GetLocationForm(), nullptr);
+    EXPECT_GE(log.ErrorCount(), 1);
+    game->Leave();
+    EXPECT_EQ(game->GetLoadState(), glsShuttingDown);
+    Frame();
+    EXPECT_EQ(game->GetLoadState(), glsFinished);
+    EXPECT_TRUE(saves.savedLocations.empty());
+}
+
+TEST_F(GameMainFormTest, AScreenWithoutALocationGoesStraightToTheRequestedOne) {
+    GameMainForm* game = StartGame("");
+    ASSERT_EQ(game->GetLocationForm(), nullptr);
+    ASSERT_TRUE(game->RequestLocation("yard", ""));
+    ASSERT_TRUE(FinishSwitch(*game, 5));
+    ASSERT_NE(game->GetLocationForm(), nullptr);
+    EXPECT_EQ(game->GetLocationForm()->GetName(), "yard");
+    EXPECT_EQ(saves.savedLocations, std::vector<std::string>{"yard"});
+}
+
+TEST_F(GameMainFormTest, LogicIsBlockedByEachModalPartOfTheScreen) {
+    cPlainMinigames minigames;
+    GameMainForm* game = StartGame("lobby");
+    Frame();
+    ASSERT_FALSE(game->IsLogicBlocked());
+
+    struct Case {
+        const char* what;
+        bool cFakePanel::*flag;
+        bool value;
+    };
+    const Case kCases[] = {
+        {"the in-game menu is open", &cFakePanel::menuOpen, true},
+        {"the system cursor is off", &cFakePanel::systemCursorOn, false},
+        {"the click penalty runs", &cFakePanel::penalty, true},
+    };
+    for (const Case& c : kCases) {
+        const bool before = panel.*c.flag;
+        panel.*c.flag = c.value;
+        EXPECT_TRUE(game->IsLogicBlocked()) << c.what;
+        panel.*c.flag = before;
+        EXPECT_FALSE(game->IsLogicBlocked()) << c.what << ", undone";
+    }
+    panel.itemFlying = true;
+    EXPECT_FALSE(game->IsLogicBlocked()) << "an item flying to the panel only holds a switch back";
+    panel.itemFlying = false;
+
+    auto* note = new cGameForm("note", game->GetLocationForm());
+    game->GetFormsManager()->AddForm(note);
+    note->Show();
+    EXPECT_TRUE(game->IsLogicBlocked()) << "a pop-up form is open";
+    EXPECT_TRUE(GetLocationServices().IsAnyFormOpen());
+    note->SelectState(gfsClosed);
+    EXPECT_FALSE(game->IsLogicBlocked()) << "the pop-up form has closed";
+
+    cGameForm* puzzle = game->GetFormCache()->GetMinigameForm("tiles");
+    ASSERT_NE(puzzle, nullptr);
+    puzzle->Show();
+    EXPECT_TRUE(game->IsLogicBlocked()) << "a mini-game is open";
+    EXPECT_TRUE(GetLocationServices().IsMinigameActive());
+    puzzle->SelectState(gfsClosed);
+    EXPECT_FALSE(game->IsLogicBlocked()) << "the mini-game has closed";
+
+    game->SwitchLocation("yard", "");
+    EXPECT_TRUE(game->IsLogicBlocked()) << "a switch is pending";
+    ASSERT_TRUE(FinishSwitch(*game));
+    EXPECT_FALSE(game->IsLogicBlocked()) << "the switch is done";
+}
+
+TEST_F(GameMainFormTest, BuiltOnALoaderThreadTheScreenWritesTheProfileOnlyOnTheMainThread) {
+    world.profile.SetCurrentLocation("lobby");
+    world.profile.GetVariable("global.location") = "elsewhere";
+    GameMainForm* game = nullptr;
+    std::thread loader([&game] { game = new GameMainForm(GameMainForm::kObjectName, nullptr); });
+    loader.join();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(GetGameMainForm(), nullptr) << "not published while the loader builds it";
+    EXPECT_NE(&GetLocationServices(), game);
+    EXPECT_EQ(world.Peek("global.location"), "elsewhere") << "the build writes nothing of the profile";
+    ASSERT_NE(game->GetLocationForm(), nullptr);
+    EXPECT_FALSE(game->GetLocationForm()->IsInitialised()) << "the location starts on the main thread";
+
+    Attach(game);
+    EXPECT_EQ(GetGameMainForm(), game);
+    EXPECT_EQ(world.Peek("global.location"), "lobby");
+    EXPECT_TRUE(game->GetLocationForm()->IsInitialised());
+    EXPECT_EQ(game->GetLoadState(), glsRunning);
+}
+
+TEST_F(GameMainFormTest, TheScreenIsGoneFromTheServicesWhenDeleted) {
+    GameMainForm* game = StartGame("lobby");
+    delete game;
+    EXPECT_EQ(GetGameMainForm(), nullptr);
+    EXPECT_FALSE(GetLocationServices().IsSwitchingLocation());
+    EXPECT_EQ(GetLocationServices().GetTopLocation(), nullptr);
+    // The location it held goes with the tree's next frame.
+    Frame();
+}
+
+}  // namespace

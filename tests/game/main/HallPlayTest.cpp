@@ -1,0 +1,343 @@
+// The hall played as a player plays it: the game runs in this process on
+// the offscreen GL driver with the packed demo content of the build's bin/,
+// and each frame hands it a pointer position and the left button's state
+// before cGame::Update, as the window's events do. Screen points are
+// worked out from the objects themselves (their hit shapes and pictures,
+// through the screen camera), so moving a picture in the art does not
+// break the play. Time goes in fixed steps; nothing here waits.
+//
+// What is checked is what the player would see and what a save keeps: the
+// hovered object, the scene objects' visibility after their fades, the
+// location's variables, its record's command log, the open close-up, and
+// a game part written, read back and shown again. The saved bytes are left
+// in the build folder (tests/hall_profile.bin) for save_dump.
+
+#include "engine/app/Input.h"
+#include "engine/core/MemoryStream.h"
+#include "engine/core/Singleton.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/scene/CameraObject.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectManager.h"
+#include "game/logic/GameLogic.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/SubLocationManager.h"
+#include "game/main/Game.h"
+#include "game/script/ScriptCache.h"
+#include "game/script/ScriptHost.h"
+#include "game/state/GameProfile.h"
+#include "game/state/LocationRecord.h"
+#include "tests/engine/graphics/GlGraphicsTest.h"
+#include "tests/game/main/InProcessGame.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+// A power of two, so that the steps add up to whole seconds exactly.
+constexpr float kFrameTime = 1.0f / 32.0f;
+// Long enough for a default fade, an appear or a disappear, and the
+// drawer's slide to end.
+constexpr float kSettleTime = 2.0f;
+
+const std::string kSavedProfile = std::string(GAME_BIN_DIR) + "/../tests/hall_profile.bin";
+
+struct sPixel {
+    int x = 0;
+    int y = 0;
+};
+
+class HallPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        setenv("XDG_DATA_HOME", m_userData.Path().c_str(), 1);
+        ASSERT_TRUE(StartGlGraphics("hall_play_test", kScreenWidth, kScreenHeight));
+        m_game = StartInProcessGame();
+        ShowHall();
+    }
+    void TearDown() override {
+        m_game.reset();
+        SingletoneBase::DestroyAll();
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    void ShowHall() {
+        ASSERT_TRUE(m_game->ShowLocation("hall"));
+        Wait(kSettleTime);
+        ASSERT_NE(Hall(), nullptr);
+        ASSERT_EQ(Hall()->GetState(), gfsWorking);
+    }
+
+    cLocationForm* Hall() const { return m_game->GetLocation(); }
+    cGameProfile& Profile() const { return *GetScriptProfile(); }
+
+    cGameObject* Object(cLocationForm* form, const std::string& path) const {
+        cGameObject* object = form ? form->FindSceneObject(path) : nullptr;
+        EXPECT_NE(object, nullptr) << path;
+        return object;
+    }
+
+    // What the player sees of an object: shown in the tree and, once its
+    // fade has ended, fully opaque or fully gone.
+    static bool IsShown(cGameObject* object) {
+        return object && object->GetProperties().IsVisibleInTree() &&
+               object->GetTransform().GetWorldColor().a > 0.0f;
+    }
+
+    // The window pixel where a point of the object's own space shows.
+    static sPixel ToScreen(cGameObject* object, const cVector3& local) {
+        sPixel pixel;
+        cCameraObject* camera = GetObjectManager()->GetCameraObject();
+        cVector3 screen;
+        if (!object || !camera ||
+            !camera->GetView().WorldToScreen(local, object->GetTransform().GetWorldMatrix(),
+                                             GetGraphics()->GetGameViewport(), screen)) {
+            ADD_FAILURE() << "no screen point for " << (object ? object->GetName() : "a missing object");
+            return pixel;
+        }
+        pixel.x = static_cast<int>(std::floor(screen.x));
+        pixel.y = static_cast<int>(std::floor(screen.y));
+        return pixel;
+    }
+
+    // The middle of the object's hit shape: inside every shape of the demo,
+    // which are all convex or nearly so around their middles.
+    static sPixel ShapeMiddle(cGameObject* object) {
+        if (!object)
+            return {};
+        return ToScreen(object, object->GetTransform().GetCollisionRef().GetBoundingBox().GetCenter());
+    }
+
+    // One frame of the game with the pointer there and the left button held
+    // or not.
+    void Frame(sPixel at, bool left) {
+        cInput* input = GetInput();
+        input->SetPointerPosition(at.x, at.y);
+        if (left != m_left)
+            input->OnMouseButton(eMouseButton::Left, left);
+        m_left = left;
+        m_at = at;
+        m_game->Update(kFrameTime);
+    }
+    void Wait(float seconds) {
+        for (float t = 0.0f; t < seconds; t += kFrameTime)
+            Frame(m_at, false);
+    }
+    void MoveTo(sPixel at) {
+        Frame(at, false);
+        Frame(at, false);
+    }
+    // A press and a release on the spot, then the world settles.
+    void Click(sPixel at) {
+        Frame(at, false);
+        Frame(at, true);
+        Frame(at, false);
+        Wait(kSettleTime);
+    }
+
+    const std::string& Variable(const std::string& path) const { return Profile().PeekVariable(path); }
+
+    // The rug is pushed aside and the key uncovered.
+    void PushRugAside() {
+        Click(ShapeMiddle(Object(Hall(), "rug")));
+        ASSERT_EQ(Variable("hall.key_place"), "floor");
+    }
+    // The key is picked up from the floor.
+    void TakeKey() {
+        Click(ShapeMiddle(Object(Hall(), "key")));
+        ASSERT_EQ(Variable("hall.key_place"), "inventory");
+    }
+    // The drawer close-up is opened from the hall; null when it did not open.
+    cLocationForm* OpenDrawerCloseUp() {
+        Click(ShapeMiddle(Object(Hall(), "drawer")));
+        return Hall()->GetSubLocations().GetOpen();
+    }
+    // A point left of the close-up's background picture, half way to the
+    // window's edge (the demo's close-ups leave a margin there).
+    sPixel BesideBackground(cLocationForm* closeUp) {
+        cGameObject* background = Object(closeUp, "frame.background");
+        if (!background)
+            return {};
+        const cBox& box = background->GetTransform().GetLocalBounds();
+        const sPixel edge = ToScreen(background, cVector3(box.m_min.x, box.GetCenter().y, 0.0f));
+        return {edge.x / 2, edge.y};
+    }
+
+    cTempFolder m_userData;
+    cScopedCurrentFolder m_inBin{GAME_BIN_DIR};
+    std::unique_ptr<cGame> m_game;
+    bool m_left = false;
+    sPixel m_at{kScreenWidth / 2, kScreenHeight / 2};
+};
+
+TEST_F(HallPlayTest, TheHoverAnswersWithTheNearestShownClickable) {
+    cLogCapture log;
+    cGameLogic& logic = Hall()->GetLogic();
+    // Each thing the player handles answers over the middle of its shape;
+    // the cat's parts have no shapes of their own and the wall and floor
+    // around it are scenery, so the cat answers as a whole.
+    for (const char* name : {"door", "lamp", "drawer", "cat", "rug"}) {
+        MoveTo(ShapeMiddle(Object(Hall(), name)));
+        EXPECT_EQ(logic.GetHoverPath(), name);
+    }
+    // The coat stand is scenery: nothing answers there.
+    cGameObject* coatStand = Object(Hall(), "coat_stand");
+    ASSERT_NE(coatStand, nullptr);
+    MoveTo(ToScreen(coatStand, coatStand->GetTransform().GetLocalBounds().GetCenter()));
+    EXPECT_EQ(logic.GetHoverPath(), "");
+
+    // The key's shape lies inside the rug's, farther away. Hidden, it never
+    // answers; uncovered, it does once the rug is gone.
+    cGameObject* key = Object(Hall(), "key");
+    cGameObject* rug = Object(Hall(), "rug");
+    ASSERT_TRUE(key && rug);
+    const sPixel onKey = ShapeMiddle(key);
+    MoveTo(onKey);
+    EXPECT_EQ(logic.GetHoverPath(), "rug");
+    PushRugAside();
+    MoveTo(onKey);
+    EXPECT_EQ(logic.GetHoverPath(), "key");
+    // Both shown over the same pixel: the nearer one answers, whichever the
+    // walk meets first.
+    rug->GetProperties().SetVisible(true);
+    MoveTo(onKey);
+    EXPECT_EQ(logic.GetHoverPath(), "rug") << "the rug lies nearer than the key";
+    rug->GetProperties().SetVisible(false);
+    MoveTo(onKey);
+    EXPECT_EQ(logic.GetHoverPath(), "key");
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(HallPlayTest, TheRugAndTheKeyRunTheirBranchesAndTheRecordLogsTheKeysFade) {
+    cLogCapture log;
+    cGameObject* rug = Object(Hall(), "rug");
+    cGameObject* rugMoved = Object(Hall(), "rug_moved");
+    cGameObject* key = Object(Hall(), "key");
+    EXPECT_TRUE(IsShown(rug));
+    EXPECT_FALSE(IsShown(rugMoved));
+    EXPECT_FALSE(IsShown(key));
+    EXPECT_EQ(Variable("hall.key_place"), "rug");
+
+    PushRugAside();
+    EXPECT_TRUE(log.Contains("Clicked on: rug"));
+    EXPECT_FALSE(IsShown(rug));
+    EXPECT_TRUE(IsShown(rugMoved));
+    EXPECT_TRUE(IsShown(key));
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(key->GetTransform().GetWorldColor().a, 1.0f) << "the key's fade-in has ended";
+
+    TakeKey();
+    EXPECT_FALSE(IsShown(key));
+    EXPECT_FALSE(key->GetProperties().IsVisible()) << "the fade-out ends hidden";
+    // The record keeps the ended fade, so a rebuilt hall shows it again.
+    const LocationFormProfile* record = Hall()->GetRecord();
+    ASSERT_NE(record, nullptr);
+    const auto logged = [&](eRecordCode code, const std::string& argument) {
+        return std::any_of(record->m_commands.begin(), record->m_commands.end(),
+                           [&](const cRecordCommand& c) {
+                               return c.m_code == code && c.m_object == "key" && !c.m_arguments.empty() &&
+                                      c.m_arguments[0] == argument;
+                           });
+    };
+    EXPECT_TRUE(logged(eRecordCode::Visible, "false"));
+    EXPECT_TRUE(logged(eRecordCode::Alpha, "0.000000"));
+    EXPECT_TRUE(record->IsLoggedVisible("rug_moved"));
+    EXPECT_FALSE(record->IsLoggedVisible("rug"));
+
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("'addinventory'") != std::string::npos &&
+                                       line.find("not available in this build") != std::string::npos;
+                            }),
+              1)
+        << "the inventory is not there yet: said once";
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(HallPlayTest, TheDrawerCloseUpOpensSlidesOpenAndClosesOnAPressBesideIt) {
+    cLogCapture log;
+    cLocationForm* closeUp = OpenDrawerCloseUp();
+    ASSERT_NE(closeUp, nullptr);
+    EXPECT_EQ(closeUp->GetName(), "hall_drawer");
+    EXPECT_EQ(closeUp->GetState(), gfsWorking);
+    EXPECT_EQ(Variable("hall_drawer.drawer_open"), "false");
+    cGameObject* diary = Object(closeUp, "diary");
+    EXPECT_FALSE(IsShown(diary));
+    // The hall under the close-up does not follow the pointer.
+    MoveTo(ShapeMiddle(Object(Hall(), "rug")));
+    EXPECT_NE(Hall()->GetLogic().GetHoverPath(), "rug");
+
+    cGameObject* drawer = Object(closeUp, "drawer");
+    ASSERT_NE(drawer, nullptr);
+    const float shutY = drawer->GetTransform().GetWorldMatrix().GetTranslation().y;
+    Click(ShapeMiddle(drawer));
+    EXPECT_EQ(Variable("hall_drawer.drawer_open"), "true");
+    EXPECT_LT(drawer->GetTransform().GetWorldMatrix().GetTranslation().y, shutY - 100.0f) << "slid out";
+    EXPECT_TRUE(IsShown(diary)) << "shown once the drawer has slid out";
+    MoveTo(ShapeMiddle(diary));
+    EXPECT_EQ(closeUp->GetLogic().GetHoverPath(), "diary");
+    EXPECT_EQ(Hall()->GetSubLocations().GetOpen(), closeUp) << "a click inside keeps it open";
+
+    Click(BesideBackground(closeUp));
+    EXPECT_EQ(Hall()->GetSubLocations().GetOpen(), nullptr);
+    EXPECT_FALSE(closeUp->IsVisible());
+    // Back in the hall, which answers the pointer again.
+    MoveTo(ShapeMiddle(Object(Hall(), "rug")));
+    EXPECT_EQ(Hall()->GetLogic().GetHoverPath(), "rug");
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(HallPlayTest, ASavedHallComesBackAsItWasLeft) {
+    cLogCapture log;
+    PushRugAside();
+    TakeKey();
+    ASSERT_NE(OpenDrawerCloseUp(), nullptr);
+    Click(BesideBackground(Hall()->GetSubLocations().GetOpen()));
+    ASSERT_EQ(Hall()->GetSubLocations().GetOpen(), nullptr);
+    ASSERT_EQ(Variable("hall.starts"), "1");
+
+    Hall()->SaveToProfile();
+    cMemoryStream saved;
+    ASSERT_TRUE(Profile().Write(saved));
+    const std::vector<uint8_t> bytes(saved.GetData(), saved.GetData() + saved.GetSize());
+    {
+        std::ofstream file(kSavedProfile, std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        EXPECT_TRUE(file.good()) << kSavedProfile;
+    }
+
+    // The hall goes and its scripts with it; the profile then holds only
+    // what was read back.
+    delete Hall();
+    ASSERT_EQ(Hall(), nullptr);
+    cScriptCache::Get()->Clear();
+    Profile() = cGameProfile();
+    ASSERT_EQ(Profile().ReadGamePart(bytes.data(), bytes.size(), "hall_profile.bin"), eGamePartRead::Loaded);
+
+    ShowHall();
+    EXPECT_FALSE(IsShown(Object(Hall(), "key")));
+    EXPECT_FALSE(IsShown(Object(Hall(), "rug")));
+    EXPECT_TRUE(IsShown(Object(Hall(), "rug_moved")));
+    EXPECT_EQ(Hall()->GetSubLocations().GetOpen(), nullptr);
+    EXPECT_EQ(Variable("hall.key_place"), "inventory");
+    EXPECT_EQ(Variable("hall.starts"), "1") << "the script went on from its saved state, not from its set-up";
+    // Still playable: the drawer's close-up opens from the restored hall.
+    EXPECT_NE(OpenDrawerCloseUp(), nullptr);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+}  // namespace
