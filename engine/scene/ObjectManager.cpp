@@ -46,12 +46,12 @@ cObjectManager::cObjectManager() {
 
     m_root = std::make_unique<cGameObject>("root", nullptr);
 
-    {
-        cLockGuard guard(GetObjectTreeLock());
-        cStringIdRegistry* ids = GetStringIdRegistry();
-        for (int id = 0; id < FIXED_ID_COUNT; ++id)
-            ids->SetId(kFixedIdNames[id], id);
-    }
+    // The registry locks itself. The tree lock is not taken here: this runs
+    // under the singleton creation lock, and code under the tree lock may
+    // create other services, so holding both would invert their order.
+    cStringIdRegistry* ids = GetStringIdRegistry();
+    for (int id = 0; id < FIXED_ID_COUNT; ++id)
+        ids->SetId(kFixedIdNames[id], id);
 
     RegisterBuiltInTypes();
     RegisterSceneResourceType();

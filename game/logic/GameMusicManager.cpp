@@ -23,7 +23,6 @@
 namespace {
 
 // Smallest stored sizes, which bound every count by the bytes left.
-constexpr size_t kMinStackEntrySize = 4;
 constexpr size_t kMinPausingSoundSize = 4 + 4;
 constexpr size_t kMinDescriptorSize = 4 + 4 + 1 + 4 + 1;
 constexpr size_t kMinParamSize = 4 + 4;

@@ -21,6 +21,8 @@
 #include "engine/scene/StandardDialogs.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
+#include "game/logic/FormNavigator.h"
+#include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/main/GameScriptWorld.h"
 #include "platform/gpu/GpuDevice.h"
@@ -109,6 +111,7 @@ cGame::~cGame() {
     // as it goes.
     if (m_location)
         delete m_location;
+    DeleteGameScreen();
     m_scriptWorld.reset();
     if (cWin32Application::IsCreated())
         GetApplication()->RemoveListener(ActivationHandler(this));
@@ -139,6 +142,11 @@ bool cGame::Update(float seconds) {
     cursors->SetCursor(kDefaultCursor);
     objects->DispatchInput();
     objects->Update(seconds);
+    // After the tree's update: the loaders' hand-overs and the game screen's
+    // shut-down have just run, and a screen switch goes on from there.
+    if (cFormNavigator::IsCreated())
+        cFormNavigator::Instance()->Update();
+    ReportGameScreenLocation();
     // The cameras of the tree wrote their own rays during the walk; the
     // search below the screen camera needs the screen's.
     if (cCameraObject* screen = objects->GetCameraObject()) {
@@ -224,7 +232,7 @@ bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& 
         startHandler = [this, switches] {
             const std::string location = ChooseStartLocation();
             ApplyStartSwitches(switches);
-            ShowLocation(location);
+            StartGameScreen(location);
         };
         return false;
     case TEST_SWITCH_EMPTY:
@@ -269,6 +277,45 @@ void cGame::ApplyStartSwitches(const sTestSwitches& switches) {
         profile->GetVariable("global.game_finished") = "true";
         profile->GetVariable("global.vx_mode") = "true";
     }
+}
+
+void cGame::StartGameScreen(const std::string& name) {
+    if (!m_scriptWorld)
+        m_scriptWorld = std::make_unique<cGameScriptWorld>();
+    // The navigator sets the profile's current location, which the game
+    // screen builds first.
+    cFormNavigator::GetInstance()->StartGame(name);
+}
+
+cLocationForm* cGame::GetLocation() const {
+    if (m_location)
+        return m_location;
+    const GameMainForm* screen = GetGameMainForm();
+    return screen ? screen->GetLocationForm() : nullptr;
+}
+
+void cGame::ReportGameScreenLocation() {
+    const GameMainForm* screen = GetGameMainForm();
+    const cLocationForm* location = screen ? screen->GetLocationForm() : nullptr;
+    if (!location || location->GetState() != gfsWorking) {
+        if (!location)
+            m_reportedLocation.clear();
+        return;
+    }
+    if (location->GetName() == m_reportedLocation)
+        return;
+    m_reportedLocation = location->GetName();
+    LOG_INFO("cGame: location %s shown", m_reportedLocation.c_str());
+}
+
+void cGame::DeleteGameScreen() {
+    GameMainForm* screen = GetGameMainForm();
+    if (!screen)
+        return;
+    // The location writes its state into its record in the profile as it
+    // goes; the screen then stops being the location services.
+    delete screen->GetLocationForm();
+    delete screen;
 }
 
 bool cGame::ShowLocation(const std::string& name) {

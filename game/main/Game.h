@@ -60,8 +60,17 @@ public:
     // not bind) is reported in the log and in an OK dialog, and the game
     // goes on with what it showed before. True when the location shows.
     bool ShowLocation(const std::string& name);
-    // The location shown by ShowLocation; null when none is.
-    cLocationForm* GetLocation() const { return m_location; }
+    // Starts the game screen at the location, with the game's own profile:
+    // the form navigator builds it on a loader thread and the location shows
+    // a few frames later. From there the location's own switches run through
+    // the game screen (load states, profile saved at each switch).
+    void StartGameScreen(const std::string& name);
+    // The location on screen: the one ShowLocation showed, else the game
+    // screen's current one; null when none is.
+    cLocationForm* GetLocation() const;
+    // The script world holding the game's profile; null before a location
+    // was asked for.
+    cGameScriptWorld* GetScriptWorld() const { return m_scriptWorld.get(); }
 
     const std::string& GetStartLocation() const { return m_startLocation; }
     bool IsShowingStats() const { return m_showStats; }
@@ -81,6 +90,11 @@ private:
     // bonus chapter's start.
     void ApplyStartSwitches(const sTestSwitches& switches);
     void RunTestLoad();
+    // Logs each location the game screen brings up, once it is working.
+    void ReportGameScreenLocation();
+    // The game screen and its location go before the script world they
+    // save into.
+    void DeleteGameScreen();
 
     // Frames per second, triangles and draw calls; drawn while m_showStats
     // is set (F1 switches it).
@@ -98,4 +112,6 @@ private:
     // Owned by the object tree; the game deletes it before its script
     // world goes, since the location's record lives in that world's profile.
     cLocationForm* m_location = nullptr;
+    // The game screen's location last reported as shown.
+    std::string m_reportedLocation;
 };

@@ -32,6 +32,7 @@
 #include "engine/sound/SoundPlayer.h"
 #include "game/gui/LoadingForm.h"
 #include "game/commands/CommandTable.h"
+#include "game/logic/GameMainForm.h"
 #include "game/logic/GameObjectTypes.h"
 #include "game/main/CursorStartup.h"
 #include "game/main/Game.h"
@@ -196,6 +197,8 @@ int GameMain(const std::vector<std::string>& args) {
     objects->SetLoadModelTextures(true);
     objects->SetCulling(true);
     RegisterGameObjectTypes(objects->GetRegistry());
+    // The form navigator builds the game screen as the game main form.
+    RegisterGameScreen();
     GetTextManager();
     MountDataSources();
     if (!RunPackCommand(args, build->GetDataFolder(), build->GetFilePrefix()))

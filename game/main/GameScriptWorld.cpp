@@ -1,24 +1,49 @@
 #include "game/main/GameScriptWorld.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/MemoryStream.h"
+#include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ObjectRef.h"
 
 cGameScriptWorld::cGameScriptWorld() {
     SetScriptWorld(this);
+    SetProfileSaveHook(this);
 }
 
 cGameScriptWorld::~cGameScriptWorld() {
+    if (GetProfileSaveHook() == this)
+        SetProfileSaveHook(nullptr);
     if (GetScriptWorld() == this)
         SetScriptWorld(nullptr);
 }
 
+bool cGameScriptWorld::SaveCurrentProfile() {
+    cMemoryStream stream;
+    if (!m_profile.Write(stream)) {
+        LOG_ERROR("cGameScriptWorld: the profile could not be written");
+        return false;
+    }
+    m_savedProfile.assign(stream.GetData(), stream.GetData() + stream.GetSize());
+    ++m_saveCount;
+    LOG_INFO("cGameScriptWorld: profile saved (%zu bytes, kept in memory)", m_savedProfile.size());
+    return true;
+}
+
+cLocationForm* cGameScriptWorld::GetShownLocation() const {
+    if (m_topLocation)
+        return m_topLocation;
+    const GameMainForm* screen = GetGameMainForm();
+    return screen ? screen->GetLocationForm() : nullptr;
+}
+
 cGameObject* cGameScriptWorld::GetTopLocationForm() {
-    return m_topLocation;
+    return GetShownLocation();
 }
 
 cGameObject* cGameScriptWorld::FindOpenForm(const std::string& name) {
-    for (cLocationForm* form = m_topLocation; form; form = form->GetSubLocations().GetOpen())
+    for (cLocationForm* form = GetShownLocation(); form; form = form->GetSubLocations().GetOpen())
         if (form->GetName() == name)
             return form;
     return nullptr;

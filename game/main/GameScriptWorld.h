@@ -2,25 +2,34 @@
 // The script world of the running game: the profile being played and the
 // location on screen, as the scripts of that location see them.
 //
-// Until the profiles and the game screen arrive, the game owns one profile
-// of its own here (a fresh one each run, never saved) and the one location
-// the "-location" switch shows. The panel and the locations map do not
-// exist yet, so paths that name them find nothing.
+// Until the profiles arrive, the game owns one profile of its own here (a
+// fresh one each run) and the location a direct "ShowLocation" shows; the
+// game screen answers for the location it holds. The panel and the locations
+// map do not exist yet, so paths that name them find nothing.
 //
-// Ownership: the game owns the world and installs it for its lifetime; the
-// top location belongs to the object tree, the world only points at it and
-// the game clears the pointer before the location goes. Main thread only.
+// The world is also the game screen's profile save hook: with no profile
+// files yet, a save writes the profile into memory and keeps the last bytes,
+// so a switch can be checked and a save read back.
+//
+// Ownership: the game owns the world; the world installs itself as the script
+// world and the save hook for its lifetime. The top location belongs to the
+// object tree, the world only points at it and the game clears the pointer
+// before the location goes. Main thread only.
 
+#include "game/logic/GameScreenLinks.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class cLocationForm;
 
-class cGameScriptWorld : public cScriptWorld {
+class cGameScriptWorld : public cScriptWorld, public cProfileSaveHook {
 public:
-    // Installs itself (SetScriptWorld) and uninstalls on destruction.
+    // Installs itself (SetScriptWorld, SetProfileSaveHook) and uninstalls on
+    // destruction.
     cGameScriptWorld();
     ~cGameScriptWorld() override;
     cGameScriptWorld(const cGameScriptWorld&) = delete;
@@ -37,7 +46,18 @@ public:
     void SetTopLocation(cLocationForm* location) { m_topLocation = location; }
     cLocationForm* GetTopLocation() const { return m_topLocation; }
 
+    // Writes the whole profile into memory; false (logged) when it cannot.
+    bool SaveCurrentProfile() override;
+    // The bytes of the last save; empty before the first.
+    const std::vector<uint8_t>& GetSavedProfile() const { return m_savedProfile; }
+    int GetSaveCount() const { return m_saveCount; }
+
 private:
+    // The location ShowLocation showed, else the game screen's current one.
+    cLocationForm* GetShownLocation() const;
+
     cGameProfile m_profile;
     cLocationForm* m_topLocation = nullptr;
+    std::vector<uint8_t> m_savedProfile;
+    int m_saveCount = 0;
 };

@@ -28,11 +28,17 @@ public:
         m_lines.push_back(line);
     }
     // Everything since the last call, joined by ", ".
-    std::string Take() {
+    std::string Take() { return TakeExcept(""); }
+    // The same without the line given: a worker's line that may come before
+    // or after the main thread looks, depending on how the threads run.
+    std::string TakeExcept(const std::string& racing) {
         std::lock_guard<std::mutex> lock(m_lock);
         std::string out;
-        for (const std::string& line : m_lines)
+        for (const std::string& line : m_lines) {
+            if (!racing.empty() && line == racing)
+                continue;
             out += (out.empty() ? "" : ", ") + line;
+        }
         m_lines.clear();
         return out;
     }
@@ -242,10 +248,21 @@ TEST_F(FormNavigatorTest, LeavingTheMenuWaitsForItsButtonsThenTheTransitionThenL
     EXPECT_EQ(journal.Take(), "") << "the old picture is not captured yet";
     EXPECT_FALSE(navigator->IsScreenLoading(eScreen::Game));
 
+    // The build waits for the test, so the frames see it loading however
+    // fast the worker would be.
+    std::atomic<bool> release{false};
+    navigator->RegisterScreenBuilder(eScreen::Game, [&](const std::string& name) {
+        journal.Add(name + (std::this_thread::get_id() == cTestScreen::mainThread ? " built on main"
+                                                                                  : " built on worker"));
+        while (!release)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return new cTestScreen(name, journal);
+    });
     transition.Capture();
     Frame();
     EXPECT_TRUE(navigator->IsScreenLoading(eScreen::Game));
     EXPECT_TRUE(loading->IsOpen()) << "the loading form shows while the screen builds";
+    release = true;
     ASSERT_TRUE(FramesUntil([&] { return IsWorking(eScreen::Game); }));
     EXPECT_EQ(journal.Take(),
               "menu closes, game_main_form built on worker, game_main_form attached, game_main_form shown");
@@ -362,7 +379,7 @@ TEST_F(FormNavigatorTest, TheGuideOverTheGameOnlyHidesThePanelAndAnySwitchCloses
         game->panelShown = row.panelShown;
         navigator->OpenStrategyGuide(true);
         EXPECT_TRUE(navigator->IsStrategyGuideOpen());
-        EXPECT_EQ(journal.Take(), row.opened);
+        EXPECT_EQ(journal.TakeExcept("strategy_guide built on worker"), row.opened);
         ASSERT_TRUE(FramesUntil([&] { return IsWorking(eScreen::StrategyGuide); }));
         journal.Take();
 

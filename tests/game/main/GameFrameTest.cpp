@@ -12,6 +12,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/resources/Xml.h"
+#include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/main/Game.h"
 #include "game/script/ScriptCache.h"
@@ -22,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -214,7 +217,9 @@ TEST_F(GameFrameTest, LocationSwitchShowsTheLocationAndKeepsItWhenAnotherIsRefus
         cGame::StartHandler handler;
         EXPECT_FALSE(game.RunCommandLine({"-location", "probe_room"}, handler));
         ASSERT_TRUE(handler);
-        handler();
+        // The switch's handler starts the game screen (see the next test);
+        // the direct path it used to take is shown here.
+        ASSERT_TRUE(game.ShowLocation("probe_room"));
         cLocationForm* shown = game.GetLocation();
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->GetName(), "probe_room");
@@ -236,6 +241,46 @@ TEST_F(GameFrameTest, LocationSwitchShowsTheLocationAndKeepsItWhenAnotherIsRefus
     }
     EXPECT_EQ(GetScriptWorld(), nullptr) << "the world goes with the game";
     EXPECT_EQ(GetObjectManager()->GetCamera()->GetNode().FindChild("probe_room"), nullptr);
+}
+
+TEST_F(GameFrameTest, LocationSwitchStartsTheGameScreenAtTheLocation) {
+    m_userData.WriteFile("rooms/probe_room.rscene", "<scene><object name=\"chair\"/></scene>");
+    cObjectManager* objects = GetObjectManager();
+    GetResourceManager()->AddFile(m_userData / "rooms");
+    cXmlDocument script;
+    const std::string text = "<script><state name=\"startup\"/></script>";
+    ASSERT_TRUE(script.LoadFromMemory(text.data(), text.size(), "probe_room"));
+    cScriptCache::Get()->AddScript("probe_room", script);
+    RegisterGameScreen();
+    {
+        cGame game;
+        cGame::StartHandler handler;
+        EXPECT_FALSE(game.RunCommandLine({"-location", "probe_room"}, handler));
+        ASSERT_TRUE(handler);
+        cLogCapture log;
+        handler();
+        // The navigator's loader builds the screen on its own thread; the
+        // frames take it over once it is built.
+        cLocationForm* shown = nullptr;
+        for (int frame = 0; frame < 2000 && !(shown && shown->GetState() == gfsWorking); ++frame) {
+            game.Update(0.1f);
+            shown = game.GetLocation();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->GetState(), gfsWorking);
+        EXPECT_EQ(shown->GetName(), "probe_room");
+        ASSERT_NE(GetGameMainForm(), nullptr);
+        EXPECT_EQ(GetGameMainForm()->GetLocationForm(), shown);
+        ASSERT_NE(GetScriptWorld(), nullptr);
+        EXPECT_EQ(GetScriptWorld()->GetTopLocationForm(), shown)
+            << "the scripts see the game screen's location";
+        EXPECT_EQ(GetScriptProfile()->GetCurrentLocation(), "probe_room");
+        EXPECT_TRUE(log.Contains("cGame: location probe_room shown"));
+    }
+    EXPECT_EQ(GetGameMainForm(), nullptr) << "the game screen goes with the game";
+    EXPECT_EQ(GetScriptWorld(), nullptr);
+    EXPECT_EQ(objects->GetRoot()->GetNode().FindChild("probe_room"), nullptr);
 }
 
 }  // namespace

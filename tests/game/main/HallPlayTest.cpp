@@ -28,7 +28,7 @@
 #include "game/state/GameProfile.h"
 #include "game/state/LocationRecord.h"
 #include "tests/engine/graphics/GlGraphicsTest.h"
-#include "tests/game/main/InProcessGame.h"
+#include "tests/game/main/LocationPlay.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -44,34 +44,17 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
-// A power of two, so that the steps add up to whole seconds exactly.
-constexpr float kFrameTime = 1.0f / 32.0f;
 // Long enough for a default fade, an appear or a disappear, and the
 // drawer's slide to end.
 constexpr float kSettleTime = 2.0f;
 
 const std::string kSavedProfile = std::string(GAME_BIN_DIR) + "/../tests/hall_profile.bin";
 
-struct sPixel {
-    int x = 0;
-    int y = 0;
-};
-
-class HallPlayTest : public ::testing::Test {
+class HallPlayTest : public cLocationPlay {
 protected:
     void SetUp() override {
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        setenv("XDG_DATA_HOME", m_userData.Path().c_str(), 1);
-        ASSERT_TRUE(StartGlGraphics("hall_play_test", kScreenWidth, kScreenHeight));
-        m_game = StartInProcessGame();
+        ASSERT_TRUE(StartPlay("hall_play_test"));
         ShowHall();
-    }
-    void TearDown() override {
-        m_game.reset();
-        SingletoneBase::DestroyAll();
-        unsetenv("XDG_DATA_HOME");
     }
 
     void ShowHall() {
@@ -82,73 +65,21 @@ protected:
     }
 
     cLocationForm* Hall() const { return m_game->GetLocation(); }
-    cGameProfile& Profile() const { return *GetScriptProfile(); }
-
     cGameObject* Object(cLocationForm* form, const std::string& path) const {
         cGameObject* object = form ? form->FindSceneObject(path) : nullptr;
         EXPECT_NE(object, nullptr) << path;
         return object;
     }
 
-    // What the player sees of an object: shown in the tree and, once its
-    // fade has ended, fully opaque or fully gone.
-    static bool IsShown(cGameObject* object) {
-        return object && object->GetProperties().IsVisibleInTree() &&
-               object->GetTransform().GetWorldColor().a > 0.0f;
-    }
-
-    // The window pixel where a point of the object's own space shows.
-    static sPixel ToScreen(cGameObject* object, const cVector3& local) {
-        sPixel pixel;
-        cCameraObject* camera = GetObjectManager()->GetCameraObject();
-        cVector3 screen;
-        if (!object || !camera ||
-            !camera->GetView().WorldToScreen(local, object->GetTransform().GetWorldMatrix(),
-                                             GetGraphics()->GetGameViewport(), screen)) {
-            ADD_FAILURE() << "no screen point for " << (object ? object->GetName() : "a missing object");
-            return pixel;
-        }
-        pixel.x = static_cast<int>(std::floor(screen.x));
-        pixel.y = static_cast<int>(std::floor(screen.y));
-        return pixel;
-    }
-
-    // The middle of the object's hit shape: inside every shape of the demo,
-    // which are all convex or nearly so around their middles.
-    static sPixel ShapeMiddle(cGameObject* object) {
-        if (!object)
-            return {};
-        return ToScreen(object, object->GetTransform().GetCollisionRef().GetBoundingBox().GetCenter());
-    }
-
-    // One frame of the game with the pointer there and the left button held
-    // or not.
-    void Frame(sPixel at, bool left) {
-        cInput* input = GetInput();
-        input->SetPointerPosition(at.x, at.y);
-        if (left != m_left)
-            input->OnMouseButton(eMouseButton::Left, left);
-        m_left = left;
-        m_at = at;
-        m_game->Update(kFrameTime);
-    }
-    void Wait(float seconds) {
-        for (float t = 0.0f; t < seconds; t += kFrameTime)
-            Frame(m_at, false);
-    }
     void MoveTo(sPixel at) {
         Frame(at, false);
         Frame(at, false);
     }
     // A press and a release on the spot, then the world settles.
     void Click(sPixel at) {
-        Frame(at, false);
-        Frame(at, true);
-        Frame(at, false);
+        Press(at);
         Wait(kSettleTime);
     }
-
-    const std::string& Variable(const std::string& path) const { return Profile().PeekVariable(path); }
 
     // The rug is pushed aside and the key uncovered.
     void PushRugAside() {
@@ -175,12 +106,6 @@ protected:
         const sPixel edge = ToScreen(background, cVector3(box.m_min.x, box.GetCenter().y, 0.0f));
         return {edge.x / 2, edge.y};
     }
-
-    cTempFolder m_userData;
-    cScopedCurrentFolder m_inBin{GAME_BIN_DIR};
-    std::unique_ptr<cGame> m_game;
-    bool m_left = false;
-    sPixel m_at{kScreenWidth / 2, kScreenHeight / 2};
 };
 
 TEST_F(HallPlayTest, TheHoverAnswersWithTheNearestShownClickable) {

@@ -1,8 +1,9 @@
 #pragma once
 // The part of the game's start-up that comes before a form is shown, for
 // the tests and benchmarks that run cGame in their own process on a graphics
-// service they made themselves: the resource types, the script commands of
-// this build, the object manager's settings, the content sources of the
+// service they made themselves: the resource types (the sounds' too), the
+// script commands of this build, the object manager's settings and the
+// game's object types, the game screen's builder, the content sources of the
 // current folder (the game's bin/) and the screen camera. GameMain does the
 // same among its other services, so a step added there belongs here too.
 //
@@ -10,9 +11,12 @@
 // Main thread; the caller destroys the game before the singletons.
 
 #include "engine/model/GSceneResource.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/text/GraphicsResourceTypes.h"
 #include "game/commands/CommandTable.h"
+#include "game/logic/GameMainForm.h"
+#include "game/logic/GameObjectTypes.h"
 #include "game/main/Game.h"
 #include "game/main/GameMain.h"
 
@@ -27,6 +31,12 @@ inline std::unique_ptr<cGame> StartInProcessGame() {
     cObjectManager* objects = GetObjectManager();
     objects->SetLoadModelTextures(true);
     objects->SetCulling(true);
+    RegisterGameObjectTypes(objects->GetRegistry());
+    RegisterGameScreen();
+    // Before the sources are mounted, as at the game's start-up: the sound
+    // manager registers the sound types, so the packs' sounds are found by
+    // name, and it outlives the sound player made later.
+    GetSoundManager();
     MountDataSources();
     auto game = std::make_unique<cGame>();
     SetUpScreenCamera();

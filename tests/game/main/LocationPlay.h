@@ -1,0 +1,119 @@
+#pragma once
+// What the in-process plays of the demo's locations share: the game running
+// in this process on the offscreen GL driver with the packed demo content of
+// the build's bin/, frames that hand it a pointer position and the left
+// button's state before cGame::Update (as the window's events do), and
+// screen points worked out from the objects themselves (their hit shapes
+// through the screen camera), so moving a picture in the art does not break
+// a play. Time goes in fixed steps of kPlayFrameTime.
+
+#include "engine/app/Input.h"
+#include "engine/core/Singleton.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/scene/CameraObject.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectManager.h"
+#include "game/main/Game.h"
+#include "game/script/ScriptHost.h"
+#include "game/state/GameProfile.h"
+#include "tests/engine/graphics/GlGraphicsTest.h"
+#include "tests/game/main/InProcessGame.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+// A power of two, so that the steps add up to whole seconds exactly.
+constexpr float kPlayFrameTime = 1.0f / 32.0f;
+constexpr int kPlayScreenWidth = 1024;
+constexpr int kPlayScreenHeight = 768;
+
+struct sPixel {
+    int x = 0;
+    int y = 0;
+};
+
+class cLocationPlay : public ::testing::Test {
+protected:
+    // Sets up the graphics and the game; the caller shows its location.
+    bool StartPlay(const char* name) {
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        setenv("XDG_DATA_HOME", m_userData.Path().c_str(), 1);
+        if (!StartGlGraphics(name, kPlayScreenWidth, kPlayScreenHeight))
+            return false;
+        m_game = StartInProcessGame();
+        return true;
+    }
+    void TearDown() override {
+        m_game.reset();
+        SingletoneBase::DestroyAll();
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    cGameProfile& Profile() const { return *GetScriptProfile(); }
+    const std::string& Variable(const std::string& path) const { return Profile().PeekVariable(path); }
+
+    // What the player sees of an object: shown in the tree and not faded away.
+    static bool IsShown(cGameObject* object) {
+        return object && object->GetProperties().IsVisibleInTree() &&
+               object->GetTransform().GetWorldColor().a > 0.0f;
+    }
+
+    // The window pixel where a point of the object's own space shows.
+    static sPixel ToScreen(cGameObject* object, const cVector3& local) {
+        sPixel pixel;
+        cCameraObject* camera = GetObjectManager()->GetCameraObject();
+        cVector3 screen;
+        if (!object || !camera ||
+            !camera->GetView().WorldToScreen(local, object->GetTransform().GetWorldMatrix(),
+                                             GetGraphics()->GetGameViewport(), screen)) {
+            ADD_FAILURE() << "no screen point for " << (object ? object->GetName() : "a missing object");
+            return pixel;
+        }
+        pixel.x = static_cast<int>(std::floor(screen.x));
+        pixel.y = static_cast<int>(std::floor(screen.y));
+        return pixel;
+    }
+
+    // The middle of the object's hit shape: inside every shape of the demo,
+    // which are all convex or nearly so around their middles.
+    static sPixel ShapeMiddle(cGameObject* object) {
+        if (!object)
+            return {};
+        return ToScreen(object, object->GetTransform().GetCollisionRef().GetBoundingBox().GetCenter());
+    }
+
+    // One frame of the game with the pointer there and the left button held
+    // or not; AfterFrame follows it.
+    void Frame(sPixel at, bool left) {
+        cInput* input = GetInput();
+        input->SetPointerPosition(at.x, at.y);
+        if (left != m_left)
+            input->OnMouseButton(eMouseButton::Left, left);
+        m_left = left;
+        m_at = at;
+        m_game->Update(kPlayFrameTime);
+        AfterFrame();
+    }
+    virtual void AfterFrame() {}
+    void Wait(float seconds) {
+        for (float t = 0.0f; t < seconds; t += kPlayFrameTime)
+            Frame(m_at, false);
+    }
+    // A press and a release on the spot.
+    void Press(sPixel at) {
+        Frame(at, false);
+        Frame(at, true);
+        Frame(at, false);
+    }
+
+    cTempFolder m_userData;
+    cScopedCurrentFolder m_inBin{GAME_BIN_DIR};
+    std::unique_ptr<cGame> m_game;
+    bool m_left = false;
+    sPixel m_at{kPlayScreenWidth / 2, kPlayScreenHeight / 2};
+};

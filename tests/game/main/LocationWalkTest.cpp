@@ -1,0 +1,177 @@
+// The walk from the hall out to the garden and back, played through the game
+// screen as "-location hall" starts it: the form navigator builds the game
+// main form on its loader thread, and the doors' "location" commands switch
+// locations behind the screen transition. The game runs in this process on
+// the offscreen GL driver with the packed demo content of the build's bin/;
+// each frame hands it the pointer and the left button, time goes in fixed
+// steps.
+//
+// What is checked is what a switch promises: the load states it passes
+// through, the "Switch time" line, the profile saved at each switch (and
+// readable again, naming the new location), the music the locations' scripts
+// choose, and a hall that comes back as it was left.
+
+#include "engine/app/Input.h"
+#include "engine/core/Singleton.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/scene/CameraObject.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectManager.h"
+#include "game/logic/GameMainForm.h"
+#include "game/logic/GameMusicManager.h"
+#include "game/logic/LocationForm.h"
+#include "game/main/Game.h"
+#include "game/main/GameScriptWorld.h"
+#include "game/script/ScriptHost.h"
+#include "game/state/GameProfile.h"
+#include "tests/engine/graphics/GlGraphicsTest.h"
+#include "tests/game/main/LocationPlay.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Long enough for the fades and appears of a location to end.
+constexpr float kSettleTime = 2.0f;
+// The loader builds on its own thread: the frames wait for its hand-over,
+// a short pause each, up to this many before the test gives up.
+constexpr int kMaxLoadFrames = 2000;
+
+class LocationWalkTest : public cLocationPlay {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(StartPlay("location_walk_test"));
+        m_game->StartGameScreen("hall");
+        ASSERT_TRUE(WaitForLocation("hall"));
+        Wait(kSettleTime);
+    }
+
+    cLocationForm* Location() const { return m_game->GetLocation(); }
+
+    std::string MusicSource() const {
+        const GameMainForm* screen = GetGameMainForm();
+        const GameMusicManager* music = screen ? screen->GetMusicManager() : nullptr;
+        return music ? music->GetCurrentSourceName() : std::string("<no music manager>");
+    }
+
+    cGameObject* Object(const std::string& path) const {
+        cLocationForm* form = Location();
+        cGameObject* object = form ? form->FindSceneObject(path) : nullptr;
+        EXPECT_NE(object, nullptr) << path;
+        return object;
+    }
+
+    // The game screen's load state after each frame is kept when it changed.
+    void AfterFrame() override {
+        if (const GameMainForm* screen = GetGameMainForm())
+            if (m_loadStates.empty() || m_loadStates.back() != screen->GetLoadState())
+                m_loadStates.push_back(screen->GetLoadState());
+    }
+
+    // Frames until the named location is the game screen's and working and
+    // the screen runs; false when that never happens.
+    bool WaitForLocation(const std::string& name) {
+        for (int frame = 0; frame < kMaxLoadFrames; ++frame) {
+            Frame(m_at, false);
+            const GameMainForm* screen = GetGameMainForm();
+            cLocationForm* location = Location();
+            if (screen && screen->GetLoadState() == glsRunning && location && location->GetName() == name &&
+                location->GetState() == gfsWorking)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ADD_FAILURE() << "location " << name << " never came up; current: "
+                      << (Location() ? Location()->GetName() : std::string("none"));
+        return false;
+    }
+
+    // The load states seen since the last call, each change once.
+    std::vector<int> TakeLoadStates() {
+        std::vector<int> states;
+        states.swap(m_loadStates);
+        return states;
+    }
+
+    std::vector<int> m_loadStates;
+};
+
+// The states of one switch as the frames see them: the transition begins,
+// the screen shows the next location once the old one has gone, and runs.
+void ExpectOneSwitch(const std::vector<int>& states) {
+    const std::vector<int> expected = {glsRunning, glsTransitionBegun, glsShowing, glsRunning};
+    EXPECT_EQ(states, expected);
+}
+
+TEST_F(LocationWalkTest, TheGameScreenShowsTheStartLocationAndIsTheLocationServices) {
+    cLogCapture log;
+    const GameMainForm* screen = GetGameMainForm();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(&GetLocationServices(), static_cast<const cLocationServices*>(screen));
+    ASSERT_NE(Location(), nullptr);
+    EXPECT_EQ(Location(), screen->GetLocationForm());
+    EXPECT_EQ(Profile().GetCurrentLocation(), "hall");
+    EXPECT_EQ(Variable("hall.starts"), "1") << "the hall's script set it up once";
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(LocationWalkTest, TheDoorsLeadToTheGardenAndBackWithTheHallAsItWasLeft) {
+    cLogCapture log;
+    // The rug is pushed aside before leaving: the hall must keep it so.
+    Press(ShapeMiddle(Object("rug")));
+    Wait(kSettleTime);
+    ASSERT_EQ(Variable("hall.key_place"), "floor");
+    const std::string hallMusic = MusicSource();
+    Profile().GetVariable("hall.door_locked") = "false";
+    cGameScriptWorld* world = m_game->GetScriptWorld();
+    ASSERT_NE(world, nullptr);
+    const int savesBefore = world->GetSaveCount();
+    TakeLoadStates();
+
+    Press(ShapeMiddle(Object("door")));
+    ASSERT_TRUE(WaitForLocation("garden"));
+    ExpectOneSwitch(TakeLoadStates());
+    EXPECT_TRUE(log.Contains("Switch time"));
+    EXPECT_TRUE(log.Contains("cGame: location garden shown"));
+    EXPECT_EQ(Profile().GetCurrentLocation(), "garden");
+    EXPECT_EQ(world->GetSaveCount(), savesBefore + 1) << "one save at the switch";
+    {
+        // What was saved names the garden and keeps the hall's state.
+        const std::vector<uint8_t>& saved = world->GetSavedProfile();
+        cGameProfile readBack;
+        ASSERT_EQ(readBack.ReadGamePart(saved.data(), saved.size(), "walk"), eGamePartRead::Loaded);
+        EXPECT_EQ(readBack.GetCurrentLocation(), "garden");
+        EXPECT_EQ(readBack.PeekVariable("hall.key_place"), "floor");
+        EXPECT_EQ(readBack.PeekVariable("hall.door_locked"), "false");
+    }
+    Wait(kSettleTime);
+    EXPECT_EQ(MusicSource(), "garden") << "the garden's script plays its own source";
+    EXPECT_NE(MusicSource(), hallMusic);
+    EXPECT_EQ(Variable("global.last_location"), "garden");
+
+    Press(ShapeMiddle(Object("door")));
+    ASSERT_TRUE(WaitForLocation("hall"));
+    ExpectOneSwitch(TakeLoadStates());
+    Wait(kSettleTime);
+    EXPECT_EQ(Profile().GetCurrentLocation(), "hall");
+    EXPECT_EQ(world->GetSaveCount(), savesBefore + 2);
+    EXPECT_FALSE(IsShown(Object("rug")));
+    EXPECT_TRUE(IsShown(Object("rug_moved")));
+    EXPECT_TRUE(IsShown(Object("key")));
+    EXPECT_EQ(Variable("hall.key_place"), "floor");
+    EXPECT_EQ(Variable("hall.starts"), "1") << "the hall went on from its saved state, not from its set-up";
+    EXPECT_EQ(Variable("global.last_location"), "hall");
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+}  // namespace
