@@ -22,6 +22,7 @@
 // process-wide script cache. The command table must be installed before the
 // first runner starts (the tool does it in main). Main thread only.
 
+#include "tools/script_runner/SilentSoundOutput.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
 #include "tools/script_runner/RunnerInput.h"
@@ -73,6 +74,7 @@ public:
     cGameObject* GetMapForm() override { return nullptr; }
 
 private:
+    cSilentSoundOutput m_speakers;
     // The location as the scripts see it: always working, no scene objects.
     class cHost : public cScriptHost {
     public:

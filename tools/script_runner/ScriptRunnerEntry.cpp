@@ -7,6 +7,7 @@
 #include "game/commands/CommandTable.h"
 #include "tools/script_runner/RunnerInput.h"
 #include "tools/script_runner/ScriptLint.h"
+#include "tools/script_runner/SilentSoundOutput.h"
 #include "tools/script_runner/ScriptRunner.h"
 #include "tools/tool_options/ToolOptions.h"
 
@@ -44,6 +45,7 @@ bool ReadTextFile(const std::string& path, std::string& text) {
 }
 
 int Lint(const std::string& folder) {
+    const cSilentSoundOutput speakers;
     std::vector<sLintFinding> findings;
     std::string error;
     if (!LintScriptFolder(folder, findings, error)) {

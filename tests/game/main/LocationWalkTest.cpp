@@ -132,6 +132,7 @@ TEST_F(LocationWalkTest, TheDoorsLeadToTheGardenAndBackWithTheHallAsItWasLeft) {
     Wait(kSettleTime);
     ASSERT_EQ(Variable("hall.key_place"), "floor");
     const std::string hallMusic = MusicSource();
+    EXPECT_EQ(hallMusic, "hall") << "the hall's script plays the house's theme";
     Profile().GetVariable("hall.door_locked") = "false";
     cGameScriptWorld* world = m_game->GetScriptWorld();
     ASSERT_NE(world, nullptr);
@@ -171,6 +172,7 @@ TEST_F(LocationWalkTest, TheDoorsLeadToTheGardenAndBackWithTheHallAsItWasLeft) {
     EXPECT_EQ(Variable("hall.key_place"), "floor");
     EXPECT_EQ(Variable("hall.starts"), "1") << "the hall went on from its saved state, not from its set-up";
     EXPECT_EQ(Variable("global.last_location"), "hall");
+    EXPECT_EQ(MusicSource(), hallMusic) << "the hall's theme comes back with the hall";
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
