@@ -1,6 +1,6 @@
 # Sounds are synthesized: a click, the buttons' hover and click, the
 # dialogs' open and close chimes, a looping four-second theme and the
-# garden's music, rain, wind and gate.
+# garden's music, rain, wind and gate, footsteps and the hall's clock.
 list(APPEND content_commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/data/sounds
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --frequency 1200 --duration 0.06 --volume 0.6
@@ -31,5 +31,16 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --duration 3 --volume 0.4 --lowpass 250
             --fade 1.2 --output ${staged}/data/sounds/garden_wind.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 1200 --fade 0.03
-            --jingle "D#3:0.12,E3:0.18,C3:0.3" --output ${staged}/data/sounds/garden_gate.wav)
+            --jingle "D#3:0.12,E3:0.18,C3:0.3" --output ${staged}/data/sounds/garden_gate.wav
+    # Footsteps when a door leads to another location: four soft steps, duller
+    # on the boards indoors than on the gravel outdoors. The hall's clock
+    # ticks and tocks while the hall is shown.
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.5 --lowpass 600 --fade 0.02
+            --jingle "C3:0.1,-:0.25,C3:0.1,-:0.25,C3:0.1,-:0.25,C3:0.1"
+            --output ${staged}/data/sounds/footsteps_indoors.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.45 --lowpass 2200 --fade 0.02
+            --jingle "C3:0.1,-:0.25,C3:0.1,-:0.25,C3:0.1,-:0.25,C3:0.1"
+            --output ${staged}/data/sounds/footsteps_outdoors.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.12 --lowpass 3000
+            --jingle "A5:0.02,-:0.98,E5:0.02,-:0.98" --output ${staged}/data/sounds/hall_clock.wav)
 list(APPEND content_depends tone_generator)

@@ -133,6 +133,7 @@ TEST_F(LocationWalkTest, TheDoorsLeadToTheGardenAndBackWithTheHallAsItWasLeft) {
     ASSERT_EQ(Variable("hall.key_place"), "floor");
     const std::string hallMusic = MusicSource();
     EXPECT_EQ(hallMusic, "hall") << "the hall's script plays the house's theme";
+    EXPECT_EQ(Variable("hall.loop_sounds"), "hall_clock|") << "and its clock ticks";
     Profile().GetVariable("hall.door_locked") = "false";
     cGameScriptWorld* world = m_game->GetScriptWorld();
     ASSERT_NE(world, nullptr);
@@ -157,6 +158,7 @@ TEST_F(LocationWalkTest, TheDoorsLeadToTheGardenAndBackWithTheHallAsItWasLeft) {
     }
     Wait(kSettleTime);
     EXPECT_EQ(MusicSource(), "garden") << "the garden's script plays its own source";
+    EXPECT_EQ(Variable("garden.loop_sounds"), "garden_rain|") << "with its rain";
     EXPECT_NE(MusicSource(), hallMusic);
     EXPECT_EQ(Variable("global.last_location"), "garden");
 
