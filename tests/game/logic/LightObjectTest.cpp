@@ -239,6 +239,10 @@ TEST_F(LightObjectTest, WithAnEmitterTheEmissionIsTheGlow) {
     emitter->playing = false;
     EXPECT_FALSE(light->IsLit());
     EXPECT_EQ(Collected(), 0u);
+
+    // The resource lives on this test's stack: the light lets go of it first.
+    delete light;
+    light = nullptr;
 }
 
 }  // namespace
