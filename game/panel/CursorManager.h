@@ -1,0 +1,129 @@
+#pragma once
+// The game-side layer over the engine cursor: which cursor shape shows each
+// frame, a cursor shape held for a few seconds, a picture carried at the
+// cursor (the selected item or a taken scene object), objects that move with
+// the cursor, and the click penalty: after too many clicks the pointer crawls
+// for a while and an animation stands in for the cursor.
+//
+// The penalty slows only our own pointer (the cursor position this manager
+// keeps): the system pointer is never moved, so the player's mouse is never
+// taken over by the game.
+//
+// Ownership: the manager owns the attached picture (a detached object, deleted
+// when replaced or detached) and its hot animation (a child). Hot objects and
+// the panel hooks belong to others; a hot object must be removed before it
+// dies. Main thread only.
+
+#include "engine/core/Matrix.h"
+#include "engine/core/Vector.h"
+#include "engine/scene/GameObject.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// What the manager needs from the game panel that owns it.
+class cCursorPanelHooks {
+public:
+    virtual ~cCursorPanelHooks() = default;
+    // The panel's menu is open: the penalty animation is hidden under it.
+    virtual bool IsMenuOpen() const = 0;
+    // An open close-up shows large items at full size.
+    virtual bool IsCloseUpOpen() const = 0;
+    virtual void PlayEffect(const std::string& name) = 0;
+};
+
+// Our own pointer: follows the mouse, but while slowed each move covers only
+// a fraction of the mouse's move. Moves of at most one pixel pass unscaled so
+// the pointer can still creep.
+class cScaledPointer {
+public:
+    // The first position seen is taken as it is.
+    cVector3 Follow(const cVector3& mouse);
+    void SetFactor(float factor) { m_factor = factor; }
+    float GetFactor() const { return m_factor; }
+
+private:
+    float m_factor = 1.0f;
+    bool m_started = false;
+    cVector3 m_lastMouse;
+    cVector3 m_position;
+};
+
+class cCursorManager : public cGameObject {
+public:
+    static constexpr const char* kObjectName = "cursor_manager";
+    static constexpr const char* kDefaultCursor = "cursor";
+    static constexpr const char* kPenaltySound = "click_penalty";
+    static constexpr const char* kPenaltyEffect = "slowdown_effect";
+    static constexpr const char* kPenaltyAnimation = "cursor_animation";
+    static constexpr const char* kInterruptAnimation = "interrupt";
+    static constexpr float kPenaltySeconds = 3.3f;
+    static constexpr float kPenaltySpeed = 0.1f;
+    // Drawn over the scene.
+    static constexpr int kSortKey = 10000;
+
+    // Without hooks the menu counts as closed and no close-up as open.
+    cCursorManager(cCursorPanelHooks* panel, cGameObject* parent);
+    ~cCursorManager() override;
+
+    void SetCursor(const std::string& name);
+    // The last non-empty request before the next Update wins.
+    void RequestCursor(const std::string& name);
+    void OverrideCursor(const std::string& name, float seconds);
+
+    // Takes ownership; a different picture attached before is deleted. A
+    // small picture hangs beside the pointer at 0.8 size.
+    void AttachObject(std::unique_ptr<cGameObject> object, bool small, bool big);
+    void DetachObject();
+
+    // Each object once; the transform is the caller's and not kept.
+    void AddHotObject(const cMatrix& transform, cGameObject* object);
+    // Null drops every hot object and the attached picture.
+    void RemoveHotObject(cGameObject* object);
+
+    void ShowSystemCursor(bool show);
+
+    // The object that plays the penalty animation; becomes a child, hidden.
+    void AdoptHotAnimation(std::unique_ptr<cGameObject> animation);
+
+    void StartClickPenalty();
+    void EndClickPenalty();
+
+    bool HandleInput() override;
+    void Update(float dt) override;
+    void Render() override;
+
+    float GetCursorX() const { return m_cursorX; }
+    float GetCursorY() const { return m_cursorY; }
+    cGameObject* GetAttachedObject() const { return m_attached.get(); }
+    const std::vector<cGameObject*>& GetHotObjects() const { return m_hotObjects; }
+    cGameObject* GetHotAnimation() const { return m_hotAnimation; }
+    bool IsInterruptPending() const { return m_interruptPending; }
+    float GetTimer() const { return m_timer; }
+    const std::string& GetSavedCursor() const { return m_savedCursor; }
+    const std::string& GetRequestedCursor() const { return m_requestedCursor; }
+    float GetPointerSpeed() const { return m_pointer.GetFactor(); }
+    bool IsBigPicture() const { return m_bigPicture; }
+    const cVector3& GetAttachOffset() const { return m_attachOffset; }
+    float GetAttachScale() const { return m_attachScale; }
+
+private:
+    void DrawAttached();
+
+    float m_cursorX = 0.0f;
+    float m_cursorY = 0.0f;
+    cCursorPanelHooks* m_panel;
+    std::vector<cGameObject*> m_hotObjects;
+    std::unique_ptr<cGameObject> m_attached;
+    cGameObject* m_hotAnimation = nullptr;
+    bool m_interruptPending = false;
+    cVector3 m_attachOffset;
+    float m_attachScale = 1.0f;
+    float m_timer = 0.0f;
+    bool m_systemCursorShown = true;
+    bool m_bigPicture = false;
+    std::string m_savedCursor;
+    std::string m_requestedCursor;
+    cScaledPointer m_pointer;
+};
