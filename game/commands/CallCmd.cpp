@@ -32,9 +32,9 @@ eCommandCode cCallCmd::Run(cCommand*& reported) {
                   m_name.c_str(), GetLocationName().c_str());
         return cCommand::Run(reported);
     }
-    if (thread->m_frames.size() >= kMaxFrames) {
+    if (thread->m_frames.size() >= cScenarioManager::kMaxCallDepth) {
         LOG_ERROR("script: call of state '%s' in location '%s' nests deeper than %zu states", m_name.c_str(),
-                  GetLocationName().c_str(), kMaxFrames);
+                  GetLocationName().c_str(), cScenarioManager::kMaxCallDepth);
         return cCommand::Run(reported);
     }
     const size_t callerFrame = thread->m_frames.size() - 1;

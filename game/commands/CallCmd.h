@@ -26,8 +26,6 @@
 class cCallCmd : public cCommand {
 public:
     static const char* Keyword();
-    // The frames a thread may hold before a further call is refused.
-    static constexpr size_t kMaxFrames = 64;
 
     void Start() override { m_result.clear(); }
     eCommandCode Update() override { return eCommandCode::Done; }

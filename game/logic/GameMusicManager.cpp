@@ -233,7 +233,9 @@ void GameMusicManager::Update(float dt) {
         return entry.remaining < 0.0f || !m_output.IsSoundPlaying(entry.sound);
     });
     if (cMusicSource* source = GetCurrentSource()) {
-        if (wasHeld && m_pausingSounds.empty())
+        // The hold ended: the music comes back, unless the game paused it
+        // meanwhile (Resume then brings it back).
+        if (wasHeld && m_pausingSounds.empty() && !m_paused)
             source->Play();
         source->Update(dt);
     }

@@ -48,9 +48,6 @@ const cCommand* RootOf(const cCommand* command) {
     return command;
 }
 
-// The deepest nesting of "call" on one thread.
-constexpr size_t kMaxCallDepth = 64;
-
 // The smallest stored thread: its frame count, one frame (an empty state
 // name and an empty path) and its empty thread-command path.
 constexpr uint32_t kMinThreadSize = 4 + 4 + 4 + 4;

@@ -29,6 +29,11 @@ class cStream;
 
 class cScenarioManager : public cScriptThreadStore {
 public:
+    // The deepest nesting of "call" on one thread: a state that calls
+    // itself, directly or round about, stops here instead of exhausting the
+    // stack; a saved thread with more frames is refused.
+    static constexpr size_t kMaxCallDepth = 64;
+
     // host: the location this manager runs the script of; name: the
     // location's name (and its script's).
     cScenarioManager(cScriptHost& host, std::string locationName);

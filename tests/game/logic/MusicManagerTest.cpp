@@ -139,6 +139,23 @@ TEST_F(MusicManagerTest, MusicWaitsForTheHoldingSound) {
     EXPECT_EQ(m_manager.GetPausingSoundCount(), 0u);
 }
 
+TEST_F(MusicManagerTest, AHoldEndingWhilePausedLeavesTheMusicToResume) {
+    m_output.soundLengths["door"] = 4.0f;
+    m_output.playingSounds.insert("door");
+    m_manager.AddSource("main", "loop", {}, false);
+    m_manager.PlaySource("main");
+    m_manager.PauseForSound("door");
+    m_manager.Pause();
+    m_output.Take();
+
+    m_output.playingSounds.erase("door");
+    m_manager.Update(0.1f);
+    EXPECT_EQ(m_manager.GetPausingSoundCount(), 0u);
+    EXPECT_TRUE(m_output.Take().empty()) << "a paused game stays silent";
+    m_manager.Resume();
+    EXPECT_EQ(m_output.Take(), cCalls({"at main 0 in 1.5 loop"}));
+}
+
 TEST_F(MusicManagerTest, HoldLastsTheSoundLessOneSecondOrTwoSecondsWhenShort) {
     struct sCase {
         const char* what;
