@@ -1,5 +1,7 @@
 #include "game/logic/GameScreenLinks.h"
 
+#include <utility>
+
 namespace {
 
 // The built-in answers: a game screen without a panel.
@@ -7,6 +9,11 @@ cGamePanelLink s_noPanel;
 
 cGamePanelLink* s_panel = nullptr;
 cProfileSaveHook* s_saveHook = nullptr;
+
+cGamePanelFactory& PanelFactory() {
+    static cGamePanelFactory factory;
+    return factory;
+}
 
 }  // namespace
 
@@ -28,4 +35,12 @@ void SetProfileSaveHook(cProfileSaveHook* hook) {
 
 cProfileSaveHook* GetProfileSaveHook() {
     return s_saveHook;
+}
+
+void SetGamePanelFactory(cGamePanelFactory factory) {
+    PanelFactory() = std::move(factory);
+}
+
+const cGamePanelFactory& GetGamePanelFactory() {
+    return PanelFactory();
 }

@@ -12,9 +12,16 @@
 // Main thread only. What is installed must outlive its installation; null
 // goes back to the built-in answers.
 
+#include <functional>
 #include <string>
+#include <vector>
 
-// The game panel as the game main form drives it.
+class cGameObject;
+struct cInventoryItemInfo;
+
+// The game panel as the game main form and the locations drive it; the
+// inventory and the cursor manager live in the panel, so what a location asks
+// of them comes through here too.
 class cGamePanelLink {
 public:
     virtual ~cGamePanelLink() = default;
@@ -47,7 +54,55 @@ public:
     virtual void SetTooltip(const std::u16string& /*caption*/) {}
     // The game screen goes: the panel leaves the tree.
     virtual void Release() {}
+
+    // The current inventory.
+    // Adds (or with a negative count takes away) units of an item.
+    virtual void AddInventoryItem(const cInventoryItemInfo& /*info*/) {}
+    // An item is selected and held.
+    virtual bool HasSelectedItem() { return false; }
+    virtual std::string GetSelectedItemName() { return {}; }
+    // Drops the selection unless an item click was taken in this frame.
+    virtual void ResetInventorySelection() {}
+    // The player takes a scene object: its picture hangs at the cursor.
+    virtual void SelectInventoryByName(const std::string& /*name*/, bool /*attach*/) {}
+    // An inventory item took the mouse in this frame.
+    virtual bool WasInventoryClicked() { return false; }
+    // The item is held with at least count units (a count of 0: listed).
+    virtual bool HasInventoryItem(const std::string& /*name*/, int /*count*/) { return false; }
+    virtual void RemoveInventoryItem(const std::string& /*name*/, int /*count*/) {}
+    // The first part names the result ("name" or "name#count"), the others
+    // the ingredients.
+    virtual void CombineInventoryItems(const std::vector<std::string>& /*parts*/) {}
+    // This frame's click keeps the current selection.
+    virtual void KeepInventorySelection() {}
+    // The mouse is over the panel's visible parts, or over its inventory.
+    virtual bool IsMouseOverPanel() { return false; }
+    virtual bool IsMouseOverInventoryPanel() { return false; }
+
+    // The cursor manager.
+    virtual void RequestCursor(const std::string& /*name*/) {}
+    // The engine cursor's current shape.
+    virtual std::string GetCurrentCursor() { return {}; }
+    // Shows a cursor shape for a while, then the one before.
+    virtual void OverrideCursor(const std::string& /*name*/, float /*seconds*/) {}
+    virtual void ShowSystemCursor(bool /*show*/) {}
+    virtual void StartClickPenalty() {}
+    virtual void EndClickPenalty() {}
+    // Objects that follow the cursor (a taken scene object's picture); null
+    // in RemoveCursorHotObject drops them all and the cursor picture.
+    virtual void AddCursorHotObject(cGameObject* /*object*/) {}
+    virtual void RemoveCursorHotObject(cGameObject* /*object*/) {}
+    // Nothing hangs at the cursor any more and the pointer shows.
+    virtual void DetachCursorObject() {}
 };
+
+// Builds the game screen's panel under the given parent (the navigator's
+// effect form); it is a scene object owned by the tree. The game screen
+// installs the returned link once it is published and drops it when it
+// shuts down. May run on the loader thread that builds the game screen.
+using cGamePanelFactory = std::function<cGamePanelLink*(cGameObject* parent)>;
+void SetGamePanelFactory(cGamePanelFactory factory);
+const cGamePanelFactory& GetGamePanelFactory();
 
 // Writes the current profile where the player's saves live.
 class cProfileSaveHook {

@@ -1,0 +1,112 @@
+#pragma once
+// What every inventory shares: the slot objects ("inventory" objects of the
+// panel model), the strip that places and slides them, the items currently
+// held (in filling order), the selection and a few flags that live for one
+// frame. It binds the slots' events: a hovered item becomes the cursor
+// tooltip, a click selects (the item's picture hangs at the cursor) or
+// deselects, an emptied item disappears and its slot goes back to the pool.
+//
+// The selection is nothing, an item (the item and its name) or a name only (a
+// picture attached by SelectByName without a held item).
+//
+// In each frame the panel calls HandleInput before the tree delivers the
+// items' hover and click events, and Update after them.
+//
+// Ownership: the slot objects belong to the panel's tree; the manager keeps
+// pointers. Main thread only; Clear holds the object-tree lock.
+
+#include "game/logic/InventoryItemInfo.h"
+#include "game/panel/InventorySlotStrip.h"
+
+#include <string>
+#include <vector>
+
+class cGameObject;
+class cInventoryHost;
+class cInventoryItem;
+
+class cInventoryManagerBase {
+public:
+    explicit cInventoryManagerBase(cInventoryHost& owner);
+    virtual ~cInventoryManagerBase();
+    cInventoryManagerBase(const cInventoryManagerBase&) = delete;
+    cInventoryManagerBase& operator=(const cInventoryManagerBase&) = delete;
+
+    // The item is held with at least count units.
+    virtual bool HasItem(const std::string& name, int count);
+    virtual std::string GetSelectedName();
+    // Drops the selection after a change of items and clears the frame's
+    // flags; false.
+    virtual bool HandleInput();
+    // Clears the tooltip unless an item took the mouse; slides the strip.
+    virtual void Update(float dt);
+    virtual void Activate();
+    virtual void Deselect();
+    virtual void AddItem(const cInventoryItemInfo& info);
+    // The held item of that name loses count units without a flight.
+    virtual void RemoveItem(const std::string& name, int count);
+    virtual void UpdateArrows();
+    // Nothing while an item click was taken in this frame.
+    virtual void ResetSelection();
+    // The inventory's own cursor for the mouse position; false for none.
+    virtual bool GetCursor(std::string& name);
+    virtual void ScrollToItem(const std::string& name);
+    virtual bool IsBusy();
+    virtual bool IsInventoryItem(const std::string& name);
+    // The first name is the result ("name" or "name#count"), the others
+    // the ingredients.
+    virtual void CombineItems(const std::vector<std::string>& parts);
+    virtual void ScrollStep();
+    virtual void RestoreFromProfile() = 0;
+    virtual void SelectItem(cInventoryItem* item);
+    virtual void UpdateItemClipping(cInventoryItem* item);
+    virtual bool CanSelect(cInventoryItem* item);
+
+    // Binds the slots to the strip and, unless noEvents, their events.
+    void SetupSlots(const std::vector<cInventoryItem*>& slots, bool noEvents);
+    // Empties every slot; deselects first when asked.
+    void Clear(bool deselect);
+
+    bool WasClicked() const { return m_mouseTaken; }
+    // Null for an empty name or an item not held.
+    cInventoryItem* FindItem(const std::string& name) const;
+    bool HasSelectedItem();
+    bool IsAnyItemFlying() const;
+    // The model path of the name; true (with "_b" appended) when the item
+    // has a large picture.
+    bool GetItemModelPath(const std::string& name, std::string& path);
+    void SelectByName(const std::string& name, bool attach);
+
+    // The slots' event handlers.
+    void OnItemClick(cInventoryItem* item);
+    void OnItemHover(cInventoryItem* item);
+    void OnItemRemoved(cInventoryItem* item);
+    void OnCheckVisible(cInventoryItem* item);
+    void OnSlotEmptied(cGameObject* slot);
+    void UpdateAllClipping();
+
+    cInventoryHost& GetOwner() const { return m_owner; }
+    cInventoryItem* GetSelectedItem() const { return m_selectedItem; }
+    const std::vector<cInventoryItem*>& GetHeldItems() const { return m_heldItems; }
+    const std::vector<cInventoryItem*>& GetSlots() const { return m_slots; }
+    cInventorySlotStrip& GetStrip() { return m_strip; }
+    bool IsScrollLocked() const { return m_scrollLock; }
+    // The hint button holds the strip still while it points at an item.
+    void SetScrollLock(bool locked) { m_scrollLock = locked; }
+    // Set by the panel's buttons: the mouse belongs to the panel this frame.
+    void SetMouseTaken() { m_mouseTaken = true; }
+    // The script's "dont_drop": this frame's click keeps the selection.
+    void SetClickedThisFrame() { m_clickedThisFrame = true; }
+
+protected:
+    cInventoryHost& m_owner;
+    bool m_mouseTaken = false;
+    bool m_scrollLock = false;
+    bool m_clickedThisFrame = false;
+    bool m_itemsChanged = false;
+    cInventoryItem* m_selectedItem = nullptr;
+    std::string m_selectedName;
+    cInventorySlotStrip m_strip;
+    std::vector<cInventoryItem*> m_heldItems;
+    std::vector<cInventoryItem*> m_slots;
+};

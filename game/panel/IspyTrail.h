@@ -1,0 +1,64 @@
+#pragma once
+// The flight of an item's pictures into its inventory slot: every inventory
+// slot carries one as its child "fly". Each launch copies the item's picture
+// and flies it from where it was taken to the slot at 800 units a second
+// (first resting 0.2 s at its start unless the flight is immediate), with an
+// "i_spy_trail" particle trail, drawn above everything. The style "center"
+// first shows the item four times larger in the middle of the screen, pulses
+// it twice and holds it for half a second. While flights run over the
+// inventory panel, the game panel stays raised.
+//
+// The trail's particle emitter is kept as a hook: until the particle systems
+// exist a flight has no emitter and draws only its picture.
+//
+// Ownership: the trail owns its flights, each its picture copy and emitter.
+// Main thread only.
+
+#include "engine/core/Matrix.h"
+#include "engine/scene/GameObject.h"
+#include "game/logic/InventoryItemInfo.h"
+#include "game/state/AnimationTrack.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class cInventoryItem;
+class cModelInstanceHolder;
+
+class cIspyTrail : public cGameObject {
+public:
+    static constexpr float kFlightSpeed = 800.0f;
+    static constexpr float kRestSeconds = 0.2f;
+    // The height of the strip when the panel has no "static_center".
+    static constexpr float kDefaultTargetY = -344.0f;
+
+    // Becomes a child of the item and is drawn even when the item is clipped.
+    cIspyTrail(const std::string& name, cInventoryItem* owner);
+    ~cIspyTrail() override;
+
+    // Takes the picture (a copy of the item's).
+    void Launch(std::unique_ptr<cModelInstanceHolder> picture, const cInventoryItemInfo& info);
+    // Some flight has not yet arrived (style "center": the middle of the
+    // screen; otherwise the slot).
+    bool IsFlying() const;
+    // Every flight ends at once.
+    void Stop();
+
+    void Update(float dt) override;
+    void Render() override;
+
+    size_t GetFlightCount() const;
+    // The end time of the first flight's track; 0 without flights (tests).
+    float GetFirstFlightLength() const;
+
+private:
+    struct sFlight;
+    void UpdateFlights(float dt);
+    cGameObject* FindTargetCentre();
+
+    std::vector<std::unique_ptr<sFlight>> m_flights;
+    cInventoryItem* m_owner;
+    cGameObject* m_targetCentre = nullptr;
+    bool m_targetLooked = false;
+};
