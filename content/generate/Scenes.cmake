@@ -1,7 +1,8 @@
 # The scenes of the demo (the demo room, the menus and screens, the
-# locations): textures rasterised from the SVG sources of art/textures into
-# data/textures, then the scene geometry written by the scene writer from
-# art/scenes/*.txt, their quads sized from those PNG files.
+# locations, the game panel and the inventory's pictures): textures
+# rasterised from the SVG sources of art/textures into data/textures, then
+# the scene geometry written by the scene writer from art/scenes/*.txt,
+# their quads sized from those PNG files.
 file(GLOB scene_textures CONFIGURE_DEPENDS ${art}/textures/*.svg)
 list(APPEND content_commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/data/textures ${staged}/data/scenes)
@@ -35,5 +36,11 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/hall_drawer.gscene
     # The garden behind the house.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/garden.txt --textures ${staged}/data/textures
-            --output ${staged}/data/scenes/garden.gscene)
+            --output ${staged}/data/scenes/garden.gscene
+    # The game panel along the bottom of the game screen, and the pictures
+    # of the inventory items.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gamepanel.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/inventory.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/inventory.gscene)
 list(APPEND content_depends scene_writer)

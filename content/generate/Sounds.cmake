@@ -1,6 +1,7 @@
 # Sounds are synthesized: a click, the buttons' hover and click, the
 # dialogs' open and close chimes, a looping four-second theme and the
-# garden's music, rain, wind and gate, footsteps and the hall's clock.
+# garden's music, rain, wind and gate, footsteps, the hall's clock and the
+# game panel's clink and sparkle.
 list(APPEND content_commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/data/sounds
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --frequency 1200 --duration 0.06 --volume 0.6
@@ -42,5 +43,11 @@ list(APPEND content_commands
             --jingle "C3:0.1,-:0.25,C3:0.1,-:0.25,C3:0.1,-:0.25,C3:0.1"
             --output ${staged}/data/sounds/footsteps_outdoors.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.12 --lowpass 3000
-            --jingle "A5:0.02,-:0.98,E5:0.02,-:0.98" --output ${staged}/data/sounds/hall_clock.wav)
+            --jingle "A5:0.02,-:0.98,E5:0.02,-:0.98" --output ${staged}/data/sounds/hall_clock.wav
+    # The game panel: the lock pin's brassy clink ("coin02") and the
+    # sparkle of inventory items put together ("combine").
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "E6:0.04,B6:0.09"
+            --output ${staged}/data/sounds/coin02.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3
+            --jingle "C6:0.06,E6:0.06,G6:0.06,C7:0.06,E7:0.16" --output ${staged}/data/sounds/combine.wav)
 list(APPEND content_depends tone_generator)

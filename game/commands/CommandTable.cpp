@@ -1,16 +1,20 @@
 #include "game/commands/CommandTable.h"
 
+#include "game/commands/AddInventoryCmd.h"
 #include "game/commands/AnimationCmd.h"
 #include "game/commands/AnimationRndCmd.h"
 #include "game/commands/CallCmd.h"
 #include "game/commands/ClickCmd.h"
+#include "game/commands/CommandCmd.h"
 #include "game/commands/CompareVariableCmd.h"
 #include "game/commands/DelayCmd.h"
 #include "game/commands/DisableCmd.h"
+#include "game/commands/DropInventoryCmd.h"
 #include "game/commands/EnableCmd.h"
 #include "game/commands/EventCmd.h"
 #include "game/commands/HideCmd.h"
 #include "game/commands/IsEnabledCmd.h"
+#include "game/commands/IsInInventoryCmd.h"
 #include "game/commands/IsVisibleCmd.h"
 #include "game/commands/LocationCmd.h"
 #include "game/commands/MinigameCmd.h"
@@ -60,6 +64,11 @@ void FillCommandTable(cCommandFactory& factory) {
     RegisterClass<cSoundCmd>(factory);
     RegisterClass<cSoundEffectsCmd>(factory);
     RegisterClass<cMusicCmd>(factory);
+    RegisterClass<cAddInventory>(factory);
+    RegisterClass<cDropInventoryCmd>(factory);
+    RegisterClass<cIsInInventoryCmd>(factory);
+    RegisterClass<cCommandCmd>(factory);
+    RegisterClass<cSpecialCmd>(factory);
 }
 
 void InstallCommandTable() {

@@ -1,5 +1,6 @@
 #include "game/commands/EnclosingCommands.h"
 
+#include "game/commands/CommandCmd.h"
 #include "game/commands/CommandSupport.h"
 #include "game/script/UnbuiltCommand.h"
 
@@ -36,6 +37,13 @@ bool FindEnclosingCursor(const cCommand& command, std::string& cursor) {
     for (const cCommand* ancestor = command.GetParent(); ancestor; ancestor = ancestor->GetParent()) {
         if (ancestor->GetKeyword() != kCommand && ancestor->GetKeyword() != kSpecial)
             continue;
+        if (const auto* built = dynamic_cast<const cCommandCmd*>(ancestor)) {
+            if (built->IsCursorAction()) {
+                cursor = built->GetCursorName();
+                found = true;
+            }
+            continue;
+        }
         const cItem* item = LastItem(*ancestor);
         const std::string* action = item ? FindValue(*item, "name") : nullptr;
         if (!action || *action != "cursor")

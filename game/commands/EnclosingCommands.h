@@ -2,7 +2,8 @@
 // What a command learns from the "command" and "hint" commands around it:
 // the cursor an enclosing "command" sets (a location switch picks its
 // footsteps by it) and whether an enclosing "hint" exists only for the hint
-// search. Both read the item those commands were written with, so they work
+// search. Both read the item those commands were written with (through the
+// command class, or the generic stand-in's kept items), so they work
 // whichever class the factory made for the keyword.
 //
 // Main thread only, like every command.

@@ -438,6 +438,7 @@ void cGameLogic::SelectObject(const std::string& path) {
         return;
     }
     for (cLocationForm* form = &m_location; form; form = form->GetSubLocations().GetOpen()) {
+        form->GetSelectableObjects().ClearSelection();
         cGameLogic& logic = form->GetLogic();
         if (logic.m_selected) {
             const cColor& colour = logic.m_selected->GetTransform().GetLocalColor();

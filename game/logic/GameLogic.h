@@ -99,6 +99,8 @@ public:
     const std::string& GetHoverPath() const { return m_hoverPath; }
     const std::string& GetLastClickPath() const { return m_lastClickPath; }
     cGameObject* GetLastClicked() const { return m_lastClicked; }
+    // Where the next item given to the player flies from; null: no flight.
+    void SetLastClicked(cGameObject* object) { m_lastClicked = object; }
     cHardcodeObject* GetHoveredPuzzle() const { return m_hoveredPuzzle; }
     bool IsPressed() const { return m_pressed; }
     void ClearPressed() { m_pressed = false; }

@@ -3,6 +3,7 @@
 #include "engine/app/Win32Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/resources/TextManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/StandardDialogs.h"
 #include "engine/sound/SoundPlayer.h"
@@ -38,6 +39,8 @@ constexpr const char* kToyVaultMusicVariable = "toyvault.music";
 constexpr const char* kToyVaultFirstVariable = "toyvault.first";
 // One of these plays as the old location goes.
 constexpr const char* kTopSounds[] = {"top1", "top2", "top3"};
+// Long enough to read a short remark.
+constexpr float kHeroinePhraseSeconds = 2.5f;
 
 // Read by the main thread, written there too: the form is published once it
 // is in the tree, not while a loader thread builds it.
@@ -95,6 +98,7 @@ GameMainForm::~GameMainForm() {
     s_instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     if (m_musicManager)
         m_musicManager->SetEventHandler("on_delete", cDelegateHandle());
+    DropPanel();
     m_formCache.reset();
     m_formsManager.reset();
 }
@@ -129,11 +133,36 @@ void GameMainForm::CreateCompanions() {
         LOG_ERROR("game screen: no object tree; the game plays without music");
     }
     m_formCache = std::make_unique<cFormCache>(m_musicManager);
+    // The panel enters the tree under the effect form through the deferred
+    // attach; it becomes the panel link once this screen is published.
+    if (const cGamePanelFactory& factory = GetGamePanelFactory()) {
+        m_panel = factory(GetEffectForm());
+        // The tree may delete the panel (at shut-down) before this form.
+        if (auto* object = dynamic_cast<cGameObject*>(m_panel))
+            object->SetEventHandler("on_delete", Bind(&GameMainForm::OnPanelDeleted));
+    }
     ApplyPendingLocation(false);
     LoadSlot();
     // Set after the first build: the first location starts from Show.
     m_locationSlot.m_attachedHandler = Bind(&GameMainForm::LoadLocationScenario);
     m_locationSlot.m_shownHandler = Bind(&GameMainForm::OnLocationLoaded);
+}
+
+bool GameMainForm::OnPanelDeleted(cGameObject* /*object*/) {
+    if (m_panel && HasGamePanel() && &GetGamePanelLink() == m_panel)
+        SetGamePanelLink(nullptr);
+    m_panel = nullptr;
+    return true;
+}
+
+void GameMainForm::DropPanel() {
+    if (!m_panel)
+        return;
+    if (auto* object = dynamic_cast<cGameObject*>(m_panel))
+        object->SetEventHandler("on_delete", cDelegateHandle());
+    if (HasGamePanel() && &GetGamePanelLink() == m_panel)
+        SetGamePanelLink(nullptr);
+    m_panel = nullptr;
 }
 
 bool GameMainForm::OnMusicManagerDeleted(cGameObject* /*object*/) {
@@ -149,6 +178,8 @@ void GameMainForm::OnScreenAttached() {
 
 void GameMainForm::Publish() {
     s_instance.store(this, std::memory_order_release);
+    if (m_panel)
+        SetGamePanelLink(m_panel);
     if (!m_installed) {
         SetLocationServices(this);
         m_installed = true;
@@ -182,6 +213,11 @@ void GameMainForm::Show() {
 void GameMainForm::Update(float dt) {
     if (m_paused)
         return;
+    if (m_phraseTimeLeft > 0.0f) {
+        m_phraseTimeLeft -= dt;
+        if (m_phraseTimeLeft <= 0.0f)
+            GetGamePanelLink().SetTooltip(std::u16string());
+    }
     cGameForm::Update(dt);
     switch (m_loadState) {
     case glsRunning:
@@ -511,6 +547,7 @@ void GameMainForm::Leave() {
 void GameMainForm::Shutdown() {
     GetGameStatistics()->SubmitHighScore();
     GetGamePanelLink().Release();
+    DropPanel();
     // The cache points at the music manager, which goes now.
     m_formCache.reset();
     if (m_musicManager) {
@@ -523,15 +560,75 @@ void GameMainForm::Shutdown() {
 }
 
 void GameMainForm::SetTooltip(const std::u16string& text) {
+    // The hover sets the tooltip every frame; a phrase must stay long enough
+    // to be read.
+    if (m_phraseTimeLeft > 0.0f)
+        return;
     GetGamePanelLink().SetTooltip(text);
 }
 
 void GameMainForm::ClearTooltip() {
+    if (m_phraseTimeLeft > 0.0f)
+        return;
     GetGamePanelLink().SetTooltip(std::u16string());
+}
+
+void GameMainForm::SayHeroinePhrase(const std::string& dialog, const std::string& textId) {
+    LOG_INFO("heroine says %s/%s", dialog.c_str(), textId.c_str());
+    m_lastHeroinePhrase = dialog + "/" + textId;
+    const std::u16string text =
+        TextManager::IsCreated() ? GetTextManager()->Lookup("ask", dialog, textId) : std::u16string();
+    if (text.empty()) {
+        LOG_WARNING("no text for the heroine's phrase %s/%s", dialog.c_str(), textId.c_str());
+        return;
+    }
+    GetGamePanelLink().SetTooltip(text);
+    m_phraseTimeLeft = kHeroinePhraseSeconds;
 }
 
 bool GameMainForm::IsPanelMenuOpen() {
     return GetGamePanelLink().IsMenuOpen();
+}
+
+bool GameMainForm::IsMouseOverPanel() {
+    return GetGamePanelLink().IsMouseOverPanel();
+}
+
+bool GameMainForm::IsMouseOverInventoryPanel() {
+    return GetGamePanelLink().IsMouseOverInventoryPanel();
+}
+
+bool GameMainForm::HasSelectedItem() {
+    return GetGamePanelLink().HasSelectedItem();
+}
+
+std::string GameMainForm::GetSelectedItemName() {
+    return GetGamePanelLink().GetSelectedItemName();
+}
+
+void GameMainForm::DropSelection() {
+    GetGamePanelLink().ResetInventorySelection();
+}
+
+void GameMainForm::SelectItemByName(const std::string& name) {
+    // The taken object's picture hangs at the cursor.
+    GetGamePanelLink().SelectInventoryByName(name, true);
+}
+
+bool GameMainForm::WasInventoryClicked() {
+    return GetGamePanelLink().WasInventoryClicked();
+}
+
+void GameMainForm::SetCursorName(const std::string& name) {
+    GetGamePanelLink().RequestCursor(name);
+}
+
+void GameMainForm::StartClickPenalty() {
+    GetGamePanelLink().StartClickPenalty();
+}
+
+void GameMainForm::EndClickPenalty() {
+    GetGamePanelLink().EndClickPenalty();
 }
 
 void GameMainForm::EnablePanel() {

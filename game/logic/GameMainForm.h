@@ -16,17 +16,20 @@
 // has gone the current profile is saved through the installed save hook.
 //
 // Ownership: the form owns the forms manager and the form cache. The music
-// manager and the location forms are scene objects under the "effect" form
-// (the tree's root while no navigator has made one), owned by the tree; the
-// location slot holds the current location. GetGameMainForm gives the one
-// instance once it is in the tree, null before and after.
+// manager, the game panel (built by the installed panel factory, if any) and
+// the location forms are scene objects under the "effect" form (the tree's
+// root while no navigator has made one), owned by the tree; the location slot
+// holds the current location. The panel is the panel link (GameScreenLinks.h)
+// from publication until shut-down. GetGameMainForm gives the one instance
+// once it is in the tree, null before and after.
 //
 // Threads: the form navigator builds the form on a loader thread: the
 // constructor makes the companions and the first location form, which enter
 // the tree through the object manager's deferred attach. It writes nothing
 // of the profile and publishes nothing there: the form becomes
-// GetGameMainForm() and the location services, and the profile learns the
-// first location, once it is in the tree (OnScreenAttached, or Show). Every
+// GetGameMainForm() and the location services, the panel becomes the panel
+// link, and the profile learns the first location, once it is in the tree
+// (OnScreenAttached, or Show). Every
 // other operation runs on the main thread.
 
 #include "engine/scene/ChildFormSlot.h"
@@ -41,6 +44,7 @@
 
 class FormsManager;
 class GameMusicManager;
+class cGamePanelLink;
 class cFormCache;
 class cLocationForm;
 
@@ -125,10 +129,28 @@ public:
     bool IsSwitchingLocation() override;
     cLocationForm* GetTopLocation() override { return GetLocationForm(); }
     void SwitchLocation(const std::string& name, const std::string& argument, bool exitToRoot) override;
+    // While a heroine phrase is shown, the tooltip keeps it.
     void SetTooltip(const std::u16string& text) override;
     void ClearTooltip() override;
+    // There are no dialogs in this build: the phrase is logged and its text
+    // (section "ask", group = dialog, name = text id) shows as the cursor
+    // tooltip for a few seconds.
+    void SayHeroinePhrase(const std::string& dialog, const std::string& textId) override;
+    // "dialog/textId" of the phrase said last; "" before any.
+    const std::string& GetLastHeroinePhrase() const { return m_lastHeroinePhrase; }
     bool IsPanelMenuOpen() override;
     bool IsPanelHidden() override { return !m_panelShown; }
+    bool IsMouseOverPanel() override;
+    bool IsMouseOverInventoryPanel() override;
+    // The inventory and the cursor manager of the game panel.
+    bool HasSelectedItem() override;
+    std::string GetSelectedItemName() override;
+    void DropSelection() override;
+    void SelectItemByName(const std::string& name) override;
+    bool WasInventoryClicked() override;
+    void SetCursorName(const std::string& name) override;
+    void StartClickPenalty() override;
+    void EndClickPenalty() override;
     void EnablePanel() override;
     bool IsMinigameActive() override;
     bool IsStrategyGuideOpen() override;
@@ -171,9 +193,15 @@ private:
     bool OnLocationLoaded(cGameObject* form);
     bool OnLocationDetached(cGameObject* form);
     bool OnMusicManagerDeleted(cGameObject* object);
+    bool OnPanelDeleted(cGameObject* object);
+    // The panel link is uninstalled (when it is ours) and forgotten.
+    void DropPanel();
 
     eGameLoadState m_loadState = glsShowing;
     GameMusicManager* m_musicManager = nullptr;
+    // The panel the installed factory built; a scene object of the tree,
+    // installed as the panel link while this screen is published.
+    cGamePanelLink* m_panel = nullptr;
     std::unique_ptr<FormsManager> m_formsManager;
     std::unique_ptr<cFormCache> m_formCache;
     std::string m_pendingLocation;
@@ -188,6 +216,9 @@ private:
     // updated any more.
     bool m_logicFrozen = false;
     double m_switchStartTime = 0.0;
+    std::string m_lastHeroinePhrase;
+    // Seconds the heroine's phrase still holds the tooltip.
+    float m_phraseTimeLeft = 0.0f;
     cChildFormSlot m_locationSlot;
     // Cleared first by the destructor: queued handlers then do nothing.
     std::shared_ptr<GameMainForm*> m_self;

@@ -15,6 +15,8 @@
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/GameLogic.h"
+#include "game/logic/GameScreenLinks.h"
+#include "game/logic/InventoryItemInfo.h"
 #include "game/logic/LightObject.h"
 #include "game/logic/LocationServices.h"
 #include "game/logic/LocationSoundManager.h"
@@ -185,6 +187,7 @@ bool cLocationForm::LoadScene(const std::string& name) {
             // Only what the scripts and the logic enable takes clicks.
             SetClickEnableTree(this, false);
             GetProperties().SetEnabled(true);
+            m_selectableObjects.Collect(m_sceneRoot);
             loaded = true;
         } else if (node) {
             LOG_ERROR("location %s: the scene could not be built", name.c_str());
@@ -315,6 +318,9 @@ void cLocationForm::Update(float dt) {
         }
         if (!m_logicStopped && m_initialised)
             m_logic->Update(dt);
+        // A dialog about to start holds the stars, unless the heroine speaks.
+        if (!services.IsDialogPending() || services.IsHeroineSpeaking())
+            m_activeAreaStars.Update(dt);
         m_subLocations->Update(dt);
     }
     UpdateTransform(dt);
@@ -404,6 +410,8 @@ void cLocationForm::Show() {
             open->SelectState(gfsWorking);
     }
     m_logic->EnterPuzzles(*this);
+    if (m_parentLocation)
+        m_parentLocation->GetActiveAreaStars().Clear();
     services.PlayLocationMusic(*this);
     if (IsIspyLocation())
         HideInventoryObjects(this);
@@ -429,6 +437,7 @@ void cLocationForm::Close() {
         std::snprintf(text, sizeof text, "%f", static_cast<double>(position));
         m_profile->m_variables["__sys_main_pos"] = text;
     }
+    m_selectableObjects.ClearSelection();
     if (GetState() == gfsDisappear)
         return;
     if (GetName() == kToyVault) {
@@ -458,6 +467,7 @@ void cLocationForm::Close() {
                 ancestor->GetSubLocations().CloseOpen(true);
         if (cGameObject* parentClose = FindFrameClose(*m_parentLocation))
             parentClose->GetProperties().SetEnabled(true);
+        m_parentLocation->GetActiveAreaStars().Clear();
     }
     if (IsIspyLocation())
         m_subLocations->CloseOpen(false);
@@ -518,6 +528,8 @@ void cLocationForm::SelectState(int state) {
     case gfsClosed:
         if (m_fullscreen)
             HideEnclosingObjects(false);
+        // The hint's sparkles point at objects of a location no longer shown.
+        m_activeAreaStars.Remove(cActiveAreaStars::kHintKey);
         break;
     default:
         break;
@@ -752,6 +764,22 @@ bool cLocationForm::IsTopModal() {
 
 std::u16string cLocationForm::GetTooltipText(const std::string& name) const {
     return GetTextManager()->Lookup("default", GetName(), name);
+}
+
+void cLocationForm::AddInventoryItem(const cInventoryItemInfo& info) {
+    cInventoryItemInfo item = info;
+    item.transform = cMatrix();
+    item.fly = false;
+    if (cGameObject* source = m_logic->GetLastClicked()) {
+        // The flight starts at the middle of the object's picture, not at its
+        // origin (often a corner of the scene).
+        item.transform = source->GetTransform().GetWorldMatrix();
+        const cBox& bounds = source->GetTransform().GetLocalBounds();
+        if (!bounds.IsEmpty())
+            item.transform.PutTranslation(item.transform.GetTranslation() + bounds.GetCenter());
+        item.fly = item.style != "silent";
+    }
+    GetGamePanelLink().AddInventoryItem(item);
 }
 
 float cLocationForm::GetZoomFadeTime() {

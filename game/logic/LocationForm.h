@@ -6,7 +6,8 @@
 // the compiled scene named after the location (the node "<name>/<name>", or
 // the scene's root), owns the per-location companions (the game logic with
 // the scenario manager, the delay manager with its timed fades, the
-// close-ups, the close-up frame, the camera) and drives them each frame.
+// close-ups, the close-up frame, the camera, the active-area stars, the
+// scene objects the player can take) and drives them each frame.
 // Its lasting state lives in the location's record of the current profile,
 // never in the form: the record is attached to the scene root and replays
 // the logged object commands when the location is built again.
@@ -23,6 +24,8 @@
 #include "engine/scene/FloatCurve.h"
 #include "engine/scene/GameForm.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/ActiveAreaStars.h"
+#include "game/logic/SelectableObjects.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/LocationCamera.h"
 
@@ -39,6 +42,7 @@ class cDelayManager;
 class cGameLogic;
 class cLocationSoundManager;
 class cSubLocationManager;
+struct cInventoryItemInfo;
 class LocationFormProfile;
 
 class cLocationForm : public cGameForm, public cScriptHost {
@@ -127,6 +131,10 @@ public:
     void ForgetCharacterSet(cCharacterSet* set);
     // The text of (section "default", group = location name, key = name).
     std::u16string GetTooltipText(const std::string& name) const;
+    // Gives the player an item: it flies into the inventory from the centre
+    // of the object clicked last (unless its style is "silent"); without
+    // such an object it is added where it belongs at once.
+    void AddInventoryItem(const cInventoryItemInfo& info);
 
     cLocationForm* GetParentLocation() const { return m_parentLocation; }
     LocationFormProfile* GetRecord() const { return m_profile; }
@@ -136,6 +144,8 @@ public:
     cSubLocationManager& GetSubLocations() { return *m_subLocations; }
     cCloseUpFrame* GetCloseUpFrame() const { return m_closeUpFrame.get(); }
     cLocationCamera& GetCamera() { return m_camera; }
+    cActiveAreaStars& GetActiveAreaStars() { return m_activeAreaStars; }
+    cSelectableObjects& GetSelectableObjects() { return m_selectableObjects; }
     cGameObject* GetSceneRoot() const { return m_sceneRoot; }
     const std::vector<cGameObject*>& GetScriptableObjects() const { return m_scriptableObjects; }
     bool HasScene() const { return m_sceneRoot != nullptr; }
@@ -170,6 +180,7 @@ private:
     std::unique_ptr<cGameLogic> m_logic;
     std::unique_ptr<cSubLocationManager> m_subLocations;
     std::unique_ptr<cCloseUpFrame> m_closeUpFrame;
+    cActiveAreaStars m_activeAreaStars;
     cLocationCamera m_camera;
     std::vector<cGameObject*> m_scriptableObjects;
     // The character sets by name. They live in the scene tree, which owns
@@ -187,6 +198,7 @@ private:
     // Objects built from the scene model may point into it (clips, names):
     // the model stays loaded as long as the form.
     cResourceRef<cSceneResource> m_sceneModel;
+    cSelectableObjects m_selectableObjects{*this};
 };
 
 // The first of object and its ancestors whose type is "location_form".

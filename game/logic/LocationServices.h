@@ -42,6 +42,8 @@ public:
     // The heroine says one phrase of the text table (section "ask").
     virtual void SayHeroinePhrase(const std::string& /*dialog*/, const std::string& /*textId*/) {}
     virtual bool IsDialogPending() { return false; }
+    // The heroine says the current or the next queued phrase.
+    virtual bool IsHeroineSpeaking() { return false; }
 
     // The game panel.
     virtual bool IsPanelMenuOpen() { return false; }

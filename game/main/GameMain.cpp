@@ -38,6 +38,7 @@
 #include "game/main/Game.h"
 #include "game/main/TextStartup.h"
 #include "game/main/WindowIcon.h"
+#include "game/panel/PanelStartup.h"
 #include "platform/crash/CrashHandler.h"
 #include "platform/window/MessageBox.h"
 
@@ -201,6 +202,9 @@ int GameMain(const std::vector<std::string>& args) {
     RegisterGameScreen();
     GetTextManager();
     MountDataSources();
+    // With the data mounted: the game screen learns to build its panel, and
+    // the inventory's picture models load.
+    InstallGamePanel();
     if (!RunPackCommand(args, build->GetDataFolder(), build->GetFilePrefix()))
         return 1;
     SetWindowIcon();

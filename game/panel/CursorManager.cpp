@@ -119,6 +119,10 @@ void cCursorManager::ShowSystemCursor(bool show) {
     GetCursorSystem()->Show(show);
 }
 
+void cCursorManager::SetToolTip(const std::u16string& text) {
+    m_toolTip.SetText(text, nullptr);
+}
+
 void cCursorManager::AdoptHotAnimation(std::unique_ptr<cGameObject> animation) {
     if (!animation) {
         LOG_ERROR("CursorManager: no hot animation given");
@@ -189,6 +193,10 @@ bool cCursorManager::HandleInput() {
 }
 
 void cCursorManager::Update(float dt) {
+    cObjectManager* objects = cObjectManager::GetActive();
+    if (objects && objects->GetModalTop())
+        m_toolTip.SetText(std::u16string(), nullptr);
+
     cCursorSystem* cursors = GetCursorSystem();
     cursors->SetColor(cColor(1.0f, 1.0f, 1.0f, 1.0f));
     cursors->UpdateCursorObject();
@@ -224,6 +232,8 @@ void cCursorManager::Render() {
     if (!m_systemCursorShown)
         return;
     DrawAttached();
+    if (!m_toolTip.IsEmpty())
+        m_toolTip.DrawAt(GetInput()->GetMousePosition());
 }
 
 void cCursorManager::DrawAttached() {

@@ -10,13 +10,14 @@
 // taken over by the game.
 //
 // Ownership: the manager owns the attached picture (a detached object, deleted
-// when replaced or detached) and its hot animation (a child). Hot objects and
-// the panel hooks belong to others; a hot object must be removed before it
-// dies. Main thread only.
+// when replaced or detached), its caption and its hot animation (a child).
+// Hot objects and the panel hooks belong to others; a hot object must be
+// removed before it dies. Main thread only.
 
 #include "engine/core/Matrix.h"
 #include "engine/core/Vector.h"
 #include "engine/scene/GameObject.h"
+#include "game/panel/ToolTip.h"
 
 #include <memory>
 #include <string>
@@ -83,6 +84,16 @@ public:
     void RemoveHotObject(cGameObject* object);
 
     void ShowSystemCursor(bool show);
+    bool IsSystemCursorShown() const { return m_systemCursorShown; }
+    // The panel goes before the tree deletes the manager: from now on the
+    // menu counts as closed, no close-up as open and no effect plays.
+    void DetachPanel() { m_panel = nullptr; }
+
+    // The caption at the pointer; empty hides it. A modal form on top
+    // clears it, since the object it named is no longer under the pointer.
+    void SetToolTip(const std::u16string& text);
+    cToolTip& GetToolTip() { return m_toolTip; }
+    const cToolTip& GetToolTip() const { return m_toolTip; }
 
     // The object that plays the penalty animation; becomes a child, hidden.
     void AdoptHotAnimation(std::unique_ptr<cGameObject> animation);
@@ -124,6 +135,7 @@ private:
     bool m_systemCursorShown = true;
     bool m_bigPicture = false;
     std::string m_savedCursor;
+    cToolTip m_toolTip;
     std::string m_requestedCursor;
     cScaledPointer m_pointer;
 };

@@ -11,19 +11,32 @@
 // Ownership: the panel is a scene object owned by the tree (under the
 // navigator's effect form). It owns its inventory manager, the effects
 // description and the particle systems its effects start; the cursor manager
-// is a scene object it creates and hands to the tree. One panel exists at a
-// time (GetGamePanel). Main thread only, except construction, which may run
-// on the game screen's loader thread.
+// is a scene object it creates and hands to the tree (and marks for deletion
+// when it goes). Effect objects it plays from models are its children. One
+// panel exists at a time (GetGamePanel). Main thread only, except
+// construction, which may run on the game screen's loader thread: it only
+// reads the profile and enters the tree through the object manager's
+// deferred attach; the "gpanel" record is attached and replayed by LoadState
+// on the main thread.
+//
+// Still to come, with their places kept: the hint button and its mascot, the
+// hidden-object manager, the in-game menu, the goals and cheats windows, the
+// diary book and the help arrow. Until they exist the panel behaves as if
+// each were closed or idle.
 
 #include "engine/scene/GameForm.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/InventoryHost.h"
+#include "game/panel/ScoreDisplay.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
+class cAnimationTrack;
 class cEffectsDesc;
+class cPanelEffectSystem;
 class cInventoryManager;
 class cInventoryManagerBase;
 
@@ -36,10 +49,7 @@ enum ePanelType : int {
     PANEL_TYPE_COUNT = 4,
 };
 
-class cGamePanel : public cGameForm,
-                   public cGamePanelLink,
-                   public cCursorPanelHooks,
-                   public cInventoryHost {
+class cGamePanel : public cGameForm, public cGamePanelLink, public cCursorPanelHooks, public cInventoryHost {
 public:
     static constexpr const char* kFormName = "game_panel";
     static constexpr const char* kModelName = "gamepanel";
@@ -68,7 +78,158 @@ public:
 
     void SaveState();
     void LoadState() override;
+
+    // Seconds the raised panel waits before it lowers itself.
+    static constexpr float kAutoLowerSeconds = 2.0f;
+
+    // The form.
+    bool HandleInput() override;
+    void Update(float dt) override;
+    // Draws the running effect systems over the panel.
+    void Render() override;
+    void Show() override;
+    void Close() override;
+    void OnStateSelected(int state) override;
+
+    // The panel is raised, of the inventory type: the lock flips, its
+    // animation and the sound "coin02" play; false (nothing changes) for
+    // another type or a lowered panel.
+    bool ToggleLock();
+    // The in-game menu, a standard dialog or the goals window is open.
+    bool IsAnyMenuOpen() const;
+    // The three standard dialogs exist and one of them is visible.
+    static bool IsStandardDialogShown();
+    // Plays "show_house" or "hide_house".
+    void ShowHouseButton(bool show);
+    // The caption of the mini-game sub-panel ("minigame" of "minigame_panel").
+    void SetMinigameText(const std::string& textId);
+    // The model "end_effect" plays "play_effect" (made once, as "endeffect").
+    void PlayEndEffect();
+    bool IsEndEffectPlaying() const;
+    // 0 to 1 through the end effect's "play_effect"; ask IsEndEffectPlaying first.
+    float GetEndEffectProgress() const;
+    // With the flag the panel plays "aim_anim".
+    void PlayAimAnimation(bool play);
+    // "diary_update" on both animators of the object.
+    static void PlayDiaryUpdate(cGameObject* object);
+    float GetAutoLowerTimer() const { return m_autoLowerTimer; }
+    size_t GetColourTrackCount() const { return m_colourTracks.size(); }
+    size_t GetRunningEffectCount() const { return m_effectSystems.size() + m_effectObjects.size(); }
+    cGameObject* GetSubPanel(int type) const;
+    const cScoreDisplay& GetScoreDisplay() const { return m_scoreDisplay; }
+
+    // cGamePanelLink: the inventory and cursor operations go to the current
+    // inventory and the cursor manager.
+    bool IsInventoryItemFlying() override;
+    bool IsMenuOpen() override { return IsAnyMenuOpen(); }
+    bool IsMenuVisible() override;
+    bool IsSystemCursorOn() override;
+    bool IsClickPenaltyActive() override;
+    void SetEnabled(bool enabled) override;
+    void SetVisible(bool visible) override;
+    void PlayMain() override;
+    void Appear(bool atOnce) override;
+    void Disappear(bool atOnce) override;
+    bool IsDisappearing() override;
+    void SetTooltip(const std::u16string& caption) override;
+    void Release() override;
+    void AddInventoryItem(const cInventoryItemInfo& info) override;
+    bool HasSelectedItem() override;
+    std::string GetSelectedItemName() override;
+    void ResetInventorySelection() override;
+    void SelectInventoryByName(const std::string& name, bool attach) override;
+    bool WasInventoryClicked() override;
+    bool HasInventoryItem(const std::string& name, int count) override;
+    void RemoveInventoryItem(const std::string& name, int count) override;
+    void CombineInventoryItems(const std::vector<std::string>& parts) override;
+    void KeepInventorySelection() override;
+    // Over the panel's visible, non-transparent parts.
+    bool IsMouseOverPanel() override;
+    // The pick ray hits "inv_panel".
+    bool IsMouseOverInventoryPanel() override;
+    void RequestCursor(const std::string& name) override;
+    std::string GetCurrentCursor() override;
+    void OverrideCursor(const std::string& name, float seconds) override;
+    void ShowSystemCursor(bool show) override;
+    void StartClickPenalty() override;
+    void EndClickPenalty() override;
+    void AddCursorHotObject(cGameObject* object) override;
+    void RemoveCursorHotObject(cGameObject* object) override;
+    void DetachCursorObject() override;
+
+    // cCursorPanelHooks.
+    bool IsMenuOpen() const override { return IsAnyMenuOpen(); }
+    bool IsCloseUpOpen() const override;
+    // Makes an object "endeffect" of the model under the panel and plays its
+    // "play_effect"; it goes once its animations have ended.
+    void PlayEffect(const std::string& modelName) override;
+
+    // cInventoryHost.
+    cGameObject& GetInventoryForm() override { return *this; }
+    cCursorManager* GetInventoryCursor() override { return m_cursorManager; }
+    // The panel keeps, updates, draws and frees the system the effect starts.
+    void PlayEffectAt(const std::string& effect, const cVector3& position) override;
+
+private:
+    void FindModelObjects();
+    void BindButtons();
+    // The sub-panel of the type shows, the others fade out; with store the
+    // profile learns the type.
+    void ApplyPanelType(int type, bool store);
+    void StorePanelType(int type);
+    // A colour track on the sub-panel: from one colour, held until the
+    // delay, to the other at delay plus fade.
+    void StartColourTrack(cGameObject* subPanel, float delay, float fade, const cColor& from,
+                          const cColor& to);
+    void UpdateColourTracks(float dt);
+    void UpdateEffects(float dt);
+    void UpdateGoalsButton();
+    void UpdatePanelCursor();
+    void HandlePanelInput();
+    void HandleToyVaultButton(bool pressed);
+    bool IsToyVaultButtonActive() const;
+    void SetShownFlag(bool shown);
+
+    bool OnCursorManagerDeleted(cGameObject* object);
+    bool OnMenuClick(cGameObject* object);
+    bool OnExitClick(cGameObject* object);
+    bool OnGoalsClick(cGameObject* object);
+    bool OnBoardClick(cGameObject* object);
+
+    cCursorManager* m_cursorManager = nullptr;
+    std::unique_ptr<cInventoryManager> m_ownInventory;
+    std::unique_ptr<cEffectsDesc> m_effectsDesc;
+    cInventoryManagerBase* m_inventory = nullptr;
+    // The hint button, its mascot, the hidden-object manager, the in-game
+    // menu and the cheats and goals windows join here as they are built.
+
+    cGameObject* m_hidePanelParent = nullptr;
+    cGameObject* m_invPanel = nullptr;
+    cGameObject* m_mouseOver = nullptr;
+    cGameObject* m_toyVaultButton = nullptr;
+    cGameObject* m_book = nullptr;
+    cGameObject* m_lockFlag = nullptr;
+    cGameObject* m_menuButton = nullptr;
+    cGameObject* m_goalsButton = nullptr;
+    cGameObject* m_boardButton = nullptr;
+    cGameObject* m_subPanels[PANEL_TYPE_COUNT] = {};
+    cGameObject* m_endEffect = nullptr;
+    std::vector<cGameObject*> m_effectObjects;
+    std::vector<std::unique_ptr<cPanelEffectSystem>> m_effectSystems;
+    std::vector<std::unique_ptr<cAnimationTrack>> m_colourTracks;
+    cScoreDisplay m_scoreDisplay;
+
+    float m_autoLowerTimer = 0.0f;
+    int m_panelType = PANEL_TYPE_INVENTORY;
+    bool m_recordAttached = false;
+    bool m_locked = false;
+    bool m_toyVaultHovered = false;
+    // The raised pose when there is no profile to keep it in.
+    bool m_shownWithoutProfile = false;
 };
+
+// The enumerator name of a panel type, for the log; "?" outside the range.
+const char* GetPanelTypeName(int type);
 
 // The panel of the game screen; null while none exists.
 cGamePanel* GetGamePanel();

@@ -19,7 +19,7 @@
 #include <string>
 
 class cIspyTrail;
-class cModelInstanceHolder;
+class cItemPicture;
 
 class cInventoryItem : public cGameObject {
 public:
@@ -67,7 +67,7 @@ public:
     void SetClipFrame(cGameObject* frame) { m_clipFrame = frame; }
     cGameObject* GetClipFrame() const { return m_clipFrame; }
     cGameObject* GetCountText() const { return m_countText; }
-    cModelInstanceHolder* GetPicture() const { return m_picture.get(); }
+    cItemPicture* GetPicture() const { return m_picture.get(); }
     cIspyTrail* GetFlight() const { return m_flight; }
     bool IsFlying() const;
 
@@ -96,5 +96,5 @@ private:
     int m_total = 0;
     int m_count = 0;
     float m_scale = 1.0f;
-    std::unique_ptr<cModelInstanceHolder> m_picture;
+    std::unique_ptr<cItemPicture> m_picture;
 };

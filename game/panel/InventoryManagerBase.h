@@ -13,11 +13,16 @@
 // items' hover and click events, and Update after them.
 //
 // Ownership: the slot objects belong to the panel's tree; the manager keeps
-// pointers. Main thread only; Clear holds the object-tree lock.
+// pointers. The handlers it binds on objects of that tree go quiet when the
+// manager dies, so the tree and the manager may go in either order. Main
+// thread only; Clear holds the object-tree lock.
 
+#include "engine/scene/Delegate.h"
 #include "game/logic/InventoryItemInfo.h"
 #include "game/panel/InventorySlotStrip.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,6 +104,13 @@ public:
     void SetClickedThisFrame() { m_clickedThisFrame = true; }
 
 protected:
+    bool IsHeld(const cInventoryItem* item) const;
+    // The location's selectable objects drop their selection.
+    void ClearLocationSelection();
+    // A handler for an object of the panel's tree that calls through only
+    // while this manager lives.
+    cDelegateHandle GuardedHandler(std::function<void(cGameObject*)> handler) const;
+
     cInventoryHost& m_owner;
     bool m_mouseTaken = false;
     bool m_scrollLock = false;
@@ -109,4 +121,8 @@ protected:
     cInventorySlotStrip m_strip;
     std::vector<cInventoryItem*> m_heldItems;
     std::vector<cInventoryItem*> m_slots;
+
+private:
+    // Expires with the manager; the guarded handlers hold it weakly.
+    std::shared_ptr<int> m_lifeToken = std::make_shared<int>(0);
 };

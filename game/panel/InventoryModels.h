@@ -9,6 +9,7 @@
 // One process-wide instance (GetInventoryModels), made on first use and
 // dropped at shut-down with the other singletons. Main thread only.
 
+#include "engine/core/Singleton.h"
 #include "engine/model/ModelInstance.h"
 
 #include <map>
@@ -16,8 +17,13 @@
 #include <string>
 #include <vector>
 
-class cInventoryModels {
+class cInventoryModels : public cSingleton<cInventoryModels> {
 public:
+    // Makes sure the resource manager exists first, so that it outlives the
+    // references held here.
+    cInventoryModels();
+    ~cInventoryModels() override;
+
     // Loads the gscene of that name and holds it under the name, replacing
     // an earlier one; nothing (and no message) when it does not exist.
     void Add(const std::string& modelName);

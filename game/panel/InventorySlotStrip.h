@@ -41,6 +41,8 @@ public:
         int state = msAppearing;
         std::string animation;
         cGameObject* object = nullptr;
+        // Handed back in this pass; removed when the pass is over.
+        bool done = false;
     };
 
     // The pool becomes the list, the positions their local matrices; every
@@ -70,6 +72,10 @@ public:
     bool IsRetargeting() const { return m_retargeting; }
 
 private:
+    // One mover's move and state change; index is its place in this pass.
+    void Step(size_t mover, int index, float speed);
+    void ReturnToPool(cGameObject* object);
+
     std::vector<cGameObject*> m_pool;
     std::vector<cMatrix> m_positions;
     std::vector<sMover> m_movers;

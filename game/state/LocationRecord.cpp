@@ -27,12 +27,6 @@ const std::string& FirstArgument(const cRecordCommand& command) {
     return command.m_arguments.empty() ? kEmpty : command.m_arguments[0];
 }
 
-// Every keyframe clip and model animation of the subtree.
-void StopAllAnimations(cGameObject* object) {
-    object->GetKeyframeAnimator().StopAll();
-    object->GetVisualAnimator().StopAll();
-}
-
 void CollectEmitters(cGameObject* root, cGameObject* object, cEmitterStateHooks& hooks,
                      std::vector<sEmitterState>& out) {
     if (std::string(object->GetTypeName()) == kEmitterTypeName) {
@@ -157,7 +151,7 @@ void LocationFormProfile::ApplyCommand(const cRecordCommand& command) {
         break;
     case eRecordCode::Pause:
         if (command.m_arguments.empty())
-            StopAllAnimations(target);
+            StopObjectAnimations(target);
         else
             PauseObjectAnimation(target, command.m_arguments[0]);
         break;

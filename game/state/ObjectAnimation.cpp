@@ -47,3 +47,10 @@ float GetObjectAnimationProgress(cGameObject* object, const std::string& name) {
     return std::max(object->GetVisualAnimator().GetProgress(name),
                     object->GetKeyframeAnimator().GetProgress(name));
 }
+
+void StopObjectAnimations(cGameObject* object) {
+    if (!object)
+        return;
+    object->GetKeyframeAnimator().StopAll();
+    object->GetVisualAnimator().StopAll();
+}

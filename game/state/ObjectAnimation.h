@@ -23,3 +23,6 @@ void SetObjectAnimationProgress(cGameObject* object, const std::string& name, fl
 void FinishObjectAnimation(cGameObject* object, const std::string& name);
 // The further along of the two animators, 0 to 1; 0 for a null object.
 float GetObjectAnimationProgress(cGameObject* object, const std::string& name);
+// Stops every keyframe clip and every model animation of the subtree,
+// whichever is current.
+void StopObjectAnimations(cGameObject* object);

@@ -185,11 +185,11 @@ TEST_F(HallPlayTest, TheRugAndTheKeyRunTheirBranchesAndTheRecordLogsTheKeysFade)
     const std::vector<std::string> lines = log.Lines();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const std::string& line) {
-                                return line.find("'addinventory'") != std::string::npos &&
-                                       line.find("not available in this build") != std::string::npos;
+                                return line.find("Executing cAddInventory command: key") != std::string::npos;
                             }),
               1)
-        << "the inventory is not there yet: said once";
+        << "the key is given once";
+    EXPECT_FALSE(log.Contains("not available in this build"));
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

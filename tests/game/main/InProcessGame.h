@@ -4,7 +4,7 @@
 // service they made themselves: the resource types (the sounds' too), the
 // script commands of this build, the object manager's settings and the
 // game's object types, the game screen's builder, the content sources of the
-// current folder (the game's bin/) and the screen camera. GameMain does the
+// current folder (the game's bin/), the game panel and the screen camera. GameMain does the
 // same among its other services, so a step added there belongs here too.
 //
 // Header only, so a benchmark can use it without the test support library.
@@ -19,6 +19,7 @@
 #include "game/logic/GameObjectTypes.h"
 #include "game/main/Game.h"
 #include "game/main/GameMain.h"
+#include "game/panel/PanelStartup.h"
 
 #include <memory>
 
@@ -38,6 +39,8 @@ inline std::unique_ptr<cGame> StartInProcessGame() {
     // name, and it outlives the sound player made later.
     GetSoundManager();
     MountDataSources();
+    // As at the game's start-up, once the data is mounted.
+    InstallGamePanel();
     auto game = std::make_unique<cGame>();
     SetUpScreenCamera();
     return game;

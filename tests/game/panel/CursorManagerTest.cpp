@@ -6,6 +6,7 @@
 
 #include "engine/app/Input.h"
 #include "engine/scene/CursorSystem.h"
+#include "engine/scene/ObjectManager.h"
 #include "tests/engine/graphics/RecordingDeviceTest.h"
 #include "tests/game/logic/LocationSoundRecorder.h"
 
@@ -217,6 +218,25 @@ TEST_F(CursorManagerTest, HotObjectsAreHeldOnceFollowTheCursorAndLeave) {
     manager->RemoveHotObject(nullptr);
     EXPECT_TRUE(manager->GetHotObjects().empty());
     EXPECT_EQ(deaths, 1);
+}
+
+TEST_F(CursorManagerTest, AModalFormOnTopClearsTheCaption) {
+    struct sCase {
+        bool modal;
+        bool emptyAfter;
+    };
+    const sCase cases[] = {{false, false}, {true, true}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.modal ? "modal" : "no modal");
+        cGameObject* dialog = new cGameObject("dialog", GetObjectManager()->GetRoot());
+        if (c.modal) {
+            dialog->SetModal(true);
+        }
+        manager->SetToolTip(u"Lever");
+        Frame(0.01f);
+        EXPECT_EQ(manager->GetToolTip().IsEmpty(), c.emptyAfter);
+        delete dialog;
+    }
 }
 
 }  // namespace

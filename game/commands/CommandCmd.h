@@ -1,0 +1,141 @@
+#pragma once
+// "command": the scripts' general-purpose action. One item names the action
+// in "name" and gives its arguments in further attributes, whose names do
+// not matter (a1, a2, ... below are their values in document order); a later
+// item replaces an earlier one.
+//
+//   <command><item name="event" arg="cat_woken"/></command>
+//   <command><item name="combine" into="oilcan" a="oilcan_body" b="oilcan_spout"/></command>
+//
+// ("combine": the first argument names the result, the others the parts.)
+//
+// Actions act at Start (show_panel, hide_panel, event, fly_start,
+// enable_mouse, combine) or at Update (select, take, dont_drop); "cursor",
+// "hint" and "stop_hint" act only on the hint search and the cursor an
+// enclosed location switch picks. What Update answers decides whether the children
+// run (done) or the parent moves on to its next child (not executed).
+// The other actions of the language need parts of the game this build does
+// not have (movies, pop-up forms, help pages, the difficulty form, ...):
+// such a command tells the log once that its action is missing and answers
+// "not executed", as a keyword without its class does. A name that is no
+// action at all answers "not executed" without a word.
+//
+// "special" (cSpecialCmd) is the same command under its old keyword; it
+// warns at every start that the keyword is deprecated.
+//
+// The game screen is reached through GetGameMainForm(), the panel, its
+// inventory and cursor manager through the game panel link, the location
+// through the script's location form. Main thread only.
+
+#include "game/script/Command.h"
+#include "game/script/HintNode.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// The actions of "command"; Unknown for a name that is none of them.
+enum class eCommandAction {
+    Unknown,
+    ShowPanel,
+    HidePanel,
+    FinishGame,
+    BackMainMenu,
+    Event,
+    FlyStart,
+    Comics,
+    Movie,
+    AddToCursor,
+    RemoveCursor,
+    EnableMouse,
+    ClearInventoryCursor,
+    Combine,
+    ExitToRoot,
+    Cursor,
+    Hint,
+    StopHint,
+    FakeWindow,
+    PlayMovie,
+    Output,
+    Select,
+    DontDrop,
+    Take,
+    Inc,
+    Dec,
+    RunForm,
+    StopForm,
+    SetVar,
+    SetEvent,
+    Click,
+    MouseCheck,
+    MouseOver,
+    MouseLeave,
+    Call,
+    Abort,
+    AskNeedHelp,
+    Help,
+};
+
+class cCommandCmd : public cCommand {
+public:
+    static const char* Keyword();
+
+    void Start() override;
+    eCommandCode Update() override;
+    bool ParseItem(const cXmlNode& item) override;
+    // A "hint" with a target is there for the hint search only: it never runs.
+    eCommandCode Run(cCommand*& reported) override;
+    const char* GetKeyword() const override { return Keyword(); }
+    void CollectHints(cHintNode& node) override;
+
+    // What the action's name means; Unknown for "" and unknown names.
+    static eCommandAction FindAction(const std::string& name);
+    // This build carries out the action.
+    static bool IsBuilt(eCommandAction action);
+
+    const std::string& GetAction() const { return m_action; }
+    eCommandAction GetActionKind() const { return m_kind; }
+    const std::vector<std::pair<std::string, std::string>>& GetArguments() const { return m_args; }
+    // The value of the argument at index (0 is a1); "" when there is none.
+    const std::string& GetArgument(size_t index) const;
+    bool IsHintAction() const { return m_hintAction; }
+    bool IsStopHint() const { return m_stopHint; }
+    bool IsCursorAction() const { return m_cursorAction; }
+    bool IsHintTransparent() const { return m_hintTransparent; }
+    const std::string& GetCursorName() const { return m_cursorName; }
+    eHintKind GetHintKind() const { return m_hintKind; }
+    int GetClicksNeeded() const { return m_clicksNeeded; }
+    float GetClickWindow() const { return m_clickWindow; }
+
+private:
+    void RaiseEvent();
+    void SetLastClicked();
+    std::string GetSelectedItemName() const;
+
+    std::string m_action;
+    eCommandAction m_kind = eCommandAction::Unknown;
+    std::vector<std::pair<std::string, std::string>> m_args;
+    bool m_hintAction = false;
+    bool m_stopHint = false;
+    bool m_cursorAction = false;
+    // The action reports only its children to the hint search.
+    bool m_hintTransparent = false;
+    std::string m_cursorName;
+    eHintKind m_hintKind = eHintKind::None;
+    // What Update answers unless its own action decides.
+    eCommandCode m_status = eCommandCode::NotExecuted;
+    // "click": the presses on one object it waits for, each within this
+    // many seconds of the one before.
+    float m_clickWindow = 0.0f;
+    int m_clicksNeeded = 0;
+    // A missing action is logged once per command, not every pass.
+    bool m_reportedMissing = false;
+};
+
+class cSpecialCmd : public cCommandCmd {
+public:
+    static const char* Keyword();
+
+    void Start() override;
+    const char* GetKeyword() const override { return Keyword(); }
+};

@@ -1,0 +1,22 @@
+#include "game/commands/DropInventoryCmd.h"
+
+#include "engine/resources/Xml.h"
+#include "game/commands/AddInventoryCmd.h"
+#include "game/commands/CommandSupport.h"
+#include "game/logic/GameScreenLinks.h"
+
+const char* cDropInventoryCmd::Keyword() {
+    static const char* const keyword = FactoryKeyword("dropinventory");
+    return keyword;
+}
+
+bool cDropInventoryCmd::ParseItem(const cXmlNode& item) {
+    SplitItemCount(GetXmlAttribute(&item, "name", ""), m_itemName, m_dropCount);
+    return true;
+}
+
+void cDropInventoryCmd::Start() {
+    if (m_itemName.empty())
+        return;
+    GetGamePanelLink().RemoveInventoryItem(m_itemName, m_dropCount);
+}

@@ -1,0 +1,42 @@
+#include "game/commands/IsInInventoryCmd.h"
+
+#include "engine/core/NumberText.h"
+#include "game/commands/CommandSupport.h"
+#include "game/logic/GameScreenLinks.h"
+
+const char* cIsInInventoryCmd::Keyword() {
+    static const char* const keyword = FactoryKeyword("isininventory");
+    return keyword;
+}
+
+bool cIsInInventoryCmd::Holds() const {
+    cGamePanelLink& panel = GetGamePanelLink();
+    for (const std::string& written : m_names) {
+        const std::string expanded = ExpandValue(written);
+        // The last "#": an item name may itself contain one.
+        const size_t hash = expanded.rfind('#');
+        const std::string name = hash == std::string::npos ? expanded : expanded.substr(0, hash);
+        const int count =
+            hash == std::string::npos ? 0 : ReadLeadingInt(std::string_view(expanded).substr(hash + 1));
+        if (!panel.HasInventoryItem(name, count))
+            return false;
+    }
+    return true;
+}
+
+void cIsInInventoryCmd::Start() {
+    m_result = Holds() ? "true" : "false";
+}
+
+void cIsInInventoryCmd::CollectHints(cHintNode& node) {
+    const std::string answer = Holds() ? "true" : "false";
+    for (const auto& child : m_children) {
+        if (child->AcceptsResult(answer))
+            child->CollectHints(node);
+    }
+}
+
+void cIsInInventoryCmd::Describe(std::string& text) {
+    cCommand::Describe(text);
+    DescribeNames(text);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// "isininventory": answers "true" when the player holds every named item,
+// "false" otherwise; the children then run by their "result".
+//
+//   <isininventory>
+//     <item name="oilcan_body"/>     listed, whatever its count
+//     <item name="coin#3"/>          at least three coins
+//     <item name="#wanted"/>         the item the variable names
+//   </isininventory>
+//
+// A name is expanded first ("#" reads a variable), then split at its last
+// "#" into the item and the count it needs; without a count the item only
+// has to be listed. An empty list holds. The inventory is asked through the
+// game panel link. Main thread only.
+
+#include "game/commands/NameListCmd.h"
+
+#include <string>
+
+class cIsInInventoryCmd : public cNameListCmd {
+public:
+    static const char* Keyword();
+
+    void Start() override;
+    eCommandCode Update() override { return eCommandCode::Done; }
+    const char* GetKeyword() const override { return Keyword(); }
+    // Only the children that the current answer would run report.
+    void CollectHints(cHintNode& node) override;
+    void Describe(std::string& text) override;
+
+    // The answer as of now.
+    bool Holds() const;
+};

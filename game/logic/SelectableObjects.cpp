@@ -1,0 +1,85 @@
+#include "game/logic/SelectableObjects.h"
+
+#include "engine/app/Input.h"
+#include "engine/core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "game/logic/GameLogic.h"
+#include "game/logic/GameScreenLinks.h"
+#include "game/logic/LocationForm.h"
+#include "game/state/SceneTreeUtils.h"
+
+#include <vector>
+
+namespace {
+
+cGameObject* FindDirectChild(cGameObject* parent, const std::string& name) {
+    for (cGameObject* child : parent->GetNode().GetChildren())
+        if (child->GetName() == name)
+            return child;
+    return nullptr;
+}
+
+}  // namespace
+
+void cSelectableObjects::Collect(cGameObject* sceneRoot) {
+    if (!sceneRoot)
+        return;
+    std::vector<cGameObject*> objects;
+    GetObjectsByProperty(sceneRoot, objects, kSelectableProperty, "true");
+    for (cGameObject* object : objects) {
+        sEntry& entry = m_entries[object->GetName()];
+        entry.m_object = object;
+        entry.m_picture = FindDirectChild(object, object->GetName() + kPictureSuffix);
+        cGameObject* placed = entry.m_picture ? entry.m_picture : object;
+        entry.m_savedMatrix = placed->GetTransform().GetLocalMatrix();
+        if (entry.m_picture) {
+            entry.m_picture->GetProperties().SetVisible(false);
+            entry.m_picture->GetProperties().SetByName(kCursorPictureProperty, "true");
+        }
+    }
+}
+
+void cSelectableObjects::Select(const std::string& name) {
+    cGamePanelLink& panel = GetGamePanelLink();
+    panel.ResetInventorySelection();
+    ClearSelection();
+    auto found = m_entries.find(name);
+    if (found == m_entries.end()) {
+        LOG_WARNING("location %s: no selectable object '%s' to take", m_location.GetName().c_str(),
+                    name.c_str());
+        return;
+    }
+    const sEntry& entry = found->second;
+    entry.m_object->GetProperties().SetVisible(false);
+    if (cGameObject* picture = entry.m_picture) {
+        picture->GetProperties().SetVisible(true);
+        const cVector3& mouse = GetInput()->GetMousePosition();
+        cMatrix atCursor;
+        atCursor.SetTranslation(mouse.x, mouse.y, kPictureDepth);
+        picture->GetTransform().SetWorldMatrix(atCursor);
+        panel.AddCursorHotObject(picture);
+    }
+    m_location.GetLogic().SelectObject(name);
+    m_selectedName = name;
+}
+
+void cSelectableObjects::ClearSelection() {
+    if (m_selectedName.empty())
+        return;
+    cGamePanelLink& panel = GetGamePanelLink();
+    auto found = m_entries.find(m_selectedName);
+    if (found != m_entries.end()) {
+        const sEntry& entry = found->second;
+        // Without a picture this is the null removal, which also lets go of
+        // whatever hangs at the cursor.
+        panel.RemoveCursorHotObject(entry.m_picture);
+        if (cGameObject* picture = entry.m_picture) {
+            picture->GetProperties().SetVisible(false);
+            picture->GetTransform().SetLocalMatrix(entry.m_savedMatrix);
+        }
+        entry.m_object->GetProperties().SetVisible(true);
+    }
+    m_selectedName.clear();
+    panel.ResetInventorySelection();
+    panel.DetachCursorObject();
+}

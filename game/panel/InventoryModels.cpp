@@ -1,0 +1,67 @@
+#include "game/panel/InventoryModels.h"
+
+#include "engine/model/SceneData.h"
+#include "engine/resources/ResourceManager.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kLargeSuffix = "_b";
+
+bool EndsWith(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+}  // namespace
+
+cInventoryModels::cInventoryModels() {
+    GetResourceManager();
+}
+
+cInventoryModels::~cInventoryModels() = default;
+
+void cInventoryModels::Add(const std::string& modelName) {
+    auto handle = std::make_unique<cGSceneHandle>();
+    handle->SetByName(modelName);
+    if (!*handle)
+        return;
+    m_models[modelName] = std::move(handle);
+}
+
+std::string cInventoryModels::FindModelOf(const std::string& name) const {
+    if (name.empty())
+        return std::string();
+    for (const auto& [modelName, handle] : m_models) {
+        const cSceneData* scene = handle->GetSceneData();
+        if (scene && scene->FindMesh(name))
+            return modelName;
+    }
+    return std::string();
+}
+
+std::string cInventoryModels::GetPath(const std::string& name) const {
+    const std::string model = FindModelOf(name);
+    return model.empty() ? std::string() : model + "." + name;
+}
+
+void cInventoryModels::ListItems(std::vector<std::string>& names) const {
+    for (const auto& entry : m_models) {
+        const cSceneData* scene = entry.second->GetSceneData();
+        if (!scene)
+            continue;
+        for (const cSceneMesh& mesh : scene->GetArrays().meshes) {
+            const std::string name = scene->GetName(mesh.name);
+            if (!name.empty() && !EndsWith(name, kLargeSuffix))
+                names.push_back(name);
+        }
+    }
+}
+
+void cInventoryModels::Clear() {
+    m_models.clear();
+}
+
+cInventoryModels& GetInventoryModels() {
+    return *cInventoryModels::Get();
+}

@@ -1,0 +1,138 @@
+#include "game/panel/ToolTip.h"
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/ViewTransform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/text/TextRenderer.h"
+
+#include <algorithm>
+
+namespace {
+
+// Shifts of a caption near the bottom of the screen: beside and above the
+// pointer, clear of the item pictures that hang at it.
+constexpr float kBottomShiftX = 40.0f;
+constexpr float kBottomShiftY = -50.0f;
+// Below the point elsewhere, just clear of the pointer's tip.
+constexpr float kBelowShiftY = 4.0f;
+// How far under its object's origin a caption hangs.
+constexpr float kUnderObjectY = 45.0f;
+
+}  // namespace
+
+// The logical screen (the graphics screen rectangle: pixels, y down) shows
+// what the window's game viewport shows, and the camera that is drawing
+// maps world space onto it. Through this one mapping a caption lands under
+// the pointer whatever the window's size, letterbox or camera.
+struct cToolTip::sScreenMapping {
+    sGpuViewport window;
+    sGpuViewport logical;
+    const cViewTransform* view = nullptr;
+
+    sScreenMapping() {
+        cGraphics* graphics = GetGraphics();
+        window = graphics->GetViewport();
+        logical = window;
+        const sIntRect& rect = graphics->GetScreenRect();
+        if (rect.right > rect.left && rect.bottom > rect.top)
+            logical =
+                sGpuViewport{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0.0f, 1.0f};
+        view = graphics->GetCurrentViewTransform();
+    }
+    cVector3 WindowToScreen(const cVector3& point) const {
+        if (window.width <= 0 || window.height <= 0)
+            return cVector3(point.x, point.y, 0.0f);
+        const float x = static_cast<float>(logical.x) + (point.x - static_cast<float>(window.x)) *
+                                                            static_cast<float>(logical.width) /
+                                                            static_cast<float>(window.width);
+        const float y = static_cast<float>(logical.y) + (point.y - static_cast<float>(window.y)) *
+                                                            static_cast<float>(logical.height) /
+                                                            static_cast<float>(window.height);
+        return cVector3(x, y, 0.0f);
+    }
+    bool WorldToScreen(const cVector3& world, cVector3& out) const {
+        return view && view->WorldToScreen(world, cMatrix::Identity(), logical, out);
+    }
+    bool ScreenToWorld(const cVector3& screen, cVector3& out) const {
+        sRay ray;
+        if (!view || !view->ScreenToRay(screen.x, screen.y, cMatrix::Identity(), logical, ray))
+            return false;
+        out = cVector3(ray.origin.x, ray.origin.y, 0.0f);
+        return true;
+    }
+};
+
+cToolTip::~cToolTip() {
+    m_mesh.Clear();
+    m_text.clear();
+}
+
+void cToolTip::SetText(const std::u16string& text, cGameObject* owner) {
+    m_owner = owner;
+    if (text == m_text && !text.empty())
+        return;
+    m_text = text;
+    cTextRenderer* renderer = GetTextRenderer();
+    if (!m_mesh.GetFont()) {
+        const bool hasCaptionFont = renderer->GetFonts().count(kFontId) != 0;
+        m_mesh.SetFont(renderer->GetFont(hasCaptionFont ? kFontId : kFallbackFontId));
+    }
+    sIntRect box{0, 0, 1024, 768};
+    if (cGraphics::IsCreated()) {
+        const sIntRect& screen = GetGraphics()->GetScreenRect();
+        if (screen.right > 0 && screen.bottom > 0)
+            box = sIntRect{0, 0, screen.right, screen.bottom};
+    }
+    renderer->BuildText(box, m_mesh, m_text, 0);
+}
+
+float cToolTip::GetTextWidth() const {
+    const cBox& bounds = m_mesh.GetBounds();
+    if (bounds.IsEmpty())
+        return 0.0f;
+    return bounds.m_max.x - bounds.m_min.x;
+}
+
+cVector3 cToolTip::PlaceCaption(const cVector3& point, float textWidth) {
+    cVector3 placed = point.y > kBottomZoneY
+                          ? cVector3(point.x + kBottomShiftX, point.y + kBottomShiftY, 0.0f)
+                          : cVector3(point.x, point.y + kBelowShiftY, 0.0f);
+    placed.x = std::min(placed.x, kRightEdge - textWidth);
+    return placed;
+}
+
+void cToolTip::DrawAt(const cVector3& windowPoint) {
+    if (m_text.empty() || !cGraphics::IsCreated())
+        return;
+    const sScreenMapping mapping;
+    DrawCaption(mapping, PlaceCaption(mapping.WindowToScreen(windowPoint), GetTextWidth()));
+}
+
+void cToolTip::PlaceUnderObject() {
+    if (!m_owner || m_text.empty() || !cGraphics::IsCreated())
+        return;
+    const sScreenMapping mapping;
+    cVector3 point;
+    if (!mapping.WorldToScreen(m_owner->GetTransform().GetWorldMatrix().GetTranslation(), point))
+        return;
+    point.x -= 0.5f * GetTextWidth();
+    point.y += kUnderObjectY;
+    DrawCaption(mapping, PlaceCaption(point, GetTextWidth()));
+}
+
+void cToolTip::DrawCaption(const sScreenMapping& mapping, const cVector3& screenPoint) {
+    const cBox& bounds = m_mesh.GetBounds();
+    cVector3 corner;
+    if (m_mesh.GetRanges().empty() || bounds.IsEmpty() || !mapping.ScreenToWorld(screenPoint, corner))
+        return;
+    // The layout grows upwards from its last line: its top edge goes to the
+    // point.
+    cMatrix world;
+    world.SetTranslation(corner.x - bounds.m_min.x, corner.y - bounds.m_max.y, 0.0f);
+    cGraphics* graphics = GetGraphics();
+    const bool depthTest = graphics->GetDepthTest();
+    graphics->SetDepthTest(false);
+    graphics->SetWorldMatrix(world);
+    GetTextRenderer()->Draw(m_mesh, sTextColor{});
+    graphics->SetDepthTest(depthTest);
+}

@@ -1,0 +1,65 @@
+#pragma once
+// A caption drawn near the pointer (the cursor manager's) or under a scene
+// object (the game main form's): one line of text in the caption font of the
+// text renderer, kept laid out until the text changes.
+//
+// Placement works in the game's logical screen space (the graphics screen
+// rectangle: pixels, y down): near the bottom of the screen the caption moves
+// up and to the right so that it does not sit on the inventory under the
+// pointer, and it never runs past the right edge. A window point (the mouse)
+// is first scaled from the game viewport into that space; drawing maps it
+// into world space through the camera that is drawing at the time.
+//
+// Ownership: the caption owns its mesh (and through it one reference to its
+// font). The owner object is only pointed at: whoever sets it clears or
+// replaces it before the object dies. Main thread only.
+
+#include "engine/core/Vector.h"
+#include "engine/text/TextMesh.h"
+
+#include <string>
+
+class cGameObject;
+
+class cToolTip {
+public:
+    // The font id of captions; a configuration without it uses font 0.
+    static constexpr int kFontId = 6;
+    static constexpr int kFallbackFontId = 0;
+    // Below this height (logical pixels, y down) the caption goes above the
+    // point instead of under it.
+    static constexpr float kBottomZoneY = 730.0f;
+    static constexpr float kRightEdge = 1000.0f;
+
+    cToolTip() = default;
+    ~cToolTip();
+    cToolTip(const cToolTip&) = delete;
+    cToolTip& operator=(const cToolTip&) = delete;
+
+    // Lays the text out unless it is the one shown already; the owner is
+    // stored either way (null: the caption belongs to the pointer).
+    void SetText(const std::u16string& text, cGameObject* owner);
+    // Draws at a point in window pixels (the mouse position).
+    void DrawAt(const cVector3& windowPoint);
+    // Draws centred under the owner object.
+    void PlaceUnderObject();
+    bool IsEmpty() const { return m_text.empty(); }
+
+    const std::u16string& GetText() const { return m_text; }
+    cGameObject* GetOwner() const { return m_owner; }
+    // The width of the laid-out text; 0 while nothing is laid out.
+    float GetTextWidth() const;
+
+    // The top-left corner of a caption of the given width shown for a point,
+    // both in logical screen pixels.
+    static cVector3 PlaceCaption(const cVector3& point, float textWidth);
+
+private:
+    struct sScreenMapping;
+    // Draws with the top-left corner at a point of the logical screen.
+    void DrawCaption(const sScreenMapping& mapping, const cVector3& screenPoint);
+
+    std::u16string m_text;
+    cTextMesh m_mesh;
+    cGameObject* m_owner = nullptr;
+};
