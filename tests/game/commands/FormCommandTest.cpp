@@ -3,6 +3,7 @@
 // sub-location manager, with the close pause on its timers.
 
 #include "CommandTestSupport.h"
+#include "LocationFormFixtures.h"
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/GameForm.h"
@@ -25,23 +26,14 @@
 
 namespace {
 
-// Object paths resolve in the location forms on screen, as in the game.
-class cFormWorld : public cFakeScriptWorld {
+// Object paths resolve in the location forms on screen, as in the game,
+// and open close-ups are found under the top form.
+class cOpenFormWorld : public cFormWorld {
 public:
     cGameObject* FindOpenForm(const std::string& name) override {
         auto* top = dynamic_cast<cLocationForm*>(topForm);
         return top ? top->GetSubLocations().FindByName(name) : nullptr;
     }
-    cGameObject* FindFormObject(cGameObject* form, const std::string& path) override {
-        auto* location = dynamic_cast<cLocationForm*>(form);
-        return location ? location->FindSceneObject(path) : nullptr;
-    }
-};
-
-class cTopServices : public cLocationServices {
-public:
-    cLocationForm* GetTopLocation() override { return top; }
-    cLocationForm* top = nullptr;
 };
 
 class FormCommandTest : public ::testing::Test {
@@ -119,7 +111,7 @@ protected:
         UpdateWorldAll(GetObjectManager()->GetRoot());
     }
 
-    cFormWorld world;
+    cOpenFormWorld world;
     cTopServices services;
     std::vector<std::string> sounds;
     cLocationForm* form = nullptr;

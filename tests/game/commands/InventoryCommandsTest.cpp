@@ -5,6 +5,7 @@
 
 #include "CommandTestSupport.h"
 #include "FakePanelLink.h"
+#include "LocationFormFixtures.h"
 
 #include "engine/core/Box.h"
 #include "engine/resources/ResourceManager.h"
@@ -82,21 +83,6 @@ TEST_F(AddInventoryParseTest, TheFormModeLogsThatTheFormIsMissingAndAddsDirectly
     ASSERT_EQ(panel.added.size(), 1u);
     EXPECT_EQ(panel.added[0].name, "key");
 }
-
-// The objects' script paths resolve in the location form on screen.
-class cFormWorld : public cFakeScriptWorld {
-public:
-    cGameObject* FindFormObject(cGameObject* form, const std::string& path) override {
-        auto* location = dynamic_cast<cLocationForm*>(form);
-        return location ? location->FindSceneObject(path) : nullptr;
-    }
-};
-
-class cTopServices : public cLocationServices {
-public:
-    cLocationForm* GetTopLocation() override { return top; }
-    cLocationForm* top = nullptr;
-};
 
 // "hall" with a purse and a chest, each with a known place and picture box.
 class ItemFlightTest : public ::testing::Test {

@@ -1,0 +1,25 @@
+#pragma once
+// What the tests of commands that act on a real location form share: a
+// script world that resolves object paths in the form's scene, and location
+// services that name the form on top.
+
+#include "tests/game/script/ScriptTestSupport.h"
+
+#include "game/logic/LocationForm.h"
+#include "game/logic/LocationServices.h"
+
+#include <string>
+
+class cFormWorld : public cFakeScriptWorld {
+public:
+    cGameObject* FindFormObject(cGameObject* form, const std::string& path) override {
+        auto* location = dynamic_cast<cLocationForm*>(form);
+        return location ? location->FindSceneObject(path) : nullptr;
+    }
+};
+
+class cTopServices : public cLocationServices {
+public:
+    cLocationForm* GetTopLocation() override { return top; }
+    cLocationForm* top = nullptr;
+};
