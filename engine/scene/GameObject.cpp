@@ -274,7 +274,11 @@ void cGameObject::CollectSelfAndChildren(RenderList& list, cViewTransform*& came
         if (camera && manager && manager->GetCulling()) {
             if (m_transform.AreBoundsDirty())
                 m_transform.UpdateBounds();
-            inside = camera->GetFrustum().IntersectsBox(m_transform.GetWorldBounds());
+            // An object that draws what it places itself (a pointer's
+            // picture, a flight) has no extent of its own to judge.
+            const cBox& bounds = m_transform.GetWorldBounds();
+            inside = (bounds.IsEmpty() && m_properties.HasFlag(PF_ALWAYS_COLLECT)) ||
+                     camera->GetFrustum().IntersectsBox(bounds);
         }
         // An object outside the frustum is not drawn, but its children may
         // still be inside it.

@@ -1,8 +1,12 @@
 #include "game/logic/GameHelpers.h"
 
 #include "engine/core/Random.h"
+#include "engine/core/Ray.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/resources/Config.h"
+#include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectManager.h"
 
 #include <cmath>
 
@@ -27,4 +31,23 @@ bool IsDeveloperMode() {
         return false;
     std::string value;
     return GetConfig()->GetByName("developer_mode", value) && value == "true";
+}
+
+bool WindowPointToWorld(float x, float y, cVector3& world) {
+    cObjectManager* objects = cObjectManager::GetActive();
+    cCameraObject* camera = objects ? objects->GetCameraObject() : nullptr;
+    if (!camera || !cGraphics::IsCreated())
+        return false;
+    sRay ray;
+    if (!camera->GetView().ScreenToRay(x, y, cMatrix::Identity(), GetGraphics()->GetGameViewport(), ray))
+        return false;
+    // An orthographic view gives rays along z; a perspective one meets the
+    // plane further along.
+    cVector3 point = ray.origin;
+    if (ray.direction.z != 0.0f) {
+        const float t = -ray.origin.z / ray.direction.z;
+        point = ray.origin + ray.direction * t;
+    }
+    world = cVector3(point.x, point.y, 0.0f);
+    return true;
 }

@@ -4,6 +4,8 @@
 // state; the random range draws from the engine's one sequence
 // (engine/core/Random.h). Main thread only where an object is involved.
 
+#include "engine/core/Vector.h"
+
 #include <string>
 
 class cGameObject;
@@ -22,3 +24,8 @@ float RoundToNearest(float x);
 // The developer shortcuts are on: the saved setting "developer_mode" is
 // "true". False before the settings exist.
 bool IsDeveloperMode();
+
+// The world point the screen camera (the object manager's camera object)
+// shows at a window pixel, on the plane z = 0: where a picture that follows
+// the pointer belongs. False without a camera or graphics.
+bool WindowPointToWorld(float x, float y, cVector3& world);

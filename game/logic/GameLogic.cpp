@@ -136,8 +136,11 @@ void cGameLogic::UpdateHover() {
     // where the script can answer it.
     if (m_pressed && !best && services.HasSelectedItem() && !m_location.GetParentLocation())
         best = background;
-    if (!best)
+    // Nothing under the mouse: the caption of what it left goes.
+    if (!best) {
+        services.ClearTooltip();
         return;
+    }
 
     if (services.IsMouseOverInventoryPanel())
         services.ClearTooltip();

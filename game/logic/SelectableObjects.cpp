@@ -3,6 +3,7 @@
 #include "engine/app/Input.h"
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/LocationForm.h"
@@ -54,8 +55,10 @@ void cSelectableObjects::Select(const std::string& name) {
     if (cGameObject* picture = entry.m_picture) {
         picture->GetProperties().SetVisible(true);
         const cVector3& mouse = GetInput()->GetMousePosition();
+        cVector3 at(mouse.x, mouse.y, 0.0f);
+        WindowPointToWorld(mouse.x, mouse.y, at);
         cMatrix atCursor;
-        atCursor.SetTranslation(mouse.x, mouse.y, kPictureDepth);
+        atCursor.SetTranslation(at.x, at.y, kPictureDepth);
         picture->GetTransform().SetWorldMatrix(atCursor);
         panel.AddCursorHotObject(picture);
     }

@@ -5,6 +5,7 @@
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/SubLocationManager.h"
+#include "game/panel/GamePanel.h"
 #include "game/script/ObjectRef.h"
 
 cGameScriptWorld::cGameScriptWorld() {
@@ -53,4 +54,8 @@ cGameObject* cGameScriptWorld::FindFormObject(cGameObject* form, const std::stri
     if (auto* location = dynamic_cast<cLocationForm*>(form))
         return location->FindSceneObject(path);
     return FindChildByPath(path, form);
+}
+
+cGameObject* cGameScriptWorld::GetPanelForm() {
+    return GetGamePanel();
 }

@@ -40,7 +40,8 @@ public:
     // The top location or one of the close-ups open over it, by name.
     cGameObject* FindOpenForm(const std::string& name) override;
     cGameObject* FindFormObject(cGameObject* form, const std::string& path) override;
-    cGameObject* GetPanelForm() override { return nullptr; }
+    // The game panel, where "gpanel." paths lead; null without one.
+    cGameObject* GetPanelForm() override;
     cGameObject* GetMapForm() override { return nullptr; }
 
     void SetTopLocation(cLocationForm* location) { m_topLocation = location; }

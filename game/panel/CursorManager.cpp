@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/CursorSystem.h"
 #include "engine/scene/ObjectManager.h"
+#include "game/logic/GameHelpers.h"
 #include "game/logic/LocationSoundOutput.h"
 
 #include <algorithm>
@@ -42,7 +43,11 @@ cVector3 cScaledPointer::Follow(const cVector3& mouse) {
 }
 
 cCursorManager::cCursorManager(cCursorPanelHooks* panel, cGameObject* parent)
-    : cGameObject(kObjectName, parent), m_panel(panel) {}
+    : cGameObject(kObjectName, parent), m_panel(panel) {
+    // It has no visual of its own but draws the attached picture and the
+    // caption over everything.
+    GetProperties().SetFlag(PF_ALWAYS_COLLECT, true);
+}
 
 cCursorManager::~cCursorManager() {
     // The system pointer speed is never touched, but our own pointer state
@@ -184,9 +189,13 @@ bool cCursorManager::HandleInput() {
     sIntRect screen = GetBuildInfo()->GetScreenRect();
     m_cursorX = std::clamp(position.x, float(screen.left), float(std::max(screen.left, screen.right)));
     m_cursorY = std::clamp(position.y, float(screen.top), float(std::max(screen.top, screen.bottom)));
+    // The pointer is in window pixels; what follows it lives in the world
+    // the screen camera shows.
+    if (!WindowPointToWorld(m_cursorX, m_cursorY, m_cursorWorld))
+        m_cursorWorld = cVector3(m_cursorX, m_cursorY, 0.0f);
     for (cGameObject* object : m_hotObjects) {
         cMatrix world = object->GetTransform().GetWorldMatrix();
-        world.SetTranslation(m_cursorX, m_cursorY, world.GetTranslation().z);
+        world.SetTranslation(m_cursorWorld.x, m_cursorWorld.y, world.GetTranslation().z);
         object->GetTransform().SetWorldMatrix(world);
     }
     return false;
@@ -209,7 +218,7 @@ void cCursorManager::Update(float dt) {
         float alpha = (m_panel && m_panel->IsMenuOpen()) ? 0.0f : 1.0f;
         m_hotAnimation->GetTransform().SetColor(1.0f, 1.0f, 1.0f, alpha);
         cMatrix world;
-        world.SetTranslation(m_cursorX, m_cursorY, kHotAnimationZ);
+        world.SetTranslation(m_cursorWorld.x, m_cursorWorld.y, kHotAnimationZ);
         m_hotAnimation->GetTransform().SetWorldMatrix(world);
         if (m_interruptPending) {
             m_interruptPending = false;
@@ -241,9 +250,13 @@ void cCursorManager::DrawAttached() {
         return;
     float factor = (m_bigPicture && !(m_panel && m_panel->IsCloseUpOpen())) ? 0.5f : 1.0f;
     float scale = m_attachScale * factor;
+    // The mouse itself, not our clamped pointer, carries the picture.
     const cVector3& mouse = GetInput()->GetMousePosition();
+    cVector3 at;
+    if (!WindowPointToWorld(mouse.x, mouse.y, at))
+        at = cVector3(mouse.x, mouse.y, 0.0f);
     cMatrix world;
-    world.SetScaleTranslation(cVector3(mouse.x + m_attachOffset.x, mouse.y + m_attachOffset.y, 0.0f),
+    world.SetScaleTranslation(cVector3(at.x + m_attachOffset.x, at.y + m_attachOffset.y, 0.0f),
                               cVector3(scale, scale, scale));
     m_attached->GetTransform().SetWorldMatrix(world);
     m_attached->GetTransform().SetColor(1.0f, 1.0f, 1.0f, 1.0f);

@@ -124,6 +124,8 @@ private:
 
     float m_cursorX = 0.0f;
     float m_cursorY = 0.0f;
+    // Where the pointer is in the world the screen camera shows.
+    cVector3 m_cursorWorld;
     cCursorPanelHooks* m_panel;
     std::vector<cGameObject*> m_hotObjects;
     std::unique_ptr<cGameObject> m_attached;

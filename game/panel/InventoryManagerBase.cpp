@@ -70,10 +70,14 @@ bool cInventoryManagerBase::HandleInput() {
 }
 
 void cInventoryManagerBase::Update(float dt) {
-    // An item that took the mouse set the tooltip in this frame; the diary
-    // shows tooltips of its own.
-    if (!m_mouseTaken && !GetLocationServices().IsDiaryOpen())
+    // The caption of an item the mouse has left goes; an item that took the
+    // mouse set it again in this frame, and the diary shows captions of its
+    // own. Only our own caption: the scene's hover, which runs in the input
+    // walk before this update, keeps its caption until it draws.
+    if (m_captionShown && !m_mouseTaken && !GetLocationServices().IsDiaryOpen()) {
         GetLocationServices().ClearTooltip();
+        m_captionShown = false;
+    }
     m_strip.Update(dt);
 }
 
@@ -246,7 +250,10 @@ void cInventoryManagerBase::OnItemHover(cInventoryItem* item) {
     if (!IsHeld(item) || !item->IsEnabled() || item == m_selectedItem)
         return;
     if (TextManager* texts = GetTextManager())
+    {
         GetLocationServices().SetTooltip(texts->Lookup("default", "inventory", item->GetItemName()));
+        m_captionShown = true;
+    }
 }
 
 void cInventoryManagerBase::OnItemRemoved(cInventoryItem* item) {

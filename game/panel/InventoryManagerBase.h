@@ -116,6 +116,8 @@ protected:
     bool m_scrollLock = false;
     bool m_clickedThisFrame = false;
     bool m_itemsChanged = false;
+    // The tooltip shows an item's caption.
+    bool m_captionShown = false;
     cInventoryItem* m_selectedItem = nullptr;
     std::string m_selectedName;
     cInventorySlotStrip m_strip;
