@@ -13,6 +13,8 @@
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
+#include "game/logic/GameMainForm.h"
+#include "game/logic/LocationForm.h"
 #include "game/main/Game.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
@@ -22,10 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 // A power of two, so that the steps add up to whole seconds exactly.
 constexpr float kPlayFrameTime = 1.0f / 32.0f;
@@ -87,6 +91,16 @@ protected:
         return ToScreen(object, object->GetTransform().GetCollisionRef().GetBoundingBox().GetCenter());
     }
 
+    // A point left of the picture, half way to the window's edge: beside a
+    // close-up's background (the demo's close-ups leave a margin there).
+    static sPixel LeftOfPicture(cGameObject* picture) {
+        if (!picture)
+            return {};
+        const cBox& box = picture->GetTransform().GetLocalBounds();
+        const sPixel edge = ToScreen(picture, cVector3(box.m_min.x, box.GetCenter().y, 0.0f));
+        return {edge.x / 2, edge.y};
+    }
+
     // One frame of the game with the pointer there and the left button held
     // or not; AfterFrame follows it.
     void Frame(sPixel at, bool left) {
@@ -109,6 +123,24 @@ protected:
         Frame(at, false);
         Frame(at, true);
         Frame(at, false);
+    }
+
+    // Frames until the game screen runs the named location and the location
+    // works; false (a failure added) when that never happens. The loader
+    // builds on its own thread, so each frame pauses a little.
+    bool WaitForLocation(const std::string& name) {
+        constexpr int kMaxLoadFrames = 2000;
+        for (int frame = 0; frame < kMaxLoadFrames; ++frame) {
+            Frame(m_at, false);
+            const GameMainForm* screen = GetGameMainForm();
+            const cLocationForm* location = screen ? screen->GetLocationForm() : nullptr;
+            if (screen && screen->GetLoadState() == glsRunning && location && location->GetName() == name &&
+                location->GetState() == gfsWorking)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ADD_FAILURE() << "location " << name << " never came up";
+        return false;
     }
 
     cTempFolder m_userData;
