@@ -249,8 +249,7 @@ void cInventoryManagerBase::OnItemHover(cInventoryItem* item) {
     m_mouseTaken = true;
     if (!IsHeld(item) || !item->IsEnabled() || item == m_selectedItem)
         return;
-    if (TextManager* texts = GetTextManager())
-    {
+    if (TextManager* texts = GetTextManager()) {
         GetLocationServices().SetTooltip(texts->Lookup("default", "inventory", item->GetItemName()));
         m_captionShown = true;
     }

@@ -1,0 +1,174 @@
+#include "game/panel/GamePanel.h"
+
+#include "game/panel/GamePanelParts.h"
+
+using namespace game_panel_parts;
+
+// ---- the frame ----
+
+void cGamePanel::Update(float dt) {
+    if (const GameMainForm* game = GetGameMainForm(); game && game->IsPaused())
+        return;
+    m_autoLowerTimer -= dt;
+    // The diary book closes here once the diary exists.
+    cGameForm::Update(dt);
+    // The hint button and the hidden-object manager are updated here once
+    // they exist.
+    if (m_inventory)
+        m_inventory->Update(dt);
+    UpdateColourTracks(dt);
+    UpdateEffects(dt);
+    // Modal while the diary is open or the help arrow shows; neither exists
+    // yet, so the buttons stay enabled.
+    const bool modal = false;
+    if (m_menuButton)
+        m_menuButton->GetProperties().SetEnabled(!modal);
+    if (m_goalsButton)
+        m_goalsButton->GetProperties().SetEnabled(!modal);
+    if (m_boardButton)
+        m_boardButton->GetProperties().SetEnabled(!modal);
+    m_scoreDisplay.Update();
+    if (IsMouseOverObject(this))
+        UpdatePanelCursor();
+}
+
+void cGamePanel::UpdatePanelCursor() {
+    if (!m_cursorManager)
+        return;
+    cLocationServices& services = GetLocationServices();
+    if (services.IsLogicBlocked() && !services.IsMinigameActive())
+        return;
+    m_cursorManager->RequestCursor(cCursorManager::kDefaultCursor);
+}
+
+bool cGamePanel::HandleInput() {
+    HandlePanelInput();
+    // The hint button handles its input here once it exists; the cursor
+    // manager handles its own in the tree's walk.
+    if (m_inventory)
+        m_inventory->HandleInput();
+    const bool result = cGameForm::HandleInput();
+    if (m_inventory && cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseRight))
+        m_inventory->ResetSelection();
+    return result;
+}
+
+void cGamePanel::HandlePanelInput() {
+    GameMainForm* game = GetGameMainForm();
+    cLocationForm* location = game ? game->GetLocationForm() : nullptr;
+    if (!location)
+        return;
+    // Of the developer keys only those whose targets exist. The cheats
+    // window, the save slot and the hint keys join with their targets.
+    if (IsDeveloperMode() && cInput::IsCreated()) {
+        const cInput* input = cInput::Instance();
+        if (input->WentDown(InputCode(kInputKeyboard, kKeyE)))
+            GetGameStatistics()->OnGameFinished(true);
+        if (input->WentDown(InputCode(kInputKeyboard, kKeyW)))
+            GetGameStatistics()->OnGameFinished(false);
+        if (input->WentDown(InputCode(kInputKeyboard, kKeyP)))
+            game->SetPanelVisible(!game->IsPanelShown(), false);
+    }
+    // The diary book's hover and click join here with the diary.
+
+    if (!IsPanelShown()) {
+        if (m_invPanel && m_invPanel->IsEnabled() && m_mouseOver && m_mouseOver->HitTestModel())
+            ShowPanel(true);
+    } else if (!m_mouseOver || m_mouseOver->HitTestModel()) {
+        m_autoLowerTimer = kAutoLowerSeconds;
+    } else if (m_autoLowerTimer < 0.0f) {
+        ShowPanel(false);
+    }
+
+    // A help arrow (once the help manager exists) skips the rest.
+    const bool pressed = LeftPressed();
+    HandleToyVaultButton(pressed);
+    if (pressed && m_lockFlag && m_lockFlag->HitTestModel())
+        ToggleLock();
+}
+
+bool cGamePanel::IsToyVaultButtonActive() const {
+    if (!IsSeen(m_toyVaultButton) || !IsClickEnabled(m_toyVaultButton))
+        return false;
+    cGameProfile* profile = GetScriptProfile();
+    // No hidden-object control can be open before the manager exists.
+    return !(profile && profile->IsVxMode()) && m_panelType != PANEL_TYPE_MINIGAME;
+}
+
+void cGamePanel::HandleToyVaultButton(bool pressed) {
+    GameMainForm* game = GetGameMainForm();
+    if (!game || !IsToyVaultButtonActive())
+        return;
+    const bool inVault = game->IsInLocation(kToyVault);
+    const bool hovered = !inVault && m_toyVaultButton->HitTestModel();
+    if (hovered != m_toyVaultHovered) {
+        SwitchObjectAnimation(this, hovered ? "hint_scroll_off" : "hint_scroll_on",
+                              hovered ? "hint_scroll_on" : "hint_scroll_off", false);
+        m_toyVaultHovered = hovered;
+    }
+    cGameProfile* profile = GetScriptProfile();
+    const bool diaryOpen = profile && profile->m_diaryOpen;
+    if (!pressed || !hovered || diaryOpen)
+        return;
+    const std::string from = game->GetLocationForm() ? game->GetLocationForm()->GetName() : std::string();
+    if (!game->RequestLocation(kToyVault, ""))
+        return;
+    if (profile) {
+        profile->GetVariable("global.location") = from;
+        profile->GetVariable("global.toyvault") =
+            m_inventory ? m_inventory->GetSelectedName() : std::string();
+    }
+    SwitchObjectAnimation(this, "hint_scroll_on", "hint_scroll_off", false);
+    m_toyVaultHovered = false;
+}
+
+// ---- buttons ----
+
+bool cGamePanel::OnMenuClick(cGameObject* /*object*/) {
+    GameMainForm* game = GetGameMainForm();
+    const cGameProfile* profile = GetScriptProfile();
+    if ((game && game->IsBusy()) || (profile && profile->m_diaryOpen))
+        return true;
+    // The heroine's dialog ends here once the dialog manager exists.
+    if (m_inventory)
+        m_inventory->ResetSelection();
+    if (m_cursorManager)
+        m_cursorManager->EndClickPenalty();
+    // The in-game menu comes to the front and shows here once it exists.
+    if (m_inventory)
+        m_inventory->SetMouseTaken();
+    return true;
+}
+
+bool cGamePanel::OnExitClick(cGameObject* /*object*/) {
+    if (cLocationForm* location = GetCurrentLocation())
+        location->GetLogic().RaiseEvent("exit");
+    if (m_inventory)
+        m_inventory->SetMouseTaken();
+    return true;
+}
+
+bool cGamePanel::OnGoalsClick(cGameObject* /*object*/) {
+    if (!IsSeen(m_goalsButton) || GetLocationServices().IsLogicBlocked())
+        return true;
+    if (m_inventory)
+        m_inventory->ResetSelection();
+    // The goals window shows here once it exists.
+    return true;
+}
+
+bool cGamePanel::OnBoardClick(cGameObject* /*object*/) {
+    cLocationServices& services = GetLocationServices();
+    const cGameProfile* profile = GetScriptProfile();
+    const bool diaryOpen = profile && profile->m_diaryOpen;
+    if (services.IsLogicBlocked() && !(services.IsMinigameActive() && !diaryOpen))
+        return true;
+    if (m_inventory)
+        m_inventory->ResetSelection();
+    if (m_cursorManager)
+        m_cursorManager->EndClickPenalty();
+    // The hint hides here once the hint button exists.
+    if (cFormNavigator::IsCreated())
+        cFormNavigator::GetInstance()->OpenStrategyGuide(true);
+    return true;
+}

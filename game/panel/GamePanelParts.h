@@ -1,0 +1,98 @@
+#pragma once
+// What the parts of the game panel's source share: the names the panel looks
+// up and stores, a few constants and small queries. Only the panel's own
+// source files include it.
+
+#include "engine/app/BuildInfo.h"
+#include "engine/app/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/NumberText.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/scene/CursorSystem.h"
+#include "engine/scene/EditBoxDialog.h"
+#include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/MessageBoxOk.h"
+#include "engine/scene/MessageBoxYesNo.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/SceneResource.h"
+#include "engine/scene/StandardDialogs.h"
+#include "game/logic/FormNavigator.h"
+#include "game/logic/GameHelpers.h"
+#include "game/logic/GameLogic.h"
+#include "game/logic/GameMainForm.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/LocationServices.h"
+#include "game/logic/LocationSoundOutput.h"
+#include "game/panel/EffectsDesc.h"
+#include "game/panel/InventoryManager.h"
+#include "game/script/ScriptHost.h"
+#include "game/state/AnimationTrack.h"
+#include "game/state/GameProfile.h"
+#include "game/state/GameStatistics.h"
+#include "game/state/SceneTreeUtils.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace game_panel_parts {
+
+inline constexpr const char* kTypeNames[PANEL_TYPE_COUNT] = {"PANEL_TYPE_INVENTORY", "PANEL_TYPE_MINIGAME",
+                                                             "PANEL_TYPE_ISPY", "PANEL_TYPE_SPIRITS"};
+inline constexpr const char* kSubPanelNames[PANEL_TYPE_COUNT] = {"inv_panel", "minigame_panel", "ispy_panel",
+                                                                 "spirits_panel"};
+
+inline constexpr const char* kPanelTypeVariable = "global.panel_type";
+inline constexpr const char* kPanelVisibleVariable = "gpanel.panel_visible";
+inline constexpr const char* kLockedVariable = "__inv_panel_locked";
+inline constexpr const char* kShowPanel = "show_panel";
+inline constexpr const char* kPlayEffect = "play_effect";
+inline constexpr const char* kEffectObjectName = "endeffect";
+inline constexpr const char* kEndEffectModel = "end_effect";
+inline constexpr const char* kLockSound = "coin02";
+inline constexpr const char* kToyVault = "toyvault";
+// The first location keeps the panel up while the player learns it.
+inline constexpr const char* kFirstLocation = "location_1_1";
+// What the player can see: below this alpha a part counts as gone.
+inline constexpr float kVisibleAlpha = 0.0001f;
+// Where the panel sits in front of the scene, flattened in depth.
+inline constexpr float kPanelDepth = -1500.0f;
+inline constexpr float kPanelDepthScale = 0.1f;
+// The developer keys (their keyboard indexes): P slides the panel, E and W
+// count the bonus and the main chapter as finished.
+inline constexpr int kKeyP = 0x19;
+inline constexpr int kKeyE = 0x12;
+inline constexpr int kKeyW = 0x11;
+
+inline const cColor kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+inline const cColor kClear(1.0f, 1.0f, 1.0f, 0.0f);
+
+inline bool IsTypeValid(int type) {
+    return type >= 0 && type < PANEL_TYPE_COUNT;
+}
+
+inline bool IsShownText(const std::string& text) {
+    return text == "1" || text == "true";
+}
+
+inline bool IsSeen(cGameObject* object) {
+    return object && object->IsVisible() && object->GetTransform().GetWorldColor().a > kVisibleAlpha;
+}
+
+inline bool LeftPressed() {
+    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
+}
+
+inline cLocationForm* GetCurrentLocation() {
+    GameMainForm* game = GetGameMainForm();
+    return game ? game->GetLocationForm() : GetLocationServices().GetTopLocation();
+}
+
+// The root of a scene model, or null (logged) when the model is missing.
+inline const cSceneNode* FindModelRoot(cResourceRef<cSceneResource>& model, const char* what) {
+    const cSceneNode* root = model ? model->GetRootNode() : nullptr;
+    if (!root)
+        LOG_ERROR("GamePanel: no scene model for %s", what);
+    return root;
+}
+
+}  // namespace game_panel_parts
