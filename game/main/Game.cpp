@@ -267,9 +267,14 @@ std::string cGame::ChooseStartLocation() {
     return location;
 }
 
-void cGame::ApplyStartSwitches(const sTestSwitches& switches) {
+cGameScriptWorld& cGame::GetOrCreateScriptWorld() {
     if (!m_scriptWorld)
         m_scriptWorld = std::make_unique<cGameScriptWorld>();
+    return *m_scriptWorld;
+}
+
+void cGame::ApplyStartSwitches(const sTestSwitches& switches) {
+    GetOrCreateScriptWorld();
     cGameProfile* profile = m_scriptWorld->GetProfile();
     for (const std::string& item : switches.m_inventory)
         profile->ChangeInventoryCount(item, 1);
@@ -280,8 +285,7 @@ void cGame::ApplyStartSwitches(const sTestSwitches& switches) {
 }
 
 void cGame::StartGameScreen(const std::string& name) {
-    if (!m_scriptWorld)
-        m_scriptWorld = std::make_unique<cGameScriptWorld>();
+    GetOrCreateScriptWorld();
     // The navigator sets the profile's current location, which the game
     // screen builds first.
     cFormNavigator::GetInstance()->StartGame(name);
@@ -319,8 +323,7 @@ void cGame::DeleteGameScreen() {
 }
 
 bool cGame::ShowLocation(const std::string& name) {
-    if (!m_scriptWorld)
-        m_scriptWorld = std::make_unique<cGameScriptWorld>();
+    GetOrCreateScriptWorld();
     cLocationForm* previous = m_location;
     // The location is on screen for its scripts from the start: the first
     // pass of its script runs inside Init and resolves object paths.

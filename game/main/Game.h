@@ -71,6 +71,9 @@ public:
     // The script world holding the game's profile; null before a location
     // was asked for.
     cGameScriptWorld* GetScriptWorld() const { return m_scriptWorld.get(); }
+    // Makes the script world (with a fresh profile) unless there is one: a
+    // saved game is read into its profile before the game screen starts.
+    cGameScriptWorld& GetOrCreateScriptWorld();
 
     const std::string& GetStartLocation() const { return m_startLocation; }
     bool IsShowingStats() const { return m_showStats; }

@@ -96,15 +96,9 @@ protected:
         Click(ShapeMiddle(Object(Hall(), "drawer")));
         return Hall()->GetSubLocations().GetOpen();
     }
-    // A point left of the close-up's background picture, half way to the
-    // window's edge (the demo's close-ups leave a margin there).
+    // A point beside the close-up's background picture.
     sPixel BesideBackground(cLocationForm* closeUp) {
-        cGameObject* background = Object(closeUp, "frame.background");
-        if (!background)
-            return {};
-        const cBox& box = background->GetTransform().GetLocalBounds();
-        const sPixel edge = ToScreen(background, cVector3(box.m_min.x, box.GetCenter().y, 0.0f));
-        return {edge.x / 2, edge.y};
+        return LeftOfPicture(Object(closeUp, "frame.background"));
     }
 };
 

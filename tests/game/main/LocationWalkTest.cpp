@@ -44,9 +44,6 @@ namespace {
 
 // Long enough for the fades and appears of a location to end.
 constexpr float kSettleTime = 2.0f;
-// The loader builds on its own thread: the frames wait for its hand-over,
-// a short pause each, up to this many before the test gives up.
-constexpr int kMaxLoadFrames = 2000;
 
 class LocationWalkTest : public cLocationPlay {
 protected:
@@ -77,23 +74,6 @@ protected:
         if (const GameMainForm* screen = GetGameMainForm())
             if (m_loadStates.empty() || m_loadStates.back() != screen->GetLoadState())
                 m_loadStates.push_back(screen->GetLoadState());
-    }
-
-    // Frames until the named location is the game screen's and working and
-    // the screen runs; false when that never happens.
-    bool WaitForLocation(const std::string& name) {
-        for (int frame = 0; frame < kMaxLoadFrames; ++frame) {
-            Frame(m_at, false);
-            const GameMainForm* screen = GetGameMainForm();
-            cLocationForm* location = Location();
-            if (screen && screen->GetLoadState() == glsRunning && location && location->GetName() == name &&
-                location->GetState() == gfsWorking)
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        ADD_FAILURE() << "location " << name << " never came up; current: "
-                      << (Location() ? Location()->GetName() : std::string("none"));
-        return false;
     }
 
     // The load states seen since the last call, each change once.
