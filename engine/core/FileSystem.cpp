@@ -305,6 +305,24 @@ bool WriteFileSafely(const std::string& path, const std::function<bool(cStream&)
     return false;
 }
 
+bool SyncFolder(const std::string& path) {
+    const std::string native = ToNativePath(path.empty() ? std::string(".") : path);
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::string native = ToNativePath(path);
+    const size_t slash = native.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : native.substr(0, slash);
+}
+
 bool CreateFolderTree(const std::string& path) {
     std::string native = WithoutTrailingSlash(ToNativePath(path));
     if (native.empty() || IsFolder(native))

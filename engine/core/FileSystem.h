@@ -84,6 +84,11 @@ bool CopyFileUtf8(const std::string& from, const std::string& to);
 // "<path>.tmp", which is synced and renamed over the old file. On any failure
 // the old file stays as it was, the temporary file goes and an error is logged.
 bool WriteFileSafely(const std::string& path, const std::function<bool(cStream&)>& write);
+// Flushes the folder's entries (a rename into it) to the disk; false when the
+// folder cannot be opened or synced.
+bool SyncFolder(const std::string& path);
+// The folder part of a path ("." for a bare name).
+std::string FolderOf(const std::string& path);
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool CreateFolderTree(const std::string& path);
 

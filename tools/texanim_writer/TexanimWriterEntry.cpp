@@ -23,11 +23,6 @@ void PrintUsage() {
         "  --output FILE      the texture animation to write\n");
 }
 
-std::string FolderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
