@@ -7,13 +7,53 @@
 #include "engine/core/MemoryStream.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
 constexpr uint32_t kHeaderSize = 8;
 constexpr uint32_t kCopyChunk = 65536;
 
+std::atomic<tReplaceStepHook> g_stepHook{nullptr};
+
+void Step(eReplaceStep step) {
+    if (tReplaceStepHook hook = g_stepHook.load(std::memory_order_relaxed))
+        hook(step);
+}
+
+// The temporary file as the writer sees it: writes go down in bounded
+// chunks, each one a step of the sequence.
+class cChunkedFileWriter : public cStream {
+public:
+    explicit cChunkedFileWriter(cFileStream& file) : m_file(file) {}
+
+    uint32_t GetSize() override { return m_file.GetSize(); }
+    void SetSize(uint32_t size) override { m_file.SetSize(size); }
+    uint32_t Read(void* buffer, uint32_t count) override { return m_file.Read(buffer, count); }
+    uint32_t Seek(int32_t offset, eSeekOrigin origin) override { return m_file.Seek(offset, origin); }
+    uint32_t Write(const void* buffer, uint32_t count) override {
+        const auto* bytes = static_cast<const uint8_t*>(buffer);
+        uint32_t done = 0;
+        while (done < count) {
+            const uint32_t want = std::min(count - done, kReplaceWriteChunk);
+            const uint32_t wrote = m_file.Write(bytes + done, want);
+            done += wrote;
+            if (wrote != want)
+                break;
+            Step(eReplaceStep::WroteChunk);
+        }
+        return done;
+    }
+
+private:
+    cFileStream& m_file;
+};
+
 }  // namespace
+
+void SetReplaceStepHook(tReplaceStepHook hook) {
+    g_stepHook.store(hook, std::memory_order_relaxed);
+}
 
 void WriteChecked(cMemoryStream& payload, cStream& out) {
     const uint32_t size = payload.GetSize();
@@ -54,14 +94,21 @@ bool ReplaceFile(const std::string& path, const std::function<bool(cStream&)>& w
     bool written = false;
     {
         cFileStream file(temporary, FILE_CREATE_ALWAYS, FILE_ACCESS_READ | FILE_ACCESS_WRITE, 0);
-        if (file.IsOpen())
-            written = write(file) && file.Sync();
+        if (file.IsOpen()) {
+            Step(eReplaceStep::Opened);
+            cChunkedFileWriter writer(file);
+            written = write(writer) && file.Sync();
+            if (written)
+                Step(eReplaceStep::Synced);
+        }
     }
     // The target is only ever replaced by a complete, synced file; the
     // rename is atomic, and the folder sync makes it last.
     if (written && MoveFileUtf8(temporary, path)) {
+        Step(eReplaceStep::Renamed);
         if (!SyncFolder(folder))
             LOG_WARNING("could not sync the folder of %s", path.c_str());
+        Step(eReplaceStep::FolderSynced);
         return true;
     }
     LOG_ERROR("could not write %s; the file there stays as it was", path.c_str());

@@ -33,3 +33,13 @@ bool ReadChecked(cStream& in, cMemoryStream& out);
 bool ReplaceFile(const std::string& path, const std::function<bool(cStream&)>& write);
 // The same with the payload inside the checked container.
 bool ReplaceFileChecked(const std::string& path, cMemoryStream& payload);
+
+// The steps of ReplaceFile, in order; the temporary file is written in
+// chunks of at most kReplaceWriteChunk bytes, each one a step.
+enum class eReplaceStep { Opened, WroteChunk, Synced, Renamed, FolderSynced };
+constexpr uint32_t kReplaceWriteChunk = 65536;
+using tReplaceStepHook = void (*)(eReplaceStep step);
+// Test seam, never set by the game: the hook runs after each step, so a
+// test can stop a process at any chosen point of the sequence without
+// relying on timing. Null (the default) for none.
+void SetReplaceStepHook(tReplaceStepHook hook);

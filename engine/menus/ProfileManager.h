@@ -8,9 +8,16 @@
 // named save slots in "SaveSlots" of the current folder. Names are compared
 // without regard to letter case.
 //
-// The index is never trusted to delete players: a damaged "profiles.data" is
-// reported once and the list is rebuilt from the ".profile" files present;
-// only files of deliberately deleted profiles are removed.
+// The index is never trusted to delete players. A "profiles.data" that cannot
+// be read (damaged, or of another format or index version) is reported once
+// and the list is rebuilt from the ".profile" files present; only the files
+// of profiles deleted (or renamed) in this process are removed, and only
+// after an index that no longer lists them is safely on disk. A damaged
+// player file is kept beside the fresh one as "<file>.damaged", and a stray
+// file in the way of a new name as "<file>.stale".
+//
+// A name given to an operation stands for the listed profile it matches
+// without regard to letter case (see FoldNameCase).
 //
 // Ownership: the manager owns the current profile and the listener
 // registry; the common record belongs to the game. A singleton
@@ -38,8 +45,12 @@ public:
     cProfileManager();
     ~cProfileManager() override;
 
+    // Also turns the save slots on when the "developer_mode" setting is "true".
     void Init(cProfileCreator creator, cSaveRecord* commonRecord, int32_t indexVersion,
               int32_t gameDataVersion);
+    // Makes the save-slot folder and reads its index; the slots work from
+    // then on when that succeeded.
+    bool EnableSaveSlots();
 
     bool ProfileExists(const std::u16string& name) const;
     bool CreateProfile(const std::u16string& name);
@@ -68,7 +79,10 @@ public:
     bool SaveSlotIndex();
 
     cProfile* GetCurrent() const { return m_current.get(); }
+    // Init has run: the manager knows its folders and may write the index.
+    bool IsInitialised() const { return m_initialised; }
     cProfileListeners& GetListeners() { return m_listeners; }
+    const cProfileListeners& GetListeners() const { return m_listeners; }
     bool IsDamaged() const { return m_damaged; }
     bool AcceptsHeaderless() const { return m_acceptHeaderless; }
     int32_t GetIndexVersion() const { return m_indexVersion; }
@@ -77,9 +91,22 @@ public:
     // "SaveSlots" of the current folder; both taken once at first use.
     const std::string& GetEngineDirectory();
     const std::string& GetSaveSlotsDirectory();
+    // Other folders for tools and tests (a separator is added when missing).
+    void SetEngineDirectory(const std::string& folder);
+    void SetSaveSlotsDirectory(const std::string& folder);
     std::string ProfilePath(const std::u16string& name, bool inSlotFolder);
 
 private:
+    std::string IndexPath();
+    std::string SlotIndexPath();
+    // The listed spelling of a name, or empty.
+    std::u16string FindListed(const std::u16string& name) const;
+    void ListNamesFromFiles();
+    // Moves a file that would be overwritten by a profile of that name out
+    // of the way, unless its profile was deleted on purpose.
+    void ClearWayFor(const std::u16string& name);
+    void TellPlayerOfDamage();
+
     cProfileListeners m_listeners;
     std::unique_ptr<cProfile> m_current;
     bool m_damaged = false;
@@ -91,13 +118,26 @@ private:
     std::vector<std::u16string> m_slotNames;
     bool m_slotsEnabled = false;
     cSaveRecord* m_commonRecord = nullptr;
+    // Stands in for the common record when the game gives none but
+    // listeners keep blocks in it.
+    std::unique_ptr<cSaveRecord> m_ownCommonRecord;
+    // Profiles deleted or renamed in this process: the only ones whose
+    // files PruneProfileFiles removes.
+    std::set<std::u16string> m_deletedNames;
+    // Set while the profiles of an older index are converted: selections
+    // then leave the index file alone.
+    bool m_holdIndex = false;
     int32_t m_indexVersion = 0;
     int32_t m_gameDataVersion = 0;
+    bool m_initialised = false;
     std::string m_engineDirectory;
     std::string m_slotDirectory;
 };
 
 // Made on first use.
 cProfileManager* GetProfileManager();
+// The manager when one exists; never makes one (data objects use it, and
+// data never starts services).
+cProfileManager* FindProfileManager();
 // The current profile or null.
 cProfile* GetCurrentProfile();

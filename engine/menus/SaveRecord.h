@@ -40,8 +40,10 @@ public:
     const std::u16string& GetName() const { return m_name; }
     void SetName(const std::u16string& name) { m_name = name; }
 
-    // The whole record at the stream's position.
-    void Serialize(cStream& stream);
+    // The whole record at the stream's position. False (logged) when the
+    // header or the derived data could not be written: such a record must
+    // not replace a good file.
+    bool Serialize(cStream& stream);
     // Null: the common record's listeners are reset and nothing else
     // happens. Headerless: no header, options or blocks (format 0, data
     // version -1). False (logged) when the record is damaged: a count or

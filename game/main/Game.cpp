@@ -7,6 +7,7 @@
 #include "engine/core/TextConvert.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
+#include "engine/menus/ProfileManager.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/ResourceDump.h"
@@ -25,6 +26,7 @@
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/main/GameScriptWorld.h"
+#include "game/main/ProfileStartup.h"
 #include "platform/gpu/GpuDevice.h"
 
 #include <chrono>
@@ -215,6 +217,25 @@ bool cGame::Render() {
 
 void cGame::Save() {
     LOG_INFO("Saving...");
+    const bool hadProfile = GetCurrentProfile() != nullptr;
+    if (cFormNavigator::IsCreated())
+        cFormNavigator::GetInstance()->RestorePanel();
+    bool saveProfile = hadProfile;
+    if (GameMainForm* screen = GetGameMainForm()) {
+        // Half way through a switch the profile holds neither location
+        // whole: the file keeps the state of the switch's own save.
+        if (screen->IsBusy()) {
+            saveProfile = false;
+        } else if (cLocationForm* location = screen->GetLocationForm()) {
+            location->Close();
+            location->SaveToProfile();
+        }
+    }
+    if (saveProfile)
+        if (cProfile* profile = GetCurrentProfile(); profile && !profile->Save())
+            LOG_ERROR("cGame: the current player's file could not be written");
+    if (AreProfilesStarted() && !GetProfileManager()->SaveIndex())
+        LOG_ERROR("cGame: the players' index could not be written");
     GetConfig()->Save();
 }
 
@@ -228,6 +249,9 @@ bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& 
     sTestSwitches switches = ParseTestSwitches(words);
     switch (switches.m_switch) {
     case TEST_SWITCH_LOCATION:
+        // A new game, in the current player's profile or the test player's.
+        SelectTestProfile();
+        GetOrCreateScriptWorld().GetProfile()->Reset(false);
         m_startLocation = switches.m_name;
         startHandler = [this, switches] {
             const std::string location = ChooseStartLocation();
@@ -247,8 +271,15 @@ bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& 
         LOG_WARNING("cGame: %s needs the movie form, which is not built yet",
                     TestSwitchName(switches.m_switch));
         return false;
+    case TEST_SWITCH_LOAD: {
+        // The current player goes on where the last save left them.
+        const cGameProfile* profile = GetCurrentGameProfile();
+        if (!profile || profile->GetCurrentLocation().empty())
+            return false;
+        startHandler = [this] { StartGameScreen(ChooseStartLocation()); };
+        return false;
+    }
     case TEST_SWITCH_MINIGAME:  // no mini-game is registered yet
-    case TEST_SWITCH_LOAD:      // no profile exists yet
     case TEST_SWITCH_NONE:
         return false;
     }
@@ -256,8 +287,11 @@ bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& 
 }
 
 std::string cGame::ChooseStartLocation() {
-    // The player profile's current location comes first once profiles exist.
+    // The switch's location, else where the current player is.
     std::string location = m_startLocation;
+    if (location.empty())
+        if (const cGameProfile* profile = GetCurrentGameProfile())
+            location = profile->GetCurrentLocation();
     if (location.empty())
         location = ReadStartupLocation();
     if (location.empty())

@@ -41,6 +41,9 @@ public:
     bool Update(float seconds) override;
     void Idle() override;
     bool Render() override;
+    // The exit save: the game screen's location closes into the profile
+    // (not half way through a switch), then the current player's file, the
+    // players' index and the settings are written.
     void Save() override;
 
     void OnActivate(bool active);
@@ -48,19 +51,22 @@ public:
     // Acts on the test switches of the command line (words without the
     // program name). True when a screen was started (or none was wanted), so
     // no preloader is made; false lets the preloader run, with the handler in
-    // `startHandler` when the switch filled it.
+    // `startHandler` when the switch filled it. "-location" plays a new game
+    // in the current player's profile, made the player "Test" when none is
+    // current; "-load" goes on where the current player was.
     bool RunCommandLine(const std::vector<std::string>& words, StartHandler& startHandler);
 
     // Where a new game starts: the command line's location, else the profile's,
     // else "startup.txt", else the default location.
     std::string ChooseStartLocation();
 
-    // Shows the location under the camera with a fresh profile of the game's
-    // own. A location that cannot be started (no scene, a script that does
-    // not bind) is reported in the log and in an OK dialog, and the game
-    // goes on with what it showed before. True when the location shows.
+    // Shows the location under the camera, in the current player's profile
+    // (the script world's own while none is current). A location that
+    // cannot be started (no scene, a script that does not bind) is reported
+    // in the log and in an OK dialog, and the game goes on with what it
+    // showed before. True when the location shows.
     bool ShowLocation(const std::string& name);
-    // Starts the game screen at the location, with the game's own profile:
+    // Starts the game screen at the location, in the script world's profile:
     // the form navigator builds it on a loader thread and the location shows
     // a few frames later. From there the location's own switches run through
     // the game screen (load states, profile saved at each switch).
@@ -68,11 +74,11 @@ public:
     // The location on screen: the one ShowLocation showed, else the game
     // screen's current one; null when none is.
     cLocationForm* GetLocation() const;
-    // The script world holding the game's profile; null before a location
-    // was asked for.
+    // The script world, which hands out the profile played; null before a
+    // location was asked for.
     cGameScriptWorld* GetScriptWorld() const { return m_scriptWorld.get(); }
-    // Makes the script world (with a fresh profile) unless there is one: a
-    // saved game is read into its profile before the game screen starts.
+    // Makes the script world unless there is one: a saved game may be read
+    // into its profile before the game screen starts.
     cGameScriptWorld& GetOrCreateScriptWorld();
 
     const std::string& GetStartLocation() const { return m_startLocation; }

@@ -36,6 +36,7 @@
 #include "game/logic/GameObjectTypes.h"
 #include "game/main/CursorStartup.h"
 #include "game/main/Game.h"
+#include "game/main/ProfileStartup.h"
 #include "game/main/TextStartup.h"
 #include "game/main/WindowIcon.h"
 #include "game/panel/PanelStartup.h"
@@ -152,6 +153,7 @@ int GameMain(const std::vector<std::string>& args) {
     config->Load();
     GetLog()->Open(config->GetEngineFolder(), productId, true, true);
     ReportProfileFolder(*config);
+    SetProfileDefaults();
     SetupCrashHandler();
     SeedRandom(static_cast<uint32_t>(std::time(nullptr)));
 
@@ -209,6 +211,8 @@ int GameMain(const std::vector<std::string>& args) {
         return 1;
     SetWindowIcon();
     GetFrameworkUtils()->ReadGameConfig(kPlatformName);
+    // The last player comes back before anything reads the player's options.
+    StartProfiles();
     StartTextRenderer(GetFrameworkUtils()->GetData());
     StartCursors(GetFrameworkUtils()->GetData());
 

@@ -5,6 +5,7 @@
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/SubLocationManager.h"
+#include "game/main/ProfileStartup.h"
 #include "game/panel/GamePanel.h"
 #include "game/script/ObjectRef.h"
 
@@ -20,15 +21,28 @@ cGameScriptWorld::~cGameScriptWorld() {
         SetScriptWorld(nullptr);
 }
 
+cGameProfile* cGameScriptWorld::GetProfile() {
+    if (cGameProfile* current = GetCurrentGameProfile())
+        return current;
+    return &m_profile;
+}
+
 bool cGameScriptWorld::SaveCurrentProfile() {
     cMemoryStream stream;
-    if (!m_profile.Write(stream)) {
+    if (!GetProfile()->Write(stream)) {
         LOG_ERROR("cGameScriptWorld: the profile could not be written");
         return false;
     }
     m_savedProfile.assign(stream.GetData(), stream.GetData() + stream.GetSize());
     ++m_saveCount;
-    LOG_INFO("cGameScriptWorld: profile saved (%zu bytes, kept in memory)", m_savedProfile.size());
+    if (!GetCurrentGameProfile()) {
+        LOG_INFO("cGameScriptWorld: profile saved (%zu bytes, kept in memory: no player is current)",
+                 m_savedProfile.size());
+        return true;
+    }
+    if (!SaveProfiles())
+        return false;
+    LOG_INFO("cGameScriptWorld: profile of the current player saved");
     return true;
 }
 

@@ -2,14 +2,17 @@
 // The script world of the running game: the profile being played and the
 // location on screen, as the scripts of that location see them.
 //
-// Until the profiles arrive, the game owns one profile of its own here (a
-// fresh one each run) and the location a direct "ShowLocation" shows; the
-// game screen answers for the location it holds. The panel and the locations
-// map do not exist yet, so paths that name them find nothing.
+// The profile played is the current player's (the profile manager's
+// current cGameProfile). While no player is current (no profiles started,
+// or none chosen yet) the world's own fresh profile stands in. The world
+// holds the location a direct "ShowLocation" shows; the game screen answers
+// for the location it holds. The locations map does not exist yet, so paths
+// that name it find nothing.
 //
-// The world is also the game screen's profile save hook: with no profile
-// files yet, a save writes the profile into memory and keeps the last bytes,
-// so a switch can be checked and a save read back.
+// The world is also the game screen's profile save hook: a save writes the
+// current player's file and the index; the game part's bytes of the last
+// save are kept too, so a switch can be checked and a save read back (all a
+// save does while no player is current).
 //
 // Ownership: the game owns the world; the world installs itself as the script
 // world and the save hook for its lifetime. The top location belongs to the
@@ -35,7 +38,8 @@ public:
     cGameScriptWorld(const cGameScriptWorld&) = delete;
     cGameScriptWorld& operator=(const cGameScriptWorld&) = delete;
 
-    cGameProfile* GetProfile() override { return &m_profile; }
+    // The current player's profile, else the world's own.
+    cGameProfile* GetProfile() override;
     cGameObject* GetTopLocationForm() override;
     // The top location or one of the close-ups open over it, by name.
     cGameObject* FindOpenForm(const std::string& name) override;
@@ -47,9 +51,10 @@ public:
     void SetTopLocation(cLocationForm* location) { m_topLocation = location; }
     cLocationForm* GetTopLocation() const { return m_topLocation; }
 
-    // Writes the whole profile into memory; false (logged) when it cannot.
+    // Writes the current player's file and the index, and keeps the game
+    // part's bytes; false (logged) when something could not be written.
     bool SaveCurrentProfile() override;
-    // The bytes of the last save; empty before the first.
+    // The game part's bytes of the last save; empty before the first.
     const std::vector<uint8_t>& GetSavedProfile() const { return m_savedProfile; }
     int GetSaveCount() const { return m_saveCount; }
 

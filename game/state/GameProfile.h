@@ -10,6 +10,11 @@
 // variable of the current location (the current text of m_locationHistory).
 // Flags are the texts "true" and "false".
 //
+// It is the game's player profile: the engine's profile (name, options, the
+// ".profile" file, listener blocks) carries it as its derived data, and
+// the profile manager hands the current one out. A read of the game part
+// replaces only the game part: the player's name and options stay.
+//
 // Ownership: the profile owns its records, lists and the music state. The
 // profile manager owns the current profile. References returned by
 // GetVariable and GetLocationProfile stay valid until the record or the
@@ -23,6 +28,7 @@
 // Threads: main thread only; no lock.
 
 #include "engine/core/MemoryStream.h"
+#include "engine/menus/SaveRecord.h"
 #include "game/state/IspyRecord.h"
 #include "game/state/LocationRecord.h"
 #include "game/state/StatisticsBlock.h"
@@ -103,7 +109,7 @@ public:
     virtual bool ReadThreads(cStream& stream) = 0;
 };
 
-class cGameProfile {
+class cGameProfile : public cProfile {
 public:
     // Names of the scopes every reset profile holds.
     static constexpr const char* kGlobalScope = "global";
@@ -119,7 +125,14 @@ public:
     cGameProfile& operator=(const cGameProfile&) = default;
     cGameProfile(cGameProfile&&) = default;
     cGameProfile& operator=(cGameProfile&&) = default;
-    virtual ~cGameProfile() = default;
+    ~cGameProfile() override = default;
+
+    // The derived data of the engine's profile record: the game part.
+    bool WriteData(cStream& stream) override { return Write(stream); }
+    // False only for a damaged game part; a record without one leaves the
+    // profile as it is. The version is -1 for a file of the older,
+    // headerless layout.
+    bool ReadData(cStream& stream, int32_t dataVersion) override;
 
     // Appends the game part (22 fields) at the stream's position. False when
     // the stream took fewer bytes.
@@ -128,7 +141,7 @@ public:
     // the stored state was loaded; false for an empty stream (nothing
     // changes) and for a damaged game part (see ReadGamePart). The data
     // version is not used: the game part has one layout.
-    virtual bool Read(cStream& stream, uint32_t dataVersion);
+    virtual bool Read(cStream& stream, int32_t dataVersion);
     // The same, saying which of the three outcomes it was. A damaged game
     // part is logged ("damaged save: ...") and leaves the profile reset.
     eGamePartRead ReadGamePart(cStream& stream);
@@ -140,7 +153,7 @@ public:
     // After a profile has been loaded: sets "system_cursor" on platforms other
     // than 0 and 5 and tells the installed handler whether the bonus chapter
     // is in play. Nothing without a handler.
-    virtual void OnLoaded();
+    void OnLoaded() override;
 
     // Variables. Split at the first "."; the rest (further dots included) is
     // the name. Without a dot the scope is the current location.
@@ -242,4 +255,7 @@ public:
 private:
     // Fields 1 to 22 into this profile; false with the reader failed.
     bool ReadFields(cBinaryReader& in);
+    // The game part of other becomes this profile's; the engine's part
+    // (name, options, loaded-ok) stays.
+    void TakeGamePart(cGameProfile&& other);
 };

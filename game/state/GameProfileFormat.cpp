@@ -132,8 +132,19 @@ bool cGameProfile::Write(cStream& stream) const {
     return ok;
 }
 
-bool cGameProfile::Read(cStream& stream, uint32_t /*dataVersion*/) {
+bool cGameProfile::Read(cStream& stream, int32_t /*dataVersion*/) {
     return ReadGamePart(stream) == eGamePartRead::Loaded;
+}
+
+bool cGameProfile::ReadData(cStream& stream, int32_t dataVersion) {
+    if (stream.Remaining() == 0)
+        return true;
+    return Read(stream, dataVersion);
+}
+
+void cGameProfile::TakeGamePart(cGameProfile&& other) {
+    other.cProfile::operator=(*this);
+    *this = std::move(other);
 }
 
 eGamePartRead cGameProfile::ReadGamePart(cStream& stream) {
@@ -160,13 +171,13 @@ eGamePartRead cGameProfile::ReadGamePart(const uint8_t* bytes, size_t size, cons
     // the damaged data behind.
     cGameProfile loaded;
     if (loaded.ReadFields(in) && (in.Remaining() == 0 || in.Fail("trailing bytes after the game part"))) {
-        *this = std::move(loaded);
+        TakeGamePart(std::move(loaded));
         return eGamePartRead::Loaded;
     }
     LOG_ERROR("damaged save: %s (the game starts afresh)", in.GetError().c_str());
     if (error)
         *error = in.GetError();
-    *this = cGameProfile();
+    TakeGamePart(cGameProfile());
     return eGamePartRead::Damaged;
 }
 

@@ -5,7 +5,9 @@
 // script commands of this build, the object manager's settings and the
 // game's object types, the game screen's builder, the content sources of the
 // current folder (the game's bin/), the game panel and the screen camera. GameMain does the
-// same among its other services, so a step added there belongs here too.
+// same among its other services, so a step added there belongs here too. The players' profiles
+// are not started: they need the per-user folder of a loaded settings store, and without them
+// the game plays in its script world's own profile (ProfilePlayTest starts them).
 //
 // Header only, so a benchmark can use it without the test support library.
 // Main thread; the caller destroys the game before the singletons.

@@ -1,0 +1,66 @@
+#include "game/main/ProfileStartup.h"
+
+#include "engine/core/Log.h"
+#include "engine/menus/ProfileIndex.h"
+#include "engine/menus/ProfileManager.h"
+#include "game/state/GameProfile.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+void SetProfileDefaults() {
+    cProfileListeners& listeners = GetProfileManager()->GetListeners();
+    listeners.SetDefaultWindowed(false);
+    listeners.SetDefaultWidescreen(false);
+}
+
+void StartProfiles() {
+    SetProfileDefaults();
+    GetProfileManager()->Init([] { return std::make_unique<cGameProfile>(); }, nullptr, kProfileIndexVersion,
+                              kGameDataVersion);
+}
+
+bool AreProfilesStarted() {
+    const cProfileManager* manager = FindProfileManager();
+    return manager && manager->IsInitialised();
+}
+
+cGameProfile* GetCurrentGameProfile() {
+    // Asking for the player never starts the profile service.
+    const cProfileManager* manager = FindProfileManager();
+    return manager ? dynamic_cast<cGameProfile*>(manager->GetCurrent()) : nullptr;
+}
+
+bool SaveProfiles() {
+    if (!AreProfilesStarted())
+        return false;
+    bool saved = true;
+    if (cProfile* profile = GetCurrentProfile()) {
+        saved = profile->Save();
+        if (!saved)
+            LOG_ERROR("profiles: the current player's file could not be written");
+    }
+    if (!GetProfileManager()->SaveIndex()) {
+        LOG_ERROR("profiles: the index could not be written");
+        saved = false;
+    }
+    return saved;
+}
+
+void SelectTestProfile() {
+    if (!AreProfilesStarted() || GetCurrentProfile())
+        return;
+    cProfileManager* profiles = GetProfileManager();
+    // A player listed as "test" or "TEST" is the same player; the file is
+    // found by the name as listed.
+    std::u16string name = kTestProfileName;
+    std::vector<std::u16string> names;
+    profiles->GetProfileNames(names);
+    for (const std::u16string& listed : names)
+        if (FoldNameCase(listed) == FoldNameCase(name))
+            name = listed;
+    if (!profiles->ProfileExists(name) && !profiles->CreateProfile(name))
+        return;
+    profiles->SelectProfile(name);
+}

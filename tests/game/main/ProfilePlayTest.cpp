@@ -1,0 +1,159 @@
+// The game on stored profiles, played as a player plays it: "-location hall"
+// in a fresh per-user folder plays as the player "Test"; what was played
+// is on disk when the game ends (the exit save) and already at a location
+// switch (the game screen's save), so a new game on the same folder finds
+// "Test" current again where the player left, and "-load" goes on there.
+// The game runs in this process on the offscreen GL driver with the packed
+// demo content of the build's bin/; the last test runs the real binary
+// twice on one per-user folder.
+
+#include "engine/app/BuildInfo.h"
+#include "engine/core/FileSystem.h"
+#include "engine/core/Singleton.h"
+#include "engine/menus/ProfileManager.h"
+#include "engine/resources/Config.h"
+#include "game/main/ProfileStartup.h"
+#include "game/panel/GamePanel.h"
+#include "game/panel/InventoryItem.h"
+#include "game/panel/InventoryManager.h"
+#include "tests/game/main/GameProcess.h"
+#include "tests/game/main/LocationPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Long enough for a default fade, a flight and the panel's slide to end.
+constexpr float kSettleTime = 2.0f;
+
+class ProfilePlayTest : public cLocationPlay {
+protected:
+    // The game's start-up as far as the players are concerned: the
+    // settings store finds the per-user folder, then the profiles start.
+    void StartGame() {
+        ASSERT_TRUE(StartPlay("profile_play_test"));
+        cConfig* config = GetConfig();
+        config->SetText("short_name", GetBuildInfo()->GetProductId());
+        ASSERT_TRUE(config->Load());
+        StartProfiles();
+    }
+
+    // Runs a switch of the command line whose handler starts the game
+    // screen, and waits until the location works.
+    void RunSwitch(const std::vector<std::string>& words, const std::string& location) {
+        cGame::StartHandler handler;
+        ASSERT_FALSE(m_game->RunCommandLine(words, handler));
+        ASSERT_TRUE(handler) << words[0] << " started nothing";
+        handler();
+        ASSERT_TRUE(WaitForLocation(location));
+        Wait(kSettleTime);
+    }
+
+    // The game and every service go, as at the end of the process.
+    void EndProcess() {
+        m_game.reset();
+        SingletoneBase::DestroyAll();
+    }
+
+    cGameObject* Object(const std::string& path) const {
+        cLocationForm* location = m_game->GetLocation();
+        cGameObject* object = location ? location->FindSceneObject(path) : nullptr;
+        EXPECT_NE(object, nullptr) << path;
+        return object;
+    }
+    void Click(const std::string& path) {
+        Press(ShapeMiddle(Object(path)));
+        Wait(kSettleTime);
+    }
+    static cInventoryManager* Inventory() {
+        cGamePanel* panel = GetGamePanel();
+        return panel ? panel->GetOwnInventoryManager() : nullptr;
+    }
+
+    // The rug uncovers the key; the key goes into the inventory.
+    void TakeKey() {
+        Click("rug");
+        Click("key");
+        ASSERT_EQ(Variable("hall.key_place"), "inventory");
+        ASSERT_EQ(Profile().GetInventoryCount("key"), 1);
+    }
+
+    static std::u16string CurrentName() { return GetProfileManager()->GetCurrentProfileName(); }
+};
+
+TEST_F(ProfilePlayTest, TheTestPlayerComesBackHoldingTheKeyAfterTheGameEnded) {
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(RunSwitch({"-location", "hall"}, "hall"));
+    EXPECT_TRUE(CurrentName() == kTestProfileName);
+    EXPECT_EQ(GetScriptProfile(), GetCurrentGameProfile())
+        << "the game plays in the current player's profile";
+    ASSERT_NO_FATAL_FAILURE(TakeKey());
+    m_game->Save();
+    EndProcess();
+
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    EXPECT_TRUE(CurrentName() == kTestProfileName) << "the last current player is current again";
+    const cGameProfile* test = GetCurrentGameProfile();
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(test->GetInventoryCount("key"), 1);
+    EXPECT_EQ(test->GetCurrentLocation(), "hall");
+    ASSERT_NO_FATAL_FAILURE(RunSwitch({"-load"}, "hall"));
+    ASSERT_NE(Inventory(), nullptr);
+    const cInventoryItem* key = Inventory()->FindItem("key");
+    ASSERT_NE(key, nullptr) << "the panel does not hold the key";
+    EXPECT_TRUE(key->IsShown());
+    EXPECT_EQ(Variable("hall.key_place"), "inventory");
+}
+
+TEST_F(ProfilePlayTest, TheSwitchToTheGardenIsOnDiskBeforeTheGameEnds) {
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(RunSwitch({"-location", "hall"}, "hall"));
+    ASSERT_NO_FATAL_FAILURE(TakeKey());
+    // The key, chosen on the raised panel, opens the door.
+    cGamePanel* panel = GetGamePanel();
+    ASSERT_NE(panel, nullptr);
+    Frame(ShapeMiddle(panel->GetNode().FindDescendant("mouse_over")), false);
+    Wait(kSettleTime);
+    Press(ShapeMiddle(Inventory()->FindItem("key")));
+    Click("door");
+    ASSERT_EQ(Variable("hall.door_locked"), "false");
+    Press(ShapeMiddle(Object("door")));
+    ASSERT_TRUE(WaitForLocation("garden"));
+    // No exit save: the process ends here as a crash would end it.
+    EndProcess();
+
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    EXPECT_TRUE(CurrentName() == kTestProfileName);
+    const cGameProfile* test = GetCurrentGameProfile();
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(test->GetCurrentLocation(), "garden");
+    EXPECT_EQ(test->PeekVariable("hall.door_locked"), "false");
+    EXPECT_EQ(test->GetInventoryCount("key"), 0) << "the door kept the key";
+}
+
+TEST(ProfileProcessTest, TheGameBinaryKeepsTheTestPlayerForTheNextRun) {
+    cTempFolder userData;
+    {
+        cGameProcess game(GAME_BIN_DIR, userData.Path(), {"-location", "hall"});
+        ASSERT_TRUE(game.WaitForLog("cGame: location hall shown")) << game.ReadLog();
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(), 0);
+    }
+    const std::string folder = GameUserFolder(userData.Path());
+    EXPECT_TRUE(PathExists(folder + "/profiles.data"));
+    EXPECT_TRUE(PathExists(folder + "/84101115116.profile")) << "no file of the player \"Test\"";
+    {
+        cGameProcess game(GAME_BIN_DIR, userData.Path(), {"-load"});
+        EXPECT_TRUE(game.WaitForLog("cGame: location hall shown")) << game.ReadLog();
+        game.Signal(SIGTERM);
+        EXPECT_EQ(game.Wait(), 0);
+        const std::string log = game.ReadLog();
+        EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+    }
+}
+
+}  // namespace

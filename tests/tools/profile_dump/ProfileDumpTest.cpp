@@ -1,0 +1,94 @@
+// The dump of a per-user folder the game's own writers filled: the players
+// are found by their files, the index and a profile decode to their fields,
+// and a damaged file is named as such.
+
+#include "tools/profile_dump/ProfileDump.h"
+
+#include "engine/core/Singleton.h"
+#include "engine/menus/ProfileManager.h"
+#include "engine/resources/Config.h"
+#include "game/state/GameProfile.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+class ProfileDumpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Ann is current and has played; Bob is listed but never saved;
+        // Zoe's file is there but not listed.
+        GetConfig()->SetText("engine_directory", m_folder.Path());
+        cProfileManager* profiles = GetProfileManager();
+        profiles->Init([] { return std::make_unique<cGameProfile>(); }, nullptr, kDumpIndexVersion, 1);
+        ASSERT_TRUE(profiles->CreateProfile(u"Ann"));
+        ASSERT_TRUE(profiles->SelectProfile(u"Ann"));
+        auto* ann = dynamic_cast<cGameProfile*>(GetCurrentProfile());
+        ASSERT_NE(ann, nullptr);
+        ann->ChangeInventoryCount("key", 1);
+        ASSERT_TRUE(ann->Save());
+        ASSERT_TRUE(profiles->CreateProfile(u"Bob"));
+        ASSERT_TRUE(profiles->SaveIndex());
+        m_folder.WriteFile("90111101.profile", "");
+    }
+    void TearDown() override { SingletoneBase::DestroyAll(); }
+
+    cTempFolder m_folder;
+};
+
+TEST_F(ProfileDumpTest, TheFolderNamesEachFilesPlayer) {
+    std::string text;
+    ASSERT_TRUE(DumpProfileFolder(m_folder.Path(), text));
+    EXPECT_NE(text.find("index: profiles.data, 2 names, current \"Ann\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Ann\" 65110110.profile (current)"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Zoe\" 90111101.profile (not listed"), std::string::npos) << text;
+    EXPECT_NE(text.find("\"Bob\" (listed, no file yet)"), std::string::npos) << text;
+}
+
+TEST_F(ProfileDumpTest, TheIndexShowsItsNamesAndTheCurrentOne) {
+    std::string text;
+    ASSERT_TRUE(DumpProfileIndex(Bytes(m_folder.ReadFile("profiles.data")), "profiles.data", text)) << text;
+    EXPECT_NE(text.find("container: checked"), std::string::npos) << text;
+    EXPECT_NE(text.find("index version: 29"), std::string::npos) << text;
+    EXPECT_NE(text.find("names: 2\n  \"Ann\" file 65110110.profile\n  \"Bob\" file 6611198.profile\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("current: \"Ann\""), std::string::npos) << text;
+}
+
+TEST_F(ProfileDumpTest, AProfileShowsItsOptionsAndGamePartAndADamagedOneIsNamed) {
+    const std::string file = m_folder.ReadFile("65110110.profile");
+    std::string flipped = file;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x01);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool ok;
+        const char* shows;
+    };
+    const Case kCases[] = {
+        {"intact", file, true, "\"key\" 1"},
+        {"last byte cut", file.substr(0, file.size() - 1), false, "container: damaged"},
+        {"one byte flipped", flipped, false, "container: damaged"},
+    };
+    for (const Case& c : kCases) {
+        std::string text;
+        EXPECT_EQ(DumpProfileFile(Bytes(c.bytes), "65110110.profile", text), c.ok) << c.what;
+        EXPECT_NE(text.find(c.shows), std::string::npos) << c.what << "\n" << text;
+    }
+    std::string text;
+    DumpProfileFile(Bytes(file), "65110110.profile", text);
+    EXPECT_NE(text.find("format: 106\ngame data version: 1\noptions:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("listener blocks: "), std::string::npos) << text;
+}
+
+}  // namespace
