@@ -5,6 +5,7 @@
 #include "engine/scene/CameraExObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/PropertyTableBindings.h"
+#include "engine/scene/TargetLayer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,24 +84,12 @@ cCameraExObject* cCameraScreenObject::CameraEx() const {
 }
 
 void cCameraScreenObject::Update(float dt) {
-    const size_t before = cGraphics::IsCreated() ? GetGraphics()->GetRenderTargetDepth() : 0;
+    const size_t before = RenderTargetDepth();
     cGameObject::Update(dt);
-    UpdateWorldAll(this);
-
-    // The object's alpha tints the picture as a whole; the subtree is drawn
-    // at the parent's colour so that it is not faded twice.
-    const cColor& world = GetTransform().GetWorldColor();
-    m_visual.SetColour(world.r, world.g, world.b, world.a);
-    if (const cGameObject* parent = GetParent())
-        GetTransform().SetColor(parent->GetTransform().GetWorldColor());
-    UpdateWorldAll(this);
-
+    TintLayerThroughVisual(*this, m_visual);
     // Targets the subtree pushed for its draw come off until Render pushes
     // them again, so the stack stays balanced outside this object's draw.
-    const size_t after = cGraphics::IsCreated() ? GetGraphics()->GetRenderTargetDepth() : 0;
-    m_pushedTargets = after > before ? after - before : 0;
-    for (size_t i = 0; i < m_pushedTargets; ++i)
-        GetGraphics()->PopRenderTarget();
+    m_pushedTargets = PopTargetsPushedSince(before);
 }
 
 void cCameraScreenObject::CollectRenderables(RenderList& list, cViewTransform*& camera) {
@@ -149,10 +138,7 @@ void cCameraScreenObject::DrawThroughTarget() {
     if (child && !BoxAspect(GetTransform().GetLocalBounds(), aspect))
         return;
 
-    for (size_t i = 0; i < m_pushedTargets; ++i) {
-        graphics->PushRenderTarget(nullptr);
-        graphics->Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0, 1.0f, 0);
-    }
+    PushTargetsAgain(m_pushedTargets, GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0);
     graphics->SetScissorTest(false);
     cViewTransform* view = graphics->GetCurrentViewTransform();
 
@@ -178,14 +164,7 @@ void cCameraScreenObject::DrawThroughTarget() {
     graphics->ClearDepthStencil();
     RenderOwnSubtree(view);
     graphics->ClearDepthStencil();
-    cGameObject::Render();
-    if (view && graphics->GetCurrentViewTransform() != view)
-        view->Apply();
-
-    const bool depthTest = graphics->GetDepthTest();
-    graphics->SetDepthTest(false);
-    m_visual.EndTarget(nullptr);
-    graphics->SetDepthTest(depthTest);
+    FinishLayerDraw(*this, m_visual, view, nullptr);
 }
 
 void cCameraScreenObject::DrawClipped() {

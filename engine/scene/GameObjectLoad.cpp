@@ -14,17 +14,6 @@ namespace {
 // near this depth.
 constexpr int kMaxLoadDepth = 256;
 
-bool ConditionAllows(uint32_t condition, bool effectPathOn) {
-    switch (condition) {
-    case SCENE_MUST_BE:
-        return effectPathOn;
-    case SCENE_MUST_NOT_BE:
-        return !effectPathOn;
-    default:
-        return true;
-    }
-}
-
 void Load(cGameObject& object, const cSceneNode& node, int depth) {
     if (node.modelName != -1)
         object.SetModel(node.GetModelName());
@@ -58,7 +47,7 @@ void Load(cGameObject& object, const cSceneNode& node, int depth) {
     cObjectManager* manager = GetObjectManager();
     const bool effectPathOn = manager->IsEffectPathOn();
     for (const cSceneNode& child : node.GetChildren()) {
-        if (!ConditionAllows(child.condition, effectPathOn))
+        if (!SceneConditionAllows(child.condition, effectPathOn))
             continue;
         if (depth + 1 >= kMaxLoadDepth) {
             LOG_ERROR("Create object failed: %s, %s: nested deeper than %d levels", child.GetName(),
@@ -81,6 +70,17 @@ void Load(cGameObject& object, const cSceneNode& node, int depth) {
 }
 
 }  // namespace
+
+bool SceneConditionAllows(uint32_t condition, bool effectPathOn) {
+    switch (condition) {
+    case SCENE_MUST_BE:
+        return effectPathOn;
+    case SCENE_MUST_NOT_BE:
+        return !effectPathOn;
+    default:
+        return true;
+    }
+}
 
 void LoadObjectFromNode(cGameObject& object, const cSceneNode& node) {
     Load(object, node, 0);

@@ -1,8 +1,14 @@
 #pragma once
 // Building an object and its subtree from a node of a compiled scene model.
 
+#include <cstdint>
+
 class cGameObject;
 struct cSceneNode;
+
+// Whether a child node of that condition is built while the effect path is
+// on or off: "must_be" only when on, "must_not_be" only when off.
+bool SceneConditionAllows(uint32_t condition, bool effectPathOn);
 
 // Loads the node into the object, in this order: its model, the speeds of
 // its visual's motions, its local matrix and colour (world values follow at

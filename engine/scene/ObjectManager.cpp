@@ -12,18 +12,27 @@
 #include "engine/scene/ClearZObject.h"
 #include "engine/scene/ClipRect.h"
 #include "engine/scene/EditBox.h"
+#include "engine/scene/EmitterObject.h"
 #include "engine/scene/GeometryObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameTextureAnimation.h"
+#include "engine/scene/GameWater2d.h"
 #include "engine/scene/GameCheckbox.h"
+#include "engine/scene/GameFlash.h"
 #include "engine/scene/GameFocusGroup.h"
 #include "engine/scene/GameMenuItem.h"
 #include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/GamePsystem.h"
 #include "engine/scene/GameRadio.h"
+#include "engine/scene/GameSceneLight.h"
 #include "engine/scene/GameSlider.h"
+#include "engine/scene/GameSoundControl.h"
+#include "engine/scene/GameSubscene.h"
 #include "engine/scene/PictureButton.h"
+#include "engine/scene/RenderTargetObject.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneResource.h"
+#include "engine/scene/TargetObject.h"
 #include "engine/scene/TextButton.h"
 #include "engine/scene/TextObject.h"
 
@@ -125,6 +134,15 @@ void cObjectManager::RegisterBuiltInTypes() {
     m_registry.AddObjectType<cGameTextureAnimation>("texture_animation");
     m_registry.AddObjectType<cGameRadio>("radio");
     m_registry.AddObjectType<cGameFocusGroup>("focus_group");
+    m_registry.AddObjectType<cTargetObject>("target_object");
+    m_registry.AddObjectType<cGameFlash>("flash");
+    m_registry.AddObjectType<cGamePsystem>("psystem");
+    m_registry.AddObjectType<cGameSoundControl>("sound_control");
+    m_registry.AddObjectType<cGameSceneLight>("scene_light");
+    m_registry.AddObjectType<cGameWater2d>("water2d");
+    m_registry.AddObjectType<cGameSubscene>("subscene");
+    m_registry.AddObjectType<cRenderTargetObject>("render_target");
+    m_registry.AddObjectType<cEmitterObject>("emitter");
 }
 
 cGameObject* cObjectManager::CreateObjectFromNode(const cSceneNode* node, cGameObject* parent) {

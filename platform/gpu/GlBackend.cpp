@@ -466,7 +466,10 @@ void cGlBackend::ApplyTarget(const sGpuState& state) {
         m_boundTarget = target;
         m_viewportDirty = true;
         ++m_viewportVersion;
-        m_applied[GPU_RS_CULL_MODE] = ~0u;  // the winding flips with the target
+        // The winding flips with the target: the cull state is applied
+        // again at the next draw even when no render state changed.
+        m_applied[GPU_RS_CULL_MODE] = ~0u;
+        m_renderStatesDirty = true;
     }
 }
 

@@ -1,0 +1,111 @@
+#include "engine/scene/RenderTargetObject.h"
+
+#include "engine/core/Log.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/ViewTransform.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/TargetLayer.h"
+
+#include <utility>
+
+cRenderTargetObject::cRenderTargetObject(const std::string& name, cGameObject* parent)
+    : cGameObject(name, parent) {
+    SetVisual(&m_visual);
+    SetSort(kSortValue);
+    m_list.reserve(kReservedEntries);
+    cPropertyTable& properties = GetProperties();
+    properties.BindHexColour("fill_color", &m_fillColor);
+    properties.BindBool("force", &m_force);
+    properties.BindBool("clear_z", &m_clearZ);
+    properties.BindBool("auto_size", &m_autoSize);
+}
+
+cRenderTargetObject::~cRenderTargetObject() {
+    // The visual is a member: it is gone before the base destructor runs.
+    SetVisual(nullptr);
+}
+
+bool cRenderTargetObject::IsActive() const {
+    return (m_visual.IsPlaying() || m_force) && m_enabled;
+}
+
+void cRenderTargetObject::SetTexture(std::shared_ptr<cDirectXTexture> texture) {
+    m_captureOnce = true;
+    m_captured = false;
+    if (m_capturedTexture)
+        return;
+    if (texture) {
+        m_capturedTexture = std::move(texture);
+        return;
+    }
+    m_capturedTexture.reset(CreateScreenRenderTarget());
+    if (m_capturedTexture->IsEmpty())
+        LOG_ERROR("render_target \"%s\": no texture to capture into; the layer shows nothing",
+                  GetName().c_str());
+}
+
+void cRenderTargetObject::Update(float dt) {
+    const size_t before = RenderTargetDepth();
+    cGameObject::Update(dt);
+    if (!IsActive())
+        return;
+    TintLayerThroughVisual(*this, m_visual);
+    // Targets the subtree pushed for its draw come off until Render pushes
+    // them again, so the stack stays balanced outside this object's draw.
+    m_pushedTargets = PopTargetsPushedSince(before);
+}
+
+void cRenderTargetObject::CollectRenderables(RenderList& list, cViewTransform*& camera) {
+    if (!IsActive()) {
+        cGameObject::CollectRenderables(list, camera);
+        return;
+    }
+    if (m_collectingOwnList) {
+        for (size_t i = 0; i < GetNode().GetChildCount(); ++i) {
+            cGameObject* child = GetNode().GetChild(i);
+            if (child->IsVisible())
+                child->CollectRenderables(m_list, camera);
+        }
+        return;
+    }
+    list.push_back({this, camera, GetRenderKey()});
+}
+
+void cRenderTargetObject::Render() {
+    if (!IsActive())
+        return;
+    if (!m_captureOnce) {
+        DrawIntoTarget(nullptr);
+        return;
+    }
+    if (m_captured) {
+        cGraphics* graphics = GetGraphics();
+        const bool depthTest = graphics->GetDepthTest();
+        graphics->SetDepthTest(false);
+        m_visual.DrawTexture(m_capturedTexture.get());
+        graphics->SetDepthTest(depthTest);
+        return;
+    }
+    DrawIntoTarget(m_capturedTexture.get());
+    m_captured = true;
+}
+
+void cRenderTargetObject::DrawIntoTarget(cDirectXTexture* texture) {
+    cGraphics* graphics = GetGraphics();
+    PushTargetsAgain(m_pushedTargets, GPU_CLEAR_TARGET, m_fillColor);
+    graphics->SetScissorTest(false);
+    cViewTransform* view = graphics->GetCurrentViewTransform();
+
+    m_visual.BeginTarget(m_fillColor, texture);
+    if (m_clearZ)
+        graphics->ClearDepthStencil();
+    m_list.clear();
+    if (cObjectManager* manager = cObjectManager::GetActive()) {
+        m_collectingOwnList = true;
+        manager->RenderSubtree(this, m_list, view);
+        m_collectingOwnList = false;
+    }
+    if (m_clearZ)
+        graphics->ClearDepthStencil();
+    FinishLayerDraw(*this, m_visual, view, texture);
+}

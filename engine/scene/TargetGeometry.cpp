@@ -1,0 +1,367 @@
+#include "engine/scene/TargetGeometry.h"
+
+#include "engine/core/Log.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/image/TextureResource.h"
+#include "engine/model/ModelInstance.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Visual.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Byte offsets of the parts the merge reads and writes; -1 where a vertex
+// has no such part.
+struct sMergeLayout {
+    int position = -1;  // three floats
+    int normal = -1;    // three floats
+    int diffuse = -1;   // packed A8R8G8B8
+    int texture = -1;   // first coordinate pair, two floats
+    uint32_t stride = 0;
+};
+
+sMergeLayout LayoutOf(const cDirectXVertexBuffer& buffer) {
+    sMergeLayout layout;
+    layout.stride = buffer.GetStride();
+    if (buffer.GetFvf() == FVF_DECLARATION) {
+        for (const sVertexElement& e : buffer.GetDeclaration().GetElements()) {
+            if (e.stream != 0 || e.usageIndex != 0)
+                continue;
+            if (e.usage == DECLUSAGE_POSITION && e.type == DECLTYPE_FLOAT3)
+                layout.position = e.offset;
+            else if (e.usage == DECLUSAGE_NORMAL && e.type == DECLTYPE_FLOAT3)
+                layout.normal = e.offset;
+            else if (e.usage == DECLUSAGE_COLOR && e.type == DECLTYPE_D3DCOLOR)
+                layout.diffuse = e.offset;
+            else if (e.usage == DECLUSAGE_TEXCOORD && e.type == DECLTYPE_FLOAT2)
+                layout.texture = e.offset;
+        }
+        return layout;
+    }
+    sFvfLayout fvf;
+    if (!BuildFvfLayout(buffer.GetFvf(), fvf) || fvf.transformed)
+        return layout;
+    if (const sVertexAttribute* a = fvf.Find(SEMANTIC_POSITION); a && a->count == 3)
+        layout.position = static_cast<int>(a->offset);
+    if (const sVertexAttribute* a = fvf.Find(SEMANTIC_NORMAL))
+        layout.normal = static_cast<int>(a->offset);
+    if (const sVertexAttribute* a = fvf.Find(SEMANTIC_DIFFUSE))
+        layout.diffuse = static_cast<int>(a->offset);
+    if (const sVertexAttribute* a = fvf.Find(SEMANTIC_TEXCOORD, 0); a && a->count == 2)
+        layout.texture = static_cast<int>(a->offset);
+    return layout;
+}
+
+uint8_t ColourByte(float value) {
+    return static_cast<uint8_t>(Clamp(0.0f, 1.0f, value) * 255.0f + 0.5f);
+}
+
+uint32_t PackArgb(const cColor& c) {
+    return uint32_t(ColourByte(c.a)) << 24 | uint32_t(ColourByte(c.r)) << 16 |
+           uint32_t(ColourByte(c.g)) << 8 | ColourByte(c.b);
+}
+
+cVector3 ReadVector(const uint8_t* at) {
+    cVector3 v;
+    std::memcpy(&v.x, at, 4);
+    std::memcpy(&v.y, at + 4, 4);
+    std::memcpy(&v.z, at + 8, 4);
+    return v;
+}
+
+void WriteVector(uint8_t* at, const cVector3& v) {
+    std::memcpy(at, &v.x, 4);
+    std::memcpy(at + 4, &v.y, 4);
+    std::memcpy(at + 8, &v.z, 4);
+}
+
+// The texture the first stage of a pass draws with (resource or target).
+const void* FirstStageTexture(const cRenderPass& pass) {
+    const std::vector<cRenderStage>& stages = pass.GetStages();
+    return stages.empty() ? nullptr : static_cast<const void*>(stages.front().GetTextureSource());
+}
+
+// The copy a run draws with: texture offsets live in the merged coordinates.
+cRenderPassHandle RunPass(const cRenderPass& objectPass) {
+    cRenderPassHandle pass = objectPass.Clone();
+    pass->SetTextureOffset(0.0f, 0.0f);
+    return pass;
+}
+
+// Merged vertices carry the object's colour, so the first stage multiplies
+// the texture with the diffuse colour instead of the texture factor.
+void UseDiffuseColour(cRenderPass& pass) {
+    cTextureStageOps ops;
+    ops.colorOp = GPU_TOP_MODULATE;
+    ops.colorArg1 = GPU_TA_TEXTURE;
+    ops.colorArg2 = GPU_TA_DIFFUSE;
+    ops.alphaOp = GPU_TOP_MODULATE;
+    ops.alphaArg1 = GPU_TA_TEXTURE;
+    ops.alphaArg2 = GPU_TA_DIFFUSE;
+    std::vector<cTextureStageOps>& operations = pass.GetOperations();
+    if (operations.empty())
+        operations.push_back(ops);
+    else
+        operations.front() = ops;
+    if (!pass.GetStages().empty())
+        pass.GetStages().front().SetAddressMode(GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP);
+}
+
+}  // namespace
+
+cTargetGeometry::cTargetGeometry() = default;
+
+cTargetGeometry::~cTargetGeometry() = default;
+
+void cTargetGeometry::SetTexture(uint32_t fvf, const std::string& textureName) {
+    if (!textureName.empty()) {
+        m_ownTexture = true;
+        cResourceRef<cTextureResource> texture(textureName);
+        if (!texture)
+            LOG_ERROR("target geometry: texture missing: %s", textureName.c_str());
+        m_pass = std::make_shared<cRenderPass>(texture.Get());
+        UseDiffuseColour(*m_pass);
+        m_pass->SetFilter(eFilterKind::Linear);
+    }
+    m_vertexBuffer.SetFormat(fvf, nullptr, 0);
+    SetCapacity(kTargetGeometryCapacity, kTargetGeometryCapacity);
+}
+
+void cTargetGeometry::SetCapacity(uint32_t vertices, uint32_t indices) {
+    // Indices are 16-bit: more vertices could not be reached.
+    vertices = std::min<uint32_t>(vertices, 0x10000);
+    m_vertexBuffer.SetDynamic(true);
+    m_vertexBuffer.Reserve(vertices);
+    m_vertexBuffer.SetCount(vertices);
+    m_indexBuffer.Reserve(indices);
+    m_indexBuffer.SetCount(indices);
+    m_indexScratch.assign(m_indexBuffer.GetCount(), 0);
+    // New buffers hold nothing: every object is written again.
+    m_cached.clear();
+}
+
+uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
+    m_vertexCount = 0;
+    m_indexCount = 0;
+    m_batches.clear();
+    const uint32_t vertexCapacity = m_vertexBuffer.GetCount();
+    const uint32_t indexCapacity = static_cast<uint32_t>(m_indexScratch.size());
+    auto* target = vertexCapacity > 0 && indexCapacity > 0
+                       ? static_cast<uint8_t*>(m_vertexBuffer.Lock(0, 0, eBufferLockKind::Plain))
+                       : nullptr;
+    if (!target) {
+        // Nothing can be merged; the objects still draw as usual.
+        m_cached.clear();
+        for (const sRenderEntry& entry : in)
+            if (entry.object->GetTransform().GetWorldColor().a >= kInvisibleAlpha)
+                out.push_back(entry);
+        return 0;
+    }
+
+    // A device reset makes a new, empty vertex buffer: write every object
+    // again.
+    if (m_vertexBuffer.GetDeviceBuffer() != m_writtenBuffer)
+        m_cached.clear();
+    m_writtenBuffer = m_vertexBuffer.GetDeviceBuffer();
+    m_cached.resize(in.size(), nullptr);
+    const sMergeLayout to = LayoutOf(m_vertexBuffer);
+    sTargetBatch run;
+    bool anyChanged = false;
+    uint32_t baseVertex = 0;
+    auto closeRun = [&] {
+        if (run.indexCount > 0)
+            m_batches.push_back(run);
+        run = sTargetBatch{};
+        run.firstIndex = m_indexCount;
+    };
+
+    size_t i = 0;
+    for (; i < in.size(); ++i) {
+        const sRenderEntry& entry = in[i];
+        cGameObject* object = entry.object;
+        cObjectTransform& transform = object->GetTransform();
+        if (transform.GetWorldColor().a < kInvisibleAlpha)
+            continue;
+        const bool changed = m_cached[i] != object || anyChanged;
+        anyChanged |= changed;
+        m_cached[i] = object;
+
+        cVisual* visual = object->GetVisual();
+        cModelInstance* instance = visual ? visual->GetModelInstance() : nullptr;
+        const cSceneMesh* mesh = instance ? instance->GetMesh() : nullptr;
+        // A merged object never draws itself, which is where its textures
+        // would otherwise be bound.
+        if (mesh && !instance->AreTexturesBound())
+            visual->LoadTextures();
+        cRenderPass* pass = nullptr;
+        if (mesh && !instance->GetMaterials().empty())
+            pass = instance->GetMaterials().front().GetRenderPass().get();
+
+        if (entry.key & kOpaqueRenderKey) {
+            out.push_back(entry);
+            continue;
+        }
+        const bool mergeable = pass && pass->GetStages().size() == 1 &&
+                               !object->GetProperties().HasFlag(PF_DEFAULT) &&
+                               (!m_ownTexture || FirstStageTexture(*pass) == FirstStageTexture(*m_pass));
+        if (!mergeable) {
+            if (m_ownTexture) {
+                out.push_back(entry);
+            } else {
+                closeRun();
+                m_batches.push_back({object, nullptr, m_indexCount, 0, 0});
+            }
+            continue;
+        }
+
+        const uint32_t vertexCount = mesh->GetVertexCount();
+        const uint32_t indexCount = mesh->indices.Size();
+        if (vertexCount > vertexCapacity - m_vertexCount || indexCount > indexCapacity - m_indexCount) {
+            LOG_INFO("target geometry full at %u/%u vertices, %u/%u indices: %zu entries drawn unmerged",
+                     m_vertexCount, vertexCapacity, m_indexCount, indexCapacity, in.size() - i);
+            break;
+        }
+
+        const bool positionsDirty = changed || transform.IsWorldMatrixUpdated() ||
+                                    (instance->GetChangeMask() & kModelChangedPositions);
+        const bool normalsDirty =
+            changed || transform.IsWorldMatrixUpdated() || (instance->GetChangeMask() & kModelChangedNormals);
+        const bool texturesDirty = changed || (instance->GetChangeMask() & kModelChangedTextureCoordinates);
+        const bool coloursDirty = changed || transform.IsWorldColourUpdated();
+
+        if (positionsDirty || normalsDirty || texturesDirty || coloursDirty) {
+            cAnimationController* controller = instance->GetAnimationController();
+            if (controller)
+                controller->ApplyToVertices(instance->GetEffect());
+            const auto* source =
+                static_cast<const uint8_t*>(instance->LockVertices(eBufferLockKind::ReadOnly));
+            const uint16_t* indices = source ? instance->LockIndices(eBufferLockKind::ReadOnly) : nullptr;
+            if (!indices) {
+                if (source)
+                    instance->UnlockVertices();
+                LOG_ERROR("target geometry: vertices of %s not readable; it and what follows drawn unmerged",
+                          object->GetName().c_str());
+                break;
+            }
+            transform.ClearWorldUpdated();
+            instance->SetChangeMask(0);
+            const sMergeLayout from = LayoutOf(*instance->GetVertexBuffer());
+            const uint32_t packed = PackArgb(transform.GetWorldColor());
+            const cMatrix positionMatrix = transform.GetWorldMatrix() * m_ownerInverse;
+            float offsetU = 0.0f, offsetV = 0.0f;
+            if ((controller && controller->IsFrameAnimation()) || m_textureUpdate)
+                instance->GetMaterials().front().GetTextureOffset(offsetU, offsetV);
+
+            uint8_t* write = target + size_t(m_vertexCount) * to.stride;
+            for (uint32_t v = 0; v < vertexCount; ++v, write += to.stride, source += from.stride) {
+                if (to.position >= 0 && from.position >= 0 && positionsDirty)
+                    WriteVector(write + to.position,
+                                Vec3Transform(ReadVector(source + from.position), positionMatrix));
+                if (to.normal >= 0 && from.normal >= 0 && normalsDirty)
+                    WriteVector(write + to.normal,
+                                Vec3TransformNormal(ReadVector(source + from.normal), positionMatrix));
+                if (to.diffuse >= 0 && coloursDirty) {
+                    if (from.diffuse >= 0)
+                        std::memcpy(write + to.diffuse, source + from.diffuse, 4);
+                    else
+                        std::memcpy(write + to.diffuse, &packed, 4);
+                }
+                if (to.texture >= 0 && texturesDirty) {
+                    float uv[2] = {0.0f, 0.0f};
+                    if (from.texture >= 0) {
+                        std::memcpy(uv, source + from.texture, 8);
+                        uv[0] += offsetU;
+                        uv[1] += offsetV;
+                    }
+                    std::memcpy(write + to.texture, uv, 8);
+                }
+            }
+            instance->UnlockVertices();
+            for (uint32_t k = 0; k < indexCount; ++k)
+                m_indexScratch[m_indexCount + k] = static_cast<uint16_t>(indices[k] + baseVertex);
+            instance->UnlockIndices();
+        } else {
+            const uint16_t* indices = instance->LockIndices(eBufferLockKind::ReadOnly);
+            if (!indices) {
+                LOG_ERROR("target geometry: indices of %s not readable; it and what follows drawn unmerged",
+                          object->GetName().c_str());
+                break;
+            }
+            for (uint32_t k = 0; k < indexCount; ++k)
+                m_indexScratch[m_indexCount + k] = static_cast<uint16_t>(indices[k] + baseVertex);
+            instance->UnlockIndices();
+        }
+
+        if (!run.pass) {
+            run.pass = RunPass(*pass);
+        } else if (pass->GetBlendState() != run.pass->GetBlendState() ||
+                   FirstStageTexture(*pass) != FirstStageTexture(*run.pass)) {
+            closeRun();
+            run.pass = RunPass(*pass);
+        }
+        run.vertexCount += vertexCount;
+        run.indexCount += indexCount;
+        m_vertexCount += vertexCount;
+        m_indexCount += indexCount;
+        baseVertex += vertexCount;
+    }
+
+    // Merging stopped early: the rest draws through the outer list, and is
+    // written afresh once it fits again.
+    for (; i < in.size(); ++i) {
+        m_cached[i] = nullptr;
+        if (in[i].object->GetTransform().GetWorldColor().a >= kInvisibleAlpha)
+            out.push_back(in[i]);
+    }
+    closeRun();
+
+    for (sTargetBatch& batch : m_batches)
+        if (batch.pass)
+            UseDiffuseColour(*batch.pass);
+
+    m_vertexBuffer.Unlock();
+    if (m_indexCount > 0 && anyChanged) {
+        if (uint16_t* indices = m_indexBuffer.Lock(0, m_indexCount, eBufferLockKind::Plain)) {
+            std::memcpy(indices, m_indexScratch.data(), m_indexCount * sizeof(uint16_t));
+            m_indexBuffer.Unlock();
+        }
+    }
+    return m_indexCount;
+}
+
+void cTargetGeometry::Render() {
+    cGraphics* graphics = GetGraphics();
+    const bool lighting = graphics->GetLighting();
+    graphics->SetLighting(false);
+    if (m_ownTexture) {
+        if (m_indexCount > 0 && m_pass) {
+            m_indexBuffer.Select();
+            m_vertexBuffer.Select();
+            graphics->SetWorldMatrix(m_ownerWorld);
+            m_pass->Begin();
+            graphics->DrawIndexed(0, m_vertexCount, 0, m_indexCount / 3);
+            m_pass->End();
+        }
+    } else {
+        bool buffersCurrent = false;
+        for (const sTargetBatch& batch : m_batches) {
+            if (batch.object) {
+                batch.object->Render();
+                buffersCurrent = false;
+                continue;
+            }
+            if (!buffersCurrent) {
+                m_indexBuffer.Select();
+                m_vertexBuffer.Select();
+                graphics->SetWorldMatrix(m_ownerWorld);
+                buffersCurrent = true;
+            }
+            batch.pass->Begin();
+            graphics->DrawIndexed(0, m_vertexCount, batch.firstIndex, batch.indexCount / 3);
+            batch.pass->End();
+        }
+    }
+    graphics->SetLighting(lighting);
+}

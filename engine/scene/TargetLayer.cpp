@@ -1,0 +1,47 @@
+#include "engine/scene/TargetLayer.h"
+
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/ViewTransform.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/MeshVisual.h"
+
+void TintLayerThroughVisual(cGameObject& object, cMeshVisual& visual) {
+    UpdateWorldAll(&object);
+    const cColor& world = object.GetTransform().GetWorldColor();
+    visual.SetColour(world.r, world.g, world.b, world.a);
+    if (const cGameObject* parent = object.GetParent())
+        object.GetTransform().SetColor(parent->GetTransform().GetWorldColor());
+    UpdateWorldAll(&object);
+}
+
+size_t RenderTargetDepth() {
+    return cGraphics::IsCreated() ? GetGraphics()->GetRenderTargetDepth() : 0;
+}
+
+size_t PopTargetsPushedSince(size_t depthBefore) {
+    const size_t after = RenderTargetDepth();
+    const size_t pushed = after > depthBefore ? after - depthBefore : 0;
+    for (size_t i = 0; i < pushed; ++i)
+        GetGraphics()->PopRenderTarget();
+    return pushed;
+}
+
+void PushTargetsAgain(size_t count, uint32_t clearFlags, uint32_t clearColour) {
+    cGraphics* graphics = GetGraphics();
+    for (size_t i = 0; i < count; ++i) {
+        graphics->PushRenderTarget(nullptr);
+        graphics->Clear(clearFlags, clearColour, 1.0f, 0);
+    }
+}
+
+void FinishLayerDraw(cGameObject& object, cMeshVisual& visual, cViewTransform* view,
+                     cDirectXTexture* texture) {
+    cGraphics* graphics = GetGraphics();
+    object.cGameObject::Render();
+    if (view && graphics->GetCurrentViewTransform() != view)
+        view->Apply();
+    const bool depthTest = graphics->GetDepthTest();
+    graphics->SetDepthTest(false);
+    visual.EndTarget(texture);
+    graphics->SetDepthTest(depthTest);
+}

@@ -1,0 +1,207 @@
+// The "render_target" object on a real GL context (SDL's offscreen driver on
+// Mesa), read back pixel by pixel: a group faded as one layer, a captured
+// frame that holds, and a screen camera's inset drawn inside the layer.
+
+#include "engine/graphics/Texture.h"
+#include "engine/scene/CameraExObject.h"
+#include "engine/scene/CameraScreenObject.h"
+#include "engine/scene/PictureVisual.h"
+#include "engine/scene/RenderTargetObject.h"
+#include "tests/engine/core/GeometryExpect.h"
+#include "tests/engine/scene/SceneGlTest.h"
+#include "tests/engine/scene/VisualObject.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// White quads (solid texture "white"), in screen units:
+// "left" (8, 8)..(40, 40) and "right" (24, 24)..(56, 56) overlap in
+// (24, 24)..(40, 40); "back" covers the screen; "layer" too, with a clip
+// "fade" for the layer's model. "screen" and "corner" are the screen
+// camera's inset model and its content (pattern texture "door").
+constexpr const char* kShapes =
+    "quad left texture=white at=8,8,0 size=32,32\n"
+    "quad right texture=white at=24,24,0 size=32,32\n"
+    "quad back texture=white at=0,0,0 size=64,64\n"
+    "quad layer texture=white at=0,0,0 size=64,64\n"
+    "clip layer fade start=0 end=3 length=10 loop\n"
+    "quad screen texture=door at=0,0,0 size=32,16\n"
+    "quad corner texture=door at=-1000,0,0 size=1000,1000\n";
+
+using PictureObject = cVisualObject<cPictureVisual>;
+
+// Window pixels (y down) inside only one quad, inside both, and outside both.
+constexpr int kLeftX = 12, kLeftY = 52;
+constexpr int kRightX = 52, kRightY = 12;
+constexpr int kBothX = 32, kBothY = 32;
+constexpr int kOutsideX = 4, kOutsideY = 4;
+
+constexpr sRgb kBlue{0, 0, 255};
+constexpr sRgb kWhite{255, 255, 255};
+
+class RenderTargetGlTest : public cSceneGlTest {
+protected:
+    RenderTargetGlTest() : cSceneGlTest("render_target_gl_test") {}
+    void AddScenes(cModelSceneFolder& scenes) override {
+        scenes.AddScene("shapes", kShapes);
+        const tBytes white = EncodeBmp24(4, 4, [](uint32_t, uint32_t) { return 0xFFFFFFu; });
+        scenes.AddFile("white.bmp", std::string(white.begin(), white.end()));
+        scenes.AddTexture("door", 8, 8);
+    }
+
+    // A blue picture over the whole screen, drawn before everything else.
+    void AddBackground() {
+        auto* back = new PictureObject("back", GetObjectManager()->GetRoot());
+        back->SetModel("shapes.back");
+        back->GetTransform().SetColor(0.0f, 0.0f, 1.0f, 1.0f);
+        back->SetSort(-1);
+    }
+
+    // A render target made by its keyword, holding the two white quads.
+    cRenderTargetObject* MakeLayer() {
+        cGameObject* made = GetObjectManager()->GetRegistry().CreateByKeyword("render_target", "layer",
+                                                                              GetObjectManager()->GetRoot());
+        EXPECT_NE(made, nullptr);
+        auto* layer = dynamic_cast<cRenderTargetObject*>(made);
+        EXPECT_NE(layer, nullptr);
+        if (!layer)
+            return nullptr;
+        for (const char* name : {"left", "right"}) {
+            auto* quad = new PictureObject(name, layer);
+            quad->SetModel(std::string("shapes.") + name);
+        }
+        return layer;
+    }
+
+    static void ExpectSamples(const sRgb& left, const sRgb& right, const sRgb& both, const sRgb& outside) {
+        ExpectRgb(Pixel(kLeftX, kLeftY), left, "left only");
+        ExpectRgb(Pixel(kRightX, kRightY), right, "right only");
+        ExpectRgb(Pixel(kBothX, kBothY), both, "where they overlap");
+        ExpectRgb(Pixel(kOutsideX, kOutsideY), outside, "outside both");
+    }
+};
+
+}  // namespace
+
+TEST_F(RenderTargetGlTest, AnActiveLayerFadesItsGroupAsOneWhateverOverlaps) {
+    constexpr sRgb kHalf{128, 128, 255};   // white at half over blue
+    constexpr sRgb kTwice{191, 191, 255};  // white at half over that
+    struct sCase {
+        const char* what;
+        bool force;
+        const char* model;  // with its clip "fade" playing
+        const char* fill;
+        sRgb left, both, outside;
+    };
+    const sCase kCases[] = {
+        {"forced", true, nullptr, "0", kHalf, kHalf, kBlue},
+        {"inactive: a plain group, each quad faded on its own", false, nullptr, "0", kHalf, kTwice, kBlue},
+        {"forced over opaque black", true, nullptr, "ff000000", kHalf, kHalf, sRgb{0, 0, 128}},
+    };
+    AddBackground();
+    for (const sCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        cRenderTargetObject* layer = MakeLayer();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->GetSort(), cRenderTargetObject::kSortValue);
+        layer->GetProperties().SetByName("force", c.force ? "true" : "false");
+        layer->GetProperties().SetByName("fill_color", c.fill);
+        if (c.model) {
+            layer->SetModel(c.model);
+            layer->GetMeshVisual().Play("fade");
+        }
+        layer->GetTransform().SetColor(1.0f, 1.0f, 1.0f, 0.5f);
+        GetObjectManager()->Update(0.0f);
+        DrawFrame();
+
+        ExpectSamples(c.left, c.left, c.both, c.outside);
+        EXPECT_EQ(GetGraphics()->GetRenderTargetDepth(), 0u);
+        EXPECT_TRUE(GetGraphics()->IsBackBufferTarget());
+        delete layer;
+    }
+}
+
+TEST_F(RenderTargetGlTest, CaptureOnceHoldsTheFirstFrameAfterTheGroupChanges) {
+    AddBackground();
+    for (const bool captureOnce : {false, true}) {
+        SCOPED_TRACE(captureOnce ? "capture once" : "every frame");
+        cRenderTargetObject* layer = MakeLayer();
+        ASSERT_NE(layer, nullptr);
+        layer->SetForce(true);
+        if (captureOnce)
+            layer->SetTexture(nullptr);
+        GetObjectManager()->Update(0.0f);
+        DrawFrame();
+        ExpectSamples(kWhite, kWhite, kWhite, kBlue);
+        EXPECT_EQ(layer->IsCaptured(), captureOnce);
+
+        // The left quad goes; the right one moves away from its place.
+        layer->GetNode().FindChild("left")->GetProperties().SetVisible(false);
+        layer->GetNode().FindChild("right")->GetTransform().SetLocalMatrix(Translation(-20.0f, 0.0f, 0.0f));
+        GetObjectManager()->Update(0.0f);
+        DrawFrame();
+        if (captureOnce)
+            ExpectSamples(kWhite, kWhite, kWhite, kBlue);
+        else
+            ExpectSamples(kBlue, kBlue, kWhite, kBlue);
+        delete layer;
+    }
+}
+
+TEST_F(RenderTargetGlTest, SetTextureCapturesIntoTheTextureGivenAndKeepsTheOneItHolds) {
+    cRenderTargetObject* layer = MakeLayer();
+    ASSERT_NE(layer, nullptr);
+    layer->SetForce(true);
+    std::shared_ptr<cDirectXTexture> given(CreateScreenRenderTarget());
+    layer->SetTexture(given);
+    EXPECT_EQ(layer->GetCapturedTexture(), given);
+    GetObjectManager()->Update(0.0f);
+    DrawFrame();
+    EXPECT_TRUE(layer->IsCaptured());
+
+    // Armed again: the held texture stays and the next draw captures anew.
+    std::shared_ptr<cDirectXTexture> other(CreateScreenRenderTarget());
+    layer->SetTexture(other);
+    EXPECT_EQ(layer->GetCapturedTexture(), given);
+    EXPECT_EQ(other.use_count(), 1) << "the call let the new texture go";
+    EXPECT_FALSE(layer->IsCaptured());
+    layer->GetNode().FindChild("left")->GetProperties().SetVisible(false);
+    GetObjectManager()->Update(0.0f);
+    DrawFrame();
+    EXPECT_TRUE(layer->IsCaptured());
+    ExpectSamples(sRgb{0, 0, 0}, kWhite, kWhite, sRgb{0, 0, 0});
+}
+
+TEST_F(RenderTargetGlTest, AScreenCameraInsetShowsThroughTheLayer) {
+    cRenderTargetObject* layer = MakeLayer();
+    ASSERT_NE(layer, nullptr);
+    layer->SetForce(true);
+    for (const char* name : {"left", "right"})
+        delete layer->GetNode().FindChild(name);
+
+    // As in a scene: the inset at (16, 8), 32 x 16, seen by a camera 10
+    // units in front of it; its content fills the top-left quarter.
+    auto* screen = new cCameraScreenObject("screen", layer);
+    screen->SetModel("shapes.screen");
+    screen->GetTransform().SetLocalMatrix(Translation(16.0f, 8.0f, 0.0f));
+    auto* camera = new cCameraExObject("camera", screen);
+    camera->GetTransform().SetLocalMatrix(Translation(0.0f, 0.0f, -10.0f));
+    camera->OnLoaded();
+    auto* content = new PictureObject("content", screen);
+    content->SetModel("shapes.corner");
+    screen->OnLoaded();
+
+    GetObjectManager()->Update(0.0f);
+    DrawFrame();
+    // Columns 16..48, rows 40..56; only its top-left quarter shows the content.
+    const sRgb texel = Tinted(7, 7, cColor(1.0f, 1.0f, 1.0f, 1.0f));
+    ExpectRgb(Pixel(20, 42), texel, "inset, top left quarter");
+    ExpectRgb(Pixel(44, 42), sRgb{0, 0, 0}, "inset, top right");
+    ExpectRgb(Pixel(10, 42), sRgb{0, 0, 0}, "left of the inset");
+    EXPECT_EQ(layer->GetOwnList().size(), 1u) << "the screen camera is one entry of the layer";
+    EXPECT_EQ(GetGraphics()->GetRenderTargetDepth(), 0u);
+    EXPECT_TRUE(GetGraphics()->IsBackBufferTarget());
+}

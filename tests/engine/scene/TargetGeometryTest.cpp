@@ -1,0 +1,207 @@
+// The target geometry's merge on the recording device: which objects join
+// which run, which stay entries of their own, and which go back to the outer
+// render list (the opaque, the unmergeable under an own texture, and all
+// from the first one that does not fit or cannot be read).
+
+#include "engine/scene/GeometryObject.h"
+#include "engine/scene/TargetGeometry.h"
+#include "tests/engine/core/GeometryExpect.h"
+#include "tests/engine/model/ModelSceneFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// "a" and "b": 2 x 2 quads (4 vertices, 6 indices) of the textures a and b;
+// "dots": 6 vertices in another vertex format, one triangle, texture a.
+constexpr const char* kTiles = R"(
+texture a 4 4
+texture b 4 4
+quad a texture=a at=0,0,0 size=2,2
+quad b texture=b at=0,0,0 size=2,2
+mesh dots format=xyz|diffuse|tex1
+  vertex 0 0 0 ff00ff00 0 0
+  vertex 1 0 0 ff00ff00 1 0
+  vertex 0 1 0 ff00ff00 0 1
+  vertex 5 5 0 ff00ff00 0 0
+  vertex 6 5 0 ff00ff00 0 0
+  vertex 5 6 0 ff00ff00 0 0
+  triangle 0 2 1
+  material stage=a
+end
+)";
+
+class TargetGeometryTest : public cModelRoomTest {
+protected:
+    void AddScenes(cModelSceneFolder& scenes) override {
+        scenes.AddScene("tiles", kTiles);
+        scenes.AddTexture("a", 4, 4);
+        scenes.AddTexture("b", 4, 4);
+    }
+    void TearDown() override {
+        m_root.reset();
+        cModelRoomTest::TearDown();
+    }
+
+    // One object per token: "a", "b" (the quads), "d" (dots), "a+" (quad a
+    // blending additively), "x" (quad a, kept out of merging), "o" (quad a
+    // in an opaque entry), "h" (quad a, fully transparent). Named token and
+    // position ("a0", "x1", ...).
+    RenderList MakeList(const std::vector<std::string>& tokens) {
+        m_root = std::make_unique<cGameObject>("root", nullptr);
+        RenderList list;
+        for (size_t i = 0; i < tokens.size(); ++i) {
+            const std::string& t = tokens[i];
+            auto* object = new cGeometryObject(t + std::to_string(i), m_root.get());
+            object->SetModel(t == "b" ? "tiles.b" : t == "d" ? "tiles.dots" : "tiles.a");
+            cModelInstance* instance = object->GetPicture().GetModelInstance();
+            EXPECT_NE(instance->GetMesh(), nullptr) << t;
+            if (t == "a+")
+                instance->GetMaterials().front().GetRenderPass()->SetBlendMode(eBlendMode::Additive);
+            if (t == "x")
+                object->GetProperties().SetFlag(PF_DEFAULT, true);
+            if (t == "h")
+                object->GetTransform().SetColor(1.0f, 1.0f, 1.0f, 0.0f);
+            list.push_back({object, nullptr, t == "o" ? kOpaqueRenderKey : 0u});
+        }
+        UpdateWorldAll(m_root.get());
+        return list;
+    }
+
+    // Batches as "R<indices>" for a run and the object's name for an entry.
+    static std::string Describe(const cTargetGeometry& geometry) {
+        std::ostringstream text;
+        for (const sTargetBatch& batch : geometry.GetBatches()) {
+            text << (text.tellp() > 0 ? " " : "");
+            if (batch.object)
+                text << batch.object->GetName();
+            else
+                text << "R" << batch.indexCount;
+        }
+        return text.str();
+    }
+    static std::string Names(const RenderList& list) {
+        std::string text;
+        for (const sRenderEntry& entry : list)
+            text += (text.empty() ? "" : " ") + entry.object->GetName();
+        return text;
+    }
+
+    std::unique_ptr<cGameObject> m_root;
+};
+
+TEST_F(TargetGeometryTest, RunsSplitByTextureBlendAndTheBufferLimits) {
+    struct Case {
+        std::vector<std::string> tokens;
+        uint32_t vertices, indices;  // capacities
+        const char* ownTexture;
+        const char* batches;
+        const char* outer;
+    };
+    constexpr uint32_t kFull = kTargetGeometryCapacity;
+    const Case kCases[] = {
+        {{"a", "a", "b"}, kFull, kFull, "", "R12 R6", ""},
+        {{"a", "a+", "a"}, kFull, kFull, "", "R6 R6 R6", ""},
+        {{"a", "x", "a"}, kFull, kFull, "", "R6 x1 R6", ""},
+        {{"a", "o", "a"}, kFull, kFull, "", "R12", "o1"},
+        {{"a", "h", "a"}, kFull, kFull, "", "R12", ""},
+        {{"a", "d", "b"}, kFull, kFull, "", "R9 R6", ""},
+        // The index buffer holds two quads: the third and all after it draw
+        // through the outer list.
+        {{"a", "a", "a", "b"}, kFull, 12, "", "R12", "a2 b3"},
+        {{"a", "a", "a", "b"}, kFull, 13, "", "R12", "a2 b3"},
+        // The vertex buffer holds 8: the dots (6) do not fit after a quad.
+        {{"a", "d", "a"}, 8, kFull, "", "R6", "d1 a2"},
+        {{"a", "x", "b", "a"}, kFull, kFull, "a", "R12", "x1 b2"},
+    };
+    for (const Case& c : kCases) {
+        cTargetGeometry geometry;
+        geometry.SetTexture(kTargetVertexFormat, c.ownTexture);
+        geometry.SetCapacity(c.vertices, c.indices);
+        RenderList list = MakeList(c.tokens);
+        RenderList outer;
+        const uint32_t merged = geometry.Build(list, outer);
+        const std::string what = ::testing::PrintToString(c.tokens);
+        EXPECT_EQ(Describe(geometry), c.batches) << what;
+        EXPECT_EQ(Names(outer), c.outer) << what;
+        EXPECT_EQ(merged, geometry.GetIndexCount()) << what;
+        EXPECT_LE(geometry.GetIndexCount(), c.indices) << what;
+        EXPECT_LE(geometry.GetVertexCount(), c.vertices) << what;
+    }
+}
+
+TEST_F(TargetGeometryTest, TheUsualCapacityTakes5000QuadsAndPassesOnTheNext) {
+    cTargetGeometry geometry;
+    geometry.SetTexture(kTargetVertexFormat, "");
+    RenderList list = MakeList(std::vector<std::string>(5001, "a"));
+    RenderList outer;
+    EXPECT_EQ(geometry.Build(list, outer), 30000u);
+    EXPECT_EQ(Describe(geometry), "R30000");
+    EXPECT_EQ(Names(outer), "a5000");
+}
+
+TEST_F(TargetGeometryTest, MergedVerticesAreInTheOwnersSpaceWithTheObjectsColour) {
+    cTargetGeometry geometry;
+    geometry.SetTexture(kTargetVertexFormat, "");
+    RenderList list = MakeList({"a", "d"});
+    list[0].object->GetTransform().SetLocalMatrix(Translation(10.0f, 20.0f, 0.0f));
+    list[0].object->GetTransform().SetColor(1.0f, 0.0f, 0.0f, 0.5f);
+    UpdateWorldAll(m_root.get());
+    // The owner stands at x = 4.
+    geometry.SetOwnerInverse(Translation(-4.0f, 0.0f, 0.0f));
+    RenderList outer;
+    ASSERT_EQ(geometry.Build(list, outer), 9u);
+
+    // Position (3 floats), colour, u v: 24 bytes a vertex.
+    auto& buffer = const_cast<cDirectXVertexBuffer&>(geometry.GetVertexBuffer());
+    ASSERT_EQ(buffer.GetStride(), 24u);
+    const auto* bytes = static_cast<const uint8_t*>(buffer.Lock(0, 10, eBufferLockKind::ReadOnly));
+    ASSERT_NE(bytes, nullptr);
+    float minX = 1e9f, minY = 1e9f;
+    for (int v = 0; v < 4; ++v) {
+        float xy[2];
+        std::memcpy(xy, bytes + v * 24, 8);
+        minX = std::min(minX, xy[0]);
+        minY = std::min(minY, xy[1]);
+        uint32_t colour;
+        std::memcpy(&colour, bytes + v * 24 + 12, 4);
+        EXPECT_EQ(colour, 0x80FF0000u) << "the quad takes its object's world colour";
+    }
+    EXPECT_FLOAT_EQ(minX, 6.0f);
+    EXPECT_FLOAT_EQ(minY, 20.0f);
+    uint32_t dotColour;
+    std::memcpy(&dotColour, bytes + 4 * 24 + 12, 4);
+    EXPECT_EQ(dotColour, 0xFF00FF00u) << "vertex colours of the source are kept";
+    buffer.Unlock();
+}
+
+TEST_F(TargetGeometryTest, AnUnreadableObjectEndsTheMergeAndLeavesTheBufferUsable) {
+    cTargetGeometry geometry;
+    geometry.SetTexture(kTargetVertexFormat, "");
+    RenderList list = MakeList({"a", "d", "a"});
+    // The dots' scene buffer held locked elsewhere: its vertices cannot be read.
+    cDirectXVertexBuffer* dots =
+        static_cast<cGeometryObject*>(list[1].object)->GetPicture().GetModelInstance()->GetVertexBuffer();
+    ASSERT_NE(dots->Lock(0, 0, eBufferLockKind::Plain), nullptr);
+    RenderList outer;
+    EXPECT_EQ(geometry.Build(list, outer), 6u);
+    EXPECT_EQ(Describe(geometry), "R6");
+    EXPECT_EQ(Names(outer), "d1 a2");
+    dots->Unlock();
+
+    // The merge buffer was unlocked: the next frame merges everything.
+    outer.clear();
+    EXPECT_EQ(geometry.Build(list, outer), 15u);
+    EXPECT_EQ(Describe(geometry), "R15");
+    EXPECT_EQ(Names(outer), "");
+}
+
+}  // namespace
