@@ -26,6 +26,9 @@ list(APPEND content_commands
     # The widgets screen.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/widgets.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/widgets.gscene
+    # The screen fade's keyframe animation.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/screen_fade.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/screen_fade.gscene
     # The loading screen.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/loading.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/loading.gscene

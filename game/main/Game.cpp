@@ -22,6 +22,7 @@
 #include "engine/scene/StandardDialogs.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
+#include "game/gui/ScreenFade.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
@@ -146,6 +147,10 @@ bool cGame::Update(float seconds) {
     objects->Update(seconds);
     // After the tree's update: the loaders' hand-overs and the game screen's
     // shut-down have just run, and a screen switch goes on from there.
+    // The screen fade's step first: the navigator and the game screen go
+    // on once it holds its picture.
+    if (cScreenFade::IsCreated())
+        cScreenFade::Instance()->Update();
     if (cFormNavigator::IsCreated())
         cFormNavigator::Instance()->Update();
     ReportGameScreenLocation();

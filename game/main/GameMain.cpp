@@ -31,6 +31,8 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/gui/LoadingForm.h"
+#include "game/gui/ScreenFade.h"
+#include "game/logic/FormNavigator.h"
 #include "game/commands/CommandTable.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/GameObjectTypes.h"
@@ -235,6 +237,11 @@ int GameMain(const std::vector<std::string>& args) {
             // What the preloader's loading step will do once the start
             // screens exist: the loading form the loader threads show.
             CreateLoadingForm();
+            // And its first step: the shared "effect" form the game screen
+            // hangs its locations in, which the screen fade captures when
+            // the location changes.
+            cFormNavigator::GetInstance()->PreloadStep();
+            InstallScreenFade();
             // The main menu comes with the game screens; a start location
             // asked for on the command line is chosen now.
             if (startHandler)
