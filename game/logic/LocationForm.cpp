@@ -8,6 +8,7 @@
 #include "engine/resources/TextManager.h"
 #include "engine/scene/LoaderThread.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/RenderTargetObject.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
 #include "game/logic/Character.h"
@@ -44,6 +45,8 @@ constexpr float kSceneDepthScale = 0.1f;
 // The fade of a close-up at rest and during the zoom into a hidden-object
 // scene, which stays transparent while the parent's camera closes in.
 constexpr float kZoomFadeTime = 0.2f;
+// A close-up's render target before its first fade: in front of its parent.
+constexpr float kRenderTargetZ = -800.0f;
 constexpr float kTransitionFadeTime = 1.5f;
 // A top-level location takes this long to disappear.
 constexpr float kTopLevelDisappearTime = 1.0f;
@@ -108,11 +111,32 @@ cLocationForm::cLocationForm(const std::string& name, cGameObject* parent) : cGa
 cLocationForm::cLocationForm(cLocationForm& parent, const std::string& name)
     : cGameForm(name, &parent), m_parentLocation(&parent) {
     parent.GetSubLocations().AddForm(this);
-    // The render target a close-up is drawn into while it fades does not
-    // exist in this build: m_renderTarget stays null and close-ups appear
-    // and disappear without the fade.
-    if (LoadScene(name))
+    if (LoadScene(name)) {
+        BuildRenderTarget(parent);
         Init();
+    }
+}
+
+void cLocationForm::BuildRenderTarget(cLocationForm& parent) {
+    // The close-up is drawn into it while it appears and disappears, so it
+    // fades as one picture.
+    auto* holder = new cGameObject("rt_parent", &parent);
+    auto* target = new cRenderTargetObject("rt", holder);
+    target->GetProperties().SetVisible(false);
+    cMatrix place = cMatrix::Identity();
+    place.SetTranslation(0.0f, 0.0f, kRenderTargetZ);
+    target->GetTransform().SetLocalMatrix(place);
+    m_renderTarget = target;
+}
+
+void cLocationForm::DrawThroughRenderTarget(bool through, float alpha) {
+    if (!m_renderTarget)
+        return;
+    GetNode().SetParent(through ? m_renderTarget : m_renderTarget->GetParent(), false);
+    m_renderTarget->SetForce(through);
+    m_renderTarget->GetProperties().SetVisible(through);
+    if (through)
+        m_renderTarget->GetTransform().SetColor(1.0f, 1.0f, 1.0f, alpha);
 }
 
 cLocationForm::~cLocationForm() {
@@ -460,9 +484,7 @@ void cLocationForm::Close() {
     m_logic->LeavePuzzles(*this);
     if (m_parentLocation) {
         services.PlayLocationMusic(*m_parentLocation);
-        // Every close-up is drawn through a render target once they exist;
-        // until then leaving to the root must not depend on one.
-        if (m_exitToRoot)
+        if (m_renderTarget && m_exitToRoot)
             for (cLocationForm* ancestor = m_parentLocation; ancestor; ancestor = ancestor->m_parentLocation)
                 ancestor->GetSubLocations().CloseOpen(true);
         if (cGameObject* parentClose = FindFrameClose(*m_parentLocation))
@@ -507,6 +529,7 @@ void cLocationForm::SelectState(int state) {
             m_zoomFade = IsFadeSkipped() ? 0.0f : s_zoomFadeTime;
         else
             m_zoomFade = 0.0f;
+        DrawThroughRenderTarget(true, m_zoomFade > 0.0f ? 0.0f : 1.0f);
         break;
     case gfsDisappear:
         if (m_profile && m_sceneRoot) {
@@ -517,15 +540,18 @@ void cLocationForm::SelectState(int state) {
             m_zoomFade = s_zoomFadeTime;
         else
             m_zoomFade = kTopLevelDisappearTime;
+        DrawThroughRenderTarget(true, 1.0f);
         if (m_fullscreen)
             HideEnclosingObjects(false);
         break;
     case gfsWorking:
+        DrawThroughRenderTarget(false, 1.0f);
         PlayOnForm("main_not_looped", false);
         if (m_fullscreen)
             HideEnclosingObjects(true);
         break;
     case gfsClosed:
+        DrawThroughRenderTarget(false, 1.0f);
         if (m_fullscreen)
             HideEnclosingObjects(false);
         // The hint's sparkles point at objects of a location no longer shown.

@@ -41,6 +41,7 @@ class cCloseUpFrame;
 class cDelayManager;
 class cGameLogic;
 class cLocationSoundManager;
+class cRenderTargetObject;
 class cSubLocationManager;
 struct cInventoryItemInfo;
 class LocationFormProfile;
@@ -160,6 +161,13 @@ private:
     void PlayOnForm(const std::string& name, bool loop);
     // "skip_fade" = "true" on the form or on its scene root.
     bool IsFadeSkipped();
+    // A close-up's render target: "rt" under a plain "rt_parent" under the
+    // parent location, hidden until the close-up first appears.
+    void BuildRenderTarget(cLocationForm& parent);
+    // While it appears and disappears a close-up hangs under its render
+    // target, which draws it (alpha as given); otherwise beside it, drawn
+    // as usual, the target hidden.
+    void DrawThroughRenderTarget(bool through, float alpha);
     // The location's own "frame.close" button (else "frame.frame.close").
     cGameObject* FindFrameCloseButton();
     // The hidden-object lists of this form and the chain of open close-ups
@@ -174,7 +182,7 @@ private:
     bool m_skipNextTime = false;
     cLocationForm* m_parentLocation = nullptr;
     LocationFormProfile* m_profile = nullptr;
-    cGameObject* m_renderTarget = nullptr;
+    cRenderTargetObject* m_renderTarget = nullptr;
     std::unique_ptr<cDelayManager> m_delayManager;
     std::unique_ptr<cLocationSoundManager> m_soundManager;
     std::unique_ptr<cGameLogic> m_logic;

@@ -131,31 +131,49 @@ TEST_F(LocationFormTest, TheSecondUpdateAfterInitRunsWithZeroTime) {
     Stop(study);
 }
 
-TEST_F(LocationFormTest, CloseUpsAppearWithoutWaitingAndDisappearOverTheFadeTime) {
+TEST_F(LocationFormTest, CloseUpsFadeInThroughTheirRenderTargetUnlessTheySkipIt) {
     cLocationForm* study = Start("study");
     study->Show();
     study->Update(0.0f);
-    for (const char* name : {"study_zoom", "study_quick"}) {
-        cLocationForm* closeUp = study->GetSubLocations().GetOrCreate(name);
-        ASSERT_NE(closeUp, nullptr) << name;
-        ASSERT_TRUE(closeUp->IsInitialised()) << name;
+    struct sCase {
+        const char* name;
+        int appearFrames;  // at 0.01 s a frame
+    };
+    // 0.2 s of fade, or none with "skip_fade".
+    for (const sCase& c : {sCase{"study_zoom", 21}, sCase{"study_quick", 1}}) {
+        SCOPED_TRACE(c.name);
+        cLocationForm* closeUp = study->GetSubLocations().GetOrCreate(c.name);
+        ASSERT_NE(closeUp, nullptr);
+        ASSERT_TRUE(closeUp->IsInitialised());
         closeUp->Show();
-        // Nothing is drawn through a render target yet: the appear has no
-        // fade to wait for, with or without "skip_fade".
-        EXPECT_EQ(FramesInState(*closeUp, gfsAppear, 0.01f, 100), 1) << name;
-        EXPECT_EQ(closeUp->GetState(), gfsWorking) << name;
+        // While it appears, the close-up is drawn through its target, which
+        // starts transparent when it fades.
+        ASSERT_NE(closeUp->GetParent(), nullptr);
+        cGameObject* target = closeUp->GetParent();
+        EXPECT_EQ(target->GetName(), "rt");
+        EXPECT_STREQ(target->GetTypeName(), "render_target");
+        EXPECT_TRUE(target->IsVisible());
+        EXPECT_FLOAT_EQ(target->GetTransform().GetLocalColor().a, c.appearFrames > 1 ? 0.0f : 1.0f);
+        EXPECT_NEAR(FramesInState(*closeUp, gfsAppear, 0.01f, 100), c.appearFrames, 1);
+        EXPECT_EQ(closeUp->GetState(), gfsWorking);
+        EXPECT_FLOAT_EQ(target->GetTransform().GetLocalColor().a, 1.0f);
+        // Working, it hangs beside the target, which hides.
+        EXPECT_EQ(closeUp->GetParent(), target->GetParent());
+        EXPECT_FALSE(target->IsVisible());
         // The frame after the first runs with zero time; the fade below
         // is counted in real frames.
         closeUp->Update(0.0f);
 
         closeUp->Close();
-        ASSERT_EQ(closeUp->GetState(), gfsDisappear) << name;
+        ASSERT_EQ(closeUp->GetState(), gfsDisappear);
+        EXPECT_EQ(closeUp->GetParent(), target);
         // 0.2 s at 0.05 s a frame: done in the fifth frame, once the fade
         // time has run out (not earlier, not much later).
         const int frames = FramesInState(*closeUp, gfsDisappear, 0.05f, 100);
-        EXPECT_GE(frames, 4) << name;
-        EXPECT_LE(frames, 5) << name;
-        EXPECT_EQ(closeUp->GetState(), gfsClosed) << name;
+        EXPECT_GE(frames, 4);
+        EXPECT_LE(frames, 5);
+        EXPECT_EQ(closeUp->GetState(), gfsClosed);
+        EXPECT_EQ(closeUp->GetParent(), target->GetParent());
     }
     Stop(study);
 }
@@ -185,7 +203,7 @@ TEST_F(LocationFormTest, CloseInstantlyTurnsTheNextStateRequestIntoClosed) {
     cLocationForm* closeUp =
         study->GetSubLocations().Open(study->GetSubLocations().GetOrCreate("study_zoom"));
     ASSERT_NE(closeUp, nullptr);
-    closeUp->Update(0.0f);
+    FramesInState(*closeUp, gfsAppear, 0.05f, 100);
     ASSERT_EQ(closeUp->GetState(), gfsWorking);
 
     closeUp->SetCloseInstantly(true);
