@@ -29,6 +29,12 @@ list(APPEND content_commands
     # The screen fade's keyframe animation.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/screen_fade.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/screen_fade.gscene
+    # The layers screen.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/layers.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/layers.gscene
+    # The model animation screen.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/animation.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/animation.gscene
     # The loading screen.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/loading.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/loading.gscene

@@ -2,7 +2,10 @@
 
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/model/FrameController.h"
+#include "engine/model/MorphController.h"
 #include "engine/model/SceneData.h"
+#include "engine/model/SkinController.h"
 #include "platform/gpu/GpuDevice.h"
 
 #include <algorithm>
@@ -10,14 +13,18 @@
 namespace {
 
 // The controller for a mesh's animation kind; null for a mesh without
-// animation. This is the one place the morph (GSCENE_ANIMATION_MORPH), frame
-// (GSCENE_ANIMATION_FRAMES) and skinned (GSCENE_ANIMATION_SKINNED)
-// controllers are to be made; until they are, meshes of every kind draw
-// unanimated.
+// animation (or of a kind no controller knows).
 std::unique_ptr<cAnimationController> CreateAnimationController(uint32_t kind, cModelInstance* owner) {
-    (void)kind;
-    (void)owner;
-    return nullptr;
+    switch (kind) {
+    case GSCENE_ANIMATION_MORPH:
+        return std::make_unique<cMorphController>(owner);
+    case GSCENE_ANIMATION_FRAMES:
+        return std::make_unique<cFrameController>(owner);
+    case GSCENE_ANIMATION_SKINNED:
+        return std::make_unique<cSkinController>(owner);
+    default:
+        return nullptr;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/model/SceneValidation.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -213,10 +214,35 @@ private:
         return {};
     }
 
+    // What every animation controller reads of its mesh: clips whose times
+    // are numbers and whose length is not negative, key times that never
+    // go back (the controllers walk them forward and divide by their
+    // differences).
+    std::string CheckClipsAndKeyTimes(size_t i, const cSceneMesh& m) const {
+        for (uint32_t c = m.clips.first; c < m.clips.end; ++c) {
+            const sSceneMeshClip& clip = m_a.clips[c];
+            if (!std::isfinite(clip.start) || !std::isfinite(clip.end) || !std::isfinite(clip.length) ||
+                clip.length < 0.0f)
+                return Fault("mesh %zu: clip %u (start %g, end %g, length %g) not playable", i, c,
+                             double(clip.start), double(clip.end), double(clip.length));
+        }
+        for (uint32_t k = m.keyTimes.first; k < m.keyTimes.end; ++k)
+            if (!std::isfinite(m_a.keyTimes[k]) ||
+                (k > m.keyTimes.first && m_a.keyTimes[k] < m_a.keyTimes[k - 1]))
+                return Fault("mesh %zu: key time %u (%g) not a number after the one before it", i, k,
+                             double(m_a.keyTimes[k]));
+        return {};
+    }
+
     std::string CheckMeshAnimation(size_t i, const cSceneMesh& m) const {
         const std::vector<sSceneVertexElement>& layout = m_layouts[m.vertexBuffer];
         const uint32_t vertexCount = m.vertices.Size();
         const uint32_t keyCount = m.keyTimes.Size();
+        if (m.animationKind >= GSCENE_ANIMATION_MORPH && m.animationKind <= GSCENE_ANIMATION_SKINNED) {
+            std::string fault = CheckClipsAndKeyTimes(i, m);
+            if (!fault.empty())
+                return fault;
+        }
         switch (m.animationKind) {
         case GSCENE_ANIMATION_MORPH: {
             if (m.animationIndex >= m_a.morphAnimations.size())
@@ -247,11 +273,15 @@ private:
             }
             return {};
         }
-        case GSCENE_ANIMATION_FRAMES:
+        case GSCENE_ANIMATION_FRAMES: {
             if (m.animationIndex >= m_a.frameAnimations.size())
                 return Fault("mesh %zu: frame animation %u of %zu", i, m.animationIndex,
                              m_a.frameAnimations.size());
+            const cSceneFrameAnimation& sheet = m_a.frameAnimations[m.animationIndex];
+            if (sheet.frameCount == 0 || !std::isfinite(sheet.stepU) || !std::isfinite(sheet.stepV))
+                return Fault("mesh %zu: frame animation %u without frames or steps", i, m.animationIndex);
             return {};
+        }
         case GSCENE_ANIMATION_SKINNED:
             return CheckSkin(i, m, layout, keyCount);
         default:
@@ -279,9 +309,10 @@ private:
         for (uint32_t b = skin.skinBones.first; b < skin.skinBones.end; ++b) {
             const sSceneRange influences = m_a.skinBones[b].influences;
             for (uint32_t k = influences.first; k < influences.end; ++k)
-                if (m_a.influences[k].vertex >= m.vertices.Size())
-                    return Fault("mesh %zu: influence %u moves vertex %u of %u", i, k,
-                                 m_a.influences[k].vertex, m.vertices.Size());
+                if (m_a.influences[k].vertex >= m.vertices.Size() || !std::isfinite(m_a.influences[k].weight))
+                    return Fault("mesh %zu: influence %u moves vertex %u of %u (weight %g)", i, k,
+                                 m_a.influences[k].vertex, m.vertices.Size(),
+                                 double(m_a.influences[k].weight));
         }
         // The skeleton must be a tree: each bone reached once from the roots,
         // so building it ends and makes each bone once.

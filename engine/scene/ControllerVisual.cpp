@@ -1,8 +1,12 @@
 #include "engine/scene/ControllerVisual.h"
 
+#include <algorithm>
+
 float cControllerVisual::GetLength() const {
     cAnimationController* controller = Controller();
-    return controller ? controller->GetLength(kClipKey) : 0.0f;
+    // The skinned kind answers by key; the morph and frame kinds keep the
+    // length their clip started with.
+    return controller ? std::max(controller->GetLength(kClipKey), controller->m_playedLength) : 0.0f;
 }
 
 float cControllerVisual::GetTime() const {

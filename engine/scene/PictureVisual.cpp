@@ -85,7 +85,7 @@ void cPictureVisual::SetDirection(bool forward) {
 
 void cPictureVisual::SetProgress(float fraction) {
     if (cAnimationController* controller = Controller())
-        controller->Seek(controller->GetLength(kClipKey) * fraction);
+        controller->Seek(GetLength() * fraction);
 }
 
 bool cPictureVisual::IsCurrent(const std::string& name) const {

@@ -141,7 +141,7 @@ public:
     }
 
 private:
-    enum eBlock { BLOCK_NONE, BLOCK_MESH, BLOCK_HIT_SHAPE, BLOCK_ANIMATION };
+    enum eBlock { BLOCK_NONE, BLOCK_MESH, BLOCK_HIT_SHAPE, BLOCK_ANIMATION, BLOCK_MORPH, BLOCK_SKIN };
 
     bool Error(std::string& error) const {
         error = "line " + std::to_string(m_line) + ": " + m_error;
@@ -158,6 +158,7 @@ private:
             if (m_block == BLOCK_NONE)
                 return Fail("\"end\" without a block");
             m_block = BLOCK_NONE;
+            m_target = nullptr;
             return words.size() == 1 || Fail("\"end\" takes nothing");
         }
         switch (m_block) {
@@ -167,6 +168,10 @@ private:
             return HitShapeStatement(words);
         case BLOCK_ANIMATION:
             return AnimationStatement(words);
+        case BLOCK_MORPH:
+            return MorphStatement(words);
+        case BLOCK_SKIN:
+            return SkinStatement(words);
         case BLOCK_NONE:
             break;
         }
@@ -184,6 +189,12 @@ private:
             return KeyTimes(words);
         if (keyword == "clip")
             return Clip(words);
+        if (keyword == "morph")
+            return Morph(words);
+        if (keyword == "frames")
+            return Frames(words);
+        if (keyword == "skin")
+            return Skin(words);
         return Fail("unknown statement \"" + std::string(keyword) + "\"");
     }
 
@@ -459,6 +470,136 @@ private:
         return true;
     }
 
+    bool Morph(const std::vector<std::string_view>& words) {
+        sDescMesh* mesh = words.size() == 3 ? FindMesh(words[1]) : nullptr;
+        if (!mesh)
+            return Fail("morph MESH position|normal|texN: a mesh or quad named before");
+        sDescMorph morph;
+        morph.line = m_line;
+        uint32_t set = 0;
+        if (words[2] == "position")
+            morph.kind = 0;
+        else if (words[2] == "normal")
+            morph.kind = 1;
+        else if (words[2].starts_with("tex") && ParseUnsigned(words[2].substr(3), set) && set >= 1 &&
+                 set <= 8)
+            morph.kind = set + 2;
+        else
+            return Fail("morph element: position, normal or tex1..tex8");
+        mesh->morphs.push_back(std::move(morph));
+        m_target = mesh;
+        m_block = BLOCK_MORPH;
+        return true;
+    }
+
+    bool MorphStatement(const std::vector<std::string_view>& words) {
+        sDescMorph& morph = m_target->morphs.back();
+        if (words[0] != "key")
+            return Fail("key VALUE...: X,Y,Z (position, normal) or U,V (texture set) per vertex");
+        std::vector<cVector3> values;
+        for (size_t i = 1; i < words.size(); ++i) {
+            cVector3 v;
+            std::array<float, 2> uv{};
+            if (morph.kind <= 1 ? !ParseVector3(words[i], v) : !ParseFloats(words[i], uv))
+                return Fail(morph.kind <= 1 ? "morph value: X,Y,Z" : "morph value: U,V");
+            if (morph.kind > 1)
+                v = {uv[0], uv[1], 0.0f};
+            values.push_back(v);
+        }
+        morph.keys.push_back(std::move(values));
+        return true;
+    }
+
+    bool Frames(const std::vector<std::string_view>& words) {
+        sDescMesh* mesh = words.size() >= 2 ? FindMesh(words[1]) : nullptr;
+        const char* usage = "frames MESH step=U,V count=N perrow=R: a mesh or quad named before";
+        if (!mesh)
+            return Fail(usage);
+        sDescFrames frames;
+        bool stepped = false;
+        for (size_t i = 2; i < words.size(); ++i) {
+            const auto [key, value] = Option(words[i]);
+            std::array<float, 2> step{};
+            if (key == "step" && ParseFloats(value, step)) {
+                frames.stepU = step[0];
+                frames.stepV = step[1];
+                stepped = true;
+            } else if (!(key == "count" && ParseUnsigned(value, frames.count)) &&
+                       !(key == "perrow" && ParseUnsigned(value, frames.perRow))) {
+                return Fail("bad frames option \"" + std::string(words[i]) + "\"");
+            }
+        }
+        if (!stepped || frames.count == 0 || frames.perRow == 0)
+            return Fail(usage);
+        mesh->frames = frames;
+        return true;
+    }
+
+    bool Skin(const std::vector<std::string_view>& words) {
+        sDescMesh* mesh = words.size() == 2 ? FindMesh(words[1]) : nullptr;
+        if (!mesh)
+            return Fail("skin MESH: a mesh named before");
+        mesh->skin = sDescSkin();
+        mesh->skin->line = m_line;
+        m_target = mesh;
+        m_block = BLOCK_SKIN;
+        return true;
+    }
+
+    bool SkinStatement(const std::vector<std::string_view>& words) {
+        sDescSkin& skin = *m_target->skin;
+        if (words[0] == "bone" && words.size() >= 2) {
+            sDescBone bone;
+            bone.name = words[1];
+            for (size_t i = 2; i < words.size(); ++i) {
+                const auto [key, value] = Option(words[i]);
+                if (key == "parent" && !value.empty())
+                    bone.parent = value;
+                else if (!(key == "position" && ParseVector3(value, bone.position)) &&
+                         !(key == "rotation" && ParseVector4(value, bone.rotation)) &&
+                         !(key == "scale" && ParseVector3(value, bone.scale)))
+                    return Fail("bad bone option \"" + std::string(words[i]) + "\"");
+            }
+            skin.bones.push_back(std::move(bone));
+            return true;
+        }
+        if (words[0] == "influence" && words.size() >= 3) {
+            for (size_t i = 2; i < words.size(); ++i) {
+                const auto parts = Split(words[i], ':');
+                sDescInfluence influence;
+                influence.bone = words[1];
+                if (parts.size() != 2 || !ParseUnsigned(parts[0], influence.vertex) ||
+                    !ParseWholeNumber(parts[1], influence.weight))
+                    return Fail("influence BONE VERTEX:WEIGHT...");
+                skin.influences.push_back(std::move(influence));
+            }
+            return true;
+        }
+        if (words[0] == "track" && words.size() >= 2) {
+            sDescTrack track;
+            track.bone = words[1];
+            for (size_t i = 2; i < words.size(); ++i) {
+                const auto [key, value] = Option(words[i]);
+                bool ok = key == "position" || key == "rotation" || key == "scale";
+                for (std::string_view item : Split(value, ';')) {
+                    cVector3 v3;
+                    sVector4 v4;
+                    if (key == "rotation" && ParseVector4(item, v4))
+                        track.rotations.push_back(v4);
+                    else if (key != "rotation" && ParseVector3(item, v3))
+                        (key == "position" ? track.positions : track.scales).push_back(v3);
+                    else
+                        ok = false;
+                }
+                if (!ok)
+                    return Fail("bad track option \"" + std::string(words[i]) + "\"");
+            }
+            skin.tracks.push_back(std::move(track));
+            return true;
+        }
+        return Fail("skin statements: bone, influence, track");
+    }
+
     // "key=value", or "word" with an empty value.
     static std::pair<std::string_view, std::string_view> Option(std::string_view word) {
         const size_t at = word.find('=');
@@ -469,6 +610,7 @@ private:
 
     sSceneDescription& m_d;
     eBlock m_block = BLOCK_NONE;
+    sDescMesh* m_target = nullptr;  // the mesh of a morph or skin block
     int m_line = 0;
     std::string m_error;
 };

@@ -47,6 +47,51 @@ struct sDescQuad {
 
 using cDescTriangle = std::array<uint32_t, 3>;
 
+// One animated vertex element of a morph: kind 0 position, 1 normal, 2 + n
+// texture set n (from 1); one list of values per key time (x, y[, z] each, one per
+// vertex from the first).
+struct sDescMorph {
+    int line = 0;
+    uint32_t kind = 0;
+    std::vector<std::vector<cVector3>> keys;  // texture sets leave z at 0
+};
+
+// A sprite sheet: frames in rows, each step a texture translation.
+struct sDescFrames {
+    float stepU = 0.0f, stepV = 0.0f;
+    uint32_t count = 0;
+    uint32_t perRow = 0;
+};
+
+struct sDescBone {
+    std::string name;
+    std::string parent;  // empty: a root
+    cVector3 position;
+    sVector4 rotation{0.0f, 0.0f, 0.0f, 1.0f};
+    cVector3 scale{1.0f, 1.0f, 1.0f};
+};
+
+struct sDescInfluence {
+    std::string bone;
+    uint32_t vertex = 0;
+    float weight = 0.0f;
+};
+
+// The keys of one bone, one per key time of the mesh in each list given.
+struct sDescTrack {
+    std::string bone;
+    std::vector<cVector3> positions;
+    std::vector<sVector4> rotations;
+    std::vector<cVector3> scales;
+};
+
+struct sDescSkin {
+    int line = 0;
+    std::vector<sDescBone> bones;
+    std::vector<sDescInfluence> influences;
+    std::vector<sDescTrack> tracks;
+};
+
 struct sDescMesh {
     int line = 0;
     std::string name;
@@ -58,6 +103,10 @@ struct sDescMesh {
     std::vector<float> keyTimes;
     std::vector<sDescClip> clips;
     std::optional<sDescQuad> quad;
+    // At most one kind of animation.
+    std::vector<sDescMorph> morphs;
+    std::optional<sDescFrames> frames;
+    std::optional<sDescSkin> skin;
 };
 
 struct sDescHitShape {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Box.h"
 #include "engine/core/MemoryStream.h"
+#include "engine/core/Quaternion.h"
 #include "tools/scene_writer/PngSize.h"
 #include "tools/scene_writer/SceneDescription.h"
 
@@ -213,7 +214,200 @@ private:
         for (const sDescClip& c : geometry.clips)
             m_a.clips.push_back({Name(c.name), c.start, c.end, c.length, c.flags});
         mesh.clips.end = static_cast<uint32_t>(m_a.clips.size());
+        if (!AddMeshAnimation(geometry, mesh, error))
+            return false;
         m_a.meshes.push_back(mesh);
+        return true;
+    }
+
+    static sSceneRange Range(size_t first, size_t end) {
+        return {static_cast<uint32_t>(first), static_cast<uint32_t>(end)};
+    }
+
+    bool AddMeshAnimation(const sDescMesh& desc, cSceneMesh& mesh, std::string& error) {
+        const int kinds = (desc.morphs.empty() ? 0 : 1) + (desc.frames ? 1 : 0) + (desc.skin ? 1 : 0);
+        if (kinds > 1)
+            return Fail(desc.line, "mesh \"" + desc.name + "\": one kind of animation at most", error);
+        if (!desc.morphs.empty())
+            return AddMorph(desc, mesh, error);
+        if (desc.frames) {
+            mesh.animationKind = GSCENE_ANIMATION_FRAMES;
+            mesh.animationIndex = static_cast<uint32_t>(m_a.frameAnimations.size());
+            m_a.frameAnimations.push_back(
+                {desc.frames->stepU, desc.frames->stepV, desc.frames->count, desc.frames->perRow});
+        }
+        if (desc.skin)
+            return AddSkin(desc, mesh, error);
+        return true;
+    }
+
+    bool AddMorph(const sDescMesh& desc, cSceneMesh& mesh, std::string& error) {
+        const size_t keyCount = desc.keyTimes.size();
+        const size_t channelsFirst = m_a.morphChannels.size();
+        for (const sDescMorph& morph : desc.morphs) {
+            const bool float3 = morph.kind <= 1;
+            const uint32_t needed = float3 ? (morph.kind == 0 ? FVF_XYZ : FVF_NORMAL) : 0;
+            const uint32_t sets = (desc.fvf & FVF_TEXCOUNT_MASK) >> FVF_TEXCOUNT_SHIFT;
+            if ((float3 && !(desc.fvf & needed)) || (!float3 && morph.kind - 2 > sets))
+                return Fail(morph.line, "morph of \"" + desc.name + "\": its vertices lack that element",
+                            error);
+            if (morph.keys.size() != keyCount)
+                return Fail(morph.line,
+                            "morph of \"" + desc.name + "\": " + std::to_string(morph.keys.size()) +
+                                " keys for " + std::to_string(keyCount) + " key times",
+                            error);
+            cSceneMorphChannel channel;
+            channel.kind = morph.kind;
+            const size_t keysFirst = m_a.morphKeys.size();
+            for (const std::vector<cVector3>& values : morph.keys) {
+                if (values.size() != morph.keys[0].size() || values.size() > desc.vertices.size())
+                    return Fail(morph.line,
+                                "morph of \"" + desc.name +
+                                    "\": every key gives the same number of values, at most one per vertex",
+                                error);
+                const size_t first = float3 ? m_a.float3s.size() : m_a.float2s.size();
+                for (const cVector3& v : values) {
+                    if (float3)
+                        m_a.float3s.push_back(v);
+                    else
+                        m_a.float2s.push_back({v.x, v.y});
+                }
+                m_a.morphKeys.push_back(Range(first, float3 ? m_a.float3s.size() : m_a.float2s.size()));
+            }
+            channel.keys = Range(keysFirst, m_a.morphKeys.size());
+            m_a.morphChannels.push_back(channel);
+        }
+        mesh.animationKind = GSCENE_ANIMATION_MORPH;
+        mesh.animationIndex = static_cast<uint32_t>(m_a.morphAnimations.size());
+        m_a.morphAnimations.push_back(Range(channelsFirst, m_a.morphChannels.size()));
+        return true;
+    }
+
+    // The bone's pose as a matrix: scale, then rotation, then position.
+    static cMatrix BonePose(const sDescBone& bone) {
+        cMatrix local;
+        cQuaternion(bone.rotation.x, bone.rotation.y, bone.rotation.z, bone.rotation.w).ToMatrix(local);
+        const float axes[3] = {bone.scale.x, bone.scale.y, bone.scale.z};
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                local(row, column) *= axes[row];
+        local.PutTranslation(bone.position);
+        return local;
+    }
+
+    bool AddSkin(const sDescMesh& desc, cSceneMesh& mesh, std::string& error) {
+        const sDescSkin& skin = *desc.skin;
+        const std::string what = "skin of \"" + desc.name + "\": ";
+        if (!(desc.fvf & FVF_XYZ))
+            return Fail(skin.line, what + "its vertices have no position", error);
+        std::map<std::string, uint32_t> byName;
+        for (size_t b = 0; b < skin.bones.size(); ++b)
+            if (!byName.try_emplace(skin.bones[b].name, static_cast<uint32_t>(b)).second)
+                return Fail(skin.line, what + "bone \"" + skin.bones[b].name + "\" named twice", error);
+        auto find = [&](const std::string& name, uint32_t& index) {
+            const auto found = byName.find(name);
+            if (found == byName.end())
+                return Fail(skin.line, what + "no bone \"" + name + "\"", error);
+            index = found->second;
+            return true;
+        };
+        std::vector<std::vector<uint32_t>> children(skin.bones.size());
+        std::vector<uint32_t> roots;
+        for (size_t b = 0; b < skin.bones.size(); ++b) {
+            uint32_t parent = 0;
+            if (skin.bones[b].parent.empty())
+                roots.push_back(static_cast<uint32_t>(b));
+            else if (!find(skin.bones[b].parent, parent))
+                return false;
+            else
+                children[parent].push_back(static_cast<uint32_t>(b));
+        }
+        // Breadth first, so that the roots and the children of each bone lie
+        // one after the other; bind poses from the parents down.
+        std::vector<uint32_t> order = roots;
+        std::vector<cMatrix> world(skin.bones.size());
+        for (uint32_t r : roots)
+            world[r] = BonePose(skin.bones[r]);
+        for (size_t i = 0; i < order.size(); ++i)
+            for (uint32_t c : children[order[i]]) {
+                world[c] = BonePose(skin.bones[c]) * world[order[i]];
+                order.push_back(c);
+            }
+        if (order.size() != skin.bones.size())
+            return Fail(skin.line, what + "bones whose parents form a loop", error);
+        const size_t bonesFirst = m_a.bones.size();
+        std::vector<uint32_t> slot(skin.bones.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            slot[order[i]] = static_cast<uint32_t>(bonesFirst + i);
+        for (uint32_t b : order) {
+            const sDescBone& desc_bone = skin.bones[b];
+            cSceneBone bone;
+            bone.boneId = b;
+            bone.paletteIndex = b;
+            bone.bindScale = desc_bone.scale;
+            bone.bindPosition = desc_bone.position;
+            bone.bindRotation = desc_bone.rotation;
+            const uint32_t firstChild = children[b].empty() ? 0 : slot[children[b].front()];
+            bone.children = Range(firstChild, firstChild + children[b].size());
+            m_a.bones.push_back(bone);
+        }
+
+        cSceneSkin record;
+        record.rootBones = Range(bonesFirst, bonesFirst + roots.size());
+        record.skinBones.first = static_cast<uint32_t>(m_a.skinBones.size());
+        for (size_t b = 0; b < skin.bones.size(); ++b) {
+            cSceneSkinBone skinBone;
+            skinBone.name = Name(skin.bones[b].name);
+            skinBone.inverseBind = world[b];
+            if (!skinBone.inverseBind.Invert())
+                return Fail(skin.line, what + "bone \"" + skin.bones[b].name + "\" has a flat bind pose",
+                            error);
+            skinBone.influences.first = static_cast<uint32_t>(m_a.influences.size());
+            for (const sDescInfluence& influence : skin.influences) {
+                uint32_t bone = 0;
+                if (!find(influence.bone, bone))
+                    return false;
+                if (bone != b)
+                    continue;
+                if (influence.vertex >= desc.vertices.size())
+                    return Fail(skin.line,
+                                what + "influence on vertex " + std::to_string(influence.vertex) + " of " +
+                                    std::to_string(desc.vertices.size()),
+                                error);
+                m_a.influences.push_back({influence.vertex, influence.weight});
+            }
+            skinBone.influences.end = static_cast<uint32_t>(m_a.influences.size());
+            m_a.skinBones.push_back(skinBone);
+        }
+        record.skinBones.end = static_cast<uint32_t>(m_a.skinBones.size());
+
+        record.boneTracks.first = static_cast<uint32_t>(m_a.boneTracks.size());
+        const size_t keyCount = desc.keyTimes.size();
+        for (const sDescTrack& desc_track : skin.tracks) {
+            cSceneBoneTrack track;
+            if (!find(desc_track.bone, track.boneId))
+                return false;
+            for (size_t count :
+                 {desc_track.positions.size(), desc_track.rotations.size(), desc_track.scales.size()})
+                if (count != 0 && count != keyCount)
+                    return Fail(skin.line,
+                                what + "track of \"" + desc_track.bone + "\" has " + std::to_string(count) +
+                                    " keys for " + std::to_string(keyCount) + " key times",
+                                error);
+            auto add = [&]<class T>(std::vector<T>& values, const std::vector<T>& keys) {
+                const size_t first = values.size();
+                values.insert(values.end(), keys.begin(), keys.end());
+                return Range(first, values.size());
+            };
+            track.scaleKeys = add(m_a.float3s, desc_track.scales);
+            track.rotationKeys = add(m_a.float4s, desc_track.rotations);
+            track.positionKeys = add(m_a.float3s, desc_track.positions);
+            m_a.boneTracks.push_back(track);
+        }
+        record.boneTracks.end = static_cast<uint32_t>(m_a.boneTracks.size());
+        mesh.animationKind = GSCENE_ANIMATION_SKINNED;
+        mesh.animationIndex = static_cast<uint32_t>(m_a.skins.size());
+        m_a.skins.push_back(record);
         return true;
     }
 

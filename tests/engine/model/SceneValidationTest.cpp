@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -194,6 +195,19 @@ TEST_F(SceneValidationTest, OutOfRangeFieldsAreRefused) {
              f.arrays.frameAnimations = {{0.5f, 0.5f, 4, 0}};
          },
          "frames per row"},
+        {"sheet without frames",
+         [](sSceneFile& f) {
+             f.arrays.frameAnimations = {{0.5f, 0.5f, 0, 4}};
+             f.arrays.meshes[kWall].animationKind = GSCENE_ANIMATION_FRAMES;
+         },
+         "without frames"},
+        {"clip of negative length", [](sSceneFile& f) { f.arrays.clips[0].length = -1.0f; }, "not playable"},
+        {"clip end not a number", [](sSceneFile& f) { f.arrays.clips[0].end = NAN; }, "not playable"},
+        {"key times going back",
+         [](sSceneFile& f) { f.arrays.keyTimes[f.arrays.meshes[kMarker].keyTimes.first + 1] = 2.0f; },
+         "key time"},
+        {"influence weight not a number", [](sSceneFile& f) { f.arrays.influences[0].weight = NAN; },
+         "weight nan"},
     };
     for (const Case& c : kCases) {
         sSceneFile file = AnimatedRoom();

@@ -58,6 +58,34 @@ TEST(SceneWriterTest, BadDescriptionsNameTheirLine) {
         {"animation a\nkey 0 position=1,1\nend", "bad key value \"position=1,1\""},
         {"mesh m\nend\nkeytimes m 0 later", "line 3: key time: a number"},
         {"mesh m\nend\nclip m c speed=2", "bad clip option \"speed=2\""},
+        {"morph nowhere position", "morph MESH position|normal|texN"},
+        {"mesh m\nend\nmorph m colour", "morph element"},
+        {"mesh m\nend\nmorph m position\nkey 1,2\nend", "line 4: morph value: X,Y,Z"},
+        {"mesh m\nend\nmorph m tex1\nkey 1,2,3\nend", "morph value: U,V"},
+        {"mesh m format=xyz\nend\nmorph m tex1\nend", "lack that element"},
+        {"mesh m format=xyz\nvertex 0 0 0\nend\nkeytimes m 0 1\nmorph m position\nkey 1,1,1\nend",
+         "1 keys for 2 key times"},
+        {"mesh m format=xyz\nvertex 0 0 0\nend\nkeytimes m 0\nmorph m position\nkey 1,1,1 2,2,2\nend",
+         "at most one per vertex"},
+        {"mesh m\nend\nmorph m position\nframe 1\nend", "line 4: key VALUE"},
+        {"frames nowhere step=1,1 count=1 perrow=1", "frames MESH"},
+        {"mesh m\nend\nframes m step=1,1 count=0 perrow=1", "frames MESH"},
+        {"mesh m\nend\nframes m step=1 count=2 perrow=1", "bad frames option \"step=1\""},
+        {"mesh m\nend\nframes m step=1,1 count=2 perrow=1\nskin m\nend", "one kind of animation"},
+        {"skin nowhere", "skin MESH"},
+        {"mesh m\nend\nskin m\nbone b size=2\nend", "bad bone option \"size=2\""},
+        {"mesh m\nend\nskin m\nbone b parent=c\nend", "no bone \"c\""},
+        {"mesh m\nend\nskin m\nbone b\nbone b\nend", "named twice"},
+        {"mesh m\nend\nskin m\nbone a parent=b\nbone b parent=a\nend", "parents form a loop"},
+        {"mesh m\nend\nskin m\nbone a scale=0,1,1\nend", "flat bind pose"},
+        {"mesh m\nend\nskin m\nbone a\ninfluence a 0\nend", "influence BONE VERTEX:WEIGHT"},
+        {"mesh m\nend\nskin m\nbone a\ninfluence a 3:1\nend", "influence on vertex 3 of 0"},
+        {"mesh m\nend\nskin m\nbone a\ninfluence b 0:1\nend", "no bone \"b\""},
+        {"mesh m\nend\nkeytimes m 0 1\nskin m\nbone a\ntrack a position=0,0,0\nend",
+         "track of \"a\" has 1 keys for 2 key times"},
+        {"mesh m\nend\nskin m\nbone a\ntrack a rotation=0,0,1\nend", "bad track option"},
+        {"mesh m\nend\nskin m\njoint a\nend", "skin statements"},
+        {"mesh m format=normal\nend\nskin m\nend", "have no position"},
     };
     for (const Case& c : kCases) {
         std::string error;
@@ -154,6 +182,95 @@ end
     ASSERT_EQ(fade.colours.Size(), 2u);
     EXPECT_EQ(a.float4s[fade.colours.first + 1].w, 0.0f);
     EXPECT_EQ(a.keyTimes[fade.keyTimes.first + 1], 0.5f);
+}
+
+TEST(SceneWriterTest, AnimationsBecomeTheRecordsTheLoaderReads) {
+    const sSceneFile file = ParseScene(BuildScene(R"(
+mesh m format=xyz|tex1
+  vertex 0 0 0 0 0
+  vertex 1 0 0 1 0
+  vertex 1 1 0 1 1
+  triangle 0 1 2
+end
+keytimes m 0 1
+morph m position
+  key 0,0,0 1,0,0
+  key 0,1,0 1,1,0
+end
+morph m tex1
+  key 0,0 1,0 1,1
+  key 0.5,0 1,0.5 0,0
+end
+quad q texture=t at=0,0,0 size=4,4
+frames q step=0.25,0.5 count=6 perrow=4
+mesh s format=xyz
+  vertex 0 0 0
+  vertex 2 0 0
+end
+keytimes s 0 1
+skin s
+  bone tip parent=root position=2,0,0
+  bone root position=1,0,0
+  influence tip 1:1
+  influence root 0:1
+  track tip position=2,0,0;2,1,0
+end
+)"));
+    const sSceneArrays& a = file.arrays;
+    ASSERT_EQ(a.meshes.size(), 3u);
+
+    const cSceneMesh& morph = a.meshes[0];
+    EXPECT_EQ(morph.animationKind, GSCENE_ANIMATION_MORPH);
+    ASSERT_LT(morph.animationIndex, a.morphAnimations.size());
+    const sSceneRange channels = a.morphAnimations[morph.animationIndex];
+    ASSERT_EQ(channels.Size(), 2u);
+    const cSceneMorphChannel& positions = a.morphChannels[channels.first];
+    const cSceneMorphChannel& uvs = a.morphChannels[channels.first + 1];
+    EXPECT_EQ(positions.kind, 0u);
+    EXPECT_EQ(uvs.kind, 3u);
+    ASSERT_EQ(positions.keys.Size(), 2u);
+    const sSceneRange second = a.morphKeys[positions.keys.first + 1];
+    ASSERT_EQ(second.Size(), 2u);
+    EXPECT_EQ(a.float3s[second.first + 1], cVector3(1, 1, 0));
+    const sSceneRange uvSecond = a.morphKeys[uvs.keys.first + 1];
+    ASSERT_EQ(uvSecond.Size(), 3u);
+    EXPECT_EQ(a.float2s[uvSecond.first].x, 0.5f);
+
+    const cSceneMesh& sheet = a.meshes[1];
+    EXPECT_EQ(sheet.animationKind, GSCENE_ANIMATION_FRAMES);
+    ASSERT_LT(sheet.animationIndex, a.frameAnimations.size());
+    const cSceneFrameAnimation& frames = a.frameAnimations[sheet.animationIndex];
+    EXPECT_EQ(frames.stepU, 0.25f);
+    EXPECT_EQ(frames.stepV, 0.5f);
+    EXPECT_EQ(frames.frameCount, 6u);
+    EXPECT_EQ(frames.framesPerRow, 4u);
+
+    // The root is stored first, its child after it; the palette keeps the
+    // order of the text and holds the inverse of each bone's bind place.
+    const cSceneMesh& skinned = a.meshes[2];
+    EXPECT_EQ(skinned.animationKind, GSCENE_ANIMATION_SKINNED);
+    ASSERT_LT(skinned.animationIndex, a.skins.size());
+    const cSceneSkin& skin = a.skins[skinned.animationIndex];
+    ASSERT_EQ(skin.rootBones.Size(), 1u);
+    const cSceneBone& root = a.bones[skin.rootBones.first];
+    EXPECT_EQ(root.boneId, 1u);
+    EXPECT_EQ(root.paletteIndex, 1u);
+    EXPECT_EQ(root.bindPosition, cVector3(1, 0, 0));
+    ASSERT_EQ(root.children.Size(), 1u);
+    EXPECT_EQ(a.bones[root.children.first].boneId, 0u);
+    ASSERT_EQ(skin.skinBones.Size(), 2u);
+    const cSceneSkinBone& tip = a.skinBones[skin.skinBones.first];
+    EXPECT_STREQ(a.GetName(tip.name), "tip");
+    EXPECT_EQ(tip.inverseBind.GetTranslation(), cVector3(-3, 0, 0));
+    ASSERT_EQ(tip.influences.Size(), 1u);
+    EXPECT_EQ(a.influences[tip.influences.first].vertex, 1u);
+    EXPECT_EQ(a.influences[tip.influences.first].weight, 1.0f);
+    ASSERT_EQ(skin.boneTracks.Size(), 1u);
+    const cSceneBoneTrack& track = a.boneTracks[skin.boneTracks.first];
+    EXPECT_EQ(track.boneId, 0u);
+    EXPECT_TRUE(track.rotationKeys.IsEmpty());
+    ASSERT_EQ(track.positionKeys.Size(), 2u);
+    EXPECT_EQ(a.float3s[track.positionKeys.first + 1], cVector3(2, 1, 0));
 }
 
 TEST(SceneWriterTest, ContentWithoutItsBufferDataWritesNothing) {

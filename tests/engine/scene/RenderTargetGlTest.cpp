@@ -19,14 +19,15 @@ namespace {
 
 // White quads (solid texture "white"), in screen units:
 // "left" (8, 8)..(40, 40) and "right" (24, 24)..(56, 56) overlap in
-// (24, 24)..(40, 40); "back" covers the screen; "layer" too, with a clip
-// "fade" for the layer's model. "screen" and "corner" are the screen
+// (24, 24)..(40, 40); "back" covers the screen; "layer" too, a sheet of one
+// frame with a clip "fade" for the layer's model. "screen" and "corner" are the screen
 // camera's inset model and its content (pattern texture "door").
 constexpr const char* kShapes =
     "quad left texture=white at=8,8,0 size=32,32\n"
     "quad right texture=white at=24,24,0 size=32,32\n"
     "quad back texture=white at=0,0,0 size=64,64\n"
     "quad layer texture=white at=0,0,0 size=64,64\n"
+    "frames layer step=0,0 count=1 perrow=1\n"
     "clip layer fade start=0 end=3 length=10 loop\n"
     "quad screen texture=door at=0,0,0 size=32,16\n"
     "quad corner texture=door at=-1000,0,0 size=1000,1000\n";
@@ -100,6 +101,7 @@ TEST_F(RenderTargetGlTest, AnActiveLayerFadesItsGroupAsOneWhateverOverlaps) {
         {"forced", true, nullptr, "0", kHalf, kHalf, kBlue},
         {"inactive: a plain group, each quad faded on its own", false, nullptr, "0", kHalf, kTwice, kBlue},
         {"forced over opaque black", true, nullptr, "ff000000", kHalf, kHalf, sRgb{0, 0, 128}},
+        {"its model's animation plays", false, "shapes.layer", "0", kHalf, kHalf, kBlue},
     };
     AddBackground();
     for (const sCase& c : kCases) {

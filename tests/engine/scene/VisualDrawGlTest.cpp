@@ -23,8 +23,13 @@
 namespace {
 
 // A 16 x 16 quad of the 8 x 8 pattern texture "door" (2 x 2 pixels a texel)
-// with its lower-left corner at the object's origin.
-constexpr const char* kHall = "quad door texture=door at=0,0,0 size=16,16\n";
+// with its lower-left corner at the object's origin; "sheet", the same quad
+// as a sprite sheet of four frames with a clip "run" over them.
+constexpr const char* kHall =
+    "quad door texture=door at=0,0,0 size=16,16\n"
+    "quad sheet texture=door at=0,0,0 size=16,16\n"
+    "frames sheet step=0.25,0 count=4 perrow=4\n"
+    "clip sheet run start=0 end=3 length=1\n";
 
 using PictureObject = cVisualObject<cPictureVisual>;
 
@@ -215,4 +220,30 @@ TEST_F(VisualDrawGlTest, APictureWithoutAnimationsAnswersNothing) {
     EXPECT_EQ(visual.GetFilter(), ePictureFilter::Linear);
     // Ids the visual does not know stay unanswered.
     EXPECT_FALSE(picture->SetAttribute(ID_3D, "true"));
+}
+
+TEST_F(VisualDrawGlTest, APictureForwardsToItsModelsController) {
+    auto* picture = new PictureObject("picture", GetObjectManager()->GetRoot());
+    picture->SetModel("hall.sheet");
+    cPictureVisual& visual = picture->visual;
+    cAnimationController* controller = visual.GetModelInstance()->GetAnimationController();
+    ASSERT_NE(controller, nullptr);
+    // A speed is the clip's length in seconds, from its next play on.
+    visual.SetSpeed("run", 2.0f);
+    visual.Play("run");
+    EXPECT_TRUE(visual.IsPlaying());
+    EXPECT_TRUE(visual.IsPlayingNamed("run"));
+    EXPECT_EQ(visual.GetCurrentName(), "run");
+    EXPECT_FLOAT_EQ(visual.GetLength(), 2.0f);
+    visual.SetProgress(0.5f);
+    EXPECT_FLOAT_EQ(visual.GetTime(), 1.0f);
+    visual.Update(0.5f);
+    EXPECT_FLOAT_EQ(visual.GetTime(), 1.5f);
+    visual.SetDirection(false);
+    EXPECT_FALSE(visual.IsForward());
+    EXPECT_FALSE(controller->m_forward);
+    visual.Stop();
+    EXPECT_FALSE(visual.IsPlaying());
+    visual.Resume();
+    EXPECT_TRUE(visual.IsPlaying());
 }
