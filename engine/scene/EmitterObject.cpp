@@ -6,6 +6,8 @@ cEmitterObject::cEmitterObject(const std::string& name, cGameObject* parent) : c
     properties.BindStringCallbacks<cEmitterVisual>("emitter", &m_emitter, nullptr,
                                                    &cEmitterVisual::SetEmitter);
     properties.BindStringCallbacks<cEmitterVisual>("shader", &m_emitter, nullptr, &cEmitterVisual::SetShader);
+    // Particles fly where they will: the object has no extent to cull by.
+    properties.SetFlag(PF_ALWAYS_COLLECT, true);
 }
 
 cEmitterObject::~cEmitterObject() {

@@ -17,7 +17,10 @@ cEmitterVisual::cEmitterVisual() = default;
 cEmitterVisual::~cEmitterVisual() = default;
 
 bool cEmitterVisual::IsOwnName(const std::string& name) const {
-    return m_emitter && m_resource && m_resource->GetName() == name;
+    if (!m_emitter || !m_resource)
+        return false;
+    const std::string animation = m_resource->GetAnimationName();
+    return m_resource->GetName() == name || (!animation.empty() && animation == name);
 }
 
 float cEmitterVisual::GetLength() const {

@@ -2,8 +2,8 @@
 // The visual that runs and draws one particle emitter (ParticleEmitter.h),
 // made from the "emitter" resource named by SetEmitter: the drawable of the
 // emitter object and of the game's lights. Its one animation is the emitter
-// itself, named as its resource: playing it starts the emission over,
-// stopping it ends the emission.
+// itself, named as its resource or by the animation name of its data:
+// playing it starts the emission over, stopping it ends the emission.
 //
 // Particles live in world space: the emission point follows the owner's
 // world place and the emitter draws with the identity. An emitter that
@@ -72,7 +72,8 @@ public:
     cParticleEmitterResource* GetEmitterResource() const { return m_resource.Get(); }
 
 private:
-    // Whether the name is that of the emitter's resource (false without one).
+    // Whether the name is that of the emitter's resource or the animation
+    // name its data gives (false without an emitter).
     bool IsOwnName(const std::string& name) const;
     // The ancestor particles live under, or null (then world space).
     cGameObject* SimulationSpace() const;

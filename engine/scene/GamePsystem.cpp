@@ -3,8 +3,10 @@
 #include "engine/core/StringIdRegistry.h"
 
 cGamePsystem::cGamePsystem(const std::string& name, cGameObject* parent) : cGameObject(name, parent) {
-    SetVisual(&m_emitter);
+    SetVisual(&m_visual);
     SetSort(kDefaultSort);
+    // Particles fly where they will: the object has no extent to cull by.
+    GetProperties().SetFlag(PF_ALWAYS_COLLECT, true);
 }
 
 cGamePsystem::~cGamePsystem() {
@@ -14,13 +16,12 @@ cGamePsystem::~cGamePsystem() {
 
 bool cGamePsystem::SetAttribute(int id, const std::string& value) {
     if (id == StringId("particles")) {
-        m_emitter.SetEmitter(value);
+        m_visual.SetModel(value);
         return true;
     }
     if (id == StringId("mode")) {
-        // One level up: the parent is the space the particles move with.
         m_parentSpace = value == "parent";
-        m_emitter.SetSimOverParent(m_parentSpace, 1);
+        m_visual.SetParentModel(m_parentSpace);
         return true;
     }
     return cGameObject::SetAttribute(id, value);

@@ -1,14 +1,14 @@
 #pragma once
-// The "psystem" object: shows one particle system through its embedded
-// emitter visual. "particles" names the emitter resource (replacing the one
-// shown before); "mode" "parent" keeps the particles in the parent's space,
-// so they move with it, any other value lets them stay where they were born.
-// Without an emitter resource of that name the object draws nothing. It
-// draws late by default (sort 100): particles go over the scene they sit in.
+// The "psystem" object: shows one burst-emitting particle system through its
+// embedded psystem visual. "particles" names the "particle" resource
+// (replacing the one shown before); "mode" "parent" sets the visual's
+// parent-model flag, any other value clears it. Without a particle resource
+// of that name the object draws nothing. It draws late by default (sort
+// 100): particles go over the scene they sit in.
 // Main thread only, like every object.
 
-#include "engine/scene/EmitterVisual.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/PsystemVisual.h"
 
 class cGamePsystem : public cGameObject {
 public:
@@ -20,10 +20,10 @@ public:
     bool SetAttribute(int id, const std::string& value) override;
     const char* GetTypeName() const override { return "psystem"; }
 
-    cEmitterVisual& GetEmitterVisual() { return m_emitter; }
+    cPsystemVisual& GetPsystemVisual() { return m_visual; }
     bool IsParentSpace() const { return m_parentSpace; }
 
 private:
-    cEmitterVisual m_emitter;
+    cPsystemVisual m_visual;
     bool m_parentSpace = false;
 };

@@ -58,4 +58,7 @@ public:
     virtual std::unique_ptr<cParticleEmitter> CreateEmitter() = 0;
     // Whether instances loop, as the data says.
     virtual bool IsLooped() const = 0;
+    // The animation name the data gives the effect (empty: none); the visual
+    // answers to it as well as to the resource's name.
+    virtual std::string GetAnimationName() const { return {}; }
 };

@@ -23,6 +23,7 @@
 #include "engine/image/TextureResource.h"
 #include "engine/text/GraphicsResourceTypes.h"
 #include "engine/model/GSceneResource.h"
+#include "engine/particles/ParticleResources.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/PropertyTableBindings.h"
@@ -192,6 +193,7 @@ int GameMain(const std::vector<std::string>& args) {
     // textures as plain data.
     RegisterGraphicsResourceTypes();
     RegisterGSceneResourceType();
+    RegisterParticleResourceTypes();
     // Before the first script is parsed: the script core learns which
     // command classes this build has.
     InstallCommandTable();

@@ -1,8 +1,8 @@
 // The small object types: the flash's timer and its random pauses, the sound
 // control's keys and the sounds they start through the sound player (OpenAL
 // Soft's loopback device, no thread), the scene lights' four device slots,
-// the psystem without an emitter, the water's bump frame, and the subscene's
-// refusal of models that include themselves.
+// the psystem without a particle system, the water's bump frame, and the
+// subscene's refusal of models that include themselves.
 
 #include "engine/core/MemoryStream.h"
 #include "engine/core/Random.h"
@@ -303,10 +303,11 @@ TEST_F(SmallObjectTypesTest, PsystemWithoutAnEmitterDrawsNothing) {
     psystem->GetProperties().SetByName("mode", "world");
     EXPECT_FALSE(psystem->IsParentSpace());
     EXPECT_EQ(psystem->GetVisual()->GetParticleEmitter(), nullptr);
+    EXPECT_EQ(psystem->GetVisual()->GetParticleSystem(), nullptr);
     // Updating and rendering without an emitter is harmless.
     psystem->Update(0.1f);
     psystem->Render();
-    EXPECT_FALSE(psystem->GetEmitterVisual().IsPlaying());
+    EXPECT_FALSE(psystem->GetPsystemVisual().IsPlaying());
 }
 
 TEST_F(SmallObjectTypesTest, Water2dPicksTheFrameOfItsTimeOutOfTheSheet) {

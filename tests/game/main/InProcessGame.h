@@ -13,6 +13,7 @@
 // Main thread; the caller destroys the game before the singletons.
 
 #include "engine/model/GSceneResource.h"
+#include "engine/particles/ParticleResources.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/text/GraphicsResourceTypes.h"
@@ -28,6 +29,7 @@
 inline std::unique_ptr<cGame> StartInProcessGame() {
     RegisterGraphicsResourceTypes();
     RegisterGSceneResourceType();
+    RegisterParticleResourceTypes();
     // Before the first script is parsed, as at the game's start-up: without
     // it every keyword gets the stand-in of the commands not built.
     InstallCommandTable();
