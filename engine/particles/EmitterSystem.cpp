@@ -68,12 +68,11 @@ void cEmitterInstance::SetShader(const std::string& name) {
 }
 
 void cEmitterInstance::Update(float dt, const cColor& colour) {
+    // Without a camera (an update before anything was drawn) the quads face
+    // the screen plane, as under the identity view; the effect runs on
+    // either way, so it ends when it should.
     cViewTransform* view = GetGraphics()->GetCurrentViewTransform();
-    if (!view) {
-        Simulate(dt, colour, nullptr);
-        return;
-    }
-    const cBillboardBasis basis = cBillboardBasis::FromView(view->GetView());
+    const cBillboardBasis basis = cBillboardBasis::FromView(view ? view->GetView() : cMatrix::Identity());
     Simulate(dt, colour, &basis);
 }
 

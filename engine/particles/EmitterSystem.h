@@ -42,7 +42,7 @@ public:
 
     void SetPosition(const cVector3& position) override { m_position = position; }
     // Advances with the camera of the graphics service's current view
-    // transform; without one only the total time advances.
+    // transform; without one the quads face the screen plane.
     void Update(float dt, const cColor& colour) override;
     void Draw() override;
     bool IsPlaying() const override { return m_active; }

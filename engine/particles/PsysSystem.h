@@ -75,6 +75,7 @@ public:
     bool LoadState(cBinaryReader& in);
 
     bool IsPlaying() const override { return m_playing; }
+    bool HasParticles() const override { return !m_particles.empty(); }
     bool IsLooping() const override { return m_looping; }
     void SetLooping(bool loop) override { m_looping = loop; }
     float GetLength() const override { return m_length; }

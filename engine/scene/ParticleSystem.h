@@ -36,6 +36,8 @@ public:
     virtual void SetEmissionModel(const cModelRef* model) = 0;
 
     virtual bool IsPlaying() const = 0;
+    // Some particle is still alive (a stopped system's last ones included).
+    virtual bool HasParticles() const = 0;
     virtual bool IsLooping() const = 0;
     virtual void SetLooping(bool loop) = 0;
     // The sequence length and the time it has left, in seconds.

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/model/ModelRef.h"
 #include "engine/scene/GameObject.h"
 
 namespace {
@@ -26,9 +27,7 @@ float cPsystemVisual::GetTime() const {
 void cPsystemVisual::Play(const std::string& name) {
     if (!m_system)
         return;
-    // Scattering over the parent's model needs its hit shape, which visuals
-    // do not share: the system emits at its transform.
-    m_system->SetEmissionModel(nullptr);
+    m_system->SetEmissionModel(EmissionModel());
     m_system->Play(name);
     if (m_system->IsPlaying())
         m_current = name;
@@ -82,7 +81,19 @@ void cPsystemVisual::Update(float dt) {
     if (!m_system || !m_owner)
         return;
     m_system->SetTransform(m_owner->GetTransform().GetWorldMatrix());
+    // Again each frame: the owner may have moved to another parent since.
+    if (m_parentModel)
+        m_system->SetEmissionModel(EmissionModel());
     m_system->Update(dt);
+}
+
+const cModelRef* cPsystemVisual::EmissionModel() const {
+    if (!m_parentModel || !m_owner || !m_owner->GetParent())
+        return nullptr;
+    // The parent's pick shape: the model its visual draws, or the collision
+    // shape that replaced it.
+    const cModelRef& model = m_owner->GetParent()->GetTransform().GetCollisionRef();
+    return model.HasShape() ? &model : nullptr;
 }
 
 void cPsystemVisual::SetModel(const std::string& name) {

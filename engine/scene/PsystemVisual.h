@@ -6,6 +6,8 @@
 //
 // The system follows the owner's world matrix; the first update after
 // construction is skipped (the owner's place is not known before it).
+// With the parent-model flag the bursts scatter over the parent object's
+// model (its pick shape), looked up as the sequence starts and each frame.
 // Without a system (none set, an unknown name, or no particle resources at
 // all) the visual draws and simulates nothing and its queries answer false
 // or 0.
@@ -18,6 +20,8 @@
 
 #include <memory>
 #include <string>
+
+class cModelRef;
 
 class cPsystemVisual : public cVisual {
 public:
@@ -49,10 +53,13 @@ public:
     void SetSpeed(const std::string& name, float value) override;
     void SetTextureOffset(float, float) override {}
 
+    // With it the bursts scatter over the parent object's model.
     void SetParentModel(bool on) { m_parentModel = on; }
     bool IsParentModel() const { return m_parentModel; }
 
 private:
+    // The parent's model while the parent-model flag is set; else null.
+    const cModelRef* EmissionModel() const;
     // Declared first: the system is destroyed before its resource.
     cResourceRef<cParticleSystemResourceBase> m_resource;
     std::unique_ptr<cParticleSystem> m_system;

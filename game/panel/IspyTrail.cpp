@@ -1,6 +1,8 @@
 #include "game/panel/IspyTrail.h"
 
 #include "engine/graphics/Graphics.h"
+#include "engine/scene/EmitterObject.h"
+#include "engine/scene/ParticleEmitter.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/InventoryItem.h"
 #include "game/panel/ItemPicture.h"
@@ -19,13 +21,26 @@ constexpr float kEmitterDepthOffset = 0.1f;
 const cColor kOpaque(1.0f, 1.0f, 1.0f, 1.0f);
 const cColor kFaded(1.0f, 1.0f, 1.0f, 0.0f);
 
+// The flight's particle trail, looping until the flight lands; none when
+// the game has no "i_spy_trail" emitter effect.
+std::unique_ptr<cGameObject> MakeTrailEmitter() {
+    if (!cParticleEmitterResource::Registry().Find(kTrailEffect))
+        return nullptr;
+    auto emitter = std::make_unique<cEmitterObject>("trail", nullptr);
+    emitter->GetProperties().SetByName("emitter", kTrailEffect);
+    cVisualAnimator& animator = emitter->GetVisualAnimator();
+    animator.Play(kTrailEffect);
+    animator.SetLoop(kTrailEffect, true);
+    return emitter;
+}
+
 }  // namespace
 
 struct cIspyTrail::sFlight {
     cAnimationTrack track;
     std::unique_ptr<cItemPicture> picture;
-    // The particle trail, kept out of the scene tree. No particle system
-    // makes one yet, so it stays empty and a flight ends with its track.
+    // The particle trail, kept out of the scene tree; empty without the
+    // trail's effect, and then a flight ends with its track.
     std::unique_ptr<cGameObject> emitter;
     cIspyTrail* owner = nullptr;
     float arrival = kNeverArrives;
@@ -133,6 +148,7 @@ void cIspyTrail::Launch(std::unique_ptr<cItemPicture> picture, const cInventoryI
     flight->track.m_time = 0.0f;
     flight->track.m_playing = true;
     flight->track.Update(0.0f);
+    flight->emitter = MakeTrailEmitter();
     m_flights.push_back(std::move(flight));
     GetProperties().SetVisible(true);
 }

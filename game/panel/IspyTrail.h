@@ -13,8 +13,8 @@
 // and at the strip's height; without that centre object (no panel) it ends
 // at the slot's own place, which is where the item shows once scrolled to.
 //
-// The trail's particle emitter is kept as a hook: until the particle systems
-// exist a flight has no emitter and draws only its picture.
+// The trail is the emitter effect "i_spy_trail"; a game without it flies
+// the pictures alone.
 //
 // Ownership: the trail owns its flights, each its picture copy and emitter.
 // Main thread only.

@@ -5,6 +5,8 @@
 #include "game/panel/GamePanel.h"
 #include "game/panel/InventoryModels.h"
 #include "game/panel/PanelObjectTypes.h"
+#include "game/panel/EffectsDesc.h"
+#include "game/panel/PanelParticleEffects.h"
 
 void InstallGamePanel() {
     // The panel's model names its slots by type keyword.
@@ -13,9 +15,11 @@ void InstallGamePanel() {
     SetGamePanelFactory([](cGameObject* parent) -> cGamePanelLink* { return new cGamePanel(parent); });
     GetInventoryModels().Add("inventory");
     GetInventoryModels().Add("inventory_vx");
+    InstallPanelParticleEffects();
 }
 
 void UninstallGamePanel() {
     SetGamePanelFactory(nullptr);
+    SetPanelEffectFactory(nullptr);
     GetInventoryModels().Clear();
 }

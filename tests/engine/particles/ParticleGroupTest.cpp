@@ -4,6 +4,7 @@
 #include "engine/core/BinaryReader.h"
 #include "engine/core/MemoryStream.h"
 #include "engine/core/Random.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/particles/EmitterSystem.h"
 #include "engine/particles/ParticleGroup.h"
 #include "tests/engine/particles/ParticleTestSupport.h"
@@ -155,6 +156,19 @@ TEST_F(ParticleGroupTest, WithoutACameraOnlyTheTimeAdvances) {
     emitter.Simulate(0.1f, kWhite, nullptr);
     EXPECT_FLOAT_EQ(emitter.GetElapsed(), 0.1f);
     EXPECT_EQ(emitter.GetGroups()[0]->m_time, 0.0f);
+}
+
+TEST_F(ParticleGroupTest, UpdatedWithoutAnyCameraAOneShotStillEnds) {
+    // An effect updated before anything was drawn (no view transform) runs
+    // on with quads facing the screen, so whoever waits for its end is not
+    // held for ever.
+    auto data = ShortEffect();
+    cEmitterInstance emitter(data.get());
+    emitter.SetPlaying(true);
+    ASSERT_EQ(GetGraphics()->GetCurrentViewTransform(), nullptr);
+    for (int frame = 0; frame < 120; ++frame)
+        emitter.Update(0.02f, kWhite);
+    EXPECT_FALSE(emitter.IsPlaying());
 }
 
 TEST_F(ParticleGroupTest, EmitterStateRoundTripsAndShortStatesAreRefused) {

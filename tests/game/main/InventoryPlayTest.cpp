@@ -42,13 +42,15 @@ static void PrintTo(const sInventoryEntry& entry, std::ostream* out) {
 
 namespace {
 
-// Long enough for a default fade, the drawer's slide, a flight and the
-// panel's slide to end.
-constexpr float kSettleTime = 2.0f;
+// Long enough for a default fade, the drawer's slide, a flight with its
+// trail and the panel's slide to end.
+constexpr float kSettleTime = 3.5f;
 // The panel's "show_panel" slide.
 constexpr float kPanelSlideTime = 0.5f;
-// A flight from the scene to its slot.
-constexpr float kFlightTime = 1.5f;
+// A flight from the scene to its slot, and its trail's last sparks (the
+// trail ends its cycle and its particles die before the flight counts as
+// over).
+constexpr float kFlightTime = 3.0f;
 
 using tInventory = std::vector<sInventoryEntry>;
 
