@@ -127,10 +127,12 @@ protected:
 
     // Frames until the game screen runs the named location and the location
     // works; false (a failure added) when that never happens. The loader
-    // builds on its own thread, so each frame pauses a little.
+    // builds on its own thread, so each frame pauses a little; how long it
+    // takes depends on the machine and its load (a sanitizer build on a busy
+    // machine is many times slower), so the limit is a minute of real time.
     bool WaitForLocation(const std::string& name) {
-        constexpr int kMaxLoadFrames = 2000;
-        for (int frame = 0; frame < kMaxLoadFrames; ++frame) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
             Frame(m_at, false);
             const GameMainForm* screen = GetGameMainForm();
             const cLocationForm* location = screen ? screen->GetLocationForm() : nullptr;
