@@ -23,6 +23,7 @@
 #include "engine/image/TextureResource.h"
 #include "engine/text/GraphicsResourceTypes.h"
 #include "engine/model/GSceneResource.h"
+#include "engine/particles/MagicEmitter.h"
 #include "engine/particles/ParticleResources.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
@@ -35,6 +36,7 @@
 #include "game/gui/ScreenFade.h"
 #include "game/logic/FormNavigator.h"
 #include "game/commands/CommandTable.h"
+#include "game/state/MagicEmitterStateHooks.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/GameObjectTypes.h"
 #include "game/main/CursorStartup.h"
@@ -203,6 +205,8 @@ int GameMain(const std::vector<std::string>& args) {
     cObjectManager* objects = GetObjectManager();
     objects->SetLoadModelTextures(true);
     objects->SetCulling(true);
+    RegisterMagicEmitterType();
+    InstallMagicEmitterStateHooks();
     RegisterGameObjectTypes(objects->GetRegistry());
     // The form navigator builds the game screen as the game main form.
     RegisterGameScreen();

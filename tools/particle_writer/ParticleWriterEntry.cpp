@@ -11,8 +11,6 @@
 #include "tools/tool_options/ToolOptions.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -28,41 +26,21 @@ void PrintUsage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string input, output;
-    const int code = TakeToolOptions(argc, argv, "particle_writer", PrintUsage,
-                                     [&](const std::string& option, const char* value) {
-                                         if (option == "--input")
-                                             input = value;
-                                         else if (option == "--output")
-                                             output = value;
-                                         else
-                                             return false;
-                                         return true;
-                                     });
+    std::string input, text, output;
+    const int code = TakeDescriptionOptions(argc, argv, "particle_writer", PrintUsage, input, text, output);
     if (code >= 0)
         return code;
-    if (input.empty() || output.empty()) {
-        PrintUsage();
-        return 2;
-    }
-    std::ifstream file(input, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "particle_writer: cannot read %s\n", input.c_str());
-        return 1;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
 
     cMemoryStream bytes;
     std::string error;
     bool ok = false;
-    const std::string kind = DescriptionKind(text.str());
+    const std::string kind = DescriptionKind(text);
     if (kind == "psys") {
         cParticleSystemDef def;
-        ok = ReadPsysDescription(text.str(), def, error) && WritePsysData(bytes, def);
+        ok = ReadPsysDescription(text, def, error) && WritePsysData(bytes, def);
     } else if (kind == "emitter") {
         cEmitterData data;
-        ok = ReadEmitterDescription(text.str(), data, error) && WriteEmitterData(bytes, data);
+        ok = ReadEmitterDescription(text, data, error) && WriteEmitterData(bytes, data);
     } else {
         error = "the first statement must be \"psys\" or \"emitter\"";
     }

@@ -1,6 +1,8 @@
 #include "tools/tool_options/ToolOptions.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 
 int TakeToolOptions(int argc, char** argv, const char* tool, void (*printUsage)(),
                     const std::function<bool(const std::string& option, const char* value)>& take) {
@@ -20,5 +22,34 @@ int TakeToolOptions(int argc, char** argv, const char* tool, void (*printUsage)(
             return 2;
         }
     }
+    return -1;
+}
+
+int TakeDescriptionOptions(int argc, char** argv, const char* tool, void (*printUsage)(), std::string& input,
+                           std::string& text, std::string& output) {
+    const int code =
+        TakeToolOptions(argc, argv, tool, printUsage, [&](const std::string& option, const char* value) {
+            if (option == "--input")
+                input = value;
+            else if (option == "--output")
+                output = value;
+            else
+                return false;
+            return true;
+        });
+    if (code >= 0)
+        return code;
+    if (input.empty() || output.empty()) {
+        printUsage();
+        return 2;
+    }
+    std::ifstream file(input, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "%s: cannot read %s\n", tool, input.c_str());
+        return 1;
+    }
+    std::ostringstream read;
+    read << file.rdbuf();
+    text = read.str();
     return -1;
 }

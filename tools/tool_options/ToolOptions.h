@@ -12,3 +12,10 @@
 // every option was taken.
 int TakeToolOptions(int argc, char** argv, const char* tool, void (*printUsage)(),
                     const std::function<bool(const std::string& option, const char* value)>& take);
+
+// The command line of a writer that turns one text description into one
+// file: "--input FILE --output FILE". Reads the description into text.
+// Returns the exit code to end with (usage, a missing option or an input that
+// cannot be read, reported as "<tool>: ..."), or -1 to go on.
+int TakeDescriptionOptions(int argc, char** argv, const char* tool, void (*printUsage)(), std::string& input,
+                           std::string& text, std::string& output);

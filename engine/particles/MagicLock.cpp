@@ -1,0 +1,3 @@
+#include "engine/particles/MagicLock.h"
+
+cMagicLock::~cMagicLock() = default;
