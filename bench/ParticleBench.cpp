@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/AllocationCounter.h"
+#include "bench/PairedTiming.h"
 #include "engine/core/Random.h"
 #include "engine/particles/EmitterSystem.h"
 #include "engine/particles/ParticleCurve.h"
@@ -140,27 +140,14 @@ struct sFixture {
 
 void BM_Particles_EmitterVsStructOfArrays(benchmark::State& state) {
     sFixture fixture;
-    double emitterSeconds = 0.0, referenceSeconds = 0.0;
-    uint64_t allocations = 0;
+    cPairedTiming timing;
     for (auto _ : state) {
-        const uint64_t before = GetAllocationCount();
-        const auto t0 = std::chrono::steady_clock::now();
-        fixture.Emitter();
-        const auto t1 = std::chrono::steady_clock::now();
-        allocations += GetAllocationCount() - before;
-        fixture.Reference();
-        const auto t2 = std::chrono::steady_clock::now();
+        timing.Run([&] { fixture.Emitter(); }, [&] { fixture.Reference(); });
         benchmark::DoNotOptimize(fixture.vertices.data());
-        emitterSeconds += std::chrono::duration<double>(t1 - t0).count();
-        referenceSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     if (fixture.emitter->GetParticleCount() != kParticles)
         state.SkipWithError("the particles did not all live");
-    const double n = static_cast<double>(state.iterations());
-    state.counters["emitter_us"] = n > 0 ? emitterSeconds / n * 1e6 : 0.0;
-    state.counters["reference_us"] = n > 0 ? referenceSeconds / n * 1e6 : 0.0;
-    state.counters["ratio"] = referenceSeconds > 0 ? emitterSeconds / referenceSeconds : 0.0;
-    state.counters["allocs"] = static_cast<double>(allocations);
+    timing.Report(state, "emitter", "reference");
 }
 BENCHMARK(BM_Particles_EmitterVsStructOfArrays)->Unit(benchmark::kMicrosecond);
 

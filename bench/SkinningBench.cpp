@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PairedTiming.h"
 #include "AllocationCounter.h"
 #include "engine/core/Singleton.h"
 #include "engine/graphics/Graphics.h"
@@ -170,25 +171,12 @@ void BM_Skinning_ControllerVsPlainLoop(benchmark::State& state) {
         state.SkipWithError("the skinned mesh did not play");
         return;
     }
-    double skinSeconds = 0.0, loopSeconds = 0.0;
-    uint64_t allocations = 0;
+    cPairedTiming timing;
     for (auto _ : state) {
-        const uint64_t before = GetAllocationCount();
-        const auto t0 = std::chrono::steady_clock::now();
-        fixture.Frame();
-        const auto t1 = std::chrono::steady_clock::now();
-        allocations += GetAllocationCount() - before;
-        fixture.Loop();
-        const auto t2 = std::chrono::steady_clock::now();
+        timing.Run([&] { fixture.Frame(); }, [&] { fixture.Loop(); });
         benchmark::DoNotOptimize(fixture.out.data());
-        skinSeconds += std::chrono::duration<double>(t1 - t0).count();
-        loopSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["skin_us"] = n > 0 ? skinSeconds / n * 1e6 : 0.0;
-    state.counters["loop_us"] = n > 0 ? loopSeconds / n * 1e6 : 0.0;
-    state.counters["ratio"] = loopSeconds > 0 ? skinSeconds / loopSeconds : 0.0;
-    state.counters["allocations"] = n > 0 ? static_cast<double>(allocations) / n : 0.0;
+    timing.Report(state, "skin", "loop");
 }
 BENCHMARK(BM_Skinning_ControllerVsPlainLoop)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/PairedTiming.h"
 #include "engine/core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
@@ -54,7 +55,9 @@ struct sMergeFixture {
     std::unique_ptr<cGameObject> root;
     RenderList list;
     RenderList outer;
-    cTargetGeometry geometry;
+    // Its buffers go before the graphics device (the destructor resets it
+    // ahead of the services).
+    std::unique_ptr<cTargetGeometry> geometry = std::make_unique<cTargetGeometry>();
     bool ready = false;
 
     // The batcher's side: each sprite's source vertices (x y z u v).
@@ -81,7 +84,7 @@ struct sMergeFixture {
             std::ofstream(folder + "/" + name + ".png", std::ios::binary) << MakePng(8, 8, false);
         GetResourceManager()->AddFile(folder);
 
-        geometry.SetTexture(kTargetVertexFormat, "");
+        geometry->SetTexture(kTargetVertexFormat, "");
         root = std::make_unique<cGameObject>("root", nullptr);
         for (int i = 0; i < kSprites; ++i) {
             auto* sprite = new cGeometryObject("sprite", root.get());
@@ -101,10 +104,11 @@ struct sMergeFixture {
         batch.resize(size_t(kSprites) * kSpriteVertices * 24);
         batchIndices.resize(size_t(kSprites) * kSpriteVertices);
         Merge();
-        ready = geometry.GetIndexCount() == kSprites * kSpriteVertices && outer.empty();
+        ready = geometry->GetIndexCount() == kSprites * kSpriteVertices && outer.empty();
     }
     ~sMergeFixture() {
         root.reset();
+        geometry.reset();
         if (!folder.empty())
             GetResourceManager()->RemoveFile(folder);
         SingletoneBase::DestroyAll();
@@ -123,7 +127,7 @@ struct sMergeFixture {
     void Move() { root->UpdateWorld(true, false); }
     void Merge() {
         outer.clear();
-        geometry.Build(list, outer);
+        geometry->Build(list, outer);
     }
 
     // The reference: the same vertices into one array, indices appended.
@@ -156,23 +160,14 @@ void BM_TargetGeometry_MergeVsSpriteBatcher(benchmark::State& state) {
         state.SkipWithError("the sprites were not merged");
         return;
     }
-    double mergeSeconds = 0.0, batchSeconds = 0.0;
+    cPairedTiming timing;
     for (auto _ : state) {
         fixture.Move();
-        const auto t0 = std::chrono::steady_clock::now();
-        fixture.Merge();
-        const auto t1 = std::chrono::steady_clock::now();
-        fixture.Batch();
-        const auto t2 = std::chrono::steady_clock::now();
+        timing.Run([&] { fixture.Merge(); }, [&] { fixture.Batch(); });
         benchmark::DoNotOptimize(fixture.batch.data());
-        mergeSeconds += std::chrono::duration<double>(t1 - t0).count();
-        batchSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["merge_us"] = n > 0 ? mergeSeconds / n * 1e6 : 0.0;
-    state.counters["batch_us"] = n > 0 ? batchSeconds / n * 1e6 : 0.0;
-    state.counters["ratio"] = batchSeconds > 0 ? mergeSeconds / batchSeconds : 0.0;
-    state.counters["runs"] = static_cast<double>(fixture.geometry.GetBatches().size());
+    timing.Report(state, "merge", "batch");
+    state.counters["runs"] = static_cast<double>(fixture.geometry->GetBatches().size());
 }
 BENCHMARK(BM_TargetGeometry_MergeVsSpriteBatcher)->Unit(benchmark::kMicrosecond);
 

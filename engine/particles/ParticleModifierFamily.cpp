@@ -34,45 +34,6 @@ constexpr bool HasParticleTarget(int a) {
     return a != kAttrSpawnRate && a != kAttrLife && a != kAttrSpawnBox;
 }
 
-// The target of timings 0 and 1, and the operation on it.
-template <int A, typename V>
-void ApplyToGroup(cParticleGroup& g, const V& v, bool atKeys) {
-    cParticle& s = g.m_state;
-    if constexpr (A == kAttrPosition)
-        s.m_position += v;
-    else if constexpr (A == kAttrVelocity)
-        s.m_velocity += v;
-    else if constexpr (A == kAttrAcceleration)
-        s.m_acceleration += v;
-    else if constexpr (A == kAttrAngle)
-        s.m_angle += v;
-    else if constexpr (A == kAttrAngularVelocity)
-        s.m_angularVelocity += v;
-    else if constexpr (A == kAttrAngularAcceleration)
-        s.m_angularAcceleration += v;
-    else if constexpr (A == kAttrAccelerationFactor)
-        s.m_accelerationFactor += v;
-    else if constexpr (A == kAttrSize)
-        s.m_size += v;
-    else if constexpr (A == kAttrColor)
-        s.m_color = v;
-    else if constexpr (A == kAttrSpawnRate)
-        g.m_spawnDebt += atKeys ? v : v * g.m_step;
-    else if constexpr (A == kAttrLife)
-        s.m_life = v;
-    else if constexpr (A >= kAttrPositionX && A < kAttrVelocityX)
-        s.m_position[A - kAttrPositionX] += v;
-    else if constexpr (A >= kAttrVelocityX && A < kAttrAccelerationX)
-        s.m_velocity[A - kAttrVelocityX] += v;
-    else if constexpr (A >= kAttrAccelerationX && A < kAttrSpawnBox)
-        s.m_acceleration[A - kAttrAccelerationX] += v;
-    else {
-        static_assert(A == kAttrSpawnBox);
-        g.m_spawnMode = 1;
-        g.m_spawnExtent = cVector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
-    }
-}
-
 // The target over life, and the operation on it.
 template <int A, typename V>
 void ApplyToParticle(cParticle& p, const V& v) {
@@ -104,6 +65,23 @@ void ApplyToParticle(cParticle& p, const V& v) {
         static_assert(!HasParticleTarget(A));
         (void)p;
         (void)v;
+    }
+}
+
+// The target of timings 0 and 1, and the operation on it: the group state
+// record takes what a particle would, and the group's own attributes.
+template <int A, typename V>
+void ApplyToGroup(cParticleGroup& g, const V& v, bool atKeys) {
+    if constexpr (HasParticleTarget(A))
+        ApplyToParticle<A>(g.m_state, v);
+    else if constexpr (A == kAttrSpawnRate)
+        g.m_spawnDebt += atKeys ? v : v * g.m_step;
+    else if constexpr (A == kAttrLife)
+        g.m_state.m_life = v;
+    else {
+        static_assert(A == kAttrSpawnBox);
+        g.m_spawnMode = 1;
+        g.m_spawnExtent = cVector3(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z));
     }
 }
 

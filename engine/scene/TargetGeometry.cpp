@@ -167,6 +167,19 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
     m_writtenBuffer = m_vertexBuffer.GetDeviceBuffer();
     m_cached.resize(in.size(), nullptr);
     const sMergeLayout to = LayoutOf(m_vertexBuffer);
+    // The sources' layouts, worked out once per vertex format a build meets
+    // (a layout is built in a list of its own).
+    uint32_t knownFvf = 0;
+    sMergeLayout knownLayout;
+    auto SourceLayout = [&](const cDirectXVertexBuffer& buffer) {
+        if (buffer.GetFvf() == FVF_DECLARATION)
+            return LayoutOf(buffer);
+        if (buffer.GetFvf() != knownFvf || knownLayout.stride == 0) {
+            knownFvf = buffer.GetFvf();
+            knownLayout = LayoutOf(buffer);
+        }
+        return knownLayout;
+    };
     sTargetBatch run;
     bool anyChanged = false;
     uint32_t baseVertex = 0;
@@ -247,7 +260,7 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             }
             transform.ClearWorldUpdated();
             instance->SetChangeMask(0);
-            const sMergeLayout from = LayoutOf(*instance->GetVertexBuffer());
+            const sMergeLayout from = SourceLayout(*instance->GetVertexBuffer());
             const uint32_t packed = PackArgb(transform.GetWorldColor());
             const cMatrix positionMatrix = transform.GetWorldMatrix() * m_ownerInverse;
             float offsetU = 0.0f, offsetV = 0.0f;
