@@ -11,7 +11,10 @@ uint32_t g_serialCounter = 0;
 constexpr float kCornerU[4] = {1.0f, 1.0f, 0.0f, 0.0f};
 constexpr float kCornerV[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 
+// A channel that is not a number (a damaged file's keys) counts as 0.
 uint32_t ChannelByte(float value) {
+    if (!(value > 0.0f))
+        return 0;
     return static_cast<uint32_t>(Clamp(0.0f, 1.0f, value) * 255.0f);
 }
 

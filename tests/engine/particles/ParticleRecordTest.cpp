@@ -6,6 +6,7 @@
 #include "engine/core/MemoryStream.h"
 #include "engine/particles/EmitterData.h"
 #include "engine/particles/ParticleModifier.h"
+#include "engine/particles/ParticleRecord.h"
 #include "tests/engine/particles/ParticleTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -42,6 +43,14 @@ std::vector<uint8_t> SampleEmitterFile() {
     cMemoryStream out;
     EXPECT_TRUE(WriteEmitterData(out, data));
     return Bytes(out);
+}
+
+TEST(ParticleRecordTest, ColourChannelsAreClampedAndNotANumberPacksAsZero) {
+    // Colour keys come from files: out-of-range and NaN channels must pack
+    // to a byte, never convert a NaN to an integer.
+    const float nan = std::nanf("");
+    EXPECT_EQ(PackParticleColor(cColor(1.0f, 0.5f, 0.0f, 1.0f)), 0xFFFF7F00u);
+    EXPECT_EQ(PackParticleColor(cColor(2.0f, -1.0f, nan, nan)), 0x00FF0000u);
 }
 
 TEST(ParticleRecordTest, RecordSizesFollowTheValueType) {
