@@ -7,6 +7,9 @@
 cMagicEmitter::cMagicEmitter(const std::string& name, cGameObject* parent) : cGameObject(name, parent) {
     SetVisual(&m_visual);
     cPropertyTable& properties = GetProperties();
+    // Its particles fly where the effect sends them: the object has no
+    // extent of its own for culling to judge.
+    properties.SetFlag(PF_ALWAYS_COLLECT, true);
     properties.BindStringCallbacks<cMagicEmitter>("emitter", this, &cMagicEmitter::GetNothing,
                                                   &cMagicEmitter::SetEmitter);
     properties.BindStringCallbacks<cMagicEmitter>("shader", this, &cMagicEmitter::GetNothing,

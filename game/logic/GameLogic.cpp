@@ -213,6 +213,9 @@ void cGameLogic::ProcessClick() {
         m_clickConsumed = false;
         m_scenario.Update();
     }
+    if (!scriptsRan && !m_clickPath.empty())
+        LOG_INFO("location %s: a click on %s was not taken (its scripts are paused)",
+                 m_location.GetName().c_str(), m_clickPath.c_str());
     if (scriptsRan && !m_clickConsumed && !m_clickPath.empty() && GetLocationServices().HasSelectedItem())
         PlayWrongClickReaction();
     m_clickPath.clear();

@@ -459,21 +459,21 @@ bool GameMainForm::OnLocationLoaded(cGameObject* form) {
     return true;
 }
 
-bool GameMainForm::IsLogicBlocked() {
+const char* GameMainForm::LogicBlockReason() {
     cGamePanelLink& panel = GetGamePanelLink();
     if (panel.IsMenuOpen())
-        return true;
+        return "the in-game menu is open";
     if (m_formCache && m_formCache->IsMinigameOpen())
-        return true;
+        return "a mini-game is open";
     if (!panel.IsSystemCursorOn())
-        return true;
+        return "the mouse is switched off";
     if (!m_pendingLocation.empty())
-        return true;
+        return "a location switch is pending";
     if (panel.IsClickPenaltyActive())
-        return true;
+        return "the click penalty runs";
     if (m_formsManager && m_formsManager->IsAnyFormOpen())
-        return true;
-    return IsStrategyGuideOpen();
+        return "a form is open";
+    return IsStrategyGuideOpen() ? "the strategy guide is open" : nullptr;
 }
 
 bool GameMainForm::IsOverlayActive() {

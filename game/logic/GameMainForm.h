@@ -101,7 +101,7 @@ public:
     void SwitchLocation(const std::string& name, const std::string& transitionModel);
     // Not running, or the form navigator is switching screens.
     bool IsBusy() const;
-    bool IsLogicBlocked() override;
+    const char* LogicBlockReason() override;
     // An in-game menu, a location that is not working: the scripts wait.
     bool IsOverlayActive();
     // The logic stops for the switch; a "top" sound plays unless one still

@@ -277,14 +277,22 @@ void cLocationForm::OnPreInput() {
 }
 
 bool cLocationForm::HandleInput() {
-    if (GetState() != gfsWorking)
+    const cInput* input = GetInput();
+    const bool clicked = input->WentDown(kInputCodeMouseLeft);
+    // A click the location does not take is logged with what held it back:
+    // a player's "nothing happened" is then explained in the log.
+    auto refuse = [&](const char* why) {
+        if (clicked)
+            LOG_INFO("location %s: a click was not taken (%s)", GetName().c_str(), why);
         return false;
+    };
+    if (GetState() != gfsWorking)
+        return refuse("the location is not working");
     // The click that ended a load must not reach the new location.
     if (const cGameForm* loading = GetLoadingForm())
         if (loading->GetState() == gfsDisappear)
-            return false;
+            return refuse("the loading form is closing");
     m_inputThisFrame = true;
-    const cInput* input = GetInput();
     const bool f6 = input->WentDown(InputCode(kInputKeyboard, kKeyF6));
     const bool f7 = input->WentDown(InputCode(kInputKeyboard, kKeyF7));
     const bool m = input->WentDown(InputCode(kInputKeyboard, kKeyM));
@@ -304,8 +312,10 @@ bool cLocationForm::HandleInput() {
     // keeps the light it points at.
     if (!services.IsTutorialShowing())
         cLightObject::SetCurrent(nullptr);
-    if (services.IsLogicBlocked() || services.IsMovieOpen())
-        return false;
+    if (const char* blocked = services.LogicBlockReason())
+        return refuse(blocked);
+    if (services.IsMovieOpen())
+        return refuse("a movie plays");
     if (!m_closeUpFrame || !m_closeUpFrame->HandleInput())
         m_logic->UpdateHover();
     return cGameObject::HandleInput();

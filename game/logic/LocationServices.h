@@ -25,8 +25,10 @@ public:
 
     // The game screen.
     // A dialog, a busy panel, a mini-game, the diary, an open form, a help
-    // arrow or the strategy guide owns the input.
-    virtual bool IsLogicBlocked() { return false; }
+    // arrow or the strategy guide owns the input: what it is, in a few words
+    // for the log; null while nothing blocks.
+    virtual const char* LogicBlockReason() { return nullptr; }
+    bool IsLogicBlocked() { return LogicBlockReason() != nullptr; }
     // The scripts are paused: the in-game menu, a tutorial page or the diary
     // is up, or the current location is not working.
     virtual bool AreScriptsPaused() { return false; }

@@ -32,6 +32,7 @@
 #include "platform/gpu/GlBackend.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
+#include "game/gui/EffectHarness.h"
 #include "game/gui/LoadingForm.h"
 #include "game/gui/ScreenFade.h"
 #include "game/logic/FormNavigator.h"
@@ -149,6 +150,31 @@ void InstallTextureReload() {
     GetGraphics()->SetTextureReloadHook(ReloadAllTextures);
 }
 
+void RegisterGameTypes() {
+    // Resource types, for the running game and the pack command alike:
+    // without them the packs would keep fonts as their declaring lists and
+    // textures as plain data.
+    RegisterGraphicsResourceTypes();
+    RegisterGSceneResourceType();
+    RegisterParticleResourceTypes();
+    // Before the first script is parsed: the script core learns which
+    // command classes this build has.
+    InstallCommandTable();
+    // Before the sources are mounted: the sound manager registers the sound
+    // types, so the packs' sounds are found by name.
+    GetSoundManager();
+    GetResourceManager();
+    cObjectManager* objects = GetObjectManager();
+    objects->SetLoadModelTextures(true);
+    objects->SetCulling(true);
+    RegisterMagicEmitterType();
+    InstallMagicEmitterStateHooks();
+    RegisterGameObjectTypes(objects->GetRegistry());
+    RegisterEffectHarnessType(objects->GetRegistry());
+    // The form navigator builds the game screen as the game main form.
+    RegisterGameScreen();
+}
+
 int GameMain(const std::vector<std::string>& args) {
     GetEditionFlags()->Set(1);
     cBuildInfo* build = GetBuildInfo();
@@ -190,26 +216,7 @@ int GameMain(const std::vector<std::string>& args) {
         GetApplication()->AddListener(cAppHandler(
             GetSoundManager(), 0, [](int active) { GetSoundManager()->OnApplicationActivate(active != 0); }));
     }
-    // Resource types, for the running game and the pack command alike:
-    // without them the packs would keep fonts as their declaring lists and
-    // textures as plain data.
-    RegisterGraphicsResourceTypes();
-    RegisterGSceneResourceType();
-    RegisterParticleResourceTypes();
-    // Before the first script is parsed: the script core learns which
-    // command classes this build has.
-    InstallCommandTable();
-
-    GetSoundManager();
-    GetResourceManager();
-    cObjectManager* objects = GetObjectManager();
-    objects->SetLoadModelTextures(true);
-    objects->SetCulling(true);
-    RegisterMagicEmitterType();
-    InstallMagicEmitterStateHooks();
-    RegisterGameObjectTypes(objects->GetRegistry());
-    // The form navigator builds the game screen as the game main form.
-    RegisterGameScreen();
+    RegisterGameTypes();
     GetTextManager();
     MountDataSources();
     // With the data mounted: the game screen learns to build its panel, and

@@ -18,6 +18,12 @@ void TakeLanguageFromCommandLine(const std::vector<std::string>& args);
 // "SaveSlots", "splash" and the wallpaper archive.
 void MountDataSources();
 
+// The game's resource types, script commands, object settings and object
+// types, the sound manager and the game screen's builder: what must exist
+// before the data is mounted and the first script or form is read. The
+// game, the pack command and the in-process tests all start with it.
+void RegisterGameTypes();
+
 // The screen the forms are drawn on: the object manager's camera gets an
 // orthographic view of the graphics screen rectangle centred on the origin,
 // x to the right and y up (so a 1024 x 768 screen spans -512..512 and

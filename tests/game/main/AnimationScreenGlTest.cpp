@@ -25,7 +25,6 @@
 
 namespace {
 
-
 class AnimationScreenGlTest : public cFormScreenGlTest {
 protected:
     AnimationScreenGlTest() : cFormScreenGlTest("animation", "appear") {}

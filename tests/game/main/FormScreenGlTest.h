@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 class cFormScreenGlTest : public ::testing::Test {
 protected:
@@ -28,7 +29,8 @@ protected:
     // rounding.
     static constexpr float kFrameTime = 1.0f / 32.0f;
 
-    cFormScreenGlTest(std::string form, std::string clip) : m_form(std::move(form)), m_clip(std::move(clip)) {}
+    cFormScreenGlTest(std::string form, std::string clip)
+        : m_form(std::move(form)), m_clip(std::move(clip)) {}
 
     void SetUp() override {
         setenv("ALSOFT_DRIVERS", "null", 1);
@@ -75,6 +77,18 @@ protected:
     void EndDraw() { GetGraphics()->EndFrame(); }
 
     cGameObject* Find(const char* name) { return m_screen->GetNode().FindChild(name); }
+
+    // Pixels in the window box (y down) of the frame being drawn brighter
+    // than the black clear; -1 when the back buffer cannot be read.
+    static int LitPixels(int left, int top, int right, int bottom) {
+        std::vector<uint8_t> bgra;
+        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{left, top, right, bottom}, bgra))
+            return -1;
+        int lit = 0;
+        for (size_t i = 0; i + 3 < bgra.size(); i += 4)
+            lit += bgra[i] + bgra[i + 1] + bgra[i + 2] > 60 ? 1 : 0;
+        return lit;
+    }
 
     std::string m_form;
     std::string m_clip;

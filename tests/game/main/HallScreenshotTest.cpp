@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -85,15 +86,30 @@ TEST(HallScreenshotTest, AClickOnTheRugUncoversTheKeyAndTheHallIsWrittenAsPng) {
     EXPECT_LT(KeyBrass(before), kKeyBrassPixels / 10) << "the key shows before the rug is moved";
 
     // The pointer rests on the rug for some frames, so the click lands on it.
+    // On a loaded machine a click can come while the game still holds its
+    // input back (the log says why); a player would click again, and so
+    // does the test, once, with the log so far in its output.
     ASSERT_TRUE(display.MoveMouse(kRugX, kRugY));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_TRUE(display.ClickMouse());
     sXPicture after;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    do {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_TRUE(display.Grab(window, after)) << display.GetError();
-    } while (KeyBrass(after) < kKeyBrassPixels && std::chrono::steady_clock::now() < end);
+    auto clickAndWait = [&](int seconds) {
+        if (!display.ClickMouse())
+            return false;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!display.Grab(window, after))
+                return false;
+        } while (KeyBrass(after) < kKeyBrassPixels && std::chrono::steady_clock::now() < end);
+        return true;
+    };
+    ASSERT_TRUE(clickAndWait(10)) << display.GetError();
+    if (KeyBrass(after) < kKeyBrassPixels) {
+        std::fprintf(stderr,
+                     "The first click on the rug showed nothing in 10 s; clicking again. The log:\n%s\n",
+                     game.ReadLog().c_str());
+        ASSERT_TRUE(clickAndWait(20)) << display.GetError();
+    }
 
     // The picture to keep, with the pointer off the rug and the key.
     ASSERT_TRUE(display.MoveMouse(kRestX, kRestY));

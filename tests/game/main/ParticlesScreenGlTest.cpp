@@ -21,7 +21,6 @@
 
 namespace {
 
-
 class ParticlesScreenGlTest : public cFormScreenGlTest {
 protected:
     ParticlesScreenGlTest() : cFormScreenGlTest("particles", "play") {}
@@ -30,17 +29,6 @@ protected:
     // frame drew with.
     void Step(float seconds) { StepAndDraw(seconds); }
     cParticleEmitter* Emitter(const char* name) { return Find(name)->GetVisual()->GetParticleEmitter(); }
-
-    // Pixels in the window box (y down) brighter than the black clear.
-    static int LitPixels(int left, int top, int right, int bottom) {
-        std::vector<uint8_t> bgra;
-        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{left, top, right, bottom}, bgra))
-            return -1;
-        int lit = 0;
-        for (size_t i = 0; i + 3 < bgra.size(); i += 4)
-            lit += bgra[i] + bgra[i + 1] + bgra[i + 2] > 60 ? 1 : 0;
-        return lit;
-    }
 };
 
 }  // namespace
