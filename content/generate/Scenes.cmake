@@ -35,6 +35,9 @@ list(APPEND content_commands
     # The model animation screen.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/animation.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/animation.gscene
+    # The movie screen.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/movie.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/movie.gscene
     # The loading screen.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/loading.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/loading.gscene

@@ -32,6 +32,7 @@
 #include "platform/gpu/GlBackend.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
+#include "engine/video/MoviePlayback.h"
 #include "game/gui/EffectHarness.h"
 #include "game/gui/LoadingForm.h"
 #include "game/gui/ScreenFade.h"
@@ -169,6 +170,8 @@ void RegisterGameTypes() {
     objects->SetCulling(true);
     RegisterMagicEmitterType();
     InstallMagicEmitterStateHooks();
+    // Movies decode one frame ahead on the decode worker.
+    InitMoviePlayback("movie_shader", true);
     RegisterGameObjectTypes(objects->GetRegistry());
     RegisterEffectHarnessType(objects->GetRegistry());
     // The form navigator builds the game screen as the game main form.

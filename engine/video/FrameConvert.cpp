@@ -1,0 +1,130 @@
+#include "engine/video/FrameConvert.h"
+
+#include "engine/video/ColourTables.h"
+#include "engine/video/FrameTarget.h"
+#include "platform/gpu/TextureFormats.h"
+
+namespace {
+
+// Locks the target when the picture fits it and its texels have the size the
+// converter writes; null bits otherwise.
+sFrameLockedRect Prepare(const sYuvPicture& picture, cFrameTarget& target, uint32_t bytesPerPixel) {
+    sFrameLockedRect rect;
+    if (picture.width <= 0 || picture.height <= 0 || !picture.planes[0] || !picture.planes[1] ||
+        !picture.planes[2])
+        return rect;
+    if (target.GetImageWidth() < picture.width || target.GetImageHeight() < picture.height)
+        return rect;
+    if (!target.GetLockedRect(rect) || target.GetImageHeight() < picture.height ||
+        rect.pitch < static_cast<uint64_t>(picture.width) * bytesPerPixel)
+        return {};
+    return rect;
+}
+
+// Calls pixel(out, y, u, v) for every pixel of a four-byte target, rows and
+// columns sharing their chroma samples in pairs; nothing when the target has
+// other texels or the picture does not fit it.
+template <class Pixel>
+void ForEachPixel(const sYuvPicture& picture, cFrameTarget& target, Pixel pixel) {
+    if (GetBytesPerTexel(target.GetFormat()) != 4)
+        return;
+    const sFrameLockedRect rect = Prepare(picture, target, 4);
+    if (!rect.bits)
+        return;
+    for (int row = 0; row < picture.height; ++row) {
+        const uint8_t* y = picture.planes[0] + static_cast<ptrdiff_t>(row) * picture.strides[0];
+        const uint8_t* u = picture.planes[1] + static_cast<ptrdiff_t>(row >> 1) * picture.strides[1];
+        const uint8_t* v = picture.planes[2] + static_cast<ptrdiff_t>(row >> 1) * picture.strides[2];
+        uint32_t* out = reinterpret_cast<uint32_t*>(rect.bits + static_cast<size_t>(row) * rect.pitch);
+        for (int x = 0; x < picture.width; ++x)
+            pixel(out[x], y[x], u[x >> 1], v[x >> 1]);
+    }
+}
+
+uint32_t Rgb(const sConversionTables& t, uint8_t y, uint8_t u, uint8_t v) {
+    int l = t.luma[y];
+    uint32_t r = t.Clamp(l + t.redV[v]);
+    uint32_t g = t.Clamp(l - (t.greenU[u] + t.greenV[v]));
+    uint32_t b = t.Clamp(l + t.blueU[u]);
+    return r << 16 | g << 8 | b;
+}
+
+}  // namespace
+
+void CopyFrameRgb(const sYuvPicture& picture, cFrameTarget& target) {
+    const sConversionTables& t = GetConversionTables();
+    ForEachPixel(picture, target, [&t](uint32_t& out, uint8_t y, uint8_t u, uint8_t v) {
+        out = (out & 0xFF000000u) | Rgb(t, y, u, v);
+    });
+}
+
+void CopyFrameRgbOpaque(const sYuvPicture& picture, cFrameTarget& target) {
+    const sConversionTables& t = GetConversionTables();
+    ForEachPixel(picture, target, [&t](uint32_t& out, uint8_t y, uint8_t u, uint8_t v) {
+        out = 0xFF000000u | Rgb(t, y, u, v);
+    });
+}
+
+void CopyFrameAlpha(const sYuvPicture& picture, cFrameTarget& target) {
+    const sConversionTables& t = GetConversionTables();
+    ForEachPixel(picture, target, [&t](uint32_t& out, uint8_t y, uint8_t, uint8_t) {
+        out = (out & 0x00FFFFFFu) | static_cast<uint32_t>(t.alpha[y]) << 24;
+    });
+}
+
+void CopyFramePlanes(const sYuvPicture& picture, cFrameTarget& target) {
+    ForEachPixel(picture, target, [](uint32_t& out, uint8_t y, uint8_t u, uint8_t v) {
+        out = (out & 0xFF000000u) | static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(u) << 8 | v;
+    });
+}
+
+void CopyFramePlanesOpaque(const sYuvPicture& picture, cFrameTarget& target) {
+    ForEachPixel(picture, target, [](uint32_t& out, uint8_t y, uint8_t u, uint8_t v) {
+        out = 0xFF000000u | static_cast<uint32_t>(y) << 16 | static_cast<uint32_t>(u) << 8 | v;
+    });
+}
+
+void CopyFrameYuy2(const sYuvPicture& picture, cFrameTarget& target) {
+    if (target.GetFormat() != PIXEL_FORMAT_YUY2)
+        return;
+    // An odd width still takes a whole pair.
+    int pairs = (picture.width + 1) / 2;
+    sFrameLockedRect rect = Prepare(picture, target, 2);
+    if (!rect.bits || rect.pitch < static_cast<uint32_t>(pairs) * 4)
+        return;
+    for (int row = 0; row < picture.height; ++row) {
+        const uint8_t* y = picture.planes[0] + static_cast<ptrdiff_t>(row) * picture.strides[0];
+        const uint8_t* u = picture.planes[1] + static_cast<ptrdiff_t>(row >> 1) * picture.strides[1];
+        const uint8_t* v = picture.planes[2] + static_cast<ptrdiff_t>(row >> 1) * picture.strides[2];
+        uint8_t* out = rect.bits + static_cast<size_t>(row) * rect.pitch;
+        for (int pair = 0; pair < pairs; ++pair) {
+            int x = pair * 2;
+            out[pair * 4 + 0] = y[x];
+            out[pair * 4 + 1] = u[pair];
+            out[pair * 4 + 2] = x + 1 < picture.width ? y[x + 1] : y[x];
+            out[pair * 4 + 3] = v[pair];
+        }
+    }
+}
+
+void ConvertFrame(const sYuvPicture& picture, cFrameTarget& target) {
+    switch (target.GetKind()) {
+    case eFrameTargetKind::Colour:
+        if (UseMovieShader())
+            CopyFramePlanes(picture, target);
+        else
+            CopyFrameRgb(picture, target);
+        break;
+    case eFrameTargetKind::Alpha:
+        CopyFrameAlpha(picture, target);
+        break;
+    case eFrameTargetKind::Opaque:
+        if (target.GetFormat() == PIXEL_FORMAT_YUY2)
+            CopyFrameYuy2(picture, target);
+        else if (UseMovieShader())
+            CopyFramePlanesOpaque(picture, target);
+        else
+            CopyFrameRgbOpaque(picture, target);
+        break;
+    }
+}

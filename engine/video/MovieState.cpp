@@ -1,0 +1,173 @@
+#include "engine/video/MovieState.h"
+
+#include "engine/graphics/Texture.h"
+#include "engine/model/AnimationController.h"
+#include "engine/model/MaterialController.h"
+#include "engine/sound/SoundChannel.h"
+#include "engine/sound/SoundManager.h"
+#include "engine/video/WebmVideoData.h"
+#include "engine/video/WebmVorbisAudioData.h"
+
+cMovieState::cMovieState() = default;
+
+cMovieState::~cMovieState() {
+    ReleaseChannel();
+    m_target.SetTexture(nullptr);
+    // The streams go before the movies they read.
+    m_ownReadState.cursor.reset();
+    m_alphaReadState.cursor.reset();
+}
+
+cMovieVideo* cMovieState::Video() const {
+    return m_movie ? m_movie->GetVideo() : nullptr;
+}
+
+cMovieVideo* cMovieState::AlphaVideo() const {
+    return m_alphaMovie ? m_alphaMovie->GetVideo() : nullptr;
+}
+
+sSoundReadState& cMovieState::MovieReadState() {
+    return m_channel ? m_channel->GetReadState() : m_ownReadState;
+}
+
+void cMovieState::ReleaseChannel() {
+    if (m_channel && cSoundManager::IsCreated())
+        GetSoundManager()->ReleaseChannel(m_channel);
+    m_channel = nullptr;
+}
+
+void cMovieState::SetMovie(const std::string& name) {
+    Stop();
+    ReleaseChannel();
+    m_ownReadState.cursor.reset();
+    m_alphaReadState.cursor.reset();
+    m_currentSubtitle = nullptr;
+    m_movie.SetByName(name);
+    m_alphaMovie.SetByName(name + "_alpha");
+    CreateFrameTexture();
+    if (!Video())
+        return;
+    if (!GetInstance().GetMaterials().empty() && m_movie->GetReader())
+        m_channel = GetSoundManager()->CreateChannel(m_movie.Get(), false);
+}
+
+void cMovieState::CreateFrameTexture() {
+    cMovieVideo* video = Video();
+    if (!video)
+        return;
+    m_target.SetTexture(nullptr);
+    m_texture.reset(video->CreateTexture(AlphaVideo() != nullptr));
+    m_target.SetTexture(m_texture.get());
+    std::vector<cMaterialController>& materials = GetInstance().GetMaterials();
+    if (!materials.empty())
+        materials.front().SetStageTexture(0, m_texture.get());
+}
+
+void cMovieState::LoadSubtitles(const std::string& name) {
+    m_currentSubtitle = nullptr;
+    LoadSubtitleItems(name, m_subtitleItems);
+}
+
+void cMovieState::Restart() {
+    Stop();
+    cMovieVideo* video = Video();
+    if (!video)
+        return;
+    if (m_channel)
+        m_channel->Restart(0.0f);
+    else
+        video->ResetState(m_ownReadState);
+    cMovieVideo* alpha = AlphaVideo();
+    if (alpha)
+        alpha->ResetState(m_alphaReadState);
+    video->Restart(MovieReadState());
+    if (alpha)
+        alpha->Restart(m_alphaReadState);
+    m_currentSubtitle = nullptr;
+}
+
+void cMovieState::Stop() {
+    cMovieVideo* video = Video();
+    if (!video)
+        return;
+    video->Stop(MovieReadState());
+    if (cMovieVideo* alpha = AlphaVideo())
+        alpha->Stop(m_alphaReadState);
+    if (m_channel)
+        m_channel->Stop(0.0f);
+}
+
+void cMovieState::SetLoop(bool loop) {
+    if (cMovieVideo* video = Video())
+        video->SetLoop(MovieReadState(), loop);
+    if (cMovieVideo* alpha = AlphaVideo())
+        alpha->SetLoop(m_alphaReadState, loop);
+}
+
+bool cMovieState::IsPlaying() {
+    cMovieVideo* video = Video();
+    if (!video)
+        return false;
+    sSoundReadState& state = MovieReadState();
+    WebmStream* stream = cMovieVideo::StreamOf(state);
+    if (!stream)
+        return false;
+    if (WebmVideoData* track = stream->GetVideo(); track && track->IsPlaying())
+        return true;
+    // The audio counts only while a channel reads it: without one nothing
+    // would ever drain it, and the movie would never end.
+    const WebmVorbisAudioData* audio = stream->GetAudio();
+    return m_channel && audio && audio->IsPlaying();
+}
+
+bool cMovieState::IsLooped() {
+    cMovieVideo* video = Video();
+    return video && video->IsLooped(MovieReadState());
+}
+
+float cMovieState::GetTime() {
+    cMovieVideo* video = Video();
+    return video ? video->GetTime(MovieReadState()) : 0.0f;
+}
+
+void cMovieState::Update(float dt) {
+    if (cAnimationController* animation = GetInstance().GetAnimationController())
+        animation->Update(dt);
+    if (cMovieVideo* video = Video())
+        video->AddTime(MovieReadState(), dt);
+    if (cMovieVideo* alpha = AlphaVideo())
+        alpha->AddTime(m_alphaReadState, dt);
+    m_currentSubtitle = SelectSubtitle(m_subtitleItems, GetTime(), m_subtitleFade);
+}
+
+void cMovieState::SyncAndDecode() {
+    cMovieVideo* video = Video();
+    if (!video)
+        return;
+    sSoundReadState& state = MovieReadState();
+    if (m_channel)
+        video->RaiseClock(state, m_channel->GetPositionSeconds());
+    cMovieVideo* alpha = AlphaVideo();
+    if (!alpha) {
+        m_target.SetKind(eFrameTargetKind::Opaque);
+        video->DecodeFrame(state, m_target);
+    } else {
+        m_target.SetKind(eFrameTargetKind::Colour);
+        if (video->DecodeFrame(state, m_target)) {
+            alpha->WaitVideo(m_alphaReadState);
+            m_target.SetKind(eFrameTargetKind::Alpha);
+            alpha->DecodeFrame(m_alphaReadState, m_target);
+        }
+    }
+    m_target.Unlock();
+}
+
+void cMovieState::DrawFrame(const cColor& colour) {
+    cMovieVideo* video = Video();
+    if (!video || !cMovieVideo::StreamOf(MovieReadState()))
+        return;
+    if (m_texture)
+        m_texture->SetImageSize(video->GetWidth(), video->GetHeight());
+    SyncAndDecode();
+    GetInstance().Draw(colour);
+}

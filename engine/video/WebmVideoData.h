@@ -1,0 +1,80 @@
+#pragma once
+// WebmVideoData: the VP8 video track of one movie playback. It is also the
+// decode job of that track: each run decodes exactly one frame ahead (on the
+// decode worker when there is one, else inline when the frame is due), and
+// the main thread takes the decoded frame into a frame target once it is due
+// at the movie clock. More than ten frames behind the clock, decoding jumps
+// to the next key frame once the clock has reached it.
+//
+// Threads: Run and Decode on the worker (or main) thread; Advance, CopyFrame,
+// Reset and Stop on the main thread. Lock order: the video lock guards
+// frame ready, playing and loop and is never held while the resource lock is
+// taken; the resource lock guards all container and stream access.
+
+#include "engine/core/Sync.h"
+#include "engine/video/DecodeWorker.h"
+
+#include <vpx/vpx_decoder.h>
+
+#include <cstdint>
+#include <vector>
+
+class cFrameTarget;
+class cWebmBlockEntry;
+class cWebmTrack;
+
+class WebmVideoData : public cDecodeJob {
+public:
+    explicit WebmVideoData(const cWebmTrack* track);
+    ~WebmVideoData() override;
+
+    // False when the codec could not be set up (logged); the stream then
+    // plays without video.
+    bool IsValid() const { return m_valid; }
+
+    void Run() override;
+    // Decodes the next frame; false at the end of the track.
+    bool Decode(bool loop);
+    // True when a frame was due at clock (and taken); may reset clock to 0
+    // on the first frame of a new pass of a looping track.
+    bool Advance(double& clock, cFrameTarget& target);
+    // Takes the decoded frame into the target and posts the next decode;
+    // true when the decoder had a picture.
+    bool CopyFrame(cFrameTarget& target);
+    void Reset();
+    void WaitDone();
+    void Lock();
+    void Unlock();
+    bool IsPlaying();
+    void Stop();
+    void SetLoop(bool loop);
+
+    float GetFps() const { return m_fps; }
+    int GetWidth() const { return m_width; }
+    int GetHeight() const { return m_height; }
+    int GetFramesShown() const { return m_framesShown; }
+
+private:
+    void EstimateFps();
+
+    int m_width = 0;
+    int m_height = 0;
+    vpx_codec_ctx_t m_decoder{};
+    bool m_valid = false;
+    cCriticalSection m_videoLock;
+    const cWebmTrack* m_track = nullptr;
+    const cWebmBlockEntry* m_skipTarget = nullptr;
+    const cWebmBlockEntry* m_currentEntry = nullptr;
+    int m_frameIndex = 0;
+    std::vector<uint8_t> m_frameData;
+    float m_fps = 30.0f;
+    vpx_codec_iter_t m_frameIterator = nullptr;
+    bool m_frameReady = false;
+    bool m_waitingForFirst = true;
+    bool m_playing = true;
+    bool m_loop = false;
+    bool m_restarted = false;
+    double m_time = 0.0;
+    int m_framesShown = 0;
+    bool m_resetDone = false;  // the first decode was posted at least once
+};
