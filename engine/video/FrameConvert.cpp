@@ -41,28 +41,62 @@ void ForEachPixel(const sYuvPicture& picture, cFrameTarget& target, Pixel pixel)
     }
 }
 
-uint32_t Rgb(const sConversionTables& t, uint8_t y, uint8_t u, uint8_t v) {
+// The chroma terms of one sample, shared by the pixels of its pair.
+struct sChromaTerms {
+    int red, green, blue;
+};
+
+sChromaTerms Chroma(const sConversionTables& t, uint8_t u, uint8_t v) {
+    return {t.redV[v], t.greenU[u] + t.greenV[v], t.blueU[u]};
+}
+
+uint32_t Rgb(const sConversionTables& t, uint8_t y, const sChromaTerms& c) {
     int l = t.luma[y];
-    uint32_t r = t.Clamp(l + t.redV[v]);
-    uint32_t g = t.Clamp(l - (t.greenU[u] + t.greenV[v]));
-    uint32_t b = t.Clamp(l + t.blueU[u]);
-    return r << 16 | g << 8 | b;
+    return static_cast<uint32_t>(t.Clamp(l + c.red)) << 16 |
+           static_cast<uint32_t>(t.Clamp(l - c.green)) << 8 | t.Clamp(l + c.blue);
+}
+
+// Red, green and blue into a four-byte target with `alpha` above them, or the
+// target's own alpha byte when keepAlpha. The chroma terms are looked up once
+// per pair of columns: the hot loop of movie playback.
+void CopyRgb(const sYuvPicture& picture, cFrameTarget& target, bool keepAlpha) {
+    if (GetBytesPerTexel(target.GetFormat()) != 4)
+        return;
+    const sFrameLockedRect rect = Prepare(picture, target, 4);
+    if (!rect.bits)
+        return;
+    const sConversionTables& t = GetConversionTables();
+    const uint32_t keep = keepAlpha ? 0xFF000000u : 0u;
+    const uint32_t alpha = keepAlpha ? 0u : 0xFF000000u;
+    const int pairs = picture.width / 2;
+    for (int row = 0; row < picture.height; ++row) {
+        const uint8_t* y = picture.planes[0] + static_cast<ptrdiff_t>(row) * picture.strides[0];
+        const uint8_t* u = picture.planes[1] + static_cast<ptrdiff_t>(row >> 1) * picture.strides[1];
+        const uint8_t* v = picture.planes[2] + static_cast<ptrdiff_t>(row >> 1) * picture.strides[2];
+        uint32_t* out = reinterpret_cast<uint32_t*>(rect.bits + static_cast<size_t>(row) * rect.pitch);
+        for (int pair = 0; pair < pairs; ++pair) {
+            const sChromaTerms c = Chroma(t, u[pair], v[pair]);
+            const int x = pair * 2;
+            const uint32_t first = Rgb(t, y[x], c);
+            const uint32_t second = Rgb(t, y[x + 1], c);
+            out[x] = (out[x] & keep) | alpha | first;
+            out[x + 1] = (out[x + 1] & keep) | alpha | second;
+        }
+        if (picture.width % 2 != 0) {
+            const int x = picture.width - 1;
+            out[x] = (out[x] & keep) | alpha | Rgb(t, y[x], Chroma(t, u[pairs], v[pairs]));
+        }
+    }
 }
 
 }  // namespace
 
 void CopyFrameRgb(const sYuvPicture& picture, cFrameTarget& target) {
-    const sConversionTables& t = GetConversionTables();
-    ForEachPixel(picture, target, [&t](uint32_t& out, uint8_t y, uint8_t u, uint8_t v) {
-        out = (out & 0xFF000000u) | Rgb(t, y, u, v);
-    });
+    CopyRgb(picture, target, true);
 }
 
 void CopyFrameRgbOpaque(const sYuvPicture& picture, cFrameTarget& target) {
-    const sConversionTables& t = GetConversionTables();
-    ForEachPixel(picture, target, [&t](uint32_t& out, uint8_t y, uint8_t u, uint8_t v) {
-        out = 0xFF000000u | Rgb(t, y, u, v);
-    });
+    CopyRgb(picture, target, false);
 }
 
 void CopyFrameAlpha(const sYuvPicture& picture, cFrameTarget& target) {

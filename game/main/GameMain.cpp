@@ -176,6 +176,9 @@ void RegisterGameTypes() {
     RegisterEffectHarnessType(objects->GetRegistry());
     // The form navigator builds the game screen as the game main form.
     RegisterGameScreen();
+    // Before the data is mounted, so it takes the localised texts as they
+    // come.
+    GetTextManager();
 }
 
 int GameMain(const std::vector<std::string>& args) {
@@ -220,7 +223,6 @@ int GameMain(const std::vector<std::string>& args) {
             GetSoundManager(), 0, [](int active) { GetSoundManager()->OnApplicationActivate(active != 0); }));
     }
     RegisterGameTypes();
-    GetTextManager();
     MountDataSources();
     // With the data mounted: the game screen learns to build its panel, and
     // the inventory's picture models load.

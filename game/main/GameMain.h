@@ -19,7 +19,7 @@ void TakeLanguageFromCommandLine(const std::vector<std::string>& args);
 void MountDataSources();
 
 // The game's resource types, script commands, object settings and object
-// types, the sound manager and the game screen's builder: what must exist
+// types, the sound manager, the text manager and the game screen's builder: what must exist
 // before the data is mounted and the first script or form is read. The
 // game, the pack command and the in-process tests all start with it.
 void RegisterGameTypes();

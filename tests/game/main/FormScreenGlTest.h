@@ -32,8 +32,13 @@ protected:
     cFormScreenGlTest(std::string form, std::string clip)
         : m_form(std::move(form)), m_clip(std::move(clip)) {}
 
+    // Before the game's services start: a test that listens to the sound
+    // opens the loopback device here.
+    virtual void BeforeGameStarts() {}
+
     void SetUp() override {
         setenv("ALSOFT_DRIVERS", "null", 1);
+        BeforeGameStarts();
         setenv("XDG_DATA_HOME", m_userData.Path().c_str(), 1);
         ASSERT_TRUE(StartGlGraphics((m_form + "_screen_test").c_str(), kScreenWidth, kScreenHeight));
         m_game = StartInProcessGame();
