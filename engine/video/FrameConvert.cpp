@@ -56,18 +56,25 @@ uint32_t Rgb(const sConversionTables& t, uint8_t y, const sChromaTerms& c) {
            static_cast<uint32_t>(t.Clamp(l - c.green)) << 8 | t.Clamp(l + c.blue);
 }
 
-// Red, green and blue into a four-byte target with `alpha` above them, or the
-// target's own alpha byte when keepAlpha. The chroma terms are looked up once
+template <bool kKeepAlpha>
+uint32_t WithAlpha(uint32_t old, uint32_t rgb) {
+    if constexpr (kKeepAlpha)
+        return (old & 0xFF000000u) | rgb;
+    else
+        return 0xFF000000u | rgb;
+}
+
+// Red, green and blue into a four-byte target under an opaque alpha byte, or
+// under the target's own (read back only then). The chroma terms are looked up once
 // per pair of columns: the hot loop of movie playback.
-void CopyRgb(const sYuvPicture& picture, cFrameTarget& target, bool keepAlpha) {
+template <bool kKeepAlpha>
+void CopyRgb(const sYuvPicture& picture, cFrameTarget& target) {
     if (GetBytesPerTexel(target.GetFormat()) != 4)
         return;
     const sFrameLockedRect rect = Prepare(picture, target, 4);
     if (!rect.bits)
         return;
     const sConversionTables& t = GetConversionTables();
-    const uint32_t keep = keepAlpha ? 0xFF000000u : 0u;
-    const uint32_t alpha = keepAlpha ? 0u : 0xFF000000u;
     const int pairs = picture.width / 2;
     for (int row = 0; row < picture.height; ++row) {
         const uint8_t* y = picture.planes[0] + static_cast<ptrdiff_t>(row) * picture.strides[0];
@@ -79,12 +86,12 @@ void CopyRgb(const sYuvPicture& picture, cFrameTarget& target, bool keepAlpha) {
             const int x = pair * 2;
             const uint32_t first = Rgb(t, y[x], c);
             const uint32_t second = Rgb(t, y[x + 1], c);
-            out[x] = (out[x] & keep) | alpha | first;
-            out[x + 1] = (out[x + 1] & keep) | alpha | second;
+            out[x] = WithAlpha<kKeepAlpha>(out[x], first);
+            out[x + 1] = WithAlpha<kKeepAlpha>(out[x + 1], second);
         }
         if (picture.width % 2 != 0) {
             const int x = picture.width - 1;
-            out[x] = (out[x] & keep) | alpha | Rgb(t, y[x], Chroma(t, u[pairs], v[pairs]));
+            out[x] = WithAlpha<kKeepAlpha>(out[x], Rgb(t, y[x], Chroma(t, u[pairs], v[pairs])));
         }
     }
 }
@@ -92,11 +99,11 @@ void CopyRgb(const sYuvPicture& picture, cFrameTarget& target, bool keepAlpha) {
 }  // namespace
 
 void CopyFrameRgb(const sYuvPicture& picture, cFrameTarget& target) {
-    CopyRgb(picture, target, true);
+    CopyRgb<true>(picture, target);
 }
 
 void CopyFrameRgbOpaque(const sYuvPicture& picture, cFrameTarget& target) {
-    CopyRgb(picture, target, false);
+    CopyRgb<false>(picture, target);
 }
 
 void CopyFrameAlpha(const sYuvPicture& picture, cFrameTarget& target) {
