@@ -10,6 +10,7 @@
 #include "engine/video/MovieState.h"
 #include "tests/engine/graphics/GlGraphicsTest.h"
 #include "tests/engine/resources/ResourceTestUtil.h"
+#include "tests/support/GlLeakCheckOff.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tools/movie_maker/MovieMaker.h"
