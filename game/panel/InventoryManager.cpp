@@ -245,22 +245,7 @@ void cInventoryManager::SelectItem(cInventoryItem* item) {
         return;
     if (m_selectedItem)
         m_selectedItem->SetHighlight(false);
-    m_selectedItem = item;
-    cCursorManager* cursor = m_owner.GetInventoryCursor();
-    if (item) {
-        item->SetHighlight(true);
-        m_selectedName = item->GetItemName();
-        std::string path;
-        const bool big = GetItemModelPath(m_selectedName, path);
-        if (cursor)
-            cursor->AttachObject(MakeItemPicture(path), false, big);
-        m_owner.OnInventoryItemSelected(m_selectedName);
-        return;
-    }
-    if (cursor)
-        cursor->DetachObject();
-    m_selectedName.clear();
-    ClearLocationSelection();
+    ApplySelection(item, true);
 }
 
 void cInventoryManager::UpdateArrows() {

@@ -294,6 +294,25 @@ bool cInventoryManagerBase::IsHeld(const cInventoryItem* item) const {
     return item && std::find(m_heldItems.begin(), m_heldItems.end(), item) != m_heldItems.end();
 }
 
+void cInventoryManagerBase::ApplySelection(cInventoryItem* item, bool bigPictures) {
+    m_selectedItem = item;
+    cCursorManager* cursor = m_owner.GetInventoryCursor();
+    if (item) {
+        item->SetHighlight(true);
+        m_selectedName = item->GetItemName();
+        std::string path;
+        const bool big = GetItemModelPath(m_selectedName, path) && bigPictures;
+        if (cursor)
+            cursor->AttachObject(MakeItemPicture(path), false, big);
+        m_owner.OnInventoryItemSelected(m_selectedName);
+        return;
+    }
+    if (cursor)
+        cursor->DetachObject();
+    m_selectedName.clear();
+    ClearLocationSelection();
+}
+
 void cInventoryManagerBase::ClearLocationSelection() {
     // A scene object the player carried goes back to its place: the item
     // takes the cursor, or nothing does.

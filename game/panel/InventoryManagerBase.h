@@ -107,6 +107,11 @@ protected:
     bool IsHeld(const cInventoryItem* item) const;
     // The location's selectable objects drop their selection.
     void ClearLocationSelection();
+    // The item becomes the selected one: highlighted, its picture on the
+    // pointer (its large picture when it has one and bigPictures is set),
+    // the owner told. Null drops the selection, the pointer's picture and the
+    // location's selection. The previous item's highlight is the caller's.
+    void ApplySelection(cInventoryItem* item, bool bigPictures);
     // A handler for an object of the panel's tree that calls through only
     // while this manager lives.
     cDelegateHandle GuardedHandler(std::function<void(cGameObject*)> handler) const;
