@@ -32,7 +32,6 @@ cMovieVideo::cMovieVideo(std::shared_ptr<cStream> stream)
     WebmStream probe(m_stream.get(), &m_lock);
     m_hasAudio = probe.GetAudio() != nullptr;
     if (const WebmVideoData* video = probe.GetVideo()) {
-        m_hasVideo = true;
         m_width = video->GetWidth();
         m_height = video->GetHeight();
     }
@@ -74,13 +73,14 @@ uint32_t cMovieVideo::Read(sSoundReadState& state, void* buffer, uint32_t size) 
     return static_cast<uint32_t>(delivered > 0 ? delivered : 0);
 }
 
-bool cMovieVideo::IsPlaying(sSoundReadState& state) {
+bool cMovieVideo::IsPlaying(sSoundReadState& state, bool soundRead) {
     WebmStream* stream = StreamOf(state);
     if (!stream)
         return false;
+    if (WebmVideoData* video = stream->GetVideo(); video && video->IsPlaying())
+        return true;
     const WebmVorbisAudioData* audio = stream->GetAudio();
-    WebmVideoData* video = stream->GetVideo();
-    return (audio && audio->IsPlaying()) || (video && video->IsPlaying());
+    return soundRead && audio && audio->IsPlaying();
 }
 
 float cMovieVideo::GetTime(sSoundReadState& state) {

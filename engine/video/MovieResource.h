@@ -49,7 +49,9 @@ public:
     uint32_t Read(sSoundReadState& state, void* buffer, uint32_t size) override;
 
     // ---- the video interface; each call names the read state it uses ----
-    bool IsPlaying(sSoundReadState& state);
+    // The stream's video plays, or its sound does while a channel reads it:
+    // nothing else drains the sound, so unread sound would never end.
+    bool IsPlaying(sSoundReadState& state, bool soundRead);
     bool IsLooped(const sSoundReadState& state) const { return state.loop; }
     float GetTime(sSoundReadState& state);
     void SetLoop(sSoundReadState& state, bool loop);
@@ -67,7 +69,6 @@ public:
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     bool HasAudio() const { return m_hasAudio; }
-    bool HasVideo() const { return m_hasVideo; }
 
     // The stream of the state's cursor, or null when nothing was started.
     static WebmStream* StreamOf(const sSoundReadState& state);
@@ -79,7 +80,6 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_hasAudio = false;
-    bool m_hasVideo = false;
 };
 
 class cMovieResource : public cSoundResource {

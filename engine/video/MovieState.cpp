@@ -5,8 +5,6 @@
 #include "engine/model/MaterialController.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundManager.h"
-#include "engine/video/WebmVideoData.h"
-#include "engine/video/WebmVorbisAudioData.h"
 
 cMovieState::cMovieState() = default;
 
@@ -106,18 +104,7 @@ void cMovieState::SetLoop(bool loop) {
 
 bool cMovieState::IsPlaying() {
     cMovieVideo* video = Video();
-    if (!video)
-        return false;
-    sSoundReadState& state = MovieReadState();
-    WebmStream* stream = cMovieVideo::StreamOf(state);
-    if (!stream)
-        return false;
-    if (WebmVideoData* track = stream->GetVideo(); track && track->IsPlaying())
-        return true;
-    // The audio counts only while a channel reads it: without one nothing
-    // would ever drain it, and the movie would never end.
-    const WebmVorbisAudioData* audio = stream->GetAudio();
-    return m_channel && audio && audio->IsPlaying();
+    return video && video->IsPlaying(MovieReadState(), m_channel != nullptr);
 }
 
 bool cMovieState::IsLooped() {

@@ -10,11 +10,9 @@
 
 #include "engine/core/Singleton.h"
 #include "engine/resources/Config.h"
-#include "engine/resources/GameConfig.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/video/MoviePlayerObject.h"
-#include "game/main/TextStartup.h"
 #include "tests/game/main/FormScreenGlTest.h"
 #include "tools/movie_maker/MovieMaker.h"
 
@@ -47,15 +45,6 @@ protected:
         options.startThread = false;
         cSoundManager::SetDeviceOptions(options);
         GetSoundManager()->SetClock([this] { return m_soundClock; });
-    }
-    void SetUp() override {
-        cFormScreenGlTest::SetUp();
-        // The localised texts and the fonts, as the game reads them at
-        // start-up; the subtitles and their font are taken again with them.
-        GetFrameworkUtils()->ReadGameConfig("pc");
-        StartTextRenderer(GetFrameworkUtils()->GetData());
-        Find("intro")->GetProperties().SetByName("subtitle", "intro_subtitles");
-        Find("intro")->GetProperties().SetByName("font_id", "1");
     }
     void TearDown() override {
         cFormScreenGlTest::TearDown();
@@ -94,15 +83,6 @@ protected:
             return -2;
         return ReadFrameNumber(bgra.data(), kScreenWidth, kPictureHeight, kScreenWidth * 4);
     }
-    // BGRA of one window pixel of the frame being drawn.
-    static uint32_t Pixel(int x, int y) {
-        std::vector<uint8_t> bgra;
-        if (!GetGraphics()->GetDevice()->ReadBackBuffer(sGpuRect{x, y, x + 1, y + 1}, bgra) ||
-            bgra.size() < 4)
-            return 0;
-        return uint32_t(bgra[2]) << 16 | uint32_t(bgra[1]) << 8 | bgra[0];
-    }
-
     double m_soundClock = 0.0;
     float m_sinceTick = 0.0f;
 };
@@ -163,13 +143,13 @@ TEST_F(MovieScreenGlTest, TheAlphaCompanionCutsTheRightHalfAway) {
     Play(0.5f);
     ASSERT_NE(Movie("cutout").GetState().GetAlphaMovie(), nullptr);
     ASSERT_TRUE(Draw());
-    const uint32_t red = Pixel(kCutoutLeft + 30, kCutoutBarsY);
-    const uint32_t blue = Pixel(kCutoutLeft + 150, kCutoutBarsY);
+    const sRgb red = ReadBackPixel(kCutoutLeft + 30, kCutoutBarsY);
+    const sRgb blue = ReadBackPixel(kCutoutLeft + 150, kCutoutBarsY);
     EndDraw();
-    EXPECT_GT(red >> 16 & 0xFF, 200u) << std::hex << red;
-    EXPECT_LT(red & 0xFF, 60u) << std::hex << red;
+    EXPECT_GT(red.r, 200) << red;
+    EXPECT_LT(red.b, 60) << red;
     // The cut-out's blue bar is cut away: the intro's white shows through.
-    EXPECT_GT(blue >> 16 & 0xFF, 200u) << std::hex << blue;
+    EXPECT_GT(blue.r, 200) << blue;
 }
 
 TEST_F(MovieScreenGlTest, SubtitlesAppearAndFadeInTheBand) {
