@@ -87,9 +87,8 @@ protected:
 
 // The positions of an instance's drawn vertices after its controller wrote
 // the pose, x y z each.
-inline std::vector<float> PosedPositions(cModelInstance& instance) {
-    if (cAnimationController* controller = instance.GetAnimationController())
-        controller->ApplyToVertices(nullptr);
+// Positions of the drawn vertices, read through a lock.
+inline std::vector<float> DrawnPositions(cModelInstance& instance) {
     std::vector<float> out;
     const auto* vertices = static_cast<const uint8_t*>(instance.LockVertices(eBufferLockKind::ReadOnly));
     if (!vertices)
@@ -102,6 +101,12 @@ inline std::vector<float> PosedPositions(cModelInstance& instance) {
     }
     instance.UnlockVertices();
     return out;
+}
+
+inline std::vector<float> PosedPositions(cModelInstance& instance) {
+    if (cAnimationController* controller = instance.GetAnimationController())
+        controller->ApplyToVertices(nullptr);
+    return DrawnPositions(instance);
 }
 
 inline cAnimationPlayParams PlayParams(const char* clip, float fadeIn = 0.0f, float fadeOut = 0.0f) {

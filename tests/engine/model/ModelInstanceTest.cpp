@@ -8,6 +8,7 @@
 #include "engine/model/SceneData.h"
 
 #include "tests/engine/graphics/RecordingDeviceTest.h"
+#include "tests/engine/model/AnimatedScene.h"
 #include "tests/engine/model/ModelSceneFolder.h"
 #include "tests/support/LogCapture.h"
 
@@ -29,22 +30,6 @@ protected:
         return {graphics->GetDrawCallCount() - calls, graphics->GetTriangleCount() - triangles};
     }
 };
-
-// Positions of the drawn vertices, read through a lock.
-std::vector<float> Positions(cModelInstance& instance) {
-    std::vector<float> out;
-    const auto* vertices = static_cast<const uint8_t*>(instance.LockVertices(eBufferLockKind::ReadOnly));
-    if (!vertices)
-        return out;
-    const uint32_t stride = instance.GetVertexBuffer()->GetStride();
-    for (uint32_t i = 0; i < instance.GetEndVertex() - instance.GetFirstVertex(); ++i) {
-        float xyz[3];
-        std::memcpy(xyz, vertices + i * stride, sizeof(xyz));
-        out.insert(out.end(), xyz, xyz + 3);
-    }
-    instance.UnlockVertices();
-    return out;
-}
 
 }  // namespace
 
@@ -73,7 +58,7 @@ TEST_F(ModelInstanceTest, SetModelBindsTheMeshItsMaterialsAndTheSceneBuffers) {
     ASSERT_NE(window.GetMesh(), nullptr);
     EXPECT_EQ(window.GetFirstVertex(), 4u);
     EXPECT_EQ(window.GetMaterials()[0].GetStartIndex(), 6u);
-    const std::vector<float> positions = Positions(window);
+    const std::vector<float> positions = DrawnPositions(window);
     ASSERT_EQ(positions.size(), 12u);
     EXPECT_EQ(positions[0], 100.0f);
 
@@ -162,7 +147,7 @@ TEST_F(ModelInstanceTest, CopiesShareThePassesAndHoldTheScene) {
 
 TEST_F(ModelInstanceTest, AVertexCopyIsNeverShared) {
     cModelInstance window("room.window");
-    const std::vector<float> scenePositions = Positions(window);
+    const std::vector<float> scenePositions = DrawnPositions(window);
     ASSERT_EQ(scenePositions.size(), 12u);
     cDirectXVertexBuffer* own = window.GetOwnVertexBuffer();
     ASSERT_NE(own, nullptr);
@@ -171,21 +156,21 @@ TEST_F(ModelInstanceTest, AVertexCopyIsNeverShared) {
     EXPECT_EQ(window.GetFirstVertex(), 0u);
     EXPECT_EQ(window.GetEndVertex(), 4u);
     EXPECT_EQ(window.GetOwnVertexBuffer(), own);
-    EXPECT_EQ(Positions(window), scenePositions);
+    EXPECT_EQ(DrawnPositions(window), scenePositions);
     EXPECT_EQ(DrawOf(window), std::make_pair(1u, 2u));
 
     // The copy makes its own copy of the scene's vertices.
     cModelInstance copy(window);
     ASSERT_TRUE(copy.HasOwnVertices());
     EXPECT_NE(copy.GetVertexBuffer(), own);
-    EXPECT_EQ(Positions(copy), scenePositions);
+    EXPECT_EQ(DrawnPositions(copy), scenePositions);
 
     // Copying a plain instance over one with a copy: still its own.
     cModelInstance plain("room.window");
     copy.CopyFrom(plain);
     EXPECT_TRUE(copy.HasOwnVertices());
     EXPECT_NE(copy.GetVertexBuffer(), plain.GetVertexBuffer());
-    EXPECT_EQ(Positions(copy), scenePositions);
+    EXPECT_EQ(DrawnPositions(copy), scenePositions);
 }
 
 TEST_F(ModelInstanceTest, TextureOffsetReachesEveryMaterialAndMarksTheChange) {
