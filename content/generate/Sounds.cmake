@@ -1,7 +1,7 @@
 # Sounds are synthesized: a click, the buttons' hover and click, the
 # dialogs' open and close chimes, a looping four-second theme and the
 # garden's music, rain, wind and gate, footsteps, the hall's clock and the
-# game panel's clink and sparkle.
+# game panel's clink and sparkle, and the hidden-object scenes' chimes.
 list(APPEND content_commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/data/sounds
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --frequency 1200 --duration 0.06 --volume 0.6
@@ -49,5 +49,22 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "E6:0.04,B6:0.09"
             --output ${staged}/data/sounds/coin02.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3
-            --jingle "C6:0.06,E6:0.06,G6:0.06,C7:0.06,E7:0.16" --output ${staged}/data/sounds/combine.wav)
+            --jingle "C6:0.06,E6:0.06,G6:0.06,C7:0.06,E7:0.16" --output ${staged}/data/sounds/combine.wav
+    # The hidden-object scenes: a list opening ("i_spy_begin") and closing
+    # complete ("i_spy_finish"), the panel changing to and from the list
+    # ("panel_change"), a thing found ("i_spy_find", a bright two-note
+    # chime), its picture setting off for the list ("ispy_item_fly2", a soft
+    # rising swish) and a line struck out ("i_spy_strike_out").
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "C5:0.08,G5:0.08,C6:0.18"
+            --output ${staged}/data/sounds/i_spy_begin.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "G5:0.1,C6:0.1,E6:0.1,G6:0.1,C7:0.35" --output ${staged}/data/sounds/i_spy_finish.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.25 --jingle "A4:0.05,E5:0.09"
+            --output ${staged}/data/sounds/panel_change.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.4 --jingle "E6:0.05,A6:0.12"
+            --output ${staged}/data/sounds/i_spy_find.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 3000 --fade 0.15
+            --duration 0.35 --output ${staged}/data/sounds/ispy_item_fly2.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --jingle "D6:0.04,A5:0.1"
+            --output ${staged}/data/sounds/i_spy_strike_out.wav)
 list(APPEND content_depends tone_generator)

@@ -8,7 +8,10 @@
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryItemInfo.h"
+#include "game/logic/FormsManager.h"
+#include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
+#include "game/panel/AddInventoryForm.h"
 #include "game/script/HintNode.h"
 #include "game/script/ObjectRef.h"
 
@@ -69,11 +72,12 @@ std::string cAddInventory::FindEnclosingClickPath() const {
 
 void cAddInventory::Start() {
     m_restartPending = false;
-    if (m_useForm)
-        LOG_ERROR(
-            "script: 'addinventory' in location '%s': the obtained-items form is not available in this "
-            "build, the items are added directly",
-            GetLocationName().c_str());
+    if (m_useForm) {
+        if (ShowForm())
+            return;
+        LOG_WARNING("script: 'addinventory' in location '%s': the items are added directly",
+                    GetLocationName().c_str());
+    }
 
     cLocationForm* location = FindScriptLocation(*this);
     cGameLogic* logic = location ? &location->GetLogic() : nullptr;
@@ -100,10 +104,45 @@ void cAddInventory::Start() {
     }
 }
 
+bool cAddInventory::ShowForm() {
+    cAddInventoryForm* form = GetOrCreateAddInventoryForm();
+    GameMainForm* screen = GetGameMainForm();
+    if (!form || !screen)
+        return false;
+    screen->GetFormsManager()->ShowForm(cAddInventoryForm::kFormName);
+    std::vector<cAddInventoryForm::sItem> items;
+    for (const sEntry& entry : m_entries)
+        if (!entry.name.empty())
+            items.push_back({entry.name, entry.source, entry.count});
+    form->ShowItems(FindScriptLocation(*this), items);
+    m_formShown = true;
+    return true;
+}
+
+bool cAddInventory::IsFormOnTop() {
+    GameMainForm* screen = GetGameMainForm();
+    return screen && screen->GetFormsManager()->IsFormOnTop(cAddInventoryForm::kFormName);
+}
+
 eCommandCode cAddInventory::Update() {
     if (m_restartPending)
         Start();
-    return eCommandCode::Done;
+    if (!m_formShown)
+        return eCommandCode::Done;
+    return IsFormOnTop() ? eCommandCode::Wait : eCommandCode::Done;
+}
+
+bool cAddInventory::IsFinished() {
+    return m_formShown ? !IsFormOnTop() : cCommand::IsFinished();
+}
+
+void cAddInventory::OnBind() {
+    if (!m_useForm)
+        return;
+    GetOrCreateAddInventoryForm();
+    // A game saved while the form was up shows it again.
+    if (IsProcessing() && m_restartPending && ShowForm())
+        m_restartPending = false;
 }
 
 void cAddInventory::CollectHints(cHintNode& node) {

@@ -12,9 +12,11 @@
 // style is "silent"). An item without "arg" flies from the object that the
 // enclosing "click" took when the location has no clicked object; an "arg"
 // makes its object the clicked one for later items too. With the item
-// "form" the items were to be shown in the obtained-items form first; that
-// form does not exist in this build, so such a command logs an error and
-// adds its items directly.
+// "form" the items are shown in the obtained-items form "add_inventory_form"
+// first (made from the model "ispy_complete" when the command is bound);
+// the command waits while that form is on top, and the form hands the items
+// over as it closes. A game saved while it waited shows the form again.
+// Without a game screen (the headless runner) the items are added directly.
 //
 // The inventory is reached through the game panel link; without a location
 // form (the headless runner) the items go to the panel's inventory without a
@@ -39,6 +41,9 @@ public:
 
     void Start() override;
     eCommandCode Update() override;
+    // In form mode: the form is no longer on top.
+    bool IsFinished() override;
+    void OnBind() override;
     bool ParseItem(const cXmlNode& item) override;
     const char* GetKeyword() const override { return Keyword(); }
     // A pick-up node (a use node below a click that needs an item) with the
@@ -52,12 +57,18 @@ public:
 private:
     // The script path the nearest enclosing click took last; "" without one.
     std::string FindEnclosingClickPath() const;
+    // Shows the obtained-items form with the entries; false (logged) when
+    // there is no form to show (no game screen): the items are then added
+    // directly, so none is lost.
+    bool ShowForm();
+    bool IsFormOnTop();
 
     // A command loaded from a save may stand at its run again: the next
     // Update starts it first.
     bool m_restartPending = true;
     std::vector<sEntry> m_entries;
     bool m_useForm = false;
+    bool m_formShown = false;
     std::string m_style;
 };
 

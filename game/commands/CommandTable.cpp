@@ -16,6 +16,8 @@
 #include "game/commands/IsEnabledCmd.h"
 #include "game/commands/IsInInventoryCmd.h"
 #include "game/commands/IsVisibleCmd.h"
+#include "game/commands/IspyCmd.h"
+#include "game/commands/JourneyCmd.h"
 #include "game/commands/LocationCmd.h"
 #include "game/commands/MinigameCmd.h"
 #include "game/commands/MusicCmd.h"
@@ -69,6 +71,8 @@ void FillCommandTable(cCommandFactory& factory) {
     RegisterClass<cIsInInventoryCmd>(factory);
     RegisterClass<cCommandCmd>(factory);
     RegisterClass<cSpecialCmd>(factory);
+    RegisterClass<cIspyCmd>(factory);
+    RegisterClass<cJourneyCmd>(factory);
 }
 
 void InstallCommandTable() {

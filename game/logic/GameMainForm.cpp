@@ -347,6 +347,8 @@ void GameMainForm::CloseLocation() {
 bool GameMainForm::OnLocationDetached(cGameObject* form) {
     if (!form)
         return false;
+    // Flying pictures belong to the location's tree: they go back first.
+    GetGamePanelLink().StopAllIspyFlights();
     // The forms of the location die with it; those that still disappear
     // would never be updated to their end.
     if (m_formsManager)
@@ -633,6 +635,30 @@ void GameMainForm::EndClickPenalty() {
 
 void GameMainForm::EnablePanel() {
     GetGamePanelLink().SetEnabled(true);
+}
+
+bool GameMainForm::HasIspyControls() {
+    return GetGamePanelLink().HasIspyControls();
+}
+
+bool GameMainForm::HandleIspyClick(cGameObject* best, bool pressed) {
+    return GetGamePanelLink().HandleIspyClick(best, pressed);
+}
+
+bool GameMainForm::IsIspyListComplete(const std::string& location) {
+    return GetGamePanelLink().IsIspyListComplete(location);
+}
+
+bool GameMainForm::IsIspyListed(cGameObject* object) {
+    return GetGamePanelLink().IsIspyListed(object);
+}
+
+void GameMainForm::StartIspyList(cLocationForm& form, bool delayed) {
+    GetGamePanelLink().StartIspyList(form, delayed);
+}
+
+void GameMainForm::CloseIspyList(cLocationForm& form) {
+    GetGamePanelLink().CloseIspyList(form);
 }
 
 bool GameMainForm::IsMinigameActive() {

@@ -152,6 +152,13 @@ public:
     void StartClickPenalty() override;
     void EndClickPenalty() override;
     void EnablePanel() override;
+    // The hidden-object manager of the game panel.
+    bool HasIspyControls() override;
+    bool HandleIspyClick(cGameObject* best, bool pressed) override;
+    bool IsIspyListComplete(const std::string& location) override;
+    bool IsIspyListed(cGameObject* object) override;
+    void StartIspyList(cLocationForm& form, bool delayed) override;
+    void CloseIspyList(cLocationForm& form) override;
     bool IsMinigameActive() override;
     bool IsStrategyGuideOpen() override;
     bool IsAnyFormOpen() override;

@@ -17,6 +17,7 @@
 #include <vector>
 
 class cGameObject;
+class cLocationForm;
 struct cInventoryItemInfo;
 
 // The game panel as the game main form and the locations drive it; the
@@ -94,6 +95,25 @@ public:
     virtual void RemoveCursorHotObject(cGameObject* /*object*/) {}
     // Nothing hangs at the cursor any more and the pointer shows.
     virtual void DetachCursorObject() {}
+
+    // The hidden-object manager (the built-in answers: no lists).
+    // It shows at least one list.
+    virtual bool HasIspyControls() { return false; }
+    // Looks at the object under the mouse (best, may be null); pressed: the
+    // left button went down in this frame. True when the press found a
+    // listed object.
+    virtual bool HandleIspyClick(cGameObject* /*best*/, bool /*pressed*/) { return false; }
+    // The list is shown and complete, its last flight and strike-out over.
+    virtual bool IsIspyListComplete(const std::string& /*listName*/) { return false; }
+    // Listed and not yet found (null: any such object).
+    virtual bool IsIspyListed(cGameObject* /*object*/) { return false; }
+    // Brings the lists in line with the profile and opens the list of the
+    // form's root location; delayed: the panel switches after a short wait.
+    virtual void StartIspyList(cLocationForm& /*form*/, bool /*delayed*/) {}
+    // Closes the form's own list, keeping its record.
+    virtual void CloseIspyList(cLocationForm& /*form*/) {}
+    // Found objects still flying go back at once.
+    virtual void StopAllIspyFlights() {}
 };
 
 // Builds the game screen's panel under the given parent (the navigator's

@@ -418,7 +418,7 @@ void cLocationForm::Show() {
             profile->GetVariable(kDiaryWasVisible) = diaryOpen ? "1" : "0";
     }
     if (GetRootLocation() == this)
-        services.StartIspyList(*this, true);
+        services.StartIspyList(*this, false);
     if (!m_parentLocation)
         services.EnablePanel();
     cGameForm::Show();

@@ -55,7 +55,7 @@ public:
     virtual bool IsMouseOverPanel() { return false; }
     virtual bool IsMouseOverInventoryPanel() { return false; }
     virtual void EnablePanel() {}
-    // The panel shows hidden-object lists (its type is hidden-object or spirits).
+    // The hidden-object manager shows at least one list.
     virtual bool HasIspyControls() { return false; }
     // The hidden-object manager looks at the object under the mouse; true
     // when this frame's press found a listed object.
@@ -63,7 +63,10 @@ public:
     virtual bool IsIspyListComplete(const std::string& /*location*/) { return false; }
     // The hidden-object manager lists the object as one to find.
     virtual bool IsIspyListed(cGameObject* /*object*/) { return false; }
-    virtual void StartIspyList(cLocationForm& /*form*/, bool /*now*/) {}
+    // Brings the lists in line with the profile and opens the list of the
+    // form's root location: delayed (a script's start, a completion) lets the
+    // panel switch after a short wait; a location's own show starts it now.
+    virtual void StartIspyList(cLocationForm& /*form*/, bool /*delayed*/) {}
     virtual void CloseIspyList(cLocationForm& /*form*/) {}
 
     // The inventory.

@@ -20,6 +20,22 @@ bool IsInSubtree(const cGameObject* object, const cGameObject* root) {
     return false;
 }
 
+// Puts the close-up's scene one depth step in front of the scene at
+// ownerDepth, and its own close-ups (made while its script was bound, before
+// it was placed) in front of it in turn.
+void PlaceInFront(cLocationForm& form, float ownerDepth) {
+    cGameObject* root = form.GetSceneRoot();
+    if (!root)
+        return;
+    UpdateWorldAll(&form);
+    cMatrix world = root->GetTransform().GetWorldMatrix();
+    world.m[14] = ownerDepth - kCloseUpDepthStep;
+    root->GetTransform().SetWorldMatrix(world);
+    UpdateWorldAll(&form);
+    for (cLocationForm* nested : form.GetSubLocations().GetForms())
+        PlaceInFront(*nested, world.m[14]);
+}
+
 }  // namespace
 
 cSubLocationManager::cSubLocationManager(cLocationForm& owner) : m_owner(owner) {}
@@ -45,12 +61,7 @@ cLocationForm* cSubLocationManager::GetOrCreate(const std::string& name) {
         return nullptr;
     }
 
-    cGameObject* root = form->GetSceneRoot();
-    UpdateWorldAll(form);
-    cMatrix world = root->GetTransform().GetWorldMatrix();
-    world.m[14] = m_owner.GetSceneRoot()->GetTransform().GetWorldMatrix().m[14] - kCloseUpDepthStep;
-    root->GetTransform().SetWorldMatrix(world);
-    UpdateWorldAll(form);
+    PlaceInFront(*form, m_owner.GetSceneRoot()->GetTransform().GetWorldMatrix().m[14]);
     return form;
 }
 

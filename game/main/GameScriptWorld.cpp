@@ -73,3 +73,8 @@ cGameObject* cGameScriptWorld::FindFormObject(cGameObject* form, const std::stri
 cGameObject* cGameScriptWorld::GetPanelForm() {
     return GetGamePanel();
 }
+
+void cGameScriptWorld::PlayDiaryUpdate() {
+    if (cGamePanel* panel = GetGamePanel())
+        cGamePanel::PlayDiaryUpdate(panel);
+}

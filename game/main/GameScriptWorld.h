@@ -47,6 +47,8 @@ public:
     // The game panel, where "gpanel." paths lead; null without one.
     cGameObject* GetPanelForm() override;
     cGameObject* GetMapForm() override { return nullptr; }
+    // The panel plays "diary_update".
+    void PlayDiaryUpdate() override;
 
     void SetTopLocation(cLocationForm* location) { m_topLocation = location; }
     cLocationForm* GetTopLocation() const { return m_topLocation; }

@@ -2,6 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Matrix.h"
+#include "engine/resources/Resource.h"
+#include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/SceneResource.h"
+#include "game/logic/FormsManager.h"
+#include "game/logic/GameMainForm.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryItemInfo.h"
@@ -168,4 +173,31 @@ void cAddInventoryForm::HandOver() {
             PictureHolder(slot)->GetProperties().SetByName("model", "");
     }
     logic.SetLastClicked(lastClicked);
+}
+
+cAddInventoryForm* GetOrCreateAddInventoryForm() {
+    GameMainForm* screen = GetGameMainForm();
+    FormsManager* forms = screen ? screen->GetFormsManager() : nullptr;
+    if (!forms) {
+        LOG_ERROR("The obtained-items form needs the game screen");
+        return nullptr;
+    }
+    if (cGameForm* listed = forms->FindForm(cAddInventoryForm::kFormName)) {
+        auto* form = dynamic_cast<cAddInventoryForm*>(listed);
+        if (!form)
+            LOG_ERROR("The form \"%s\" is not an obtained-items form", cAddInventoryForm::kFormName);
+        return form;
+    }
+    cLocationForm* location = screen->GetLocationForm();
+    cResourceRef<cSceneResource> model(cAddInventoryForm::kModelName);
+    const cSceneNode* root = model ? model->GetRootNode() : nullptr;
+    if (!location || !root) {
+        LOG_ERROR("The obtained-items form needs %s",
+                  location ? "the model \"ispy_complete\"" : "a current location");
+        return nullptr;
+    }
+    auto* form = new cAddInventoryForm(cAddInventoryForm::kFormName, location);
+    LoadObjectFromNode(*form, *root);
+    forms->AddForm(form);
+    return form;
 }

@@ -70,3 +70,9 @@ private:
     std::vector<cGameObject*> m_slots;
     cLocationForm* m_location = nullptr;
 };
+
+// The game screen's obtained-items form "add_inventory_form": the one its
+// forms manager lists, or one made from the model "ispy_complete" under the
+// current location and listed. Null, logged, without a game screen, a
+// current location or the model.
+cAddInventoryForm* GetOrCreateAddInventoryForm();

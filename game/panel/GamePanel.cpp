@@ -59,6 +59,7 @@ cGamePanel::cGamePanel(cGameObject* parent) : cGameForm(kFormName, nullptr) {
     m_inventory = m_ownInventory.get();
     m_effectsDesc = std::make_unique<cEffectsDesc>();
     m_effectsDesc->Load();
+    m_ispyManager = std::make_unique<cIspyManager>(this);
 
     BindButtons();
     SetAnimation(this, "reset");
@@ -98,10 +99,13 @@ cGamePanel::~cGamePanel() {
     s_panel.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     if (HasGamePanel() && &GetGamePanelLink() == static_cast<cGamePanelLink*>(this))
         SetGamePanelLink(nullptr);
+    // The controls may ask the panel for its inventories as they go.
+    m_ispyManager.reset();
     m_colourTracks.clear();
     m_effectSystems.clear();
     m_effectObjects.clear();
     m_inventory = nullptr;
+    m_spiritsInventory.reset();
     m_ownInventory.reset();
     m_effectsDesc.reset();
     if (m_cursorManager) {
@@ -167,6 +171,25 @@ void cGamePanel::ResetInventoryManager(cInventoryManagerBase* manager) {
     if (!m_inventory)
         LOG_ERROR("ResetInventoryManager: Inventory is NULL! Given pointer points to %s.",
                   manager ? "an inventory" : "NULL");
+}
+
+void cGamePanel::UseSpiritsInventory(cLocationForm* location, bool use) {
+    if (!use) {
+        ResetInventoryManager(nullptr);
+        m_spiritsInventory.reset();
+        m_spiritsLocation = nullptr;
+        return;
+    }
+    if (!location) {
+        LOG_ERROR("GamePanel: a spirits inventory needs a location");
+        return;
+    }
+    if (!m_spiritsInventory || m_spiritsLocation != location) {
+        ResetInventoryManager(nullptr);
+        m_spiritsInventory = std::make_unique<SpiritsInventoryManager>(*this, location);
+        m_spiritsLocation = location;
+    }
+    ResetInventoryManager(m_spiritsInventory.get());
 }
 
 cEffectsDesc& cGamePanel::GetEffectsDesc() const {

@@ -19,8 +19,12 @@
 // deferred attach; the "gpanel" record is attached and replayed by LoadState
 // on the main thread.
 //
+// The panel owns the hidden-object manager (made in its constructor, updated
+// every frame, deleted in its destructor) and, while a spirits scene runs,
+// the spirits inventory of that scene's location (see UseSpiritsInventory).
+//
 // Still to come, with their places kept: the hint button and its mascot, the
-// hidden-object manager, the in-game menu, the goals and cheats windows, the
+// in-game menu, the goals and cheats windows, the
 // diary book and the help arrow. Until they exist the panel behaves as if
 // each were closed or idle.
 
@@ -39,6 +43,9 @@ class cEffectsDesc;
 class cPanelEffectSystem;
 class cInventoryManager;
 class cInventoryManagerBase;
+class cIspyManager;
+class cLocationForm;
+class SpiritsInventoryManager;
 
 // The sub-panels; the enumerator names are written in the log.
 enum ePanelType : int {
@@ -64,6 +71,17 @@ public:
     cInventoryManager* GetOwnInventoryManager() const;
     // Null makes the panel's own inventory current again.
     void ResetInventoryManager(cInventoryManagerBase* manager);
+    // The spirits inventory of a location. The location form cannot own one
+    // (it lies below the panel), so the panel keeps the inventory of the
+    // location bound last: with use, it is made for the location (kept while
+    // the same location is bound again) and becomes the current inventory;
+    // without, the panel's own inventory is current again and the spirits
+    // inventory is dropped. Its counts live in the location's record, so
+    // nothing is lost when it goes.
+    void UseSpiritsInventory(cLocationForm* location, bool use);
+    SpiritsInventoryManager* GetSpiritsInventory() const { return m_spiritsInventory.get(); }
+    // The hidden-object manager; never null while the panel lives.
+    cIspyManager* GetIspyManager() const { return m_ispyManager.get(); }
     cEffectsDesc& GetEffectsDesc() const;
 
     int GetPanelType() const;
@@ -156,6 +174,14 @@ public:
     void AddCursorHotObject(cGameObject* object) override;
     void RemoveCursorHotObject(cGameObject* object) override;
     void DetachCursorObject() override;
+    // The hidden-object manager.
+    bool HasIspyControls() override;
+    bool HandleIspyClick(cGameObject* best, bool pressed) override;
+    bool IsIspyListComplete(const std::string& listName) override;
+    bool IsIspyListed(cGameObject* object) override;
+    void StartIspyList(cLocationForm& form, bool delayed) override;
+    void CloseIspyList(cLocationForm& form) override;
+    void StopAllIspyFlights() override;
 
     // cCursorPanelHooks.
     bool IsMenuOpen() const override { return IsAnyMenuOpen(); }
@@ -200,8 +226,11 @@ private:
     std::unique_ptr<cInventoryManager> m_ownInventory;
     std::unique_ptr<cEffectsDesc> m_effectsDesc;
     cInventoryManagerBase* m_inventory = nullptr;
-    // The hint button, its mascot, the hidden-object manager, the in-game
-    // menu and the cheats and goals windows join here as they are built.
+    std::unique_ptr<SpiritsInventoryManager> m_spiritsInventory;
+    cLocationForm* m_spiritsLocation = nullptr;
+    std::unique_ptr<cIspyManager> m_ispyManager;
+    // The hint button, its mascot, the in-game menu and the cheats and goals
+    // windows join here as they are built.
 
     cGameObject* m_hidePanelParent = nullptr;
     cGameObject* m_invPanel = nullptr;

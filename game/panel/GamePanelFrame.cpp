@@ -12,8 +12,9 @@ void cGamePanel::Update(float dt) {
     m_autoLowerTimer -= dt;
     // The diary book closes here once the diary exists.
     cGameForm::Update(dt);
-    // The hint button and the hidden-object manager are updated here once
-    // they exist.
+    // The hint button is updated here once it exists.
+    if (m_ispyManager)
+        m_ispyManager->Update(dt);
     if (m_inventory)
         m_inventory->Update(dt);
     UpdateColourTracks(dt);

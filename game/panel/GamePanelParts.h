@@ -25,6 +25,8 @@
 #include "game/logic/LocationSoundOutput.h"
 #include "game/panel/EffectsDesc.h"
 #include "game/panel/InventoryManager.h"
+#include "game/panel/IspyManager.h"
+#include "game/panel/SpiritsInventory.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/AnimationTrack.h"
 #include "game/state/GameProfile.h"

@@ -17,6 +17,7 @@
 #include <vector>
 
 class cGameObject;
+class cInventoryManagerBase;
 class cIspyRecord;
 class cLocationForm;
 
@@ -36,6 +37,14 @@ public:
     // The target of the tutorial page that is shown; null while none is.
     virtual cGameObject* GetTutorialTarget() { return nullptr; }
     virtual bool IsTutorialShowing() { return false; }
+    // The panel's current inventory; null without a panel.
+    virtual cInventoryManagerBase* GetInventoryManager() { return nullptr; }
+    // With use, the spirits inventory of the location becomes the panel's
+    // current inventory; without, the panel's own again. Answers the current
+    // inventory afterwards (null without a panel).
+    virtual cInventoryManagerBase* UseSpiritsInventory(cLocationForm* /*location*/, bool /*use*/) {
+        return nullptr;
+    }
 };
 
 class cIspyControl {

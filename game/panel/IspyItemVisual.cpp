@@ -1,5 +1,6 @@
 #include "game/panel/IspyItemVisual.h"
 
+#include "engine/core/Log.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/GameObject.h"
 #include "game/logic/LocationForm.h"
@@ -86,4 +87,15 @@ void cIspyItemVisual::SetVisible(bool show) {
     RecordIspyVisibility(m_location, m_object, show, true);
     RecordIspyVisibility(m_location, m_shadow, show, true);
     RecordIspyVisibility(m_location, m_foundPicture, !show, true);
+}
+
+bool FindISpy(cLocationForm& location, const std::string& name, cIspyItemVisual& visual) {
+    cGameObject* object = name.empty() ? nullptr : location.GetNode().FindDescendant(name);
+    if (!object) {
+        LOG_ERROR("FindISpy: Object \"%s\" does not exist in location \"%s\"", name.c_str(),
+                  location.GetName().c_str());
+        return false;
+    }
+    visual.Bind(location.GetRootLocation(), object);
+    return true;
 }

@@ -54,6 +54,11 @@ private:
     std::u16string m_text;
 };
 
+// Binds the visual to the descendant of the location form with that name,
+// listed by the form's root location (the outermost hidden-object scene
+// around it); false (logged) when the form holds no such object.
+bool FindISpy(cLocationForm& location, const std::string& name, cIspyItemVisual& visual);
+
 // Records alpha and visibility of one object in the location's record (which
 // applies them at once); false when the object lies outside the location's
 // scene root. Without a record the object's own flag is set directly.

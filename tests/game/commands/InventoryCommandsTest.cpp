@@ -73,7 +73,7 @@ TEST_F(AddInventoryParseTest, WithoutALocationTheItemsGoStraightToTheInventory) 
     EXPECT_FALSE(panel.added[0].fly);
 }
 
-TEST_F(AddInventoryParseTest, TheFormModeLogsThatTheFormIsMissingAndAddsDirectly) {
+TEST_F(AddInventoryParseTest, WithoutTheGameScreenTheFormModeLogsAndAddsDirectly) {
     cFakePanelLink panel;
     cLogCapture log;
     auto command = ParseAny(R"(<addinventory><item name="form"/><item name="key"/></addinventory>)");

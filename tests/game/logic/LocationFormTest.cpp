@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,7 +34,17 @@ public:
     bool IsMinigameActive() override { return minigameActive; }
     void CloseActiveMinigame() override { ++minigameCloses; }
     void EndClickPenalty() override { ++penaltyEnds; }
+    bool IsIspyListComplete(const std::string&) override { return listComplete; }
+    // As the hidden-object manager does, a start after the list's record has
+    // gone drops the finished list.
+    void StartIspyList(cLocationForm& form, bool delayed) override {
+        listStarts.push_back(form.GetName() + (delayed ? " delayed" : " now"));
+        if (delayed)
+            listComplete = false;
+    }
 
+    bool listComplete = false;
+    std::vector<std::string> listStarts;
     bool minigameActive = false;
     int minigameCloses = 0;
     int penaltyEnds = 0;
@@ -193,6 +204,18 @@ TEST_F(LocationFormTest, ClosingADisappearingFormOnlyEndsTheMinigameAndKeepsTheP
     EXPECT_EQ(services.penaltyEnds, 1) << "the rest of the close is not run again";
     EXPECT_EQ(study->GetState(), gfsDisappear);
     EXPECT_EQ(study->GetRecord()->PeekVariable("__sys_main_pos"), "0.000000");
+    Stop(study);
+}
+
+TEST_F(LocationFormTest, ItsShowStartsItsListNowAndItsCompletionStartsTheListsDelayed) {
+    cLocationForm* study = Start("study");
+    study->Show();
+    study->Update(0.0f);
+    EXPECT_EQ(services.listStarts, std::vector<std::string>{"study now"});
+    services.listComplete = true;
+    study->Update(0.1f);
+    EXPECT_EQ(services.listStarts, (std::vector<std::string>{"study now", "study delayed"}));
+    EXPECT_EQ(study->GetState(), gfsDisappear) << "a completed list closes its location";
     Stop(study);
 }
 

@@ -100,15 +100,6 @@ protected:
         return item;
     }
 
-    // Frames until done answers true; false when the time ran out first.
-    bool WaitUntil(const std::function<bool()>& done, float seconds) {
-        for (float t = 0.0f; t < seconds; t += kPlayFrameTime) {
-            if (done())
-                return true;
-            Frame(m_at, false);
-        }
-        return done();
-    }
 
     // A press and a release on the spot, then the world settles.
     void Click(sPixel at) {

@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -117,6 +118,15 @@ protected:
     void Wait(float seconds) {
         for (float t = 0.0f; t < seconds; t += kPlayFrameTime)
             Frame(m_at, false);
+    }
+    // Frames until done answers true; false when the time ran out first.
+    bool WaitUntil(const std::function<bool()>& done, float seconds) {
+        for (float t = 0.0f; t < seconds; t += kPlayFrameTime) {
+            if (done())
+                return true;
+            Frame(m_at, false);
+        }
+        return done();
     }
     // A press and a release on the spot.
     void Press(sPixel at) {

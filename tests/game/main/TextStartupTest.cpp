@@ -59,9 +59,13 @@ TEST_F(TextStartupTest, PackedDemoFontsBindAndTheOverlayDrawsWithThem) {
     SetDefaultTextFont();
 
     cTextRenderer* text = GetTextRenderer();
-    ASSERT_EQ(text->GetFonts().size(), 2u);
+    // The two general fonts, and the hidden-object list's two line fonts
+    // under the ids its lines ask for.
+    ASSERT_EQ(text->GetFonts().size(), 4u);
     EXPECT_EQ(text->GetFonts().at(0)->GetName(), "default");
     EXPECT_EQ(text->GetFonts().at(1)->GetName(), "title");
+    EXPECT_EQ(text->GetFonts().at(17)->GetName(), "ispy_active");
+    EXPECT_EQ(text->GetFonts().at(62)->GetName(), "ispy");
     EXPECT_EQ(text->GetBox(), (sIntRect{0, 0, 512, 384}));
     cFontResource* font = text->GetMesh().GetFont();
     ASSERT_NE(font, nullptr);

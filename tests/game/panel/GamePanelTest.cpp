@@ -2,7 +2,8 @@
 // lowering, the lock, what a right press does to the selection, the state the
 // profile keeps, the effects it runs and owns, the effect table and its
 // matrix text, and its place in the game screen (built through the factory,
-// installed as the panel link while the screen is published).
+// installed as the panel link while the screen is published), and the
+// hidden-object manager it owns (a spirits list through the link).
 //
 // The panel is built from a small model of the test's own; its clips run on
 // timed players, so a slide can be stopped half-way.
@@ -20,6 +21,8 @@
 #include "game/logic/LocationServices.h"
 #include "game/panel/EffectsDesc.h"
 #include "game/panel/InventoryManager.h"
+#include "game/panel/IspyManager.h"
+#include "game/panel/SpiritsInventory.h"
 #include "tests/engine/graphics/RecordingDeviceTest.h"
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/logic/LocationSoundRecorder.h"
@@ -538,3 +541,24 @@ TEST_F(GamePanelTest, TheGameScreenBuildsThePanelAndLendsItAsTheLinkWhilePublish
 }
 
 }  // namespace
+
+TEST_F(GamePanelTest, ASpiritsListRunsOnItsLocationsInventoryThroughTheLink) {
+    cGamePanel& panel = MakePanel();
+    ASSERT_NE(panel.GetIspyManager(), nullptr);
+    cLocationForm location("location_1_1", nullptr);
+    world.profile.AddIspyRecord("location_1_1", "spirits");
+    cGamePanelLink& link = panel;
+    EXPECT_FALSE(link.HasIspyControls());
+    link.StartIspyList(location, false);
+    EXPECT_TRUE(link.HasIspyControls());
+    ASSERT_NE(panel.GetSpiritsInventory(), nullptr);
+    EXPECT_EQ(panel.GetInventoryManager(), panel.GetSpiritsInventory());
+    EXPECT_FALSE(link.IsIspyListComplete("location_1_1"));
+    EXPECT_FALSE(link.HandleIspyClick(nullptr, true)) << "a spirits list lists nothing to click";
+
+    link.CloseIspyList(location);
+    EXPECT_FALSE(link.HasIspyControls());
+    EXPECT_EQ(panel.GetSpiritsInventory(), nullptr);
+    EXPECT_EQ(panel.GetInventoryManager(), panel.GetOwnInventoryManager());
+    EXPECT_NE(world.profile.FindIspy("location_1_1"), nullptr) << "closing keeps the record";
+}

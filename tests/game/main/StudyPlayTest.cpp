@@ -1,0 +1,270 @@
+// The study's hidden-object scene played through the game screen as a
+// player plays it: the bookshelf opens the close-up "study_ispy_shelf",
+// whose list of eight things shows on the panel; each find flies to its
+// line, the two candles share one line ("Candle x 2", then "Candle", then
+// struck out), the signet ring is found only while its little box is open,
+// the game is saved half way and loaded again with the found things still
+// found, and the last find closes the list: the panel shows the inventory
+// again, the close-up closes and the window that ends the scene hands the
+// keeper's things over into the inventory.
+//
+// The game runs in this process on the offscreen GL driver with the packed
+// demo content of the build's bin/; each frame hands it the pointer and the
+// left button, time goes in fixed steps.
+
+#include "engine/app/BuildInfo.h"
+#include "engine/core/Singleton.h"
+#include "engine/menus/ProfileManager.h"
+#include "engine/resources/Config.h"
+#include "engine/core/TextConvert.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/TextObject.h"
+#include "game/logic/FormsManager.h"
+#include "game/logic/GameMainForm.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/SubLocationManager.h"
+#include "game/main/Game.h"
+#include "game/main/ProfileStartup.h"
+#include "game/panel/AddInventoryForm.h"
+#include "game/panel/GamePanel.h"
+#include "game/panel/InventoryItem.h"
+#include "game/panel/InventoryManager.h"
+#include "game/panel/IspyManager.h"
+#include "game/panel/IspyTextControl.h"
+#include "game/state/GameProfile.h"
+#include "tests/game/main/LocationPlay.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Long enough for a default fade, a close-up's zoom and the panel's
+// cross-fade to end.
+constexpr float kSettleTime = 2.5f;
+// A found thing's flight to its line and the line's animation.
+constexpr float kFlightTime = 3.0f;
+constexpr const char* kShelf = "study_ispy_shelf";
+constexpr const char* kBox = "study_ispy_box";
+
+class StudyPlayTest : public cLocationPlay {
+protected:
+    // The game's start-up as far as the players are concerned, then the
+    // game screen in the study (or where the save left off).
+    void StartGame(const std::vector<std::string>& words) {
+        ASSERT_TRUE(StartPlay("study_play_test"));
+        cConfig* config = GetConfig();
+        config->SetText("short_name", GetBuildInfo()->GetProductId());
+        ASSERT_TRUE(config->Load());
+        StartProfiles();
+        cGame::StartHandler handler;
+        ASSERT_FALSE(m_game->RunCommandLine(words, handler));
+        ASSERT_TRUE(handler) << words[0] << " started nothing";
+        handler();
+        ASSERT_TRUE(WaitForLocation("study"));
+        Wait(kSettleTime);
+    }
+    void EndProcess() {
+        m_game.reset();
+        SingletoneBase::DestroyAll();
+    }
+
+    cLocationForm* Study() const { return m_game->GetLocation(); }
+    cLocationForm* OpenCloseUp(cLocationForm* form) const {
+        return form ? form->GetSubLocations().GetOpen() : nullptr;
+    }
+    cLocationForm* Shelf() const {
+        cLocationForm* open = OpenCloseUp(Study());
+        return open && open->GetName() == kShelf ? open : nullptr;
+    }
+    static cGameObject* Object(cLocationForm* form, const std::string& path) {
+        cGameObject* object = form ? form->FindSceneObject(path) : nullptr;
+        EXPECT_NE(object, nullptr) << path;
+        return object;
+    }
+
+    // The middle of an object's picture: the listed things have no hit
+    // shapes, the list finds them by their pictures.
+    static sPixel PictureMiddle(cGameObject* object) {
+        if (!object)
+            return {};
+        return ToScreen(object, object->GetTransform().GetLocalBounds().GetCenter());
+    }
+
+    void Click(sPixel at) {
+        Press(at);
+        Wait(kSettleTime);
+    }
+
+    static cIspyManager* Manager() {
+        cGamePanel* panel = GetGamePanel();
+        return panel ? panel->GetIspyManager() : nullptr;
+    }
+    static cTextIspyControl* ShelfList() {
+        cIspyManager* manager = Manager();
+        if (!manager)
+            return nullptr;
+        for (const auto& control : manager->GetControls())
+            if (control->GetListName() == kShelf && !control->IsFinished())
+                return dynamic_cast<cTextIspyControl*>(control.get());
+        return nullptr;
+    }
+    const cIspyRecord* Record() const { return Profile().FindIspy(kShelf); }
+    bool IsFound(const std::string& name) const {
+        const cIspyRecord* record = Record();
+        const auto entry = record ? record->m_objects.find(name) : decltype(record->m_objects.end()){};
+        return record && entry != record->m_objects.end() && entry->second.found;
+    }
+    // The texts of the list's lines, top to bottom (empty lines left out).
+    static std::vector<std::string> Lines() {
+        std::vector<std::string> lines;
+        if (cTextIspyControl* list = ShelfList())
+            for (cGameObject* line : list->GetLines())
+                if (auto* shown = dynamic_cast<cTextObject*>(line);
+                    shown && !shown->GetTextVisual().GetText().empty())
+                    lines.push_back(WideToUtf8(shown->GetTextVisual().GetText()));
+        return lines;
+    }
+    static bool HasLine(const std::string& text) {
+        const std::vector<std::string> lines = Lines();
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+    static int CandleCount() {
+        cTextIspyControl* list = ShelfList();
+        if (!list)
+            return -100;
+        const auto count = list->GetCounts().find(u"Candle");
+        return count == list->GetCounts().end() ? -100 : count->second;
+    }
+
+    // The bookshelf opens its close-up; the list comes up on the panel.
+    void OpenShelf() {
+        Click(ShapeMiddle(Object(Study(), "shelf")));
+        ASSERT_NE(Shelf(), nullptr) << "the bookshelf's close-up did not open";
+        ASSERT_TRUE(WaitUntil([] { return GetGamePanel()->GetPanelType() == PANEL_TYPE_ISPY; }, kSettleTime))
+            << "the panel never showed the list";
+        ASSERT_NE(ShelfList(), nullptr);
+    }
+
+    // A press on a listed thing: it is found and flies to its line.
+    void Find(const std::string& name) {
+        cLocationForm* shelf = Shelf();
+        ASSERT_NE(shelf, nullptr);
+        cGameObject* object = Object(shelf, name);
+        ASSERT_TRUE(IsShown(object)) << name << " is not on the shelf";
+        Press(PictureMiddle(object));
+        ASSERT_TRUE(IsFound(name)) << name << " was not found";
+        Wait(kFlightTime);
+        EXPECT_FALSE(IsShown(object)) << name << " is back on the shelf after its flight";
+    }
+
+    // The box opens its close-up (or shows it again) with the ring in it.
+    cLocationForm* OpenBox() {
+        Click(ShapeMiddle(Object(Shelf(), "box")));
+        cLocationForm* box = OpenCloseUp(Shelf());
+        EXPECT_TRUE(box && box->GetName() == kBox) << "the box did not open";
+        return box && box->GetName() == kBox ? box : nullptr;
+    }
+
+    // The two candles: one line "Candle x 2", then "Candle", then struck out.
+    void FindCandles() {
+        EXPECT_TRUE(HasLine("Candle x 2")) << ::testing::PrintToString(Lines());
+        ASSERT_NO_FATAL_FAILURE(Find("candle@1"));
+        EXPECT_TRUE(HasLine("Candle")) << ::testing::PrintToString(Lines());
+        EXPECT_FALSE(HasLine("Candle x 2"));
+        EXPECT_EQ(CandleCount(), 0 + 1) << "one candle still to find";
+        ASSERT_NO_FATAL_FAILURE(Find("candle@2"));
+        EXPECT_EQ(CandleCount(), -1) << "the candles' line is not struck out";
+    }
+
+    // The ring lies in the box: behind the closed box it cannot be found,
+    // in the open box it can.
+    void FindRing() {
+        cLocationForm* box = OpenBox();
+        ASSERT_NE(box, nullptr);
+        cGameObject* ring = Object(box, "ring");
+        // The box was made while the shelf's script was bound, before the
+        // shelf was placed: it still lies in front of the shelf.
+        const auto depth = [](cLocationForm* form) {
+            return form->GetSceneRoot()->GetTransform().GetWorldMatrix().m[14];
+        };
+        EXPECT_LT(depth(box), depth(Shelf()) - 100.0f) << "the box's pictures would mix with the shelf's";
+        const sPixel ringAt = PictureMiddle(ring);
+        // Closed again without a find: a press where the ring lay finds nothing.
+        Click(LeftOfPicture(Object(box, "frame.background")));
+        ASSERT_EQ(OpenCloseUp(Shelf()), nullptr) << "the box stayed open";
+        Press(ringAt);
+        Wait(kSettleTime);
+        EXPECT_FALSE(IsFound("ring")) << "the ring was found behind the closed box";
+        ASSERT_NE(OpenBox(), nullptr);
+        Press(ringAt);
+        EXPECT_TRUE(IsFound("ring")) << "the ring in the open box was not found";
+        Wait(kFlightTime);
+        Click(LeftOfPicture(Object(OpenCloseUp(Shelf()), "frame.background")));
+        ASSERT_EQ(OpenCloseUp(Shelf()), nullptr) << "the box stayed open";
+    }
+};
+
+TEST_F(StudyPlayTest, TheShelfIsSearchedSavedLoadedAndCompletedAndItsThingsAreHandedOver) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartGame({"-location", "study"}));
+    ASSERT_NO_FATAL_FAILURE(OpenShelf());
+    EXPECT_EQ(Record()->m_objects.size(), 8u);
+    EXPECT_EQ(Lines().size(), 7u) << "seven texts for eight things: " << ::testing::PrintToString(Lines());
+    ASSERT_NO_FATAL_FAILURE(FindCandles());
+    ASSERT_NO_FATAL_FAILURE(FindRing());
+    ASSERT_NO_FATAL_FAILURE(Find("lens"));
+
+    // Half way: the game is saved and ends; a new one loads the save.
+    m_game->Save();
+    EndProcess();
+    ASSERT_NO_FATAL_FAILURE(StartGame({"-load"}));
+    if (!Shelf()) {
+        ASSERT_NO_FATAL_FAILURE(OpenShelf());
+    }
+    ASSERT_TRUE(WaitUntil([] { return ShelfList() != nullptr; }, kSettleTime));
+    EXPECT_TRUE(IsFound("ring"));
+    for (const char* found : {"candle@1", "candle@2", "lens"}) {
+        EXPECT_TRUE(IsFound(found)) << found;
+        EXPECT_FALSE(IsShown(Object(Shelf(), found))) << found << " is back on the shelf";
+    }
+    EXPECT_FALSE(HasLine("Candle x 2"));
+    EXPECT_FALSE(IsFound("quill"));
+
+    for (const char* name : {"quill", "hourglass", "compass", "shell"})
+        ASSERT_NO_FATAL_FAILURE(Find(name));
+    // The hourglass leaves its ring in the dust.
+    // The list is complete: the panel shows the inventory, the close-up closes.
+    EXPECT_TRUE(
+        WaitUntil([] { return GetGamePanel()->GetPanelType() == PANEL_TYPE_INVENTORY; }, kSettleTime));
+    EXPECT_TRUE(WaitUntil([&] { return Shelf() == nullptr; }, kSettleTime)) << "the close-up stayed open";
+    EXPECT_EQ(Record(), nullptr) << "the finished list keeps its record";
+
+    // The study hands the things over in the window that ends the scene.
+    GameMainForm* screen = GetGameMainForm();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(
+        WaitUntil([&] { return screen->GetFormsManager()->IsFormOnTop(cAddInventoryForm::kFormName); },
+                  2.0f * kSettleTime))
+        << "the window that ends the scene did not come up";
+    auto* form =
+        dynamic_cast<cAddInventoryForm*>(screen->GetFormsManager()->FindForm(cAddInventoryForm::kFormName));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->GetItems().size(), 3u);
+    Wait(kSettleTime);
+    cGameObject* close = form->GetNode().FindDescendant("close");
+    ASSERT_NE(close, nullptr);
+    Click(ShapeMiddle(close));
+    Wait(kFlightTime);
+    cInventoryManager* inventory = GetGamePanel()->GetOwnInventoryManager();
+    for (const char* item : {"lens", "quill", "candle"})
+        EXPECT_NE(inventory->FindItem(item), nullptr) << item << " is not in the inventory";
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+}  // namespace
