@@ -1,7 +1,8 @@
 # Sounds are synthesized: a click, the buttons' hover and click, the
 # dialogs' open and close chimes, a looping four-second theme and the
 # garden's music, rain, wind and gate, footsteps, the hall's clock and the
-# game panel's clink and sparkle, and the hidden-object scenes' chimes.
+# game panel's clink and sparkle, the hint's chimes, and the hidden-object
+# scenes' chimes.
 list(APPEND content_commands
     COMMAND ${CMAKE_COMMAND} -E make_directory ${staged}/data/sounds
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --frequency 1200 --duration 0.06 --volume 0.6
@@ -50,6 +51,12 @@ list(APPEND content_commands
             --output ${staged}/data/sounds/coin02.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3
             --jingle "C6:0.06,E6:0.06,G6:0.06,C7:0.06,E7:0.16" --output ${staged}/data/sounds/combine.wav
+    # The hint button: a soft rising chime when a hint shows ("hint") and a
+    # bright two-note bell when the hint is ready again ("hint_ready").
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --jingle "G5:0.07,D6:0.07,G6:0.2"
+            --output ${staged}/data/sounds/hint.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --jingle "A6:0.06,E7:0.18"
+            --output ${staged}/data/sounds/hint_ready.wav
     # The hidden-object scenes: a list opening ("i_spy_begin") and closing
     # complete ("i_spy_finish"), the panel changing to and from the list
     # ("panel_change"), a thing found ("i_spy_find", a bright two-note

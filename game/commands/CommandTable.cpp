@@ -12,6 +12,7 @@
 #include "game/commands/DropInventoryCmd.h"
 #include "game/commands/EnableCmd.h"
 #include "game/commands/EventCmd.h"
+#include "game/commands/HintCmd.h"
 #include "game/commands/HideCmd.h"
 #include "game/commands/IsEnabledCmd.h"
 #include "game/commands/IsInInventoryCmd.h"
@@ -73,6 +74,7 @@ void FillCommandTable(cCommandFactory& factory) {
     RegisterClass<cSpecialCmd>(factory);
     RegisterClass<cIspyCmd>(factory);
     RegisterClass<cJourneyCmd>(factory);
+    RegisterClass<cHintCmd>(factory);
 }
 
 void InstallCommandTable() {

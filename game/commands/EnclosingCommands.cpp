@@ -2,6 +2,7 @@
 
 #include "game/commands/CommandCmd.h"
 #include "game/commands/CommandSupport.h"
+#include "game/commands/HintCmd.h"
 #include "game/script/UnbuiltCommand.h"
 
 #include <string_view>
@@ -67,6 +68,11 @@ bool IsInsideHintSearchOnly(const cCommand& command) {
     for (const cCommand* ancestor = command.GetParent(); ancestor; ancestor = ancestor->GetParent()) {
         if (ancestor->GetKeyword() != kHint)
             continue;
+        if (const auto* hint = dynamic_cast<const cHintCmd*>(ancestor)) {
+            if (hint->IsOnlyForHintSearch())
+                return true;
+            continue;
+        }
         const auto* written = dynamic_cast<const cUnbuiltCommand*>(ancestor);
         if (!written)
             continue;

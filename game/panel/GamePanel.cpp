@@ -1,6 +1,9 @@
 #include "game/panel/GamePanel.h"
 
 #include "game/panel/GamePanelParts.h"
+#include "game/panel/HintButton.h"
+#include "game/panel/HintMascot.h"
+#include "game/panel/PanelHintHost.h"
 
 #include <atomic>
 
@@ -63,6 +66,10 @@ cGamePanel::cGamePanel(cGameObject* parent) : cGameForm(kFormName, nullptr) {
 
     BindButtons();
     SetAnimation(this, "reset");
+    // The mascot poses the panel's hint clips, so it comes after the reset.
+    m_mascot = new GamePanelMascot(m_invPanel ? m_invPanel : this, this);
+    m_hintHost = std::make_unique<cPanelHintHost>(*this);
+    m_hintButton = std::make_unique<cHintButton>(*m_hintHost, m_mascot);
 
     // Read only here (this may run on the loader thread); LoadState stores
     // the type on the main thread.
@@ -101,6 +108,8 @@ cGamePanel::~cGamePanel() {
         SetGamePanelLink(nullptr);
     // The controls may ask the panel for its inventories as they go.
     m_ispyManager.reset();
+    m_hintButton.reset();
+    m_hintHost.reset();
     m_colourTracks.clear();
     m_effectSystems.clear();
     m_effectObjects.clear();
@@ -135,7 +144,6 @@ void cGamePanel::FindModelObjects() {
         m_subPanels[type] = node.FindDescendant(kSubPanelNames[type]);
     m_goalsButton = node.FindDescendant("button_goals");
     m_boardButton = node.FindDescendant("button_board_2");
-    // The mascot joins "inv_panel" here once it exists.
 }
 
 void cGamePanel::BindButtons() {

@@ -23,10 +23,14 @@
 // every frame, deleted in its destructor) and, while a spirits scene runs,
 // the spirits inventory of that scene's location (see UseSpiritsInventory).
 //
-// Still to come, with their places kept: the hint button and its mascot, the
-// in-game menu, the goals and cheats windows, the
-// diary book and the help arrow. Until they exist the panel behaves as if
-// each were closed or idle.
+// The panel owns the hint button (made after its mascot, deleted in its
+// destructor); the mascot is a scene object under "inv_panel" that plays the
+// panel's "hint_*" clips, and its state text lives in the "gpanel" record
+// ("__hint_state").
+//
+// Still to come, with their places kept: the in-game menu, the goals and
+// cheats windows, the diary book and the help arrow. Until they exist the
+// panel behaves as if each were closed or idle.
 
 #include "engine/scene/GameForm.h"
 #include "game/logic/GameScreenLinks.h"
@@ -38,8 +42,11 @@
 #include <string>
 #include <vector>
 
+class GamePanelMascot;
 class cAnimationTrack;
 class cEffectsDesc;
+class cHintButton;
+class cPanelHintHost;
 class cPanelEffectSystem;
 class cInventoryManager;
 class cInventoryManagerBase;
@@ -83,6 +90,9 @@ public:
     // The hidden-object manager; never null while the panel lives.
     cIspyManager* GetIspyManager() const { return m_ispyManager.get(); }
     cEffectsDesc& GetEffectsDesc() const;
+    // Null only while the panel is being made or goes.
+    cHintButton* GetHintButton() const { return m_hintButton.get(); }
+    GamePanelMascot* GetMascot() const { return m_mascot; }
 
     int GetPanelType() const;
     bool IsIspyPanelType() const;
@@ -195,6 +205,8 @@ public:
     cCursorManager* GetInventoryCursor() override { return m_cursorManager; }
     // The panel keeps, updates, draws and frees the system the effect starts.
     void PlayEffectAt(const std::string& effect, const cVector3& position) override;
+    // The hint arrow pointing at that item goes away.
+    void OnInventoryItemSelected(const std::string& name) override;
 
 private:
     void FindModelObjects();
@@ -229,8 +241,12 @@ private:
     std::unique_ptr<SpiritsInventoryManager> m_spiritsInventory;
     cLocationForm* m_spiritsLocation = nullptr;
     std::unique_ptr<cIspyManager> m_ispyManager;
-    // The hint button, its mascot, the in-game menu and the cheats and goals
-    // windows join here as they are built.
+    // A child of "inv_panel", owned by the tree.
+    GamePanelMascot* m_mascot = nullptr;
+    std::unique_ptr<cPanelHintHost> m_hintHost;
+    std::unique_ptr<cHintButton> m_hintButton;
+    // The in-game menu and the cheats and goals windows join here as they
+    // are built.
 
     cGameObject* m_hidePanelParent = nullptr;
     cGameObject* m_invPanel = nullptr;

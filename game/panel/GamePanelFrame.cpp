@@ -1,6 +1,7 @@
 #include "game/panel/GamePanel.h"
 
 #include "game/panel/GamePanelParts.h"
+#include "game/panel/HintButton.h"
 
 using namespace game_panel_parts;
 
@@ -12,7 +13,8 @@ void cGamePanel::Update(float dt) {
     m_autoLowerTimer -= dt;
     // The diary book closes here once the diary exists.
     cGameForm::Update(dt);
-    // The hint button is updated here once it exists.
+    if (m_hintButton)
+        m_hintButton->Update(dt);
     if (m_ispyManager)
         m_ispyManager->Update(dt);
     if (m_inventory)
@@ -44,8 +46,9 @@ void cGamePanel::UpdatePanelCursor() {
 
 bool cGamePanel::HandleInput() {
     HandlePanelInput();
-    // The hint button handles its input here once it exists; the cursor
-    // manager handles its own in the tree's walk.
+    // The cursor manager handles its input in the tree's walk.
+    if (m_hintButton)
+        m_hintButton->HandleInput();
     if (m_inventory)
         m_inventory->HandleInput();
     const bool result = cGameForm::HandleInput();
@@ -59,8 +62,9 @@ void cGamePanel::HandlePanelInput() {
     cLocationForm* location = game ? game->GetLocationForm() : nullptr;
     if (!location)
         return;
-    // Of the developer keys only those whose targets exist. The cheats
-    // window, the save slot and the hint keys join with their targets.
+    // Of the developer keys only those whose targets exist (H, the mascot's
+    // key, is the hint button's own). The cheats window and the save slot
+    // join with their targets.
     if (IsDeveloperMode() && cInput::IsCreated()) {
         const cInput* input = cInput::Instance();
         if (input->WentDown(InputCode(kInputKeyboard, kKeyE)))
@@ -69,6 +73,8 @@ void cGamePanel::HandlePanelInput() {
             GetGameStatistics()->OnGameFinished(false);
         if (input->WentDown(InputCode(kInputKeyboard, kKeyP)))
             game->SetPanelVisible(!game->IsPanelShown(), false);
+        if (m_hintButton && input->WentDown(InputCode(kInputKeyboard, kKeyZ)))
+            m_hintButton->FireClick();
     }
     // The diary book's hover and click join here with the diary.
 
@@ -168,7 +174,8 @@ bool cGamePanel::OnBoardClick(cGameObject* /*object*/) {
         m_inventory->ResetSelection();
     if (m_cursorManager)
         m_cursorManager->EndClickPenalty();
-    // The hint hides here once the hint button exists.
+    if (m_hintButton)
+        m_hintButton->HideHint();
     if (cFormNavigator::IsCreated())
         cFormNavigator::GetInstance()->OpenStrategyGuide(true);
     return true;

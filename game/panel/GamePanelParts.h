@@ -46,6 +46,7 @@ inline constexpr const char* kSubPanelNames[PANEL_TYPE_COUNT] = {"inv_panel", "m
 inline constexpr const char* kPanelTypeVariable = "global.panel_type";
 inline constexpr const char* kPanelVisibleVariable = "gpanel.panel_visible";
 inline constexpr const char* kLockedVariable = "__inv_panel_locked";
+inline constexpr const char* kHintStateVariable = "__hint_state";
 inline constexpr const char* kShowPanel = "show_panel";
 inline constexpr const char* kPlayEffect = "play_effect";
 inline constexpr const char* kEffectObjectName = "endeffect";
@@ -60,8 +61,10 @@ inline constexpr float kVisibleAlpha = 0.0001f;
 inline constexpr float kPanelDepth = -1500.0f;
 inline constexpr float kPanelDepthScale = 0.1f;
 // The developer keys (their keyboard indexes): P slides the panel, E and W
-// count the bonus and the main chapter as finished.
+// count the bonus and the main chapter as finished, Z presses the hint
+// button.
 inline constexpr int kKeyP = 0x19;
+inline constexpr int kKeyZ = 0x2C;
 inline constexpr int kKeyE = 0x12;
 inline constexpr int kKeyW = 0x11;
 

@@ -1,6 +1,8 @@
 #include "game/panel/GamePanel.h"
 
 #include "game/panel/GamePanelParts.h"
+#include "game/panel/HintButton.h"
+#include "game/panel/HintMascot.h"
 
 using namespace game_panel_parts;
 
@@ -59,7 +61,8 @@ void cGamePanel::SaveState() {
     if (!profile)
         return;
     LocationFormProfile& record = profile->GetLocationProfile(cGameProfile::kPanelScope);
-    // "__hint_state" joins here with the mascot.
+    if (m_mascot)
+        m_mascot->SaveState(record.m_variables[kHintStateVariable]);
     record.m_variables[kLockedVariable] = m_locked ? "true" : "false";
 }
 
@@ -79,8 +82,10 @@ void cGamePanel::LoadState() {
     ShowAnimationAt(this, kShowPanel, IsPanelShown() ? 1.0f : 0.0f);
     if (m_ownInventory)
         m_ownInventory->RestoreFromProfile();
-    // The hint button's "hint" is enabled and the mascot reads "__hint_state"
-    // here once they exist.
+    if (m_hintButton && m_hintButton->GetButton())
+        m_hintButton->GetButton()->GetProperties().SetEnabled(true);
+    if (m_mascot && record)
+        m_mascot->LoadState(record->PeekVariable(kHintStateVariable));
     m_locked = record && record->PeekVariable(kLockedVariable) == "true";
     if (m_locked)
         ShowAnimationAt(this, "lock_panel", 1.0f);
@@ -121,6 +126,11 @@ void cGamePanel::PlayEffect(const std::string& modelName) {
         return;
     SetAnimation(effect, kPlayEffect);
     m_effectObjects.push_back(effect);
+}
+
+void cGamePanel::OnInventoryItemSelected(const std::string& name) {
+    if (m_hintButton)
+        m_hintButton->HideArrowFor(name);
 }
 
 void cGamePanel::PlayEffectAt(const std::string& effect, const cVector3& position) {

@@ -6,6 +6,7 @@
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
 #include "game/panel/GamePanel.h"
+#include "game/panel/HintButton.h"
 #include "game/panel/InventoryManagerBase.h"
 #include "game/panel/IspyTextControl.h"
 #include "game/panel/SingleTextIspyControl.h"
@@ -262,6 +263,8 @@ void cIspyManager::PlayFindSound() {
 void cIspyManager::ShowHintOn(int mode, const cVector3& position, const std::string& itemName) {
     m_lastHint = {mode, position, itemName};
     m_hasHint = true;
+    if (cHintButton* button = m_owner ? m_owner->GetHintButton() : nullptr)
+        button->ShowHintOn(mode, position, itemName);
     LOG_INFO("Ispy hint: mode %d at (%.1f, %.1f, %.1f)%s%s", mode, position.x, position.y, position.z,
              itemName.empty() ? "" : ", item ", itemName.c_str());
 }

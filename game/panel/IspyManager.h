@@ -46,7 +46,7 @@ private:
     std::unordered_map<std::string, int> m_indexes;
 };
 
-// What the hint button is asked to point at; the button reads the last one.
+// What the hint button was asked to point at (kept for the log and tests).
 struct sIspyHint {
     int mode = 0;
     cVector3 position;
@@ -105,7 +105,7 @@ public:
     void SwitchPanel(int type, float fadeSeconds, float delaySeconds) override;
     void PlayFindSound() override;
     void SetFoundThisPass() override { m_foundThisPass = true; }
-    // Kept for the hint button and logged.
+    // Handed to the panel's hint button when there is one; kept and logged.
     void ShowHintOn(int mode, const cVector3& position, const std::string& itemName) override;
     cInventoryManagerBase* GetInventoryManager() override;
     cInventoryManagerBase* UseSpiritsInventory(cLocationForm* location, bool use) override;

@@ -5,6 +5,7 @@
 #include "game/script/ScenarioManager.h"
 #include "game/script/ScenarioScript.h"
 #include "game/script/ScriptCache.h"
+#include "tools/script_runner/HintGraphReport.h"
 #include "tools/script_runner/ScriptReport.h"
 
 #include <algorithm>
@@ -48,6 +49,8 @@ bool cScriptRunner::Run(std::string& out, std::string& error) {
     std::snprintf(heading, sizeof(heading), "end after frame %d (%.3f s)", m_frame,
                   m_frame * m_options.frameSeconds);
     Report(heading, out);
+    if (!m_options.hintsFrom.empty())
+        return ReportHintGraph(m_options.folder, m_options.hintsFrom, m_profile, out, error);
     return true;
 }
 

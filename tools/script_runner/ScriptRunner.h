@@ -43,6 +43,9 @@ struct sRunnerOptions {
     std::vector<sInputEvent> input;
     // The frame after whose Update the game is saved and reloaded; 0: never.
     int saveAt = 0;
+    // At the end, the hint graph searched from this location and the step
+    // the hint button would show; "": none.
+    std::string hintsFrom;
 };
 
 class cScriptRunner : public cScriptWorld {

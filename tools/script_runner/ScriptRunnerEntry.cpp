@@ -1,6 +1,7 @@
 // script_runner: runs a location's scenario script headless, or lints scripts.
 //
 //   script_runner <folder> <location> [--frames N] [--input FILE] [--save-at FRAME] [--dt SECONDS]
+//                 [--hints LOCATION]
 //   script_runner --lint <folder>
 
 #include "engine/core/NumberText.h"
@@ -23,6 +24,7 @@ void PrintUsage() {
     std::printf(
         "usage: script_runner <folder> <location> [--frames N] [--input FILE] [--save-at FRAME] [--dt "
         "SECONDS]\n"
+        "                     [--hints LOCATION]\n"
         "       script_runner --lint <folder>\n"
         "  <folder>/<location>.xml is the location's script. It starts as in the game and is\n"
         "  stepped frame by frame; after each frame with input and at the end the profile's\n"
@@ -32,6 +34,9 @@ void PrintUsage() {
         "                   show | click PATH | press | select [ITEM] | event NAME\n"
         "  --save-at FRAME  after that frame save the game, reload it from the bytes and go on\n"
         "  --dt SECONDS     location time per frame (default 1/60)\n"
+        "  --hints LOCATION at the end, the hint graph searched from LOCATION (every script of\n"
+        "                   the folder, objects that clicks name taken as clickable) and the\n"
+        "                   step the hint button would show\n"
         "  --lint FOLDER    checks every *.xml script in the folder; prints each finding as\n"
         "                   \"file:line: state: message\" and exits with 1 when there is one\n");
 }
@@ -77,6 +82,7 @@ int main(int argc, char** argv) {
 
     std::string lintFolder;
     std::string inputPath;
+    std::string hintsFrom;
     unsigned frames = 0;
     unsigned saveAt = 0;
     double frameSeconds = options.frameSeconds;
@@ -86,6 +92,8 @@ int main(int argc, char** argv) {
                                              lintFolder = value;
                                          else if (option == "--input")
                                              inputPath = value;
+                                         else if (option == "--hints")
+                                             hintsFrom = value;
                                          else if (option == "--frames")
                                              return ParseWholeNumber(value, frames) && frames > 0;
                                          else if (option == "--save-at")
@@ -120,6 +128,7 @@ int main(int argc, char** argv) {
     options.frames = static_cast<int>(frames);
     options.saveAt = static_cast<int>(saveAt);
     options.frameSeconds = frameSeconds;
+    options.hintsFrom = hintsFrom;
     if (!inputPath.empty()) {
         std::string text;
         if (!ReadTextFile(inputPath, text)) {

@@ -1,0 +1,77 @@
+#pragma once
+// The answer to the hint button: what to do next, seen from the location the
+// player stands in.
+//
+// The manager never runs a script. It asks the script of its location, and of
+// every location that can be reached from it, for the hint trees of their
+// current states, turns them into actions and builds a locations graph
+// (LocationsGraph.h) whose edges are those actions; things to do lead to the
+// goal vertex. A shortest-path search from the start then picks the nearest
+// thing to do, and the answer is always an edge that leaves the start: the
+// goal action itself when it lies here, else the first move of the shortest
+// way (switch location, open a close-up), else a wait.
+//
+// Edge weights: a waiting command with actions 5 (to the goal), a hidden-object
+// scene or an action 10 (to the goal), opening a close-up 100, switching
+// location 1000, a pass-through 1000 (to the goal), a location never entered
+// 10000 (to itself).
+//
+// Ties: candidates of equal distance are ordered by cHintAction::Less, then by
+// the graph's edge order (a stable sort). Between two equally short ways to a
+// vertex the predecessor is the one the search relaxes first (vertices of
+// equal distance settle in the order of the search's queue, the out-edges of
+// a vertex in insertion order; a later way of equal length never replaces an
+// earlier one). Among several edges from one vertex into the chosen vertex
+// the earliest inserted is returned.
+//
+// Each location form owns one manager; a graph lives for one search (or one
+// use by the locations map). The take-and-apply pairs of the last build stay
+// until the next, so FindAction can be asked after a search.
+//
+// Main thread only.
+
+#include "game/logic/LocationsGraph.h"
+#include "game/script/HintNode.h"
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <vector>
+
+class cLocationForm;
+class cScenarioScript;
+
+class cGameHintManager {
+public:
+    // The start vertex is the form's name.
+    explicit cGameHintManager(cLocationForm* locationForm);
+    // A start by name, for tools and tests that have no form.
+    explicit cGameHintManager(std::string startName);
+
+    // Appends at most one action; false when there is nothing to suggest.
+    bool FindHint(std::vector<cHintAction>& out, bool verbose);
+    // The first take-and-apply pair of the last build whose m_target is the
+    // item, copied to out.
+    bool FindAction(const std::string& itemName, cHintAction& out) const;
+    // Builds the graph for the owning location; returns the start vertex.
+    size_t BuildGraph(cLocationsGraph& graph);
+
+    const std::string& GetStartName() const;
+    const std::vector<cHintAction>& GetTakeAndApply() const { return m_takeAndApply; }
+
+private:
+    void ParseLocation(size_t vertex, cLocationsGraph& graph);
+    void ParseState(size_t vertex, cScenarioScript& script, const std::string& stateName,
+                    cLocationsGraph& graph);
+    void CollectActions(const cHintNode& node, std::vector<cHintAction>& out, bool always);
+    void MakeActions(const cHintNode& node, std::vector<cHintAction>& out, bool always);
+    void CollectBlockers(const cHintNode& node, std::vector<std::string>& out);
+    void CollectTakeAndApply(const cHintNode& node, const cHintNode* click);
+    void AddSwitchEdge(size_t vertex, const cHintAction& action, int32_t weight, cLocationsGraph& graph);
+
+    bool m_verbose = false;
+    cLocationForm* m_locationForm = nullptr;
+    std::string m_startName;
+    std::set<std::string> m_visitedStates;
+    std::vector<cHintAction> m_takeAndApply;
+};
