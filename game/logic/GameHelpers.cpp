@@ -51,3 +51,11 @@ bool WindowPointToWorld(float x, float y, cVector3& world) {
     world = cVector3(point.x, point.y, 0.0f);
     return true;
 }
+
+cVector3 GetPictureCentre(cGameObject* object) {
+    const cMatrix& world = object->GetTransform().GetWorldMatrix();
+    const cBox& bounds = object->GetTransform().GetLocalBounds();
+    if (bounds.IsEmpty())
+        return world.GetTranslation();
+    return Vec3Transform(bounds.GetCenter(), world);
+}

@@ -29,3 +29,9 @@ bool IsDeveloperMode();
 // shows at a window pixel, on the plane z = 0: where a picture that follows
 // the pointer belongs. False without a camera or graphics.
 bool WindowPointToWorld(float x, float y, cVector3& world);
+
+// Where the object's picture shows in the world: the middle of its local
+// bounds through its world matrix, or its world translation when it has no
+// bounds. The demo's pictures are laid out in their location's coordinates,
+// so an object's origin is often a corner of the scene, not the picture.
+cVector3 GetPictureCentre(cGameObject* object);

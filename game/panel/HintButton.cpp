@@ -8,6 +8,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/ActiveAreaStars.h"
+#include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationSoundOutput.h"
 #include "game/logic/SubLocationManager.h"
@@ -291,7 +292,7 @@ bool cHintButton::ShowEffect(const std::string& target, const std::string& prefi
     cGameObject* object = location ? location->FindObject(target) : nullptr;
     if (!object)
         return false;
-    return ShowEffectAt(object->GetTransform().GetWorldMatrix().GetTranslation(), prefix, suffix);
+    return ShowEffectAt(GetPictureCentre(object), prefix, suffix);
 }
 
 bool cHintButton::ShowEffectAt(const cVector3& position, const std::string& prefix,

@@ -1,6 +1,7 @@
 #include "game/panel/IspyControl.h"
 
 #include "engine/scene/GameObject.h"
+#include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationSoundOutput.h"
 #include "game/logic/SubLocationManager.h"
@@ -155,7 +156,7 @@ bool cIspyControl::ShowHint() {
             return false;
     }
     if (m_manager && target)
-        m_manager->ShowHintOn(kHintOnObject, target->GetTransform().GetWorldMatrix().GetTranslation(), "");
+        m_manager->ShowHintOn(kHintOnObject, GetPictureCentre(target), "");
     return true;
 }
 
