@@ -81,3 +81,16 @@ TEST(GameHelpers, AnimationPlaysOnTheObjectOrAVisibleDescendant) {
 }
 
 }  // namespace
+
+TEST(GameHelpers, APicturesCentreIsTheMiddleOfItsBoundsInTheWorld) {
+    auto root = std::make_unique<cGameObject>("root", nullptr);
+    cMatrix place;
+    place.SetTranslation(10.0f, 20.0f, 30.0f);
+    root->GetTransform().SetLocalMatrix(place);
+    UpdateWorldAll(root.get());
+    // No bounds: the object's place.
+    EXPECT_EQ(GetPictureCentre(root.get()), cVector3(10.0f, 20.0f, 30.0f));
+    // A picture laid out away from its origin (a corner of the scene).
+    root->GetTransform().SetLocalBounds(cBox(cVector3(100.0f, -60.0f, 0.0f), cVector3(140.0f, -20.0f, 0.0f)));
+    EXPECT_EQ(GetPictureCentre(root.get()), cVector3(130.0f, -20.0f, 30.0f));
+}
