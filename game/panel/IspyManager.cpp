@@ -239,13 +239,6 @@ void cIspyManager::StopAllFlights() {
         control->StopFlights();
 }
 
-bool cIspyManager::GetLastHint(sIspyHint& hint) const {
-    if (!m_hasHint)
-        return false;
-    hint = m_lastHint;
-    return true;
-}
-
 cGameObject* cIspyManager::GetPanelRoot() {
     return m_owner;
 }
@@ -261,8 +254,6 @@ void cIspyManager::PlayFindSound() {
 }
 
 void cIspyManager::ShowHintOn(int mode, const cVector3& position, const std::string& itemName) {
-    m_lastHint = {mode, position, itemName};
-    m_hasHint = true;
     if (cHintButton* button = m_owner ? m_owner->GetHintButton() : nullptr)
         button->ShowHintOn(mode, position, itemName);
     LOG_INFO("Ispy hint: mode %d at (%.1f, %.1f, %.1f)%s%s", mode, position.x, position.y, position.z,

@@ -46,13 +46,6 @@ private:
     std::unordered_map<std::string, int> m_indexes;
 };
 
-// What the hint button was asked to point at (kept for the log and tests).
-struct sIspyHint {
-    int mode = 0;
-    cVector3 position;
-    std::string itemName;
-};
-
 class cIspyManager : public cIspyControlHost {
 public:
     static constexpr const char* kFindSound = "i_spy_find";
@@ -97,8 +90,6 @@ public:
     const std::vector<std::unique_ptr<cIspyControl>>& GetControls() const { return m_controls; }
     const std::vector<cGameObject*>& GetEffects() const { return m_effects; }
     const cIspyControlFactory& GetFactory() const { return m_factory; }
-    // The hint shown last; false before any.
-    bool GetLastHint(sIspyHint& hint) const;
 
     // cIspyControlHost.
     cGameObject* GetPanelRoot() override;
@@ -126,7 +117,5 @@ private:
     std::vector<std::unique_ptr<cIspyControl>> m_controls;
     std::vector<cGameObject*> m_effects;
     cResourceRef<cSceneResource> m_foundEffectModel;
-    sIspyHint m_lastHint;
-    bool m_hasHint = false;
     bool m_foundThisPass = false;
 };
