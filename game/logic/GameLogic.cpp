@@ -434,10 +434,12 @@ void cGameLogic::SelectObject(const std::string& path) {
                         m_location.GetName().c_str(), path.c_str());
             return;
         }
+        // The inventory lets go of what it held first: that lets go of this
+        // logic's selection too, which must not take the new object with it.
+        GetLocationServices().SelectItemByName(object->GetName());
         // The object in the scene is what the player now holds: it leaves the
         // scene's picture while held.
         m_selected = object;
-        GetLocationServices().SelectItemByName(object->GetName());
         const cColor& colour = object->GetTransform().GetLocalColor();
         object->GetTransform().SetColor(colour.r, colour.g, colour.b, 0.0f);
         m_selectedPath = path;

@@ -633,6 +633,10 @@ void GameMainForm::EndClickPenalty() {
     GetGamePanelLink().EndClickPenalty();
 }
 
+void GameMainForm::HideHint() {
+    GetGamePanelLink().HideHint();
+}
+
 void GameMainForm::EnablePanel() {
     GetGamePanelLink().SetEnabled(true);
 }

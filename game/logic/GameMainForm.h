@@ -151,6 +151,7 @@ public:
     void SetCursorName(const std::string& name) override;
     void StartClickPenalty() override;
     void EndClickPenalty() override;
+    void HideHint() override;
     void EnablePanel() override;
     // The hidden-object manager of the game panel.
     bool HasIspyControls() override;

@@ -89,6 +89,8 @@ public:
     virtual void ShowSystemCursor(bool /*show*/) {}
     virtual void StartClickPenalty() {}
     virtual void EndClickPenalty() {}
+    // The hint button hides its arrow and spot.
+    virtual void HideHint() {}
     // Objects that follow the cursor (a taken scene object's picture); null
     // in RemoveCursorHotObject drops them all and the cursor picture.
     virtual void AddCursorHotObject(cGameObject* /*object*/) {}

@@ -123,7 +123,8 @@ size_t cGameHintManager::BuildGraph(cLocationsGraph& graph) {
 
 void cGameHintManager::ParseLocation(size_t vertex, cLocationsGraph& graph) {
     const std::string name = graph.GetVertexName(vertex);
-    cScenarioScript* script = cScriptCache::Get()->GetScript(name);
+    // A place reached that is not built yet has no script: no steps there.
+    cScenarioScript* script = cScriptCache::Get()->FindScript(name);
     if (m_verbose)
         LOG_INFO("--- [ Looking hint @ %30s ] ---------", name.c_str());
     if (!script) {

@@ -484,6 +484,7 @@ void cLocationForm::Close() {
         services.CloseDiary();
     }
     services.EndClickPenalty();
+    services.HideHint();
     if (m_parentLocation)
         m_parentLocation->ResetCamera();
     cGameForm::Close();

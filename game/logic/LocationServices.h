@@ -81,6 +81,8 @@ public:
     virtual void SetCursorName(const std::string& /*name*/) {}
     virtual void StartClickPenalty() {}
     virtual void EndClickPenalty() {}
+    // The hint button's marks and arrow go (a location closes).
+    virtual void HideHint() {}
 
     // Other screens and forms.
     virtual bool IsDiaryOpen() { return false; }

@@ -28,6 +28,7 @@
 #include "game/logic/LocationForm.h"
 #include "game/main/GameScriptWorld.h"
 #include "game/main/ProfileStartup.h"
+#include "game/panel/GamePanel.h"
 #include "platform/gpu/GpuDevice.h"
 
 #include <chrono>
@@ -236,6 +237,11 @@ void cGame::Save() {
             location->SaveToProfile();
         }
     }
+    // The panel writes its hint lamp and lock into the profile when it goes,
+    // which is after this save: it writes them now, so that they are kept.
+    if (saveProfile)
+        if (cGamePanel* panel = GetGamePanel())
+            panel->SaveState();
     if (saveProfile)
         if (cProfile* profile = GetCurrentProfile(); profile && !profile->Save())
             LOG_ERROR("cGame: the current player's file could not be written");

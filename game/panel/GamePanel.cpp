@@ -67,7 +67,10 @@ cGamePanel::cGamePanel(cGameObject* parent) : cGameForm(kFormName, nullptr) {
     BindButtons();
     SetAnimation(this, "reset");
     // The mascot poses the panel's hint clips, so it comes after the reset.
-    m_mascot = new GamePanelMascot(m_invPanel ? m_invPanel : this, this);
+    cGameObject* mascotParent = GetNode().FindDescendant(kHintPanel);
+    if (!mascotParent)
+        mascotParent = m_invPanel ? m_invPanel : this;
+    m_mascot = new GamePanelMascot(mascotParent, this);
     m_hintHost = std::make_unique<cPanelHintHost>(*this);
     m_hintButton = std::make_unique<cHintButton>(*m_hintHost, m_mascot);
 

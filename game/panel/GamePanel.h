@@ -24,9 +24,9 @@
 // the spirits inventory of that scene's location (see UseSpiritsInventory).
 //
 // The panel owns the hint button (made after its mascot, deleted in its
-// destructor); the mascot is a scene object under "inv_panel" that plays the
-// panel's "hint_*" clips, and its state text lives in the "gpanel" record
-// ("__hint_state").
+// destructor); the mascot is a scene object under "hint_panel" (without it,
+// "inv_panel") that plays the panel's "hint_*" clips, and its state text
+// lives in the "gpanel" record ("__hint_state").
 //
 // Still to come, with their places kept: the in-game menu, the goals and
 // cheats windows, the diary book and the help arrow. Until they exist the
@@ -181,6 +181,7 @@ public:
     void ShowSystemCursor(bool show) override;
     void StartClickPenalty() override;
     void EndClickPenalty() override;
+    void HideHint() override;
     void AddCursorHotObject(cGameObject* object) override;
     void RemoveCursorHotObject(cGameObject* object) override;
     void DetachCursorObject() override;
@@ -241,7 +242,7 @@ private:
     std::unique_ptr<SpiritsInventoryManager> m_spiritsInventory;
     cLocationForm* m_spiritsLocation = nullptr;
     std::unique_ptr<cIspyManager> m_ispyManager;
-    // A child of "inv_panel", owned by the tree.
+    // A child of "hint_panel" or "inv_panel", owned by the tree.
     GamePanelMascot* m_mascot = nullptr;
     std::unique_ptr<cPanelHintHost> m_hintHost;
     std::unique_ptr<cHintButton> m_hintButton;

@@ -1,6 +1,7 @@
 #include "game/panel/GamePanel.h"
 
 #include "game/panel/GamePanelParts.h"
+#include "game/panel/HintButton.h"
 
 using namespace game_panel_parts;
 
@@ -142,6 +143,11 @@ void cGamePanel::StartClickPenalty() {
 void cGamePanel::EndClickPenalty() {
     if (m_cursorManager)
         m_cursorManager->EndClickPenalty();
+}
+
+void cGamePanel::HideHint() {
+    if (m_hintButton)
+        m_hintButton->HideHint();
 }
 
 void cGamePanel::AddCursorHotObject(cGameObject* object) {

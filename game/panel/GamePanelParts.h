@@ -43,6 +43,10 @@ inline constexpr const char* kTypeNames[PANEL_TYPE_COUNT] = {"PANEL_TYPE_INVENTO
 inline constexpr const char* kSubPanelNames[PANEL_TYPE_COUNT] = {"inv_panel", "minigame_panel", "ispy_panel",
                                                                  "spirits_panel"};
 
+// Holds the hint button and its lamp; it neither slides nor fades with the
+// sub-panels, so the mascot under it runs in every panel type.
+inline constexpr const char* kHintPanel = "hint_panel";
+
 inline constexpr const char* kPanelTypeVariable = "global.panel_type";
 inline constexpr const char* kPanelVisibleVariable = "gpanel.panel_visible";
 inline constexpr const char* kLockedVariable = "__inv_panel_locked";

@@ -318,7 +318,13 @@ bool cHintButton::ShowEffectAt(const cVector3& position, const std::string& pref
     effect->SetSortRecursive(location->GetSort());
     cMatrix world;
     world.SetTranslation(position.x, position.y, z);
-    effect->GetTransform().SetWorldMatrix(world);
+    // The effect keeps its local matrix when it is attached, so that matrix
+    // is taken relative to the location now: set as a world matrix while the
+    // effect has no parent, the location's own placement would move it
+    // (behind the object it marks).
+    cMatrix local;
+    cMatrix::Multiply(local, world, location->GetTransform().GetInverseWorld());
+    effect->GetTransform().SetLocalMatrix(local);
     location->GetActiveAreaStars().AddTimedEffect(
         {effect, cActiveAreaStars::kHintKey, 0.0f, cActiveAreaStars::kHintAnimation});
     return true;

@@ -6,13 +6,27 @@
 #include "game/state/GameProfile.h"
 
 cScenarioScript* cScriptCache::GetScript(const std::string& name) {
+    bool missing = false;
+    cScenarioScript* script = LoadScript(name, missing);
+    if (missing)
+        LOG_ERROR("script: no script resource '%s'", name.c_str());
+    return script;
+}
+
+cScenarioScript* cScriptCache::FindScript(const std::string& name) {
+    bool missing = false;
+    return LoadScript(name, missing);
+}
+
+cScenarioScript* cScriptCache::LoadScript(const std::string& name, bool& missing) {
+    missing = false;
     if (cScenarioScript* cached = FindCachedScript(name))
         return cached;
     // The reference keeps the document loaded only while the script is built
     // from it; the script keeps nothing of the document.
     cResourceRef<cXmlResource> resource(name);
     if (!resource) {
-        LOG_ERROR("script: no script resource '%s'", name.c_str());
+        missing = true;
         return nullptr;
     }
     return AddScript(name, resource->GetDocument());

@@ -22,8 +22,11 @@ class cScriptCache : public cSingleton<cScriptCache> {
 public:
     // The cached script; otherwise built from the "xml" resource of that
     // name and restored from the current profile. Null when there is no
-    // such resource.
+    // such resource (logged as an error).
     cScenarioScript* GetScript(const std::string& name);
+    // The same for a name that may have no script, such as a place the hint
+    // search reaches that is not built yet: null without a log line.
+    cScenarioScript* FindScript(const std::string& name);
     // Builds a script from a document already at hand (the headless runner,
     // the lint, tests), restores it from the current profile and caches it
     // under the name, replacing a cached one.
@@ -32,5 +35,8 @@ public:
     void Clear();
 
 private:
+    // Null with missing set when there is no such resource.
+    cScenarioScript* LoadScript(const std::string& name, bool& missing);
+
     std::map<std::string, std::unique_ptr<cScenarioScript>> m_scripts;
 };

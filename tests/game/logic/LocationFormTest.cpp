@@ -34,6 +34,7 @@ public:
     bool IsMinigameActive() override { return minigameActive; }
     void CloseActiveMinigame() override { ++minigameCloses; }
     void EndClickPenalty() override { ++penaltyEnds; }
+    void HideHint() override { ++hintHides; }
     bool IsIspyListComplete(const std::string&) override { return listComplete; }
     // As the hidden-object manager does, a start after the list's record has
     // gone drops the finished list.
@@ -48,6 +49,7 @@ public:
     bool minigameActive = false;
     int minigameCloses = 0;
     int penaltyEnds = 0;
+    int hintHides = 0;
 };
 
 // Scenes:
@@ -196,12 +198,14 @@ TEST_F(LocationFormTest, ClosingADisappearingFormOnlyEndsTheMinigameAndKeepsTheP
     study->Close();
     ASSERT_EQ(study->GetState(), gfsDisappear);
     ASSERT_EQ(services.penaltyEnds, 1) << "a working form ends the click penalty as it closes";
+    EXPECT_EQ(services.hintHides, 1) << "the hint's marks outlive the location";
 
     services.minigameActive = true;
     study->GetRecord()->m_variables.erase("__sys_main_pos");
     study->Close();
     EXPECT_EQ(services.minigameCloses, 1);
     EXPECT_EQ(services.penaltyEnds, 1) << "the rest of the close is not run again";
+    EXPECT_EQ(services.hintHides, 1);
     EXPECT_EQ(study->GetState(), gfsDisappear);
     EXPECT_EQ(study->GetRecord()->PeekVariable("__sys_main_pos"), "0.000000");
     Stop(study);

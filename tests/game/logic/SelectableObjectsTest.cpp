@@ -13,6 +13,8 @@
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/LocationServices.h"
+#include "tests/game/commands/LocationFormFixtures.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -34,7 +36,12 @@ public:
     void AddCursorHotObject(cGameObject* object) override { calls.push_back("add:" + NameOf(object)); }
     void RemoveCursorHotObject(cGameObject* object) override { calls.push_back("remove:" + NameOf(object)); }
     void DetachCursorObject() override { calls.push_back("detach"); }
-    void ResetInventorySelection() override { calls.push_back("reset"); }
+    void ResetInventorySelection() override {
+        calls.push_back("reset");
+        // The game's inventory lets go of the location's selection as well.
+        if (location)
+            location->GetLogic().SelectObject("");
+    }
 
     std::string Take() {
         std::string joined;
@@ -45,9 +52,27 @@ public:
     }
 
     std::vector<std::string> calls;
+    cLocationForm* location = nullptr;
 
 private:
     static std::string NameOf(cGameObject* object) { return object ? object->GetName() : "null"; }
+};
+
+// The inventory selects the item of a taken object as the game's does: it
+// lets go of what it held first, which clears the location's selection.
+class cInventoryLikeServices : public cLocationServices {
+public:
+    cInventoryLikeServices() { SetLocationServices(this); }
+    ~cInventoryLikeServices() override { SetLocationServices(nullptr); }
+    cInventoryLikeServices(const cInventoryLikeServices&) = delete;
+    cInventoryLikeServices& operator=(const cInventoryLikeServices&) = delete;
+
+    void SelectItemByName(const std::string& /*name*/) override {
+        if (location)
+            location->GetLogic().SelectObject("");
+    }
+
+    cLocationForm* location = nullptr;
 };
 
 // The attic: a key with its cursor picture, a coin without one, a lamp that
@@ -65,6 +90,7 @@ protected:
         form = new cLocationForm("attic", GetObjectManager()->GetRoot());
         ASSERT_TRUE(form->HasScene());
         world.topForm = form;
+        services.location = form;
         world.openForms["attic"] = form;
         key = form->FindSceneObject("key");
         picture = form->FindSceneObject("key.key_i");
@@ -81,7 +107,8 @@ protected:
 
     cSelectableObjects& Selectables() { return form->GetSelectableObjects(); }
 
-    cFakeScriptWorld world;
+    cFormWorld world;
+    cInventoryLikeServices services;
     cRecordingPanel panel;
     cLocationForm* form = nullptr;
     cGameObject* key = nullptr;
@@ -145,6 +172,16 @@ TEST_F(SelectableObjectsTest, AnUnknownNameOnlyLetsGoOfTheCurrentOne) {
     EXPECT_TRUE(key->IsVisible());
     EXPECT_TRUE(form->FindSceneObject("lamp")->IsVisible());
     EXPECT_EQ(panel.Take(), "reset remove:key_i reset detach");
+}
+
+TEST_F(SelectableObjectsTest, LettingGoShowsTheTakenObjectInFullAgain) {
+    const auto alpha = [](cGameObject* object) { return object->GetTransform().GetLocalColor().a; };
+    panel.location = form;
+    Selectables().Select("coin");
+    EXPECT_EQ(alpha(coin), 0.0f) << "the scene's picture stays while the coin is carried";
+    Selectables().ClearSelection();
+    EXPECT_TRUE(coin->IsVisible());
+    EXPECT_EQ(alpha(coin), 1.0f) << "the coin went back invisible";
 }
 
 TEST_F(SelectableObjectsTest, TheLogicLettingGoOfItsSelectionLetsGoOfTheTakenObject) {

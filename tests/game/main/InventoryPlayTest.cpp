@@ -1,7 +1,8 @@
 // The demo's inventory played through the game screen as a player plays it:
 // the key is found under the rug and opens the front door, the oil can's
 // body and spout are picked up in the hall and its drawer, the handle in the
-// garden, the three parts go together and the can frees the garden's gate.
+// garden (the keeper's rake fishes it out of the fountain), the three parts
+// go together and the can frees the garden's gate.
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
 // left button, time goes in fixed steps.
@@ -24,7 +25,7 @@
 #include "game/panel/InventoryManager.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
-#include "tests/game/main/LocationPlay.h"
+#include "tests/game/main/InventoryPlay.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,141 +36,13 @@
 #include <string>
 #include <vector>
 
-// Readable failures for the inventory lists.
-static void PrintTo(const sInventoryEntry& entry, std::ostream* out) {
-    *out << entry.name << "#" << entry.count;
-}
-
 namespace {
 
-// Long enough for a default fade, the drawer's slide, a flight with its
-// trail and the panel's slide to end.
-constexpr float kSettleTime = 3.5f;
-// The panel's "show_panel" slide.
-constexpr float kPanelSlideTime = 0.5f;
-// A flight from the scene to its slot, and its trail's last sparks (the
-// trail ends its cycle and its particles die before the flight counts as
-// over).
-constexpr float kFlightTime = 3.0f;
-
-using tInventory = std::vector<sInventoryEntry>;
-
-class InventoryPlayTest : public cLocationPlay {
+class InventoryPlayTest : public cInventoryPlay {
 protected:
     void SetUp() override {
         ASSERT_TRUE(StartPlay("inventory_play_test"));
         ASSERT_NO_FATAL_FAILURE(StartGameAt("hall"));
-    }
-
-    void StartGameAt(const std::string& location) {
-        m_game->StartGameScreen(location);
-        ASSERT_TRUE(WaitForLocation(location));
-        Wait(kSettleTime);
-        ASSERT_NE(Inventory(), nullptr) << "the game screen has no panel with an inventory";
-    }
-
-    cLocationForm* Location() const { return m_game->GetLocation(); }
-    static cGameObject* Object(cLocationForm* form, const std::string& path) {
-        cGameObject* object = form ? form->FindSceneObject(path) : nullptr;
-        EXPECT_NE(object, nullptr) << path;
-        return object;
-    }
-    cGameObject* Object(const std::string& path) const { return Object(Location(), path); }
-
-    static cInventoryManager* Inventory() {
-        cGamePanel* panel = GetGamePanel();
-        return panel ? panel->GetOwnInventoryManager() : nullptr;
-    }
-    static cGameObject* AttachedToCursor() {
-        cGamePanel* panel = GetGamePanel();
-        cCursorManager* cursor = panel ? panel->GetCursorManager() : nullptr;
-        return cursor ? cursor->GetAttachedObject() : nullptr;
-    }
-    // The panel's held items in their order, with their counts.
-    static tInventory Held() {
-        tInventory held;
-        if (cInventoryManager* inventory = Inventory())
-            for (const cInventoryItem* item : inventory->GetHeldItems())
-                held.push_back({item->GetItemName(), item->GetCount()});
-        return held;
-    }
-    static cInventoryItem* HeldItem(const std::string& name) {
-        cInventoryManager* inventory = Inventory();
-        cInventoryItem* item = inventory ? inventory->FindItem(name) : nullptr;
-        EXPECT_NE(item, nullptr) << name << " is not held";
-        return item;
-    }
-
-
-    // A press and a release on the spot, then the world settles.
-    void Click(sPixel at) {
-        Press(at);
-        Wait(kSettleTime);
-    }
-
-    // The panel rises while the pointer rests over its strip.
-    void RaisePanel() {
-        cGamePanel* panel = GetGamePanel();
-        ASSERT_NE(panel, nullptr);
-        cGameObject* mouseOver = panel->GetNode().FindDescendant("mouse_over");
-        ASSERT_NE(mouseOver, nullptr);
-        Frame(ShapeMiddle(mouseOver), false);
-        Wait(kPanelSlideTime);
-        ASSERT_TRUE(panel->IsPanelShown());
-    }
-    // Presses the held item's slot; it becomes the selection and its picture
-    // hangs at the cursor.
-    void SelectHeld(const std::string& name) {
-        ASSERT_NO_FATAL_FAILURE(RaisePanel());
-        cInventoryItem* item = HeldItem(name);
-        ASSERT_NE(item, nullptr);
-        Press(ShapeMiddle(item));
-        EXPECT_EQ(Inventory()->GetSelectedItem(), item) << name;
-        EXPECT_EQ(GetGamePanelLink().GetSelectedItemName(), name);
-        EXPECT_NE(AttachedToCursor(), nullptr) << name << " does not hang at the cursor";
-    }
-
-    // The place of the item's slot on the strip, counted from the left;
-    // -1 when the strip does not hold it.
-    static int StripPosition(const cInventoryItem* item) {
-        cInventoryManager* inventory = Inventory();
-        if (!inventory || !item)
-            return -1;
-        for (const cInventorySlotStrip::sMover& mover : inventory->GetStrip().GetMovers())
-            if (mover.object == item)
-                return mover.slotIndex;
-        return -1;
-    }
-
-    // An object of the scene picked up: its item is held at once and flies
-    // from the scene, its slot showing nothing until the flight lands.
-    cInventoryItem* StartPickUp(cGameObject* object, const std::string& item) {
-        if (!object)
-            return nullptr;
-        const size_t heldBefore = Held().size();
-        Press(ShapeMiddle(object));
-        if (!WaitUntil([&] { return Held().size() > heldBefore; }, kSettleTime)) {
-            ADD_FAILURE() << item << " never reached the inventory";
-            return nullptr;
-        }
-        cInventoryItem* slot = HeldItem(item);
-        if (!slot)
-            return nullptr;
-        EXPECT_TRUE(slot->IsFlying()) << item << " arrived without a flight";
-        EXPECT_TRUE(Inventory()->IsAnyItemFlying());
-        EXPECT_FALSE(slot->IsShown()) << item << " shows in its slot before its flight has landed";
-        return slot;
-    }
-    // The same, and the flight lands: the slot shows the item.
-    cInventoryItem* PickUp(cGameObject* object, const std::string& item) {
-        cInventoryItem* slot = StartPickUp(object, item);
-        if (!slot)
-            return nullptr;
-        Wait(kFlightTime);
-        EXPECT_FALSE(slot->IsFlying()) << item;
-        EXPECT_FALSE(Inventory()->IsAnyItemFlying());
-        EXPECT_TRUE(slot->IsShown()) << item << " has landed but its slot shows nothing";
-        return slot;
     }
 
     // 1. The rug uncovers the key, which flies into the first slot.
@@ -211,7 +84,7 @@ protected:
     // which is closed again.
     void TakeBodyAndSpout() {
         ASSERT_NE(PickUp(Object("oilcan_body"), "oilcan_body"), nullptr);
-        Wait(kSettleTime);
+        Wait(kInventorySettleTime);
         Click(ShapeMiddle(Object("drawer")));
         cLocationForm* closeUp = Location()->GetSubLocations().GetOpen();
         ASSERT_NE(closeUp, nullptr) << "the drawer's close-up did not open";
@@ -219,7 +92,7 @@ protected:
         Click(ShapeMiddle(Object(closeUp, "drawer")));
         ASSERT_EQ(Variable("hall_drawer.drawer_open"), "true");
         ASSERT_NE(PickUp(Object(closeUp, "oilcan_spout"), "oilcan_spout"), nullptr);
-        Wait(kSettleTime);
+        Wait(kInventorySettleTime);
         EXPECT_EQ(Variable("hall_drawer.spout_taken"), "true");
         Click(LeftOfPicture(Object(closeUp, "frame.background")));
         ASSERT_EQ(Location()->GetSubLocations().GetOpen(), nullptr) << "the close-up stayed open";
@@ -239,7 +112,7 @@ protected:
         Press(ShapeMiddle(Object("door")));
         if (!WaitForLocation("garden"))
             return {};
-        Wait(kSettleTime);
+        Wait(kInventorySettleTime);
         EXPECT_EQ(world->GetSaveCount(), savesBefore + 1);
         const std::vector<uint8_t> saved = world->GetSavedProfile();
         cGameProfile readBack;
@@ -251,13 +124,16 @@ protected:
         return saved;
     }
 
-    // 4. The handle completes the can: the script combines the parts as soon
-    // as it is held, so the handle slides into the leftmost part instead of
-    // landing. The can opens the gate and is used up.
+    // 4. The rake fishes the handle out of the fountain. The handle
+    // completes the can: the script combines the parts as soon as it is
+    // held, so the handle slides into the leftmost part instead of landing.
+    // The can opens the gate and is used up.
     void AssembleAndOpenGate() {
+        ASSERT_NO_FATAL_FAILURE(FishOutHandle());
         ASSERT_NE(StartPickUp(Object("oilcan_handle"), "oilcan_handle"), nullptr);
         const tInventory oilcan = {{"oilcan", 1}};
-        EXPECT_TRUE(WaitUntil([&] { return Held() == oilcan && !Inventory()->IsBusy(); }, 2.0f * kSettleTime))
+        EXPECT_TRUE(WaitUntil([&] { return Held() == oilcan && !Inventory()->IsBusy(); },
+                              2.0f * kInventorySettleTime))
             << "the parts did not settle into the oil can";
         EXPECT_EQ(Held(), oilcan);
         EXPECT_EQ(Profile().m_inventory, oilcan);

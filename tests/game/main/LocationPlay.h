@@ -7,15 +7,18 @@
 // through the screen camera), so moving a picture in the art does not break
 // a play. Time goes in fixed steps of kPlayFrameTime.
 
+#include "engine/app/BuildInfo.h"
 #include "engine/app/Input.h"
 #include "engine/core/Singleton.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/resources/Config.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/main/Game.h"
+#include "game/main/ProfileStartup.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
 #include "tests/engine/graphics/GlGraphicsTest.h"
@@ -31,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 // A power of two, so that the steps add up to whole seconds exactly.
 constexpr float kPlayFrameTime = 1.0f / 32.0f;
@@ -52,6 +56,28 @@ protected:
             return false;
         m_game = StartInProcessGame();
         return true;
+    }
+    // The game's start-up as far as the players are concerned (the settings
+    // store finds the per-user folder, then the profiles start), then the
+    // game screen as the command line's words ask ("-location", "-load"),
+    // up to the named location working.
+    void StartGameByCommandLine(const char* name, const std::vector<std::string>& words,
+                                const std::string& location) {
+        ASSERT_TRUE(StartPlay(name));
+        cConfig* config = GetConfig();
+        config->SetText("short_name", GetBuildInfo()->GetProductId());
+        ASSERT_TRUE(config->Load());
+        StartProfiles();
+        cGame::StartHandler handler;
+        ASSERT_FALSE(m_game->RunCommandLine(words, handler));
+        ASSERT_TRUE(handler) << words[0] << " started nothing";
+        handler();
+        ASSERT_TRUE(WaitForLocation(location));
+    }
+    // The game and every service go, as at the end of the process.
+    void EndProcess() {
+        m_game.reset();
+        SingletoneBase::DestroyAll();
     }
     void TearDown() override {
         m_game.reset();

@@ -53,12 +53,6 @@ protected:
         Wait(kSettleTime);
     }
 
-    // The game and every service go, as at the end of the process.
-    void EndProcess() {
-        m_game.reset();
-        SingletoneBase::DestroyAll();
-    }
-
     cGameObject* Object(const std::string& path) const {
         cLocationForm* location = m_game->GetLocation();
         cGameObject* object = location ? location->FindSceneObject(path) : nullptr;

@@ -54,24 +54,11 @@ constexpr const char* kBox = "study_ispy_box";
 
 class StudyPlayTest : public cLocationPlay {
 protected:
-    // The game's start-up as far as the players are concerned, then the
-    // game screen in the study (or where the save left off).
+    // The game's start-up, then the game screen in the study (or where the
+    // save left off).
     void StartGame(const std::vector<std::string>& words) {
-        ASSERT_TRUE(StartPlay("study_play_test"));
-        cConfig* config = GetConfig();
-        config->SetText("short_name", GetBuildInfo()->GetProductId());
-        ASSERT_TRUE(config->Load());
-        StartProfiles();
-        cGame::StartHandler handler;
-        ASSERT_FALSE(m_game->RunCommandLine(words, handler));
-        ASSERT_TRUE(handler) << words[0] << " started nothing";
-        handler();
-        ASSERT_TRUE(WaitForLocation("study"));
+        ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("study_play_test", words, "study"));
         Wait(kSettleTime);
-    }
-    void EndProcess() {
-        m_game.reset();
-        SingletoneBase::DestroyAll();
     }
 
     cLocationForm* Study() const { return m_game->GetLocation(); }
