@@ -237,14 +237,15 @@ void cGame::Save() {
             location->SaveToProfile();
         }
     }
-    // The panel writes its hint lamp and lock into the profile when it goes,
-    // which is after this save: it writes them now, so that they are kept.
-    if (saveProfile)
+    if (saveProfile) {
+        // The panel writes its hint lamp and lock into the profile when it
+        // goes, which is after this save: it writes them now, so that they
+        // are kept.
         if (cGamePanel* panel = GetGamePanel())
             panel->SaveState();
-    if (saveProfile)
         if (cProfile* profile = GetCurrentProfile(); profile && !profile->Save())
             LOG_ERROR("cGame: the current player's file could not be written");
+    }
     if (AreProfilesStarted() && !GetProfileManager()->SaveIndex())
         LOG_ERROR("cGame: the players' index could not be written");
     GetConfig()->Save();

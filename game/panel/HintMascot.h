@@ -17,7 +17,8 @@
 // "e" locked or locking. A progress read back is clamped to [0, 1].
 //
 // Ownership: a scene object named "mascot" under the panel's "hint_panel"
-// (or "inv_panel"), owned by the tree; the panel form it animates outlives it. Main thread only.
+// (or "inv_panel"), owned by the tree; the panel form it animates outlives
+// it. Main thread only.
 
 #include "engine/scene/GameObject.h"
 
