@@ -30,6 +30,3 @@ LocationFormProfile* FindLocationRecord(const cCommand& command);
 cLocationForm* FindScriptLocation(const cCommand& command);
 // The form an object path was resolved in, when it is a location form.
 cLocationForm* AsLocationForm(cGameObject* form);
-// The name is the location on top of the game screen or one of the close-ups
-// open on it, innermost included.
-bool IsLocationOnScreen(const std::string& name);

@@ -59,3 +59,9 @@ cVector3 GetPictureCentre(cGameObject* object) {
         return world.GetTranslation();
     return Vec3Transform(bounds.GetCenter(), world);
 }
+
+void SetWorldMatrixUnder(cGameObject& object, cGameObject& parent, const cMatrix& world) {
+    cMatrix local;
+    cMatrix::Multiply(local, world, parent.GetTransform().GetInverseWorld());
+    object.GetTransform().SetLocalMatrix(local);
+}

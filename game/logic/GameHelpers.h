@@ -9,6 +9,7 @@
 #include <string>
 
 class cGameObject;
+struct cMatrix;
 
 // The named animation plays on the object or one of its visible
 // descendants, on the keyframe animator or the visual animator. False for a
@@ -35,3 +36,9 @@ bool WindowPointToWorld(float x, float y, cVector3& world);
 // bounds. The demo's pictures are laid out in their location's coordinates,
 // so an object's origin is often a corner of the scene, not the picture.
 cVector3 GetPictureCentre(cGameObject* object);
+
+// Gives an object queued to be attached under the parent the world matrix it
+// is to have there. The object keeps its local matrix when it is attached, so
+// a world matrix set while it has no parent would be moved by the parent's
+// own placement.
+void SetWorldMatrixUnder(cGameObject& object, cGameObject& parent, const cMatrix& world);

@@ -251,10 +251,7 @@ cLocationForm* GameMainForm::GetLocationForm() const {
 }
 
 cLocationForm* GameMainForm::GetActiveLocationForm() const {
-    cLocationForm* form = GetLocationForm();
-    while (form && form->GetSubLocations().GetOpen())
-        form = form->GetSubLocations().GetOpen();
-    return form;
+    return GetInnermostLocation(GetLocationForm());
 }
 
 cLocationForm* GameMainForm::FindLocationOf(cGameObject* object) const {
@@ -413,10 +410,15 @@ void GameMainForm::ShowSlot() {
         shown->Invoke(form);
 }
 
-void GameMainForm::SaveProfile() {
+void GameMainForm::WriteStateToProfile() {
     cGameProfile* profile = GetScriptProfile();
     if (profile && m_musicManager)
         m_musicManager->SaveToBlob(profile->m_musicState);
+    GetGamePanelLink().SaveState();
+}
+
+void GameMainForm::SaveProfile() {
+    WriteStateToProfile();
     cProfileSaveHook* hook = GetProfileSaveHook();
     if (!hook) {
         LOG_INFO("game screen: no profile store installed; the location switch is not saved");

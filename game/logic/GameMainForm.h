@@ -93,6 +93,10 @@ public:
     cLocationForm* FindLocationOf(cGameObject* object) const;
     // The name is the current location's or one of its open close-ups'.
     bool IsInLocation(const std::string& name) const;
+    // What the screen keeps outside its locations goes into the current
+    // profile: the music's state and the panel's (its hint lamp, its lock).
+    // Every save of the profile runs it first.
+    void WriteStateToProfile();
 
     // Refused (false) while busy or while a switch is pending.
     bool RequestLocation(const std::string& name, const std::string& transitionModel);
@@ -185,7 +189,7 @@ private:
     void ShowSlot();
     void BeginLocationSwitch();
     void CloseLocation();
-    // The music state goes into the profile, which the save hook writes.
+    // The screen's state goes into the profile, which the save hook writes.
     void SaveProfile();
     // On the main thread: the form becomes GetGameMainForm() and the
     // location services, and the profile learns the first location.

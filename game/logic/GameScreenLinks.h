@@ -42,8 +42,9 @@ public:
     virtual void SetVisible(bool /*visible*/) {}
     // Plays "main" on the panel's animation player and its visual animator.
     virtual void PlayMain() {}
-    // The panel's state from the current profile.
+    // The panel's state from the current profile, and back into it.
     virtual void LoadState() {}
+    virtual void SaveState() {}
     // Shows the panel and switches it from "panel_disappear" to
     // "panel_appear" (to its end at once when asked); drops the cursor
     // manager's hot objects.

@@ -34,15 +34,6 @@ bool IsActionUnit(const cHintNode& node) {
     return (node.m_kind == eHintKind::Click && node.GetChildCount() > 0) || node.m_kind == eHintKind::Use;
 }
 
-// The location is the current one or one of its open close-ups.
-bool IsInCurrentLocation(const std::string& name) {
-    for (cLocationForm* form = GetLocationServices().GetTopLocation(); form;
-         form = form->GetSubLocations().GetOpen())
-        if (form->GetName() == name)
-            return true;
-    return false;
-}
-
 }  // namespace
 
 cGameHintManager::cGameHintManager(cLocationForm* locationForm) : m_locationForm(locationForm) {}
@@ -77,11 +68,11 @@ bool cGameHintManager::FindHint(std::vector<cHintAction>& out, bool verbose) {
         }
     }
 
+    if (candidates.empty())
+        return false;
     std::vector<int32_t> distances;
     std::vector<size_t> predecessors;
     graph.ShortestPaths(start, distances, predecessors);
-    if (candidates.empty())
-        return false;
 
     std::stable_sort(candidates.begin(), candidates.end(),
                      [&distances](const cLocationsGraph::sEdgeView& a, const cLocationsGraph::sEdgeView& b) {
@@ -148,7 +139,7 @@ void cGameHintManager::ParseLocation(size_t vertex, cLocationsGraph& graph) {
     std::set<std::string> outerVisited;
     outerVisited.swap(m_visitedStates);
     ParseState(vertex, *script, script->GetCurrentStateName(), graph);
-    if (!IsInCurrentLocation(name) && script->FindState("on_run"))
+    if (!IsLocationOnScreen(name) && script->FindState("on_run"))
         ParseState(vertex, *script, "on_run", graph);
     m_visitedStates.swap(outerVisited);
     if (m_verbose)

@@ -24,9 +24,10 @@
 // earlier one). Among several edges from one vertex into the chosen vertex
 // the earliest inserted is returned.
 //
-// Each location form owns one manager; a graph lives for one search (or one
-// use by the locations map). The take-and-apply pairs of the last build stay
-// until the next, so FindAction can be asked after a search.
+// The hint button's host makes one manager per press, for the innermost
+// location then shown; a graph lives for one search (or one use by the
+// locations map). The take-and-apply pairs of the last build stay until the
+// next, so FindAction can be asked after a search.
 //
 // Main thread only.
 

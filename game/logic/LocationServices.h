@@ -113,6 +113,10 @@ public:
     virtual void PauseMusicForSound(const std::string& /*soundName*/) {}
 };
 
+// The name is the location on top of the game screen or one of the close-ups
+// open on it, innermost included.
+bool IsLocationOnScreen(const std::string& name);
+
 // Null goes back to the built-in answers; the services must outlive their
 // installation.
 void SetLocationServices(cLocationServices* services);

@@ -179,3 +179,14 @@ void cSubLocationManager::HideDisappearingChain() {
             form->GetProperties().SetVisible(false);
     }
 }
+
+cLocationForm* GetInnermostLocation(cLocationForm* form, int* depth) {
+    int nested = 0;
+    while (form && form->GetSubLocations().GetOpen()) {
+        form = form->GetSubLocations().GetOpen();
+        ++nested;
+    }
+    if (depth)
+        *depth = nested;
+    return form;
+}

@@ -68,3 +68,8 @@ private:
     // parent it came from.
     std::vector<std::pair<cLocationForm*, cGameObject*>> m_detachedFrom;
 };
+
+// The innermost location the player sees: the deepest close-up open below
+// the form, or the form itself when none is open (null for null). With
+// depth, how many close-ups are open above the form.
+cLocationForm* GetInnermostLocation(cLocationForm* form, int* depth = nullptr);

@@ -28,7 +28,6 @@
 #include "game/logic/LocationForm.h"
 #include "game/main/GameScriptWorld.h"
 #include "game/main/ProfileStartup.h"
-#include "game/panel/GamePanel.h"
 #include "platform/gpu/GpuDevice.h"
 
 #include <chrono>
@@ -232,20 +231,17 @@ void cGame::Save() {
         // whole: the file keeps the state of the switch's own save.
         if (screen->IsBusy()) {
             saveProfile = false;
-        } else if (cLocationForm* location = screen->GetLocationForm()) {
-            location->Close();
-            location->SaveToProfile();
+        } else {
+            if (cLocationForm* location = screen->GetLocationForm()) {
+                location->Close();
+                location->SaveToProfile();
+            }
+            screen->WriteStateToProfile();
         }
     }
-    if (saveProfile) {
-        // The panel writes its hint lamp and lock into the profile when it
-        // goes, which is after this save: it writes them now, so that they
-        // are kept.
-        if (cGamePanel* panel = GetGamePanel())
-            panel->SaveState();
+    if (saveProfile)
         if (cProfile* profile = GetCurrentProfile(); profile && !profile->Save())
             LOG_ERROR("cGame: the current player's file could not be written");
-    }
     if (AreProfilesStarted() && !GetProfileManager()->SaveIndex())
         LOG_ERROR("cGame: the players' index could not be written");
     GetConfig()->Save();

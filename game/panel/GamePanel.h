@@ -104,7 +104,7 @@ public:
     bool IsPanelShown() const;
     bool IsLocked() const;
 
-    void SaveState();
+    void SaveState() override;
     void LoadState() override;
 
     // Seconds the raised panel waits before it lowers itself.

@@ -3,6 +3,7 @@
 #include "engine/app/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Matrix.h"
+#include "engine/scene/Animator.h"
 #include "engine/scene/Delegate.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
@@ -48,15 +49,6 @@ float CloseUpFloor(int depth) {
     return depth == 1 ? kFloorOneCloseUp : kFloorNested;
 }
 
-void PlayOnBoth(cGameObject* object, const std::string& clip) {
-    object->GetKeyframeAnimator().Play(clip);
-    object->GetVisualAnimator().Play(clip);
-}
-
-bool IsPlayingOnEither(cGameObject* object, const std::string& clip) {
-    return object->GetKeyframeAnimator().IsPlaying(clip) || object->GetVisualAnimator().IsPlaying(clip);
-}
-
 }  // namespace
 
 cHintButton::cHintButton(cHintButtonHost& host, GamePanelMascot* mascot) : m_host(host), m_mascot(mascot) {
@@ -64,6 +56,7 @@ cHintButton::cHintButton(cHintButtonHost& host, GamePanelMascot* mascot) : m_hos
     m_hintArrow = form.GetNode().FindDescendant(kArrowName);
     m_button = form.GetNode().FindDescendant(kButtonName);
     if (m_button) {
+        m_caption = m_button->GetNode().FindDescendant(kCaptionObject);
         std::weak_ptr<int> alive = m_lifeToken;
         // Chained: a button type's own click handling (its sound) still runs.
         m_button->ChainEventHandler("on_click", MakeDelegate([this, alive](cGameObject* object) {
@@ -183,9 +176,8 @@ void cHintButton::UpdateCaption() {
     if (!m_button)
         return;
     const char* caption = m_host.IsMinigameActive() ? kSkipCaption : kHintCaption;
-    if (cGameObject* text = m_button->GetNode().FindDescendant(kCaptionObject))
-        if (text->GetProperties().GetByName(kCaptionProperty) != caption)
-            text->GetProperties().SetByName(kCaptionProperty, caption);
+    if (m_caption && m_caption->GetProperties().GetByName(kCaptionProperty) != caption)
+        m_caption->GetProperties().SetByName(kCaptionProperty, caption);
     m_button->GetProperties().SetEnabled(!m_mascot || m_mascot->IsReady());
 }
 
@@ -194,7 +186,7 @@ void cHintButton::Update(float dt) {
     if (m_hintEffectPending && m_hintEffectTimer < 0.0f) {
         if (m_hintEffect) {
             m_hintEffect->GetProperties().SetVisible(true);
-            PlayOnBoth(m_hintEffect, kEffectClip);
+            SetAnimation(m_hintEffect, kEffectClip);
         }
         m_hintEffectPending = false;
         m_hintEffectTimer = 0.0f;
@@ -205,7 +197,7 @@ void cHintButton::Update(float dt) {
     else if (m_showMode == smItemToTake)
         UpdateItemToTake();
     cInventoryManagerBase* inventory = m_host.GetHintInventory();
-    if (inventory && !inventory->IsBusy() && (!m_hintArrow || !IsPlayingOnEither(m_hintArrow, kArrowClip)))
+    if (inventory && !inventory->IsBusy() && (!m_hintArrow || !IsAnimationPlaying(m_hintArrow, kArrowClip)))
         inventory->SetScrollLock(false);
     UpdateEffects(dt);
 }
@@ -242,7 +234,7 @@ void cHintButton::PlaceArrow(cGameObject* item) {
     world.SetTranslation(at.x, y, at.z - kEffectOffset);
     m_hintArrow->GetTransform().SetWorldMatrix(world);
     m_hintArrow->GetKeyframeAnimator().CaptureBase(false);
-    PlayOnBoth(m_hintArrow, kArrowClip);
+    SetAnimation(m_hintArrow, kArrowClip);
     m_hintArrow->GetProperties().SetVisible(true);
 }
 
@@ -274,21 +266,9 @@ void cHintButton::UpdateEffects(float dt) {
     }
 }
 
-cLocationForm* cHintButton::GetInnermostLocation(int* depth) const {
-    cLocationForm* form = m_host.GetHintLocation();
-    int nested = 0;
-    while (form && form->GetSubLocations().GetOpen()) {
-        form = form->GetSubLocations().GetOpen();
-        ++nested;
-    }
-    if (depth)
-        *depth = nested;
-    return form;
-}
-
 bool cHintButton::ShowEffect(const std::string& target, const std::string& prefix,
                              const std::string& suffix) {
-    cLocationForm* location = GetInnermostLocation(nullptr);
+    cLocationForm* location = GetInnermostLocation(m_host.GetHintLocation());
     cGameObject* object = location ? location->FindObject(target) : nullptr;
     if (!object)
         return false;
@@ -298,7 +278,7 @@ bool cHintButton::ShowEffect(const std::string& target, const std::string& prefi
 bool cHintButton::ShowEffectAt(const cVector3& position, const std::string& prefix,
                                const std::string& suffix) {
     int depth = 0;
-    cLocationForm* location = GetInnermostLocation(&depth);
+    cLocationForm* location = GetInnermostLocation(m_host.GetHintLocation(), &depth);
     if (!location)
         return false;
     cResourceRef<cSceneResource> model(prefix + suffix);
@@ -318,13 +298,7 @@ bool cHintButton::ShowEffectAt(const cVector3& position, const std::string& pref
     effect->SetSortRecursive(location->GetSort());
     cMatrix world;
     world.SetTranslation(position.x, position.y, z);
-    // The effect keeps its local matrix when it is attached, so that matrix
-    // is taken relative to the location now: set as a world matrix while the
-    // effect has no parent, the location's own placement would move it
-    // (behind the object it marks).
-    cMatrix local;
-    cMatrix::Multiply(local, world, location->GetTransform().GetInverseWorld());
-    effect->GetTransform().SetLocalMatrix(local);
+    SetWorldMatrixUnder(*effect, *location, world);
     location->GetActiveAreaStars().AddTimedEffect(
         {effect, cActiveAreaStars::kHintKey, 0.0f, cActiveAreaStars::kHintAnimation});
     return true;
@@ -377,7 +351,7 @@ void cHintButton::HideArrowFor(const std::string& itemName) {
     if (!m_hintArrow || m_hintArrow->GetKeyframeAnimator().IsCurrent(kHideArrowClip))
         return;
     if (itemName == m_currentAction.m_item)
-        PlayOnBoth(m_hintArrow, kHideArrowClip);
+        SetAnimation(m_hintArrow, kHideArrowClip);
 }
 
 bool cHintButton::HandleInput() {

@@ -114,9 +114,6 @@ private:
     void UpdateEffects(float dt);
     void PlaceArrow(cGameObject* item);
     void PlaySound();
-    // The innermost open location form and how many close-ups are open
-    // above it.
-    cLocationForm* GetInnermostLocation(int* depth) const;
 
     cHintButtonHost& m_host;
     GamePanelMascot* m_mascot = nullptr;
@@ -125,6 +122,8 @@ private:
     bool m_hintEffectPending = false;
     cGameObject* m_hintArrow = nullptr;
     cGameObject* m_button = nullptr;
+    // The button's caption "text", found once.
+    cGameObject* m_caption = nullptr;
     int m_showMode = smIdle;
     cHintAction m_currentAction;
     std::vector<cQueuedHintEffect> m_queuedEffects;

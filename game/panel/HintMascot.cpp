@@ -1,6 +1,7 @@
 #include "game/panel/HintMascot.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Animator.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameMainForm.h"
@@ -52,13 +53,6 @@ bool GamePanelMascot::IsPaused() const {
     return m_pauseQuery ? m_pauseQuery() : IsGameMenuOpen();
 }
 
-void GamePanelMascot::PlayClip(const std::string& clip) {
-    if (!m_panel)
-        return;
-    m_panel->GetKeyframeAnimator().Play(clip);
-    m_panel->GetVisualAnimator().Play(clip);
-}
-
 void GamePanelMascot::StopClip(const std::string& clip) {
     if (!m_panel)
         return;
@@ -66,12 +60,8 @@ void GamePanelMascot::StopClip(const std::string& clip) {
     m_panel->GetVisualAnimator().Stop(clip);
 }
 
-bool GamePanelMascot::IsClipPlaying(const std::string& clip) const {
-    return IsAnimationPlaying(m_panel, clip);
-}
-
 void GamePanelMascot::ShowClipEnd(const std::string& clip) {
-    PlayClip(clip);
+    SetAnimation(m_panel, clip);
     FinishObjectAnimation(m_panel, clip);
     StopClip(clip);
 }
@@ -87,7 +77,7 @@ void GamePanelMascot::Update(float dt) {
     switch (m_state) {
     case msLocked:
         m_state = msReloading;
-        PlayClip(kReloadClip);
+        SetAnimation(m_panel, kReloadClip);
         break;
     case msReloading:
         if (paused && !m_reloadPaused) {
@@ -97,19 +87,19 @@ void GamePanelMascot::Update(float dt) {
             ResumeObjectAnimation(m_panel, kReloadClip);
             m_reloadPaused = false;
         }
-        if (!paused && !IsClipPlaying(kReloadClip)) {
+        if (!paused && !IsAnimationPlaying(m_panel, kReloadClip)) {
             m_state = msUnlocking;
-            PlayClip(kUnlockClip);
+            SetAnimation(m_panel, kUnlockClip);
             GetLocationSoundOutput().Play(kReadySound, false, 0.0f, 1.0f);
         }
         break;
     case msUnlocking:
-        if (!IsClipPlaying(kUnlockClip))
+        if (!IsAnimationPlaying(m_panel, kUnlockClip))
             m_state = msReady;
         break;
     case msReady:
         if (!m_currentIdleClip.empty()) {
-            if (!IsClipPlaying(m_currentIdleClip)) {
+            if (!IsAnimationPlaying(m_panel, m_currentIdleClip)) {
                 m_currentIdleClip.clear();
                 m_idleTimer = m_idlePause + RandomFloat(-m_idleSpread, m_idleSpread);
             }
@@ -117,13 +107,13 @@ void GamePanelMascot::Update(float dt) {
             const unsigned count = static_cast<unsigned>(m_idleClips.size());
             m_currentIdleClip = m_idleClips[RandomInRange(0, count)];
             m_idleTimer = 0.0f;
-            PlayClip(m_currentIdleClip);
+            SetAnimation(m_panel, m_currentIdleClip);
         } else {
             m_idleTimer -= dt;
         }
         break;
     case msLocking:
-        if (!IsClipPlaying(kLockClip))
+        if (!IsAnimationPlaying(m_panel, kLockClip))
             m_state = msLocked;
         break;
     default:
@@ -137,7 +127,7 @@ void GamePanelMascot::Update(float dt) {
 void GamePanelMascot::Lock() {
     StopIdleClip();
     m_state = msLocking;
-    PlayClip(kLockClip);
+    SetAnimation(m_panel, kLockClip);
 }
 
 void GamePanelMascot::SetReloadTime(float seconds) {
@@ -161,7 +151,7 @@ void GamePanelMascot::Unlock() {
 void GamePanelMascot::Reset() {
     StopIdleClip();
     ShowClipEnd(kLockClip);
-    PlayClip(kReloadClip);
+    SetAnimation(m_panel, kReloadClip);
     StopClip(kReloadClip);
     m_reloadPaused = false;
     m_state = msLocked;
@@ -205,7 +195,7 @@ void GamePanelMascot::LoadState(const std::string& text) {
     if (ParseMascotProgress(text, progress)) {
         Reset();
         m_state = msReloading;
-        PlayClip(kReloadClip);
+        SetAnimation(m_panel, kReloadClip);
         SetObjectAnimationProgress(m_panel, kReloadClip, progress);
         return;
     }

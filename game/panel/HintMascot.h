@@ -80,9 +80,7 @@ private:
     void StopIdleClip();
     // Play, jump to the end and stop: the clip's end pose, held.
     void ShowClipEnd(const std::string& clip);
-    void PlayClip(const std::string& clip);
     void StopClip(const std::string& clip);
-    bool IsClipPlaying(const std::string& clip) const;
 
     int m_state = msReloading;
     float m_idleTimer = 0.0f;

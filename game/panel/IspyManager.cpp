@@ -2,6 +2,7 @@
 
 #include "engine/app/Input.h"
 #include "engine/core/Log.h"
+#include "engine/scene/Animator.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
@@ -189,7 +190,9 @@ void cIspyManager::HandleClickAt(cGameObject* hovered) {
     // same depth the listed object wins.
     if (hovered && WorldDepth(hovered) < WorldDepth(hit.GetObject()))
         return;
-    const cVector3 position = hit.GetObject()->GetTransform().GetWorldMatrix().GetTranslation();
+    // The sparkle shows over the picture, which need not lie at the object's
+    // origin.
+    const cVector3 position = GetPictureCentre(hit.GetObject());
     finder->OnFound(hit);
     SpawnFoundEffect(hit.GetLocation(), position);
 }
@@ -206,10 +209,9 @@ void cIspyManager::SpawnFoundEffect(cGameObject* parent, const cVector3& positio
     const float depth = kFoundEffectDepth - kFoundEffectStep * static_cast<float>(m_effects.size());
     cMatrix world;
     world.SetScaleTranslation(cVector3(position.x, position.y, depth), cVector3(1.0f, 1.0f, 0.1f));
-    effect->GetTransform().SetWorldMatrix(world);
+    SetWorldMatrixUnder(*effect, *parent, world);
     effect->GetProperties().SetVisible(true);
-    effect->GetVisualAnimator().Play(kFoundEffectAnimation);
-    effect->GetKeyframeAnimator().Play(kFoundEffectAnimation);
+    SetAnimation(effect, kFoundEffectAnimation);
     m_effects.push_back(effect);
 }
 

@@ -28,13 +28,6 @@ cLocationForm* cPanelHintHost::GetHintLocation() {
     return GetCurrentLocation();
 }
 
-cLocationForm* cPanelHintHost::GetInnermostLocation() {
-    cLocationForm* form = GetCurrentLocation();
-    while (form && form->GetSubLocations().GetOpen())
-        form = form->GetSubLocations().GetOpen();
-    return form;
-}
-
 bool cPanelHintHost::IsDiaryOpen() {
     const cGameProfile* profile = GetScriptProfile();
     return (profile && profile->m_diaryOpen) || GetLocationServices().IsDiaryOpen();
@@ -54,7 +47,7 @@ bool cPanelHintHost::ShowIspyHint() {
 }
 
 bool cPanelHintHost::ShowPuzzleHint() {
-    cLocationForm* location = GetInnermostLocation();
+    cLocationForm* location = GetInnermostLocation(GetCurrentLocation());
     return location && location->GetLogic().ShowPuzzleHint();
 }
 
@@ -63,7 +56,7 @@ void cPanelHintHost::CountHintUsed() {
 }
 
 bool cPanelHintHost::FindHint(std::vector<cHintAction>& out, bool verbose) {
-    cLocationForm* location = GetInnermostLocation();
+    cLocationForm* location = GetInnermostLocation(GetCurrentLocation());
     if (!location) {
         m_search.reset();
         return false;

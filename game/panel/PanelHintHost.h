@@ -50,8 +50,6 @@ public:
     bool IsCtrlDown() override;
 
 private:
-    cLocationForm* GetInnermostLocation();
-
     cGamePanel& m_panel;
     std::unique_ptr<cGameHintManager> m_search;
 };

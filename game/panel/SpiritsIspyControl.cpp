@@ -1,6 +1,7 @@
 #include "game/panel/SpiritsIspyControl.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/InventoryManagerBase.h"
@@ -23,10 +24,7 @@ SpiritsIspyControl::SpiritsIspyControl(const std::string& listName, cIspyControl
 
 void SpiritsIspyControl::Open() {
     cIspyControl::Open();
-    if (m_spiritsPanel) {
-        m_spiritsPanel->GetKeyframeAnimator().Play(kShowAnimation);
-        m_spiritsPanel->GetVisualAnimator().Play(kShowAnimation);
-    }
+    SetAnimation(m_spiritsPanel, kShowAnimation);
     if (m_manager)
         m_manager->SwitchPanel(PANEL_TYPE_SPIRITS, kFadeSeconds, 0.0f);
     m_complete = false;

@@ -2,22 +2,19 @@
 
 #include "engine/resources/Xml.h"
 #include "game/logic/HintManager.h"
+#include "game/script/ClickCommandBase.h"
 #include "game/script/Command.h"
 #include "game/script/ScenarioScript.h"
 #include "game/script/ScriptCache.h"
 #include "game/state/GameProfile.h"
 #include "game/state/LocationRecord.h"
+#include "tools/script_runner/ScriptFolder.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <vector>
 
 namespace {
-
-// "click" is the keyword whose children name the clicked objects by result.
-bool IsClick(const cCommand& command) {
-    return std::string(command.GetKeyword()) == "click";
-}
 
 bool IsLogged(const LocationFormProfile& record, const std::string& path) {
     return std::any_of(
@@ -28,7 +25,8 @@ bool IsLogged(const LocationFormProfile& record, const std::string& path) {
 }
 
 void MarkClickTargets(const cCommand& command, LocationFormProfile& record) {
-    if (IsClick(command)) {
+    // A click's children name the clicked objects by result.
+    if (command.GetKeyword() == cClickCommandBase::Keyword()) {
         for (const auto& child : command.GetChildren()) {
             const std::vector<std::string>& tokens = child->GetAcceptedResults();
             if (tokens.empty() || tokens.front().empty() || IsLogged(record, tokens.front()))
@@ -59,17 +57,9 @@ std::string DescribeAction(const cHintAction& action) {
 
 bool ReportHintGraph(const std::string& folder, const std::string& start, cGameProfile& profile,
                      std::string& out, std::string& error) {
-    std::error_code failure;
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
-        if (entry.path().extension() == ".xml")
-            files.push_back(entry.path());
-    }
-    if (failure) {
-        error = "cannot read the folder " + folder + ": " + failure.message();
+    if (!ListScriptFiles(folder, files, error))
         return false;
-    }
-    std::sort(files.begin(), files.end());
     for (const std::filesystem::path& path : files) {
         const std::string name = path.stem().string();
         cScenarioScript* script = cScriptCache::Get()->FindCachedScript(name);

@@ -4,6 +4,7 @@
 #include "game/script/Command.h"
 #include "game/script/CommandFactory.h"
 #include "game/script/StateDeclaration.h"
+#include "tools/script_runner/ScriptFolder.h"
 #include "tools/script_runner/XmlElementLines.h"
 
 #include <algorithm>
@@ -399,17 +400,8 @@ void LintScript(std::string_view text, const std::string& file, std::vector<sLin
 
 bool LintScriptFolder(const std::string& folder, std::vector<sLintFinding>& findings, std::string& error) {
     std::vector<std::filesystem::path> scripts;
-    std::error_code code;
-    for (std::filesystem::directory_iterator entry(folder, code), end; !code && entry != end;
-         entry.increment(code)) {
-        if (entry->path().extension() == ".xml" && entry->is_regular_file(code))
-            scripts.push_back(entry->path());
-    }
-    if (code) {
-        error = "cannot list " + folder + ": " + code.message();
+    if (!ListScriptFiles(folder, scripts, error))
         return false;
-    }
-    std::sort(scripts.begin(), scripts.end());
     for (const std::filesystem::path& path : scripts) {
         std::ifstream file(path, std::ios::binary);
         if (!file.is_open()) {

@@ -17,6 +17,18 @@
 #include <memory>
 #include <string>
 
+// A command of type T parsed from one element (the document's root), then
+// bound with its children to the binding, as a script binds its tree.
+template <class T>
+std::unique_ptr<T> ParseBoundCommand(const std::string& text, sScriptBinding& binding) {
+    cXmlDocument document;
+    EXPECT_TRUE(document.LoadFromMemory(text.data(), text.size(), "test command"));
+    auto command = std::make_unique<T>();
+    EXPECT_TRUE(command->Parse(document.GetRoot())) << text;
+    command->BindTree(&binding);
+    return command;
+}
+
 class ScriptFixture : public ::testing::Test {
 protected:
     static constexpr const char* kLocation = "hall";

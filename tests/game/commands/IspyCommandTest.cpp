@@ -77,12 +77,7 @@ protected:
 
     template <class T>
     std::unique_ptr<T> Parse(const std::string& text) {
-        cXmlDocument document;
-        EXPECT_TRUE(document.LoadFromMemory(text.data(), text.size(), "test command"));
-        auto command = std::make_unique<T>();
-        EXPECT_TRUE(command->Parse(document.GetRoot())) << text;
-        command->BindTree(&binding);
-        return command;
+        return ParseBoundCommand<T>(text, binding);
     }
     eCommandCode Run(cCommand& command) {
         command.Start();

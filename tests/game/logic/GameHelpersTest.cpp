@@ -1,4 +1,5 @@
-// The shared helpers: random range, rounding and the animation query.
+// The shared helpers: random range, rounding, the animation query, a
+// picture's centre and placing an object queued under a parent.
 
 #include "game/logic/GameHelpers.h"
 
@@ -93,4 +94,23 @@ TEST(GameHelpers, APicturesCentreIsTheMiddleOfItsBoundsInTheWorld) {
     // A picture laid out away from its origin (a corner of the scene).
     root->GetTransform().SetLocalBounds(cBox(cVector3(100.0f, -60.0f, 0.0f), cVector3(140.0f, -20.0f, 0.0f)));
     EXPECT_EQ(GetPictureCentre(root.get()), cVector3(130.0f, -20.0f, 30.0f));
+}
+
+TEST(GameHelpers, AnObjectQueuedUnderAPlacedParentLandsWhereItWasPut) {
+    auto parent = std::make_unique<cGameObject>("location", nullptr);
+    cMatrix place;
+    place.SetScaleTranslation(cVector3(4.0f, -2.0f, 0.5f), cVector3(2.0f, 2.0f, 0.1f));
+    parent->GetTransform().SetLocalMatrix(place);
+    UpdateWorldAll(parent.get());
+    auto* mark = new cGameObject("mark", nullptr);
+    cMatrix world;
+    world.SetTranslation(100.0f, 50.0f, 14.4f);
+    SetWorldMatrixUnder(*mark, *parent, world);
+    // Attached as the object manager attaches: the local matrix stays.
+    mark->GetNode().SetParent(parent.get(), false);
+    UpdateWorldAll(parent.get());
+    const cVector3 at = mark->GetTransform().GetWorldMatrix().GetTranslation();
+    EXPECT_NEAR(at.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(at.y, 50.0f, 1e-3f);
+    EXPECT_NEAR(at.z, 14.4f, 1e-3f);
 }

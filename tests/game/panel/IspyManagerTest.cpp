@@ -154,13 +154,14 @@ TEST_F(IspyManagerTest, FoundEffectsStackInFrontOfTheSceneNewestNearest) {
     AimMouse();
     manager.HandleClick(nullptr, true);
     ASSERT_EQ(manager.GetEffects().size(), 2u);
+    // The effects join the location with the next update.
+    GetObjectManager()->Update(0.0f);
     const std::vector<cVector3> expected = {{-300, 0, -850}, {100, 0, -860}};
     for (size_t i = 0; i < 2; ++i) {
         const cVector3 at = manager.GetEffects()[i]->GetTransform().GetWorldMatrix().GetTranslation();
         EXPECT_FLOAT_EQ(at.x, expected[i].x);
         EXPECT_FLOAT_EQ(at.z, expected[i].z);
     }
-    GetObjectManager()->Update(0.0f);
     manager.CloseList(m_hall);
     EXPECT_TRUE(manager.GetEffects().empty());
     EXPECT_TRUE(manager.GetControls().empty());
