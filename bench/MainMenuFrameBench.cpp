@@ -33,8 +33,8 @@
 
 namespace {
 
-constexpr int kWidth = 1024;
-constexpr int kHeight = 768;
+constexpr int kMenuWidth = 1024;
+constexpr int kMenuHeight = 768;
 constexpr float kFrameTime = 1.0f / 60.0f;
 
 // The game's services on an offscreen window, the packs mounted and the
@@ -61,10 +61,10 @@ public:
         if (!GetApplication()->CreateAppWindow(params, "main_menu_bench", "bench"))
             return false;
         cGraphics* graphics = GetGraphics();
-        graphics->SetScreenRect(sIntRect{0, 0, kWidth, kHeight});
+        graphics->SetScreenRect(sIntRect{0, 0, kMenuWidth, kMenuHeight});
         cVideoSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
+        settings.width = kMenuWidth;
+        settings.height = kMenuHeight;
         settings.window = true;
         if (!graphics->CreateDevice(settings))
             return false;

@@ -43,8 +43,8 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kMovieWidth = 640;
+constexpr int kMovieHeight = 480;
 constexpr int kFrames = 50;
 constexpr int kFps = 25;
 constexpr int kKeyInterval = 25;
@@ -94,8 +94,8 @@ bool ReadTrack(sMovie& movie, eWebmTrackType type) {
 // and motion the encoder can partly predict.
 void DrawPicture(vpx_image_t& image, const std::vector<uint8_t>& noise, int n) {
     for (int plane = 0; plane < 3; ++plane) {
-        const int w = plane == 0 ? kWidth : kWidth / 2;
-        const int h = plane == 0 ? kHeight : kHeight / 2;
+        const int w = plane == 0 ? kMovieWidth : kMovieWidth / 2;
+        const int h = plane == 0 ? kMovieHeight : kMovieHeight / 2;
         for (int y = 0; y < h; ++y) {
             uint8_t* row =
                 image.planes[plane] + static_cast<size_t>(y) * static_cast<size_t>(image.stride[plane]);
@@ -121,8 +121,8 @@ std::unique_ptr<sMovie> MakeVideoMovie() {
     vpx_codec_enc_cfg_t config;
     if (vpx_codec_enc_config_default(vpx_codec_vp8_cx(), &config, 0) != VPX_CODEC_OK)
         return movie;
-    config.g_w = kWidth;
-    config.g_h = kHeight;
+    config.g_w = kMovieWidth;
+    config.g_h = kMovieHeight;
     config.g_timebase.num = 1;
     config.g_timebase.den = kFps;
     config.g_threads = 4;
@@ -134,10 +134,10 @@ std::unique_ptr<sMovie> MakeVideoMovie() {
     if (vpx_codec_enc_init(&codec, vpx_codec_vp8_cx(), &config, 0) != VPX_CODEC_OK)
         return movie;
     vpx_codec_control(&codec, VP8E_SET_CPUUSED, 8);
-    vpx_image_t* image = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, kWidth, kHeight, 16);
+    vpx_image_t* image = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, kMovieWidth, kMovieHeight, 16);
     cWebmWriter writer;
     const int64_t frameNs = 1000000000 / kFps;
-    const int track = writer.AddVideoTrack("V_VP8", kWidth, kHeight, static_cast<uint64_t>(frameNs));
+    const int track = writer.AddVideoTrack("V_VP8", kMovieWidth, kMovieHeight, static_cast<uint64_t>(frameNs));
     bool ok = image != nullptr;
     for (int n = 0; ok && n <= kFrames; ++n) {
         vpx_image_t* input = nullptr;  // a null picture after the last flushes the encoder
@@ -249,10 +249,10 @@ void BM_MovieVideoDecode(benchmark::State& state) {
     GetDecodeWorkerHolder()->SetWorker(nullptr);
     cMemoryStream data;
     data.Write(movie.file.data(), static_cast<uint32_t>(movie.file.size()));
-    const uint32_t pitch = kWidth * 4;
-    std::vector<uint8_t> ours(size_t(pitch) * kHeight), reference(ours.size());
+    const uint32_t pitch = kMovieWidth * 4;
+    std::vector<uint8_t> ours(size_t(pitch) * kMovieHeight), reference(ours.size());
     cFrameTarget target;
-    target.SetMemory(ours.data(), pitch, kWidth, kHeight, PIXEL_FORMAT_A8R8G8B8);
+    target.SetMemory(ours.data(), pitch, kMovieWidth, kMovieHeight, PIXEL_FORMAT_A8R8G8B8);
     cPairedTiming timing;
     int shown = 0, decoded = 0;
     for (auto _ : state) {

@@ -43,7 +43,7 @@ uint32_t BoneOf(uint32_t vertex, uint32_t influence) {
     return (vertex + influence) % kBones;
 }
 
-std::string SceneText() {
+std::string SkinnedSceneText() {
     std::string text = "mesh skin format=xyz|normal|tex1\n";
     for (uint32_t v = 0; v < kVertices; ++v)
         text += "  vertex " + std::to_string(v % 100) + " " + std::to_string(v / 100) + " 0 0 0 -1 0 0\n";
@@ -91,7 +91,7 @@ struct sSkinFixture {
             return;
         folder = pattern;
         std::string error;
-        const std::vector<uint8_t> scene = BuildSceneFromText(SceneText(), &error);
+        const std::vector<uint8_t> scene = BuildSceneFromText(SkinnedSceneText(), &error);
         if (scene.empty())
             return;
         std::ofstream(folder + "/skinned.gscene", std::ios::binary)

@@ -38,7 +38,7 @@ constexpr uint32_t kSpriteVertices = 6;
 
 // Two separate triangles per sprite, as a sprite batch without shared
 // corners writes them.
-std::string SceneText() {
+std::string MosaicSceneText() {
     std::string text;
     for (const char* name : {"a", "b", "c"}) {
         text += std::string("mesh ") + name + "\n";
@@ -77,7 +77,7 @@ struct sMergeFixture {
             return;
         folder = pattern;
         std::string error;
-        const std::vector<uint8_t> scene = BuildSceneFromText(SceneText(), &error);
+        const std::vector<uint8_t> scene = BuildSceneFromText(MosaicSceneText(), &error);
         std::ofstream(folder + "/sprites.gscene", std::ios::binary)
             .write(reinterpret_cast<const char*>(scene.data()), std::streamsize(scene.size()));
         for (const char* name : {"a", "b", "c"})

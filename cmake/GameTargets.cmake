@@ -23,22 +23,55 @@ if(GAME_TSAN)
     add_link_options(-fsanitize=thread)
 endif()
 
+# Debug information: line tables only by default (-g1), enough for backtraces,
+# sanitizer reports and profilers, at a fraction of the compile and link cost
+# of full information; GAME_FULL_DEBUG_INFO=ON brings back -g for a debugger.
+option(GAME_FULL_DEBUG_INFO "Full debug information (-g) instead of line tables (-g1)" OFF)
+if(NOT GAME_FULL_DEBUG_INFO)
+    foreach(config DEBUG RELWITHDEBINFO)
+        foreach(lang C CXX)
+            string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_${lang}_FLAGS_${config}
+                   "${CMAKE_${lang}_FLAGS_${config}}")
+        endforeach()
+    endforeach()
+endif()
+
+# Unity builds: each library, tool and test program compiles its sources in
+# batches of GAME_UNITY_BATCH files, so the standard and test-framework
+# headers are parsed once a batch instead of once a file. GAME_UNITY_BUILD=OFF
+# compiles each file on its own (CI keeps one such build, so a missing include
+# still fails). File-scope names must therefore be unique within a folder.
+option(GAME_UNITY_BUILD "Compile sources in batches (CMake unity builds)" ON)
+set(GAME_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+set(CMAKE_UNITY_BUILD ${GAME_UNITY_BUILD})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${GAME_UNITY_BATCH})
+
 # __FILE__ names the file from the repository root ("engine/core/Log.cpp").
 add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
+# In a unity batch GCC counts every source but the first as a header and
+# warns when a type of one names a type of another's anonymous namespace
+# (-Wsubobject-linkage): true of a batch, not of the code.
 function(game_warnings target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    target_compile_options(${target} PRIVATE -Wall -Wextra
+                           $<$<AND:$<BOOL:${GAME_UNITY_BUILD}>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
 endfunction()
 
-# game_library(<name> [DEPS <targets>...]): every .cpp of the calling folder.
+# game_library(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...]): every
+# .cpp of the calling folder. PRIVATE_DEPS are linked but their include paths
+# and definitions stay inside the library: the outside libraries that only a
+# platform layer talks to (SDL2, OpenGL through epoxy, OpenAL).
 function(game_library name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     # A program's entry point (*Entry.cpp) lives beside its library, not in it.
     list(FILTER sources EXCLUDE REGEX "Entry\\.cpp$")
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    if(ARG_PRIVATE_DEPS)
+        target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
+    endif()
     game_warnings(${name})
 endfunction()
 

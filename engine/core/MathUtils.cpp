@@ -22,6 +22,11 @@ void ArgbToFloats(uint32_t argb, float& alpha, float& red, float& green, float& 
     blue = float(argb & 0xFFu) / 255.0f;
 }
 
+uint32_t ColorToArgb(const cColor& c) {
+    auto byte = [](float v) { return static_cast<uint32_t>(Clamp(0.0f, 1.0f, v) * 255.0f + 0.5f); };
+    return byte(c.a) << 24 | byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
+}
+
 void LerpVec3(cVector3& out, const cVector3& a, const cVector3& b, float t) {
     out = cVector3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
 }

@@ -29,6 +29,10 @@ struct cColor {
     void SetArgb(uint32_t argb) { ArgbToFloats(argb, a, r, g, b); }
 };
 
+// The packed ARGB colour of c: each channel limited to 0..1 and rounded to
+// the nearest of 0..255.
+uint32_t ColorToArgb(const cColor& c);
+
 // value limited to low..high. When low > high there is no such range and
 // the result is low.
 template <typename T>

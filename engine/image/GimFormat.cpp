@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/image/TextureFile.h"
 #include "platform/gpu/DxtBlocks.h"
+#include "platform/gpu/TexelBits.h"
 #include "platform/gpu/TextureFormats.h"
 
 #include <algorithm>
@@ -43,13 +44,6 @@ bool ReadBlock(cBinaryReader& in, size_t start, size_t end, sBlock& block) {
 
 uint32_t RoundUp(uint32_t value, uint32_t multiple) {
     return (value + multiple - 1) / multiple * multiple;
-}
-
-uint32_t RoundUpPowerOfTwo(uint32_t value) {
-    uint32_t result = 1;
-    while (result < value)
-        result <<= 1;
-    return result;
 }
 
 // Bits per texel each direct or indexed format stores; 0 for the blocks.
@@ -142,34 +136,20 @@ bool CopyData(const std::vector<uint8_t>& file, const sBlock& block, sGimImage& 
     return true;
 }
 
-uint32_t Read16(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8);
-}
-uint32_t Read32(const uint8_t* p) {
-    return Read16(p) | (Read16(p + 2) << 16);
-}
-
-uint8_t Widen(uint32_t value, int bits) {
-    uint32_t out = value << (8 - bits);
-    for (int filled = bits; filled < 8; filled += bits)
-        out |= out >> filled;
-    return uint8_t(out);
-}
-
 // One direct-colour texel (formats 0 to 3) as B, G, R, A.
 void DirectToBgra(uint16_t format, const uint8_t* in, uint8_t* out) {
-    const uint32_t v = Read16(in);
+    const uint32_t v = ReadLe16(in);
     switch (format) {
     case GIM_RGBA_5650:
-        out[2] = Widen(v & 31, 5);
-        out[1] = Widen((v >> 5) & 63, 6);
-        out[0] = Widen((v >> 11) & 31, 5);
+        out[2] = WidenBits(v & 31, 5);
+        out[1] = WidenBits((v >> 5) & 63, 6);
+        out[0] = WidenBits((v >> 11) & 31, 5);
         out[3] = 255;
         break;
     case GIM_RGBA_5551:
-        out[2] = Widen(v & 31, 5);
-        out[1] = Widen((v >> 5) & 31, 5);
-        out[0] = Widen((v >> 10) & 31, 5);
+        out[2] = WidenBits(v & 31, 5);
+        out[1] = WidenBits((v >> 5) & 31, 5);
+        out[0] = WidenBits((v >> 10) & 31, 5);
         out[3] = (v & 0x8000) ? 255 : 0;
         break;
     case GIM_RGBA_4444:
@@ -349,10 +329,10 @@ bool DecodeGimImage(const sGimPicture& picture, const char* name, sBgraImage& ou
                 raw = row[x];
                 break;
             case GIM_INDEX_16:
-                raw = Read16(row + size_t(x) * 2);
+                raw = ReadLe16(row + size_t(x) * 2);
                 break;
             default:
-                raw = Read32(row + size_t(x) * 4);
+                raw = ReadLe32(row + size_t(x) * 4);
                 break;
             }
             // Index = ((raw >> shift) & mask) | start with shift 0, mask 0xFF

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/image/PvrtcDecoder.h"
 #include "engine/image/TextureFile.h"
+#include "platform/gpu/TexelBits.h"
 
 #include <cstring>
 #include <utility>
@@ -39,33 +40,25 @@ const sPvrType* FindType(uint32_t pixelType) {
     return nullptr;
 }
 
-uint8_t Widen(uint32_t value, int bits) {
-    // Repeats the field's top bits into the low bits, so full scale stays full.
-    uint32_t out = value << (8 - bits);
-    for (int filled = bits; filled < 8; filled += bits)
-        out |= out >> filled;
-    return uint8_t(out);
-}
-
 void FileTexelToBgra(uint32_t pixelType, const uint8_t* in, uint8_t* out) {
     const uint32_t v = uint32_t(in[0]) | (uint32_t(in[1]) << 8);
     switch (pixelType) {
     case PVR_RGBA_4444:
-        out[2] = Widen(v >> 12, 4);
-        out[1] = Widen((v >> 8) & 15, 4);
-        out[0] = Widen((v >> 4) & 15, 4);
-        out[3] = Widen(v & 15, 4);
+        out[2] = WidenBits(v >> 12, 4);
+        out[1] = WidenBits((v >> 8) & 15, 4);
+        out[0] = WidenBits((v >> 4) & 15, 4);
+        out[3] = WidenBits(v & 15, 4);
         break;
     case PVR_RGBA_5551:
-        out[2] = Widen(v >> 11, 5);
-        out[1] = Widen((v >> 6) & 31, 5);
-        out[0] = Widen((v >> 1) & 31, 5);
+        out[2] = WidenBits(v >> 11, 5);
+        out[1] = WidenBits((v >> 6) & 31, 5);
+        out[0] = WidenBits((v >> 1) & 31, 5);
         out[3] = (v & 1) ? 255 : 0;
         break;
     case PVR_RGB_565:
-        out[2] = Widen(v >> 11, 5);
-        out[1] = Widen((v >> 5) & 63, 6);
-        out[0] = Widen(v & 31, 5);
+        out[2] = WidenBits(v >> 11, 5);
+        out[1] = WidenBits((v >> 5) & 63, 6);
+        out[0] = WidenBits(v & 31, 5);
         out[3] = 255;
         break;
     case PVR_RGBA_8888:

@@ -1,6 +1,7 @@
 #include "engine/image/PvrtcDecoder.h"
 
 #include "engine/core/Log.h"
+#include "platform/gpu/TexelBits.h"
 #include "platform/gpu/TextureFormats.h"
 
 #include <algorithm>
@@ -9,21 +10,10 @@
 namespace {
 
 constexpr uint32_t kBlockHeight = 4;
-constexpr uint32_t kBlockBytes = 8;
+constexpr uint32_t kPvrtcBlockBytes = 8;
 
 uint32_t BlockWidth(bool twoBit) {
     return twoBit ? 8 : 4;
-}
-
-uint32_t RoundUpPowerOfTwo(uint32_t value) {
-    uint32_t result = 1;
-    while (result < value)
-        result <<= 1;
-    return result;
-}
-
-uint32_t ReadWord(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
 }
 
 // A colour at the precision every block colour widens to: 5 bits of red,
@@ -120,9 +110,9 @@ private:
         for (uint32_t by = 0; by < m_blocksY; ++by) {
             for (uint32_t bx = 0; bx < m_blocksX; ++bx) {
                 const uint8_t* block =
-                    m_data + size_t(GetPvrtcBlockIndex(bx, by, m_blocksX, m_blocksY)) * kBlockBytes;
-                const uint32_t modulation = ReadWord(block);
-                const uint32_t colours = ReadWord(block + 4);
+                    m_data + size_t(GetPvrtcBlockIndex(bx, by, m_blocksX, m_blocksY)) * kPvrtcBlockBytes;
+                const uint32_t modulation = ReadLe32(block);
+                const uint32_t colours = ReadLe32(block + 4);
                 const size_t index = size_t(by) * m_blocksX + bx;
                 m_colourA[index] = UnpackColourA(colours);
                 m_colourB[index] = UnpackColourB(colours);
@@ -273,7 +263,7 @@ uint64_t GetPvrtcDataSize(bool twoBit, uint32_t width, uint32_t height) {
     uint32_t blocksX = 0;
     uint32_t blocksY = 0;
     GetPvrtcBlockCounts(twoBit, width, height, blocksX, blocksY);
-    return uint64_t(blocksX) * blocksY * kBlockBytes;
+    return uint64_t(blocksX) * blocksY * kPvrtcBlockBytes;
 }
 
 uint32_t GetPvrtcBlockIndex(uint32_t x, uint32_t y, uint32_t blocksX, uint32_t blocksY) {

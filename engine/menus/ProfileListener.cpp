@@ -3,7 +3,7 @@
 #include "engine/core/BinaryEncoding.h"
 #include "engine/core/Log.h"
 #include "engine/core/MemoryStream.h"
-#include "engine/core/TextConvert.h"
+#include "engine/menus/SaveRecord.h"
 
 #include <set>
 
@@ -13,10 +13,6 @@ namespace {
 // from the next.
 constexpr int32_t kFirstFormatWithBlocks = 102;
 constexpr int32_t kFirstFormatWithBlockVersions = 103;
-
-std::string RecordLabel(const std::u16string& name) {
-    return name.empty() ? std::string("the common record") : "profile \"" + WideToUtf8String(name) + "\"";
-}
 
 }  // namespace
 

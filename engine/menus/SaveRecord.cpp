@@ -25,10 +25,6 @@ constexpr int32_t kFormatLowQuality = 106;
 // A profile is built in memory whole before its file is replaced.
 constexpr uint32_t kProfileReserve = 1048576;
 
-std::string RecordLabel(const std::u16string& name) {
-    return name.empty() ? std::string("the common record") : "profile \"" + WideToUtf8String(name) + "\"";
-}
-
 // Settings hold flags as text: "1" or "true" is set, anything else is not.
 bool ParseBool(const std::string& text) {
     return text == "1" || text == "true";
@@ -231,6 +227,10 @@ void cProfile::ApplyOptions(bool loadFirst) {
         }
     }
     OnLoaded();
+}
+
+std::string RecordLabel(const std::u16string& name) {
+    return name.empty() ? std::string("the common record") : "profile \"" + WideToUtf8String(name) + "\"";
 }
 
 std::string ProfileFileName(const std::u16string& name) {

@@ -97,3 +97,7 @@ public:
 // The file name of a profile: the UTF-8 bytes of the name, each as a signed
 // decimal number, then ".profile" ("A" gives "65.profile").
 std::string ProfileFileName(const std::u16string& name);
+
+// How log lines name a record: "the common record" for the empty name,
+// else "profile "<name>"".
+std::string RecordLabel(const std::u16string& name);

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr uint32_t kStateVersion = 1;
-constexpr size_t kStoredParticleSize = 45;
+constexpr uint32_t kEmitterStateVersion = 1;
+constexpr size_t kStoredEmitterParticleSize = 45;
 
 // Shared by every instance's draw; main thread only.
 std::vector<const cParticle*>& SortScratch() {
@@ -146,7 +146,7 @@ void cEmitterInstance::Draw() {
 }
 
 bool cEmitterInstance::SaveState(cStream& out) const {
-    bool ok = WriteU32(out, kStateVersion) && WriteBool(out, m_active) && WriteBool(out, m_loop) &&
+    bool ok = WriteU32(out, kEmitterStateVersion) && WriteBool(out, m_active) && WriteBool(out, m_loop) &&
               WriteFloat(out, m_totalTime) && WriteFloat(out, m_speed) &&
               WriteU32(out, static_cast<uint32_t>(m_groups.size()));
     for (const auto& group : m_groups) {
@@ -165,7 +165,7 @@ bool cEmitterInstance::LoadState(cBinaryReader& in) {
     uint32_t version = 0, groups = 0;
     bool active = false, loop = false;
     float totalTime = 0.0f, speed = 1.0f;
-    if (!in.ReadU32(version) || version != kStateVersion)
+    if (!in.ReadU32(version) || version != kEmitterStateVersion)
         return in.Fail("emitter state version");
     if (!in.ReadBool(active) || !in.ReadBool(loop) || !in.ReadFloat(totalTime) || !in.ReadFloat(speed) ||
         !std::isfinite(speed) || !in.ReadU32(groups))
@@ -180,7 +180,7 @@ bool cEmitterInstance::LoadState(cBinaryReader& in) {
     for (sGroupState& g : read) {
         uint32_t count = 0;
         if (!in.ReadFloat(g.time) || !in.ReadFloat(g.debt) || !in.ReadU32(count) ||
-            count > in.Remaining() / kStoredParticleSize)
+            count > in.Remaining() / kStoredEmitterParticleSize)
             return in.Fail("emitter state group");
         g.particles.resize(count);
         for (cParticle& p : g.particles) {

@@ -16,7 +16,7 @@ namespace {
 
 constexpr uint32_t kMagicFvf = FVF_XYZ | FVF_DIFFUSE | FVF_TEX1;
 constexpr uint32_t kBatchVertices = cMagicEmitterVisual::kMaxBatchQuads * 4;
-constexpr uint32_t kStateVersion = 1;
+constexpr uint32_t kMagicStateVersion = 1;
 
 uint32_t PackColor(const cColor& c) {
     auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
@@ -288,7 +288,7 @@ void cMagicEmitterVisual::DrawLocked() {
 
 void cMagicEmitterVisual::SaveState(cStream& out) {
     cMagicLockGuard lock;
-    WriteU32(out, kStateVersion);
+    WriteU32(out, kMagicStateVersion);
     const bool active = IsPlaying();
     WriteU8(out, active ? 1 : 0);
     if (!active)
@@ -321,7 +321,7 @@ void cMagicEmitterVisual::LoadState(cStream& in) {
     };
     uint32_t version = 0;
     uint8_t active = 0;
-    if (!ReadU32(in, version) || version != kStateVersion)
+    if (!ReadU32(in, version) || version != kMagicStateVersion)
         return refuse("version");
     if (!ReadU8(in, active) || active > 1)
         return refuse("active flag");

@@ -10,7 +10,7 @@ namespace {
 
 // Particles a group keeps room for from the start, and at most.
 constexpr size_t kReservedParticles = 1000;
-constexpr size_t kMaxParticles = 30000;
+constexpr size_t kMaxGroupParticles = 30000;
 
 void ResetForFrame(cParticle& p) {
     p.m_position = cVector3();
@@ -155,13 +155,13 @@ void cParticleGroup::Update(const cVector3& spawnPoint, const cBillboardBasis& b
 void cParticleGroup::Spawn(const cVector3& point) {
     if (!(m_spawnDebt >= 1.0f))
         return;
-    const float owed = std::min(m_spawnDebt, static_cast<float>(kMaxParticles));
+    const float owed = std::min(m_spawnDebt, static_cast<float>(kMaxGroupParticles));
     const auto whole = static_cast<uint32_t>(owed);
     m_spawnDebt -= static_cast<float>(whole);
     // A group keeps at most what one draw reaches; a wild emission rate
     // spawns no more than that.
     const uint32_t n =
-        std::min(whole, static_cast<uint32_t>(kMaxParticles - std::min(kMaxParticles, m_particles.size())));
+        std::min(whole, static_cast<uint32_t>(kMaxGroupParticles - std::min(kMaxGroupParticles, m_particles.size())));
     // Each new slot first takes a default record, then a fresh one: two
     // serial numbers per particle, the second kept.
     SkipParticleSerials(n);

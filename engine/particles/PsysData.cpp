@@ -8,15 +8,15 @@ constexpr size_t kColorKeySize = 20;
 // u32 name length, f32 length, u8 loop.
 constexpr size_t kMinSequenceSize = 9;
 
-bool ReadVector(cBinaryReader& in, cVector3& v) {
+}  // namespace
+
+bool ReadVector3(cBinaryReader& in, cVector3& v) {
     return in.ReadFloat(v.x) && in.ReadFloat(v.y) && in.ReadFloat(v.z);
 }
 
-bool WriteVector(cStream& out, const cVector3& v) {
+bool WriteVector3(cStream& out, const cVector3& v) {
     return WriteFloat(out, v.x) && WriteFloat(out, v.y) && WriteFloat(out, v.z);
 }
-
-}  // namespace
 
 bool ReadPsysData(cBinaryReader& in, cParticleSystemDef& out) {
     cParticleSystemDef d;
@@ -29,7 +29,7 @@ bool ReadPsysData(cBinaryReader& in, cParticleSystemDef& out) {
     for (float& value : d.m_reservedPairs)
         ok = ok && in.ReadFloat(value);
     ok = ok && in.ReadFloat(d.m_polar) && in.ReadFloat(d.m_polarSpread) && in.ReadFloat(d.m_azimuth) &&
-         in.ReadFloat(d.m_azimuthSpread) && ReadVector(in, d.m_axis) && ReadVector(in, d.m_gravity) &&
+         in.ReadFloat(d.m_azimuthSpread) && ReadVector3(in, d.m_axis) && ReadVector3(in, d.m_gravity) &&
          in.ReadFloat(d.m_coneAngle) && in.ReadFloat(d.m_fadeIn) && in.ReadFloat(d.m_fadeOut);
     if (!ok)
         return in.Fail("particle header");
@@ -69,8 +69,8 @@ bool WritePsysData(cStream& out, const cParticleSystemDef& d) {
     for (float value : d.m_reservedPairs)
         ok = ok && WriteFloat(out, value);
     ok = ok && WriteFloat(out, d.m_polar) && WriteFloat(out, d.m_polarSpread) &&
-         WriteFloat(out, d.m_azimuth) && WriteFloat(out, d.m_azimuthSpread) && WriteVector(out, d.m_axis) &&
-         WriteVector(out, d.m_gravity) && WriteFloat(out, d.m_coneAngle) && WriteFloat(out, d.m_fadeIn) &&
+         WriteFloat(out, d.m_azimuth) && WriteFloat(out, d.m_azimuthSpread) && WriteVector3(out, d.m_axis) &&
+         WriteVector3(out, d.m_gravity) && WriteFloat(out, d.m_coneAngle) && WriteFloat(out, d.m_fadeIn) &&
          WriteFloat(out, d.m_fadeOut) && WriteString(out, d.m_texture) &&
          WriteU32(out, static_cast<uint32_t>(d.m_colorKeys.size()));
     for (const cPsysColorKey& k : d.m_colorKeys)

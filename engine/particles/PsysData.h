@@ -74,5 +74,9 @@ struct cParticleSystemDef {
 };
 
 // False after one logged error naming the file; def is then unchanged.
+// Three floats, x, y, z.
+bool ReadVector3(cBinaryReader& in, cVector3& v);
+bool WriteVector3(cStream& out, const cVector3& v);
+
 bool ReadPsysData(cBinaryReader& in, cParticleSystemDef& def);
 bool WritePsysData(cStream& out, const cParticleSystemDef& def);

@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr uint32_t kStateVersion = 1;
-constexpr size_t kStoredParticleSize = 120;
+constexpr uint32_t kPsysStateVersion = 1;
+constexpr size_t kStoredPsysParticleSize = 120;
 // The live particles one system keeps at most: what one draw reaches.
-constexpr size_t kMaxParticles = cParticleQuads::kMaxQuads;
+constexpr size_t kMaxPsysParticles = cParticleQuads::kMaxQuads;
 // Bursts with a period of 0 come once a frame; capacity counts 60 a second.
 constexpr float kFramesPerSecond = 60.0f;
 
@@ -56,7 +56,7 @@ cPsysSystem::cPsysSystem(const cParticleSystemDef* def) : m_def(def) {
     const float capacity =
         m_def->m_burstPeriod > 0.0f ? perBurst / m_def->m_burstPeriod : perBurst * kFramesPerSecond;
     if (std::isfinite(capacity) && capacity > 0.0f)
-        m_capacity = static_cast<size_t>(std::min(capacity, static_cast<float>(kMaxParticles)));
+        m_capacity = static_cast<size_t>(std::min(capacity, static_cast<float>(kMaxPsysParticles)));
     m_particles.reserve(m_capacity);
 }
 
@@ -129,7 +129,7 @@ void cPsysSystem::Simulate(float dt, const cMatrix& view) {
 }
 
 void cPsysSystem::Burst() {
-    const uint32_t room = static_cast<uint32_t>(kMaxParticles - std::min(kMaxParticles, m_particles.size()));
+    const uint32_t room = static_cast<uint32_t>(kMaxPsysParticles - std::min(kMaxPsysParticles, m_particles.size()));
     const uint32_t count = std::min(m_def->m_burstCount, room);
     if (m_model) {
         const cBox box = m_model->GetBoundingBox();
@@ -280,26 +280,16 @@ void ReadMatrix(cBinaryReader& in, cMatrix& m) {
         in.ReadFloat(value);
 }
 
-void ReadVector(cBinaryReader& in, cVector3& v) {
-    in.ReadFloat(v.x);
-    in.ReadFloat(v.y);
-    in.ReadFloat(v.z);
-}
-
-bool WriteVector(cStream& out, const cVector3& v) {
-    return WriteFloat(out, v.x) && WriteFloat(out, v.y) && WriteFloat(out, v.z);
-}
-
 }  // namespace
 
 bool cPsysSystem::SaveState(cStream& out) const {
-    bool ok = WriteU32(out, kStateVersion) && WriteBool(out, m_playing) && WriteBool(out, m_looping) &&
+    bool ok = WriteU32(out, kPsysStateVersion) && WriteBool(out, m_playing) && WriteBool(out, m_looping) &&
               WriteFloat(out, m_time) && WriteFloat(out, m_remaining) && WriteFloat(out, m_sinceBurst) &&
               WriteFloat(out, m_length) && WriteBool(out, m_previousValid) && WriteMatrix(out, m_previous) &&
               WriteU32(out, static_cast<uint32_t>(m_particles.size()));
     for (const cPsysParticle& p : m_particles)
-        ok = ok && WriteMatrix(out, p.m_spawnMatrix) && WriteVector(out, p.m_offset) &&
-             WriteVector(out, p.m_velocity) && WriteFloat(out, p.m_angle) &&
+        ok = ok && WriteMatrix(out, p.m_spawnMatrix) && WriteVector3(out, p.m_offset) &&
+             WriteVector3(out, p.m_velocity) && WriteFloat(out, p.m_angle) &&
              WriteFloat(out, p.m_angularVelocity) && WriteFloat(out, p.m_speed) &&
              WriteFloat(out, p.m_size) && WriteFloat(out, p.m_age) && WriteFloat(out, p.m_life) &&
              WriteU32(out, p.m_keyCursor) && WriteU32(out, p.m_previousKey);
@@ -311,21 +301,21 @@ bool cPsysSystem::LoadState(cBinaryReader& in) {
     bool playing = false, looping = false, previousValid = false;
     float time = 0.0f, remaining = 0.0f, sinceBurst = 0.0f, length = 0.0f;
     cMatrix previous;
-    if (!in.ReadU32(version) || version != kStateVersion)
+    if (!in.ReadU32(version) || version != kPsysStateVersion)
         return in.Fail("particle state version");
     if (!in.ReadBool(playing) || !in.ReadBool(looping) || !in.ReadFloat(time) || !in.ReadFloat(remaining) ||
         !in.ReadFloat(sinceBurst) || !in.ReadFloat(length) || !in.ReadBool(previousValid))
         return in.Fail("particle state");
     ReadMatrix(in, previous);
-    if (!in.ReadU32(count) || count > in.Remaining() / kStoredParticleSize || count > kMaxParticles)
+    if (!in.ReadU32(count) || count > in.Remaining() / kStoredPsysParticleSize || count > kMaxPsysParticles)
         return in.Fail("particle state count");
     std::vector<cPsysParticle> particles(count);
     const size_t keyCount = m_def ? m_def->m_colorKeys.size() : 0;
     for (cPsysParticle& p : particles) {
         ReadMatrix(in, p.m_spawnMatrix);
         p.m_spawnPosition = p.m_spawnMatrix.GetTranslation();
-        ReadVector(in, p.m_offset);
-        ReadVector(in, p.m_velocity);
+        ReadVector3(in, p.m_offset);
+        ReadVector3(in, p.m_velocity);
         in.ReadFloat(p.m_angle);
         in.ReadFloat(p.m_angularVelocity);
         in.ReadFloat(p.m_speed);

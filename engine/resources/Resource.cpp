@@ -41,7 +41,7 @@ namespace {
 
 // The encoded entry is copied here, then decoded outside the resource lock;
 // a buffer that grew beyond this for one big entry is given back afterwards.
-constexpr uint32_t kKeptScratch = 4u << 20;
+constexpr uint32_t kKeptEntryScratch = 4u << 20;
 
 // Decodes stored bytes that announce their decoded size no larger than
 // limit, within the budget of decoded pack data in flight.
@@ -88,7 +88,7 @@ bool ReadEncoded(cStream& stream, const std::string& archiverName, uint32_t limi
     else
         error =
             entry ? "the pack gave fewer bytes than the entry holds" : "the stored data could not be read";
-    if (stored.GetCapacity() > kKeptScratch)
+    if (stored.GetCapacity() > kKeptEntryScratch)
         stored.Resize(0);
     if (!ok)
         out.SetSize(0);

@@ -30,7 +30,7 @@ constexpr float kDrawnZ = -5.0f;
 // The operation number of the activation handler.
 constexpr int kActivateOperation = 1;
 
-cCursorSystem::WindowCursorSink& Sink() {
+cCursorSystem::WindowCursorSink& TheWindowCursorSink() {
     static cCursorSystem::WindowCursorSink sink;
     return sink;
 }
@@ -99,7 +99,7 @@ bool MakeCursorPicture(const sBgraImage& image, const cVector3& boxMin, const cV
 }
 
 void cCursorSystem::SetWindowCursorSink(WindowCursorSink sink) {
-    Sink() = std::move(sink);
+    TheWindowCursorSink() = std::move(sink);
 }
 
 cCursorSystem* GetCursorSystem() {
@@ -302,8 +302,8 @@ void cCursorSystem::OnActivate(bool active) {
 }
 
 void cCursorSystem::SetWindowCursor(eWindowCursor kind, const sCursorPicture* picture) {
-    if (Sink())
-        Sink()(kind, picture);
+    if (TheWindowCursorSink())
+        TheWindowCursorSink()(kind, picture);
     else
         ShowOnWindow(kind, picture);
 }

@@ -1,10 +1,11 @@
 #include "engine/scene/DebugShapeRenderer.h"
 
+#include "engine/core/MathUtils.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/scene/GameObject.h"
 
-#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -12,11 +13,6 @@ constexpr uint32_t kVertexFvf = FVF_XYZ | FVF_DIFFUSE;
 // The four edges of the rectangle as a line list.
 constexpr uint16_t kEdgeIndices[8] = {0, 1, 1, 2, 2, 3, 3, 0};
 constexpr uint32_t kEdgeCount = 4;
-
-uint32_t PackArgb(const cColor& c) {
-    auto channel = [](float v) { return static_cast<uint32_t>(std::lround(Clamp(0.0f, 1.0f, v) * 255.0f)); };
-    return channel(c.a) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
-}
 
 }  // namespace
 
@@ -44,7 +40,7 @@ void cDebugShapeRenderer::Draw(float x0, float y0, float z, float x1, float y1, 
     cGraphics* graphics = GetGraphics();
     if (!graphics->HasDevice())
         return;
-    const uint32_t argb = PackArgb(GetDebugColour(object));
+    const uint32_t argb = ColorToArgb(GetDebugColour(object));
     const sVertex corners[4] = {{x0, y0, z, argb}, {x1, y0, z, argb}, {x1, y1, z, argb}, {x0, y1, z, argb}};
     if (!m_vertices.GetDeviceBuffer())
         m_vertices.Reserve(0);

@@ -18,6 +18,11 @@
 
 #include <string>
 
+// The title and text of the small message window the "mb_ok" and "mb_yn"
+// models share.
+inline constexpr const char* kMessageTitlePath = "window_profile_small/text_title";
+inline constexpr const char* kMessageTextPath = "window_profile_small/text_window";
+
 class cDialogForm : public cModalForm {
 public:
     // Built detached from the compiled model of that name (when it exists),

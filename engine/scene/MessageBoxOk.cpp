@@ -1,22 +1,15 @@
 #include "engine/scene/MessageBoxOk.h"
 
-namespace {
-
-const char* const kTitlePath = "window_profile_small/text_title";
-const char* const kTextPath = "window_profile_small/text_window";
-
-}  // namespace
-
 cMessageBoxOk::cMessageBoxOk() : cDialogForm("Message Box ( Ok )", "mb_ok") {
     BindClick("window_profile_small/ok", &cMessageBoxOk::OnOkClicked);
 }
 
 void cMessageBoxOk::SetTitle(const std::string& title) {
-    SetChildText(kTitlePath, title);
+    SetChildText(kMessageTitlePath, title);
 }
 
 void cMessageBoxOk::SetText(const std::string& text) {
-    SetChildText(kTextPath, text);
+    SetChildText(kMessageTextPath, text);
 }
 
 bool cMessageBoxOk::ShowMessage(const std::string& title, const std::string& text, cDelegateHandle onOk) {

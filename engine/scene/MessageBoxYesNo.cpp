@@ -1,23 +1,16 @@
 #include "engine/scene/MessageBoxYesNo.h"
 
-namespace {
-
-const char* const kTitlePath = "window_profile_small/text_title";
-const char* const kTextPath = "window_profile_small/text_window";
-
-}  // namespace
-
 cMessageBoxYesNo::cMessageBoxYesNo() : cDialogForm("Message Box (Yes/No )", "mb_yn") {
     BindClick("window_profile_small/yes", &cMessageBoxYesNo::OnYesClicked);
     BindClick("window_profile_small/no", &cMessageBoxYesNo::OnNoClicked);
 }
 
 void cMessageBoxYesNo::SetTitle(const std::string& title) {
-    SetChildText(kTitlePath, title);
+    SetChildText(kMessageTitlePath, title);
 }
 
 void cMessageBoxYesNo::SetText(const std::string& text) {
-    SetChildText(kTextPath, text);
+    SetChildText(kMessageTextPath, text);
 }
 
 bool cMessageBoxYesNo::ShowQuestion(const std::string& title, const std::string& text, cDelegateHandle onYes,

@@ -1,6 +1,7 @@
 #include "engine/scene/TargetGeometry.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/MathUtils.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
 #include "engine/model/ModelInstance.h"
@@ -52,15 +53,6 @@ sMergeLayout LayoutOf(const cDirectXVertexBuffer& buffer) {
     if (const sVertexAttribute* a = fvf.Find(SEMANTIC_TEXCOORD, 0); a && a->count == 2)
         layout.texture = static_cast<int>(a->offset);
     return layout;
-}
-
-uint8_t ColourByte(float value) {
-    return static_cast<uint8_t>(Clamp(0.0f, 1.0f, value) * 255.0f + 0.5f);
-}
-
-uint32_t PackArgb(const cColor& c) {
-    return uint32_t(ColourByte(c.a)) << 24 | uint32_t(ColourByte(c.r)) << 16 |
-           uint32_t(ColourByte(c.g)) << 8 | ColourByte(c.b);
 }
 
 cVector3 ReadVector(const uint8_t* at) {
@@ -261,7 +253,7 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             transform.ClearWorldUpdated();
             instance->SetChangeMask(0);
             const sMergeLayout from = SourceLayout(*instance->GetVertexBuffer());
-            const uint32_t packed = PackArgb(transform.GetWorldColor());
+            const uint32_t packed = ColorToArgb(transform.GetWorldColor());
             const cMatrix positionMatrix = transform.GetWorldMatrix() * m_ownerInverse;
             float offsetU = 0.0f, offsetV = 0.0f;
             if ((controller && controller->IsFrameAnimation()) || m_textureUpdate)

@@ -4,7 +4,7 @@
 
 namespace {
 
-std::function<void(cSoundResource&)>& Sink() {
+std::function<void(cSoundResource&)>& WidgetSoundSink() {
     static std::function<void(cSoundResource&)> sink;
     return sink;
 }
@@ -14,12 +14,12 @@ std::function<void(cSoundResource&)>& Sink() {
 void PlayWidgetSound(const cSoundHandle& sound) {
     if (!sound)
         return;
-    if (Sink())
-        Sink()(*sound.Get());
+    if (WidgetSoundSink())
+        WidgetSoundSink()(*sound.Get());
     else
         GetSoundPlayer()->PlaySound(sound, false, 0.0f, 1.0f);
 }
 
 void SetWidgetSoundSink(std::function<void(cSoundResource&)> sink) {
-    Sink() = std::move(sink);
+    WidgetSoundSink() = std::move(sink);
 }

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kMaxSampleRate = 384000;
-
 // vorbisfile callbacks over an engine stream. Close does nothing: the stream
 // belongs to whoever opened the decoder.
 size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {

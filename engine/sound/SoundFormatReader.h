@@ -13,6 +13,11 @@
 #include <memory>
 #include <vector>
 
+// The highest rate a sound file may declare: enough for any rate a sound card
+// plays; more only inflates the one-second stream buffers the back end sizes
+// from the format.
+inline constexpr uint32_t kMaxSampleRate = 384000;
+
 // The PCM format record (the layout of a WAVEFORMATEX block). A frame is
 // blockAlign bytes; samplesPerSec counts frames.
 struct sSoundFormat {

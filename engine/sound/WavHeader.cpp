@@ -9,9 +9,6 @@
 
 namespace {
 
-// Enough for any rate a sound card plays; more only inflates the one-second
-// stream buffers the back end sizes from the format.
-constexpr uint32_t kMaxSampleRate = 384000;
 // Real files hold a handful of chunks; a walk longer than this is an attack
 // on the time it takes to refuse the file.
 constexpr int kMaxChunks = 4096;

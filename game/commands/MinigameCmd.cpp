@@ -9,7 +9,7 @@
 namespace {
 
 constexpr const char* kDefaultSound = "show_score";
-constexpr const char* kNoSound = "no_sound";
+constexpr const char* kNoScoreSound = "no_sound";
 // What a game that cannot be played counts as.
 constexpr const char* kWon = "win";
 
@@ -36,7 +36,7 @@ bool cMinigameCmd::ParseItem(const cXmlNode& item) {
 void cMinigameCmd::Start() {
     m_rebound = false;
     const std::string sound = m_sound.empty() ? kDefaultSound : m_sound;
-    if (sound != kNoSound)
+    if (sound != kNoScoreSound)
         PlayScriptSound(sound);
     if (!m_reported) {
         m_reported = true;

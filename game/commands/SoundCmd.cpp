@@ -15,12 +15,12 @@ namespace {
 constexpr const char* kBlockStartSound = "block_start";
 constexpr float kJustPlayFadeIn = 0.5f;
 
-struct sActionName {
+struct sSoundActionName {
     const char* name;
     eSoundAction action;
 };
 
-constexpr sActionName kActionNames[] = {
+constexpr sSoundActionName kActionNames[] = {
     {"play", eSoundAction::Play},
     {"loop", eSoundAction::Loop},
     {"loop_global", eSoundAction::LoopGlobal},
@@ -52,7 +52,7 @@ const char* cSoundCmd::Keyword() {
 }
 
 eSoundAction cSoundCmd::ActionOf(const std::string& name) {
-    for (const sActionName& entry : kActionNames)
+    for (const sSoundActionName& entry : kActionNames)
         if (name == entry.name)
             return entry.action;
     return eSoundAction::Stop;

@@ -32,7 +32,6 @@ namespace {
 
 // The toy vault keeps its own music and panel rules and never becomes the
 // location the game resumes at.
-constexpr const char* kToyVault = "toyvault";
 constexpr const char* kLocationVariable = "global.location";
 constexpr const char* kLogicFrozenVariable = "global.logic_freezed";
 constexpr const char* kToyVaultMusicVariable = "toyvault.music";

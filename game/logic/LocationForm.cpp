@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -57,7 +56,6 @@ constexpr int kKeyF7 = 0x41;
 constexpr int kKeyM = 0x32;
 
 constexpr const char* kIspyMarker = "_ispy_";
-constexpr const char* kToyVault = "toyvault";
 constexpr const char* kDiaryWasVisible = "toyvault.__diary_was_visible";
 
 float s_zoomFadeTime = kZoomFadeTime;
@@ -71,11 +69,6 @@ bool IsPlainResourceName(const std::string& name) {
     return std::all_of(name.begin(), name.end(), [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
     });
-}
-
-bool EndsWith(const std::string& text, const char* suffix) {
-    const size_t length = std::strlen(suffix);
-    return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
 }
 
 void SplitAtFirstDot(const std::string& path, std::string& head, std::string& rest) {
@@ -453,7 +446,7 @@ void cLocationForm::Show() {
 
 void cLocationForm::HideInventoryObjects(cGameObject* object) {
     for (cGameObject* child : object->GetNode().GetChildren()) {
-        if (EndsWith(child->GetName(), "_inv"))
+        if (child->GetName().ends_with("_inv"))
             child->GetProperties().SetVisible(false);
         else
             HideInventoryObjects(child);

@@ -46,6 +46,10 @@ class cSubLocationManager;
 struct cInventoryItemInfo;
 class LocationFormProfile;
 
+// The toy vault: a location that keeps its own music and arrival, and the
+// profile scope of the same name.
+inline constexpr const char* kToyVault = "toyvault";
+
 class cLocationForm : public cGameForm, public cScriptHost {
 public:
     static constexpr const char* kTypeName = "location_form";

@@ -25,7 +25,6 @@ constexpr const char* kPictureHolder = "object";
 constexpr const char* kSlotText = "text";
 constexpr const char* kCaption = "text1";
 constexpr const char* kPicturePrefix = "dynamic_item";
-constexpr const char* kLargeSuffix = "_b";
 
 // The slot's "object" child, else the slot.
 cGameObject* PictureHolder(cGameObject* slot) {
@@ -100,7 +99,7 @@ void cAddInventoryForm::ShowItem(size_t index, cGameObject* slot) {
     const std::string& name = m_items[index].name;
     cGameObject* holder = PictureHolder(slot);
     cInventoryModels& models = GetInventoryModels();
-    const bool large = models.Contains(name + kLargeSuffix);
+    const bool large = models.Contains(name + kLargePictureSuffix);
     cMatrix scaled = holder->GetTransform().GetLocalMatrix();
     const float scale = large ? kLargePictureScale : 1.0f;
     scaled(0, 0) = scale;
@@ -113,7 +112,7 @@ void cAddInventoryForm::ShowItem(size_t index, cGameObject* slot) {
         LOG_ERROR("cAddInventoryForm: slot %s has no \"text\"; %s shows no name", slot->GetName().c_str(),
                   name.c_str());
 
-    const std::string path = models.GetPath(large ? name + kLargeSuffix : name);
+    const std::string path = models.GetPath(large ? name + kLargePictureSuffix : name);
     if (path.empty()) {
         LOG_WARNING("cAddInventoryForm: %s has no picture", name.c_str());
         return;

@@ -56,7 +56,6 @@ inline constexpr const char* kPlayEffect = "play_effect";
 inline constexpr const char* kEffectObjectName = "endeffect";
 inline constexpr const char* kEndEffectModel = "end_effect";
 inline constexpr const char* kLockSound = "coin02";
-inline constexpr const char* kToyVault = "toyvault";
 // The first location keeps the panel up while the player learns it.
 inline constexpr const char* kFirstLocation = "location_1_1";
 // What the player can see: below this alpha a part counts as gone.

@@ -3,18 +3,6 @@
 #include "engine/model/SceneData.h"
 #include "engine/resources/ResourceManager.h"
 
-#include <string_view>
-
-namespace {
-
-constexpr std::string_view kLargeSuffix = "_b";
-
-bool EndsWith(std::string_view text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
-}
-
-}  // namespace
-
 cInventoryModels::cInventoryModels() {
     GetResourceManager();
 }
@@ -52,7 +40,7 @@ void cInventoryModels::ListItems(std::vector<std::string>& names) const {
             continue;
         for (const cSceneMesh& mesh : scene->GetArrays().meshes) {
             const std::string name = scene->GetName(mesh.name);
-            if (!name.empty() && !EndsWith(name, kLargeSuffix))
+            if (!name.empty() && !name.ends_with(kLargePictureSuffix))
                 names.push_back(name);
         }
     }

@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+// The suffix of an item's large picture.
+inline constexpr const char* kLargePictureSuffix = "_b";
+
 class cInventoryModels : public cSingleton<cInventoryModels> {
 public:
     // Makes sure the resource manager exists first, so that it outlives the

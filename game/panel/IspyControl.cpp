@@ -1,5 +1,6 @@
 #include "game/panel/IspyControl.h"
 
+#include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
@@ -18,16 +19,11 @@ constexpr const char* kFinishSound = "i_spy_finish";
 // The depth of "nothing found yet": behind everything of a scene.
 constexpr float kFarDepth = 10000.0f;
 
-float WorldDepth(cGameObject* object) {
+}  // namespace
+
+float IspyWorldDepth(cGameObject* object) {
     return object->GetTransform().GetWorldMatrix().GetTranslation().z;
 }
-
-void PlayBoth(cGameObject* object, const std::string& name) {
-    object->GetVisualAnimator().Play(name);
-    object->GetKeyframeAnimator().Play(name);
-}
-
-}  // namespace
 
 void PlayIspySound(const std::string& name) {
     GetLocationSoundOutput().Play(name, false, 0.0f, 1.0f);
@@ -67,7 +63,7 @@ void cIspyControl::Open() {
     if (cIspyRecord* record = GetRecord())
         record->m_opened = true;
     if (m_panel)
-        PlayBoth(m_panel, kOpenAnimation);
+        SetAnimation(m_panel, kOpenAnimation);
 }
 
 void cIspyControl::Finish() {
@@ -77,7 +73,7 @@ void cIspyControl::Finish() {
     if (!IsClosed())
         return;
     if (m_panel)
-        PlayBoth(m_panel, kCloseAnimation);
+        SetAnimation(m_panel, kCloseAnimation);
     PlayIspySound(kFinishSound);
 }
 
@@ -118,7 +114,7 @@ bool cIspyControl::IsBehindCloseUp(cGameObject* object) {
 bool cIspyControl::PickObject(cIspyItemVisual& hit) {
     if (!m_panel || !m_panel->IsVisible())
         return false;
-    float best = hit.GetObject() ? WorldDepth(hit.GetObject()) : kFarDepth;
+    float best = hit.GetObject() ? IspyWorldDepth(hit.GetObject()) : kFarDepth;
     for (const cIspyItemVisual& entry : m_entries) {
         cGameObject* object = entry.GetObject();
         if (!object || !IsClickEnabled(object) || !object->GetProperties().IsVisibleInTree() ||
@@ -126,7 +122,7 @@ bool cIspyControl::PickObject(cIspyItemVisual& hit) {
             continue;
         if (IsBehindCloseUp(object))
             continue;
-        const float depth = WorldDepth(object);
+        const float depth = IspyWorldDepth(object);
         if (hit.GetObject() && !(depth < best))
             continue;
         // Objects marked manual are found by scripts and puzzles only.

@@ -120,3 +120,6 @@ protected:
 
 // Plays a named sound once at full volume.
 void PlayIspySound(const std::string& name);
+
+// How far into the scene an object lies (its world z): nearer is smaller.
+float IspyWorldDepth(cGameObject* object);

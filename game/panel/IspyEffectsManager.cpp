@@ -1,5 +1,7 @@
 #include "game/panel/IspyEffectsManager.h"
 
+#include "engine/scene/Animator.h"
+
 #include <algorithm>
 
 namespace {
@@ -10,11 +12,6 @@ constexpr const char* kEmitterChild = "emitter";
 constexpr const char* kAppear = "hog_eye_appear";
 constexpr const char* kDisappear = "hog_eye_disappear";
 constexpr const char* kMainAnimation = "main";
-
-void PlayBoth(cGameObject* object, const std::string& name) {
-    object->GetKeyframeAnimator().Play(name);
-    object->GetVisualAnimator().Play(name);
-}
 
 }  // namespace
 
@@ -57,13 +54,13 @@ void cIspyEffectsManager::StartEmitters() {
 
 void cIspyEffectsManager::Enter() {
     if (m_hovered)
-        PlayBoth(m_hovered, kAppear);
+        SetAnimation(m_hovered, kAppear);
 }
 
 void cIspyEffectsManager::Leave() {
     if (!m_hovered)
         return;
-    PlayBoth(m_hovered, kDisappear);
+    SetAnimation(m_hovered, kDisappear);
     m_hovered = nullptr;
 }
 

@@ -22,10 +22,6 @@ namespace {
 // The developer's auto-find key (DirectInput code of F3).
 constexpr int kKeyF3 = 0x3D;
 
-float WorldDepth(cGameObject* object) {
-    return object->GetTransform().GetWorldMatrix().GetTranslation().z;
-}
-
 template <class T>
 cIspyControlFactory::Creator MakeCreator() {
     return [](const std::string& listName, cIspyManager* manager) -> std::unique_ptr<cIspyControl> {
@@ -188,7 +184,7 @@ void cIspyManager::HandleClickAt(cGameObject* hovered) {
         return;
     // A clickable object in front of the listed one takes the click; at the
     // same depth the listed object wins.
-    if (hovered && WorldDepth(hovered) < WorldDepth(hit.GetObject()))
+    if (hovered && IspyWorldDepth(hovered) < IspyWorldDepth(hit.GetObject()))
         return;
     // The sparkle shows over the picture, which need not lie at the object's
     // origin.

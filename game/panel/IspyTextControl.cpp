@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TextConvert.h"
+#include "engine/scene/Animator.h"
 #include "engine/scene/EmitterObject.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "game/logic/DelayManager.h"
@@ -21,7 +22,7 @@ constexpr const char* kDescriptionName = "description";
 constexpr const char* kPanelChangeSound = "panel_change";
 constexpr const char* kStrikeSound = "i_spy_strike_out";
 constexpr const char* kFlySound = "ispy_item_fly2";
-constexpr const char* kTrailEffect = "i_spy_trail";
+constexpr const char* kFlightTrailEffect = "i_spy_trail";
 constexpr const char* kShowAnimation = "show";
 constexpr const char* kCompleteAnimation = "complete";
 constexpr float kOpenFade = 0.8f;
@@ -38,12 +39,7 @@ constexpr float kSlowDistance = 200.0f;
 constexpr float kSlowStart = 100.0f;
 constexpr float kSlowestFactor = 0.2f;
 // The trail lies just behind its picture.
-constexpr float kEmitterDepthOffset = 0.1f;
-
-void PlayBoth(cGameObject* object, const std::string& name) {
-    object->GetKeyframeAnimator().Play(name);
-    object->GetVisualAnimator().Play(name);
-}
+constexpr float kFlightTrailDepthOffset = 0.1f;
 
 // The animation jumps to its end and stays there.
 void PutAtEnd(cGameObject* object, const std::string& name) {
@@ -73,12 +69,12 @@ cMatrix AtFlightDepth(const cMatrix& world) {
 
 // The trail of a flight; none when the game has no such emitter effect.
 cGameObject* MakeTrail(cGameObject* parent) {
-    if (!parent || !cParticleEmitterResource::Registry().Find(kTrailEffect))
+    if (!parent || !cParticleEmitterResource::Registry().Find(kFlightTrailEffect))
         return nullptr;
     auto* emitter = new cEmitterObject("emitter", parent);
-    emitter->GetProperties().SetByName("emitter", kTrailEffect);
-    emitter->GetVisualAnimator().Play(kTrailEffect);
-    emitter->GetVisualAnimator().SetLoop(kTrailEffect, true);
+    emitter->GetProperties().SetByName("emitter", kFlightTrailEffect);
+    emitter->GetVisualAnimator().Play(kFlightTrailEffect);
+    emitter->GetVisualAnimator().SetLoop(kFlightTrailEffect, true);
     return emitter;
 }
 
@@ -100,7 +96,7 @@ void cIspyFlight::Update(float seconds) {
     m_track.Update(seconds);
     if (m_emitter) {
         cMatrix world = m_track.GetMatrix();
-        world.m[14] += kEmitterDepthOffset;
+        world.m[14] += kFlightTrailDepthOffset;
         m_emitter->GetTransform().SetWorldMatrix(world);
     }
 }
@@ -108,8 +104,8 @@ void cIspyFlight::Update(float seconds) {
 bool cIspyFlight::IsDone() {
     if (m_emitter) {
         cVisualAnimator& animator = m_emitter->GetVisualAnimator();
-        if (animator.IsLoopedPlaying(kTrailEffect))
-            animator.SetLoop(kTrailEffect, false);
+        if (animator.IsLoopedPlaying(kFlightTrailEffect))
+            animator.SetLoop(kFlightTrailEffect, false);
         if (animator.IsAnyPlaying())
             return false;
         m_emitter->DeleteLater();
@@ -175,7 +171,7 @@ void cTextIspyControl::Open() {
     if (m_description)
         m_description->GetProperties().SetVisible(false);
     if (m_panel)
-        PlayBoth(m_panel, kShowAnimation);
+        SetAnimation(m_panel, kShowAnimation);
     if (m_manager)
         m_manager->SwitchPanel(PANEL_TYPE_ISPY, kOpenFade, m_panelDelay);
     PlayIspySound(kPanelChangeSound);
@@ -458,7 +454,7 @@ void cTextIspyControl::OnLineComplete(const std::u16string& text) {
             const size_t position = static_cast<size_t>(std::distance(m_counts.begin(), node));
             if (position < m_lines.size()) {
                 cGameObject* line = m_lines[position];
-                PlayBoth(line, kCompleteAnimation);
+                SetAnimation(line, kCompleteAnimation);
                 PlayIspySound(kStrikeSound);
                 node->second = -1;
                 OnLineStruck(line);

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr const char* kSlotPrefix = "inventory_";
-constexpr const char* kFlyEffect = "fly_effect";
+constexpr const char* kSpiritSlotPrefix = "inventory_";
+constexpr const char* kSpiritFlyEffect = "fly_effect";
 
 }  // namespace
 
@@ -74,7 +74,7 @@ void SpiritsInventoryManager::BindSlots() {
     }
     std::vector<cInventoryItem*> slots;
     for (int i = 0;; ++i) {
-        const std::string name = kSlotPrefix + std::to_string(i);
+        const std::string name = kSpiritSlotPrefix + std::to_string(i);
         cGameObject* object = panel->GetNode().FindDescendant(name);
         if (!object)
             break;
@@ -160,7 +160,7 @@ void SpiritsInventoryManager::AddFound(const cInventoryItemInfo& info) {
             item->SetPicture(item->GetItemName());
     }
     if (info.fly)
-        m_owner.PlayEffectAt(kFlyEffect, info.transform.GetTranslation());
+        m_owner.PlayEffectAt(kSpiritFlyEffect, info.transform.GetTranslation());
 }
 
 void SpiritsInventoryManager::SelectItem(cInventoryItem* item) {

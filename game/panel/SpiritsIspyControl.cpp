@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kShowAnimation = "show";
+constexpr const char* kSpiritsShowAnimation = "show";
 constexpr float kFadeSeconds = 0.5f;
 
 }  // namespace
@@ -24,7 +24,7 @@ SpiritsIspyControl::SpiritsIspyControl(const std::string& listName, cIspyControl
 
 void SpiritsIspyControl::Open() {
     cIspyControl::Open();
-    SetAnimation(m_spiritsPanel, kShowAnimation);
+    SetAnimation(m_spiritsPanel, kSpiritsShowAnimation);
     if (m_manager)
         m_manager->SwitchPanel(PANEL_TYPE_SPIRITS, kFadeSeconds, 0.0f);
     m_complete = false;

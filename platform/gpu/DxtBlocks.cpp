@@ -1,24 +1,9 @@
 #include "platform/gpu/DxtBlocks.h"
 
+#include "platform/gpu/TexelBits.h"
 #include "platform/gpu/TextureFormats.h"
 
 namespace {
-
-uint16_t Read16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t Read32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-// Widens a 5- or 6-bit field to 8 bits by repeating its top bits.
-uint8_t Expand5(uint32_t v) {
-    return uint8_t((v << 3) | (v >> 2));
-}
-uint8_t Expand6(uint32_t v) {
-    return uint8_t((v << 2) | (v >> 4));
-}
 
 // (a x wa + b x wb) / (wa + wb), rounded to nearest.
 uint8_t Mix(uint32_t a, uint32_t wa, uint32_t b, uint32_t wb) {
@@ -28,8 +13,8 @@ uint8_t Mix(uint32_t a, uint32_t wa, uint32_t b, uint32_t wb) {
 
 // Fills the four BGRA palette entries of a colour block.
 void ColourPalette(const uint8_t* block, bool allowTransparent, uint8_t palette[4][4]) {
-    const uint16_t c0 = Read16(block);
-    const uint16_t c1 = Read16(block + 2);
+    const uint16_t c0 = ReadLe16(block);
+    const uint16_t c1 = ReadLe16(block + 2);
     const uint8_t e[2][3] = {
         {Expand5(c0 & 0x1F), Expand6((c0 >> 5) & 0x3F), Expand5(c0 >> 11)},
         {Expand5(c1 & 0x1F), Expand6((c1 >> 5) & 0x3F), Expand5(c1 >> 11)},
@@ -59,7 +44,7 @@ void ColourPalette(const uint8_t* block, bool allowTransparent, uint8_t palette[
 void DecodeColours(const uint8_t* block, bool allowTransparent, uint8_t* bgra) {
     uint8_t palette[4][4];
     ColourPalette(block, allowTransparent, palette);
-    const uint32_t indexes = Read32(block + 4);
+    const uint32_t indexes = ReadLe32(block + 4);
     for (int i = 0; i < 16; ++i) {
         const uint8_t* c = palette[(indexes >> (2 * i)) & 3];
         uint8_t* out = bgra + 4 * i;

@@ -2,25 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "platform/gpu/DxtBlocks.h"
+#include "platform/gpu/TexelBits.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-uint16_t Read16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint8_t Expand4(uint32_t v) {
-    return uint8_t(v * 17);
-}
-uint8_t Expand5(uint32_t v) {
-    return uint8_t((v << 3) | (v >> 2));
-}
-uint8_t Expand6(uint32_t v) {
-    return uint8_t((v << 2) | (v >> 4));
-}
 
 uint8_t Clamp255(int v) {
     return uint8_t(std::clamp(v, 0, 255));
@@ -58,7 +45,7 @@ void ConvertRow(int format, const uint8_t* row, uint32_t x0, uint32_t x1, uint8_
         return;
     case PIXEL_FORMAT_R5G6B5:
         for (uint32_t x = x0; x < x1; ++x, out += 4) {
-            const uint32_t v = Read16(row + 2 * size_t(x));
+            const uint32_t v = ReadLe16(row + 2 * size_t(x));
             out[0] = Expand5(v & 0x1F);
             out[1] = Expand6((v >> 5) & 0x3F);
             out[2] = Expand5(v >> 11);
@@ -67,7 +54,7 @@ void ConvertRow(int format, const uint8_t* row, uint32_t x0, uint32_t x1, uint8_
         return;
     case PIXEL_FORMAT_A1R5G5B5:
         for (uint32_t x = x0; x < x1; ++x, out += 4) {
-            const uint32_t v = Read16(row + 2 * size_t(x));
+            const uint32_t v = ReadLe16(row + 2 * size_t(x));
             out[0] = Expand5(v & 0x1F);
             out[1] = Expand5((v >> 5) & 0x1F);
             out[2] = Expand5((v >> 10) & 0x1F);
@@ -76,7 +63,7 @@ void ConvertRow(int format, const uint8_t* row, uint32_t x0, uint32_t x1, uint8_
         return;
     case PIXEL_FORMAT_A4R4G4B4:
         for (uint32_t x = x0; x < x1; ++x, out += 4) {
-            const uint32_t v = Read16(row + 2 * size_t(x));
+            const uint32_t v = ReadLe16(row + 2 * size_t(x));
             out[0] = Expand4(v & 0xF);
             out[1] = Expand4((v >> 4) & 0xF);
             out[2] = Expand4((v >> 8) & 0xF);

@@ -29,6 +29,14 @@ bool cLogCapture::Contains(const std::string& text) const {
     return false;
 }
 
+int cLogCapture::CountLines(const std::string& text) const {
+    std::lock_guard<std::mutex> lock(m_lock);
+    int count = 0;
+    for (const auto& line : m_lines)
+        count += line.find(text) != std::string::npos;
+    return count;
+}
+
 int cLogCapture::ErrorCount() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_errors;

@@ -15,6 +15,8 @@ public:
     std::vector<std::string> Lines() const;
     // True when some line contains the text.
     bool Contains(const std::string& text) const;
+    // Number of lines that contain the text.
+    int CountLines(const std::string& text) const;
     // Number of lines at the error level or above.
     int ErrorCount() const;
 

@@ -20,9 +20,9 @@
 
 namespace {
 
-class cRecordingListener : public cApplicationListener {
+class cRecordingWindowListener : public cApplicationListener {
 public:
-    explicit cRecordingListener(std::vector<std::string>& calls) : m_calls(calls) {}
+    explicit cRecordingWindowListener(std::vector<std::string>& calls) : m_calls(calls) {}
     bool IsReady() override { return ready; }
     bool Update(float) override {
         m_calls.push_back("Update");
@@ -132,7 +132,7 @@ sWindowEvent MouseMove(int x, int y) {
 
 TEST_F(Win32ApplicationTest, FramesRunUpdateThenRenderUntilTheGameQuits) {
     std::vector<std::string> calls;
-    cRecordingListener listener(calls);
+    cRecordingWindowListener listener(calls);
     listener.quitAtUpdate = 3;
     cScriptedApp app(calls);
     double now = 10.0;
@@ -156,7 +156,7 @@ TEST_F(Win32ApplicationTest, InactiveLoopIdlesRendersWhenReadyAndWaits) {
     for (const auto& c : kCases) {
         cLogCapture log;
         std::vector<std::string> calls;
-        cRecordingListener listener(calls);
+        cRecordingWindowListener listener(calls);
         listener.ready = c.ready;
         cScriptedApp app(calls);
         ASSERT_TRUE(app.CreateAppWindow(Unguarded(), "AppTest", "Loading..."));
@@ -176,7 +176,7 @@ TEST_F(Win32ApplicationTest, InactiveLoopIdlesRendersWhenReadyAndWaits) {
 TEST_F(Win32ApplicationTest, FocusComingBackResumesTheFrames) {
     cLogCapture log;
     std::vector<std::string> calls;
-    cRecordingListener listener(calls);
+    cRecordingWindowListener listener(calls);
     listener.quitAtUpdate = 1;
     cScriptedApp app(calls);
     ASSERT_TRUE(app.CreateAppWindow(Unguarded(), "AppTest", "Loading..."));
@@ -190,7 +190,7 @@ TEST_F(Win32ApplicationTest, FocusComingBackResumesTheFrames) {
 
 TEST_F(Win32ApplicationTest, ANotReadyDeviceWaitsBetweenPasses) {
     std::vector<std::string> calls;
-    cRecordingListener listener(calls);
+    cRecordingWindowListener listener(calls);
     listener.ready = false;
     cScriptedApp app(calls);
     std::vector<int> told;
@@ -207,7 +207,7 @@ TEST_F(Win32ApplicationTest, ANotReadyDeviceWaitsBetweenPasses) {
 
 TEST_F(Win32ApplicationTest, CloseEndsTheLoopUnlessAHandlerTakesIt) {
     std::vector<std::string> calls;
-    cRecordingListener listener(calls);
+    cRecordingWindowListener listener(calls);
     listener.ready = false;
     {
         cScriptedApp app(calls);
@@ -396,7 +396,7 @@ TEST_F(Win32ApplicationTest, ASecondCopyIsRefusedAndRaisesTheFirst) {
 
     // Now this one is first, and hears a later copy in its loop.
     std::vector<std::string> calls;
-    cRecordingListener listener(calls);
+    cRecordingWindowListener listener(calls);
     cScriptedApp first(calls);
     ASSERT_TRUE(first.CreateAppWindow(Guarded(), "AppTestGame", "Loading..."));
     cSingleInstanceGuard later;

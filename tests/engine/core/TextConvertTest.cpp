@@ -12,7 +12,7 @@ std::vector<int> Units(const std::u16string& text) {
     return std::vector<int>(text.begin(), text.end());
 }
 
-std::vector<int> Bytes(const std::string& text) {
+std::vector<int> ByteValues(const std::string& text) {
     std::vector<int> bytes;
     for (char c : text)
         bytes.push_back(static_cast<uint8_t>(c));
@@ -108,11 +108,11 @@ TEST(TextConvert, EncodesUtf16) {
         {"zero unit", std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
     };
     for (const auto& c : kCases) {
-        EXPECT_EQ(Bytes(WideToUtf8(c.wide)), Bytes(c.expected)) << c.name;
+        EXPECT_EQ(ByteValues(WideToUtf8(c.wide)), ByteValues(c.expected)) << c.name;
         std::string out = "old";
         WideToUtf8(c.wide, out);
-        EXPECT_EQ(Bytes(out), Bytes(c.expected)) << c.name << " (out form)";
-        EXPECT_EQ(Bytes(WideToUtf8String(c.wide)), Bytes(c.expected)) << c.name << " (String form)";
+        EXPECT_EQ(ByteValues(out), ByteValues(c.expected)) << c.name << " (out form)";
+        EXPECT_EQ(ByteValues(WideToUtf8String(c.wide)), ByteValues(c.expected)) << c.name << " (String form)";
     }
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-class cCountingListener : public cDeviceListener {
+class cCountingStateListener : public cDeviceListener {
 public:
     void OnLost() override { ++lost; }
     void OnReset() override { ++reset; }
@@ -225,7 +225,7 @@ TEST_F(GraphicsState, ScissorIsClampedAndShiftedByTheLetterbox) {
 
 TEST_F(GraphicsState, LostDeviceBeginsNoFrameAndRecovers) {
     ASSERT_TRUE(g->EndFrame());
-    cCountingListener listener;
+    cCountingStateListener listener;
     AddDeviceListener(&listener);
     g->GetDevice()->SimulateLoss();
     rec->ClearCalls();
@@ -247,7 +247,7 @@ TEST_F(GraphicsState, LostDeviceBeginsNoFrameAndRecovers) {
 TEST_F(GraphicsState, ListenerLeavesTheListWhenDestroyed) {
     size_t before = GetDeviceListenerCount();
     {
-        cCountingListener l;
+        cCountingStateListener l;
         AddDeviceListener(&l);
         AddDeviceListener(&l);
         EXPECT_EQ(GetDeviceListenerCount(), before + 1);

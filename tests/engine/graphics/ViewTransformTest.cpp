@@ -34,7 +34,7 @@ cViewTransform PerspectiveCamera() {
 
 // The game's 2-D camera over a 1024 x 768 screen: orthographic from
 // (-512, -384), standing at z = -1800 and facing the origin.
-cViewTransform ScreenCamera() {
+cViewTransform ScreenCameraTransform() {
     cViewTransform view;
     view.SetOrtho(-512.0f, -384.0f, 1024.0f, 768.0f, 1.0f, 2000.0f);
     cMatrix camera = CameraAt(0.0f, 0.0f, -1800.0f);
@@ -47,7 +47,7 @@ cViewTransform ScreenCamera() {
 
 TEST(ViewTransformTest, ScreenToRayThroughAKnownCamera) {
     const cViewTransform perspective = PerspectiveCamera();
-    const cViewTransform screen = ScreenCamera();
+    const cViewTransform screen = ScreenCameraTransform();
     cMatrix objectAt5;
     objectAt5.SetTranslation(5.0f, 0.0f, 0.0f);
     const sGpuViewport square{0, 0, 200, 200, 0.0f, 1.0f};
@@ -105,7 +105,7 @@ TEST(ViewTransformTest, ScreenToRayRefusesWhatCannotBeInverted) {
 // drawn from picked points lines up with the pixels it was picked from.
 TEST(ViewTransformTest, HalfPixelRoundTripBetweenScreenAndWorld) {
     const cViewTransform perspective = PerspectiveCamera();
-    const cViewTransform screen = ScreenCamera();
+    const cViewTransform screen = ScreenCameraTransform();
     cMatrix turned;
     turned.SetRotationY(0.7f);
     turned.PutTranslation(cVector3(3.0f, -2.0f, 1.0f));

@@ -22,9 +22,9 @@
 
 namespace {
 
-const uint32_t kArgbMasks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
+const uint32_t kMountedArgbMasks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
 
-std::string AsText(const tBytes& bytes) {
+std::string MountedBytesAsText(const tBytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -39,7 +39,7 @@ std::string GreyGim() {
         spec.level[i] = spec.level[i + 1] = spec.level[i + 2] = 100;
         spec.level[i + 3] = 255;
     }
-    return AsText(MakeGim(spec));
+    return MountedBytesAsText(MakeGim(spec));
 }
 
 enum eAlpha { ALPHA_PATTERN, ALPHA_OPAQUE, ALPHA_GREEN, ALPHA_UNCHECKED };
@@ -75,11 +75,11 @@ TEST_F(TextureFixturesMountTest, EveryFixtureLoadsFromAMountedFolder) {
         {"bmp_fixture.bmp", MakeBmp(9, 5), 9, 5, "texture", 0, ALPHA_OPAQUE, false},
         {"tga_fixture.tga", MakeTga(6, 4, true, true), 6, 4, "texture", 0, ALPHA_PATTERN, false},
         {"jpg_fixture.jpg", MakeJpeg(16, 8, 3), 16, 8, "jpg_texture", 10, ALPHA_OPAQUE, false},
-        {"dds_fixture.dds", MakeDds(5, 3, nullptr, kArgbMasks, 32, PatternBgra(5, 3, true)), 5, 3,
+        {"dds_fixture.dds", MakeDds(5, 3, nullptr, kMountedArgbMasks, 32, PatternBgra(5, 3, true)), 5, 3,
          "dds_texture", 0, ALPHA_PATTERN, false},
         {"jimg_fixture.jimg", MakeJimg(16, 8), 16, 8, "jimg_texture", 10, ALPHA_UNCHECKED, false},
         {"aimg_fixture.aimg", MakeAimg(12, 6), 12, 6, "alpha_texture", 0, ALPHA_GREEN, false},
-        {"pvr_fixture.pvr", AsText(MakePatternPvr(PVR_RGBA_8888, 8, 4)), 8, 4, "texture", 0, ALPHA_PATTERN,
+        {"pvr_fixture.pvr", MountedBytesAsText(MakePatternPvr(PVR_RGBA_8888, 8, 4)), 8, 4, "texture", 0, ALPHA_PATTERN,
          false},
         {"gim_fixture.gim", GreyGim(), 4, 4, "texture", 0, ALPHA_OPAQUE, true},
     };

@@ -5,6 +5,7 @@
 #include "engine/core/FileSystem.h"
 #include "engine/core/MemoryStream.h"
 
+#include "tests/support/StreamBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace {
-
-cMemoryStream StreamOf(const std::string& bytes) {
-    cMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream.Seek(0, eSeekOrigin::Start);
-    return stream;
-}
 
 std::string Container(const std::string& payload) {
     cMemoryStream in = StreamOf(payload);

@@ -133,13 +133,6 @@ protected:
         ASSERT_TRUE(ReplaceFileChecked(folder / cProfileManager::kIndexFile, payload));
     }
 
-    static int CountLines(const cLogCapture& log, const std::string& text) {
-        const std::vector<std::string> lines = log.Lines();
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&text](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        }));
-    }
-
     cTempFolder folder;
     cScoreTable scores;
     std::unique_ptr<cProfileManager> manager;
@@ -262,7 +255,7 @@ TEST_F(ProfileManagerTest, DamagedIndexIsReportedOnceAndKeepsEveryPlayer) {
         EXPECT_FALSE(manager->CheckDamaged());
         EXPECT_TRUE(manager->CheckDamaged());
         ASSERT_TRUE(manager->SaveIndex());
-        EXPECT_EQ(CountLines(log, kDamageMessage), 1);
+        EXPECT_EQ(log.CountLines(kDamageMessage), 1);
         for (const std::u16string& name : players)
             EXPECT_TRUE(HasFile(name));
         // The rebuilt index holds them from now on, and the players' data is theirs.
@@ -352,7 +345,7 @@ TEST_F(ProfileManagerTest, DamagedProfileIsReplacedAndKeptWhileTheOthersLoad) {
     EXPECT_EQ(Current()->progress, 0u);
     EXPECT_EQ(folder.ReadFile(ProfileFileName(u"Bob") + ".damaged"), bobBytes);
     EXPECT_TRUE(manager->CheckDamaged());
-    EXPECT_EQ(CountLines(log, kDamageMessage), 1);
+    EXPECT_EQ(log.CountLines(kDamageMessage), 1);
     ASSERT_TRUE(manager->SelectProfile(u"Cid"));
     EXPECT_EQ(Current()->progress, 3u);
     ASSERT_TRUE(manager->SelectProfile(u"Ann"));

@@ -23,14 +23,14 @@ std::string MakeBlock(int32_t counter, bool rated, bool declined) {
     return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());
 }
 
-void ReadBlock(const std::string& bytes) {
+void ReadRateBlock(const std::string& bytes) {
     cMemoryStream stream;
     stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     stream.Seek(0, eSeekOrigin::Start);
     GetRatePrompt()->ReadBlock(u"", stream, cRatePrompt::kBlockVersion);
 }
 
-std::string WriteBlock() {
+std::string WriteRateBlock() {
     cMemoryStream stream;
     GetRatePrompt()->WriteBlock(u"", stream);
     return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());
@@ -40,7 +40,7 @@ std::string WriteBlock() {
 class RatePromptTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ReadBlock(MakeBlock(-1, false, false));
+        ReadRateBlock(MakeBlock(-1, false, false));
         SetRatePromptFormFactory([this](bool fromButton, cRatePromptHandler done) {
             opened.push_back(fromButton);
             answer = std::move(done);
@@ -109,7 +109,7 @@ TEST_F(RatePromptTest, AnswersThatLeaveThePlayerAskable) {
 }
 
 TEST_F(RatePromptTest, ButtonLevelsMustRise) {
-    ReadBlock(MakeBlock(5, false, false));
+    ReadRateBlock(MakeBlock(5, false, false));
     cRatePrompt* prompt = GetRatePrompt();
     EXPECT_FALSE(prompt->OpenFromButton(nullptr, 5));
     EXPECT_FALSE(prompt->OpenFromButton(nullptr, 2));
@@ -141,7 +141,7 @@ TEST_F(RatePromptTest, RateLinkOnlyForRating) {
         {false, rprRemindLater, rprRemindLater, false, "Remind later"},
     };
     for (const auto& c : kCases) {
-        ReadBlock(MakeBlock(-1, false, false));
+        ReadRateBlock(MakeBlock(-1, false, false));
         links.clear();
         tables.sink.sent.clear();
         std::vector<int> told;
@@ -183,32 +183,32 @@ TEST_F(RatePromptTest, BlockRoundTrip) {
     const std::string kBlocks[] = {MakeBlock(-1, false, false), MakeBlock(7, true, false),
                                    MakeBlock(0, false, true), MakeBlock(123456, true, true)};
     for (const std::string& block : kBlocks) {
-        ReadBlock(block);
-        EXPECT_EQ(WriteBlock(), block);
+        ReadRateBlock(block);
+        EXPECT_EQ(WriteRateBlock(), block);
     }
     // Any non-zero byte is true; it is written back as 1.
-    ReadBlock(std::string("\x03\x00\x00\x00\x02\x00", 6));
-    EXPECT_EQ(WriteBlock(), MakeBlock(3, true, false));
+    ReadRateBlock(std::string("\x03\x00\x00\x00\x02\x00", 6));
+    EXPECT_EQ(WriteRateBlock(), MakeBlock(3, true, false));
 }
 
 TEST_F(RatePromptTest, CutBlocksStartAfreshButKeepDeclined) {
     const std::string full = MakeBlock(9, true, false);
     for (size_t cut = 0; cut < full.size(); ++cut) {
-        ReadBlock(MakeBlock(4, true, true));
+        ReadRateBlock(MakeBlock(4, true, true));
         cLogCapture log;
-        ReadBlock(full.substr(0, cut));
+        ReadRateBlock(full.substr(0, cut));
         EXPECT_EQ(log.ErrorCount(), 1) << cut;
-        EXPECT_EQ(WriteBlock(), MakeBlock(-1, false, true)) << cut;
+        EXPECT_EQ(WriteRateBlock(), MakeBlock(-1, false, true)) << cut;
     }
 }
 
 TEST_F(RatePromptTest, ResetForgetsTheWindowAndTheRating) {
     cRatePrompt* prompt = GetRatePrompt();
-    ReadBlock(MakeBlock(3, true, true));
+    ReadRateBlock(MakeBlock(3, true, true));
     ASSERT_TRUE(prompt->Show());
     prompt->ResetBlock(u"");
     EXPECT_FALSE(prompt->IsShowing());
-    EXPECT_EQ(WriteBlock(), MakeBlock(-1, false, true));
+    EXPECT_EQ(WriteRateBlock(), MakeBlock(-1, false, true));
     // The open window's answer no longer counts.
     Answer(rprRate);
     EXPECT_FALSE(prompt->IsRated());

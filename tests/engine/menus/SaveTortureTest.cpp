@@ -10,6 +10,7 @@
 #include "engine/core/MemoryStream.h"
 #include "engine/menus/CheckedFile.h"
 
+#include "tests/support/StreamBytes.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,6 @@ void KillAtChosenStep(eReplaceStep) {
 
 void RecordStep(eReplaceStep step) {
     g_steps.push_back(step);
-}
-
-cMemoryStream StreamOf(const std::string& bytes) {
-    cMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return stream;
 }
 
 // What the file holds now: "old", "new", or what else it is.

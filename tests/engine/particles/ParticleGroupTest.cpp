@@ -9,6 +9,7 @@
 #include "engine/particles/ParticleGroup.h"
 #include "tests/engine/particles/ParticleTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST_F(ParticleGroupTest, EmitterStateRoundTripsAndShortStatesAreRefused) {
     ASSERT_GT(emitter.GetParticleCount(), 0u);
     cMemoryStream saved;
     ASSERT_TRUE(emitter.SaveState(saved));
-    const auto bytes = Bytes(saved);
+    const auto bytes = StreamBytes(saved);
 
     cEmitterInstance restored(data.get());
     cBinaryReader in(bytes, "state");

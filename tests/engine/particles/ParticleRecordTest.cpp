@@ -9,6 +9,7 @@
 #include "engine/particles/ParticleRecord.h"
 #include "tests/engine/particles/ParticleTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace {
 std::vector<uint8_t> RecordBytes(const cParticleModifier& m) {
     cMemoryStream out;
     EXPECT_TRUE(WriteModifierRecord(out, m));
-    return Bytes(out);
+    return StreamBytes(out);
 }
 
 float FloatAt(const std::vector<uint8_t>& bytes, size_t offset) {
@@ -42,7 +43,7 @@ std::vector<uint8_t> SampleEmitterFile() {
     data.m_loop = true;
     cMemoryStream out;
     EXPECT_TRUE(WriteEmitterData(out, data));
-    return Bytes(out);
+    return StreamBytes(out);
 }
 
 TEST(ParticleRecordTest, ColourChannelsAreClampedAndNotANumberPacksAsZero) {
@@ -107,7 +108,7 @@ TEST(ParticleRecordTest, UnknownPairsAndLyingBodiesAreRefusedWithOneError) {
         WriteU32(out, c.count);
         for (uint32_t i = 0; i < 2 * c.count && i < 64; ++i)
             WriteFloat(out, 0.0f);
-        const auto bytes = Bytes(out);
+        const auto bytes = StreamBytes(out);
         cLogCapture log;
         cBinaryReader in(bytes, "record");
         EXPECT_FALSE(ReadModifierRecord(in)) << c.what;
@@ -132,7 +133,7 @@ TEST(ParticleRecordTest, EmitterFileRoundTripsAndEveryTruncationIsRefused) {
     EXPECT_TRUE(data->m_loop);
     cMemoryStream again;
     ASSERT_TRUE(WriteEmitterData(again, *data));
-    EXPECT_EQ(Bytes(again), bytes);
+    EXPECT_EQ(StreamBytes(again), bytes);
 
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         cLogCapture log;
@@ -146,7 +147,7 @@ TEST(ParticleRecordTest, GroupCountsBeyondTheBytesAreRefused) {
     cMemoryStream out;
     WriteU32(out, 0x40000000u);
     WriteU32(out, 0);
-    const auto bytes = Bytes(out);
+    const auto bytes = StreamBytes(out);
     cLogCapture log;
     cBinaryReader in(bytes, "huge.emitter");
     EXPECT_FALSE(ReadEmitterData(in));
@@ -176,24 +177,24 @@ TEST(ParticleRecordTest, LegacyAnglesAreDegreesAndColoursArePacked) {
     WriteU32(out, 1);
     WriteFloat(out, 0.0f);
     WriteFloat(out, 180.0f);
-    auto bytes = Bytes(out);
+    auto bytes = StreamBytes(out);
     cBinaryReader in(bytes, "legacy");
     ASSERT_TRUE(angle->LoadLegacyKeys(in));
     cMemoryStream saved;
     angle->SaveKeys(saved);
-    EXPECT_NEAR(FloatAt(Bytes(saved), 8), std::numbers::pi_v<float>, 1e-6);
+    EXPECT_NEAR(FloatAt(StreamBytes(saved), 8), std::numbers::pi_v<float>, 1e-6);
 
     auto colour = cParticleModifierFactory::Get().Create(0, kAttrColor, false);
     cMemoryStream packed;
     WriteU32(packed, 1);
     WriteFloat(packed, 0.25f);
     WriteU32(packed, 0x80FF0000u);
-    bytes = Bytes(packed);
+    bytes = StreamBytes(packed);
     cBinaryReader colourIn(bytes, "legacy");
     ASSERT_TRUE(colour->LoadLegacyKeys(colourIn));
     cMemoryStream colourSaved;
     colour->SaveKeys(colourSaved);
-    const auto c = Bytes(colourSaved);
+    const auto c = StreamBytes(colourSaved);
     EXPECT_FLOAT_EQ(FloatAt(c, 4), 0.25f);
     EXPECT_FLOAT_EQ(FloatAt(c, 8), 128.0f / 255.0f);
     EXPECT_FLOAT_EQ(FloatAt(c, 12), 1.0f);
@@ -212,14 +213,14 @@ TEST(ParticleRecordTest, LegacyVectorListsMergeOnTheirTimes) {
     WriteU32(out, 1);
     for (float f : {0.0f, 7.0f})
         WriteFloat(out, f);
-    const auto bytes = Bytes(out);
+    const auto bytes = StreamBytes(out);
     auto vector = cParticleModifierFactory::Get().Create(0, kAttrVelocity, false);
     cBinaryReader in(bytes, "legacy");
     ASSERT_TRUE(vector->LoadLegacyKeys(in));
     ASSERT_EQ(vector->GetKeyCount(), 3u);
     cMemoryStream saved;
     vector->SaveKeys(saved);
-    const auto keys = Bytes(saved);
+    const auto keys = StreamBytes(saved);
     const float expected[3][4] = {{0, 0, 2, 7}, {0.5f, 5, 2, 7}, {1, 10, 4 - 2 * 0.000005f / 0.500005f, 7}};
     for (int k = 0; k < 3; ++k)
         for (int i = 0; i < 4; ++i)

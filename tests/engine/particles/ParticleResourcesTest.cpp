@@ -6,6 +6,7 @@
 #include "engine/particles/ParticleResources.h"
 #include "tests/engine/particles/ParticleTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST(ParticleResourcesTest, AnEmitterResourceMakesInstancesOnlyFromGoodData) {
     data.m_loop = true;
     cMemoryStream out;
     ASSERT_TRUE(WriteEmitterData(out, data));
-    auto bytes = Bytes(out);
+    auto bytes = StreamBytes(out);
 
     cEmitterResource resource("fountain", cResourceSource());
     ASSERT_TRUE(resource.LoadBytes(bytes));
@@ -43,7 +44,7 @@ TEST(ParticleResourcesTest, ARefusedPsysFileKeepsTheDefinition) {
     def.m_sequences = {{"play", 1.0f, false}};
     cMemoryStream out;
     ASSERT_TRUE(WritePsysData(out, def));
-    auto bytes = Bytes(out);
+    auto bytes = StreamBytes(out);
 
     cParticleSystemResource resource("sparks", cResourceSource());
     EXPECT_FALSE(resource.CreateSystem()) << "nothing loaded yet";

@@ -5,6 +5,7 @@
 #include "engine/core/MemoryStream.h"
 #include "engine/particles/EmitterData.h"
 #include "engine/particles/ParticleModifier.h"
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,3 @@ cModifierList List(M... modifiers) {
     return list;
 }
 
-inline std::vector<uint8_t> Bytes(cMemoryStream& stream) {
-    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
-}

@@ -9,6 +9,7 @@
 #include "engine/particles/PsysSystem.h"
 #include "tests/engine/particles/ParticleTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ cParticleSystemDef SampleDef() {
 std::vector<uint8_t> SampleFile() {
     cMemoryStream out;
     EXPECT_TRUE(WritePsysData(out, SampleDef()));
-    return Bytes(out);
+    return StreamBytes(out);
 }
 
 class PsysSystemTest : public ::testing::Test {
@@ -62,7 +63,7 @@ TEST_F(PsysSystemTest, FileRoundTripsAndEveryTruncationIsRefused) {
     EXPECT_TRUE(def.m_sequences[1].loop);
     cMemoryStream again;
     WritePsysData(again, def);
-    EXPECT_EQ(Bytes(again), bytes);
+    EXPECT_EQ(StreamBytes(again), bytes);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         cLogCapture log;
         cParticleSystemDef partial = SampleDef();
@@ -138,7 +139,7 @@ TEST_F(PsysSystemTest, StateRoundTripsAndLyingStatesAreRefused) {
         system.Simulate(0.05f, m_view);
     cMemoryStream saved;
     ASSERT_TRUE(system.SaveState(saved));
-    const auto bytes = Bytes(saved);
+    const auto bytes = StreamBytes(saved);
     cPsysSystem restored(&def);
     cBinaryReader in(bytes, "state");
     ASSERT_TRUE(restored.LoadState(in));

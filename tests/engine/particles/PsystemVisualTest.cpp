@@ -10,6 +10,7 @@
 #include "engine/scene/GamePsystem.h"
 #include "tests/engine/particles/ParticleTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ protected:
         def.m_sequences = {{"play", 2.0f, false}};
         cMemoryStream out;
         ASSERT_TRUE(WritePsysData(out, def));
-        ASSERT_TRUE(m_resource.LoadBytes(Bytes(out)));
+        ASSERT_TRUE(m_resource.LoadBytes(StreamBytes(out)));
         m_resource.Register();
     }
     void TearDown() override {

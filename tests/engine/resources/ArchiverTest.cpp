@@ -4,18 +4,12 @@
 
 #include "tests/engine/resources/ResourceTestUtil.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 namespace {
-
-cMemoryStream StreamOf(const std::string& bytes) {
-    cMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    stream.Seek(0, eSeekOrigin::Start);
-    return stream;
-}
 
 // The stored "Zlib" form of bytes with the size word given.
 std::string ZlibForm(const std::string& bytes, uint32_t sizeWord) {

@@ -17,7 +17,7 @@
 
 namespace {
 
-std::string Text(size_t size, char seed) {
+std::string SeededText(size_t size, char seed) {
     std::string text;
     while (text.size() < size)
         text += std::string("content ") + seed + " " + std::to_string(text.size()) + "\n";
@@ -30,15 +30,15 @@ protected:
     void TearDown() override { SetByteSwap(false); }
 
     void WriteContent() {
-        m_folder.WriteFile("data/a.txt", Text(400, 'a'));
-        m_folder.WriteFile("data/sub/b.txt", Text(400, 'b'));
+        m_folder.WriteFile("data/a.txt", SeededText(400, 'a'));
+        m_folder.WriteFile("data/sub/b.txt", SeededText(400, 'b'));
         m_folder.WriteFile("data/c.xml", "<c x=\"1\"><d/></c>");
         m_folder.WriteFile("SaveSlots/slot0.sav", "slot");
-        m_folder.WriteFile("localization/t.txt", Text(100, 'l'));
-        m_folder.WriteFile("localization.de/t.txt", Text(100, 'd'));
-        m_folder.WriteFile("old_localization.fr.x/t.txt", Text(100, 'f'));
-        m_folder.WriteFile("dataAudio1/s.ogg", Text(300, 's'));
-        m_folder.WriteFile("dataWallpapers/w.jpg", Text(300, 'w'));
+        m_folder.WriteFile("localization/t.txt", SeededText(100, 'l'));
+        m_folder.WriteFile("localization.de/t.txt", SeededText(100, 'd'));
+        m_folder.WriteFile("old_localization.fr.x/t.txt", SeededText(100, 'f'));
+        m_folder.WriteFile("dataAudio1/s.ogg", SeededText(300, 's'));
+        m_folder.WriteFile("dataWallpapers/w.jpg", SeededText(300, 'w'));
         m_folder.WriteFile("level1/l.txt", "one");
         m_folder.WriteFile("level2/l.txt", "two");
     }

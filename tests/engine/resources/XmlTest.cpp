@@ -12,6 +12,7 @@
 #include "engine/core/SubStream.h"
 #include "engine/resources/Xml.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StreamBytes.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -89,10 +90,6 @@ std::string SaveToString(const cXmlDocument& document) {
     return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetSize());
 }
 
-std::vector<uint8_t> Bytes(cMemoryStream& stream) {
-    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
-}
-
 void PutU32(std::string& out, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         out += char(value >> (8 * i));
@@ -101,13 +98,6 @@ void PutU32(std::string& out, uint32_t value) {
 void PutString(std::string& out, const std::string& text) {
     PutU32(out, uint32_t(text.size()));
     out += text;
-}
-
-cMemoryStream StreamOf(const std::string& bytes) {
-    cMemoryStream stream;
-    stream.Write(bytes.data(), uint32_t(bytes.size()));
-    stream.Seek(0, eSeekOrigin::Start);
-    return stream;
 }
 
 }  // namespace
@@ -542,7 +532,7 @@ TEST(BinaryXmlTest, EmptyNodeIsSixteenZeroBytes) {
     cXmlNode node;
     cMemoryStream stream;
     WriteBinaryXml(stream, node);
-    EXPECT_EQ(Bytes(stream), std::vector<uint8_t>(16, 0));
+    EXPECT_EQ(StreamBytes(stream), std::vector<uint8_t>(16, 0));
 }
 
 TEST(BinaryXmlTest, LayoutAndByteSwap) {
@@ -563,13 +553,13 @@ TEST(BinaryXmlTest, LayoutAndByteSwap) {
     PutU32(expected, 0);
     cMemoryStream stream;
     WriteBinaryXml(stream, node);
-    EXPECT_EQ(Bytes(stream), std::vector<uint8_t>(expected.begin(), expected.end()));
+    EXPECT_EQ(StreamBytes(stream), std::vector<uint8_t>(expected.begin(), expected.end()));
 
     SetByteSwap(true);
     cMemoryStream swapped;
     WriteBinaryXml(swapped, node);
     SetByteSwap(false);
-    const std::vector<uint8_t> bytes = Bytes(swapped);
+    const std::vector<uint8_t> bytes = StreamBytes(swapped);
     ASSERT_EQ(bytes.size(), expected.size());
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 6),
               (std::vector<uint8_t>{0, 0, 0, 2, 'a', 'b'}));

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr sRgb kNothing{0, 0, 0};
+constexpr sRgb kClearedPixel{0, 0, 0};
 
 // "page": the whole 64 x 64 screen, 8 units a texel of the pattern.
 constexpr const char* kPages = "quad page texture=door at=0,0,0 size=64,64\n";
@@ -95,13 +95,13 @@ TEST_F(ClipRectGlTest, TheSubtreeIsCutAtTheRectangleAndWhatFollowsIsNot) {
             const sIntPoint& p = points[i];
             const bool in = p.x >= left && p.x < right && p.y >= top && p.y < bottom;
             shown += in ? 1 : 0;
-            EXPECT_EQ(clipped[i], in ? unclipped[i] : kNothing) << p.x << ", " << p.y;
+            EXPECT_EQ(clipped[i], in ? unclipped[i] : kClearedPixel) << p.x << ", " << p.y;
         }
         EXPECT_GT(shown, 10);
         // And outside it the page showed before: the cut is the rectangle's.
         int cut = 0;
         for (size_t i = 0; i < points.size(); ++i)
-            cut += (clipped[i] == kNothing && unclipped[i] != kNothing) ? 1 : 0;
+            cut += (clipped[i] == kClearedPixel && unclipped[i] != kClearedPixel) ? 1 : 0;
         EXPECT_GT(cut, 40);
 
         // A page drawn after the rectangle is not clipped: the camera that

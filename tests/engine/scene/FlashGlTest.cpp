@@ -14,7 +14,7 @@ namespace {
 
 // A 16 x 16 quad of the 8 x 8 pattern texture "door" (2 x 2 pixels a texel)
 // with its lower-left corner at the object's origin.
-constexpr const char* kHall = R"(
+constexpr const char* kFlashHall = R"(
 quad door texture=door at=0,0,0 size=16,16
 )";
 
@@ -22,7 +22,7 @@ class FlashGlTest : public cSceneGlTest {
 protected:
     FlashGlTest() : cSceneGlTest("flash_gl_test") {}
     void AddScenes(cModelSceneFolder& scenes) override {
-        scenes.AddScene("hall", kHall);
+        scenes.AddScene("hall", kFlashHall);
         scenes.AddTexture("door", 8, 8);
     }
 

@@ -40,7 +40,7 @@ constexpr int kRightX = 52, kRightY = 12;
 constexpr int kBothX = 32, kBothY = 32;
 constexpr int kOutsideX = 4, kOutsideY = 4;
 
-constexpr sRgb kBlue{0, 0, 255};
+constexpr sRgb kTargetBlue{0, 0, 255};
 constexpr sRgb kWhite{255, 255, 255};
 
 class RenderTargetGlTest : public cSceneGlTest {
@@ -98,10 +98,10 @@ TEST_F(RenderTargetGlTest, AnActiveLayerFadesItsGroupAsOneWhateverOverlaps) {
         sRgb left, both, outside;
     };
     const sCase kCases[] = {
-        {"forced", true, nullptr, "0", kHalf, kHalf, kBlue},
-        {"inactive: a plain group, each quad faded on its own", false, nullptr, "0", kHalf, kTwice, kBlue},
+        {"forced", true, nullptr, "0", kHalf, kHalf, kTargetBlue},
+        {"inactive: a plain group, each quad faded on its own", false, nullptr, "0", kHalf, kTwice, kTargetBlue},
         {"forced over opaque black", true, nullptr, "ff000000", kHalf, kHalf, sRgb{0, 0, 128}},
-        {"its model's animation plays", false, "shapes.layer", "0", kHalf, kHalf, kBlue},
+        {"its model's animation plays", false, "shapes.layer", "0", kHalf, kHalf, kTargetBlue},
     };
     AddBackground();
     for (const sCase& c : kCases) {
@@ -137,7 +137,7 @@ TEST_F(RenderTargetGlTest, CaptureOnceHoldsTheFirstFrameAfterTheGroupChanges) {
             layer->SetTexture(nullptr);
         GetObjectManager()->Update(0.0f);
         DrawFrame();
-        ExpectSamples(kWhite, kWhite, kWhite, kBlue);
+        ExpectSamples(kWhite, kWhite, kWhite, kTargetBlue);
         EXPECT_EQ(layer->IsCaptured(), captureOnce);
 
         // The left quad goes; the right one moves away from its place.
@@ -146,9 +146,9 @@ TEST_F(RenderTargetGlTest, CaptureOnceHoldsTheFirstFrameAfterTheGroupChanges) {
         GetObjectManager()->Update(0.0f);
         DrawFrame();
         if (captureOnce)
-            ExpectSamples(kWhite, kWhite, kWhite, kBlue);
+            ExpectSamples(kWhite, kWhite, kWhite, kTargetBlue);
         else
-            ExpectSamples(kBlue, kBlue, kWhite, kBlue);
+            ExpectSamples(kTargetBlue, kTargetBlue, kWhite, kTargetBlue);
         delete layer;
     }
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const kMenu =
+const char* const kCompiledMenu =
     "<scene>\n"
     "  <object name=\"panel\" local=\"1 0 0 0 1 0 0 0 1 10 20 0\" color=\"0.5\" sort=\"3\" caption=\"\">\n"
     "    <animation name=\"appear\" speed=\"2\"/>\n"
@@ -21,7 +21,7 @@ const char* const kMenu =
 
 TEST(SceneCompilerTest, CompilesNodesInTheStoredOrder) {
     int warnings = 0;
-    auto model = CompileText(kMenu, "menu", &warnings);
+    auto model = CompileText(kCompiledMenu, "menu", &warnings);
     const std::string expected =
         "strings [menu]@0 [object]@5 [panel]@12 [3]@18 [sort]@20 [caption]@25 [appear]@33 [open]@40 "
         "[button]@45 "

@@ -116,7 +116,7 @@ TEST_F(SmallObjectTypesTest, FlashPausesSpanTheWholeRange) {
 namespace {
 
 // A short silent PCM WAV: it ends as soon as a few samples are rendered.
-std::shared_ptr<cMemoryStream> SilentWav() {
+std::shared_ptr<cMemoryStream> SilentSoundWav() {
     const uint8_t kWav[] = {'R', 'I', 'F',  'F',  44, 0, 0, 0, 'W', 'A', 'V', 'E',  'f',
                             'm', 't', ' ',  16,   0,  0, 0, 1, 0,   1,   0,   0x44, 0xac,
                             0,   0,   0x88, 0x58, 1,  0, 2, 0, 16,  0,   'd', 'a',  't',
@@ -162,8 +162,8 @@ protected:
     }
 
     static constexpr int kRate = 44100;
-    cSoundResource door{"door", cResourceSource(SilentWav(), "")};
-    cSoundResource step{"step", cResourceSource(SilentWav(), "")};
+    cSoundResource door{"door", cResourceSource(SilentSoundWav(), "")};
+    cSoundResource step{"step", cResourceSource(SilentSoundWav(), "")};
     double m_now = 0.0;
 };
 

@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr int kDikA = 0x1E;
+constexpr int kDialogKeyA = 0x1E;
 constexpr int kDikN = 0x31;
 
 // Buttons stand at these screen pixels (world units under the camera), each
@@ -69,12 +69,12 @@ const char* const kEditModel = R"(<scene>
   </object>
 </scene>)";
 
-const char* const kTexts = R"(<texts><group><group name="texts"><group name="dialogs"><group name="save">
+const char* const kDialogTexts = R"(<texts><group><group name="texts"><group name="dialogs"><group name="save">
   <phrase name="title" text="Saved"/><phrase name="text" text="The game is saved."/>
 </group></group></group></group></texts>)";
 
 // Takes the mouse inside a square around the object's origin.
-class cSquareShape : public cCustomHitShape {
+class cDialogSquareShape : public cCustomHitShape {
 public:
     static constexpr float kHalf = 20.0f;
     cBox GetBoundingBox() override {
@@ -180,7 +180,7 @@ protected:
 
     cTempFolder m_folder;
     cScopedCurrentFolder m_current{m_folder.Path()};
-    cSquareShape m_shape;
+    cDialogSquareShape m_shape;
     std::unique_ptr<cMemoryTexture> m_page;
     std::unique_ptr<cFontResource> m_font;
     std::unique_ptr<cInputScript> m_script;
@@ -355,7 +355,7 @@ TEST_F(StandardDialogsTest, TheYesNoBoxAnswersByButtonAndByKey) {
 
 TEST_F(StandardDialogsTest, YesNoByIdShowsTheLocalisedTexts) {
     cXmlDocument document;
-    ASSERT_TRUE(document.LoadFromMemory(kTexts, std::strlen(kTexts), "texts"));
+    ASSERT_TRUE(document.LoadFromMemory(kDialogTexts, std::strlen(kDialogTexts), "texts"));
     GetTextManager()->Clear();
     ASSERT_TRUE(GetTextManager()->Load(&document.GetRoot(), ""));
     CreateDialogs();
@@ -398,7 +398,7 @@ TEST_F(StandardDialogsTest, TheEditBoxRefusesBlanksAndAcceptsANameWithEnter) {
         {Keys({}), "-[]"},
         // A letter after the blanks: OK is enabled; the name is taken
         // without the blanks.
-        {Keys({kDikA}, "a"), "edit ok[a]"},
+        {Keys({kDialogKeyA}, "a"), "edit ok[a]"},
         {Keys({}), "ok[a]"},
         {Keys({kDikN}, "n"), "edit ok[an]"},
         {Keys({}), "ok[an]"},

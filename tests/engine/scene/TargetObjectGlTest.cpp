@@ -14,7 +14,7 @@
 namespace {
 
 // 16 x 16 quads of the 8 x 8 pattern under three texture names.
-constexpr const char* kTiles = R"(
+constexpr const char* kMosaicTiles = R"(
 quad a texture=a at=0,0,0 size=16,16
 quad b texture=b at=0,0,0 size=16,16
 quad c texture=c at=0,0,0 size=16,16
@@ -24,7 +24,7 @@ class TargetObjectGlTest : public cSceneGlTest {
 protected:
     TargetObjectGlTest() : cSceneGlTest("target_object_gl_test") {}
     void AddScenes(cModelSceneFolder& scenes) override {
-        scenes.AddScene("tiles", kTiles);
+        scenes.AddScene("tiles", kMosaicTiles);
         for (const char* name : {"a", "b", "c"})
             scenes.AddTexture(name, 8, 8);
     }

@@ -20,14 +20,14 @@
 
 namespace {
 
-constexpr sRgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlue{0, 0, 255}, kBlack{0, 0, 0};
+constexpr sRgb kTextRed{255, 0, 0}, kTextGreen{0, 255, 0}, kTextBlue{0, 0, 255}, kTextBlack{0, 0, 0};
 
 // The text box: 48 x 24 from (8, 8).
 constexpr const char* kPanel =
     "quad box texture=door at=8,8,0 size=48,24\n"
     "quad wide texture=door at=0,40,0 size=64,16\n";
 
-constexpr const char* kTexts = R"(<texts><group><group name="texts">
+constexpr const char* kTextObjectTexts = R"(<texts><group><group name="texts">
   <group name="default"><group name="default"><phrase name="greeting" text="rg"/></group></group>
   <group name="menu"><group name="main"><phrase name="title" text="rgr"/></group></group>
 </group></group></texts>)";
@@ -49,7 +49,7 @@ protected:
         if (HasFatalFailure())
             return;
         GetObjectManager()->GetRegistry().AddObjectType<cTextObject>("text");
-        LoadTexts(kTexts);
+        LoadTexts(kTextObjectTexts);
         if (!WithFonts())
             return;
         // Font 0 "blocks": 'r', 'g' and '?' side by side on one page.
@@ -140,7 +140,7 @@ TEST_F(TextObjectGlTest, LayoutWaitsForTheDrawAndIsRedoneAfterAChange) {
     EXPECT_FALSE(visual.IsChanged());
     Frame();
     EXPECT_EQ(VertexCount(text), 0);
-    EXPECT_EQ(BlockAt(8, 8), kBlack);
+    EXPECT_EQ(BlockAt(8, 8), kTextBlack);
 
     // The font marks it changed; the layout happens at the draw.
     properties.SetByName("font_id", "0");
@@ -149,8 +149,8 @@ TEST_F(TextObjectGlTest, LayoutWaitsForTheDrawAndIsRedoneAfterAChange) {
     Frame();
     EXPECT_FALSE(visual.IsChanged());
     EXPECT_EQ(VertexCount(text), 8);
-    EXPECT_EQ(BlockAt(8, 8), kRed);
-    EXPECT_EQ(BlockAt(16, 8), kGreen);
+    EXPECT_EQ(BlockAt(8, 8), kTextRed);
+    EXPECT_EQ(BlockAt(16, 8), kTextGreen);
 
     // A new text keeps the old layout until the next draw.
     properties.SetByName("text", "grr");
@@ -158,8 +158,8 @@ TEST_F(TextObjectGlTest, LayoutWaitsForTheDrawAndIsRedoneAfterAChange) {
     EXPECT_EQ(VertexCount(text), 8);
     Frame();
     EXPECT_EQ(VertexCount(text), 12);
-    EXPECT_EQ(BlockAt(8, 8), kGreen);
-    EXPECT_EQ(BlockAt(24, 8), kRed);
+    EXPECT_EQ(BlockAt(8, 8), kTextGreen);
+    EXPECT_EQ(BlockAt(24, 8), kTextRed);
 
     // A draw without a change does not lay out again.
     Frame();
@@ -170,15 +170,15 @@ TEST_F(TextObjectGlTest, LayoutWaitsForTheDrawAndIsRedoneAfterAChange) {
     EXPECT_TRUE(visual.IsChanged());
     EXPECT_EQ(visual.GetBounds(), cBox(cVector3(0, 40, 0), cVector3(64, 56, 0)));
     Frame();
-    EXPECT_EQ(BlockAt(0, 40), kGreen);
-    EXPECT_EQ(BlockAt(8, 8), kBlack);
+    EXPECT_EQ(BlockAt(0, 40), kTextGreen);
+    EXPECT_EQ(BlockAt(8, 8), kTextBlack);
 
     // Font 1 has a 16-unit 'r'.
     properties.SetByName("text", "r");
     properties.SetByName("font_id", "1");
     Frame();
     EXPECT_EQ(visual.GetTextMesh()->GetBounds().m_max.x, 16.0f);
-    EXPECT_EQ(BlockAt(8, 48), kRed);
+    EXPECT_EQ(BlockAt(8, 48), kTextRed);
 }
 
 TEST_F(TextObjectGlTest, EachAlignmentPlacesTheTextInTheBox) {
@@ -203,12 +203,12 @@ TEST_F(TextObjectGlTest, EachAlignmentPlacesTheTextInTheBox) {
         text->GetProperties().SetByName("alignment", c.alignment);
         EXPECT_EQ(text->GetTextVisual().GetAlignment(), c.code);
         Frame();
-        EXPECT_EQ(BlockAt(c.x, c.y), kRed);
+        EXPECT_EQ(BlockAt(c.x, c.y), kTextRed);
         // Nowhere else on the box's corners, middles and centre.
         for (int x : {8, 28, 48})
             for (int y : {8, 16, 24})
                 if (x != c.x || y != c.y) {
-                    EXPECT_EQ(BlockAt(x, y), kBlack) << "at " << x << ", " << y;
+                    EXPECT_EQ(BlockAt(x, y), kTextBlack) << "at " << x << ", " << y;
                 }
     }
 }
@@ -251,7 +251,7 @@ TEST_F(TextObjectGlTest, TheAppearTimerReportsPlayingWhileTheTextAppears) {
     EXPECT_EQ(properties.GetByName("appear_text"), "false");
     // The text is drawn whole all along.
     DrawFrame();
-    EXPECT_EQ(BlockAt(40, 8), kRed);
+    EXPECT_EQ(BlockAt(40, 8), kTextRed);
 
     // An update shorter than a step counts nothing.
     properties.SetByName("appear_text", "true");
@@ -322,17 +322,17 @@ TEST_F(TextObjectGlTest, TextIdsShowTheirTextAndFollowALanguageChange) {
     properties.SetByName("text_id", "menu/main/title");
     EXPECT_EQ(text->GetTextVisual().GetText(), u"rgr");
     Frame();
-    EXPECT_EQ(BlockAt(8, 8), kRed);
-    EXPECT_EQ(BlockAt(16, 8), kGreen);
-    EXPECT_EQ(BlockAt(24, 8), kRed);
+    EXPECT_EQ(BlockAt(8, 8), kTextRed);
+    EXPECT_EQ(BlockAt(16, 8), kTextGreen);
+    EXPECT_EQ(BlockAt(24, 8), kTextRed);
 
     // Another language: the reload reads the id again.
     LoadTexts(R"(<texts><group><group name="texts"><group name="menu"><group name="main">
                    <phrase name="title" text="g"/></group></group></group></group></texts>)");
     text->ReloadResources();
     Frame();
-    EXPECT_EQ(BlockAt(8, 8), kGreen);
-    EXPECT_EQ(BlockAt(16, 8), kBlack);
+    EXPECT_EQ(BlockAt(8, 8), kTextGreen);
+    EXPECT_EQ(BlockAt(16, 8), kTextBlack);
 
     // A literal text does not survive a reload.
     properties.SetByName("text_id", "");
@@ -340,7 +340,7 @@ TEST_F(TextObjectGlTest, TextIdsShowTheirTextAndFollowALanguageChange) {
     text->ReloadResources();
     EXPECT_TRUE(text->GetTextVisual().GetText().empty());
     Frame();
-    EXPECT_EQ(BlockAt(8, 8), kBlack);
+    EXPECT_EQ(BlockAt(8, 8), kTextBlack);
 }
 
 TEST_F(TextObjectGlTest, AMissingTextIdIsLoggedAndShowsNothing) {
@@ -353,7 +353,7 @@ TEST_F(TextObjectGlTest, AMissingTextIdIsLoggedAndShowsNothing) {
     Frame();
     EXPECT_EQ(VertexCount(text), 0);
     for (int x : {8, 28, 48})
-        EXPECT_EQ(BlockAt(x, 8), kBlack);
+        EXPECT_EQ(BlockAt(x, 8), kTextBlack);
     EXPECT_FALSE(text->GetTextVisual().IsPlaying());
 }
 
@@ -364,7 +364,7 @@ TEST_F(TextObjectGlTest, AnUnknownFontIdFallsBackToTheFirstFont) {
     EXPECT_TRUE(log.Contains("Font : 7 , wasn't found"));
     text->GetProperties().SetByName("text", "r");
     Frame();
-    EXPECT_EQ(BlockAt(8, 8), kRed);
+    EXPECT_EQ(BlockAt(8, 8), kTextRed);
 }
 
 TEST_F(TextObjectWithoutFontsGlTest, WithoutAnyFontTheTextIsLoggedAndShowsNothing) {
@@ -375,8 +375,8 @@ TEST_F(TextObjectWithoutFontsGlTest, WithoutAnyFontTheTextIsLoggedAndShowsNothin
     EXPECT_TRUE(log.Contains("\"caption\": no fonts to show font id 0"));
     Frame();
     EXPECT_EQ(VertexCount(text), 0);
-    EXPECT_EQ(BlockAt(8, 8), kBlack);
-    EXPECT_EQ(BlockAt(16, 8), kBlack);
+    EXPECT_EQ(BlockAt(8, 8), kTextBlack);
+    EXPECT_EQ(BlockAt(16, 8), kTextBlack);
     text->ReloadResources();
     Frame();
     EXPECT_EQ(VertexCount(text), 0);
@@ -394,12 +394,12 @@ TEST_F(TextObjectGlTest, ReplacingMissingCharactersWaitsForTheNextChange) {
     EXPECT_FALSE(text->GetTextVisual().IsChanged());
     Frame();
     EXPECT_EQ(VertexCount(text), 4);
-    EXPECT_EQ(BlockAt(16, 8), kBlack);
+    EXPECT_EQ(BlockAt(16, 8), kTextBlack);
 
     properties.SetByName("text", "rx");
     Frame();
     EXPECT_EQ(VertexCount(text), 8);
-    EXPECT_EQ(BlockAt(16, 8), kBlue);  // '?' stands in
+    EXPECT_EQ(BlockAt(16, 8), kTextBlue);  // '?' stands in
 }
 
 TEST_F(TextObjectGlTest, ShortTextCutsWhatDoesNotFit) {
@@ -408,7 +408,7 @@ TEST_F(TextObjectGlTest, ShortTextCutsWhatDoesNotFit) {
     properties.SetByName("font_id", "0");
     properties.SetByName("text", "rg\nrg");
     Frame();
-    EXPECT_EQ(BlockAt(8, 8), kRed);
+    EXPECT_EQ(BlockAt(8, 8), kTextRed);
     const int whole = VertexCount(text);
 
     // Only a change of value marks the text changed.

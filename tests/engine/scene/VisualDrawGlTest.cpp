@@ -25,7 +25,7 @@ namespace {
 // A 16 x 16 quad of the 8 x 8 pattern texture "door" (2 x 2 pixels a texel)
 // with its lower-left corner at the object's origin; "sheet", the same quad
 // as a sprite sheet of four frames with a clip "run" over them.
-constexpr const char* kHall =
+constexpr const char* kVisualHall =
     "quad door texture=door at=0,0,0 size=16,16\n"
     "quad sheet texture=door at=0,0,0 size=16,16\n"
     "frames sheet step=0.25,0 count=4 perrow=4\n"
@@ -37,7 +37,7 @@ class VisualDrawGlTest : public cSceneGlTest {
 protected:
     VisualDrawGlTest() : cSceneGlTest("visual_gl_test") {}
     void AddScenes(cModelSceneFolder& scenes) override {
-        scenes.AddScene("hall", kHall);
+        scenes.AddScene("hall", kVisualHall);
         scenes.AddTexture("door", 8, 8);
 
         // Frame 0 fills (0, 0)..(16, 16), frame 1 (32, 32)..(48, 48), both

@@ -1,6 +1,7 @@
 #include "tests/engine/sound/SoundFixtures.h"
 
 #include "engine/sound/SoundProbe.h"
+#include "tests/support/StreamBytes.h"
 #include "tools/tone_generator/SoundFileWriter.h"
 #include "tools/tone_generator/ToneSynth.h"
 
@@ -15,17 +16,13 @@ std::vector<int16_t> MakeRamp(size_t frames, uint16_t channels) {
 
 namespace {
 
-std::vector<uint8_t> Bytes(cMemoryStream& stream) {
-    return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
-}
-
 }  // namespace
 
 std::vector<uint8_t> MakeWavBytes(const std::vector<int16_t>& samples, uint16_t channels, uint32_t rate,
                                   uint16_t bits) {
     cMemoryStream out;
     WriteWav(out, samples, channels, rate, bits);
-    return Bytes(out);
+    return StreamBytes(out);
 }
 
 std::vector<uint8_t> MakeOggBytes(double seconds, uint16_t channels, uint32_t rate, double frequency) {
@@ -36,7 +33,7 @@ std::vector<uint8_t> MakeOggBytes(double seconds, uint16_t channels, uint32_t ra
     tone.frequency = frequency;
     cMemoryStream out;
     WriteOggVorbis(out, SynthesizeTone(tone), channels, rate);
-    return Bytes(out);
+    return StreamBytes(out);
 }
 
 std::shared_ptr<cMemoryStream> MakeStream(const std::vector<uint8_t>& bytes) {

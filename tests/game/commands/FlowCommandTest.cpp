@@ -31,13 +31,6 @@ public:
     }
 };
 
-int CountLines(const cLogCapture& log, const std::string& text) {
-    int count = 0;
-    for (const std::string& line : log.Lines())
-        count += line.find(text) != std::string::npos;
-    return count;
-}
-
 using FlowCommandTest = ScriptFixture;
 
 TEST_F(FlowCommandTest, CallOfAStateThatDoesNotWaitReturnsInTheSameFrame) {
@@ -207,7 +200,7 @@ TEST_F(FlowCommandTest, NegativeDelayIsReportedOnceAndCountsAsDone) {
     EXPECT_EQ(Var("after"), "1");
     Frame();
     EXPECT_TRUE(manager->GetThreads().empty());
-    EXPECT_EQ(CountLines(log, "negative"), 1);
+    EXPECT_EQ(log.CountLines("negative"), 1);
 }
 
 TEST_F(FlowCommandTest, ClickDelayEndsOnThePress) {

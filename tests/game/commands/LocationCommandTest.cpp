@@ -32,13 +32,6 @@ public:
     std::vector<std::string> switches;
 };
 
-int CountLines(const cLogCapture& log, const std::string& text) {
-    int count = 0;
-    for (const std::string& line : log.Lines())
-        count += line.find(text) != std::string::npos;
-    return count;
-}
-
 // Installs the recorder and takes the sounds for the test's lifetime.
 class cScreenStandIn {
 public:
@@ -152,7 +145,7 @@ TEST_F(LocationCommandTest, GameCountsAsWonAndSaysSoOnce) {
         EXPECT_EQ(command->Update(), eCommandCode::Done);
         EXPECT_EQ(command->GetResult(), "win");
     }
-    EXPECT_EQ(CountLines(log, "lock_puzzle"), 1);
+    EXPECT_EQ(log.CountLines("lock_puzzle"), 1);
     EXPECT_EQ(screen.sounds, (std::vector<std::string>{"show_score", "show_score"}));
 
     // Bound again while it "waited": it starts again by itself.

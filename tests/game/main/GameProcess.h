@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The build's folder of the game binary and its packed data.
+inline const std::string kGameBinDir = GAME_BIN_DIR;
+
 class cGameProcess {
 public:
     // Starts the game binary (default: the built one) in `folder`. Entries

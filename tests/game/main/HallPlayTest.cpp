@@ -46,7 +46,7 @@ namespace {
 
 // Long enough for a default fade, an appear or a disappear, and the
 // drawer's slide to end.
-constexpr float kSettleTime = 2.0f;
+constexpr float kHallSettleTime = 2.0f;
 
 const std::string kSavedProfile = std::string(GAME_BIN_DIR) + "/../tests/hall_profile.bin";
 
@@ -59,7 +59,7 @@ protected:
 
     void ShowHall() {
         ASSERT_TRUE(m_game->ShowLocation("hall"));
-        Wait(kSettleTime);
+        Wait(kHallSettleTime);
         ASSERT_NE(Hall(), nullptr);
         ASSERT_EQ(Hall()->GetState(), gfsWorking);
     }
@@ -78,7 +78,7 @@ protected:
     // A press and a release on the spot, then the world settles.
     void Click(sPixel at) {
         Press(at);
-        Wait(kSettleTime);
+        Wait(kHallSettleTime);
     }
 
     // The rug is pushed aside and the key uncovered.

@@ -18,11 +18,10 @@
 
 namespace {
 
-const std::string kBinDir = GAME_BIN_DIR;
 
 // The location fills the full-screen window 1:1, its origin at the middle.
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+constexpr int kHallShotWidth = 1024;
+constexpr int kHallShotHeight = 768;
 
 // Window pixels, top left origin. The rug on the floor before the door; the
 // cat, which moves on its own, lies well to the left of it.
@@ -66,12 +65,12 @@ TEST(HallScreenshotTest, AClickOnTheRugUncoversTheKeyAndTheHallIsWrittenAsPng) {
     if (!cXvfbDisplay::IsInstalled())
         GTEST_SKIP() << "Xvfb is not installed (scripts/packages.txt lists it)";
     ASSERT_EQ(cXvfbDisplay::MissingTool(), "") << "scripts/packages.txt installs it";
-    cXvfbDisplay display(kScreenWidth, kScreenHeight);
+    cXvfbDisplay display(kHallShotWidth, kHallShotHeight);
     ASSERT_TRUE(display.IsRunning()) << display.GetError();
     ASSERT_TRUE(display.MoveMouse(kRestX, kRestY));
 
     cTempFolder userData;
-    cGameProcess game(kBinDir, userData.Path(), {"-location", "hall"}, kBinDir + "/game",
+    cGameProcess game(kGameBinDir, userData.Path(), {"-location", "hall"}, kGameBinDir + "/game",
                       {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.GetName()});
     ASSERT_TRUE(game.WaitForLog("App activated")) << game.ReadLog();
     ASSERT_TRUE(game.WaitForLog("location hall shown")) << game.ReadLog();
@@ -80,8 +79,8 @@ TEST(HallScreenshotTest, AClickOnTheRugUncoversTheKeyAndTheHallIsWrittenAsPng) {
 
     sXPicture before;
     ASSERT_TRUE(display.GrabWhenStill(window, kRugArea, before)) << display.GetError();
-    ASSERT_EQ(before.width, kScreenWidth);
-    ASSERT_EQ(before.height, kScreenHeight);
+    ASSERT_EQ(before.width, kHallShotWidth);
+    ASSERT_EQ(before.height, kHallShotHeight);
     EXPECT_GE(LitShare(before), 0.95) << "the screen is (mostly) black";
     EXPECT_LT(KeyBrass(before), kKeyBrassPixels / 10) << "the key shows before the rug is moved";
 

@@ -43,7 +43,7 @@
 namespace {
 
 // Long enough for the fades and appears of a location to end.
-constexpr float kSettleTime = 2.0f;
+constexpr float kWalkSettleTime = 2.0f;
 
 class LocationWalkTest : public cLocationPlay {
 protected:
@@ -51,7 +51,7 @@ protected:
         ASSERT_TRUE(StartPlay("location_walk_test"));
         m_game->StartGameScreen("hall");
         ASSERT_TRUE(WaitForLocation("hall"));
-        Wait(kSettleTime);
+        Wait(kWalkSettleTime);
     }
 
     cLocationForm* Location() const { return m_game->GetLocation(); }
@@ -109,7 +109,7 @@ TEST_F(LocationWalkTest, TheDoorsLeadToTheGardenAndBackWithTheHallAsItWasLeft) {
     cLogCapture log;
     // The rug is pushed aside before leaving: the hall must keep it so.
     Press(ShapeMiddle(Object("rug")));
-    Wait(kSettleTime);
+    Wait(kWalkSettleTime);
     ASSERT_EQ(Variable("hall.key_place"), "floor");
     const std::string hallMusic = MusicSource();
     EXPECT_EQ(hallMusic, "hall") << "the hall's script plays the house's theme";
@@ -136,7 +136,7 @@ TEST_F(LocationWalkTest, TheDoorsLeadToTheGardenAndBackWithTheHallAsItWasLeft) {
         EXPECT_EQ(readBack.PeekVariable("hall.key_place"), "floor");
         EXPECT_EQ(readBack.PeekVariable("hall.door_locked"), "false");
     }
-    Wait(kSettleTime);
+    Wait(kWalkSettleTime);
     EXPECT_EQ(MusicSource(), "garden") << "the garden's script plays its own source";
     EXPECT_EQ(Variable("garden.loop_sounds"), "garden_rain|") << "with its rain";
     EXPECT_NE(MusicSource(), hallMusic);
@@ -145,7 +145,7 @@ TEST_F(LocationWalkTest, TheDoorsLeadToTheGardenAndBackWithTheHallAsItWasLeft) {
     Press(ShapeMiddle(Object("door")));
     ASSERT_TRUE(WaitForLocation("hall"));
     ExpectOneSwitch(TakeLoadStates());
-    Wait(kSettleTime);
+    Wait(kWalkSettleTime);
     EXPECT_EQ(Profile().GetCurrentLocation(), "hall");
     EXPECT_EQ(world->GetSaveCount(), savesBefore + 2);
     EXPECT_FALSE(IsShown(Object("rug")));

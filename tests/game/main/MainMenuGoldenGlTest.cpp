@@ -38,8 +38,8 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+constexpr int kGoldenWidth = 1024;
+constexpr int kGoldenHeight = 768;
 // A power of two: the steps add up to the case times without rounding.
 constexpr float kFrameTime = 1.0f / 32.0f;
 // Per channel, after downscaling.
@@ -63,7 +63,7 @@ const sGoldenCase kCases[] = {
     {"mainmenu_panel_t025", 0.25f, 0, 0, 512, 768, 4},
     {"mainmenu_panel_t050", 0.5f, 0, 0, 512, 768, 4},
     // "appear" has ended: every layer, the panel in its place.
-    {"mainmenu_screen", 1.25f, 0, 0, kScreenWidth, kScreenHeight, 4},
+    {"mainmenu_screen", 1.25f, 0, 0, kGoldenWidth, kGoldenHeight, 4},
     // The beam half way round its turn: pointing left across the bay, drawn
     // through the perspective of its camera.
     {"mainmenu_beam", 4.0f, 480, 150, 544, 300, 2},
@@ -158,7 +158,7 @@ protected:
     void SetUp() override {
         setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("XDG_DATA_HOME", m_userData.Path().c_str(), 1);
-        ASSERT_TRUE(StartGlGraphics("main_menu_golden_test", kScreenWidth, kScreenHeight));
+        ASSERT_TRUE(StartGlGraphics("main_menu_golden_test", kGoldenWidth, kGoldenHeight));
         m_game = StartInProcessGame();
     }
     void TearDown() override {

@@ -28,7 +28,7 @@
 namespace {
 
 // Long enough for a default fade, a flight and the panel's slide to end.
-constexpr float kSettleTime = 2.0f;
+constexpr float kProfileSettleTime = 2.0f;
 
 class ProfilePlayTest : public cLocationPlay {
 protected:
@@ -50,7 +50,7 @@ protected:
         ASSERT_TRUE(handler) << words[0] << " started nothing";
         handler();
         ASSERT_TRUE(WaitForLocation(location));
-        Wait(kSettleTime);
+        Wait(kProfileSettleTime);
     }
 
     cGameObject* Object(const std::string& path) const {
@@ -61,7 +61,7 @@ protected:
     }
     void Click(const std::string& path) {
         Press(ShapeMiddle(Object(path)));
-        Wait(kSettleTime);
+        Wait(kProfileSettleTime);
     }
     static cInventoryManager* Inventory() {
         cGamePanel* panel = GetGamePanel();
@@ -111,7 +111,7 @@ TEST_F(ProfilePlayTest, TheSwitchToTheGardenIsOnDiskBeforeTheGameEnds) {
     cGamePanel* panel = GetGamePanel();
     ASSERT_NE(panel, nullptr);
     Frame(ShapeMiddle(panel->GetNode().FindDescendant("mouse_over")), false);
-    Wait(kSettleTime);
+    Wait(kProfileSettleTime);
     Press(ShapeMiddle(Inventory()->FindItem("key")));
     Click("door");
     ASSERT_EQ(Variable("hall.door_locked"), "false");

@@ -17,12 +17,11 @@
 
 namespace {
 
-const std::string kBinDir = GAME_BIN_DIR;
 
 // A 5:4 screen: the game starts full screen with its 4:3 picture stretched
 // over all of it.
-constexpr int kScreenWidth = 1280;
-constexpr int kScreenHeight = 1024;
+constexpr int kDisplayWidth = 1280;
+constexpr int kDisplayHeight = 1024;
 
 // The overlay's white text, stretched and filtered: pixels light in every
 // channel. Its three lines have about 2000 of them; a stray pixel, a frame
@@ -44,7 +43,7 @@ struct sTextArea {
 // The overlay's column: the left quarter of the screen, where nothing of
 // the first screen moves once its panel has come in (the lamp and its beam
 // stay right of it).
-constexpr sXRegion kOverlayColumn = {0, 0, kScreenWidth / 4, kScreenHeight};
+constexpr sXRegion kOverlayColumn = {0, 0, kDisplayWidth / 4, kDisplayHeight};
 
 sTextArea FindNewText(const sXPicture& before, const sXPicture& after) {
     sTextArea area;
@@ -83,14 +82,14 @@ TEST(RealDisplayTest, FullScreenGameShowsItsScreenAndTheStatisticsOverlayOnF1) {
     };
     for (const sScreenCase& c : kCases) {
         SCOPED_TRACE(c.name);
-        cXvfbDisplay display(kScreenWidth, kScreenHeight);
+        cXvfbDisplay display(kDisplayWidth, kDisplayHeight);
         ASSERT_TRUE(display.IsRunning()) << display.GetError();
 
         cTempFolder userData;
         userData.WriteFile(
             "KorvellEntertainment/Tessary's games/Quenwick_Ossivane_VX/Quenwick_Ossivane_VX.xml",
             "<config><config><item id=\"developer_mode\" value=\"true\"/></config></config>");
-        cGameProcess game(kBinDir, userData.Path(), c.args, kBinDir + "/game",
+        cGameProcess game(kGameBinDir, userData.Path(), c.args, kGameBinDir + "/game",
                           {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.GetName()});
         // Keys go to the window with the focus: wait until the game has it.
         ASSERT_TRUE(game.WaitForLog("App activated")) << game.ReadLog();
@@ -101,8 +100,8 @@ TEST(RealDisplayTest, FullScreenGameShowsItsScreenAndTheStatisticsOverlayOnF1) {
         sXPicture before;
         ASSERT_TRUE(display.GrabWhenStill(window, kOverlayColumn, before)) << display.GetError();
         // Nobody but the game makes the window cover the screen here.
-        EXPECT_EQ(before.width, kScreenWidth);
-        EXPECT_EQ(before.height, kScreenHeight);
+        EXPECT_EQ(before.width, kDisplayWidth);
+        EXPECT_EQ(before.height, kDisplayHeight);
         if (c.litShare > 0)
             EXPECT_GE(LitShare(before), c.litShare) << "the screen is (mostly) black";
         else
@@ -126,7 +125,7 @@ TEST(RealDisplayTest, FullScreenGameShowsItsScreenAndTheStatisticsOverlayOnF1) {
         EXPECT_GT(text.count, kOverlayPixels) << "no overlay text in the window";
         EXPECT_LT(text.top, 20);
         EXPECT_LT(text.left, 20);
-        EXPECT_LT(text.bottom, kScreenHeight / 4);
+        EXPECT_LT(text.bottom, kDisplayHeight / 4);
 
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(), 0);

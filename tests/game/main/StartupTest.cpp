@@ -33,7 +33,6 @@
 
 namespace {
 
-const std::string kBinDir = GAME_BIN_DIR;
 
 // Points the per-user folders at a temporary folder for one test.
 class cUserData {
@@ -60,11 +59,11 @@ TEST(StartupTest, PackedDemoTextsResolveInEachLanguage) {
         {"de", u"Neues Spiel", u"Rechner"},
         {"xx", u"New game", u"desktop"},  // no such archive: English
     };
-    ASSERT_FALSE(FolderExists(kBinDir + "/data")) << "the game must run on packs";
-    ASSERT_TRUE(PathExists(kBinDir + "/data"));
+    ASSERT_FALSE(FolderExists(kGameBinDir + "/data")) << "the game must run on packs";
+    ASSERT_TRUE(PathExists(kGameBinDir + "/data"));
     for (const auto& c : kCases) {
         cUserData userData;
-        cScopedCurrentFolder inBin(kBinDir);
+        cScopedCurrentFolder inBin(kGameBinDir);
         ResetLanguage();
         if (*c.code)
             SetCommandLineLanguage(c.code);
@@ -80,7 +79,7 @@ TEST(StartupTest, PackedDemoTextsResolveInEachLanguage) {
 TEST(StartupTest, PackedDemoSoundsDecodeFromThePack) {
     cUserData userData;
     {
-        cScopedCurrentFolder inBin(kBinDir);
+        cScopedCurrentFolder inBin(kGameBinDir);
         RegisterSoundTypes();
         MountDataSources();
         struct Case {
@@ -102,7 +101,7 @@ TEST(StartupTest, PackedDemoSoundsDecodeFromThePack) {
 TEST(StartupTest, TheWindowIconIsThePackedLighthouse) {
     cUserData userData;
     {
-        cScopedCurrentFolder inBin(kBinDir);
+        cScopedCurrentFolder inBin(kGameBinDir);
         RegisterGraphicsResourceTypes();
         MountDataSources();
         std::vector<uint32_t> rgba;
@@ -133,7 +132,7 @@ TEST(StartupTest, GameTitlesItsWindowWithTheLocalisedTitle) {
     cUserData userData;
     std::string previous = GetCurrentFolder();
     {
-        cScopedCurrentFolder inBin(kBinDir);
+        cScopedCurrentFolder inBin(kGameBinDir);
         SetCommandLineLanguage("de");
         GetEditionFlags()->Set(1);
         MountDataSources();
@@ -153,7 +152,7 @@ TEST(StartupTest, GameTitlesItsWindowWithTheLocalisedTitle) {
 TEST(StartupTest, GameRunsOnPacksQuitsCleanlyAndKeepsItsSettings) {
     cTempFolder userData;
     {
-        cGameProcess game(kBinDir, userData.Path(), {"-loc", "de"});
+        cGameProcess game(kGameBinDir, userData.Path(), {"-loc", "de"});
         ASSERT_TRUE(game.WaitForLog("Engine is initialized.")) << game.ReadLog();
         game.Signal(SIGTERM);  // the window system's quit
         EXPECT_EQ(game.Wait(), 0);
@@ -177,7 +176,7 @@ TEST(StartupTest, GameRunsOnPacksQuitsCleanlyAndKeepsItsSettings) {
     userData.WriteFile(settings,
                        "<config><config><item id=\"low_quality\" value=\"true\"/></config></config>");
     {
-        cGameProcess game(kBinDir, userData.Path(), {});
+        cGameProcess game(kGameBinDir, userData.Path(), {});
         ASSERT_TRUE(game.WaitForLog("Engine is initialized."));
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(), 0);
@@ -189,14 +188,14 @@ TEST(StartupTest, GameRunsOnPacksQuitsCleanlyAndKeepsItsSettings) {
 TEST(StartupTest, EmptySwitchRunsAnEmptySceneAndLocationSwitchChoosesItsStart) {
     cTempFolder userData;
     {
-        cGameProcess game(kBinDir, userData.Path(), {"-empty"});
+        cGameProcess game(kGameBinDir, userData.Path(), {"-empty"});
         ASSERT_TRUE(game.WaitForLog("Engine is initialized."));
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(), 0);
         EXPECT_EQ(game.ReadLog().find("start location"), std::string::npos);
     }
     {
-        cGameProcess game(kBinDir, userData.Path(), {"-location", "location_2_3"});
+        cGameProcess game(kGameBinDir, userData.Path(), {"-location", "location_2_3"});
         ASSERT_TRUE(game.WaitForLog("cGame: start location location_2_3"));
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(), 0);
@@ -205,9 +204,9 @@ TEST(StartupTest, EmptySwitchRunsAnEmptySceneAndLocationSwitchChoosesItsStart) {
 
 TEST(StartupTest, SecondCopyExitsWithOneAndTheFirstGoesOn) {
     cTempFolder userData;
-    cGameProcess first(kBinDir, userData.Path(), {});
+    cGameProcess first(kGameBinDir, userData.Path(), {});
     ASSERT_TRUE(first.WaitForLog("Engine is initialized."));
-    EXPECT_EQ(RunGameToEnd(kBinDir, userData.Path(), {}), 1);
+    EXPECT_EQ(RunGameToEnd(kGameBinDir, userData.Path(), {}), 1);
     first.Signal(SIGTERM);
     EXPECT_EQ(first.Wait(), 0);
 }
@@ -216,7 +215,7 @@ TEST(StartupTest, MissingGameConfigIsFatal) {
     cTempFolder tree, userData;
     tree.WriteFile("data/readme.txt", "no configuration here");
     // The window moves to the executable's folder: the game must live there.
-    std::filesystem::copy_file(kBinDir + "/game", tree / "game");
+    std::filesystem::copy_file(kGameBinDir + "/game", tree / "game");
     std::filesystem::permissions(tree / "game", std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
     cGameProcess game(tree.Path(), userData.Path(), {}, tree / "game");
@@ -227,7 +226,7 @@ TEST(StartupTest, MissingGameConfigIsFatal) {
 
 TEST(StartupTest, CrashWritesAReportInTheUserFolder) {
     cTempFolder userData;
-    cGameProcess game(kBinDir, userData.Path(), {});
+    cGameProcess game(kGameBinDir, userData.Path(), {});
     ASSERT_TRUE(game.WaitForLog("Engine is initialized."));
     game.Signal(SIGSEGV);
     EXPECT_EQ(game.Wait(), -SIGSEGV);
@@ -247,7 +246,7 @@ TEST(StartupTest, CrashWritesAReportInTheUserFolder) {
 // that more data can be mounted beside them ("data1" is the second source).
 void CopyGameTree(const cTempFolder& tree) {
     for (const char* file : {"game", "data", "localization.en", "localization.de"})
-        std::filesystem::copy_file(kBinDir + "/" + file, tree / file);
+        std::filesystem::copy_file(kGameBinDir + "/" + file, tree / file);
     std::filesystem::permissions(tree / "game", std::filesystem::perms::owner_exec,
                                  std::filesystem::perm_options::add);
 }
@@ -298,7 +297,7 @@ TEST(StartupTest, TestLoadMeasuresAndEndsWithoutSaving) {
     EXPECT_NE(log.find("mainmenu total: "), std::string::npos) << log;
     EXPECT_NE(log.find("total time "), std::string::npos) << log;
     EXPECT_EQ(log.find("Saved on Exit"), std::string::npos) << log;
-    EXPECT_FALSE(PathExists(kBinDir + "/x-package"));
+    EXPECT_FALSE(PathExists(kGameBinDir + "/x-package"));
     EXPECT_FALSE(PathExists(tree / "x-package"));
 
     // Each model's line, in the order of the list, with real times.
@@ -330,7 +329,7 @@ TEST(StartupTest, AnUncreatableProfileFolderIsReportedInTheFallbackFoldersLog) {
     setenv("TMPDIR", (temp / "tmp").c_str(), 1);
     int code = 0;
     {
-        cGameProcess game(kBinDir, userData.Path(), {"-test_load"});
+        cGameProcess game(kGameBinDir, userData.Path(), {"-test_load"});
         code = game.Wait();
     }
     unsetenv("TMPDIR");

@@ -46,7 +46,7 @@ namespace {
 
 // Long enough for a default fade, a close-up's zoom and the panel's
 // cross-fade to end.
-constexpr float kSettleTime = 2.5f;
+constexpr float kStudySettleTime = 2.5f;
 // A found thing's flight to its line and the line's animation.
 constexpr float kFlightTime = 3.0f;
 constexpr const char* kShelf = "study_ispy_shelf";
@@ -58,7 +58,7 @@ protected:
     // save left off).
     void StartGame(const std::vector<std::string>& words) {
         ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("study_play_test", words, "study"));
-        Wait(kSettleTime);
+        Wait(kStudySettleTime);
     }
 
     cLocationForm* Study() const { return m_game->GetLocation(); }
@@ -85,7 +85,7 @@ protected:
 
     void Click(sPixel at) {
         Press(at);
-        Wait(kSettleTime);
+        Wait(kStudySettleTime);
     }
 
     static cIspyManager* Manager() {
@@ -133,7 +133,7 @@ protected:
     void OpenShelf() {
         Click(ShapeMiddle(Object(Study(), "shelf")));
         ASSERT_NE(Shelf(), nullptr) << "the bookshelf's close-up did not open";
-        ASSERT_TRUE(WaitUntil([] { return GetGamePanel()->GetPanelType() == PANEL_TYPE_ISPY; }, kSettleTime))
+        ASSERT_TRUE(WaitUntil([] { return GetGamePanel()->GetPanelType() == PANEL_TYPE_ISPY; }, kStudySettleTime))
             << "the panel never showed the list";
         ASSERT_NE(ShelfList(), nullptr);
     }
@@ -186,7 +186,7 @@ protected:
         Click(LeftOfPicture(Object(box, "frame.background")));
         ASSERT_EQ(OpenCloseUp(Shelf()), nullptr) << "the box stayed open";
         Press(ringAt);
-        Wait(kSettleTime);
+        Wait(kStudySettleTime);
         EXPECT_FALSE(IsFound("ring")) << "the ring was found behind the closed box";
         ASSERT_NE(OpenBox(), nullptr);
         Press(ringAt);
@@ -214,7 +214,7 @@ TEST_F(StudyPlayTest, TheShelfIsSearchedSavedLoadedAndCompletedAndItsThingsAreHa
     if (!Shelf()) {
         ASSERT_NO_FATAL_FAILURE(OpenShelf());
     }
-    ASSERT_TRUE(WaitUntil([] { return ShelfList() != nullptr; }, kSettleTime));
+    ASSERT_TRUE(WaitUntil([] { return ShelfList() != nullptr; }, kStudySettleTime));
     EXPECT_TRUE(IsFound("ring"));
     for (const char* found : {"candle@1", "candle@2", "lens"}) {
         EXPECT_TRUE(IsFound(found)) << found;
@@ -228,8 +228,8 @@ TEST_F(StudyPlayTest, TheShelfIsSearchedSavedLoadedAndCompletedAndItsThingsAreHa
     // The hourglass leaves its ring in the dust.
     // The list is complete: the panel shows the inventory, the close-up closes.
     EXPECT_TRUE(
-        WaitUntil([] { return GetGamePanel()->GetPanelType() == PANEL_TYPE_INVENTORY; }, kSettleTime));
-    EXPECT_TRUE(WaitUntil([&] { return Shelf() == nullptr; }, kSettleTime)) << "the close-up stayed open";
+        WaitUntil([] { return GetGamePanel()->GetPanelType() == PANEL_TYPE_INVENTORY; }, kStudySettleTime));
+    EXPECT_TRUE(WaitUntil([&] { return Shelf() == nullptr; }, kStudySettleTime)) << "the close-up stayed open";
     EXPECT_EQ(Record(), nullptr) << "the finished list keeps its record";
 
     // The study hands the things over in the window that ends the scene.
@@ -237,13 +237,13 @@ TEST_F(StudyPlayTest, TheShelfIsSearchedSavedLoadedAndCompletedAndItsThingsAreHa
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(
         WaitUntil([&] { return screen->GetFormsManager()->IsFormOnTop(cAddInventoryForm::kFormName); },
-                  2.0f * kSettleTime))
+                  2.0f * kStudySettleTime))
         << "the window that ends the scene did not come up";
     auto* form =
         dynamic_cast<cAddInventoryForm*>(screen->GetFormsManager()->FindForm(cAddInventoryForm::kFormName));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->GetItems().size(), 3u);
-    Wait(kSettleTime);
+    Wait(kStudySettleTime);
     cGameObject* close = form->GetNode().FindDescendant("close");
     ASSERT_NE(close, nullptr);
     Click(ShapeMiddle(close));

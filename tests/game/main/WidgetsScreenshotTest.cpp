@@ -16,11 +16,10 @@
 
 namespace {
 
-const std::string kBinDir = GAME_BIN_DIR;
 
 // The screen of the form itself: the full-screen window shows it 1:1.
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 768;
+constexpr int kWidgetsShotWidth = 1024;
+constexpr int kWidgetsShotHeight = 768;
 
 // Window pixels, top left origin. The row of buttons, where nothing moves
 // once the screen has faded in (the caret, the scrolling log and the focus
@@ -37,13 +36,13 @@ TEST(WidgetsScreenshotTest, TheWidgetsScreenShowsAHoveredButtonAndIsWrittenAsPng
     if (!cXvfbDisplay::IsInstalled())
         GTEST_SKIP() << "Xvfb is not installed (scripts/packages.txt lists it)";
     ASSERT_EQ(cXvfbDisplay::MissingTool(), "") << "scripts/packages.txt installs it";
-    cXvfbDisplay display(kScreenWidth, kScreenHeight);
+    cXvfbDisplay display(kWidgetsShotWidth, kWidgetsShotHeight);
     ASSERT_TRUE(display.IsRunning()) << display.GetError();
     // The pointer starts away from every widget.
-    ASSERT_TRUE(display.MoveMouse(kScreenWidth / 2, kScreenHeight - 40));
+    ASSERT_TRUE(display.MoveMouse(kWidgetsShotWidth / 2, kWidgetsShotHeight - 40));
 
     cTempFolder userData;
-    cGameProcess game(kBinDir, userData.Path(), {"-form", "widgets"}, kBinDir + "/game",
+    cGameProcess game(kGameBinDir, userData.Path(), {"-form", "widgets"}, kGameBinDir + "/game",
                       {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.GetName()});
     ASSERT_TRUE(game.WaitForLog("App activated")) << game.ReadLog();
     const std::string window = display.FindWindowOf(game.GetPid());
@@ -52,8 +51,8 @@ TEST(WidgetsScreenshotTest, TheWidgetsScreenShowsAHoveredButtonAndIsWrittenAsPng
     // The screen fades in: read until the buttons stand still.
     sXPicture before;
     ASSERT_TRUE(display.GrabWhenStill(window, kButtonRow, before)) << display.GetError();
-    ASSERT_EQ(before.width, kScreenWidth);
-    ASSERT_EQ(before.height, kScreenHeight);
+    ASSERT_EQ(before.width, kWidgetsShotWidth);
+    ASSERT_EQ(before.height, kWidgetsShotHeight);
     EXPECT_GE(LitShare(before), 0.95) << "the screen is (mostly) black";
 
     // Under the mouse the button lights up.

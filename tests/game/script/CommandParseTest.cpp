@@ -5,6 +5,7 @@
 #include "game/script/CommandFactory.h"
 #include "game/script/UnbuiltCommand.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -148,13 +149,6 @@ TEST(UnbuiltCommand, ReportsOncePerInstanceAndLetsItsSiblingsRun) {
     EXPECT_FALSE(log.Contains("'hide'"));
 }
 
-std::vector<uint8_t> Bytes(cMemoryStream& stream) {
-    std::vector<uint8_t> bytes(stream.GetSize());
-    stream.Seek(0, eSeekOrigin::Start);
-    stream.Read(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    return bytes;
-}
-
 bool LoadFrom(cCommand& root, const std::vector<uint8_t>& bytes, size_t count) {
     cMemoryStream stream;
     stream.Write(bytes.data(), static_cast<uint32_t>(count));
@@ -170,7 +164,7 @@ TEST(CommandRecord, RoundTripKeepsTheFlags) {
     show.SetBlocked(true);  // blocks click and the root too
     cMemoryStream stream;
     ASSERT_TRUE(saved.Save(stream));
-    const auto bytes = Bytes(stream);
+    const auto bytes = StreamBytes(stream);
     // keyword "scripted" (4 + 8), two flag bytes; then click (4 + 5 + 2), show (4 + 4 + 2), delay (4 + 5 + 2).
     EXPECT_EQ(bytes.size(), 14u + 11u + 10u + 11u);
 
@@ -190,7 +184,7 @@ TEST(CommandRecord, TruncatedOrForeignRecordIsRefused) {
     ASSERT_TRUE(ParseTree(xml, saved));
     cMemoryStream stream;
     ASSERT_TRUE(saved.Save(stream));
-    const auto bytes = Bytes(stream);
+    const auto bytes = StreamBytes(stream);
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         cLogCapture log;
         cScriptedCmd loaded;

@@ -5,6 +5,7 @@
 #include "engine/core/MemoryStream.h"
 #include "game/script/ScenarioScript.h"
 #include "game/script/ScriptCache.h"
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -132,12 +133,6 @@ std::vector<uint8_t> EmptyStatesBlob(const std::vector<std::string>& names, cons
     return {stream.GetData(), stream.GetData() + stream.GetSize()};
 }
 
-std::vector<uint8_t> Bytes(cMemoryStream& stream) {
-    if (stream.GetSize() == 0)
-        return {};
-    return {stream.GetData(), stream.GetData() + stream.GetSize()};
-}
-
 TEST_F(ScenarioScriptTest, SavedStatesFollowTheByteOrderOfTheirNames) {
     struct Case {
         const char* states;  // the state elements
@@ -155,7 +150,7 @@ TEST_F(ScenarioScriptTest, SavedStatesFollowTheByteOrderOfTheirNames) {
         script.SwitchCurrentState(c.current);
         script.SaveState(world.profile);
         cMemoryStream& saved = world.profile.GetLocationProfile("hall").m_scriptState;
-        EXPECT_EQ(Bytes(saved), EmptyStatesBlob(c.savedOrder, c.current)) << c.states;
+        EXPECT_EQ(StreamBytes(saved), EmptyStatesBlob(c.savedOrder, c.current)) << c.states;
     }
 }
 
@@ -166,7 +161,7 @@ TEST_F(ScenarioScriptTest, SavingAgainLeavesNoOlderBytes) {
     cScenarioScript small;
     Build(small, "<s><a name=\"startup\"/></s>");
     small.SaveState(world.profile);
-    EXPECT_EQ(Bytes(world.profile.GetLocationProfile("hall").m_scriptState),
+    EXPECT_EQ(StreamBytes(world.profile.GetLocationProfile("hall").m_scriptState),
               EmptyStatesBlob({"startup"}, ""));
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const LocationFormProfile& record) {
+std::vector<uint8_t> RecordBytes(const LocationFormProfile& record) {
     cMemoryStream stream;
     EXPECT_TRUE(record.Write(stream));
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
@@ -47,7 +47,7 @@ LocationFormProfile FullRecord() {
 }
 
 TEST(LocationRecordFormat, AnEmptyRecordIsSeventyThreeZeroBytes) {
-    const std::vector<uint8_t> bytes = Bytes(LocationFormProfile());
+    const std::vector<uint8_t> bytes = RecordBytes(LocationFormProfile());
     // 6 counts and lengths, time, mark, 2 blobs, a flag byte, spirits, a
     // node of 3 maps, map flags, events, music, reserved.
     EXPECT_EQ(bytes, std::vector<uint8_t>(73, 0));
@@ -56,7 +56,7 @@ TEST(LocationRecordFormat, AnEmptyRecordIsSeventyThreeZeroBytes) {
 TEST(LocationRecordFormat, ACommandIsStoredAsObjectArgumentsCodeAndTime) {
     LocationFormProfile record;
     record.m_commands.push_back({"ab", {"x"}, eRecordCode::Visible, 1.5f});
-    const std::vector<uint8_t> bytes = Bytes(record);
+    const std::vector<uint8_t> bytes = RecordBytes(record);
     const std::vector<uint8_t> expected = {1, 0, 0,    0,              // one command
                                            2, 0, 0,    0,   'a', 'b',  // object
                                            1, 0, 0,    0,              // one argument
@@ -69,7 +69,7 @@ TEST(LocationRecordFormat, ACommandIsStoredAsObjectArgumentsCodeAndTime) {
 
 TEST(LocationRecordFormat, AFullRecordReadsBackWhole) {
     const LocationFormProfile record = FullRecord();
-    const std::vector<uint8_t> bytes = Bytes(record);
+    const std::vector<uint8_t> bytes = RecordBytes(record);
     cBinaryReader in(bytes.data(), bytes.size(), "record");
     LocationFormProfile loaded;
     int root = 0;
@@ -77,7 +77,7 @@ TEST(LocationRecordFormat, AFullRecordReadsBackWhole) {
     loaded.m_variables["stale"] = "1";
     ASSERT_TRUE(loaded.Read(in));
     EXPECT_EQ(in.Remaining(), 0u);
-    EXPECT_EQ(Bytes(loaded), bytes);
+    EXPECT_EQ(RecordBytes(loaded), bytes);
     EXPECT_EQ(loaded.m_root, reinterpret_cast<cGameObject*>(&root));  // not stored, kept
     EXPECT_EQ(loaded.m_variables.count("stale"), 0u);
     EXPECT_EQ(loaded.m_threads.GetSize(), 7u);
@@ -99,12 +99,12 @@ void ExpectRefused(const std::vector<uint8_t>& bytes, const std::string& what) {
     EXPECT_FALSE(record.Read(in)) << what;
     EXPECT_TRUE(in.IsFailed()) << what;
     EXPECT_TRUE(log.Contains("damaged save")) << what;
-    EXPECT_EQ(Bytes(record), Bytes(LocationFormProfile())) << what;
+    EXPECT_EQ(RecordBytes(record), RecordBytes(LocationFormProfile())) << what;
     EXPECT_EQ(record.m_root, reinterpret_cast<cGameObject*>(&root)) << what;
 }
 
 TEST(LocationRecordFormat, ATruncatedRecordIsRefusedAndLeftReset) {
-    const std::vector<uint8_t> full = Bytes(FullRecord());
+    const std::vector<uint8_t> full = RecordBytes(FullRecord());
     struct sCut {
         const char* where;
         size_t keep;
@@ -129,7 +129,7 @@ TEST(LocationRecordFormat, ATruncatedRecordIsRefusedAndLeftReset) {
     }
 }
 
-// Bytes of a record whose fields are given in order; a field left out is
+// RecordBytes of a record whose fields are given in order; a field left out is
 // the empty one.
 struct sBytes {
     std::vector<uint8_t> data;
@@ -215,12 +215,12 @@ TEST(LocationRecordFormat, DamagedValuesAreRefused) {
 }
 
 TEST(LocationRecordFormat, AReaderThatFailedBeforeIsNotReadOn) {
-    const std::vector<uint8_t> bytes = Bytes(LocationFormProfile());
+    const std::vector<uint8_t> bytes = RecordBytes(LocationFormProfile());
     cBinaryReader in(bytes.data(), bytes.size(), "record");
     in.Fail("earlier field");
     LocationFormProfile record = FullRecord();
     EXPECT_FALSE(record.Read(in));
-    EXPECT_EQ(Bytes(record), bytes);
+    EXPECT_EQ(RecordBytes(record), bytes);
 }
 
 TEST(LocationRecordFormat, StringSetsAreSortedAndReadBackIntoAnEmptiedSet) {

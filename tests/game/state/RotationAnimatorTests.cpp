@@ -9,12 +9,12 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kStep = kPi / 32.0f;
+constexpr float kHalfTurnRadians = 3.14159265f;
+constexpr float kStep = kHalfTurnRadians / 32.0f;
 const cVector3 kCentre(5.0f, -3.0f, 0.0f);
 
 float Radians(float degrees) {
-    return degrees * kPi / 180.0f;
+    return degrees * kHalfTurnRadians / 180.0f;
 }
 
 cVector3 OnCircle(float degrees, float radius, float z) {
@@ -39,10 +39,10 @@ float KeyRadius(const cAnimationKey& key) {
 // The turn from a to b, taken into -pi..pi.
 float Turn(float a, float b) {
     float d = b - a;
-    while (d > kPi)
-        d -= 2.0f * kPi;
-    while (d < -kPi)
-        d += 2.0f * kPi;
+    while (d > kHalfTurnRadians)
+        d -= 2.0f * kHalfTurnRadians;
+    while (d < -kHalfTurnRadians)
+        d += 2.0f * kHalfTurnRadians;
     return d;
 }
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const cStatisticsBlock& block) {
+std::vector<uint8_t> BlockBytes(const cStatisticsBlock& block) {
     cMemoryStream stream;
     EXPECT_TRUE(block.Write(stream));
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
@@ -112,13 +112,13 @@ TEST(StatisticsBlockTest, IncrementCountsAndRefusesUnknownCounters) {
 
 TEST(StatisticsBlockTest, WritesCountCountersAndTimesInThatOrder) {
     const cStatisticsBlock block = WithCounters({1, -2, 3, 4, 5, 6}, 1.5, 2.25);
-    EXPECT_EQ(Bytes(block), Stored({1, -2, 3, 4, 5, 6}, 1.5f, 2.25f));
+    EXPECT_EQ(BlockBytes(block), Stored({1, -2, 3, 4, 5, 6}, 1.5f, 2.25f));
 }
 
 TEST(StatisticsBlockTest, ByteSwapTurnsTheCountAndTimesButNotTheCounters) {
     const cStatisticsBlock block = WithCounters({1, 0, 0, 0, 0, 0}, 1.0, 0.0);
     SetByteSwap(true);
-    const std::vector<uint8_t> bytes = Bytes(block);
+    const std::vector<uint8_t> bytes = BlockBytes(block);
     SetByteSwap(false);
     const std::vector<uint8_t> expected = {
         0,    0,    0, 6,                          // count, big-endian
@@ -138,7 +138,7 @@ TEST(StatisticsBlockTest, RoundTripKeepsCountersAndStoredTimes) {
                      0.25, 1e7),
     };
     for (const cStatisticsBlock& block : blocks) {
-        const std::vector<uint8_t> bytes = Bytes(block);
+        const std::vector<uint8_t> bytes = BlockBytes(block);
         cBinaryReader in(bytes.data(), bytes.size(), "stats");
         cStatisticsBlock read = WithCounters({9, 9, 9, 9, 9, 9}, 9.0, 9.0);
         ASSERT_TRUE(read.Read(in));
@@ -172,7 +172,7 @@ TEST(StatisticsBlockTest, ReadBringsAnyStoredCountToSixCounters) {
 }
 
 TEST(StatisticsBlockTest, EveryTruncationIsRefusedAndLeavesAFreshBlock) {
-    const std::vector<uint8_t> bytes = Bytes(WithCounters({1, 2, 3, 4, 5, 6}, 100.0, 200.0));
+    const std::vector<uint8_t> bytes = BlockBytes(WithCounters({1, 2, 3, 4, 5, 6}, 100.0, 200.0));
     for (size_t size = 0; size < bytes.size(); ++size) {
         cLogCapture log;
         cBinaryReader in(bytes.data(), size, "stats");

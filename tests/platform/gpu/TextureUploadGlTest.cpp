@@ -11,7 +11,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using UploadBytes = std::vector<uint8_t>;
 using Texel = std::array<uint8_t, 4>;
 
 constexpr int kSide = 4;
@@ -24,18 +24,18 @@ int Slot(int x, int y) {
     return x == 0 && y == 0 ? kA : (x == 3 && y == 0 ? kB : (x == 0 && y == 3 ? kC : kD));
 }
 
-struct sFormatCase {
+struct sUploadCase {
     const char* name;
     int format;
-    Bytes texels[4];    // encoding of A, B, C, D (uncompressed formats)
+    UploadBytes texels[4];    // encoding of A, B, C, D (uncompressed formats)
     Texel expected[4];  // BGRA of A, B, C, D
 };
 
-Bytes BuildImage(const sFormatCase& c) {
-    Bytes out;
+UploadBytes BuildImage(const sUploadCase& c) {
+    UploadBytes out;
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; ++x) {
-            const Bytes& t = c.texels[Slot(x, y)];
+            const UploadBytes& t = c.texels[Slot(x, y)];
             out.insert(out.end(), t.begin(), t.end());
         }
     return out;
@@ -43,8 +43,8 @@ Bytes BuildImage(const sFormatCase& c) {
 
 // YUY2 texels carry luma only here (chroma 128 for every pair), so pairs can
 // mix slots.
-Bytes BuildYuy2(const uint8_t luma[4]) {
-    Bytes out;
+UploadBytes BuildYuy2(const uint8_t luma[4]) {
+    UploadBytes out;
     for (int y = 0; y < kSide; ++y)
         for (int x = 0; x < kSide; x += 2) {
             out.insert(out.end(), {luma[Slot(x, y)], 128, luma[Slot(x + 1, y)], 128});
@@ -53,7 +53,7 @@ Bytes BuildYuy2(const uint8_t luma[4]) {
 }
 
 // Block texels: colour index and alpha index per slot.
-Bytes ColourBlock(uint16_t c0, uint16_t c1, const uint8_t index[4]) {
+UploadBytes ColourBlock(uint16_t c0, uint16_t c1, const uint8_t index[4]) {
     uint32_t bits = 0;
     for (int i = 0; i < 16; ++i)
         bits |= uint32_t(index[Slot(i % 4, i / 4)]) << (2 * i);
@@ -71,7 +71,7 @@ protected:
 
     // Draws a texture of the texels onto the target with the texels passed
     // through unchanged and gives the target's pixels.
-    sBgraImage DrawThrough(int format, const Bytes& texels) {
+    sBgraImage DrawThrough(int format, const UploadBytes& texels) {
         m_texture = m_ctx.MakeTexture(format, kSide, kSide, texels);
         if (!m_texture)
             return {};
@@ -121,7 +121,7 @@ void ExpectPixels(const sBgraImage& image, const Texel expected[4]) {
 }  // namespace
 
 TEST_F(TextureUploadGlTest, UncompressedFormats) {
-    const sFormatCase kCases[] = {
+    const sUploadCase kCases[] = {
         {"R8G8B8",
          PIXEL_FORMAT_R8G8B8,
          {{0x10, 0x20, 0x30}, {255, 0, 0}, {0, 0, 255}, {0x80, 0x80, 0x80}},
@@ -168,18 +168,18 @@ TEST_F(TextureUploadGlTest, BlockFormats) {
     struct Case {
         const char* name;
         int format;
-        Bytes block;
+        UploadBytes block;
         Texel expected[4];
     };
-    Bytes dxt3 = {0, 0, 0, 0, 0, 0, 0, 0};
+    UploadBytes dxt3 = {0, 0, 0, 0, 0, 0, 0, 0};
     {
         const uint8_t alpha[4] = {0xF, 0x0, 0x8, 0x4};
         for (int i = 0; i < 16; ++i)
             dxt3[i / 2] |= uint8_t(alpha[Slot(i % 4, i / 4)] << (4 * (i & 1)));
-        const Bytes colours = ColourBlock(0xF800, 0x001F, colourIndex);
+        const UploadBytes colours = ColourBlock(0xF800, 0x001F, colourIndex);
         dxt3.insert(dxt3.end(), colours.begin(), colours.end());
     }
-    Bytes dxt5 = {200, 100};
+    UploadBytes dxt5 = {200, 100};
     {
         const uint8_t alphaIndex[4] = {0, 1, 2, 7};
         uint64_t bits = 0;
@@ -187,7 +187,7 @@ TEST_F(TextureUploadGlTest, BlockFormats) {
             bits |= uint64_t(alphaIndex[Slot(i % 4, i / 4)]) << (3 * i);
         for (int b = 0; b < 6; ++b)
             dxt5.push_back(uint8_t(bits >> (8 * b)));
-        const Bytes colours = ColourBlock(0x07E0, 0x001F, colourIndex);
+        const UploadBytes colours = ColourBlock(0x07E0, 0x001F, colourIndex);
         dxt5.insert(dxt5.end(), colours.begin(), colours.end());
     }
     const Case kCases[] = {
@@ -213,7 +213,7 @@ TEST_F(TextureUploadGlTest, BlockFormats) {
 TEST_F(TextureUploadGlTest, ChangedRectangleIsUploadedAgain) {
     // After the first draw, a locked rectangle of new texels replaces only
     // its own part of the GL texture.
-    Bytes texels(kSide * kSide * 4, 0);
+    UploadBytes texels(kSide * kSide * 4, 0);
     for (size_t i = 0; i < texels.size(); i += 4)
         texels[i + 3] = 255;
     ASSERT_FALSE(DrawThrough(PIXEL_FORMAT_A8R8G8B8, texels).IsEmpty());
