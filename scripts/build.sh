@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds. Usage: scripts/build.sh [--sanitize | --tsan]
+# (GAME_BUILD_JOBS sets the parallel jobs; default: one a core)
 #   default:     build/       optimised with debug info: the game, tools, tests, benchmarks
 #   --sanitize:  build-asan/  clang, tests under AddressSanitizer and UndefinedBehaviorSanitizer,
 #                             and the libFuzzer targets (one instrumented build serves both)
@@ -25,4 +26,4 @@ fi
 if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$root" -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 fi
-cmake --build "$dir" "${targets[@]}" -- -j"$(nproc)"
+cmake --build "$dir" "${targets[@]}" -- -j"${GAME_BUILD_JOBS:-$(nproc)}"
