@@ -8,10 +8,10 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 jobs="$(nproc)"
-if [ "${1:-}" = "-j" ]; then
-    jobs="$2"
-    shift 2
-fi
+case "${1:-}" in
+-j) jobs="$2"; shift 2 ;;
+-j*) jobs="${1#-j}"; shift ;;
+esac
 configs=("$@")
 [ ${#configs[@]} -eq 0 ] && configs=(default sanitize tsan)
 
