@@ -90,6 +90,10 @@ function(game_tests name)
     add_executable(${name} ${sources})
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest_main GTest::gmock)
     game_warnings(${name})
+    # The test programs' own code (assertion macros, tables of cases) runs
+    # once and costs twice as much to compile at -O2; the code under test is
+    # in the libraries and keeps the build's optimisation.
+    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
     if(GAME_TSAN)
         add_dependencies(tsan_tests ${name})
     endif()

@@ -31,7 +31,10 @@ for config in "${configs[@]}"; do
     esac
     log="$work/$config.log"
     TIMEFORMAT='%R %U %S'
-    if ! { time (cd "$work/tree" && GAME_BUILD_JOBS="$jobs" bash scripts/build.sh "${flag[@]}") >"$log" 2>&1; } 2>"$work/time"; then
+    status=0
+    { time (cd "$work/tree" && GAME_BUILD_JOBS="$jobs" bash scripts/build.sh "${flag[@]}" >"$log" 2>&1); } \
+        2>"$work/time" || status=$?
+    if [ "$status" -ne 0 ]; then
         tail -30 "$log"
         echo "build_cost: the $config build failed" >&2
         exit 1
