@@ -1,12 +1,12 @@
 #include "engine/core/Thread.h"
 
 #include "engine/core/Sync.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 #include <thread>
 #include <memory>
 
@@ -37,11 +37,6 @@ public:
 private:
     int m_limit, m_stopAt, m_stepMs;
 };
-
-void WaitUntil(const std::function<bool()>& condition) {
-    for (int i = 0; i < 5000 && !condition(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-}
 
 TEST(ThreadTest, NeverStartedThreadStopsWithoutRunningAStep) {
     CountingThread thread;

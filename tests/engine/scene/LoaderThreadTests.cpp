@@ -2,15 +2,15 @@
 #include "engine/scene/LoaderThread.h"
 #include "engine/scene/ObjectManager.h"
 #include "tests/engine/scene/FormTestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -70,14 +70,9 @@ protected:
     }
 
     // Frames until the condition holds; the worker needs real time to get
-    // there, which no assertion measures. False after a generous while.
-    template <class F>
-    bool UpdateUntil(F&& done) {
-        for (int i = 0; i < 20000 && !done(); ++i) {
-            manager->Update(0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+    // there, which no assertion measures.
+    bool UpdateUntil(const std::function<bool()>& done) {
+        return WaitUntil(done, [this] { manager->Update(0.0f); });
     }
 
     sTimedPlayerScope players;

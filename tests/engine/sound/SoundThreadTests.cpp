@@ -6,9 +6,7 @@
 #include "engine/resources/Config.h"
 #include "engine/core/MemoryStream.h"
 #include "engine/sound/SoundPlayer.h"
-
-#include <chrono>
-#include <thread>
+#include "tests/support/WaitUntil.h"
 
 TEST(SoundThread, TicksFinishASoundAndStopWithTheManager) {
     GetConfig()->SetText("sound_volume", "1");
@@ -29,10 +27,8 @@ TEST(SoundThread, TicksFinishASoundAndStopWithTheManager) {
 
     std::vector<float> samples(2 * 44100);
     ASSERT_TRUE(manager->GetBackEnd().RenderSamples(samples.data(), 44100));
-    // Bounded wait for the thread's next ticks; no timing is measured.
-    for (int i = 0; i < 500 && player->IsSoundPlaying(&sound); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(player->IsSoundPlaying(&sound));
+    // The thread's next ticks end it; no timing is measured.
+    EXPECT_TRUE(WaitUntil([&] { return !player->IsSoundPlaying(&sound); }));
 
     delete player;
     delete manager;

@@ -8,11 +8,13 @@
 #include "game/state/GameProfile.h"
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/script/ScriptTestSupport.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -156,15 +158,9 @@ protected:
         manager->Update(dt);
     }
     // Frames of a tenth of a second until the condition holds; a loader
-    // needs real time to get there, which nothing measures. False after a
-    // generous while.
-    template <class F>
-    bool FramesUntil(F&& done) {
-        for (int i = 0; i < 20000 && !done(); ++i) {
-            Frame(0.1f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
+    // needs real time to get there, which nothing measures.
+    bool FramesUntil(const std::function<bool()>& done) {
+        return WaitUntil(done, [this] { Frame(0.1f); });
     }
     cTestScreen* Screen(eScreen screen) {
         return dynamic_cast<cTestScreen*>(navigator->GetScreenForm(screen));

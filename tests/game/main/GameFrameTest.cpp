@@ -20,12 +20,11 @@
 #include "game/state/GameProfile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -262,11 +261,11 @@ TEST_F(GameFrameTest, LocationSwitchStartsTheGameScreenAtTheLocation) {
         // The navigator's loader builds the screen on its own thread; the
         // frames take it over once it is built.
         cLocationForm* shown = nullptr;
-        for (int frame = 0; frame < 2000 && !(shown && shown->GetState() == gfsWorking); ++frame) {
-            game.Update(0.1f);
-            shown = game.GetLocation();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitUntil([&] { return shown && shown->GetState() == gfsWorking; },
+                  [&] {
+                      game.Update(0.1f);
+                      shown = game.GetLocation();
+                  });
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->GetState(), gfsWorking);
         EXPECT_EQ(shown->GetName(), "probe_room");

@@ -6,12 +6,16 @@
 // "_alpha" companion cuts its right half away, and the subtitles appear and
 // fade in the band under the picture. Game time is stepped with a fixed
 // frame time; each 0.2 s of it the sound manager ticks and renders 0.2 s of
-// samples.
+// samples. Frames decode inline, as they do before the game starts its
+// decode worker: with the worker, a frame it has not finished yet is simply
+// not shown, so what a drawn frame shows would depend on how the threads ran
+// (the worker's own threading is tested with the video tracks).
 
 #include "engine/core/Singleton.h"
 #include "engine/resources/Config.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/video/DecodeWorker.h"
 #include "engine/video/MoviePlayerObject.h"
 #include "tests/game/main/FormScreenGlTest.h"
 #include "tools/movie_maker/MovieMaker.h"
@@ -45,6 +49,12 @@ protected:
         options.startThread = false;
         cSoundManager::SetDeviceOptions(options);
         GetSoundManager()->SetClock([this] { return m_soundClock; });
+    }
+    void SetUp() override {
+        cFormScreenGlTest::SetUp();
+        // Joins the worker; a decode it has not run yet is done inline at
+        // the next drawn frame.
+        GetDecodeWorkerHolder()->SetWorker(nullptr);
     }
     void TearDown() override {
         cFormScreenGlTest::TearDown();
