@@ -1,5 +1,6 @@
 #include "engine/scene/DebugShapeRenderer.h"
 
+#include "engine/core/Sync.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/scene/GameObject.h"
