@@ -23,6 +23,7 @@
 #include "engine/core/Box.h"
 #include "engine/core/Matrix.h"
 #include "engine/core/Singleton.h"
+#include "engine/graphics/DeviceListener.h"
 #include "engine/graphics/StateDescriptors.h"
 #include "engine/graphics/VideoSize.h"
 #include "platform/gpu/GpuTypes.h"
@@ -56,24 +57,6 @@ struct cVideoSettings {
     bool widescreen = false;  // full screen keeps the picture's aspect with black bars
     bool operator==(const cVideoSettings&) const = default;
 };
-
-// ---- device listeners -------------------------------------------------------
-// Owners of device objects that do not survive a reset (dynamic vertex
-// buffers, render-target textures) join the list and are told before
-// (OnLost: release) and after (OnReset: create again) every reset.
-class cDeviceListener {
-public:
-    cDeviceListener() = default;
-    // Leaves the list.
-    virtual ~cDeviceListener();
-    virtual void OnLost() {}
-    virtual void OnReset() {}
-};
-
-// Appends the listener unless it is listed already.
-void AddDeviceListener(cDeviceListener* listener);
-void RemoveDeviceListener(cDeviceListener* listener);
-size_t GetDeviceListenerCount();
 
 // ---- desktop aspect ---------------------------------------------------------
 struct sAspectRecord {
@@ -146,7 +129,7 @@ public:
 // ---- the service --------------------------------------------------------------
 class cGraphics : public cDeviceListener, public cSingleton<cGraphics> {
 public:
-    static constexpr int kStageCount = 8;
+    static constexpr int kStageCount = kTextureStageCount;
     static constexpr int kSamplerSlots = 16;
     static constexpr int kFormatCount = 19;
     static constexpr uint32_t kQuadIndexCount = 180000;

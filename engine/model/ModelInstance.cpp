@@ -1,5 +1,6 @@
 #include "engine/model/ModelInstance.h"
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/model/FrameController.h"

@@ -11,8 +11,7 @@
 // Main thread only (drawing); instances may be built on loader threads.
 
 #include "engine/core/MathUtils.h"
-#include "engine/graphics/Graphics.h"
-#include "engine/model/AnimationController.h"
+#include "engine/graphics/DeviceListener.h"
 #include "engine/model/GSceneHandle.h"
 #include "engine/model/MaterialController.h"
 
@@ -21,10 +20,12 @@
 #include <string>
 #include <vector>
 
+class cAnimationController;
 class cDirectXIndexBuffer;
 class cDirectXVertexBuffer;
 enum class eBufferLockKind : int;  // engine/graphics/DeviceBuffer.h
 class cResource;
+struct cSceneMesh;
 
 // Change-mask bits: what moved since the reader (the target geometry) last
 // cleared them.
