@@ -17,6 +17,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/sound/SoundPlayer.h"
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
