@@ -29,7 +29,6 @@
 #include "platform/gpu/GpuTypes.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -177,7 +176,7 @@ public:
     int GetDefaultTextureFormat() const { return m_defaultTextureFormat; }
     // Told when the default texture format changed: every loaded texture is
     // to be reloaded in the new format.
-    void SetTextureReloadHook(std::function<void()> hook) { m_reloadTextures = std::move(hook); }
+    void SetTextureReloadHook(void (*hook)()) { m_reloadTextures = hook; }
     bool IsFormatSupported(int format) const;
 
     cVideoSettings& GetRequestedSettings() { return m_requested; }
@@ -411,7 +410,7 @@ private:
     uint64_t m_textureMemory = 0;
     uint64_t m_fullColourThreshold = 0;
     int m_defaultTextureFormat = 2;
-    std::function<void()> m_reloadTextures;
+    void (*m_reloadTextures)() = nullptr;
     uint32_t m_ambient = 0xFFFFFFFFu;
     bool m_lighting = false;
     bool m_vertexBlend = false;
