@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/graphics/Light.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameFlash.h"
 #include "engine/scene/GamePsystem.h"
 #include "engine/scene/GameSceneLight.h"
