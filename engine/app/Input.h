@@ -28,7 +28,6 @@
 // Lock order: the input lock is innermost; nothing else is locked while it
 // is held.
 
-#include "engine/app/AppHandler.h"
 #include "engine/core/Singleton.h"
 #include "engine/core/Sync.h"
 #include "engine/core/Vector.h"
@@ -39,6 +38,7 @@
 #include <memory>
 #include <string>
 
+class cAppHandler;
 class cApplication;
 class cKeyboardDevice;
 class cMouseDevice;

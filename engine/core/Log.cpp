@@ -165,7 +165,7 @@ void cLog::MessageV(int level, const char* sourceFile, int line, const char* for
     if (known)
         WriteLocked(built);
     if (m_listener)
-        m_listener(level, built.substr(0, built.size() - 1));
+        m_listener->OnLogLine(level, built.substr(0, built.size() - 1));
     if (!m_quiet || level == LOG_LEVEL_FATAL)
         WriteToStandardError(known ? built : std::string(text) + "\n");
     if (level == LOG_LEVEL_FATAL) {
@@ -175,9 +175,9 @@ void cLog::MessageV(int level, const char* sourceFile, int line, const char* for
     }
 }
 
-void cLog::SetListener(std::function<void(int level, const std::string& line)> listener) {
+void cLog::SetListener(cLogListener* listener) {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
-    m_listener = std::move(listener);
+    m_listener = listener;
 }
 
 void cLog::Write(const std::string& text) {

@@ -10,7 +10,6 @@
 #include "engine/core/Singleton.h"
 
 #include <cstdarg>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +22,15 @@ enum eLogLevel { LOG_LEVEL_INFO = 0, LOG_LEVEL_WARNING = 1, LOG_LEVEL_ERROR = 2,
 constexpr int kFatalExitCode = 3;
 // At most this many log files are kept in the log folder.
 constexpr int kKeptLogFiles = 5;
+
+// Receives every finished line (without its line feed) besides the file;
+// tests use one to see what was logged. Called under the log's lock, on the
+// thread that logged.
+class cLogListener {
+public:
+    virtual ~cLogListener() = default;
+    virtual void OnLogLine(int level, const std::string& line) = 0;
+};
 
 class cLog : public cSingleton<cLog> {
 public:
@@ -47,9 +55,9 @@ public:
     bool IsOpened() const { return m_opened; }
     const std::string& GetPath() const { return m_path; }
 
-    // Receives every finished line (without its line feed) besides the file;
-    // tests use it to see what was logged. Empty to remove.
-    void SetListener(std::function<void(int level, const std::string& line)> listener);
+    // The one listener, or null to remove it. The listener stays the
+    // caller's and must be removed before it goes.
+    void SetListener(cLogListener* listener);
 
     // Builds the text of one line, without the line feed.
     std::string FormatLine(int level, const char* sourceFile, int line, const std::string& text) const;
@@ -65,7 +73,7 @@ private:
     bool m_timeStamps = false;
     bool m_quiet = false;
     std::unique_ptr<cFileStream> m_file;
-    std::function<void(int, const std::string&)> m_listener;
+    cLogListener* m_listener = nullptr;
     mutable std::recursive_mutex m_lock;
 };
 

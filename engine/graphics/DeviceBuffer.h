@@ -9,11 +9,10 @@
 // sized from the count cannot read past the buffer.
 
 #include "engine/core/Log.h"
-#include "engine/graphics/Graphics.h"
+#include "engine/graphics/DeviceListener.h"
 #include "platform/gpu/BufferStorage.h"
 #include "platform/gpu/GpuBuffer.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -52,7 +51,8 @@ public:
             return;
         m_capacity = capacity;
         ReleaseBuffer();
-        m_count = std::min(m_count, capacity);
+        if (m_count > capacity)
+            m_count = capacity;
         if (capacity > 0)
             Create();
     }
@@ -88,7 +88,8 @@ protected:
         decltype(m_buffer->Lock(0, 0, 0)) p = nullptr;
         if (first >= m_count)
             return p;
-        count = count == 0 ? m_count - first : std::min(count, m_count - first);
+        const uint32_t left = m_count - first;
+        count = count == 0 || count > left ? left : count;
         if (m_buffer)
             p = m_buffer->Lock(first, count, DeviceLockFlags(kind));
         if (!p)
@@ -97,7 +98,7 @@ protected:
     }
 
     void Create() {
-        cGpuDevice* device = cGraphics::IsCreated() ? GetGraphics()->GetDevice() : nullptr;
+        cGpuDevice* device = GetCurrentDevice();
         if (device && m_capacity > 0)
             m_buffer = MakeDeviceBuffer(*device);
     }

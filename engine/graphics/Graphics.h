@@ -23,12 +23,12 @@
 #include "engine/core/Box.h"
 #include "engine/core/Matrix.h"
 #include "engine/core/Singleton.h"
+#include "engine/graphics/DeviceListener.h"
 #include "engine/graphics/StateDescriptors.h"
 #include "engine/graphics/VideoSize.h"
 #include "platform/gpu/GpuTypes.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -56,24 +56,6 @@ struct cVideoSettings {
     bool widescreen = false;  // full screen keeps the picture's aspect with black bars
     bool operator==(const cVideoSettings&) const = default;
 };
-
-// ---- device listeners -------------------------------------------------------
-// Owners of device objects that do not survive a reset (dynamic vertex
-// buffers, render-target textures) join the list and are told before
-// (OnLost: release) and after (OnReset: create again) every reset.
-class cDeviceListener {
-public:
-    cDeviceListener() = default;
-    // Leaves the list.
-    virtual ~cDeviceListener();
-    virtual void OnLost() {}
-    virtual void OnReset() {}
-};
-
-// Appends the listener unless it is listed already.
-void AddDeviceListener(cDeviceListener* listener);
-void RemoveDeviceListener(cDeviceListener* listener);
-size_t GetDeviceListenerCount();
 
 // ---- desktop aspect ---------------------------------------------------------
 struct sAspectRecord {
@@ -146,7 +128,7 @@ public:
 // ---- the service --------------------------------------------------------------
 class cGraphics : public cDeviceListener, public cSingleton<cGraphics> {
 public:
-    static constexpr int kStageCount = 8;
+    static constexpr int kStageCount = kTextureStageCount;
     static constexpr int kSamplerSlots = 16;
     static constexpr int kFormatCount = 19;
     static constexpr uint32_t kQuadIndexCount = 180000;
@@ -194,7 +176,7 @@ public:
     int GetDefaultTextureFormat() const { return m_defaultTextureFormat; }
     // Told when the default texture format changed: every loaded texture is
     // to be reloaded in the new format.
-    void SetTextureReloadHook(std::function<void()> hook) { m_reloadTextures = std::move(hook); }
+    void SetTextureReloadHook(void (*hook)()) { m_reloadTextures = hook; }
     bool IsFormatSupported(int format) const;
 
     cVideoSettings& GetRequestedSettings() { return m_requested; }
@@ -428,7 +410,7 @@ private:
     uint64_t m_textureMemory = 0;
     uint64_t m_fullColourThreshold = 0;
     int m_defaultTextureFormat = 2;
-    std::function<void()> m_reloadTextures;
+    void (*m_reloadTextures)() = nullptr;
     uint32_t m_ambient = 0xFFFFFFFFu;
     bool m_lighting = false;
     bool m_vertexBlend = false;

@@ -78,6 +78,10 @@ size_t GetDeviceListenerCount() {
     return Listeners().size();
 }
 
+cGpuDevice* GetCurrentDevice() {
+    return cGraphics::IsCreated() ? GetGraphics()->GetDevice() : nullptr;
+}
+
 // ---- the service's device ------------------------------------------------------
 cGraphics::cGraphics() {
     BindSettings();

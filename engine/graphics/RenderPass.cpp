@@ -1,6 +1,7 @@
 #include "engine/graphics/RenderPass.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/resources/Resource.h"
 
 #include <algorithm>

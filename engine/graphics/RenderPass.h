@@ -9,8 +9,8 @@
 // has no texture now (not loaded, failed) draws with none, never with the
 // texture an earlier pass bound on that stage.
 
-#include "engine/graphics/Graphics.h"
 #include "engine/graphics/RenderStage.h"
+#include "engine/graphics/StateDescriptors.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,7 +29,7 @@ constexpr uint8_t kPassOpaqueWhenSolid = 0x01;  // no blending while the stage c
 
 class cRenderPass {
 public:
-    static constexpr int kMaxStages = cGraphics::kStageCount;
+    static constexpr int kMaxStages = kTextureStageCount;
 
     // No stages, alpha blending (source alpha, inverse source alpha; alpha
     // channel one, inverse source alpha).

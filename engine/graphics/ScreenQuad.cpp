@@ -1,5 +1,6 @@
 #include "engine/graphics/ScreenQuad.h"
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/IndexBuffer.h"
 
 cScreenQuad::cScreenQuad() : m_unit(kQuadVertexFvf, nullptr, 0), m_screen(kQuadVertexFvf, nullptr, 0) {

@@ -13,6 +13,9 @@
 
 #include "platform/gpu/GpuTypes.h"
 
+// Texture stages a pass can fill and the service sends.
+constexpr int kTextureStageCount = 8;
+
 // Values are the device layer's (eGpuBlend, eGpuBlendOp, ...).
 struct cBlendState {
     int operation = GPU_BLENDOP_ADD;

@@ -15,7 +15,7 @@
 // use). OnLost / OnReset run on the main thread.
 
 #include "engine/core/Matrix.h"
-#include "engine/graphics/Graphics.h"
+#include "engine/graphics/DeviceListener.h"
 #include "engine/graphics/RenderStage.h"
 #include "platform/gpu/BgraImage.h"
 #include "platform/gpu/TextureFormats.h"

@@ -1,6 +1,7 @@
 #include "engine/graphics/VertexBuffer.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/Graphics.h"
 #include "platform/gpu/BufferStorage.h"
 #include "platform/gpu/GpuBuffer.h"
 #include "platform/gpu/GpuDevice.h"

@@ -1,6 +1,7 @@
 #include "engine/image/TextureFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/image/DxtEncoder.h"
 #include "engine/image/ImageFile.h"
 

@@ -1,6 +1,7 @@
 #include "engine/image/TextureResource.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/image/AimgFormat.h"
 #include "engine/image/ImageFile.h"
 #include "engine/image/JimgFormat.h"

@@ -2,6 +2,7 @@
 
 #include "engine/core/BinaryEncoding.h"
 #include "engine/core/Log.h"
+#include "engine/core/Sync.h"
 #include "engine/menus/ProfileManager.h"
 #include "engine/menus/ReportEvent.h"
 #include "engine/menus/ReportingAPI.h"

@@ -1,6 +1,7 @@
 #include "engine/model/MaterialController.h"
 
 #include "engine/core/Log.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
 #include "engine/model/SceneData.h"
 

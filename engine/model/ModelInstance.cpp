@@ -1,5 +1,6 @@
 #include "engine/model/ModelInstance.h"
 
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/model/FrameController.h"
@@ -28,22 +29,6 @@ std::unique_ptr<cAnimationController> CreateAnimationController(uint32_t kind, c
 }
 
 }  // namespace
-
-void cGSceneHandle::Set(cGSceneResource* resource) {
-    if (resource)
-        resource->AddRef();
-    if (m_resource)
-        ReleaseResource(m_resource);
-    m_resource = resource;
-}
-
-void cGSceneHandle::SetByName(const std::string& name) {
-    // The lookup's reference becomes the held one.
-    cGSceneResource* found = FindGSceneResource(name);
-    if (m_resource)
-        ReleaseResource(m_resource);
-    m_resource = found;
-}
 
 void SplitModelName(const std::string& text, std::string& resource, std::string& object) {
     const size_t dot = text.find('.');

@@ -11,9 +11,8 @@
 // Main thread only (drawing); instances may be built on loader threads.
 
 #include "engine/core/MathUtils.h"
-#include "engine/graphics/Graphics.h"
-#include "engine/model/AnimationController.h"
-#include "engine/model/GSceneResource.h"
+#include "engine/graphics/DeviceListener.h"
+#include "engine/model/GSceneHandle.h"
 #include "engine/model/MaterialController.h"
 
 #include <cstdint>
@@ -21,39 +20,18 @@
 #include <string>
 #include <vector>
 
+class cAnimationController;
 class cDirectXIndexBuffer;
 class cDirectXVertexBuffer;
 enum class eBufferLockKind : int;  // engine/graphics/DeviceBuffer.h
 class cResource;
+struct cSceneMesh;
 
 // Change-mask bits: what moved since the reader (the target geometry) last
 // cleared them.
 constexpr uint8_t kModelChangedPositions = 0x01;
 constexpr uint8_t kModelChangedNormals = 0x02;
 constexpr uint8_t kModelChangedTextureCoordinates = 0x04;
-
-// Holds one reference on a gscene resource (or none).
-class cGSceneHandle {
-public:
-    cGSceneHandle() = default;
-    ~cGSceneHandle() { Set(nullptr); }
-    cGSceneHandle(const cGSceneHandle&) = delete;
-    cGSceneHandle& operator=(const cGSceneHandle&) = delete;
-
-    // Holds the resource; the new reference is taken before the old one is
-    // dropped, so holding the same resource again never unloads it.
-    void Set(cGSceneResource* resource);
-    // The registered resource of that name; none for an empty or unknown one.
-    void SetByName(const std::string& name);
-    cGSceneResource* Get() const { return m_resource; }
-    // The scene data of the held resource; null without one, or while it has
-    // none (a refused file).
-    cSceneData* GetSceneData() const { return m_resource ? m_resource->GetSceneData() : nullptr; }
-    explicit operator bool() const { return m_resource != nullptr; }
-
-private:
-    cGSceneResource* m_resource = nullptr;
-};
 
 // Splits "resource.object" at the first dot; without a dot the whole text is
 // the resource and the object is "dummy".

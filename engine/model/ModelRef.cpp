@@ -1,8 +1,11 @@
 #include "engine/model/ModelRef.h"
 
+#include "engine/core/Box.h"
 #include "engine/core/Plane.h"
 #include "engine/core/Polygon.h"
+#include "engine/core/Ray.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/model/RayTriangle.h"
 #include "engine/model/SceneData.h"
 

@@ -12,14 +12,17 @@
 // The bounding-box test reads the ray as the segment from the origin to
 // origin + direction, the triangle tests as a ray from the origin.
 
-#include "engine/core/Box.h"
-#include "engine/core/Ray.h"
-#include "engine/core/Vector.h"
-#include "engine/model/ModelInstance.h"
+#include "engine/model/GSceneHandle.h"
 
 #include <string>
 
+class cGSceneResource;
+class cModelInstanceHolder;
+struct cBox;
 struct cSceneHitShape;
+struct cSceneMesh;
+struct cVector3;
+struct sRay;
 
 // A shape that answers picking for a visual.
 class cCustomHitShape {

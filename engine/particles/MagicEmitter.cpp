@@ -1,5 +1,6 @@
 #include "engine/particles/MagicEmitter.h"
 
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/PropertyTableBindings.h"
 #include "engine/particles/MagicLock.h"
 #include "engine/scene/ObjectManager.h"

@@ -9,6 +9,7 @@
 #include "engine/resources/DataResource.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/Xml.h"
+#include "engine/resources/XmlHandlerMap.h"
 #include "engine/resources/XmlResource.h"
 
 #include <algorithm>

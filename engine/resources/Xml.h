@@ -7,11 +7,9 @@
 // first). Names and values are UTF-8 byte strings compared exactly.
 
 #include <cstddef>
-#include <functional>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 class cStream;
 
@@ -130,18 +128,6 @@ public:
 
 private:
     cXmlNode m_root;
-};
-
-// Dispatches the elements of a sibling chain to handlers by element name.
-class cXmlHandlerMap {
-public:
-    using Handler = std::function<void(cXmlNode&)>;
-    void SetHandler(const std::string& elementName, Handler handler);
-    void Dispatch(cXmlNode* first) const;
-    void DispatchChildren(cXmlDocument& document) const;
-
-private:
-    std::map<std::string, std::shared_ptr<Handler>, std::less<>> m_handlers;
 };
 
 // The attribute's value, or the default when absent.

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/KeyframePlayer.h"
+#include "engine/scene/KeyframePlayerFactory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -203,7 +204,7 @@ float cVisualAnimator::GetTimeSelf(const std::string& name) const {
 
 cKeyframeAnimator::~cKeyframeAnimator() = default;
 
-void cKeyframeAnimator::SetPlayerFactory(cKeyframePlayerFactory factory) {
+void SetKeyframePlayerFactory(cKeyframePlayerFactory factory) {
     PlayerFactory() = std::move(factory);
 }
 

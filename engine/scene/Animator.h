@@ -8,19 +8,18 @@
 // every child.
 //
 // The visuals and the keyframe player (KeyframePlayer.h) are reached
-// through the two small interfaces below, which they implement.
+// through the two small interfaces below, which they implement; who makes
+// the keyframe players is set in KeyframePlayerFactory.h.
 //
 // No operation divides by a length that can be zero: a length is zero for
 // an animation that is current nowhere, for a clip shortened to nothing and
 // for a visual played at speed zero (its length is its cycle times its speed).
 
-#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
 class cGameObject;
-class cObjectTransform;
 struct cMatrix;
 struct cSceneClip;
 
@@ -73,12 +72,6 @@ public:
     // Elapsed time of the current clip (counting up for reversed clips too).
     virtual float GetCurrentElapsed() const = 0;
 };
-
-// Makes the player for a binding ("scene.object") in place of a
-// cKeyframePlayer; tests install one to watch what the animator asks of its
-// players.
-using cKeyframePlayerFactory =
-    std::function<std::unique_ptr<cKeyframeClipPlayer>(cObjectTransform& owner, const std::string& binding)>;
 
 // Guarded divisions shared with the players.
 // seconds / length, or 0 when the length is zero, negative or not a number.
@@ -141,9 +134,6 @@ public:
     ~cKeyframeAnimator();
     cKeyframeAnimator(const cKeyframeAnimator&) = delete;
     cKeyframeAnimator& operator=(const cKeyframeAnimator&) = delete;
-
-    // An empty factory (the default) makes cKeyframePlayer.
-    static void SetPlayerFactory(cKeyframePlayerFactory factory);
 
     // A new player for the binding replaces (and destroys) the old one,
     // even for the same binding; clips added to the old one are gone. The

@@ -1,5 +1,7 @@
 #include "engine/scene/ControllerVisual.h"
 
+#include "engine/model/AnimationController.h"
+
 #include <algorithm>
 
 float cControllerVisual::GetLength() const {

@@ -10,10 +10,11 @@
 // Ownership: the kind owns the model instance; Controller() lends out its
 // controller. Main thread only.
 
-#include "engine/model/AnimationController.h"
 #include "engine/scene/Visual.h"
 
 #include <string>
+
+class cAnimationController;
 
 class cControllerVisual : public cVisual {
 public:

@@ -5,8 +5,8 @@
 // so that the one who registered a handler and the one who fires it may drop
 // it in either order.
 
-#include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 
@@ -81,20 +81,31 @@ private:
     Method m_method;
 };
 
-// Any callable. Callables cannot be compared, so such a delegate is the same
-// handler only as itself.
+// Any callable taking the object and giving something that tests as a bool
+// (lambdas mostly). Callables cannot be compared, so such a delegate is the
+// same handler only as itself. Kept as its own type rather than wrapped in a
+// std::function, so that this header, which every scene object includes,
+// needs no <functional>.
+template <class F>
 class cFunctionDelegate : public cDelegate {
 public:
-    explicit cFunctionDelegate(std::function<bool(cGameObject*)> function)
-        : m_function(std::move(function)) {}
+    explicit cFunctionDelegate(F function) : m_function(std::move(function)) {}
 
     const void* GetTarget() const override { return nullptr; }
-    const std::type_info& GetKind() const override { return typeid(cFunctionDelegate); }
-    bool Invoke(cGameObject* object) override { return m_function ? m_function(object) : false; }
+    const std::type_info& GetKind() const override { return typeid(cFunctionDelegate<F>); }
+    bool Invoke(cGameObject* object) override {
+        // An empty callable (a null function pointer or std::function) does
+        // nothing and answers false.
+        if constexpr (std::is_constructible_v<bool, F&>) {
+            if (!static_cast<bool>(m_function))
+                return false;
+        }
+        return static_cast<bool>(m_function(object));
+    }
     bool IsSameOperation(const cDelegate& other) const override { return &other == this; }
 
 private:
-    std::function<bool(cGameObject*)> m_function;
+    F m_function;
 };
 
 template <class T>
@@ -102,6 +113,7 @@ cDelegateHandle MakeDelegate(T* target, bool (T::*method)(cGameObject*)) {
     return cDelegateHandle(new cMemberDelegate<T>(target, method));
 }
 
-inline cDelegateHandle MakeDelegate(std::function<bool(cGameObject*)> function) {
-    return cDelegateHandle(new cFunctionDelegate(std::move(function)));
+template <class F>
+cDelegateHandle MakeDelegate(F function) {
+    return cDelegateHandle(new cFunctionDelegate<F>(std::move(function)));
 }

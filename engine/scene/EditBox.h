@@ -25,7 +25,7 @@
 
 #include "engine/scene/AnimatedTextVisual.h"
 #include "engine/scene/GameObject.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundHandle.h"
 
 #include <string>
 

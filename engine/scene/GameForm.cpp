@@ -1,6 +1,7 @@
 #include "engine/scene/GameForm.h"
 
 #include "engine/core/Log.h"
+#include "engine/sound/SoundPlayer.h"
 
 #include <utility>
 

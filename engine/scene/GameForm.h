@@ -23,7 +23,7 @@
 // which loader threads read (GetState) while they wait on the loading form.
 
 #include "engine/scene/GameObject.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundHandle.h"
 
 #include <atomic>
 #include <string>

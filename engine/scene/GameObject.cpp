@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StringIdRegistry.h"
+#include "engine/core/Sync.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/scene/DebugShapeRenderer.h"

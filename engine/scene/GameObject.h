@@ -14,7 +14,6 @@
 // the purge. The string-id registry's lock is taken inside it, never the
 // other way round.
 
-#include "engine/core/Sync.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/Delegate.h"
 #include "engine/scene/ObjectNode.h"
@@ -25,6 +24,7 @@
 #include <map>
 #include <string>
 
+class cCriticalSection;
 class cViewTransform;
 class cVisual;
 

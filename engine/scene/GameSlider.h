@@ -16,7 +16,7 @@
 #include "engine/core/Vector.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PictureVisual.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundHandle.h"
 
 #include <string>
 

@@ -12,7 +12,7 @@
 // thread only, like every object.
 
 #include "engine/scene/GameObject.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundHandle.h"
 
 #include <memory>
 #include <string>

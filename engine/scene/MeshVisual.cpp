@@ -6,6 +6,8 @@
 #include "engine/graphics/StateDescriptors.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/ViewTransform.h"
+#include "engine/model/AnimationController.h"
+#include "engine/model/SceneFormat.h"
 #include "engine/scene/GameObject.h"
 #include "platform/gpu/GpuTexture.h"
 

@@ -13,6 +13,7 @@
 #include "engine/scene/ClipRect.h"
 #include "engine/scene/EditBox.h"
 #include "engine/scene/EmitterObject.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GeometryObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameTextureAnimation.h"
@@ -47,7 +48,7 @@ cObjectManager* g_manager = nullptr;
 
 }  // namespace
 
-cObjectManager::cObjectManager() {
+cObjectManager::cObjectManager() : m_registry(std::make_unique<cFactoryRegistry>()) {
     // Services first made here would be destroyed before the tree, whose
     // objects still intern names and release resources as they go.
     const bool hadIds = cStringIdRegistry::IsCreated();
@@ -115,34 +116,34 @@ void cObjectManager::RenderSubtree(cGameObject* root, RenderList& list, cViewTra
 void cObjectManager::RegisterBuiltInTypes() {
     // The creator index is the position in this list; the other built-in
     // keywords join as their types are built.
-    m_registry.AddObjectType<cGameObject>("object");
-    m_registry.AddObjectType<cGeometryObject>("geometry");
-    m_registry.AddObjectType<cCameraObject>("camera");
-    m_registry.AddObjectType<cCameraExObject>("camera_ex");
-    m_registry.AddObjectType<cCameraScreenObject>("camera_screen");
-    m_registry.AddObjectType<cPictureButton>("button");
-    m_registry.AddObjectType<cApiButton>("api_button");
-    m_registry.AddObjectType<cAnimButton>("anim_button");
-    m_registry.AddObjectType<cTextObject>("text");
-    m_registry.AddObjectType<cGameSlider>("slider");
-    m_registry.AddObjectType<cGameCheckbox>("checkbox");
-    m_registry.AddObjectType<cEditBox>("editbox");
-    m_registry.AddObjectType<cTextButton>("button_text");
-    m_registry.AddObjectType<cGameMenuItem>("menu_item");
-    m_registry.AddObjectType<cClipRect>("clip_rect");
-    m_registry.AddObjectType<cClearZObject>("clear_z");
-    m_registry.AddObjectType<cGameTextureAnimation>("texture_animation");
-    m_registry.AddObjectType<cGameRadio>("radio");
-    m_registry.AddObjectType<cGameFocusGroup>("focus_group");
-    m_registry.AddObjectType<cTargetObject>("target_object");
-    m_registry.AddObjectType<cGameFlash>("flash");
-    m_registry.AddObjectType<cGamePsystem>("psystem");
-    m_registry.AddObjectType<cGameSoundControl>("sound_control");
-    m_registry.AddObjectType<cGameSceneLight>("scene_light");
-    m_registry.AddObjectType<cGameWater2d>("water2d");
-    m_registry.AddObjectType<cGameSubscene>("subscene");
-    m_registry.AddObjectType<cRenderTargetObject>("render_target");
-    m_registry.AddObjectType<cEmitterObject>("emitter");
+    m_registry->AddObjectType<cGameObject>("object");
+    m_registry->AddObjectType<cGeometryObject>("geometry");
+    m_registry->AddObjectType<cCameraObject>("camera");
+    m_registry->AddObjectType<cCameraExObject>("camera_ex");
+    m_registry->AddObjectType<cCameraScreenObject>("camera_screen");
+    m_registry->AddObjectType<cPictureButton>("button");
+    m_registry->AddObjectType<cApiButton>("api_button");
+    m_registry->AddObjectType<cAnimButton>("anim_button");
+    m_registry->AddObjectType<cTextObject>("text");
+    m_registry->AddObjectType<cGameSlider>("slider");
+    m_registry->AddObjectType<cGameCheckbox>("checkbox");
+    m_registry->AddObjectType<cEditBox>("editbox");
+    m_registry->AddObjectType<cTextButton>("button_text");
+    m_registry->AddObjectType<cGameMenuItem>("menu_item");
+    m_registry->AddObjectType<cClipRect>("clip_rect");
+    m_registry->AddObjectType<cClearZObject>("clear_z");
+    m_registry->AddObjectType<cGameTextureAnimation>("texture_animation");
+    m_registry->AddObjectType<cGameRadio>("radio");
+    m_registry->AddObjectType<cGameFocusGroup>("focus_group");
+    m_registry->AddObjectType<cTargetObject>("target_object");
+    m_registry->AddObjectType<cGameFlash>("flash");
+    m_registry->AddObjectType<cGamePsystem>("psystem");
+    m_registry->AddObjectType<cGameSoundControl>("sound_control");
+    m_registry->AddObjectType<cGameSceneLight>("scene_light");
+    m_registry->AddObjectType<cGameWater2d>("water2d");
+    m_registry->AddObjectType<cGameSubscene>("subscene");
+    m_registry->AddObjectType<cRenderTargetObject>("render_target");
+    m_registry->AddObjectType<cEmitterObject>("emitter");
 }
 
 cGameObject* cObjectManager::CreateObjectFromNode(const cSceneNode* node, cGameObject* parent) {
@@ -155,7 +156,7 @@ cGameObject* cObjectManager::CreateNamedObjectFromNode(const cSceneNode* node, c
                                                        cGameObject* parent) {
     if (!node)
         return nullptr;
-    cGameObject* object = m_registry.Create(m_registry.FindIndex(node->GetType()), name, parent);
+    cGameObject* object = m_registry->Create(m_registry->FindIndex(node->GetType()), name, parent);
     if (object)
         LoadObjectFromNode(*object, *node);
     return object;

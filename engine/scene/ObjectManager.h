@@ -14,7 +14,6 @@
 
 #include "engine/core/Singleton.h"
 #include "engine/scene/Delegate.h"
-#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/RenderList.h"
 #include "engine/scene/SceneLightList.h"
 #include "engine/scene/ScreenView.h"
@@ -25,6 +24,7 @@
 #include <vector>
 
 class cCameraObject;
+class cFactoryRegistry;
 class cGameObject;
 struct cSceneNode;
 
@@ -42,7 +42,7 @@ public:
     static cObjectManager* GetActive();
 
     // Game types are registered here at start-up, after the built-in ones.
-    cFactoryRegistry& GetRegistry() { return m_registry; }
+    cFactoryRegistry& GetRegistry() { return *m_registry; }
 
     // A null node gives a plain object named "empty" under the parent, not
     // loaded. Otherwise the node's type keyword picks the creator (null when
@@ -140,7 +140,8 @@ private:
     // The screen view keeps a reference to the light list: lights first.
     cSceneLightList m_sceneLights;
     cScreenView m_screenView{m_sceneLights};
-    cFactoryRegistry m_registry;
+    // Held apart so that this header does without the registry's <functional>.
+    std::unique_ptr<cFactoryRegistry> m_registry;
     std::vector<sAttachEntry> m_attachQueue;
     // The entries the running Update took out, so that an object destroyed
     // by a handler or an update is not attached afterwards.

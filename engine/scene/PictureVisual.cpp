@@ -3,6 +3,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/StateDescriptors.h"
 #include "engine/graphics/Texture.h"
+#include "engine/model/AnimationController.h"
 #include "engine/model/SceneFormat.h"
 #include "engine/scene/DebugShapeRenderer.h"
 #include "engine/scene/GameObject.h"

@@ -6,6 +6,7 @@
 #include "engine/scene/MessageBoxOk.h"
 #include "engine/scene/MessageBoxYesNo.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/sound/SoundResource.h"
 
 namespace {
 

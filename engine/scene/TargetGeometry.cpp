@@ -4,7 +4,9 @@
 #include "engine/core/MathUtils.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
+#include "engine/model/AnimationController.h"
 #include "engine/model/ModelInstance.h"
+#include "engine/model/SceneFormat.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Visual.h"
 

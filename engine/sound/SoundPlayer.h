@@ -9,14 +9,13 @@
 // that channel's own lock.
 
 #include "engine/core/Singleton.h"
+#include "engine/sound/SoundHandle.h"
 #include "engine/sound/SoundResource.h"
 
 #include <atomic>
 #include <list>
 
 class cSoundChannel;
-
-using cSoundHandle = cResourceRef<cSoundResource>;
 
 class cSoundPlayer : public cSingleton<cSoundPlayer> {
 public:

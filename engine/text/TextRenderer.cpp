@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TextConvert.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/image/TextureResource.h"
 #include "engine/text/FontResource.h"

@@ -1,5 +1,6 @@
 #include "engine/video/MoviePlayback.h"
 
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/video/ColourTables.h"
 #include "engine/video/DecodeWorker.h"

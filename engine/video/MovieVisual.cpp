@@ -1,10 +1,12 @@
 #include "engine/video/MovieVisual.h"
 
+#include "engine/app/BuildInfo.h"
 #include "engine/core/Matrix.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/model/MaterialController.h"
 #include "engine/graphics/EffectPath.h"
+#include "engine/model/SceneFormat.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/text/FontResource.h"

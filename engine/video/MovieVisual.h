@@ -25,6 +25,8 @@
 #include <map>
 #include <string>
 
+struct sIntRect;
+
 class cMovieVisual : public cVisual {
 public:
     cMovieVisual();

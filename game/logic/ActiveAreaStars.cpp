@@ -5,6 +5,7 @@
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/SceneResource.h"
 #include "game/state/ObjectAnimation.h"
 
 #include <algorithm>

@@ -16,7 +16,6 @@
 // The location form and the dialog manager each own one. Main thread only.
 
 #include "engine/resources/Resource.h"
-#include "engine/scene/SceneResource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +24,7 @@
 #include <vector>
 
 class cGameObject;
+class cSceneResource;
 
 // An effect handed over to be played and then deleted. With an empty
 // animation name it lasts while its object plays anything.

@@ -5,6 +5,7 @@
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "engine/sound/SoundResource.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/ScreenTransition.h"

@@ -1,3 +1,4 @@
+#include "engine/scene/SceneResource.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
 

@@ -21,9 +21,7 @@
 // their parent location); the form owns its companions. Main thread only.
 
 #include "engine/resources/Resource.h"
-#include "engine/scene/FloatCurve.h"
 #include "engine/scene/GameForm.h"
-#include "engine/scene/SceneResource.h"
 #include "game/logic/ActiveAreaStars.h"
 #include "game/logic/SelectableObjects.h"
 #include "game/script/ScriptHost.h"
@@ -39,6 +37,7 @@ class cCharacter;
 class cCharacterSet;
 class cCloseUpFrame;
 class cDelayManager;
+class cFloatCurve;
 class cGameLogic;
 class cLocationSoundManager;
 class cRenderTargetObject;

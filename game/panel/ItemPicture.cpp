@@ -3,6 +3,7 @@
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/StateDescriptors.h"
 #include "engine/model/ModelInstance.h"
+#include "engine/model/SceneFormat.h"
 
 cItemPicture::cItemPicture(const std::string& modelPath)
     : cGeometryObject(modelPath, nullptr), m_modelPath(modelPath) {

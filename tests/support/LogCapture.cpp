@@ -1,14 +1,14 @@
 #include "tests/support/LogCapture.h"
 
-#include "engine/core/Log.h"
-
 cLogCapture::cLogCapture() {
-    GetLog()->SetListener([this](int level, const std::string& line) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_lines.push_back(line);
-        if (level >= LOG_LEVEL_ERROR)
-            ++m_errors;
-    });
+    GetLog()->SetListener(this);
+}
+
+void cLogCapture::OnLogLine(int level, const std::string& line) {
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_lines.push_back(line);
+    if (level >= LOG_LEVEL_ERROR)
+        ++m_errors;
 }
 
 cLogCapture::~cLogCapture() {

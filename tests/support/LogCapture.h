@@ -1,14 +1,16 @@
 #pragma once
 // Collects what the process log writes while the object lives.
 
+#include "engine/core/Log.h"
+
 #include <mutex>
 #include <string>
 #include <vector>
 
-class cLogCapture {
+class cLogCapture : public cLogListener {
 public:
     cLogCapture();
-    ~cLogCapture();
+    ~cLogCapture() override;
     cLogCapture(const cLogCapture&) = delete;
     cLogCapture& operator=(const cLogCapture&) = delete;
 
@@ -19,6 +21,8 @@ public:
     int CountLines(const std::string& text) const;
     // Number of lines at the error level or above.
     int ErrorCount() const;
+
+    void OnLogLine(int level, const std::string& line) override;
 
 private:
     mutable std::mutex m_lock;

@@ -2,6 +2,7 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Stream.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/model/SceneData.h"
 #include "platform/gpu/GpuDevice.h"

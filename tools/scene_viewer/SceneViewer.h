@@ -9,7 +9,9 @@
 //
 // Needs the graphics service with a device; main thread only.
 
+#include "engine/core/MathUtils.h"
 #include "engine/graphics/ViewTransform.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/model/ModelRef.h"
 #include "tools/scene_viewer/SceneFit.h"
 

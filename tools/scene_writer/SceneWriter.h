@@ -3,12 +3,12 @@
 // gscene file. The same records and write functions as the loader
 // (engine/model/SceneFormat.h) make the bytes.
 
-#include "engine/model/SceneFormat.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct sSceneFile;
 
 struct sSceneWriterOptions {
     // Folder of the "<texture>.png" files that size quads without an explicit

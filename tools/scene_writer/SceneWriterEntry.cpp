@@ -4,6 +4,7 @@
 
 #include "engine/core/FileSystem.h"
 #include "engine/core/Stream.h"
+#include "engine/model/SceneFormat.h"
 #include "tools/scene_writer/SceneWriter.h"
 
 #include <cstdio>

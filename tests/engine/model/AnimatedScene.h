@@ -18,6 +18,7 @@
 //    key time 3 and 90 at 4.
 
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/model/AnimationController.h"
 #include "engine/model/ModelInstance.h"
 #include "tests/engine/model/ModelSceneFolder.h"
 

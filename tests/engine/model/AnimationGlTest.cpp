@@ -3,6 +3,7 @@
 // stepped) and a sprite sheet whose frames move the texture (forward and
 // backward).
 
+#include "engine/model/AnimationController.h"
 #include "tools/scene_viewer/SceneViewer.h"
 
 #include "tests/engine/model/ModelGlTest.h"

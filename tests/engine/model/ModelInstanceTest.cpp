@@ -4,6 +4,7 @@
 // controller's common behaviour.
 
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/model/AnimationController.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/model/SceneData.h"
 

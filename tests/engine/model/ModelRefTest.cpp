@@ -3,6 +3,7 @@
 // custom shapes, and how binding and switching shapes holds and releases the
 // scene resource.
 
+#include "engine/model/ModelInstance.h"
 #include "engine/model/ModelRef.h"
 #include "engine/model/SceneData.h"
 

@@ -202,8 +202,11 @@ TEST(GameConfigTest, AMissingGameConfigEndsTheProcess) {
         {
             // The test runs silence the log's standard error; the line is
             // passed on here so the expectation can see it.
-            GetLog()->SetListener(
-                [](int, const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+            struct sToStandardError : cLogListener {
+                void OnLogLine(int, const std::string& line) override { std::fprintf(stderr, "%s\n", line.c_str()); }
+            };
+            static sToStandardError toStandardError;
+            GetLog()->SetListener(&toStandardError);
             cFrameworkUtils utils;
             utils.ReadGameConfig("pc");
         },

@@ -11,6 +11,7 @@
 #include "engine/core/MemoryStream.h"
 #include "engine/core/SubStream.h"
 #include "engine/resources/Xml.h"
+#include "engine/resources/XmlHandlerMap.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StreamBytes.h"
 #include "tests/support/TempFolder.h"

@@ -9,6 +9,7 @@
 #include "engine/resources/TextManager.h"
 #include "engine/scene/AnimButton.h"
 #include "engine/scene/ApiButton.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameButton.h"
 #include "engine/scene/GameMenuItem.h"
 #include "engine/scene/ObjectManager.h"

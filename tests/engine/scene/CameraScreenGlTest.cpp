@@ -6,6 +6,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/scene/CameraExObject.h"
 #include "engine/scene/CameraScreenObject.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/MeshVisual.h"
 #include "engine/scene/PictureVisual.h"
 #include "tests/engine/core/GeometryExpect.h"

@@ -5,6 +5,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/scene/CameraExObject.h"
 #include "engine/scene/CameraObject.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/RenderList.h"

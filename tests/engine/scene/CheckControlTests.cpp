@@ -1,3 +1,4 @@
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameCheckbox.h"
 #include "engine/scene/GameRadio.h"
 #include "engine/scene/ObjectManager.h"

@@ -3,6 +3,7 @@
 // rectangle its bounds cover on screen, what is drawn after it is not.
 
 #include "engine/scene/ClipRect.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/PictureVisual.h"
 #include "tests/engine/core/GeometryExpect.h"
 #include "tests/engine/scene/SceneGlTest.h"

@@ -9,6 +9,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/scene/ClearZObject.h"
 #include "engine/scene/DebugShapeRenderer.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GeometryObject.h"
 #include "engine/scene/MeshVisual.h"
 #include "engine/scene/ShapeInspector.h"

@@ -3,6 +3,7 @@
 // a "clear_z" it draws over a nearer door that was drawn before.
 
 #include "engine/core/Random.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameFlash.h"
 #include "engine/scene/GeometryObject.h"
 #include "tests/engine/core/GeometryExpect.h"

@@ -1,4 +1,5 @@
 #include "engine/app/Input.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameFocusGroup.h"
 #include "engine/scene/ObjectManager.h"
 #include "platform/input/KeyCodes.h"

@@ -7,6 +7,7 @@
 
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/KeyframePlayerFactory.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/Visual.h"
 
@@ -77,7 +78,7 @@ public:
 struct sTimedPlayerScope {
     sTimedPlayerScope() : sTimedPlayerScope(nullptr) {}
     explicit sTimedPlayerScope(std::function<void(cTimedClipPlayer&)> setUp) {
-        cKeyframeAnimator::SetPlayerFactory([setUp](cObjectTransform&, const std::string& binding) {
+        SetKeyframePlayerFactory([setUp](cObjectTransform&, const std::string& binding) {
             auto player = std::make_unique<cTimedClipPlayer>();
             player->binding = binding;
             if (setUp)
@@ -85,7 +86,7 @@ struct sTimedPlayerScope {
             return std::unique_ptr<cKeyframeClipPlayer>(std::move(player));
         });
     }
-    ~sTimedPlayerScope() { cKeyframeAnimator::SetPlayerFactory(nullptr); }
+    ~sTimedPlayerScope() { SetKeyframePlayerFactory(nullptr); }
     sTimedPlayerScope(const sTimedPlayerScope&) = delete;
     sTimedPlayerScope& operator=(const sTimedPlayerScope&) = delete;
 };

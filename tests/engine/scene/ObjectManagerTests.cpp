@@ -1,6 +1,7 @@
 #include "engine/scene/ObjectManager.h"
 
 #include "engine/core/NumberText.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "tests/engine/scene/SceneTestUtil.h"

@@ -1,4 +1,5 @@
 #include "engine/core/MemoryStream.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameSlider.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/WidgetSound.h"

@@ -12,6 +12,7 @@
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/EditBox.h"
 #include "engine/scene/EditBoxDialog.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/MessageBoxOk.h"
 #include "engine/scene/MessageBoxYesNo.h"
 #include "engine/scene/ObjectManager.h"

@@ -6,6 +6,7 @@
 
 #include "engine/resources/TextManager.h"
 #include "engine/resources/Xml.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/TextObject.h"
 #include "engine/text/TextRenderer.h"
 #include "tests/engine/scene/SceneGlTest.h"

@@ -7,6 +7,8 @@
 #include "engine/core/MemoryStream.h"
 #include "engine/core/StringIdRegistry.h"
 #include "engine/image/TextureAnimationResource.h"
+#include "engine/model/AnimationController.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameTextureAnimation.h"
 #include "engine/scene/PictureVisual.h"
 #include "tests/engine/core/GeometryExpect.h"

@@ -8,6 +8,7 @@
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/KeyframePlayerFactory.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/commands/IspyCmd.h"
@@ -66,7 +67,7 @@ protected:
     }
     void TearDown() override {
         delete panel;
-        cKeyframeAnimator::SetPlayerFactory(nullptr);
+        SetKeyframePlayerFactory(nullptr);
         SetLocationServices(nullptr);
         delete form;
         cScriptCache::Get()->Clear();
@@ -107,7 +108,7 @@ protected:
 
     // A game panel whose end effect runs on a timed player of 1 s.
     cTimedClipPlayer* StartEndEffect() {
-        cKeyframeAnimator::SetPlayerFactory([](cObjectTransform&, const std::string&) {
+        SetKeyframePlayerFactory([](cObjectTransform&, const std::string&) {
             return std::unique_ptr<cKeyframeClipPlayer>(std::make_unique<cTimedClipPlayer>());
         });
         panel = new cGamePanel(nullptr);

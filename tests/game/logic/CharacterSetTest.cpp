@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Xml.h"
+#include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/Character.h"

@@ -14,6 +14,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Xml.h"
+#include "engine/scene/KeyframePlayerFactory.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/GameMainForm.h"
@@ -122,7 +123,7 @@ protected:
         m_folder.WriteFile("location_1_1.rscene", R"(<scene><object name="floor"/></scene>)");
         GetResourceManager()->AddFile(m_folder.Path());
         GetObjectManager();
-        cKeyframeAnimator::SetPlayerFactory([](cObjectTransform&, const std::string& binding) {
+        SetKeyframePlayerFactory([](cObjectTransform&, const std::string& binding) {
             auto player = std::make_unique<cDirectedClipPlayer>();
             player->binding = binding;
             return std::unique_ptr<cKeyframeClipPlayer>(std::move(player));
@@ -135,7 +136,7 @@ protected:
         delete m_panel;
         m_panel = nullptr;
         delete cObjectManager::Instance();
-        cKeyframeAnimator::SetPlayerFactory(nullptr);
+        SetKeyframePlayerFactory(nullptr);
         GetResourceManager()->RemoveFile(m_folder.Path());
         cRecordingDeviceTest::TearDown();
     }

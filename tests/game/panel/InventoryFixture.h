@@ -16,6 +16,7 @@
 #include "engine/core/Matrix.h"
 #include "engine/core/NumberText.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/KeyframePlayerFactory.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/LocationServices.h"
 #include "game/panel/InventoryHost.h"
@@ -82,7 +83,7 @@ public:
     explicit cInventoryFixture(int slotCount = 14) {
         cInput::Get();
         SetLocationServices(&services);
-        cKeyframeAnimator::SetPlayerFactory([](cObjectTransform& owner, const std::string&) {
+        SetKeyframePlayerFactory([](cObjectTransform& owner, const std::string&) {
             auto player = std::make_unique<cScrollClipPlayer>(owner);
             for (int step = 1; step <= 7; ++step) {
                 player->lengths["left" + std::to_string(step)] = kClipSeconds;
@@ -122,7 +123,7 @@ public:
     ~cInventoryFixture() override {
         manager.reset();
         delete form;
-        cKeyframeAnimator::SetPlayerFactory(nullptr);
+        SetKeyframePlayerFactory(nullptr);
         SetLocationServices(nullptr);
         delete cInput::Instance();
         delete cObjectManager::Instance();
