@@ -157,8 +157,8 @@ TEST(ScriptLintTest, SoundScriptsGiveNoFinding) {
         "<addinventory><item name=\"key\"/></addinventory><click><show "
         "result=\"x\"/></click></state>\n</script>",
         // An unnamed state is reachable by the empty name.
-        "<script>\n<state name=\"startup\"><call><item name=\"x\"/><item "
-        "name=\"\"/></call></state>\n<state/>\n</script>",
+        ("<script>\n<state name=\"startup\"><call><item name=\"x\"/><item "
+         "name=\"\"/></call></state>\n<state/>\n</script>"),
     };
     for (const char* script : kScripts) {
         std::vector<sLintFinding> findings;
