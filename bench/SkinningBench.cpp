@@ -14,6 +14,7 @@
 #include "engine/core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/model/AnimationController.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/model/SceneData.h"

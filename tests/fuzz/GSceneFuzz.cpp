@@ -14,6 +14,7 @@
 #include "engine/core/MemoryStream.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/model/AnimationController.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/model/SceneConvert.h"
