@@ -289,7 +289,7 @@ bool MoveFileUtf8(const std::string& from, const std::string& to) {
     return true;
 }
 
-bool WriteFileSafely(const std::string& path, const std::function<bool(cStream&)>& write) {
+bool WriteFileSafely(const std::string& path, cFunctionRef<bool(cStream&)> write) {
     const std::string temporary = path + ".tmp";
     bool ok = false;
     {

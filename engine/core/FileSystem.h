@@ -4,7 +4,8 @@
 // The engine and its data write paths with backslashes; this platform uses
 // slashes. Every helper here accepts both, and paths we build use '/'.
 
-#include <functional>
+#include "engine/core/FunctionRef.h"
+
 #include <string>
 #include <vector>
 
@@ -83,7 +84,7 @@ bool CopyFileUtf8(const std::string& from, const std::string& to);
 // Writes a file so that a crash never leaves it half written: `write` fills
 // "<path>.tmp", which is synced and renamed over the old file. On any failure
 // the old file stays as it was, the temporary file goes and an error is logged.
-bool WriteFileSafely(const std::string& path, const std::function<bool(cStream&)>& write);
+bool WriteFileSafely(const std::string& path, cFunctionRef<bool(cStream&)> write);
 // Flushes the folder's entries (a rename into it) to the disk; false when the
 // folder cannot be opened or synced.
 bool SyncFolder(const std::string& path);

@@ -230,8 +230,3 @@ void cModelInstance::UnlockIndices() {
         m_mesh->UnlockIndices();
 }
 
-cModelInstanceHolder::cModelInstanceHolder() : m_instance(std::make_unique<cModelInstance>()) {
-    AddDeviceListener(this);
-}
-
-cModelInstanceHolder::~cModelInstanceHolder() = default;

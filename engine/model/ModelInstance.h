@@ -11,9 +11,9 @@
 // Main thread only (drawing); instances may be built on loader threads.
 
 #include "engine/core/MathUtils.h"
-#include "engine/graphics/DeviceListener.h"
 #include "engine/model/GSceneHandle.h"
 #include "engine/model/MaterialController.h"
+#include "engine/model/ModelInstanceHolder.h"
 
 #include <cstdint>
 #include <memory>
@@ -122,19 +122,4 @@ private:
     std::unique_ptr<cAnimationController> m_animation;
     uint8_t m_changeMask = 0xFF;
     bool m_texturesBound = true;
-};
-
-// Owns one model instance for a model reference (the geometry of a picking
-// shape). It is a device listener, told nothing it has to act on.
-class cModelInstanceHolder : public cDeviceListener {
-public:
-    cModelInstanceHolder();
-    // The instance goes first, then the holder leaves the listener list.
-    ~cModelInstanceHolder() override;
-
-    cModelInstance& GetInstance() { return *m_instance; }
-    const cModelInstance& GetInstance() const { return *m_instance; }
-
-private:
-    std::unique_ptr<cModelInstance> m_instance;
 };

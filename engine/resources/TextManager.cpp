@@ -302,14 +302,14 @@ bool cTextResource::WriteTable(cStream& stream, const TextTable& table) {
 
 // --- display helpers ---
 
-char16_t GetFallbackGlyph(char16_t c, const std::function<bool(char16_t)>& hasGlyph) {
-    if (hasGlyph && hasGlyph(c))
+char16_t GetFallbackGlyph(char16_t c, cFunctionRef<bool(char16_t)> hasGlyph) {
+    if (hasGlyph(c))
         return c;
     if (c == 0 || c == u'\t' || c == u' ')
         return c;
     if (c >= 0xC0 && c < 0x180) {
         char16_t plain = static_cast<char16_t>(kPlainLetters[c - 0xC0]);
-        if (hasGlyph && hasGlyph(plain))
+        if (hasGlyph(plain))
             return plain;
     }
     return u'?';

@@ -24,10 +24,10 @@
 // The table is filled on the main thread at start-up and only read after,
 // also from loader threads; it has no lock.
 
+#include "engine/core/FunctionRef.h"
 #include "engine/core/Singleton.h"
 #include "engine/resources/Resource.h"
 
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -121,7 +121,7 @@ private:
 // The character to draw for c: c itself when the font has it (or for 0, tab
 // and space); for U+00C0..U+017F the plain letter when the font has that;
 // else '?'.
-char16_t GetFallbackGlyph(char16_t c, const std::function<bool(char16_t)>& hasGlyph);
+char16_t GetFallbackGlyph(char16_t c, cFunctionRef<bool(char16_t)> hasGlyph);
 
 // The text in display order: runs of Hebrew (U+0590..U+05FF, U+FB1D..U+FB40)
 // and of other characters are shown in reverse order, Hebrew runs reversed

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TextConvert.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/model/SceneFormat.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/GameObject.h"

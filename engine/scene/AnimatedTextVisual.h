@@ -28,7 +28,7 @@
 // attributes into the owner's property table. Main thread only.
 
 #include "engine/app/BuildInfo.h"
-#include "engine/model/ModelInstance.h"
+#include "engine/model/ModelInstanceHolder.h"
 #include "engine/model/ModelRef.h"
 #include "engine/scene/Visual.h"
 #include "engine/text/TextMesh.h"

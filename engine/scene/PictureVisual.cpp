@@ -4,6 +4,7 @@
 #include "engine/graphics/StateDescriptors.h"
 #include "engine/graphics/Texture.h"
 #include "engine/model/AnimationController.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/model/SceneFormat.h"
 #include "engine/scene/DebugShapeRenderer.h"
 #include "engine/scene/GameObject.h"

@@ -9,8 +9,10 @@
 // the owner's collision reference points at that instance as its pick
 // geometry for as long as the visual lives. Main thread only.
 
-#include "engine/model/ModelInstance.h"
+#include "engine/model/ModelInstanceHolder.h"
 #include "engine/scene/ControllerVisual.h"
+
+class cModelInstance;
 
 // Sampler filter of the first material, as the "filter" attribute gives it.
 enum class ePictureFilter { Point = 0, Linear = 1, Anisotropic = 3 };

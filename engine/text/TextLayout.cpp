@@ -5,7 +5,6 @@
 #include "engine/text/TextMesh.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -156,7 +155,7 @@ void cTextLayout::PlaceLines(const cFontResource& font, const sTextLayoutParams&
     const bool centre = (horizontal & kTextAlignRight) == 0 && (horizontal & kTextAlignCentre) != 0;
     const bool right = (horizontal & kTextAlignRight) != 0;
     const bool fallback = (params.meshFlags & kTextFallbackGlyphs) != 0;
-    const std::function<bool(char16_t)> hasGlyph = [&font](char16_t c) { return font.HasGlyph(c); };
+    const auto hasGlyph = [&font](char16_t c) { return font.HasGlyph(c); };
 
     const size_t lineCount = m_lines.size();
     float minX = 0.0f, maxX = 0.0f;

@@ -1,5 +1,7 @@
 #include "engine/text/TextMesh.h"
 
+#include "engine/text/FontResource.h"
+
 cTextMesh::cTextMesh() : m_vertices(FVF_XYZ | FVF_TEX1, nullptr, 0) {}
 
 cTextMesh::~cTextMesh() {

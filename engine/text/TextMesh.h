@@ -13,11 +13,11 @@
 
 #include "engine/core/Box.h"
 #include "engine/graphics/VertexBuffer.h"
-#include "engine/text/FontResource.h"
 
 #include <cstdint>
 #include <vector>
 
+class cFontResource;
 class cTextureResource;
 
 // Mesh flags: bits 0-1 horizontal alignment, bits 2-3 vertical alignment,

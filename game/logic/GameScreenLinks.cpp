@@ -38,7 +38,7 @@ cProfileSaveHook* GetProfileSaveHook() {
 }
 
 void SetGamePanelFactory(cGamePanelFactory factory) {
-    PanelFactory() = std::move(factory);
+    PanelFactory() = factory;
 }
 
 const cGamePanelFactory& GetGamePanelFactory() {

@@ -12,7 +12,6 @@
 // Main thread only. What is installed must outlive its installation; null
 // goes back to the built-in answers.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,7 +122,7 @@ public:
 // effect form); it is a scene object owned by the tree. The game screen
 // installs the returned link once it is published and drops it when it
 // shuts down. May run on the loader thread that builds the game screen.
-using cGamePanelFactory = std::function<cGamePanelLink*(cGameObject* parent)>;
+using cGamePanelFactory = cGamePanelLink* (*)(cGameObject* parent);
 void SetGamePanelFactory(cGamePanelFactory factory);
 const cGamePanelFactory& GetGamePanelFactory();
 

@@ -17,22 +17,12 @@
 #include "engine/core/Matrix.h"
 #include "engine/core/Vector.h"
 #include "engine/scene/GameObject.h"
+#include "game/panel/CursorPanelHooks.h"
 #include "game/panel/ToolTip.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-// What the manager needs from the game panel that owns it.
-class cCursorPanelHooks {
-public:
-    virtual ~cCursorPanelHooks() = default;
-    // The panel's menu is open: the penalty animation is hidden under it.
-    virtual bool IsMenuOpen() const = 0;
-    // An open close-up shows large items at full size.
-    virtual bool IsCloseUpOpen() const = 0;
-    virtual void PlayEffect(const std::string& name) = 0;
-};
 
 // Our own pointer: follows the mouse, but while slowed each move covers only
 // a fraction of the mouse's move. Moves of at most one pixel pass unscaled so

@@ -34,7 +34,7 @@
 
 #include "engine/scene/GameForm.h"
 #include "game/logic/GameScreenLinks.h"
-#include "game/panel/CursorManager.h"
+#include "game/panel/CursorPanelHooks.h"
 #include "game/panel/InventoryHost.h"
 #include "game/panel/ScoreDisplay.h"
 
@@ -44,6 +44,7 @@
 
 class GamePanelMascot;
 class cAnimationTrack;
+class cCursorManager;
 class cEffectsDesc;
 class cHintButton;
 class cPanelHintHost;

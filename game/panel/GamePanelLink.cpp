@@ -1,5 +1,6 @@
 #include "game/panel/GamePanel.h"
 
+#include "game/panel/CursorManager.h"
 #include "game/panel/GamePanelParts.h"
 #include "game/panel/HintButton.h"
 

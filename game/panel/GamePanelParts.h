@@ -24,6 +24,7 @@
 #include "game/logic/LocationServices.h"
 #include "game/logic/LocationSoundOutput.h"
 #include "game/panel/EffectsDesc.h"
+#include "game/panel/GamePanel.h"
 #include "game/panel/InventoryManager.h"
 #include "game/panel/IspyManager.h"
 #include "game/panel/SpiritsInventory.h"

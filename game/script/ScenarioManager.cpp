@@ -5,6 +5,7 @@
 #include "engine/core/Stream.h"
 #include "game/script/ScenarioScript.h"
 #include "game/script/ScriptCache.h"
+#include "game/state/GameProfile.h"
 
 #include <iterator>
 #include <utility>

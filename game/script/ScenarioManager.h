@@ -17,12 +17,13 @@
 // Main thread only; "thread" means a script thread, not a system thread.
 
 #include "game/script/ScriptThread.h"
-#include "game/state/GameProfile.h"
+#include "game/state/ScriptThreadStore.h"
 
 #include <list>
 #include <string>
 
 class cCommand;
+class cGameProfile;
 class cScenarioScript;
 class cScriptHost;
 class cStream;

@@ -31,6 +31,7 @@
 #include "engine/menus/SaveRecord.h"
 #include "game/state/IspyRecord.h"
 #include "game/state/LocationRecord.h"
+#include "game/state/ScriptThreadStore.h"
 #include "game/state/StatisticsBlock.h"
 #include "game/state/StringHistory.h"
 
@@ -99,15 +100,6 @@ public:
 
 // Null removes the handler; it must outlive its installation.
 void SetProfileLoadHandler(cProfileLoadHandler* handler);
-
-// The scenario manager's side of saving script threads: it writes its
-// threads into a location record's stream and reads them back from it.
-class cScriptThreadStore {
-public:
-    virtual ~cScriptThreadStore() = default;
-    virtual bool WriteThreads(cStream& stream) = 0;
-    virtual bool ReadThreads(cStream& stream) = 0;
-};
 
 class cGameProfile : public cProfile {
 public:

@@ -160,7 +160,7 @@ void cBufferStorage::ClearContentsLost() {
     m_contentsLost = false;
 }
 
-bool cBufferStorage::Upload(const std::function<void(const sBufferUpload&, const uint8_t*)>& send) {
+bool cBufferStorage::Upload(cFunctionRef<void(const sBufferUpload&, const uint8_t*)> send) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_bytes || m_locked || (m_changedBegin == m_changedEnd && !m_reallocate))
         return false;

@@ -11,8 +11,9 @@
 // writers only write between Lock and Unlock. One buffer is never locked by
 // two threads at once (a second lock is refused).
 
+#include "engine/core/FunctionRef.h"
+
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -96,7 +97,7 @@ public:
     // send with the range and the buffer's bytes, forgets the change and
     // returns true. Returns false without calling when there is nothing to
     // send or the buffer is locked (the change waits for the next use).
-    bool Upload(const std::function<void(const sBufferUpload& upload, const uint8_t* bytes)>& send);
+    bool Upload(cFunctionRef<void(const sBufferUpload& upload, const uint8_t* bytes)> send);
     bool HasPendingUpload() const;
 
     bool IsCreated() const;

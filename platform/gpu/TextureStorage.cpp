@@ -210,7 +210,7 @@ void cTextureStorage::MarkDirty() {
     ++m_version;
 }
 
-bool cTextureStorage::TakeUpload(const std::function<bool(const sTextureUpload&)>& upload) {
+bool cTextureStorage::TakeUpload(cFunctionRef<bool(const sTextureUpload&)> upload) {
     std::lock_guard<std::mutex> guard(m_mutex);
     if (m_writeLocked || m_dirty.IsEmpty() || m_texels.empty())
         return false;

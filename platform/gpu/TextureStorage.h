@@ -18,11 +18,11 @@
 // the same storage. Lock order: this mutex is a leaf; take no other lock
 // inside it.
 
+#include "engine/core/FunctionRef.h"
 #include "platform/gpu/BgraImage.h"
 #include "platform/gpu/TextureFormats.h"
 
 #include <cstdint>
-#include <functional>
 #include <mutex>
 #include <span>
 #include <vector>
@@ -103,7 +103,7 @@ public:
     // Main thread: when the storage is dirty and not write-locked, calls
     // upload with the texels; when upload returns true the storage is clean.
     // True when upload ran and succeeded.
-    bool TakeUpload(const std::function<bool(const sTextureUpload&)>& upload);
+    bool TakeUpload(cFunctionRef<bool(const sTextureUpload&)> upload);
     // The same, converting the dirty rectangle to tightly packed BGRA for
     // the uploader: bgra gets rect.Width() x rect.Height() texels.
     bool TakeUploadBgra(std::vector<uint8_t>& bgra, sTexelRect& rect);

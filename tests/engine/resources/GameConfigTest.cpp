@@ -203,7 +203,9 @@ TEST(GameConfigTest, AMissingGameConfigEndsTheProcess) {
             // The test runs silence the log's standard error; the line is
             // passed on here so the expectation can see it.
             struct sToStandardError : cLogListener {
-                void OnLogLine(int, const std::string& line) override { std::fprintf(stderr, "%s\n", line.c_str()); }
+                void OnLogLine(int, const std::string& line) override {
+                    std::fprintf(stderr, "%s\n", line.c_str());
+                }
             };
             static sToStandardError toStandardError;
             GetLog()->SetListener(&toStandardError);

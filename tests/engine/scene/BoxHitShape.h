@@ -5,6 +5,9 @@
 // decides what is under the mouse. The test owns the shape and keeps it
 // alive while an object refers to it.
 
+#include "engine/core/Box.h"
+#include "engine/core/Ray.h"
+#include "engine/core/Vector.h"
 #include "engine/model/ModelRef.h"
 
 class cBoxShape : public cCustomHitShape {

@@ -3,6 +3,7 @@
 // render list (the opaque, the unmergeable under an own texture, and all
 // from the first one that does not fit or cannot be read).
 
+#include "engine/model/ModelInstance.h"
 #include "engine/scene/GeometryObject.h"
 #include "engine/scene/TargetGeometry.h"
 #include "tests/engine/core/GeometryExpect.h"

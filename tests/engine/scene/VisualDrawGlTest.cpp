@@ -6,8 +6,10 @@
 
 #include "engine/core/MemoryStream.h"
 #include "engine/core/StringIdRegistry.h"
+#include "engine/graphics/RenderPass.h"
 #include "engine/image/TextureAnimationResource.h"
 #include "engine/model/AnimationController.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameTextureAnimation.h"
 #include "engine/scene/PictureVisual.h"

@@ -20,6 +20,7 @@
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"
+#include "game/panel/CursorManager.h"
 #include "game/panel/EffectsDesc.h"
 #include "game/panel/InventoryManager.h"
 #include "game/panel/IspyManager.h"
