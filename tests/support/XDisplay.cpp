@@ -262,7 +262,7 @@ bool cXvfbDisplay::Grab(const std::string& windowId, sXPicture& out) {
 }
 
 bool cXvfbDisplay::GrabWhenStill(const std::string& windowId, const sXRegion& region, sXPicture& out,
-                                 int timeLimitSeconds) {
+                                 double minLitShare, int timeLimitSeconds) {
     sXPicture previous;
     out = sXPicture();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
@@ -271,6 +271,7 @@ bool cXvfbDisplay::GrabWhenStill(const std::string& windowId, const sXRegion& re
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (!Grab(windowId, out))
             return false;
-    } while (!SameInRegion(previous, out, region) && std::chrono::steady_clock::now() < end);
+    } while ((!SameInRegion(previous, out, region) || LitShare(out) < minLitShare) &&
+             std::chrono::steady_clock::now() < end);
     return true;
 }

@@ -81,10 +81,12 @@ public:
     bool Grab(const std::string& windowId, sXPicture& out);
     // Reads the window's picture every 300 ms until the region is the same
     // in two reads in a row, so that a screen that fades or slides in has
+    // settled, and until at least `minLitShare` of the picture is lit, so
+    // that a window still black while the game loads does not count as
     // settled; after the time limit `out` is the last read, still or not.
     // False when a read fails.
     bool GrabWhenStill(const std::string& windowId, const sXRegion& region, sXPicture& out,
-                       int timeLimitSeconds = 20);
+                       double minLitShare = 0.0, int timeLimitSeconds = 20);
 
 private:
     std::vector<std::string> Environment() const;

@@ -78,7 +78,7 @@ TEST(HallScreenshotTest, AClickOnTheRugUncoversTheKeyAndTheHallIsWrittenAsPng) {
     ASSERT_FALSE(window.empty()) << "no window of the game on " << display.GetName();
 
     sXPicture before;
-    ASSERT_TRUE(display.GrabWhenStill(window, kRugArea, before)) << display.GetError();
+    ASSERT_TRUE(display.GrabWhenStill(window, kRugArea, before, 0.95)) << display.GetError();
     ASSERT_EQ(before.width, kHallShotWidth);
     ASSERT_EQ(before.height, kHallShotHeight);
     EXPECT_GE(LitShare(before), 0.95) << "the screen is (mostly) black";
@@ -112,7 +112,7 @@ TEST(HallScreenshotTest, AClickOnTheRugUncoversTheKeyAndTheHallIsWrittenAsPng) {
 
     // The picture to keep, with the pointer off the rug and the key.
     ASSERT_TRUE(display.MoveMouse(kRestX, kRestY));
-    ASSERT_TRUE(display.GrabWhenStill(window, kRugArea, after)) << display.GetError();
+    ASSERT_TRUE(display.GrabWhenStill(window, kRugArea, after, 0.95)) << display.GetError();
     EXPECT_GE(KeyBrass(after), kKeyBrassPixels) << "no key under the rug\n" << game.ReadLog();
     EXPECT_FALSE(SameInRegion(before, after, kRugLeftEnd)) << "the rug was not pushed aside";
     EXPECT_GE(LitShare(after), 0.95);

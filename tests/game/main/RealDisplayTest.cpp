@@ -96,9 +96,10 @@ TEST(RealDisplayTest, FullScreenGameShowsItsScreenAndTheStatisticsOverlayOnF1) {
         const std::string window = display.FindWindowOf(game.GetPid());
         ASSERT_FALSE(window.empty()) << "no window of the game on " << display.GetName();
         // The first screen's panel slides in over its first second (longer
-        // on a loaded machine): read until the overlay's column stands still.
+        // on a loaded machine), after a black window while it loads: read
+        // until the screen is lit and the overlay's column stands still.
         sXPicture before;
-        ASSERT_TRUE(display.GrabWhenStill(window, kOverlayColumn, before)) << display.GetError();
+        ASSERT_TRUE(display.GrabWhenStill(window, kOverlayColumn, before, c.litShare)) << display.GetError();
         // Nobody but the game makes the window cover the screen here.
         EXPECT_EQ(before.width, kDisplayWidth);
         EXPECT_EQ(before.height, kDisplayHeight);

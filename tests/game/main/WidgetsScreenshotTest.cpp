@@ -50,7 +50,7 @@ TEST(WidgetsScreenshotTest, TheWidgetsScreenShowsAHoveredButtonAndIsWrittenAsPng
 
     // The screen fades in: read until the buttons stand still.
     sXPicture before;
-    ASSERT_TRUE(display.GrabWhenStill(window, kButtonRow, before)) << display.GetError();
+    ASSERT_TRUE(display.GrabWhenStill(window, kButtonRow, before, 0.95)) << display.GetError();
     ASSERT_EQ(before.width, kWidgetsShotWidth);
     ASSERT_EQ(before.height, kWidgetsShotHeight);
     EXPECT_GE(LitShare(before), 0.95) << "the screen is (mostly) black";
