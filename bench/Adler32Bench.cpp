@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/BinaryEncoding.h"
+#include "core/BinaryEncoding.h"
 
 namespace {
 

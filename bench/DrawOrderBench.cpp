@@ -12,7 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"

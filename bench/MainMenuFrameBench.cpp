@@ -14,8 +14,8 @@
 // moving while it is measured.
 
 #include "engine/app/Win32Application.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/Singleton.h"
+#include "core/FileSystem.h"
+#include "core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"

@@ -17,7 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PairedTiming.h"
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/video/DecodeWorker.h"
 #include "engine/video/FrameTarget.h"
 #include "engine/video/WebmSegment.h"

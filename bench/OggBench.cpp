@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/sound/OggFormatReader.h"
 #include "tools/tone_generator/SoundFileWriter.h"
 #include "tools/tone_generator/ToneSynth.h"

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/File.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/MemoryStream.h"
+#include "core/File.h"
+#include "core/FileSystem.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/DataResource.h"
 #include "engine/resources/PackFormat.h"
 #include "engine/resources/ResourceFile.h"

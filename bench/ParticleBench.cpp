@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PairedTiming.h"
-#include "engine/core/Random.h"
+#include "core/Random.h"
 #include "engine/particles/EmitterSystem.h"
 #include "engine/particles/ParticleCurve.h"
 

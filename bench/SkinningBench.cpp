@@ -11,7 +11,7 @@
 
 #include "bench/PairedTiming.h"
 #include "AllocationCounter.h"
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/model/AnimationController.h"

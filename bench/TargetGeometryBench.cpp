@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/PairedTiming.h"
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
 #include "engine/model/GSceneResource.h"

@@ -6,7 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/text/FontResource.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/text/TextRenderer.h"

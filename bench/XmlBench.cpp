@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Xml.h"
 
 namespace {

@@ -46,7 +46,7 @@ set(GAME_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
 set(CMAKE_UNITY_BUILD ${GAME_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${GAME_UNITY_BATCH})
 
-# __FILE__ names the file from the repository root ("engine/core/Log.cpp").
+# __FILE__ names the file from the repository root ("core/Log.cpp").
 add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
 
 # In a unity batch GCC counts every source but the first as a header and

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Holds the layer order: every #include of every source and header file under engine/,
+# Holds the layer order: every #include of every source and header file under core/, engine/,
 # platform/, game/, tools/, tests/ and bench/ is checked against the rows of
 # cmake/LayerOrder.txt (which folders a folder may include, which outside headers it may
-# include), and the calls kept to engine/core are looked for in the code with comments and
+# include), and the calls kept to core are looked for in the code with comments and
 # string literals removed. Prints "file:line: problem" for each finding.
 #
 # Usage: scripts/check_layers.sh [--table FILE] [ROOT]
@@ -31,7 +31,7 @@ table="$(cd "$(dirname "$table")" && pwd)/$(basename "$table")"
 
 cd "$root"
 dirs=()
-for dir in engine platform game tools tests bench; do
+for dir in core engine platform game tools tests bench; do
     [ -d "$dir" ] && dirs+=("$dir")
 done
 files=()
@@ -151,7 +151,7 @@ function check_include(path, quoted,    shown, top, group) {
     shown = quoted ? "\"" path "\"" : "<" path ">"
     top = path
     sub(/\/.*/, "", top)
-    if (path ~ /\// && top ~ /^(engine|platform|game|tools|tests|bench)$/) {
+    if (path ~ /\// && top ~ /^(core|engine|platform|game|tools|tests|bench)$/) {
         if (!may_include(current, path))
             report("includes " shown ": " row_folder[current] " may not include " folder_of(path) \
                    " (layer order in " TABLE_NAME ")")

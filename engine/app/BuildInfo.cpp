@@ -1,6 +1,6 @@
 #include "engine/app/BuildInfo.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // sizes, folders, version and product id (cBuildInfo). Both are services
 // created on first use; the game main function touches them first of all.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "engine/app/CrashHandlerSetup.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/resources/Config.h"
 #include "platform/crash/CrashHandler.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/app/Application.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/TextConvert.h"
+#include "core/Log.h"
+#include "core/TextConvert.h"
 #include "platform/input/JoystickDevices.h"
 #include "platform/input/KeyCodes.h"
 #include "platform/input/KeyboardDevice.h"

@@ -28,9 +28,9 @@
 // Lock order: the input lock is innermost; nothing else is locked while it
 // is held.
 
-#include "engine/core/Singleton.h"
-#include "engine/core/Sync.h"
-#include "engine/core/Vector.h"
+#include "core/Singleton.h"
+#include "core/Sync.h"
+#include "core/Vector.h"
 #include "platform/window/WindowEvent.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "engine/app/TestSwitches.h"
 
-#include "engine/core/File.h"
-#include "engine/core/Log.h"
+#include "core/File.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <cstring>

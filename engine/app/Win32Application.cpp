@@ -1,10 +1,10 @@
 #include "engine/app/Win32Application.h"
 
 #include "engine/app/Input.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/Log.h"
-#include "engine/core/TextConvert.h"
-#include "engine/core/Thread.h"
+#include "core/FileSystem.h"
+#include "core/Log.h"
+#include "core/TextConvert.h"
+#include "core/Thread.h"
 #include "engine/resources/Config.h"
 #include "platform/window/SingleInstance.h"
 

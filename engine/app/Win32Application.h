@@ -21,7 +21,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/BuildInfo.h"
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/PlatformWindow.h"
 

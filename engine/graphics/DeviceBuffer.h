@@ -8,7 +8,7 @@
 // The count never exceeds the capacity: a smaller Reserve cuts it, so a draw
 // sized from the count cannot read past the buffer.
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/graphics/DeviceListener.h"
 #include "platform/gpu/BufferStorage.h"
 #include "platform/gpu/GpuBuffer.h"

@@ -5,7 +5,7 @@
 #include "engine/graphics/Graphics.h"
 
 #include "engine/app/Win32Application.h"
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/resources/Config.h"
 #include "platform/gpu/GpuDevice.h"
 

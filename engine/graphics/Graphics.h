@@ -20,9 +20,9 @@
 // render targets (it has its own lock; the walk of a reset holds it).
 
 #include "engine/app/BuildInfo.h"
-#include "engine/core/Box.h"
-#include "engine/core/Matrix.h"
-#include "engine/core/Singleton.h"
+#include "core/Box.h"
+#include "core/Matrix.h"
+#include "core/Singleton.h"
 #include "engine/graphics/DeviceListener.h"
 #include "engine/graphics/StateDescriptors.h"
 #include "engine/graphics/VideoSize.h"

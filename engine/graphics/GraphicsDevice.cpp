@@ -8,8 +8,8 @@
 #include "engine/graphics/Graphics.h"
 
 #include "engine/app/Win32Application.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/VideoSize.h"
 #include "engine/resources/Config.h"

@@ -3,7 +3,7 @@
 
 #include "engine/graphics/Graphics.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "platform/gpu/GpuDevice.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "engine/graphics/IndexBuffer.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/gpu/BufferStorage.h"
 #include "platform/gpu/GpuBuffer.h"

@@ -9,7 +9,7 @@
 //
 // Main thread only; the slot table is process-wide and unlocked.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/gpu/GpuTypes.h"
 

@@ -1,6 +1,6 @@
 #include "engine/graphics/RenderPass.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/resources/Resource.h"
 

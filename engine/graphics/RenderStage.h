@@ -11,7 +11,7 @@
 // (a texture-quality change makes new ones and frees the old), so the stage
 // asks its texture source for the texture each time its pass begins.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/graphics/StateDescriptors.h"
 
 class cGpuTexture;

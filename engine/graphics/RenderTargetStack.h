@@ -14,7 +14,7 @@
 // A reset empties the stack (temporary targets go back to the pool) and the
 // pool's targets are made again at the new screen size.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 

@@ -4,7 +4,7 @@
 // when the quad was made). Vertex y grows upwards and v downwards, so a
 // projection with y up shows the texture the right way round.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/graphics/VertexBuffer.h"
 
 struct sQuadVertex {

@@ -14,7 +14,7 @@
 // texture keeps a processor copy and uploads on the main thread at first
 // use). OnLost / OnReset run on the main thread.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/graphics/DeviceListener.h"
 #include "engine/graphics/RenderStage.h"
 #include "platform/gpu/BgraImage.h"

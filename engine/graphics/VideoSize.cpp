@@ -1,6 +1,6 @@
 #include "engine/graphics/VideoSize.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 #include "engine/resources/Config.h"
 
 #include <string>

@@ -14,10 +14,10 @@
 // Main thread only.
 
 #include "engine/app/BuildInfo.h"
-#include "engine/core/Box.h"
-#include "engine/core/Matrix.h"
-#include "engine/core/Plane.h"
-#include "engine/core/Ray.h"
+#include "core/Box.h"
+#include "core/Matrix.h"
+#include "core/Plane.h"
+#include "core/Ray.h"
 #include "platform/gpu/GpuTypes.h"
 
 class cViewTransform {

@@ -1,7 +1,7 @@
 #include "engine/image/GimFormat.h"
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Log.h"
+#include "core/BinaryReader.h"
+#include "core/Log.h"
 #include "engine/image/TextureFile.h"
 #include "platform/gpu/DxtBlocks.h"
 #include "platform/gpu/TexelBits.h"

@@ -1,7 +1,7 @@
 #include "engine/image/ImageFile.h"
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Log.h"
+#include "core/BinaryReader.h"
+#include "core/Log.h"
 #include "engine/image/AimgFormat.h"
 #include "engine/image/GimFormat.h"
 #include "engine/image/JimgFormat.h"

@@ -1,7 +1,7 @@
 #include "engine/image/JimgFormat.h"
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Log.h"
+#include "core/BinaryReader.h"
+#include "core/Log.h"
 #include "engine/image/JpegDecoder.h"
 #include "engine/image/TextureFile.h"
 

@@ -1,6 +1,6 @@
 #include "engine/image/JpegDecoder.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <csetjmp>
 #include <cstdio>

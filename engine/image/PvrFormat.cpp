@@ -1,7 +1,7 @@
 #include "engine/image/PvrFormat.h"
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Log.h"
+#include "core/BinaryReader.h"
+#include "core/Log.h"
 #include "engine/image/PvrtcDecoder.h"
 #include "engine/image/TextureFile.h"
 #include "platform/gpu/TexelBits.h"

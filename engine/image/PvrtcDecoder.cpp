@@ -1,6 +1,6 @@
 #include "engine/image/PvrtcDecoder.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "platform/gpu/TexelBits.h"
 #include "platform/gpu/TextureFormats.h"
 

@@ -1,6 +1,6 @@
 #include "engine/image/TextureAnimationFile.h"
 
-#include "engine/core/BinaryReader.h"
+#include "core/BinaryReader.h"
 
 namespace {
 

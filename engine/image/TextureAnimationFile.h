@@ -21,7 +21,7 @@
 // past its table: such a frame is not drawn. A later sequence of a name
 // replaces an earlier one.
 
-#include "engine/core/Box.h"
+#include "core/Box.h"
 
 #include <cstdint>
 #include <map>

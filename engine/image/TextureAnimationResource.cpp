@@ -1,6 +1,6 @@
 #include "engine/image/TextureAnimationResource.h"
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/ResourceManager.h"
 #include "platform/gpu/VertexFormats.h"
 

@@ -1,6 +1,6 @@
 #include "engine/image/TextureFile.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/DxtEncoder.h"
 #include "engine/image/ImageFile.h"

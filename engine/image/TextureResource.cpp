@@ -1,6 +1,6 @@
 #include "engine/image/TextureResource.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/AimgFormat.h"
 #include "engine/image/ImageFile.h"

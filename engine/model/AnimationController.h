@@ -10,7 +10,7 @@
 // caller (the skinned kind plays several clips at once); the other kinds
 // ignore them.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/model/SceneFormat.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "engine/model/MaterialController.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
 #include "engine/model/SceneData.h"

@@ -10,7 +10,7 @@
 //
 // Main thread only (drawing); instances may be built on loader threads.
 
-#include "engine/core/MathUtils.h"
+#include "core/MathUtils.h"
 #include "engine/model/GSceneHandle.h"
 #include "engine/model/MaterialController.h"
 #include "engine/model/ModelInstanceHolder.h"

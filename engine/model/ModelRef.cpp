@@ -1,9 +1,9 @@
 #include "engine/model/ModelRef.h"
 
-#include "engine/core/Box.h"
-#include "engine/core/Plane.h"
-#include "engine/core/Polygon.h"
-#include "engine/core/Ray.h"
+#include "core/Box.h"
+#include "core/Plane.h"
+#include "core/Polygon.h"
+#include "core/Ray.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/model/RayTriangle.h"

@@ -4,8 +4,8 @@
 // triangle tests treat it as a ray from the origin (t > 0), never as a
 // segment.
 
-#include "engine/core/Ray.h"
-#include "engine/core/Vector.h"
+#include "core/Ray.h"
+#include "core/Vector.h"
 
 // Nothing nearer than this counts as a hit of RayTriangleDistance and the
 // edge walk; it is also where a search for the nearest hit starts.

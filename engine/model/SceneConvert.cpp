@@ -1,8 +1,8 @@
 #include "engine/model/SceneConvert.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "engine/model/SceneFormat.h"
 
 #include <vector>

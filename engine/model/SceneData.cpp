@@ -1,6 +1,6 @@
 #include "engine/model/SceneData.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "platform/gpu/GpuBuffer.h"  // the buffers' device parts, for their inline constructors

@@ -1,7 +1,7 @@
 // Reading and writing whole gscene files (declared in SceneFormat.h).
 
-#include "engine/core/Log.h"
-#include "engine/core/Stream.h"
+#include "core/Log.h"
+#include "core/Stream.h"
 #include "engine/model/SceneFormat.h"
 #include "engine/model/SceneValidation.h"
 

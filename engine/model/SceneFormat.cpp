@@ -1,7 +1,7 @@
 #include "engine/model/SceneFormat.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/Stream.h"
+#include "core/BinaryEncoding.h"
+#include "core/Stream.h"
 
 #include <bit>
 #include <cstring>

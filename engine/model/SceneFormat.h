@@ -31,9 +31,9 @@
 // the records index with them, and refuses a damaged file with one logged
 // error.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Matrix.h"
-#include "engine/core/Vector.h"
+#include "core/BinaryReader.h"
+#include "core/Matrix.h"
+#include "core/Vector.h"
 #include "platform/gpu/VertexFormats.h"
 
 #include <cstddef>

@@ -5,9 +5,9 @@
 //
 // Owned by its skinned controller (engine/model/SkinController.h).
 
-#include "engine/core/Matrix.h"
-#include "engine/core/Quaternion.h"
-#include "engine/core/Vector.h"
+#include "core/Matrix.h"
+#include "core/Quaternion.h"
+#include "core/Vector.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/model/SkinChannel.h"
 
-#include "engine/core/Quaternion.h"
+#include "core/Quaternion.h"
 #include "engine/model/SceneData.h"
 #include "engine/model/SkinController.h"
 

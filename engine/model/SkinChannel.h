@@ -4,7 +4,7 @@
 // Its controller makes one per clip of the mesh and keeps it for its whole
 // life; playing only puts it on the controller's active list.
 
-#include "engine/core/Vector.h"
+#include "core/Vector.h"
 
 #include <cstdint>
 #include <span>

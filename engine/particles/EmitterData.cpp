@@ -1,6 +1,6 @@
 #include "engine/particles/EmitterData.h"
 
-#include "engine/core/BinaryEncoding.h"
+#include "core/BinaryEncoding.h"
 
 #include <algorithm>
 

@@ -15,8 +15,8 @@
 //
 // The data is read-only once built and used on the main thread.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Stream.h"
+#include "core/BinaryReader.h"
+#include "core/Stream.h"
 #include "engine/particles/ParticleModifier.h"
 #include "engine/particles/ParticleRecord.h"
 

@@ -1,7 +1,7 @@
 #include "engine/particles/EmitterSystem.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/Log.h"
+#include "core/BinaryEncoding.h"
+#include "core/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/particles/ParticleQuads.h"

@@ -19,8 +19,8 @@
 //   f32 life, f32 age, u32 serial, 21 x u8 choices (45 bytes).
 // The rest of a particle is rebuilt every frame by the modifiers.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Stream.h"
+#include "core/BinaryReader.h"
+#include "core/Stream.h"
 #include "engine/particles/EmitterData.h"
 #include "engine/particles/ParticleGroup.h"
 #include "engine/scene/ParticleEmitter.h"

@@ -8,7 +8,7 @@
 // Create and Destroy take cMagicLock; the other calls expect the caller to
 // hold it. Main thread only.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "platform/particles/MagicApi.h"
 
 class cMagicEmitterResource;

@@ -1,6 +1,6 @@
 #include "engine/particles/MagicEmitterResource.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/particles/MagicLock.h"
 #include "engine/resources/ResourceManager.h"
 

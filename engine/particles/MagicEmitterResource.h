@@ -6,7 +6,7 @@
 // Load may run on a loader thread (under the resource manager's lock); every
 // library call here holds cMagicLock.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Resource.h"
 #include "platform/particles/MagicApi.h"
 

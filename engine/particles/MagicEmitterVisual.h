@@ -10,7 +10,7 @@
 // object owns the visual; the visual owns its textures' references, its render
 // pass, its instance and its resource reference. Main thread only.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/image/TextureResource.h"

@@ -7,7 +7,7 @@
 // A service: made on first use, destroyed with the services after the object
 // manager (RegisterMagicEmitterType orders the two).
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 
 #include <mutex>
 

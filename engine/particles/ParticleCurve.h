@@ -8,8 +8,8 @@
 // 8 bits per channel; a colour taken from one key is used as stored. Every
 // evaluation needs at least one key (one pair): callers check Empty first.
 
-#include "engine/core/MathUtils.h"
-#include "engine/core/Vector.h"
+#include "core/MathUtils.h"
+#include "core/Vector.h"
 #include "engine/particles/ParticleRecord.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "engine/particles/ParticleGroup.h"
 
-#include "engine/core/Random.h"
+#include "core/Random.h"
 #include "engine/particles/EmitterData.h"
 
 #include <algorithm>

@@ -13,8 +13,8 @@
 // The group does not own its definition (EmitterData.h): the emitter data
 // must outlive it. Main thread only.
 
-#include "engine/core/Matrix.h"
-#include "engine/core/Vector.h"
+#include "core/Matrix.h"
+#include "core/Vector.h"
 #include "engine/particles/ParticleModifier.h"
 #include "engine/particles/ParticleRecord.h"
 

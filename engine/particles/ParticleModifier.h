@@ -25,8 +25,8 @@
 // Modifiers are immutable once their list is loaded and indexed; Apply keeps
 // no state of its own. Main thread only.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Stream.h"
+#include "core/BinaryReader.h"
+#include "core/Stream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // branches on either at run time. Also the key body readers and writers of
 // the three value types and the factory table.
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/Random.h"
+#include "core/BinaryEncoding.h"
+#include "core/Random.h"
 #include "engine/particles/ParticleCurve.h"
 #include "engine/particles/ParticleGroup.h"
 #include "engine/particles/ParticleModifier.h"

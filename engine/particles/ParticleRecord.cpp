@@ -1,6 +1,6 @@
 #include "engine/particles/ParticleRecord.h"
 
-#include "engine/core/Random.h"
+#include "core/Random.h"
 
 namespace {
 

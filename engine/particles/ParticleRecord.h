@@ -10,8 +10,8 @@
 // same weight all its life. Main thread only: the table and the serial
 // counter are process-wide and unguarded.
 
-#include "engine/core/MathUtils.h"
-#include "engine/core/Vector.h"
+#include "core/MathUtils.h"
+#include "core/Vector.h"
 
 #include <cstdint>
 

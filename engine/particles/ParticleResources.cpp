@@ -1,8 +1,8 @@
 #include "engine/particles/ParticleResources.h"
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryReader.h"
+#include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "engine/particles/EmitterSystem.h"
 #include "engine/particles/PsysSystem.h"
 #include "engine/resources/ResourceManager.h"

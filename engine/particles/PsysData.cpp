@@ -1,6 +1,6 @@
 #include "engine/particles/PsysData.h"
 
-#include "engine/core/BinaryEncoding.h"
+#include "core/BinaryEncoding.h"
 
 namespace {
 

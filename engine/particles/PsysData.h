@@ -21,9 +21,9 @@
 // fields are kept but change nothing. ReadPsysData and WritePsysData are the
 // one reader and writer, shared by the resource and the writer tool.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Stream.h"
-#include "engine/core/Vector.h"
+#include "core/BinaryReader.h"
+#include "core/Stream.h"
+#include "core/Vector.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "engine/particles/PsysSystem.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/Random.h"
+#include "core/BinaryEncoding.h"
+#include "core/Random.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/model/ModelRef.h"

@@ -17,9 +17,9 @@
 //   3 x f32 velocity, f32 angle, angular velocity, speed, size, age, life,
 //   u32 colour key cursor, u32 previous key (120 bytes).
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Matrix.h"
-#include "engine/core/Stream.h"
+#include "core/BinaryReader.h"
+#include "core/Matrix.h"
+#include "core/Stream.h"
 #include "engine/particles/ParticleGroup.h"
 #include "engine/particles/PsysData.h"
 #include "engine/scene/ParticleSystem.h"

@@ -1,8 +1,8 @@
 #include "engine/resources/Archiver.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Log.h"
+#include "core/BinaryEncoding.h"
+#include "core/BinaryReader.h"
+#include "core/Log.h"
 
 #include <libdeflate.h>
 

@@ -11,8 +11,8 @@
 // Threads: any thread may compress or decode at once; each thread has its
 // own libdeflate compressor and decompressor, made on its first use.
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/Singleton.h"
+#include "core/MemoryStream.h"
+#include "core/Singleton.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -15,10 +15,10 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/BinaryReader.h"
+#include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Xml.h"
 #include "engine/resources/XmlNodeAccess.h"
 

@@ -1,10 +1,10 @@
 #include "engine/resources/Config.h"
 
-#include "engine/core/File.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/StringIdRegistry.h"
+#include "core/File.h"
+#include "core/FileSystem.h"
+#include "core/Log.h"
+#include "core/MemoryStream.h"
+#include "core/StringIdRegistry.h"
 #include "engine/resources/Xml.h"
 
 #include <filesystem>

@@ -32,7 +32,7 @@
 // No lock: the store is used on the main thread during start-up, the options
 // screens and shutdown. Interning names takes the string-id registry's lock.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 
 #include <functional>
 #include <map>

@@ -2,7 +2,7 @@
 // The "data" resource: the decoded bytes of a file of no known type, carried
 // from folders into packs unchanged.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Resource.h"
 
 class cDataResource : public cRegisteredResource<cDataResource> {

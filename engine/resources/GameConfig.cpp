@@ -1,7 +1,7 @@
 #include "engine/resources/GameConfig.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/Localization.h"
 #include "engine/resources/TextManager.h"

@@ -15,7 +15,7 @@
 // here, in file order, for the text renderer and the cursor system, which
 // take them when they are created.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 
 #include <map>
 #include <string>

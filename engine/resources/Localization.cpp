@@ -1,8 +1,8 @@
 #include "engine/resources/Localization.h"
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/Language.h"
-#include "engine/core/Log.h"
+#include "core/FileSystem.h"
+#include "core/Language.h"
+#include "core/Log.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "engine/resources/PackCommand.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/BinaryEncoding.h"
+#include "core/FileSystem.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/resources/Localization.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"

@@ -1,8 +1,8 @@
 #include "engine/resources/PackFormat.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/BinaryReader.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/BinaryReader.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Archiver.h"
 
 #include <algorithm>

@@ -17,8 +17,8 @@
 // Packs come from outside: the reader checks every count, length, offset and
 // index against the file and the tables, and refuses a damaged pack whole.
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/SubStream.h"
+#include "core/MemoryStream.h"
+#include "core/SubStream.h"
 
 #include <cstdint>
 #include <mutex>

@@ -4,9 +4,9 @@
 
 #include "engine/resources/Resource.h"
 
-#include "engine/core/File.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/Log.h"
+#include "core/File.h"
+#include "core/FileSystem.h"
+#include "core/Log.h"
 #include "engine/resources/Archiver.h"
 #include "engine/resources/DecodeBudget.h"
 #include "engine/resources/DeclaredList.h"

@@ -9,7 +9,7 @@
 // load, for the last release and for every read of pack data; nothing else
 // is held while taking it.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 
 #include <atomic>
 #include <map>

@@ -1,6 +1,6 @@
 #include "engine/resources/ResourceDump.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/resources/Resource.h"
 
 #include <algorithm>

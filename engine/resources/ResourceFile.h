@@ -3,7 +3,7 @@
 // folder whose files become resources. The source owns its resources and,
 // for a pack, the open pack file every entry reads through.
 
-#include "engine/core/FileSystem.h"
+#include "core/FileSystem.h"
 
 #include <cstdint>
 #include <functional>

@@ -4,8 +4,8 @@
 
 #include "engine/resources/ResourceManager.h"
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/Log.h"
+#include "core/FileSystem.h"
+#include "core/Log.h"
 #include "engine/resources/DataResource.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/Xml.h"

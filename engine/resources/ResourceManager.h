@@ -2,7 +2,7 @@
 // The resource manager: creates resources by type name, mounts sources
 // (packs, folders, resource lists) and writes them back as packs.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/resources/Resource.h"
 
 #include <functional>

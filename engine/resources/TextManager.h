@@ -24,8 +24,8 @@
 // The table is filled on the main thread at start-up and only read after,
 // also from loader threads; it has no lock.
 
-#include "engine/core/FunctionRef.h"
-#include "engine/core/Singleton.h"
+#include "core/FunctionRef.h"
+#include "core/Singleton.h"
 #include "engine/resources/Resource.h"
 
 #include <map>

@@ -3,8 +3,8 @@
 #include <memory>
 #include <typeinfo>
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/resources/XmlNodePool.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <emmintrin.h>
 #endif
 
-#include "engine/core/File.h"
-#include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/NumberText.h"
+#include "core/File.h"
+#include "core/Log.h"
+#include "core/MemoryStream.h"
+#include "core/NumberText.h"
 #include "engine/resources/Xml.h"
 #include "engine/resources/XmlNodeAccess.h"
 

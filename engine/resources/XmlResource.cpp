@@ -1,6 +1,6 @@
 #include "engine/resources/XmlResource.h"
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 
 bool cXmlResource::Load() {
     cMemoryStream data;

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "engine/core/Log.h"
-#include "engine/core/Stream.h"
+#include "core/Log.h"
+#include "core/Stream.h"
 
 namespace {
 

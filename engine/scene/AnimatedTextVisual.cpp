@@ -1,7 +1,7 @@
 #include "engine/scene/AnimatedTextVisual.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/TextConvert.h"
+#include "core/Log.h"
+#include "core/TextConvert.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/model/SceneFormat.h"

@@ -1,6 +1,6 @@
 #include "engine/scene/Animator.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/KeyframePlayer.h"
 #include "engine/scene/KeyframePlayerFactory.h"

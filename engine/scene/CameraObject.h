@@ -12,7 +12,7 @@
 //
 // Main thread only.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/GameObject.h"
 

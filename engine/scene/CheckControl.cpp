@@ -1,6 +1,6 @@
 #include "engine/scene/CheckControl.h"
 
-#include "engine/core/StringIdRegistry.h"
+#include "core/StringIdRegistry.h"
 #include "engine/scene/WidgetInput.h"
 
 sCheckLook GetCheckLook(bool checked, bool disabled, bool pressed, bool hovered) {

@@ -1,6 +1,6 @@
 #include "engine/scene/ChildFormSlot.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/GameForm.h"
 #include "engine/scene/ObjectManager.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/graphics/EffectPath.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"

@@ -19,9 +19,9 @@
 //
 // Main thread only: update, render and the window's activation.
 
-#include "engine/core/MathUtils.h"
-#include "engine/core/Singleton.h"
-#include "engine/core/Vector.h"
+#include "core/MathUtils.h"
+#include "core/Singleton.h"
+#include "core/Vector.h"
 #include "engine/graphics/ViewTransform.h"
 
 #include <cstdint>

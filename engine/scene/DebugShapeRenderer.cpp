@@ -1,7 +1,7 @@
 #include "engine/scene/DebugShapeRenderer.h"
 
-#include "engine/core/MathUtils.h"
-#include "engine/core/Sync.h"
+#include "core/MathUtils.h"
+#include "core/Sync.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/scene/GameObject.h"

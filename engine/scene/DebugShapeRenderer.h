@@ -12,9 +12,9 @@
 // Main thread only (the white texture is made under the object-tree lock,
 // since loader threads build objects).
 
-#include "engine/core/MathUtils.h"
-#include "engine/core/Matrix.h"
-#include "engine/core/Singleton.h"
+#include "core/MathUtils.h"
+#include "core/Matrix.h"
+#include "core/Singleton.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/VertexBuffer.h"

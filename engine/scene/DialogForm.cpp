@@ -1,6 +1,6 @@
 #include "engine/scene/DialogForm.h"
 
-#include "engine/core/StringIdRegistry.h"
+#include "core/StringIdRegistry.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneResource.h"
 #include "engine/scene/WidgetInput.h"

@@ -2,8 +2,8 @@
 
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
-#include "engine/core/StringIdRegistry.h"
-#include "engine/core/TextConvert.h"
+#include "core/StringIdRegistry.h"
+#include "core/TextConvert.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/WidgetSound.h"
 #include "engine/text/FontResource.h"

@@ -1,6 +1,6 @@
 #include "engine/scene/EditBoxDialog.h"
 
-#include "engine/core/TextConvert.h"
+#include "core/TextConvert.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 // Ownership: the visual owns its emitter instance and holds a reference on
 // the resource it came from. Main thread only.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/scene/ParticleEmitter.h"
 #include "engine/scene/Visual.h"
 

@@ -1,7 +1,7 @@
 #include "engine/scene/GameButton.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/StringIdRegistry.h"
+#include "core/Log.h"
+#include "core/StringIdRegistry.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/PropertyTableBindings.h"
 #include "engine/scene/RenderList.h"

@@ -1,7 +1,7 @@
 #include "engine/scene/GameFlash.h"
 
-#include "engine/core/Random.h"
-#include "engine/core/StringIdRegistry.h"
+#include "core/Random.h"
+#include "core/StringIdRegistry.h"
 
 cGameFlash::cGameFlash(const std::string& name, cGameObject* parent) : cGameObject(name, parent) {
     SetVisual(&m_picture);

@@ -1,6 +1,6 @@
 #include "engine/scene/GameFocusGroup.h"
 
-#include "engine/core/StringIdRegistry.h"
+#include "core/StringIdRegistry.h"
 #include "engine/scene/WidgetInput.h"
 #include "platform/input/KeyCodes.h"
 

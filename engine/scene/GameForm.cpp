@@ -1,6 +1,6 @@
 #include "engine/scene/GameForm.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/sound/SoundPlayer.h"
 
 #include <utility>

@@ -1,6 +1,6 @@
 #include "engine/scene/GameMenuItem.h"
 
-#include "engine/core/StringIdRegistry.h"
+#include "core/StringIdRegistry.h"
 #include "engine/scene/GameButton.h"
 #include "engine/scene/WidgetInput.h"
 

@@ -1,8 +1,8 @@
 #include "engine/scene/GameObject.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/StringIdRegistry.h"
-#include "engine/core/Sync.h"
+#include "core/Log.h"
+#include "core/StringIdRegistry.h"
+#include "core/Sync.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/scene/DebugShapeRenderer.h"

@@ -1,6 +1,6 @@
 #include "engine/scene/GamePsystem.h"
 
-#include "engine/core/StringIdRegistry.h"
+#include "core/StringIdRegistry.h"
 
 cGamePsystem::cGamePsystem(const std::string& name, cGameObject* parent) : cGameObject(name, parent) {
     SetVisual(&m_visual);

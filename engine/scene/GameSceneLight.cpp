@@ -1,8 +1,8 @@
 #include "engine/scene/GameSceneLight.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/StringIdRegistry.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
+#include "core/StringIdRegistry.h"
 #include "engine/scene/ObjectManager.h"
 
 cGameSceneLight::cGameSceneLight(const std::string& name, cGameObject* parent) : cGameObject(name, parent) {

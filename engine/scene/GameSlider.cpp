@@ -1,7 +1,7 @@
 #include "engine/scene/GameSlider.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/StringIdRegistry.h"
+#include "core/Log.h"
+#include "core/StringIdRegistry.h"
 #include "engine/scene/WidgetInput.h"
 #include "engine/scene/WidgetSound.h"
 

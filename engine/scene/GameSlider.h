@@ -12,8 +12,8 @@
 // Ownership: the slider owns its picture visual; button and tracker are its
 // children (the tree owns them). Main thread only, like the tree.
 
-#include "engine/core/Box.h"
-#include "engine/core/Vector.h"
+#include "core/Box.h"
+#include "core/Vector.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PictureVisual.h"
 #include "engine/sound/SoundHandle.h"

@@ -1,6 +1,6 @@
 #include "engine/scene/GameSoundControl.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 #include "engine/sound/SoundPlayer.h"
 
 namespace {

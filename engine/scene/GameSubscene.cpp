@@ -1,7 +1,7 @@
 #include "engine/scene/GameSubscene.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/StringIdRegistry.h"
+#include "core/Log.h"
+#include "core/StringIdRegistry.h"
 #include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"

@@ -1,6 +1,6 @@
 #include "engine/scene/GameTextureAnimation.h"
 
-#include "engine/core/StringIdRegistry.h"
+#include "core/StringIdRegistry.h"
 
 cGameTextureAnimation::cGameTextureAnimation(const std::string& name, cGameObject* parent)
     : cGameObject(name, parent) {

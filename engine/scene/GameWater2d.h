@@ -7,7 +7,7 @@
 // (EffectPath.h), so the picture draws as plain geometry and the matrix is
 // kept for whoever asks. Main thread only, like every object.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/scene/GeometryObject.h"
 
 class cGameWater2d : public cGeometryObject {

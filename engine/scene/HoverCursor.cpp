@@ -1,6 +1,6 @@
 #include "engine/scene/HoverCursor.h"
 
-#include "engine/core/StringIdRegistry.h"
+#include "core/StringIdRegistry.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RenderList.h"

@@ -1,7 +1,7 @@
 #include "engine/scene/KeyframePlayer.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Quaternion.h"
+#include "core/Log.h"
+#include "core/Quaternion.h"
 #include "engine/scene/ObjectTransform.h"
 #include "engine/scene/SceneNode.h"
 

@@ -21,8 +21,8 @@
 //
 // Main thread only, like the object tree.
 
-#include "engine/core/Matrix.h"
-#include "engine/core/Vector.h"
+#include "core/Matrix.h"
+#include "core/Vector.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/scene/Animator.h"
 

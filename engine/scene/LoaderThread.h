@@ -16,7 +16,7 @@
 // loading form but its state. SetLoadingForm on the main thread, before the
 // loaders that should see it are made.
 
-#include "engine/core/Thread.h"
+#include "core/Thread.h"
 
 class cGameForm;
 

@@ -20,7 +20,7 @@
 // visual for as long as it lives, so the visual must live as long as its
 // owner (it is embedded in it). Main thread only.
 
-#include "engine/core/MathUtils.h"
+#include "core/MathUtils.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/image/TextureResource.h"
 #include "engine/model/ModelInstance.h"

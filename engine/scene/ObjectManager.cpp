@@ -1,8 +1,8 @@
 #include "engine/scene/ObjectManager.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/StringIdRegistry.h"
-#include "engine/core/Sync.h"
+#include "core/Log.h"
+#include "core/StringIdRegistry.h"
+#include "core/Sync.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/AnimButton.h"
 #include "engine/scene/ApiButton.h"

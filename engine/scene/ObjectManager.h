@@ -12,7 +12,7 @@
 // lock. The string-id registry's lock is taken inside this one, never the
 // other way round.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/scene/Delegate.h"
 #include "engine/scene/RenderList.h"
 #include "engine/scene/SceneLightList.h"

@@ -8,9 +8,9 @@
 // so no child is ever brighter or more opaque than its parent in any
 // channel, and fading a parent's alpha fades its whole subtree.
 
-#include "engine/core/Box.h"
-#include "engine/core/MathUtils.h"
-#include "engine/core/Matrix.h"
+#include "core/Box.h"
+#include "core/MathUtils.h"
+#include "core/Matrix.h"
 #include "engine/model/ModelRef.h"
 
 #include <string>

@@ -10,8 +10,8 @@
 // it holds what it needs of its resource for as long as it lives. Main
 // thread only.
 
-#include "engine/core/MathUtils.h"
-#include "engine/core/Vector.h"
+#include "core/MathUtils.h"
+#include "core/Vector.h"
 #include "engine/resources/Resource.h"
 
 #include <memory>

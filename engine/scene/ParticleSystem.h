@@ -10,7 +10,7 @@
 // keeps a plain pointer into its resource, which its creator must hold for
 // as long as the system lives. Main thread only.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/resources/Resource.h"
 
 #include <memory>

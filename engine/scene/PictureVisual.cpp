@@ -10,7 +10,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/PropertyTableBindings.h"
-#include "engine/core/StringIdRegistry.h"
+#include "core/StringIdRegistry.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/scene/PropertyTable.h"
 
-#include "engine/core/NumberText.h"
-#include "engine/core/StringIdRegistry.h"
-#include "engine/core/TextConvert.h"
+#include "core/NumberText.h"
+#include "core/StringIdRegistry.h"
+#include "core/TextConvert.h"
 #include "engine/scene/GameObject.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // attribute's text into a typed member or a getter/setter pair of the owner,
 // so "prob" written as text lands in an int.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,7 +11,7 @@
 
 // Text rules shared by everything that reads or writes attribute text. The
 // numbers are read as the C library's atoi and atof read them (leading sign
-// and digits; 0 when none), through engine/core's NumberText, so they never
+// and digits; 0 when none), through core's NumberText, so they never
 // depend on the user's locale.
 bool ParseFlagText(const std::string& text);    // exactly "1" or "true"
 int ParseIntText(const std::string& text);      // as atoi, saturated to int's range

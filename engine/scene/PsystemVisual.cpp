@@ -1,6 +1,6 @@
 #include "engine/scene/PsystemVisual.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/model/ModelRef.h"
 #include "engine/scene/GameObject.h"

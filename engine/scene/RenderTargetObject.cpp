@@ -1,6 +1,6 @@
 #include "engine/scene/RenderTargetObject.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/ObjectManager.h"

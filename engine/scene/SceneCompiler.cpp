@@ -1,7 +1,7 @@
 #include "engine/scene/SceneCompiler.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/resources/Xml.h"
 #include "engine/scene/SceneModel.h"
 

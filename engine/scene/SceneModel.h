@@ -27,7 +27,7 @@
 // pack command's "-reorder": our targets are little-endian, and a model with
 // only some fields swapped could not be read by anyone.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/scene/SceneNode.h"
 
 #include <cstdint>

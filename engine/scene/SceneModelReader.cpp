@@ -1,6 +1,6 @@
 #include "engine/scene/SceneModelReader.h"
 
-#include "engine/core/BinaryReader.h"
+#include "core/BinaryReader.h"
 #include "engine/scene/SceneModel.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "engine/scene/SceneModelWriter.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Stream.h"
+#include "core/Log.h"
+#include "core/Stream.h"
 #include "engine/scene/SceneModel.h"
 
 #include <bit>

@@ -7,7 +7,7 @@
 //
 // Strings are referred to by string index; -1 means none and reads as "".
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 
 #include <cstdint>
 #include <span>

@@ -1,7 +1,7 @@
 #include "engine/scene/SceneResource.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
+#include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Xml.h"
 #include "engine/scene/SceneCompiler.h"

@@ -1,6 +1,6 @@
 #include "engine/scene/StandardDialogs.h"
 
-#include "engine/core/TextConvert.h"
+#include "core/TextConvert.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/EditBoxDialog.h"
 #include "engine/scene/MessageBoxOk.h"

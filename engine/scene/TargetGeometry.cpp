@@ -1,7 +1,7 @@
 #include "engine/scene/TargetGeometry.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/MathUtils.h"
+#include "core/Log.h"
+#include "core/MathUtils.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
 #include "engine/model/AnimationController.h"

@@ -16,7 +16,7 @@
 // buffers and the render passes of its runs. Batch entries point into the
 // object tree and are valid for the frame they were built in. Main thread.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/VertexBuffer.h"

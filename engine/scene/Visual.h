@@ -11,8 +11,8 @@
 // hands it to the object with cGameObject::SetVisual, which also tells the
 // visual its owner, once. Main thread only.
 
-#include "engine/core/Box.h"
-#include "engine/core/Matrix.h"
+#include "core/Box.h"
+#include "core/Matrix.h"
 #include "engine/scene/Animator.h"
 
 #include <string>

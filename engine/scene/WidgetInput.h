@@ -6,9 +6,9 @@
 // a widget never starts the service itself. Main thread only.
 
 #include "engine/app/Input.h"
-#include "engine/core/Box.h"
-#include "engine/core/Ray.h"
-#include "engine/core/Vector.h"
+#include "core/Box.h"
+#include "core/Ray.h"
+#include "core/Vector.h"
 #include "engine/scene/GameObject.h"
 
 inline bool WidgetInputIsDown(int code) {

@@ -1,6 +1,6 @@
 #include "engine/sound/OggFormatReader.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/sound/SharedSoundStream.h"
 
 #include <vorbis/vorbisfile.h>

@@ -1,6 +1,6 @@
 #include "engine/sound/OpenAlSource.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <algorithm>
 

@@ -8,7 +8,7 @@
 // Lock order: the window's lock is taken alone, last; pack entry streams take
 // the resource manager's lock inside it for their own reads.
 
-#include "engine/core/Stream.h"
+#include "core/Stream.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,7 +8,7 @@
 // the manager's volume lock (taken inside ApplyGain). Every query and every
 // operation that changes the channel holds the channel lock for its body.
 
-#include "engine/core/Sync.h"
+#include "core/Sync.h"
 #include "engine/sound/OpenAlSource.h"
 
 #include <cstdint>

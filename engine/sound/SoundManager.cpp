@@ -1,7 +1,7 @@
 #include "engine/sound/SoundManager.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/resources/Config.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundResource.h"

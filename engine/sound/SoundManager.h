@@ -12,7 +12,7 @@
 // resource manager; the application shell tells it about activation through
 // OnApplicationActivate.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "platform/audio/SoundImpl.h"
 
 #include <atomic>

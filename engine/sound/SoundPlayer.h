@@ -8,7 +8,7 @@
 // Main thread only: the lists need no lock; every channel operation takes
 // that channel's own lock.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/sound/SoundHandle.h"
 #include "engine/sound/SoundResource.h"
 

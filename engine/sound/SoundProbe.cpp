@@ -1,6 +1,6 @@
 #include "engine/sound/SoundProbe.h"
 
-#include "engine/core/Stream.h"
+#include "core/Stream.h"
 #include "engine/sound/OggFormatReader.h"
 #include "engine/sound/WavFormatReader.h"
 

@@ -3,7 +3,7 @@
 // when it recognises the data. Probes are tried in the order they were added
 // (Ogg first, then WAV).
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/sound/SoundFormatReader.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "engine/sound/SoundResource.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
+#include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundProbe.h"
 

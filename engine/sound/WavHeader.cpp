@@ -1,7 +1,7 @@
 #include "engine/sound/WavHeader.h"
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Log.h"
+#include "core/BinaryReader.h"
+#include "core/Log.h"
 #include "engine/sound/SharedSoundStream.h"
 
 #include <algorithm>

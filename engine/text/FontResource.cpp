@@ -1,9 +1,9 @@
 #include "engine/text/FontResource.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/BinaryEncoding.h"
+#include "core/BinaryReader.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
 #include "engine/resources/ResourceManager.h"

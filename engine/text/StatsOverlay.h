@@ -15,7 +15,7 @@
 // Main thread only.
 
 #include "engine/app/BuildInfo.h"
-#include "engine/core/Vector.h"
+#include "core/Vector.h"
 #include "engine/graphics/ViewTransform.h"
 
 #include <cstdint>

@@ -16,7 +16,7 @@
 // flag ends the text at the first line end or token that does not fit and
 // appends "...".
 
-#include "engine/core/Box.h"
+#include "core/Box.h"
 
 #include <cstdint>
 #include <string_view>

@@ -11,7 +11,7 @@
 //
 // The buffer is a static one: a built text survives device resets.
 
-#include "engine/core/Box.h"
+#include "core/Box.h"
 #include "engine/graphics/VertexBuffer.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "engine/text/TextRenderer.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/TextConvert.h"
+#include "core/Log.h"
+#include "core/TextConvert.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/image/TextureResource.h"

@@ -14,7 +14,7 @@
 // and the box belong to the main thread.
 
 #include "engine/app/BuildInfo.h"
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/text/TextLayout.h"
 #include "engine/text/TextMesh.h"

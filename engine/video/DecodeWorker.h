@@ -8,9 +8,9 @@
 // order: the worker's lock is never held while a job runs, so a job may take
 // its own locks (video lock, resource lock) freely.
 
-#include "engine/core/Singleton.h"
-#include "engine/core/Sync.h"
-#include "engine/core/Thread.h"
+#include "core/Singleton.h"
+#include "core/Sync.h"
+#include "core/Thread.h"
 
 #include <cstdint>
 #include <deque>

@@ -1,7 +1,7 @@
 #include "engine/video/MovieResource.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Stream.h"
+#include "core/Log.h"
+#include "core/Stream.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/ResourceManager.h"

@@ -10,7 +10,7 @@
 // Threads: the sound thread reads audio through Read on a channel's read
 // state; everything else runs on the main thread.
 
-#include "engine/core/Sync.h"
+#include "core/Sync.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/video/WebmStream.h"
 

@@ -14,7 +14,7 @@
 // Ownership: the state owns the model instance (as a cModelInstanceHolder),
 // the texture, its channel and one reference to each movie. Main thread only.
 
-#include "engine/core/MathUtils.h"
+#include "core/MathUtils.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/resources/Resource.h"
 #include "engine/sound/SoundFormatReader.h"

@@ -1,7 +1,7 @@
 #include "engine/video/MovieVisual.h"
 
 #include "engine/app/BuildInfo.h"
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/model/MaterialController.h"

@@ -1,6 +1,6 @@
 #include "engine/video/PlaceholderResource.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/resources/ResourceManager.h"
 
 bool cPlaceholderResource::Load() {

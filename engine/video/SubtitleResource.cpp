@@ -1,8 +1,8 @@
 #include "engine/video/SubtitleResource.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/NumberText.h"
+#include "core/Log.h"
+#include "core/MemoryStream.h"
+#include "core/NumberText.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
 

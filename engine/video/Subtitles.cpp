@@ -1,6 +1,6 @@
 #include "engine/video/Subtitles.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 #include "engine/resources/TextManager.h"
 #include "engine/resources/XmlResource.h"
 

@@ -1,6 +1,6 @@
 #include "engine/video/WebmReader.h"
 
-#include "engine/core/Stream.h"
+#include "core/Stream.h"
 
 int cWebmReader::Read(int64_t position, int32_t length, uint8_t* buffer) {
     if (!m_stream || position < 0 || length < 0)

@@ -1,6 +1,6 @@
 #include "engine/video/WebmSegment.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/video/WebmReader.h"
 
 #include <webm/callback.h>

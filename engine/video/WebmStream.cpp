@@ -1,6 +1,6 @@
 #include "engine/video/WebmStream.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/video/DecodeWorker.h"
 #include "engine/video/ResourceLock.h"

@@ -1,6 +1,6 @@
 #include "engine/video/WebmVideoData.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/video/FrameConvert.h"
 #include "engine/video/FrameTarget.h"
 #include "engine/video/ResourceLock.h"

@@ -11,7 +11,7 @@
 // frame ready, playing and loop and is never held while the resource lock is
 // taken; the resource lock guards all container and stream access.
 
-#include "engine/core/Sync.h"
+#include "core/Sync.h"
 #include "engine/video/DecodeWorker.h"
 
 #include <vpx/vpx_decoder.h>

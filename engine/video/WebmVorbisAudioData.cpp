@@ -1,6 +1,6 @@
 #include "engine/video/WebmVorbisAudioData.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/video/ResourceLock.h"
 #include "engine/video/WebmSegment.h"
 #include "engine/video/XiphLacing.h"

@@ -1,7 +1,7 @@
 #include "game/commands/AddInventoryCmd.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/resources/Xml.h"
 #include "game/commands/ClickCmd.h"
 #include "game/commands/CommandSupport.h"

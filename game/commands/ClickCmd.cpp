@@ -1,7 +1,7 @@
 #include "game/commands/ClickCmd.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/Log.h"
+#include "core/BinaryEncoding.h"
+#include "core/Log.h"
 #include "engine/resources/Xml.h"
 #include "engine/scene/GameObject.h"
 #include "game/commands/CommandSupport.h"

@@ -1,7 +1,7 @@
 #include "game/commands/CommandCmd.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/resources/Xml.h"
 #include "game/commands/CommandSupport.h"
 #include "game/logic/GameLogic.h"

@@ -1,6 +1,6 @@
 #include "game/commands/CommandSupport.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"
 #include "game/logic/SubLocationManager.h"

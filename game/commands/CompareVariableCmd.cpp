@@ -1,6 +1,6 @@
 #include "game/commands/CompareVariableCmd.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 #include "engine/resources/Xml.h"
 #include "game/commands/CommandSupport.h"
 #include "game/commands/ScriptText.h"

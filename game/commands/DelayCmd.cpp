@@ -1,8 +1,8 @@
 #include "game/commands/DelayCmd.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/Stream.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
+#include "core/Stream.h"
 #include "engine/resources/Xml.h"
 #include "game/commands/CommandSupport.h"
 #include "game/state/LocationRecord.h"

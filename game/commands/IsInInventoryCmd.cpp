@@ -1,6 +1,6 @@
 #include "game/commands/IsInInventoryCmd.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 #include "game/commands/CommandSupport.h"
 #include "game/logic/GameScreenLinks.h"
 

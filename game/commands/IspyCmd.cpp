@@ -1,6 +1,6 @@
 #include "game/commands/IspyCmd.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/resources/Xml.h"
 #include "game/commands/CommandSupport.h"
 #include "game/logic/LocationForm.h"

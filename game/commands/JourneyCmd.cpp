@@ -1,6 +1,6 @@
 #include "game/commands/JourneyCmd.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "game/commands/CommandSupport.h"
 #include "game/panel/GamePanel.h"
 #include "game/script/ScriptHost.h"

@@ -1,6 +1,6 @@
 #include "game/commands/ShowCmd.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 #include "engine/resources/Xml.h"
 #include "engine/scene/GameObject.h"
 #include "game/commands/CommandSupport.h"

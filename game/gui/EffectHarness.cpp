@@ -1,7 +1,7 @@
 #include "game/gui/EffectHarness.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/scene/Visual.h"
 
 #include <algorithm>

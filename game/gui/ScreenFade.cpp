@@ -1,6 +1,6 @@
 #include "game/gui/ScreenFade.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/graphics/Texture.h"
 #include "engine/scene/CursorSystem.h"
 #include "engine/scene/GameForm.h"

@@ -21,7 +21,7 @@
 // until its transition ends); the fade holds the screen texture. Main
 // thread only.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "game/logic/ScreenTransition.h"
 
 #include <memory>

@@ -1,12 +1,12 @@
 #include "game/logic/ActiveAreaStars.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "core/Log.h"
+#include "core/Random.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
-#include "game/state/ObjectAnimation.h"
+#include "engine/scene/ObjectAnimation.h"
 
 #include <algorithm>
 

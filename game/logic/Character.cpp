@@ -1,6 +1,6 @@
 #include "game/logic/Character.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/model/MaterialController.h"

@@ -1,6 +1,6 @@
 #include "game/logic/CharacterSet.h"
 
-#include "engine/core/Random.h"
+#include "core/Random.h"
 #include "game/logic/Character.h"
 #include "game/logic/LocationForm.h"
 

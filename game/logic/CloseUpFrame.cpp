@@ -3,7 +3,7 @@
 
 #include "engine/app/BuildInfo.h"
 #include "engine/app/Input.h"
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/GameLogic.h"

@@ -1,11 +1,11 @@
 #include "game/logic/DelayManager.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/MathUtils.h"
+#include "core/Log.h"
+#include "core/MathUtils.h"
 #include "engine/scene/GameObject.h"
 #include "game/logic/LocationForm.h"
 #include "game/state/LocationRecord.h"
-#include "game/state/SceneTreeUtils.h"
+#include "engine/scene/SceneTreeUtils.h"
 
 #include <algorithm>
 #include <utility>

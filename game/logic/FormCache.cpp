@@ -1,6 +1,6 @@
 #include "game/logic/FormCache.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/GameForm.h"
 #include "game/logic/GameMusicManager.h"
 #include "game/logic/LocationForm.h"

@@ -1,6 +1,6 @@
 #include "game/logic/FormNavigator.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/GameForm.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"

@@ -21,7 +21,7 @@
 // and the running loaders; the tree owns the attached screens and the
 // effect form. Main thread only; the loaders' workers touch nothing of it.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/scene/ChildFormSlot.h"
 #include "game/logic/FormLoaderThread.h"
 

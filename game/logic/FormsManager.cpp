@@ -1,6 +1,6 @@
 #include "game/logic/FormsManager.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"

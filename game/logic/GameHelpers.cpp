@@ -1,7 +1,7 @@
 #include "game/logic/GameHelpers.h"
 
-#include "engine/core/Random.h"
-#include "engine/core/Ray.h"
+#include "core/Random.h"
+#include "core/Ray.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/resources/Config.h"
 #include "engine/scene/CameraObject.h"

@@ -2,9 +2,9 @@
 // Small free helpers the game code shares: an animation query over an
 // object's subtree, a random choice in a range and rounding. They keep no
 // state; the random range draws from the engine's one sequence
-// (engine/core/Random.h). Main thread only where an object is involved.
+// (core/Random.h). Main thread only where an object is involved.
 
-#include "engine/core/Vector.h"
+#include "core/Vector.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "core/Log.h"
+#include "core/Random.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/WidgetSound.h"

@@ -1,8 +1,8 @@
 #include "game/logic/GameMainForm.h"
 
 #include "engine/app/Win32Application.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "core/Log.h"
+#include "core/Random.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/StandardDialogs.h"

@@ -1,8 +1,8 @@
 #include "game/logic/GameMusicManager.h"
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryReader.h"
+#include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "game/logic/MusicSourceEncoding.h"
 #include "game/logic/MusicSourceLoop.h"
 #include "game/logic/MusicSourceOnceAndPlay.h"

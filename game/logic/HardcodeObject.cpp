@@ -1,14 +1,14 @@
 #include "game/logic/HardcodeObject.h"
 
-#include "engine/core/MathUtils.h"
-#include "engine/core/NumberText.h"
+#include "core/MathUtils.h"
+#include "core/NumberText.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"
 #include "game/state/LocationRecord.h"
-#include "game/state/ObjectAnimation.h"
+#include "engine/scene/ObjectAnimation.h"
 
 #include <algorithm>
 #include <typeinfo>

@@ -1,6 +1,6 @@
 #include "game/logic/HintManager.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/LocationForm.h"

@@ -3,7 +3,7 @@
 // command, the location form and the inventories' reload from the profile
 // build one and hand it to the current inventory.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 
 #include <string>
 

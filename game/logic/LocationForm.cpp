@@ -3,9 +3,9 @@
 #include "game/logic/LocationForm.h"
 
 #include "engine/app/Input.h"
-#include "engine/core/Box.h"
-#include "engine/core/Log.h"
-#include "engine/core/Ray.h"
+#include "core/Box.h"
+#include "core/Log.h"
+#include "core/Ray.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/LoaderThread.h"
 #include "engine/scene/ObjectManager.h"
@@ -27,7 +27,7 @@
 #include "game/state/AnimationStates.h"
 #include "game/state/GameProfile.h"
 #include "game/state/LocationRecord.h"
-#include "game/state/SceneTreeUtils.h"
+#include "engine/scene/SceneTreeUtils.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -25,7 +25,7 @@
 #include "game/logic/ActiveAreaStars.h"
 #include "game/logic/SelectableObjects.h"
 #include "game/script/ScriptHost.h"
-#include "game/state/LocationCamera.h"
+#include "game/logic/LocationCamera.h"
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "game/logic/LocationSoundManager.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "core/Log.h"
+#include "core/Random.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"
 #include "game/logic/LocationSoundOutput.h"

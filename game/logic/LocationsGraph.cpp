@@ -1,6 +1,6 @@
 #include "game/logic/LocationsGraph.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/dijkstra_shortest_paths.hpp>

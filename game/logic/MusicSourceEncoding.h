@@ -14,8 +14,8 @@
 // and delays). A failed read names what was wrong and leaves the reader in
 // its failed state.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Stream.h"
+#include "core/BinaryReader.h"
+#include "core/Stream.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "game/logic/MusicSourcePlaylist.h"
 
-#include "engine/core/NumberText.h"
-#include "engine/core/Random.h"
+#include "core/NumberText.h"
+#include "core/Random.h"
 #include "game/logic/MusicSourceEncoding.h"
 #include "game/logic/MusicSourceOutput.h"
 

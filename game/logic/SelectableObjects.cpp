@@ -1,13 +1,13 @@
 #include "game/logic/SelectableObjects.h"
 
 #include "engine/app/Input.h"
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/LocationForm.h"
-#include "game/state/SceneTreeUtils.h"
+#include "engine/scene/SceneTreeUtils.h"
 
 #include <vector>
 

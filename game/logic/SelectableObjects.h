@@ -15,7 +15,7 @@
 // Ownership: the objects belong to the location's scene, which lives as long
 // as the location form that owns this. Main thread only.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 
 #include <map>
 #include <string>

@@ -1,6 +1,6 @@
 #include "game/logic/SubLocationManager.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"

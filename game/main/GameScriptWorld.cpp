@@ -1,7 +1,7 @@
 #include "game/main/GameScriptWorld.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
+#include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/SubLocationManager.h"

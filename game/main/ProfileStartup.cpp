@@ -1,8 +1,8 @@
 #include "game/main/ProfileStartup.h"
 
-#include "engine/core/Log.h"
-#include "engine/menus/ProfileIndex.h"
-#include "engine/menus/ProfileManager.h"
+#include "core/Log.h"
+#include "engine/profiles/ProfileIndex.h"
+#include "engine/profiles/ProfileManager.h"
 #include "game/state/GameProfile.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "game/main/WindowIcon.h"
 
 #include "engine/app/Win32Application.h"
-#include "engine/core/Log.h"
-#include "engine/core/MemoryStream.h"
+#include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "engine/image/ImageFile.h"
 #include "engine/image/TextureResource.h"
 #include "platform/window/PlatformWindow.h"

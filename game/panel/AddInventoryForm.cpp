@@ -1,7 +1,7 @@
 #include "game/panel/AddInventoryForm.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/Matrix.h"
+#include "core/Log.h"
+#include "core/Matrix.h"
 #include "engine/resources/Resource.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneResource.h"

@@ -2,7 +2,7 @@
 
 #include "engine/app/BuildInfo.h"
 #include "engine/app/Input.h"
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/CursorSystem.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/GameHelpers.h"

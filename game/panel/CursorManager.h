@@ -14,8 +14,8 @@
 // Hot objects and the panel hooks belong to others; a hot object must be
 // removed before it dies. Main thread only.
 
-#include "engine/core/Matrix.h"
-#include "engine/core/Vector.h"
+#include "core/Matrix.h"
+#include "core/Vector.h"
 #include "engine/scene/GameObject.h"
 #include "game/panel/CursorPanelHooks.h"
 #include "game/panel/ToolTip.h"

@@ -20,8 +20,8 @@
 // it (the game panel keeps, updates, draws and frees what it starts). Main
 // thread only.
 
-#include "engine/core/Matrix.h"
-#include "engine/core/Vector.h"
+#include "core/Matrix.h"
+#include "core/Vector.h"
 
 #include <functional>
 #include <map>

@@ -5,8 +5,8 @@
 
 #include "engine/app/BuildInfo.h"
 #include "engine/app/Input.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/scene/CursorSystem.h"
 #include "engine/scene/EditBoxDialog.h"
@@ -29,10 +29,10 @@
 #include "game/panel/IspyManager.h"
 #include "game/panel/SpiritsInventory.h"
 #include "game/script/ScriptHost.h"
-#include "game/state/AnimationTrack.h"
+#include "engine/scene/AnimationTrack.h"
 #include "game/state/GameProfile.h"
 #include "game/state/GameStatistics.h"
-#include "game/state/SceneTreeUtils.h"
+#include "engine/scene/SceneTreeUtils.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,8 +1,8 @@
 #include "game/panel/HintButton.h"
 
 #include "engine/app/Input.h"
-#include "engine/core/Log.h"
-#include "engine/core/Matrix.h"
+#include "core/Log.h"
+#include "core/Matrix.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/Delegate.h"
 #include "engine/scene/GameObject.h"

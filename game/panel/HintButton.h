@@ -28,7 +28,7 @@
 // The click handler it binds goes quiet when the button dies. Main thread
 // only.
 
-#include "engine/core/Vector.h"
+#include "core/Vector.h"
 #include "game/logic/HintManager.h"
 
 #include <memory>

@@ -1,13 +1,13 @@
 #include "game/panel/HintMascot.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/Animator.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationSoundOutput.h"
 #include "game/panel/GamePanel.h"
-#include "game/state/ObjectAnimation.h"
+#include "engine/scene/ObjectAnimation.h"
 #include "game/state/ValueHelpers.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 //
 // Main thread only. The host outlives its inventories.
 
-#include "engine/core/Vector.h"
+#include "core/Vector.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "game/panel/InventoryItem.h"
 
 #include "engine/app/Input.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/StringIdRegistry.h"
+#include "core/NumberText.h"
+#include "core/StringIdRegistry.h"
 #include "engine/graphics/Graphics.h"
 #include "game/panel/InventoryModels.h"
 #include "game/panel/IspyTrail.h"

@@ -10,7 +10,7 @@
 // Ownership: the slot owns its picture and its flight child "fly". Main
 // thread only.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/PictureVisual.h"
 #include "game/logic/InventoryItemInfo.h"

@@ -1,8 +1,8 @@
 #include "game/panel/InventoryManagerBase.h"
 
 #include "engine/app/Input.h"
-#include "engine/core/Log.h"
-#include "engine/core/Matrix.h"
+#include "core/Log.h"
+#include "core/Matrix.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/GameObject.h"
 #include "game/logic/FormNavigator.h"

@@ -9,7 +9,7 @@
 // One process-wide instance (GetInventoryModels), made on first use and
 // dropped at shut-down with the other singletons. Main thread only.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/model/ModelInstance.h"
 
 #include <map>

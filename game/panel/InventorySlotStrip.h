@@ -14,7 +14,7 @@
 // Main thread only. The slot objects belong to the panel's tree and must
 // outlive the strip's use of them.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 
 #include <functional>
 #include <string>

@@ -10,7 +10,7 @@
 // The control reaches the game panel, the sounds of a find and the hint
 // through its host, the hidden-object manager that owns it. Main thread only.
 
-#include "engine/core/Vector.h"
+#include "core/Vector.h"
 #include "game/panel/IspyItemVisual.h"
 
 #include <string>

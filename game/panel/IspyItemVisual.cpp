@@ -1,6 +1,6 @@
 #include "game/panel/IspyItemVisual.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/GameObject.h"
 #include "game/logic/LocationForm.h"

@@ -1,7 +1,7 @@
 #include "game/panel/IspyManager.h"
 
 #include "engine/app/Input.h"
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/GameHelpers.h"

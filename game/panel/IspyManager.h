@@ -11,7 +11,7 @@
 // effects are children of location forms and die with them; the manager only
 // watches them. Main thread only.
 
-#include "engine/core/Vector.h"
+#include "core/Vector.h"
 #include "engine/resources/Resource.h"
 #include "engine/scene/SceneResource.h"
 #include "game/panel/IspyControl.h"

@@ -1,7 +1,7 @@
 #include "game/panel/IspyTextControl.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/TextConvert.h"
+#include "core/Log.h"
+#include "core/TextConvert.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/EmitterObject.h"
 #include "engine/scene/ParticleEmitter.h"

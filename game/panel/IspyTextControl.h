@@ -9,9 +9,9 @@
 // Ownership: the control owns its flights; the flying pictures and trail
 // emitters belong to the location's tree. Main thread only.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "game/panel/IspyControl.h"
-#include "game/state/AnimationTrack.h"
+#include "engine/scene/AnimationTrack.h"
 
 #include <map>
 #include <memory>

@@ -19,10 +19,10 @@
 // Ownership: the trail owns its flights, each its picture copy and emitter.
 // Main thread only.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/scene/GameObject.h"
 #include "game/logic/InventoryItemInfo.h"
-#include "game/state/AnimationTrack.h"
+#include "engine/scene/AnimationTrack.h"
 
 #include <memory>
 #include <string>

@@ -10,8 +10,8 @@
 //
 // Main thread only (it may be built anywhere and drawn on the main thread).
 
-#include "engine/core/MathUtils.h"
-#include "engine/core/Matrix.h"
+#include "core/MathUtils.h"
+#include "core/Matrix.h"
 #include "engine/scene/GeometryObject.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "game/panel/PanelParticleEffects.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/panel/EffectsDesc.h"
 

@@ -1,6 +1,6 @@
 #include "game/panel/SingleTextIspyControl.h"
 
-#include "engine/core/TextConvert.h"
+#include "core/TextConvert.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/GameObject.h"
 

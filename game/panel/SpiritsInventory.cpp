@@ -1,6 +1,6 @@
 #include "game/panel/SpiritsInventory.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/logic/LocationForm.h"
 #include "game/panel/CursorManager.h"

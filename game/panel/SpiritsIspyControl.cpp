@@ -1,6 +1,6 @@
 #include "game/panel/SpiritsIspyControl.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "game/panel/GamePanel.h"

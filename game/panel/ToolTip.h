@@ -14,7 +14,7 @@
 // font). The owner object is only pointed at: whoever sets it clears or
 // replaces it before the object dies. Main thread only.
 
-#include "engine/core/Vector.h"
+#include "core/Vector.h"
 #include "engine/text/TextMesh.h"
 
 #include <string>

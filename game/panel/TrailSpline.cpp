@@ -1,6 +1,6 @@
 #include "game/panel/TrailSpline.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "game/script/Command.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/Log.h"
+#include "core/BinaryEncoding.h"
+#include "core/Log.h"
 #include "engine/resources/Xml.h"
 #include "game/script/ClickCommandBase.h"
 #include "game/script/CommandFactory.h"

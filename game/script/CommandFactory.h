@@ -8,7 +8,7 @@
 // therefore never includes a command class. Filled once, before the first
 // script is parsed; lookups happen on the main thread and take no lock.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 
 #include <functional>
 #include <memory>

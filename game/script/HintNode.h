@@ -16,7 +16,7 @@
 //
 // Main thread only.
 
-#include "engine/core/Vector.h"
+#include "core/Vector.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "game/script/ObjectRef.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/GameObject.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"

@@ -1,8 +1,8 @@
 #include "game/script/ScenarioManager.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/Log.h"
-#include "engine/core/Stream.h"
+#include "core/BinaryEncoding.h"
+#include "core/Log.h"
+#include "core/Stream.h"
 #include "game/script/ScenarioScript.h"
 #include "game/script/ScriptCache.h"
 #include "game/state/GameProfile.h"

@@ -1,6 +1,6 @@
 #include "game/script/ScriptCache.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/XmlResource.h"
 #include "game/state/GameProfile.h"

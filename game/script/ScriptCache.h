@@ -9,7 +9,7 @@
 //
 // Main thread only (the hint manager reads scripts on the main thread too).
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "game/script/ScenarioScript.h"
 
 #include <map>

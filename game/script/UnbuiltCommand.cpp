@@ -1,6 +1,6 @@
 #include "game/script/UnbuiltCommand.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/resources/Xml.h"
 
 #include <string_view>

@@ -1,6 +1,6 @@
 #include "game/state/GamePartEncoding.h"
 
-#include "engine/core/BinaryEncoding.h"
+#include "core/BinaryEncoding.h"
 
 #include <cstring>
 #include <limits>

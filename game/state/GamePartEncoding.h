@@ -1,6 +1,6 @@
 #pragma once
 // The small encodings the game part of a saved profile shares beyond those of
-// engine/core/BinaryEncoding.h: raw 32-bit integers that stay in memory order
+// core/BinaryEncoding.h: raw 32-bit integers that stay in memory order
 // under the byte-swap flag, and the checked reads of counted lists.
 //
 // A saved profile is outside input (the player's folder, shared saves), so
@@ -8,8 +8,8 @@
 // allocated: a list of N elements of at least S bytes each needs N * S bytes.
 // A failed read puts the reader in its failed state with the element named.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Stream.h"
+#include "core/BinaryReader.h"
+#include "core/Stream.h"
 
 #include <cstddef>
 #include <cstdint>

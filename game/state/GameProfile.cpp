@@ -1,6 +1,6 @@
 #include "game/state/GameProfile.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <algorithm>
 

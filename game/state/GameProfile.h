@@ -27,8 +27,8 @@
 //
 // Threads: main thread only; no lock.
 
-#include "engine/core/MemoryStream.h"
-#include "engine/menus/SaveRecord.h"
+#include "core/MemoryStream.h"
+#include "engine/profiles/SaveRecord.h"
 #include "game/state/IspyRecord.h"
 #include "game/state/LocationRecord.h"
 #include "game/state/ScriptThreadStore.h"

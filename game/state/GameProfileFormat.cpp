@@ -3,7 +3,7 @@
 // listener blocks) in the profile file, whose container checks an Adler-32
 // sum. The game part itself has no magic, version or checksum.
 //
-// Encodings (engine/core/BinaryEncoding.h; little-endian while the byte-swap
+// Encodings (core/BinaryEncoding.h; little-endian while the byte-swap
 // flag is clear, which it always is during play):
 //   byte      1 byte; a flag is written 1/0 and read true for any non-zero
 //   u32, i32  4 bytes            f32   IEEE single, 4 bytes
@@ -53,9 +53,9 @@
 
 #include "game/state/GameProfile.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Log.h"
+#include "core/BinaryEncoding.h"
+#include "core/BinaryReader.h"
+#include "core/Log.h"
 #include "game/state/GamePartEncoding.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "game/state/GameStatistics.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <cmath>
 

@@ -14,7 +14,7 @@
 // Created on first use by GetGameStatistics, destroyed with the other services
 // at exit. Main thread only.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "game/state/StatisticsBlock.h"
 
 #include <cstdint>

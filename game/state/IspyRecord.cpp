@@ -1,6 +1,6 @@
 #include "game/state/IspyRecord.h"
 
-#include "engine/core/BinaryEncoding.h"
+#include "core/BinaryEncoding.h"
 #include "game/state/GamePartEncoding.h"
 
 namespace {

@@ -6,8 +6,8 @@
 //
 // Value type; main thread only, like the profile that owns it.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Stream.h"
+#include "core/BinaryReader.h"
+#include "core/Stream.h"
 
 #include <map>
 #include <string>

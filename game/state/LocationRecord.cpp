@@ -1,12 +1,12 @@
 #include "game/state/LocationRecord.h"
 
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/scene/GameObject.h"
 #include "game/state/AnimationStates.h"
 #include "game/state/EmitterStateHooks.h"
-#include "game/state/ObjectAnimation.h"
-#include "game/state/SceneTreeUtils.h"
+#include "engine/scene/ObjectAnimation.h"
+#include "engine/scene/SceneTreeUtils.h"
 
 #include <cstdio>
 #include <set>

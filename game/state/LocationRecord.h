@@ -20,7 +20,7 @@
 //
 // Threads: main thread only.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 
 #include <cstdint>
 #include <map>

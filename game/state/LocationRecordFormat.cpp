@@ -28,9 +28,9 @@
 // takes them in any order (a repeated key keeps the later value). Times must
 // be finite: the replay steps animations by their differences.
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Log.h"
+#include "core/BinaryEncoding.h"
+#include "core/BinaryReader.h"
+#include "core/Log.h"
 #include "game/state/AnimationStates.h"
 #include "game/state/GamePartEncoding.h"
 #include "game/state/LocationRecord.h"

@@ -1,6 +1,6 @@
 #include "game/state/MagicEmitterStateHooks.h"
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/particles/MagicEmitter.h"
 #include "game/state/EmitterStateHooks.h"
 

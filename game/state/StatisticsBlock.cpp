@@ -1,7 +1,7 @@
 #include "game/state/StatisticsBlock.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/Log.h"
+#include "core/BinaryEncoding.h"
+#include "core/Log.h"
 #include "game/state/GamePartEncoding.h"
 
 #include <cfloat>

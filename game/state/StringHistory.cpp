@@ -1,6 +1,6 @@
 #include "game/state/StringHistory.h"
 
-#include "engine/core/BinaryEncoding.h"
+#include "core/BinaryEncoding.h"
 #include "game/state/GamePartEncoding.h"
 
 bool cStringHistory::Push(const std::string& name) {

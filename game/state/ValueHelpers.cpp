@@ -1,7 +1,7 @@
 #include "game/state/ValueHelpers.h"
 
-#include "engine/core/NumberText.h"
-#include "engine/core/Random.h"
+#include "core/NumberText.h"
+#include "core/Random.h"
 
 float RandomFloat(float low, float high) {
     if (!(low < high))

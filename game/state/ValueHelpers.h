@@ -1,7 +1,7 @@
 #pragma once
 // Small value helpers of the game code: a random number in a range and the
 // text forms of flags and numbers that scripts and saved variables use.
-// Any thread (the random sequence is the engine's, see engine/core/Random.h).
+// Any thread (the random sequence is the engine's, see core/Random.h).
 
 #include <string>
 #include <string_view>

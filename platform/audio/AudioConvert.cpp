@@ -1,6 +1,6 @@
 #include "platform/audio/AudioConvert.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <SDL2/SDL_audio.h>
 #include <SDL2/SDL_error.h>

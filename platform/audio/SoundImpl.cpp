@@ -1,6 +1,6 @@
 #include "platform/audio/SoundImpl.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

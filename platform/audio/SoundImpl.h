@@ -11,8 +11,8 @@
 // pool stays empty: every voice request answers null, so channels stay
 // silent, and no OpenAL call is made at all.
 
-#include "engine/core/Sync.h"
-#include "engine/core/Thread.h"
+#include "core/Sync.h"
+#include "core/Thread.h"
 #include "platform/audio/SoundVoice.h"
 
 #include <cstdint>

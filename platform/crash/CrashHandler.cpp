@@ -1,8 +1,8 @@
 #include "platform/crash/CrashHandler.h"
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/Log.h"
-#include "engine/core/NumberText.h"
+#include "core/FileSystem.h"
+#include "core/Log.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #include "platform/gpu/BgraImage.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "platform/gpu/BmpWriter.h"
 
-#include "engine/core/File.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/Log.h"
+#include "core/File.h"
+#include "core/FileSystem.h"
+#include "core/Log.h"
 
 namespace {
 

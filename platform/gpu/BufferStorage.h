@@ -11,7 +11,7 @@
 // writers only write between Lock and Unlock. One buffer is never locked by
 // two threads at once (a second lock is refused).
 
-#include "engine/core/FunctionRef.h"
+#include "core/FunctionRef.h"
 
 #include <cstdint>
 #include <memory>

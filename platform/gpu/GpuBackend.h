@@ -9,7 +9,7 @@
 //
 // Main thread only (the thread that created the device).
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "platform/gpu/GpuTypes.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/gpu/GpuBuffer.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "platform/gpu/GlShaderGen.h"
 #include "platform/gpu/GpuDevice.h"
 

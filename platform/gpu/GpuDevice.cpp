@@ -1,6 +1,6 @@
 #include "platform/gpu/GpuDevice.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "platform/gpu/GlBackend.h"
 #include "platform/gpu/GpuBuffer.h"
 #include "platform/gpu/GpuTexture.h"

@@ -36,7 +36,7 @@
 // names are freed on the main thread at the next Present). Objects must not
 // outlive the device.
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "platform/gpu/GpuBackend.h"
 #include "platform/gpu/GpuTexture.h"
 #include "platform/gpu/GpuTypes.h"

@@ -8,7 +8,7 @@
 // render state, which stage state, which sampler state) are our own.
 //
 // Conventions of the layer (the graphics service builds on them):
-// - Matrices are row-vector, left-handed (engine/core/Matrix.h); projections
+// - Matrices are row-vector, left-handed (core/Matrix.h); projections
 //   produce depth 0..w (0..1 after the divide). The layer maps that to the
 //   GL clip space itself (z' = 2z - w).
 // - Window coordinates (viewports, scissor rectangles, pre-transformed

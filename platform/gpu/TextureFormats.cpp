@@ -1,6 +1,6 @@
 #include "platform/gpu/TextureFormats.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "platform/gpu/DxtBlocks.h"
 #include "platform/gpu/TexelBits.h"
 

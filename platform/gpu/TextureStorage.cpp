@@ -1,6 +1,6 @@
 #include "platform/gpu/TextureStorage.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <cstring>

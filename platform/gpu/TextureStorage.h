@@ -18,7 +18,7 @@
 // the same storage. Lock order: this mutex is a leaf; take no other lock
 // inside it.
 
-#include "engine/core/FunctionRef.h"
+#include "core/FunctionRef.h"
 #include "platform/gpu/BgraImage.h"
 #include "platform/gpu/TextureFormats.h"
 

@@ -1,6 +1,6 @@
 #include "platform/input/JoystickDevices.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <SDL.h>
 

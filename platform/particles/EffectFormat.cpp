@@ -1,6 +1,6 @@
 #include "platform/particles/EffectFormat.h"
 
-#include "engine/core/BinaryReader.h"
+#include "core/BinaryReader.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "platform/particles/EmitterSim.h"
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/Random.h"
+#include "core/BinaryReader.h"
+#include "core/Random.h"
 
 #include <algorithm>
 #include <cmath>

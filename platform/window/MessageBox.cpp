@@ -1,6 +1,6 @@
 #include "platform/window/MessageBox.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "platform/window/PlatformWindow.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
 #include "platform/window/PlatformWindow.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <SDL.h>
 

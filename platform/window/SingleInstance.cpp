@@ -1,6 +1,6 @@
 #include "platform/window/SingleInstance.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <cerrno>
 #include <csignal>

@@ -3,8 +3,8 @@
 // bounds or allocating what the stored length claims, and a payload it
 // accepts must be exactly what the writer stores for that payload.
 
-#include "engine/core/MemoryStream.h"
-#include "engine/menus/CheckedFile.h"
+#include "core/MemoryStream.h"
+#include "engine/profiles/CheckedFile.h"
 
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -10,8 +10,8 @@
 // The graphics service runs on the recording device, so buffers keep their
 // processor copy and lock as they do in the game, without a GL context.
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/MemoryStream.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/VertexBuffer.h"
 #include "engine/model/AnimationController.h"

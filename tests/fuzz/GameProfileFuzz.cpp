@@ -3,7 +3,7 @@
 // allocating without limit, and a loaded profile must write back and read
 // again to the same bytes.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "game/state/GameProfile.h"
 
 #include <cstddef>

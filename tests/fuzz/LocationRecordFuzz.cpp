@@ -4,8 +4,8 @@
 // must write back to the bytes it was read from (whatever it consumed) and
 // replay onto a small scene.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryReader.h"
+#include "core/MemoryStream.h"
 #include "engine/scene/GameObject.h"
 #include "game/state/LocationRecord.h"
 

@@ -5,8 +5,8 @@
 // bytes are a saved magic emitter state loaded into a running emitter, which
 // must be taken or refused without harm.
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/Singleton.h"
+#include "core/MemoryStream.h"
+#include "core/Singleton.h"
 #include "engine/particles/MagicEmitter.h"
 #include "platform/particles/EffectFormat.h"
 #include "platform/particles/MagicApi.h"

@@ -4,7 +4,7 @@
 // updates afterwards must be safe, and an accepted block must save and read
 // back to the same bytes.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "game/logic/GameMusicManager.h"
 #include "tests/fuzz/FuzzSupport.h"
 #include "tests/game/logic/MusicTestOutput.h"

@@ -1,7 +1,7 @@
 // Mounts the input as a resource pack and reads every entry: damaged packs
 // must be refused or read without harm, never crash or allocate gigabytes.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"

@@ -12,9 +12,9 @@
 // Graphics run on the recording device, so textures and fonts load as in
 // the game.
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/File.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/File.h"
+#include "core/MemoryStream.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"

@@ -5,8 +5,8 @@
 // the input is also offered as a saved state, which must be refused or
 // taken whole.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryReader.h"
+#include "core/MemoryStream.h"
 #include "engine/particles/EmitterData.h"
 #include "engine/particles/EmitterSystem.h"
 #include "engine/particles/PsysData.h"

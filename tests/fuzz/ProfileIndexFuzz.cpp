@@ -8,10 +8,10 @@
 
 #include "FuzzSupport.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/menus/ProfileIndex.h"
-#include "engine/menus/SaveRecord.h"
+#include "core/BinaryEncoding.h"
+#include "core/MemoryStream.h"
+#include "engine/profiles/ProfileIndex.h"
+#include "engine/profiles/SaveRecord.h"
 
 #include <cstddef>
 #include <cstdint>

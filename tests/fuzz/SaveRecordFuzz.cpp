@@ -4,10 +4,10 @@
 // back and read again to the same data. The record's own data is one
 // length-prefixed blob; one listener keeps a block in the common record.
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/menus/ProfileManager.h"
-#include "engine/menus/SaveRecord.h"
+#include "core/BinaryEncoding.h"
+#include "core/MemoryStream.h"
+#include "engine/profiles/ProfileManager.h"
+#include "engine/profiles/SaveRecord.h"
 
 #include "tests/fuzz/FuzzSupport.h"
 

@@ -9,7 +9,7 @@
 // state), two bytes (little-endian) of script-state length, the script-state
 // bytes, then the threads bytes.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Xml.h"
 #include "game/script/ScenarioManager.h"
 #include "game/script/ScenarioScript.h"

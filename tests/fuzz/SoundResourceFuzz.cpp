@@ -5,8 +5,8 @@
 // looping and after seeks: it must be refused or played without harm,
 // never crash, spin or allocate without limit.
 
-#include "engine/core/File.h"
-#include "engine/core/MemoryStream.h"
+#include "core/File.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/DataResource.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"

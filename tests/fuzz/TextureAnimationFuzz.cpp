@@ -3,7 +3,7 @@
 // vertices and every frame inside the indices (what a draw reads); a refused
 // one must leave the resource empty. Rescaling any sequence must not trap.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/image/TextureAnimationFile.h"
 #include "engine/image/TextureAnimationResource.h"
 #include "tests/fuzz/FuzzSupport.h"

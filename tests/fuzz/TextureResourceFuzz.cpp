@@ -8,7 +8,7 @@
 // A texture that is made must be as large as the image it reports and read
 // back whole; a file that is refused leaves no texture.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/graphics/Texture.h"
 #include "engine/image/TextureResource.h"
 #include "engine/resources/ResourceManager.h"

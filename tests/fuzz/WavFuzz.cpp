@@ -2,7 +2,7 @@
 // readers, plainly, looping and after seeks: damaged sounds must be refused
 // or played without harm, never crash, spin or allocate gigabytes.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/sound/OggFormatReader.h"
 #include "engine/sound/WavFormatReader.h"
 #include "tests/fuzz/SoundReaderExercise.h"

@@ -4,7 +4,7 @@
 // must be refused or played without harm, never crash, spin or allocate
 // gigabytes.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/video/FrameTarget.h"
 #include "engine/video/WebmStream.h"
 #include "engine/video/XiphLacing.h"

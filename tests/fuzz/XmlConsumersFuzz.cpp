@@ -14,8 +14,8 @@
 // Graphics run on the recording device, so declared fonts resolve their
 // textures as in the game, without a GL context.
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/MemoryStream.h"
+#include "core/FileSystem.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/ResourceFile.h"

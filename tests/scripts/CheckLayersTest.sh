@@ -27,8 +27,8 @@ plant() {
 
 # Faults and look-alikes side by side; every line that must be found ends in "// FAULT".
 bad="$work/bad"
-plant "$bad" engine/core/NumberText.cpp \
-    '#include "engine/core/NumberText.h"' \
+plant "$bad" core/NumberText.cpp \
+    '#include "core/NumberText.h"' \
     '#include <clocale>' \
     'int Lenient(const char* text) { return atoi(text); }' \
     'int Roll() { return rand() % 6; }'
@@ -55,7 +55,7 @@ plant "$bad" engine/sound/Comment.h \
 plant "$bad" platform/window/Window.cpp \
     '#include <SDL.h>' \
     '#include "engine/resources/Config.h"  // FAULT' \
-    '#include "engine/core/Log.h"' \
+    '#include "core/Log.h"' \
     '#include <epoxy/gl.h>  // FAULT'
 plant "$bad" game/state/Profile.cpp \
     '#include "game/script/Command.h"  // FAULT' \
@@ -65,12 +65,12 @@ plant "$bad" game/puzzles/Door.cpp \
     '#include "game/minigames/MiniGame.h"  // FAULT' \
     '#include "game/gui/Dialog.h"'
 plant "$bad" game/nowhere/Lost.cpp \
-    '#include "engine/core/Log.h"  // FAULT: no row'
+    '#include "core/Log.h"  // FAULT: no row'
 plant "$bad" tests/engine/sound/PlayerTest.cpp \
     '#include <AL/al.h>  // FAULT' \
     '#include "game/main/Game.h"' \
     'double x = atof("1.5");  // FAULT'
-plant "$bad" tests/engine/core/NumberTextTest.cpp \
+plant "$bad" tests/core/NumberTextTest.cpp \
     'double x = atof("1.5");'
 plant "$bad" tests/platform/audio/VoiceTest.cpp \
     '#include <AL/alc.h>'
@@ -90,7 +90,7 @@ fi
 for message in \
     'engine/sound/Player.cpp:2: includes "game/main/Game.h": engine/sound may not include game/main' \
     'engine/sound/Player.cpp:3: includes <AL/al.h>: al headers are kept to' \
-    'engine/sound/Player.cpp:6: calls std::sto*: only engine/core' \
+    'engine/sound/Player.cpp:6: calls std::sto*: only core' \
     'game/nowhere/Lost.cpp:1: no row for this' \
     'game/puzzles/Door.cpp:1: includes "game/minigames/MiniGame.h": game/puzzles may not include game/minigames'; do
     grep -qF "$message" <<<"$out" || fail "no finding reads: $message"
@@ -107,7 +107,7 @@ status=$?
 [ "$status" -eq 0 ] || fail "tree without faults: exit status $status, expected 0: $out"
 
 # A table naming an outside group it never declared is refused, not read loosely.
-printf 'layer engine/core - | sdl\n' >"$work/broken.txt"
+printf 'layer core - | sdl\n' >"$work/broken.txt"
 out="$(bash "$check" --table "$work/broken.txt" "$good" 2>&1)"
 status=$?
 [ "$status" -eq 2 ] || fail "undeclared group: exit status $status, expected 2"

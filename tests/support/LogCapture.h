@@ -1,7 +1,7 @@
 #pragma once
 // Collects what the process log writes while the object lives.
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <mutex>
 #include <string>

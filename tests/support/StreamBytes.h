@@ -2,7 +2,7 @@
 // Between memory streams and plain bytes, for tests of the binary readers
 // and writers. Header only: the support library stays free of engine types.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 
 #include <cstdint>
 #include <string>

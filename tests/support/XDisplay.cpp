@@ -1,6 +1,6 @@
 #include "tests/support/XDisplay.h"
 
-#include "engine/core/BinaryReader.h"
+#include "core/BinaryReader.h"
 #include "tests/support/ChildProcess.h"
 
 #include <chrono>

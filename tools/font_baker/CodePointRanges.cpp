@@ -1,6 +1,6 @@
 #include "tools/font_baker/CodePointRanges.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 //
 //   font_baker --font DejaVuSans.ttf --size 18 --ranges "32-126,0xA0-0xFF" --name default --output data/fonts
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/NumberText.h"
+#include "core/FileSystem.h"
+#include "core/NumberText.h"
 #include "tools/font_baker/CodePointRanges.h"
 #include "tools/font_baker/FontBaker.h"
 #include "tools/tool_options/ToolOptions.h"

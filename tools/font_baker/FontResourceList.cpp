@@ -1,7 +1,7 @@
 #include "tools/font_baker/FontBaker.h"
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/MemoryStream.h"
+#include "core/FileSystem.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Xml.h"
 
 #include <charconv>

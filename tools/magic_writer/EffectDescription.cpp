@@ -1,6 +1,6 @@
 #include "tools/magic_writer/EffectDescription.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 
 #include <sstream>
 #include <vector>

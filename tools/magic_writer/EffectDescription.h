@@ -18,7 +18,7 @@
 //   seed N
 //   texture FILE            repeated for each texture, in order
 //
-// Numbers go through engine/core's strict reader.
+// Numbers go through core's strict reader.
 
 #include "platform/particles/EffectFormat.h"
 

@@ -3,8 +3,8 @@
 //
 //   magic_writer --input art/magic/sparkle.txt --output data/magic/sparkle.ptc
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/Stream.h"
+#include "core/FileSystem.h"
+#include "core/Stream.h"
 #include "platform/particles/EffectFormat.h"
 #include "tools/magic_writer/EffectDescription.h"
 #include "tools/tool_options/ToolOptions.h"

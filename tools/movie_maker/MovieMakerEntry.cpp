@@ -3,9 +3,9 @@
 //
 //   movie_maker --output data/movies/intro.webm --width 320 --height 240 --frames 100
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/Stream.h"
+#include "core/FileSystem.h"
+#include "core/NumberText.h"
+#include "core/Stream.h"
 #include "tools/movie_maker/MovieMaker.h"
 #include "tools/tool_options/ToolOptions.h"
 

@@ -1,6 +1,6 @@
 #include "tools/movie_maker/WebmWriter.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <algorithm>
 #include <cmath>

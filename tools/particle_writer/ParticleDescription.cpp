@@ -1,6 +1,6 @@
 #include "tools/particle_writer/ParticleDescription.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 
 #include <sstream>
 #include <vector>

@@ -3,8 +3,8 @@
 //
 //   particle_writer --input art/particles/sparks.txt --output data/particles/sparks.psys
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/MemoryStream.h"
+#include "core/FileSystem.h"
+#include "core/MemoryStream.h"
 #include "engine/particles/EmitterData.h"
 #include "engine/particles/PsysData.h"
 #include "tools/particle_writer/ParticleDescription.h"

@@ -14,14 +14,14 @@
 
 #include "tools/profile_dump/ProfileDump.h"
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/TextConvert.h"
-#include "engine/menus/CheckedFile.h"
-#include "engine/menus/ProfileIndex.h"
-#include "engine/menus/ProfileManager.h"
-#include "engine/menus/SaveRecord.h"
+#include "core/BinaryReader.h"
+#include "core/FileSystem.h"
+#include "core/MemoryStream.h"
+#include "core/TextConvert.h"
+#include "engine/profiles/CheckedFile.h"
+#include "engine/profiles/ProfileIndex.h"
+#include "engine/profiles/ProfileManager.h"
+#include "engine/profiles/SaveRecord.h"
 #include "game/state/GameProfile.h"
 #include "tools/save_dump/SaveDump.h"
 

@@ -5,7 +5,7 @@
 //   profile_dump --profile FILE
 
 #include "engine/app/BuildInfo.h"
-#include "engine/core/FileSystem.h"
+#include "core/FileSystem.h"
 #include "engine/resources/Config.h"
 #include "tools/profile_dump/ProfileDump.h"
 #include "tools/tool_options/ToolOptions.h"

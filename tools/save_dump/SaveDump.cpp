@@ -1,6 +1,6 @@
 #include "tools/save_dump/SaveDump.h"
 
-#include "engine/core/TextConvert.h"
+#include "core/TextConvert.h"
 
 #include <cstdio>
 #include <string_view>

@@ -2,7 +2,7 @@
 //
 //   save_dump --input game_part.bin [--offset N]
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 #include "game/state/GameProfile.h"
 #include "tools/save_dump/SaveDump.h"
 #include "tools/tool_options/ToolOptions.h"

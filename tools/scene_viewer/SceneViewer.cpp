@@ -1,8 +1,8 @@
 #include "tools/scene_viewer/SceneViewer.h"
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/Log.h"
-#include "engine/core/Stream.h"
+#include "core/FileSystem.h"
+#include "core/Log.h"
+#include "core/Stream.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/model/SceneData.h"
 #include "platform/gpu/GpuDevice.h"

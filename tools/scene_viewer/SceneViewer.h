@@ -9,7 +9,7 @@
 //
 // Needs the graphics service with a device; main thread only.
 
-#include "engine/core/MathUtils.h"
+#include "core/MathUtils.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/model/ModelRef.h"

@@ -1,6 +1,6 @@
 #include "tools/scene_writer/SceneDescription.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 
 #include <cstdio>
 

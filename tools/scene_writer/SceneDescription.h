@@ -2,7 +2,7 @@
 // The parsed form of a scene description (format in README.md): the objects
 // in the order the text gives them, before anything is laid out.
 
-#include "engine/core/Vector.h"
+#include "core/Vector.h"
 #include "engine/model/SceneFormat.h"
 
 #include <array>

@@ -1,8 +1,8 @@
 #include "tools/scene_writer/SceneWriter.h"
 
-#include "engine/core/Box.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/Quaternion.h"
+#include "core/Box.h"
+#include "core/MemoryStream.h"
+#include "core/Quaternion.h"
 #include "tools/scene_writer/PngSize.h"
 #include "tools/scene_writer/SceneDescription.h"
 

@@ -2,8 +2,8 @@
 //
 //   scene_writer demo_room.txt --textures data/textures --output data/scenes/demo_room.gscene
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/Stream.h"
+#include "core/FileSystem.h"
+#include "core/Stream.h"
 #include "engine/model/SceneFormat.h"
 #include "tools/scene_writer/SceneWriter.h"
 

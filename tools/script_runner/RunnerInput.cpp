@@ -1,6 +1,6 @@
 #include "tools/script_runner/RunnerInput.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 #include <array>

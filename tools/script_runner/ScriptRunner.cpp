@@ -1,6 +1,6 @@
 #include "tools/script_runner/ScriptRunner.h"
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Xml.h"
 #include "game/script/ScenarioManager.h"
 #include "game/script/ScenarioScript.h"

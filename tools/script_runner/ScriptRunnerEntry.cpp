@@ -4,7 +4,7 @@
 //                 [--hints LOCATION]
 //   script_runner --lint <folder>
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 #include "game/commands/CommandTable.h"
 #include "tools/script_runner/RunnerInput.h"
 #include "tools/script_runner/ScriptLint.h"

@@ -1,6 +1,6 @@
 #include "tools/texanim_writer/FlipBookDescription.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 #include "engine/image/ImageFile.h"
 #include "engine/resources/Xml.h"
 

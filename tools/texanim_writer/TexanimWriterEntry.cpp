@@ -2,8 +2,8 @@
 //
 //   texanim_writer --input flipbook.xml --textures data/texanim --output data/texanim/flipbook.texanim
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/MemoryStream.h"
+#include "core/FileSystem.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Xml.h"
 #include "tools/texanim_writer/FlipBookDescription.h"
 #include "tools/texanim_writer/TextureAnimationWriter.h"

@@ -1,7 +1,7 @@
 #include "tools/texanim_writer/TextureAnimationWriter.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/Stream.h"
+#include "core/BinaryEncoding.h"
+#include "core/Stream.h"
 
 namespace {
 

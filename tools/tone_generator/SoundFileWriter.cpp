@@ -1,6 +1,6 @@
 #include "tools/tone_generator/SoundFileWriter.h"
 
-#include "engine/core/Log.h"
+#include "core/Log.h"
 
 #include <vorbis/vorbisenc.h>
 

@@ -2,7 +2,7 @@
 // Writes interleaved 16-bit samples as a canonical PCM WAV (44-byte header,
 // 16- or 8-bit) or as an Ogg Vorbis stream through libvorbisenc.
 
-#include "engine/core/Stream.h"
+#include "core/Stream.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,8 +3,8 @@
 //   tone_generator --shape sine --frequency 880 --duration 0.08 --output click.wav
 //   tone_generator --jingle "C4:0.5,E4:0.5,G4:0.5,C5:0.5" --output theme.ogg
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/NumberText.h"
+#include "core/MemoryStream.h"
+#include "core/NumberText.h"
 #include "tools/tone_generator/SoundFileWriter.h"
 #include "tools/tone_generator/ToneSynth.h"
 #include "tools/tool_options/ToolOptions.h"

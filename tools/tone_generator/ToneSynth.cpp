@@ -1,6 +1,6 @@
 #include "tools/tone_generator/ToneSynth.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 // The command lines of the content tools: "--option value" pairs, and
 // "--help" / "-h" for the usage text. Their numbers are read with
-// engine/core's ParseWholeNumber, like every number in text.
+// core's ParseWholeNumber, like every number in text.
 
 #include <functional>
 #include <string>

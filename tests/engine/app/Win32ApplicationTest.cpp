@@ -1,7 +1,7 @@
 #include "engine/app/Win32Application.h"
 
 #include "engine/app/Input.h"
-#include "engine/core/FileSystem.h"
+#include "core/FileSystem.h"
 #include "engine/resources/Config.h"
 #include "platform/window/SingleInstance.h"
 

@@ -2,7 +2,7 @@
 // context (SDL's offscreen driver on Mesa), read back pixel by pixel.
 
 #include "engine/app/Win32Application.h"
-#include "engine/core/FileSystem.h"
+#include "core/FileSystem.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/RenderTargetStack.h"

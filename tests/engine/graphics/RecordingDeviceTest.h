@@ -3,7 +3,7 @@
 // instead of drawing: every texture and buffer keeps its processor copy, so
 // sizes and texels can be checked without a GL context.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/gpu/RecordingBackend.h"
 

@@ -1,7 +1,7 @@
 #include "engine/graphics/VideoSize.h"
 
 #include "engine/app/Win32Application.h"
-#include "engine/core/FileSystem.h"
+#include "core/FileSystem.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/resources/Config.h"
 

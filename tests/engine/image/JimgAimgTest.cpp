@@ -2,7 +2,7 @@
 // (colour image + alpha image), decoded on the recording device and read
 // back; damaged files are refused with one error and an empty texture.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/image/AimgFormat.h"

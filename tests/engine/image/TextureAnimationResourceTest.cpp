@@ -4,7 +4,7 @@
 
 #include "engine/image/TextureAnimationResource.h"
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Xml.h"
 #include "tests/support/LogCapture.h"

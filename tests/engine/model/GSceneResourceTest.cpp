@@ -2,9 +2,9 @@
 // file, the by-name registry, and packs that keep the file or its converted
 // form.
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/File.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/File.h"
+#include "core/MemoryStream.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/model/SceneConvert.h"
 #include "engine/resources/ResourceManager.h"

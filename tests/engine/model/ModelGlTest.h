@@ -6,9 +6,9 @@
 // folder and destroys every service; what holds resource references must be
 // gone before (cSceneGlTest deletes the object manager first).
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/MathUtils.h"
-#include "engine/core/Singleton.h"
+#include "core/FileSystem.h"
+#include "core/MathUtils.h"
+#include "core/Singleton.h"
 #include "tests/engine/graphics/GlGraphicsTest.h"
 #include "tests/engine/model/ModelSceneFolder.h"
 #include "tools/texture_fixtures/FixtureImages.h"

@@ -3,8 +3,8 @@
 // slots, reserved hit-shape bytes, names and packed colours kept), and back
 // again the second time.
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/MemoryStream.h"
 #include "engine/model/SceneConvert.h"
 #include "engine/model/SceneData.h"
 #include "tests/engine/model/GSceneTestUtil.h"

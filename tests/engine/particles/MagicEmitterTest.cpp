@@ -2,8 +2,8 @@
 // saved state and the library calls made under cMagicLock while effects load
 // on another thread.
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/Singleton.h"
+#include "core/MemoryStream.h"
+#include "core/Singleton.h"
 #include "engine/particles/MagicEmitter.h"
 #include "engine/particles/MagicLock.h"
 #include "platform/gpu/RecordingBackend.h"

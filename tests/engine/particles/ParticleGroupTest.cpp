@@ -1,9 +1,9 @@
 // Spawning, alternatives, serials, the group state's random weights and the
 // emitter instance's play state, with a seeded generator.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/Random.h"
+#include "core/BinaryReader.h"
+#include "core/MemoryStream.h"
+#include "core/Random.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/particles/EmitterSystem.h"
 #include "engine/particles/ParticleGroup.h"

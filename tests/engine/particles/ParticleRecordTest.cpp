@@ -1,9 +1,9 @@
 // The modifier record and the emitter file: sizes and layouts, the refusals
 // of bad input, and the older key bodies.
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/BinaryReader.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/BinaryReader.h"
+#include "core/MemoryStream.h"
 #include "engine/particles/EmitterData.h"
 #include "engine/particles/ParticleModifier.h"
 #include "engine/particles/ParticleRecord.h"

@@ -2,7 +2,7 @@
 // refused one leaves an emitter resource without data and a particle
 // resource with the definition it had.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/particles/ParticleResources.h"
 #include "tests/engine/particles/ParticleTestSupport.h"
 #include "tests/support/LogCapture.h"

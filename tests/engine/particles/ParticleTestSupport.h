@@ -2,7 +2,7 @@
 // Small builders for the particle tests: modifiers from stored key values,
 // emitter data from lists, bytes from writers.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/particles/EmitterData.h"
 #include "engine/particles/ParticleModifier.h"
 #include "tests/support/StreamBytes.h"

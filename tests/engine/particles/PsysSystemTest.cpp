@@ -2,9 +2,9 @@
 // emission window, the guarded divisions, the colour ramp over each
 // particle's own life, and the state stream.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/Random.h"
+#include "core/BinaryReader.h"
+#include "core/MemoryStream.h"
+#include "core/Random.h"
 #include "engine/particles/PsysData.h"
 #include "engine/particles/PsysSystem.h"
 #include "tests/engine/particles/ParticleTestSupport.h"

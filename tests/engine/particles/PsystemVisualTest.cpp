@@ -2,8 +2,8 @@
 // system by name, skips its first update and answers the visual's queries
 // from the system; an unknown name leaves it without one.
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/Singleton.h"
+#include "core/MemoryStream.h"
+#include "core/Singleton.h"
 #include "engine/particles/ParticleResources.h"
 #include "engine/model/ModelRef.h"
 #include "engine/particles/PsysSystem.h"

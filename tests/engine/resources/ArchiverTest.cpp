@@ -1,6 +1,6 @@
 #include "engine/resources/Archiver.h"
 
-#include "engine/core/BinaryEncoding.h"
+#include "core/BinaryEncoding.h"
 
 #include "tests/engine/resources/ResourceTestUtil.h"
 #include "tests/support/LogCapture.h"

@@ -1,6 +1,6 @@
 #include "engine/resources/Config.h"
 
-#include "engine/core/FileSystem.h"
+#include "core/FileSystem.h"
 #include "engine/resources/Xml.h"
 
 #include "tests/support/LogCapture.h"

@@ -1,8 +1,8 @@
 #include "engine/resources/GameConfig.h"
 
-#include "engine/core/Language.h"
-#include "engine/core/Log.h"
-#include "engine/core/TextConvert.h"
+#include "core/Language.h"
+#include "core/Log.h"
+#include "core/TextConvert.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/Localization.h"
 #include "engine/resources/ResourceManager.h"

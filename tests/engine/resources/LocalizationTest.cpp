@@ -1,6 +1,6 @@
 #include "engine/resources/Localization.h"
 
-#include "engine/core/Language.h"
+#include "core/Language.h"
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"

@@ -1,7 +1,7 @@
 #include "engine/resources/PackCommand.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/File.h"
+#include "core/BinaryEncoding.h"
+#include "core/File.h"
 #include "engine/resources/DataResource.h"
 #include "engine/resources/PackFormat.h"
 #include "engine/resources/ResourceFile.h"

@@ -2,7 +2,7 @@
 // Helpers shared by the resource-system tests: a fresh resource manager per
 // test, byte access to resources and XML tree comparison.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/DataResource.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/ResourceFile.h"

@@ -1,6 +1,6 @@
 #include "engine/resources/TextManager.h"
 
-#include "engine/core/TextConvert.h"
+#include "core/TextConvert.h"
 #include "engine/resources/Xml.h"
 
 #include <gtest/gtest.h>

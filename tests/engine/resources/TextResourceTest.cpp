@@ -1,8 +1,8 @@
 #include "engine/resources/TextManager.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/TextConvert.h"
+#include "core/BinaryEncoding.h"
+#include "core/MemoryStream.h"
+#include "core/TextConvert.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Xml.h"
 

@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/SubStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/MemoryStream.h"
+#include "core/SubStream.h"
 #include "engine/resources/Xml.h"
 #include "engine/resources/XmlHandlerMap.h"
 #include "tests/support/LogCapture.h"

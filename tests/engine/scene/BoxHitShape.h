@@ -5,9 +5,9 @@
 // decides what is under the mouse. The test owns the shape and keeps it
 // alive while an object refers to it.
 
-#include "engine/core/Box.h"
-#include "engine/core/Ray.h"
-#include "engine/core/Vector.h"
+#include "core/Box.h"
+#include "core/Ray.h"
+#include "core/Vector.h"
 #include "engine/model/ModelRef.h"
 
 class cBoxShape : public cCustomHitShape {

@@ -4,8 +4,8 @@
 // and the publisher services of "api_button", the radio behaviour of menu
 // items, and the variant choice that refuses rows the button does not have.
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/Singleton.h"
+#include "core/MemoryStream.h"
+#include "core/Singleton.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/AnimButton.h"
 #include "engine/scene/ApiButton.h"

@@ -5,7 +5,7 @@
 #include "engine/scene/ClipRect.h"
 #include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/PictureVisual.h"
-#include "tests/engine/core/GeometryExpect.h"
+#include "tests/core/GeometryExpect.h"
 #include "tests/engine/scene/SceneGlTest.h"
 #include "tests/engine/scene/VisualObject.h"
 

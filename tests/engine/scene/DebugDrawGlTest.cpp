@@ -13,7 +13,7 @@
 #include "engine/scene/GeometryObject.h"
 #include "engine/scene/MeshVisual.h"
 #include "engine/scene/ShapeInspector.h"
-#include "tests/engine/core/GeometryExpect.h"
+#include "tests/core/GeometryExpect.h"
 #include "tests/engine/scene/SceneGlTest.h"
 #include "tests/engine/scene/VisualObject.h"
 

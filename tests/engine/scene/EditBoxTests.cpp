@@ -5,7 +5,7 @@
 
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
-#include "engine/core/TextConvert.h"
+#include "core/TextConvert.h"
 #include "engine/scene/EditBox.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/text/TextRenderer.h"

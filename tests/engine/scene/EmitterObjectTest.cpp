@@ -6,7 +6,7 @@
 #include "engine/scene/EmitterObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/ParticleEmitter.h"
-#include "tests/engine/core/GeometryExpect.h"
+#include "tests/core/GeometryExpect.h"
 #include "tests/engine/graphics/RecordingDeviceTest.h"
 #include "tests/engine/scene/SceneTestUtil.h"
 

@@ -7,7 +7,7 @@
 #include "engine/scene/EmitterVisual.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ParticleEmitter.h"
-#include "tests/engine/core/GeometryExpect.h"
+#include "tests/core/GeometryExpect.h"
 #include "tests/engine/graphics/RecordingDeviceTest.h"
 #include "tests/engine/scene/VisualObject.h"
 

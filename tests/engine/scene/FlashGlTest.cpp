@@ -2,11 +2,11 @@
 // and read back: its picture is on screen only while it is shown, and behind
 // a "clear_z" it draws over a nearer door that was drawn before.
 
-#include "engine/core/Random.h"
+#include "core/Random.h"
 #include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameFlash.h"
 #include "engine/scene/GeometryObject.h"
-#include "tests/engine/core/GeometryExpect.h"
+#include "tests/core/GeometryExpect.h"
 #include "tests/engine/scene/SceneGlTest.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/core/StringIdRegistry.h"
+#include "core/StringIdRegistry.h"
 #include "engine/scene/ChildFormSlot.h"
 #include "engine/scene/FloatCurve.h"
 #include "engine/scene/GameForm.h"

@@ -1,6 +1,6 @@
 #include "engine/scene/ObjectManager.h"
 
-#include "engine/core/NumberText.h"
+#include "core/NumberText.h"
 #include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectLoad.h"

@@ -1,8 +1,8 @@
-#include "engine/core/File.h"
+#include "core/File.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/GameObject.h"
-#include "tests/engine/core/GeometryExpect.h"
+#include "tests/core/GeometryExpect.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/core/StringIdRegistry.h"
+#include "core/StringIdRegistry.h"
 #include "engine/scene/GameObject.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/MemoryStream.h"
 #include "engine/scene/SceneModel.h"
 #include "engine/scene/SceneModelReader.h"
 #include "engine/scene/SceneModelWriter.h"

@@ -1,5 +1,5 @@
-#include "engine/core/File.h"
-#include "engine/core/MemoryStream.h"
+#include "core/File.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/SceneModelWriter.h"

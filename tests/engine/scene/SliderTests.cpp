@@ -1,4 +1,4 @@
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameSlider.h"
 #include "engine/scene/ObjectManager.h"

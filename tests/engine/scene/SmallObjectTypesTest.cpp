@@ -4,8 +4,8 @@
 // the psystem without a particle system, the water's bump frame, and the
 // subscene's refusal of models that include themselves.
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/Random.h"
+#include "core/MemoryStream.h"
+#include "core/Random.h"
 #include "engine/graphics/Light.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/FactoryRegistry.h"

@@ -5,7 +5,7 @@
 // drawn, so no GL context is needed.
 
 #include "engine/app/Win32Application.h"
-#include "engine/core/TextConvert.h"
+#include "core/TextConvert.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
 #include "engine/resources/Xml.h"

@@ -6,7 +6,7 @@
 #include "engine/model/ModelInstance.h"
 #include "engine/scene/GeometryObject.h"
 #include "engine/scene/TargetGeometry.h"
-#include "tests/engine/core/GeometryExpect.h"
+#include "tests/core/GeometryExpect.h"
 #include "tests/engine/model/ModelSceneFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "engine/scene/GeometryObject.h"
 #include "engine/scene/TargetObject.h"
-#include "tests/engine/core/GeometryExpect.h"
+#include "tests/core/GeometryExpect.h"
 #include "tests/engine/scene/SceneGlTest.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 // frame its sequence has reached. The flip-book's play, loop and stop rules
 // are checked as a table on the same objects.
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/StringIdRegistry.h"
+#include "core/MemoryStream.h"
+#include "core/StringIdRegistry.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/image/TextureAnimationResource.h"
 #include "engine/model/AnimationController.h"
@@ -13,7 +13,7 @@
 #include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameTextureAnimation.h"
 #include "engine/scene/PictureVisual.h"
-#include "tests/engine/core/GeometryExpect.h"
+#include "tests/core/GeometryExpect.h"
 #include "tests/engine/scene/SceneGlTest.h"
 #include "tests/engine/scene/VisualObject.h"
 #include "tests/support/GlLeakCheckOff.h"

@@ -1,6 +1,6 @@
 #include "tests/engine/sound/PlaybackFixture.h"
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Config.h"
 #include "engine/sound/SoundPlayer.h"
 

@@ -2,7 +2,7 @@
 // Sound fixtures made at test time by the tone generator's code: WAV and Ogg
 // Vorbis files in memory, and readers over them.
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/sound/SoundFormatReader.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 
 #include "tests/support/LogCapture.h"
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundChannel.h"

@@ -4,7 +4,7 @@
 #include "tests/engine/sound/PlaybackFixture.h"
 
 #include "engine/resources/Config.h"
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/sound/SoundPlayer.h"
 #include "tests/support/WaitUntil.h"
 

@@ -4,11 +4,11 @@
 
 #include "engine/text/FontResource.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/File.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/NumberText.h"
-#include "engine/core/Singleton.h"
+#include "core/BinaryEncoding.h"
+#include "core/File.h"
+#include "core/MemoryStream.h"
+#include "core/NumberText.h"
+#include "core/Singleton.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"
 

@@ -6,7 +6,7 @@
 #include "engine/text/TextLayout.h"
 #include "engine/text/TextRenderer.h"
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "platform/gpu/GpuDevice.h"
 #include "platform/gpu/RecordingBackend.h"
 

@@ -2,7 +2,7 @@
 // folder: what it does before a movie is set or for an unknown name, and
 // when a movie ends.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/video/ColourTables.h"

@@ -1,8 +1,8 @@
 // Subtitle files, the lookup a movie player makes by name, and the item and
 // fade chosen at a clock time.
 
-#include "engine/core/MemoryStream.h"
-#include "engine/core/TextConvert.h"
+#include "core/MemoryStream.h"
+#include "core/TextConvert.h"
 #include "engine/resources/TextManager.h"
 #include "engine/video/SubtitleResource.h"
 #include "engine/video/Subtitles.h"

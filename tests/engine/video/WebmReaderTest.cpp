@@ -1,4 +1,4 @@
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/video/WebmReader.h"
 #include "engine/video/XiphLacing.h"
 #include "tools/movie_maker/WebmWriter.h"

@@ -1,4 +1,4 @@
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/video/DecodeWorker.h"
 #include "engine/video/FrameTarget.h"

@@ -1,6 +1,6 @@
 #include "CommandTestSupport.h"
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "game/commands/CallCmd.h"
 #include "game/commands/DelayCmd.h"
 #include "game/script/CommandFactory.h"

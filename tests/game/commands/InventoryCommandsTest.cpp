@@ -7,7 +7,7 @@
 #include "FakePanelLink.h"
 #include "LocationFormFixtures.h"
 
-#include "engine/core/Box.h"
+#include "core/Box.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"

@@ -4,7 +4,7 @@
 
 #include "CommandTestSupport.h"
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/scene/GameObject.h"
 #include "game/commands/ClickCmd.h"
 #include "game/commands/HideCmd.h"

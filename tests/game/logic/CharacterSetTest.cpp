@@ -5,7 +5,7 @@
 
 #include "game/logic/CharacterSet.h"
 
-#include "engine/core/Random.h"
+#include "core/Random.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Xml.h"
 #include "engine/scene/FactoryRegistry.h"

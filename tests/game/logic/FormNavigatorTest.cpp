@@ -1,4 +1,4 @@
-#include "engine/core/Log.h"
+#include "core/Log.h"
 #include "engine/scene/GameForm.h"
 #include "engine/scene/LoaderThread.h"
 #include "engine/scene/ObjectManager.h"

@@ -3,7 +3,7 @@
 
 #include "game/logic/GameHelpers.h"
 
-#include "engine/core/Random.h"
+#include "core/Random.h"
 #include "engine/scene/GameObject.h"
 #include "tests/engine/scene/FormTestSupport.h"
 

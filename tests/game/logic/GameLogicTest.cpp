@@ -6,7 +6,7 @@
 #include "game/logic/GameLogic.h"
 
 #include "engine/app/Input.h"
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/GameForm.h"
 #include "engine/scene/GameObject.h"

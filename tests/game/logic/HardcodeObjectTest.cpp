@@ -3,7 +3,7 @@
 
 #include "game/logic/HardcodeObject.h"
 
-#include "engine/core/StringIdRegistry.h"
+#include "core/StringIdRegistry.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/LocationServices.h"

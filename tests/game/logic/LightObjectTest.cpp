@@ -6,7 +6,7 @@
 
 #include "game/logic/LightObject.h"
 
-#include "engine/core/Matrix.h"
+#include "core/Matrix.h"
 #include "engine/resources/Resource.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/ParticleEmitter.h"

@@ -5,7 +5,7 @@
 // the game builds them, with their records in the fake script world's
 // profile.
 
-#include "engine/core/Random.h"
+#include "core/Random.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Xml.h"
 #include "engine/scene/ObjectManager.h"

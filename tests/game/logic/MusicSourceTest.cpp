@@ -1,7 +1,7 @@
 // The four music source kinds, driven step by step against a recording
 // output: what each asks the sound player to do, and when.
 
-#include "engine/core/Random.h"
+#include "core/Random.h"
 #include "game/logic/GameMusicManager.h"
 #include "game/logic/MusicSourcePlaylist.h"
 #include "tests/game/logic/MusicTestOutput.h"

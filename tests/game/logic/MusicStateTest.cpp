@@ -2,8 +2,8 @@
 // that restores every kind of source byte for byte, and damaged blocks,
 // which are refused whole with a log line and leave the manager empty.
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/MemoryStream.h"
 #include "game/logic/GameMusicManager.h"
 #include "tests/game/logic/MusicTestOutput.h"
 #include "tests/support/LogCapture.h"

@@ -2,7 +2,7 @@
 // packed data with its meshes and hit shapes, and picking answers for the
 // door and the key.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/model/ModelRef.h"
 #include "engine/model/SceneData.h"

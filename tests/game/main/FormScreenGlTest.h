@@ -4,7 +4,7 @@
 // offscreen driver, 1024 x 768), and step the game's time with a fixed frame
 // time. The per-user folder is a fresh temporary one.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"

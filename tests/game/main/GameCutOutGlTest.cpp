@@ -2,8 +2,8 @@
 // driver on Mesa): once the game object exists its transparent texels leave
 // the background alone, also after the device has been reset.
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/Singleton.h"
+#include "core/FileSystem.h"
+#include "core/Singleton.h"
 #include "engine/graphics/RenderPass.h"
 #include "engine/graphics/ScreenQuad.h"
 #include "game/main/Game.h"

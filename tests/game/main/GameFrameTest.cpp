@@ -4,8 +4,8 @@
 
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/Singleton.h"
+#include "core/FileSystem.h"
+#include "core/Singleton.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/GameForm.h"

@@ -13,8 +13,8 @@
 // in the build folder (tests/hall_profile.bin) for save_dump.
 
 #include "engine/app/Input.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/Singleton.h"
+#include "core/MemoryStream.h"
+#include "core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"

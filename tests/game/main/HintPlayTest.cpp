@@ -14,7 +14,7 @@
 // demo content of the build's bin/; each frame hands it the pointer and the
 // left button, time goes in fixed steps.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/scene/GameObject.h"
 #include "game/logic/ActiveAreaStars.h"
 #include "game/logic/GameHelpers.h"

@@ -12,7 +12,7 @@
 // selected item hanging at the cursor) and what the profile keeps of it: at
 // the switch to the garden and in a game started again from that save.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/scene/GameObject.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"

@@ -9,7 +9,7 @@
 
 #include "engine/app/BuildInfo.h"
 #include "engine/app/Input.h"
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/resources/Config.h"
 #include "engine/scene/CameraObject.h"

@@ -12,7 +12,7 @@
 // choose, and a hall that comes back as it was left.
 
 #include "engine/app/Input.h"
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"

@@ -14,7 +14,7 @@
 // comparing. On a mismatch the picture drawn is written to the build
 // folder's golden_actual/ and named in the failure.
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/ImageFile.h"
 #include "engine/scene/GameObject.h"

@@ -11,7 +11,7 @@
 // not shown, so what a drawn frame shows would depend on how the threads ran
 // (the worker's own threading is tested with the video tracks).
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/resources/Config.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundManager.h"

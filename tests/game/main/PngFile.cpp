@@ -1,8 +1,8 @@
 #include "tests/game/main/PngFile.h"
 
-#include "engine/core/FileSystem.h"
-#include "engine/core/Log.h"
-#include "engine/core/Stream.h"
+#include "core/FileSystem.h"
+#include "core/Log.h"
+#include "core/Stream.h"
 
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>

@@ -8,9 +8,9 @@
 // twice on one per-user folder.
 
 #include "engine/app/BuildInfo.h"
-#include "engine/core/FileSystem.h"
-#include "engine/core/Singleton.h"
-#include "engine/menus/ProfileManager.h"
+#include "core/FileSystem.h"
+#include "core/Singleton.h"
+#include "engine/profiles/ProfileManager.h"
 #include "engine/resources/Config.h"
 #include "game/main/ProfileStartup.h"
 #include "game/panel/GamePanel.h"

@@ -13,10 +13,10 @@
 // left button, time goes in fixed steps.
 
 #include "engine/app/BuildInfo.h"
-#include "engine/core/Singleton.h"
-#include "engine/menus/ProfileManager.h"
+#include "core/Singleton.h"
+#include "engine/profiles/ProfileManager.h"
 #include "engine/resources/Config.h"
-#include "engine/core/TextConvert.h"
+#include "core/TextConvert.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/TextObject.h"
 #include "game/logic/FormsManager.h"

@@ -4,7 +4,7 @@
 
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/text/FontResource.h"
 #include "engine/text/GraphicsResourceTypes.h"
 #include "engine/text/StatsOverlay.h"

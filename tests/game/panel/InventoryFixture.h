@@ -12,9 +12,9 @@
 // input, the tree's update, the inventory's update.
 
 #include "engine/app/Input.h"
-#include "engine/core/Box.h"
-#include "engine/core/Matrix.h"
-#include "engine/core/NumberText.h"
+#include "core/Box.h"
+#include "core/Matrix.h"
+#include "core/NumberText.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/KeyframePlayerFactory.h"
 #include "engine/scene/ObjectManager.h"

@@ -4,7 +4,7 @@
 
 #include "game/panel/InventorySlotStrip.h"
 
-#include "engine/core/Singleton.h"
+#include "core/Singleton.h"
 #include "engine/scene/GameObject.h"
 
 #include <gtest/gtest.h>

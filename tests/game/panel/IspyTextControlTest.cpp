@@ -5,7 +5,7 @@
 
 #include "game/panel/IspyTextControl.h"
 
-#include "engine/core/TextConvert.h"
+#include "core/TextConvert.h"
 #include "game/state/IspyRecord.h"
 #include "tests/game/panel/IspyTestScene.h"
 #include "tests/support/LogCapture.h"

@@ -1,6 +1,6 @@
 #include "ScriptTestSupport.h"
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "engine/resources/Xml.h"
 #include "game/script/CommandFactory.h"
 #include "game/script/UnbuiltCommand.h"

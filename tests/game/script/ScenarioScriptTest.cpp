@@ -1,8 +1,8 @@
 #include "ScriptRunCommands.h"
 #include "ScriptTestSupport.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/MemoryStream.h"
 #include "game/script/ScenarioScript.h"
 #include "game/script/ScriptCache.h"
 #include "tests/support/StreamBytes.h"

@@ -1,7 +1,7 @@
 #include "ScriptRunCommands.h"
 #include "ScriptTestSupport.h"
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "game/script/ScenarioManager.h"
 #include "game/script/ScenarioScript.h"
 #include "game/script/ScriptCache.h"

@@ -5,9 +5,9 @@
 
 #include "game/state/GameProfile.h"
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/NumberText.h"
+#include "core/BinaryReader.h"
+#include "core/MemoryStream.h"
+#include "core/NumberText.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

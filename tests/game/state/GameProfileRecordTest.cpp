@@ -4,7 +4,7 @@
 
 #include "game/state/GameProfile.h"
 
-#include "engine/core/MemoryStream.h"
+#include "core/MemoryStream.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 

@@ -1,7 +1,7 @@
 #include "game/state/GameStatistics.h"
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryReader.h"
+#include "core/MemoryStream.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

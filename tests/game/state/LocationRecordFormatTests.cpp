@@ -1,6 +1,6 @@
 #include "game/state/LocationRecord.h"
 
-#include "engine/core/BinaryReader.h"
+#include "core/BinaryReader.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "game/state/EmitterStateHooks.h"
 #include "game/state/LocationRecord.h"
 
-#include "engine/core/BinaryReader.h"
+#include "core/BinaryReader.h"
 #include "tests/game/state/RecordTestScene.h"
 
 #include <gtest/gtest.h>

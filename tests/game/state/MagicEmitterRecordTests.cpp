@@ -6,9 +6,9 @@
 #include "game/state/LocationRecord.h"
 #include "game/state/MagicEmitterStateHooks.h"
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/MemoryStream.h"
-#include "engine/core/Singleton.h"
+#include "core/BinaryReader.h"
+#include "core/MemoryStream.h"
+#include "core/Singleton.h"
 #include "engine/particles/MagicEmitter.h"
 #include "platform/particles/EffectFormat.h"
 

@@ -1,8 +1,8 @@
 #include "game/state/StatisticsBlock.h"
 
-#include "engine/core/BinaryEncoding.h"
-#include "engine/core/BinaryReader.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryEncoding.h"
+#include "core/BinaryReader.h"
+#include "core/MemoryStream.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Image scaling and the 24-bit BMP writer.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/FileSystem.h"
+#include "core/BinaryReader.h"
+#include "core/FileSystem.h"
 #include "platform/gpu/BgraImage.h"
 #include "platform/gpu/BmpWriter.h"
 #include "tests/support/LogCapture.h"

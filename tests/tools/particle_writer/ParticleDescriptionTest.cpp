@@ -2,8 +2,8 @@
 // the definitions the readers give back from the written bytes, and bad
 // lines are refused naming the line.
 
-#include "engine/core/BinaryReader.h"
-#include "engine/core/MemoryStream.h"
+#include "core/BinaryReader.h"
+#include "core/MemoryStream.h"
 #include "tools/particle_writer/ParticleDescription.h"
 
 #include <gtest/gtest.h>

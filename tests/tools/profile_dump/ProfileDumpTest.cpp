@@ -4,8 +4,8 @@
 
 #include "tools/profile_dump/ProfileDump.h"
 
-#include "engine/core/Singleton.h"
-#include "engine/menus/ProfileManager.h"
+#include "core/Singleton.h"
+#include "engine/profiles/ProfileManager.h"
 #include "engine/resources/Config.h"
 #include "game/state/GameProfile.h"
 #include "tests/support/TempFolder.h"

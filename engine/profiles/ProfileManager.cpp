@@ -1,0 +1,526 @@
+#include "engine/profiles/ProfileManager.h"
+
+#include "core/File.h"
+#include "core/FileSystem.h"
+#include "core/Log.h"
+#include "core/MemoryStream.h"
+#include "core/TextConvert.h"
+#include "engine/profiles/CheckedFile.h"
+#include "engine/profiles/ProfileIndex.h"
+#include "engine/profiles/ReportingAPI.h"
+#include "engine/resources/Config.h"
+#include "engine/scene/StandardDialogs.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+// The index is small: names and the common record's blocks.
+constexpr uint32_t kIndexReserve = 10240;
+// Reported when the current profile stops being current.
+constexpr int32_t kProfileSwitchToken = 1000038;
+
+constexpr const char* kDamagedSuffix = ".damaged";
+constexpr const char* kStaleSuffix = ".stale";
+
+// Managers alive, oldest first; the newest is the one served. A tool or test
+// that makes its own manager is served while it lives, and the accessor
+// never hands out one that is gone.
+std::vector<cProfileManager*>& LiveManagers() {
+    static std::vector<cProfileManager*> managers;
+    return managers;
+}
+
+// Stands in for a common record the game did not give: it has no data of
+// its own, so only the listener blocks are stored.
+class cBlocksOnlyRecord : public cSaveRecord {
+public:
+    bool WriteData(cStream& /*stream*/) override { return true; }
+    bool ReadData(cStream& /*stream*/, int32_t /*dataVersion*/) override { return true; }
+};
+
+std::string Label(const std::u16string& name) {
+    return WideToUtf8String(name);
+}
+
+std::string WithSeparator(const std::string& folder) {
+    if (folder.empty() || folder.back() == '/' || folder.back() == '\\')
+        return folder;
+    return folder + "/";
+}
+
+// Keeps a file the game is about to give up on (damaged, or in the way)
+// under another name, so no player's bytes are ever destroyed by accident.
+void SetAside(const std::string& path, const char* suffix) {
+    if (!PathExists(path))
+        return;
+    const std::string kept = path + suffix;
+    if (MoveFileUtf8(path, kept))
+        LOG_WARNING("the player file %s is kept as %s", path.c_str(), kept.c_str());
+    else
+        LOG_ERROR("could not keep the player file %s as %s", path.c_str(), kept.c_str());
+}
+
+bool DeveloperModeOn() {
+    std::string value;
+    return GetConfig()->GetByName("developer_mode", value) && value == "true";
+}
+
+}  // namespace
+
+cProfileManager::cProfileManager() {
+    std::lock_guard<std::recursive_mutex> lock(CreationLock());
+    LiveManagers().push_back(this);
+}
+
+cProfileManager::~cProfileManager() {
+    m_current.reset();
+    std::lock_guard<std::recursive_mutex> lock(CreationLock());
+    std::vector<cProfileManager*>& managers = LiveManagers();
+    managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
+}
+
+void cProfileManager::Init(cProfileCreator creator, cSaveRecord* commonRecord, int32_t indexVersion,
+                           int32_t gameDataVersion) {
+    m_creator = std::move(creator);
+    m_commonRecord = commonRecord;
+    m_indexVersion = indexVersion;
+    m_gameDataVersion = gameDataVersion;
+    m_initialised = true;
+    CreateProfileListeners();
+    if (m_listeners.HasCommonListeners() && !m_commonRecord) {
+        m_ownCommonRecord = std::make_unique<cBlocksOnlyRecord>();
+        m_commonRecord = m_ownCommonRecord.get();
+        m_listeners.Reset(std::u16string());
+    }
+    LoadIndex();
+    if (DeveloperModeOn() && !m_slotsEnabled)
+        EnableSaveSlots();
+}
+
+bool cProfileManager::EnableSaveSlots() {
+    if (!CreateFolderTree(GetSaveSlotsDirectory()))
+        LOG_ERROR("could not create the save-slot folder %s", GetSaveSlotsDirectory().c_str());
+    m_slotsEnabled = LoadSlotIndex();
+    return m_slotsEnabled;
+}
+
+const std::string& cProfileManager::GetEngineDirectory() {
+    if (m_engineDirectory.empty()) {
+        std::string folder;
+        if (!GetConfig()->GetByName("engine_directory", folder) || folder.empty())
+            LOG_WARNING("no \"engine_directory\" setting: player files go to the current folder");
+        m_engineDirectory = folder.empty() ? std::string("./") : WithSeparator(folder);
+    }
+    return m_engineDirectory;
+}
+
+const std::string& cProfileManager::GetSaveSlotsDirectory() {
+    if (m_slotDirectory.empty())
+        m_slotDirectory = WithSeparator(JoinPath(GetCurrentFolder(), kSlotFolder));
+    return m_slotDirectory;
+}
+
+void cProfileManager::SetEngineDirectory(const std::string& folder) {
+    m_engineDirectory = WithSeparator(folder);
+}
+
+void cProfileManager::SetSaveSlotsDirectory(const std::string& folder) {
+    m_slotDirectory = WithSeparator(folder);
+}
+
+std::string cProfileManager::ProfilePath(const std::u16string& name, bool inSlotFolder) {
+    return (inSlotFolder ? GetSaveSlotsDirectory() : GetEngineDirectory()) + ProfileFileName(name);
+}
+
+std::string cProfileManager::IndexPath() {
+    return GetEngineDirectory() + kIndexFile;
+}
+
+std::string cProfileManager::SlotIndexPath() {
+    return GetSaveSlotsDirectory() + kSlotIndexFile;
+}
+
+bool cProfileManager::ProfileExists(const std::u16string& name) const {
+    return !FindListed(name).empty();
+}
+
+std::u16string cProfileManager::FindListed(const std::u16string& name) const {
+    if (name.empty())
+        return {};
+    if (m_names.count(name))
+        return name;
+    if (!m_caseInsensitiveNames)
+        return {};
+    const std::u16string folded = FoldNameCase(name);
+    for (const std::u16string& listed : m_names)
+        if (FoldNameCase(listed) == folded)
+            return listed;
+    return {};
+}
+
+void cProfileManager::ClearWayFor(const std::u16string& name) {
+    const std::string path = ProfilePath(name, false);
+    if (!PathExists(path))
+        return;
+    if (m_deletedNames.count(name))
+        DeleteFileUtf8(path);
+    else
+        SetAside(path, kStaleSuffix);
+}
+
+bool cProfileManager::CreateProfile(const std::u16string& name) {
+    if (name.empty() || !m_creator || ProfileExists(name))
+        return false;
+    ClearWayFor(name);
+    m_deletedNames.erase(name);
+    m_names.insert(name);
+    if (m_commonRecord)
+        m_commonRecord->OnProfileCreated(name);
+    m_listeners.Reset(name);
+    return true;
+}
+
+bool cProfileManager::SelectProfile(const std::u16string& name) {
+    const std::u16string listed = FindListed(name);
+    if (listed.empty() || (m_current && m_current->GetName() == listed))
+        return false;
+    std::unique_ptr<cProfile> profile = m_creator ? m_creator() : nullptr;
+    if (!profile) {
+        LOG_ERROR("no profile could be made for \"%s\"", Label(name).c_str());
+        return false;
+    }
+    // The listed spelling names the file.
+    profile->SetName(listed);
+    SetCurrentProfile(std::move(profile), true);
+    return true;
+}
+
+bool cProfileManager::RenameProfile(const std::u16string& oldName, const std::u16string& newName) {
+    const std::u16string listed = FindListed(oldName);
+    if (listed.empty() || newName.empty() || ProfileExists(newName))
+        return false;
+    // The player's file is copied, not moved: until the index naming the
+    // new file is down, the old one stays where the old index points.
+    const std::string from = ProfilePath(listed, false);
+    const std::string to = ProfilePath(newName, false);
+    ClearWayFor(newName);
+    if (PathExists(from)) {
+        if (!CopyFileUtf8(from, to)) {
+            LOG_ERROR("could not rename the profile \"%s\": %s could not be copied to %s",
+                      Label(listed).c_str(), from.c_str(), to.c_str());
+            DeleteFileUtf8(to);
+            return false;
+        }
+        SyncFolder(GetEngineDirectory());
+    }
+    if (m_current && m_current->GetName() == listed)
+        m_current->SetName(newName);
+    m_names.erase(listed);
+    m_names.insert(newName);
+    m_deletedNames.erase(newName);
+    m_deletedNames.insert(listed);
+    if (m_commonRecord)
+        m_commonRecord->OnProfileRenamed(listed, newName);
+    SaveIndex();
+    return true;
+}
+
+bool cProfileManager::DeleteProfile(const std::u16string& name) {
+    const std::u16string listed = FindListed(name);
+    if (listed.empty())
+        return false;
+    if (m_commonRecord)
+        m_commonRecord->OnProfileDeleted(listed);
+    m_names.erase(listed);
+    m_deletedNames.insert(listed);
+    if (m_current && m_current->GetName() == listed)
+        SetCurrentProfile(nullptr, false);
+    // The file goes in the prune, once the index without the name is down.
+    SaveIndex();
+    return true;
+}
+
+void cProfileManager::SetCurrentProfile(std::unique_ptr<cProfile> profile, bool saveOld) {
+    if (profile.get() == m_current.get()) {
+        (void)profile.release();  // the same object: it stays owned once
+        return;
+    }
+    if (m_current) {
+        // Saving over a file that failed to load keeps the damaged bytes.
+        if (saveOld && !m_current->IsLoadedOk())
+            SetAside(ProfilePath(m_current->GetName(), false), kDamagedSuffix);
+        m_current->Release(saveOld);
+        // Only a running game has the reporting interface (Init makes it);
+        // tools driving the manager report nothing.
+        if (ReportingAPI::IsCreated())
+            GetReportingAPI()->Report(kProfileSwitchToken, nullptr);
+        m_current.reset();
+    }
+    m_current = std::move(profile);
+    if (m_current) {
+        m_current->ApplyOptions(true);
+        if (!m_holdIndex)
+            SaveIndex();
+    }
+}
+
+void cProfileManager::TellPlayerOfDamage() {
+    const char* title = "profile_damaged_title";
+    const char* text = "profile_damaged_text";
+    if (cStandardDialogs::GetOkBox() && cStandardDialogs::OkById(title, text))
+        return;
+    // No dialog to show it in (tools, tests, or the box busy): the log has it.
+    LOG_WARNING("player data was damaged: %s / %s", title, text);
+}
+
+bool cProfileManager::CheckDamaged() {
+    const bool profileDamaged = m_current && !m_current->IsLoadedOk();
+    if (!m_damaged && !profileDamaged)
+        return true;
+    m_damaged = false;
+    TellPlayerOfDamage();
+    // A damaged index alone needs no replacing: the list was rebuilt.
+    if (profileDamaged) {
+        const std::u16string name = m_current->GetName();
+        SetAside(ProfilePath(name, false), kDamagedSuffix);
+        DeleteProfile(name);
+        CreateProfile(name);
+        SelectProfile(name);
+    }
+    return false;
+}
+
+bool cProfileManager::GetProfileNames(std::vector<std::u16string>& names) const {
+    names.assign(m_names.begin(), m_names.end());
+    return !names.empty();
+}
+
+std::u16string cProfileManager::GetCurrentProfileName() const {
+    return m_current ? m_current->GetName() : std::u16string();
+}
+
+void cProfileManager::DecorateRow(const std::u16string& name, cGameObject* row) {
+    if (!name.empty() && m_current && m_current->GetName() == name)
+        m_current->DecorateRow(row);
+}
+
+void cProfileManager::ListNamesFromFiles() {
+    cDirectoryListing listing(GetEngineDirectory() + "*.profile", false);
+    for (const cDirectoryEntry& entry : listing.GetFiles()) {
+        std::u16string name;
+        if (ProfileNameFromFileStem(entry.m_name, name))
+            m_names.insert(name);
+        else
+            LOG_WARNING("%s does not name a player; left as it is", entry.m_fileName.c_str());
+    }
+}
+
+void cProfileManager::LoadIndex() {
+    const std::string path = IndexPath();
+    std::unique_ptr<cFileStream> file = PathExists(path) ? OpenFileForReading(path) : nullptr;
+    if (!file || !file->IsOpen()) {
+        if (m_commonRecord)
+            m_commonRecord->Deserialize(nullptr, false);
+        else
+            m_listeners.Reset(std::u16string());
+        // Without an index the players' files are still theirs.
+        ListNamesFromFiles();
+        if (!m_names.empty())
+            LOG_WARNING("%s is missing; %zu players are listed from their files", path.c_str(),
+                        m_names.size());
+        return;
+    }
+    cMemoryStream payload;
+    payload.Resize(kIndexReserve);
+    const bool framed = ReadChecked(*file, payload);
+    if (!framed)
+        file->Seek(0, eSeekOrigin::Start);
+    cCommonRecordReader readCommon;
+    if (m_commonRecord)
+        readCommon = [this](cStream& stream, bool headerless) {
+            return m_commonRecord->Deserialize(&stream, headerless);
+        };
+    sProfileIndex index;
+    const eIndexRead result = ReadProfileIndex(framed ? static_cast<cStream&>(payload) : *file, framed,
+                                               m_indexVersion, m_commonInOlderIndex, readCommon, index);
+    file.reset();
+    m_names.clear();
+    if (result != eIndexRead::Read) {
+        // Not proof that the players' files are worthless: keep every one,
+        // list them, keep the index's bytes, and tell the player once.
+        LOG_ERROR(
+            "%s: %s (format %d, index version %d); no player file is removed, the players are listed "
+            "from their files",
+            path.c_str(), IndexReadText(result), index.format, index.indexVersion);
+        m_damaged = true;
+        if (!CopyFileUtf8(path, path + kDamagedSuffix))
+            LOG_ERROR("could not keep a copy of %s", path.c_str());
+        if (m_commonRecord)
+            m_commonRecord->Deserialize(nullptr, false);
+        else
+            m_listeners.Reset(std::u16string());
+        ListNamesFromFiles();
+        return;
+    }
+    m_acceptHeaderless = !framed;
+    for (const std::u16string& name : index.names)
+        if (!name.empty())
+            m_names.insert(name);
+    if (framed) {
+        if (!index.current.empty())
+            SelectProfile(index.current);
+        return;
+    }
+    // The older files: every listed profile is loaded and saved again in the
+    // current layout (each when the next one is selected). The new index is
+    // written only once all of them are: until then the older index stays,
+    // under which both layouts of player files still read.
+    m_holdIndex = true;
+    for (const std::u16string& name : index.names)
+        SelectProfile(name);
+    if (!index.current.empty())
+        SelectProfile(index.current);
+    if (m_current && m_current->IsLoadedOk())
+        m_current->Save();
+    m_holdIndex = false;
+    SaveIndex();
+}
+
+bool cProfileManager::SaveIndex() {
+    sProfileIndex index;
+    index.format = kFormatNumber;
+    index.indexVersion = m_indexVersion;
+    index.gameDataVersion = m_gameDataVersion;
+    index.names.assign(m_names.begin(), m_names.end());
+    if (m_current)
+        index.current = m_current->GetName();
+    else if (!m_names.empty())
+        index.current = *m_names.begin();
+    cCommonRecordWriter writeCommon;
+    if (m_commonRecord)
+        writeCommon = [this](cStream& stream) { return m_commonRecord->Serialize(stream); };
+    cMemoryStream payload;
+    payload.Resize(kIndexReserve);
+    if (!WriteProfileIndex(payload, index, writeCommon)) {
+        LOG_ERROR("the profile index could not be built; %s stays as it was", IndexPath().c_str());
+        return false;
+    }
+    if (!ReplaceFileChecked(IndexPath(), payload))
+        return false;
+    // A damaged index stays flagged until the player has been told.
+    PruneProfileFiles();
+    return true;
+}
+
+void cProfileManager::PruneProfileFiles() {
+    std::set<std::string> listedFiles;
+    for (const std::u16string& name : m_names)
+        listedFiles.insert(ProfileFileName(name));
+    for (auto it = m_deletedNames.begin(); it != m_deletedNames.end();) {
+        const std::string fileName = ProfileFileName(*it);
+        if (!m_names.count(*it) && !listedFiles.count(fileName))
+            DeleteFileUtf8(GetEngineDirectory() + fileName);
+        it = m_deletedNames.erase(it);
+    }
+}
+
+void cProfileManager::DeleteAllProfiles() {
+    // Deliberate only: the player asked to start again with no profiles.
+    SetCurrentProfile(nullptr, false);
+    DeleteFileUtf8(IndexPath());
+    cDirectoryListing listing(GetEngineDirectory() + "*.profile", false);
+    for (const cDirectoryEntry& entry : listing.GetFiles())
+        DeleteFileUtf8(GetEngineDirectory() + entry.m_fileName);
+    m_names.clear();
+    m_deletedNames.clear();
+    m_damaged = false;
+}
+
+bool cProfileManager::GetSaveSlotNames(std::vector<std::u16string>& names) const {
+    if (!m_slotsEnabled)
+        return false;
+    names = m_slotNames;
+    return true;
+}
+
+bool cProfileManager::SaveToSlot(const std::u16string& name) {
+    if (!m_slotsEnabled || !m_current || name.empty() ||
+        std::find(m_slotNames.begin(), m_slotNames.end(), name) != m_slotNames.end())
+        return false;
+    if (!m_current->SaveTo(ProfilePath(name, true)))
+        return false;
+    m_slotNames.push_back(name);
+    return SaveSlotIndex();
+}
+
+bool cProfileManager::LoadFromSlot(const std::u16string& name) {
+    if (!m_slotsEnabled || !m_current ||
+        std::find(m_slotNames.begin(), m_slotNames.end(), name) == m_slotNames.end())
+        return false;
+    m_current->LoadFrom(ProfilePath(name, true));
+    m_current->ApplyOptions(false);
+    return true;
+}
+
+bool cProfileManager::DeleteSlot(const std::u16string& name) {
+    auto it = std::find(m_slotNames.begin(), m_slotNames.end(), name);
+    if (!m_slotsEnabled || it == m_slotNames.end())
+        return false;
+    DeleteFileUtf8(ProfilePath(name, true));
+    m_slotNames.erase(it);
+    return SaveSlotIndex();
+}
+
+bool cProfileManager::RenameSlot(const std::u16string& oldName, const std::u16string& newName) {
+    auto it = std::find(m_slotNames.begin(), m_slotNames.end(), oldName);
+    if (!m_slotsEnabled || newName.empty() || it == m_slotNames.end() ||
+        std::find(m_slotNames.begin(), m_slotNames.end(), newName) != m_slotNames.end())
+        return false;
+    const std::string from = ProfilePath(oldName, true);
+    if (PathExists(from) && !MoveFileUtf8(from, ProfilePath(newName, true))) {
+        LOG_ERROR("could not rename the save slot file %s", from.c_str());
+        return false;
+    }
+    *it = newName;
+    return SaveSlotIndex();
+}
+
+bool cProfileManager::LoadSlotIndex() {
+    const std::string path = SlotIndexPath();
+    if (!PathExists(path))
+        return true;
+    std::unique_ptr<cFileStream> file = OpenFileForReading(path);
+    std::vector<std::u16string> names;
+    if (!file->IsOpen() || !ReadSlotIndex(*file, m_indexVersion, names)) {
+        LOG_ERROR("%s is damaged or of another version; the save slots are off", path.c_str());
+        return false;
+    }
+    m_slotNames = std::move(names);
+    return true;
+}
+
+bool cProfileManager::SaveSlotIndex() {
+    if (!m_slotsEnabled)
+        return false;
+    return ReplaceFile(SlotIndexPath(), [this](cStream& out) {
+        return WriteSlotIndex(out, kFormatNumber, m_indexVersion, m_slotNames);
+    });
+}
+
+cProfileManager* GetProfileManager() {
+    std::lock_guard<std::recursive_mutex> lock(SingletoneBase::CreationLock());
+    if (LiveManagers().empty())
+        new cProfileManager();  // registered: the singleton list deletes it at exit
+    return LiveManagers().back();
+}
+
+cProfileManager* FindProfileManager() {
+    std::lock_guard<std::recursive_mutex> lock(SingletoneBase::CreationLock());
+    return LiveManagers().empty() ? nullptr : LiveManagers().back();
+}
+
+cProfile* GetCurrentProfile() {
+    return GetProfileManager()->GetCurrent();
+}
