@@ -9,7 +9,7 @@
 #include "engine/profiles/ProfileIndex.h"
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/resources/Config.h"
-#include "engine/scene/StandardDialogs.h"
+#include "engine/widgets/StandardDialogs.h"
 
 #include <algorithm>
 #include <mutex>

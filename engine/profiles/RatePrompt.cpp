@@ -7,7 +7,7 @@
 #include "engine/profiles/ReportEvent.h"
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/WidgetServices.h"
+#include "engine/widgets/WidgetServices.h"
 
 #include <utility>
 

@@ -4,38 +4,13 @@
 #include "core/StringIdRegistry.h"
 #include "core/Sync.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/scene/AnimButton.h"
-#include "engine/scene/ApiButton.h"
-#include "engine/scene/CameraExObject.h"
 #include "engine/scene/CameraObject.h"
-#include "engine/scene/CameraScreenObject.h"
-#include "engine/scene/ClearZObject.h"
-#include "engine/scene/ClipRect.h"
-#include "engine/scene/EditBox.h"
-#include "engine/scene/EmitterObject.h"
 #include "engine/scene/FactoryRegistry.h"
-#include "engine/scene/GeometryObject.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/GameTextureAnimation.h"
-#include "engine/scene/GameWater2d.h"
-#include "engine/scene/GameCheckbox.h"
-#include "engine/scene/GameFlash.h"
-#include "engine/scene/GameFocusGroup.h"
-#include "engine/scene/GameMenuItem.h"
 #include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/GamePsystem.h"
-#include "engine/scene/GameRadio.h"
-#include "engine/scene/GameSceneLight.h"
-#include "engine/scene/GameSlider.h"
-#include "engine/scene/GameSoundControl.h"
-#include "engine/scene/GameSubscene.h"
-#include "engine/scene/PictureButton.h"
-#include "engine/scene/RenderTargetObject.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/SceneResource.h"
-#include "engine/scene/TargetObject.h"
-#include "engine/scene/TextButton.h"
-#include "engine/scene/TextObject.h"
+#include "engine/scene/SceneTypes.h"
 
 #include <algorithm>
 
@@ -63,7 +38,7 @@ cObjectManager::cObjectManager() : m_registry(std::make_unique<cFactoryRegistry>
     for (int id = 0; id < FIXED_ID_COUNT; ++id)
         ids->SetId(kFixedIdNames[id], id);
 
-    RegisterBuiltInTypes();
+    RegisterSceneTypes(*m_registry);
     RegisterSceneResourceType();
     if (!hadIds)
         SingletoneBase::MoveBefore(GetStringIdRegistry(), this);
@@ -111,39 +86,6 @@ void cObjectManager::Render() {
 
 void cObjectManager::RenderSubtree(cGameObject* root, RenderList& list, cViewTransform* camera) {
     m_screenView.DrawList(root, list, camera);
-}
-
-void cObjectManager::RegisterBuiltInTypes() {
-    // The creator index is the position in this list; the other built-in
-    // keywords join as their types are built.
-    m_registry->AddObjectType<cGameObject>("object");
-    m_registry->AddObjectType<cGeometryObject>("geometry");
-    m_registry->AddObjectType<cCameraObject>("camera");
-    m_registry->AddObjectType<cCameraExObject>("camera_ex");
-    m_registry->AddObjectType<cCameraScreenObject>("camera_screen");
-    m_registry->AddObjectType<cPictureButton>("button");
-    m_registry->AddObjectType<cApiButton>("api_button");
-    m_registry->AddObjectType<cAnimButton>("anim_button");
-    m_registry->AddObjectType<cTextObject>("text");
-    m_registry->AddObjectType<cGameSlider>("slider");
-    m_registry->AddObjectType<cGameCheckbox>("checkbox");
-    m_registry->AddObjectType<cEditBox>("editbox");
-    m_registry->AddObjectType<cTextButton>("button_text");
-    m_registry->AddObjectType<cGameMenuItem>("menu_item");
-    m_registry->AddObjectType<cClipRect>("clip_rect");
-    m_registry->AddObjectType<cClearZObject>("clear_z");
-    m_registry->AddObjectType<cGameTextureAnimation>("texture_animation");
-    m_registry->AddObjectType<cGameRadio>("radio");
-    m_registry->AddObjectType<cGameFocusGroup>("focus_group");
-    m_registry->AddObjectType<cTargetObject>("target_object");
-    m_registry->AddObjectType<cGameFlash>("flash");
-    m_registry->AddObjectType<cGamePsystem>("psystem");
-    m_registry->AddObjectType<cGameSoundControl>("sound_control");
-    m_registry->AddObjectType<cGameSceneLight>("scene_light");
-    m_registry->AddObjectType<cGameWater2d>("water2d");
-    m_registry->AddObjectType<cGameSubscene>("subscene");
-    m_registry->AddObjectType<cRenderTargetObject>("render_target");
-    m_registry->AddObjectType<cEmitterObject>("emitter");
 }
 
 cGameObject* cObjectManager::CreateObjectFromNode(const cSceneNode* node, cGameObject* parent) {

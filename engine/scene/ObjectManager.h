@@ -41,7 +41,8 @@ public:
     // destroyed; without it there is no modal stack and no attach queue.
     static cObjectManager* GetActive();
 
-    // Game types are registered here at start-up, after the built-in ones.
+    // Holds the scene types from the start (RegisterSceneTypes); the widget
+    // and game types are registered here at start-up.
     cFactoryRegistry& GetRegistry() { return *m_registry; }
 
     // A null node gives a plain object named "empty" under the parent, not
@@ -133,8 +134,6 @@ private:
     // attach-queue entry that names it as object or as new parent.
     friend class cGameObject;
     void ObjectDestroyed(cGameObject* object);
-
-    void RegisterBuiltInTypes();
 
     float m_pickRay[6] = {};
     // The screen view keeps a reference to the light list: lights first.

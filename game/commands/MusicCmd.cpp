@@ -1,7 +1,7 @@
 #include "game/commands/MusicCmd.h"
 
 #include "engine/resources/Xml.h"
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 #include "game/commands/CommandSupport.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"

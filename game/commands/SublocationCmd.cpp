@@ -1,7 +1,7 @@
 #include "game/commands/SublocationCmd.h"
 
 #include "engine/resources/Xml.h"
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/commands/CommandSupport.h"
 #include "game/commands/DelayCmd.h"

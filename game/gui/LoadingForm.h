@@ -10,7 +10,7 @@
 // on a worker thread: it touches nothing of the tree but the attach queue
 // (which takes the tree's lock). Show and Close on the main thread.
 
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 
 #include <string>
 

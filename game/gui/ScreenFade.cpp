@@ -2,8 +2,8 @@
 
 #include "core/Log.h"
 #include "engine/graphics/Texture.h"
-#include "engine/scene/CursorSystem.h"
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/CursorSystem.h"
+#include "engine/widgets/GameForm.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/RenderTargetObject.h"
 #include "engine/scene/SceneResource.h"

@@ -1,7 +1,7 @@
 #include "game/logic/FormCache.h"
 
 #include "core/Log.h"
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 #include "game/logic/GameMusicManager.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"

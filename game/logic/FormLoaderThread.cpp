@@ -1,7 +1,7 @@
 #include "game/logic/FormLoaderThread.h"
 
 #include "core/Log.h"
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/FormNavigator.h"
 

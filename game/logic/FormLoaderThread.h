@@ -22,7 +22,7 @@
 // Construction and destruction on the main thread.
 
 #include "engine/scene/Delegate.h"
-#include "engine/scene/LoaderThread.h"
+#include "engine/widgets/LoaderThread.h"
 
 #include <functional>
 #include <memory>

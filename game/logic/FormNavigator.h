@@ -22,7 +22,7 @@
 // effect form. Main thread only; the loaders' workers touch nothing of it.
 
 #include "core/Singleton.h"
-#include "engine/scene/ChildFormSlot.h"
+#include "engine/widgets/ChildFormSlot.h"
 #include "game/logic/FormLoaderThread.h"
 
 #include <memory>

@@ -7,7 +7,7 @@
 #include "core/Random.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
-#include "engine/scene/WidgetSound.h"
+#include "engine/widgets/WidgetSound.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/DelayManager.h"

@@ -5,7 +5,7 @@
 #include "core/Random.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/ObjectManager.h"
-#include "engine/scene/StandardDialogs.h"
+#include "engine/widgets/StandardDialogs.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
 #include "game/logic/FormCache.h"

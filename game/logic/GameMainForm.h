@@ -32,8 +32,8 @@
 // (OnScreenAttached, or Show). Every
 // other operation runs on the main thread.
 
-#include "engine/scene/ChildFormSlot.h"
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/ChildFormSlot.h"
+#include "engine/widgets/GameForm.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/LocationServices.h"
 

@@ -7,7 +7,7 @@
 #include "core/Log.h"
 #include "core/Ray.h"
 #include "engine/resources/TextManager.h"
-#include "engine/scene/LoaderThread.h"
+#include "engine/widgets/LoaderThread.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/RenderTargetObject.h"
 #include "engine/sound/SoundPlayer.h"

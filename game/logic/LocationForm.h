@@ -21,7 +21,7 @@
 // their parent location); the form owns its companions. Main thread only.
 
 #include "engine/resources/Resource.h"
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 #include "game/logic/ActiveAreaStars.h"
 #include "game/logic/SelectableObjects.h"
 #include "game/script/ScriptHost.h"

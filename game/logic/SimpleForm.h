@@ -8,7 +8,7 @@
 // Ownership: the tree owns the form like any object (the forms manager
 // makes it a child of the current location). Main thread only.
 
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "game/main/CursorStartup.h"
 
 #include "engine/resources/GameConfig.h"
-#include "engine/scene/CursorSystem.h"
+#include "engine/widgets/CursorSystem.h"
 
 namespace {
 

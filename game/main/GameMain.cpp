@@ -28,7 +28,8 @@
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/PropertyTableBindings.h"
-#include "engine/scene/StandardDialogs.h"
+#include "engine/widgets/StandardDialogs.h"
+#include "engine/widgets/WidgetTypes.h"
 #include "platform/gpu/GlBackend.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
@@ -168,6 +169,7 @@ void RegisterGameTypes() {
     cObjectManager* objects = GetObjectManager();
     objects->SetLoadModelTextures(true);
     objects->SetCulling(true);
+    RegisterWidgetTypes(objects->GetRegistry());
     RegisterMagicEmitterType();
     InstallMagicEmitterStateHooks();
     // Movies decode one frame ahead on the decode worker.

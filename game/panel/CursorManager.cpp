@@ -3,7 +3,7 @@
 #include "engine/app/BuildInfo.h"
 #include "engine/app/Input.h"
 #include "core/Log.h"
-#include "engine/scene/CursorSystem.h"
+#include "engine/widgets/CursorSystem.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationSoundOutput.h"

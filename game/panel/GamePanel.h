@@ -32,7 +32,7 @@
 // cheats windows, the diary book and the help arrow. Until they exist the
 // panel behaves as if each were closed or idle.
 
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/panel/CursorPanelHooks.h"
 #include "game/panel/InventoryHost.h"

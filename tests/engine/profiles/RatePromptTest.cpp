@@ -3,7 +3,7 @@
 #include "core/BinaryEncoding.h"
 #include "core/MemoryStream.h"
 #include "engine/profiles/ReportingAPI.h"
-#include "engine/scene/WidgetServices.h"
+#include "engine/widgets/WidgetServices.h"
 
 #include "tests/engine/profiles/ReportingTestTables.h"
 #include "tests/support/LogCapture.h"

@@ -5,7 +5,7 @@
 #include "CommandTestSupport.h"
 
 #include "engine/resources/ResourceManager.h"
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/commands/MusicCmd.h"

@@ -1,7 +1,7 @@
 #include "game/gui/LoadingForm.h"
 
 #include "engine/resources/ResourceManager.h"
-#include "engine/scene/LoaderThread.h"
+#include "engine/widgets/LoaderThread.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "tests/engine/scene/FormTestSupport.h"

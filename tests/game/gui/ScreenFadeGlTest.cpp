@@ -5,7 +5,7 @@
 
 #include "game/gui/ScreenFade.h"
 
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 #include "engine/scene/PictureVisual.h"
 #include "engine/scene/RenderTargetObject.h"
 #include "engine/scene/SceneResource.h"

@@ -24,6 +24,7 @@
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "engine/widgets/WidgetTypes.h"
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/LocationForm.h"
@@ -43,6 +44,7 @@ class CloseUpTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterSceneResourceType();
+        RegisterWidgetTypes(GetObjectManager()->GetRegistry());
         m_folder.WriteFile("room.rscene", R"(<scene>
   <object name="desk"/>
   <object name="frame"><object name="floor" background="true"/></object>

@@ -1,6 +1,6 @@
 #include "core/Log.h"
-#include "engine/scene/GameForm.h"
-#include "engine/scene/LoaderThread.h"
+#include "engine/widgets/GameForm.h"
+#include "engine/widgets/LoaderThread.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/GameScreenLinks.h"

@@ -8,7 +8,7 @@
 #include "engine/app/Input.h"
 #include "core/Matrix.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"

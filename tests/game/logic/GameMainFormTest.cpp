@@ -6,7 +6,7 @@
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Xml.h"
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/FormCache.h"

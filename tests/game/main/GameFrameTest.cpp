@@ -8,7 +8,7 @@
 #include "core/Singleton.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/ResourceManager.h"
-#include "engine/scene/GameForm.h"
+#include "engine/widgets/GameForm.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/resources/Xml.h"

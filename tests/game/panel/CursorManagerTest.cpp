@@ -5,7 +5,7 @@
 #include "game/panel/CursorManager.h"
 
 #include "engine/app/Input.h"
-#include "engine/scene/CursorSystem.h"
+#include "engine/widgets/CursorSystem.h"
 #include "engine/scene/ObjectManager.h"
 #include "tests/engine/graphics/RecordingDeviceTest.h"
 #include "tests/game/logic/LocationSoundRecorder.h"
