@@ -6,7 +6,6 @@
 #include "engine/graphics/ViewTransform.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/scene/DebugShapeRenderer.h"
-#include "engine/scene/MeshVisual.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/Visual.h"
 
@@ -241,11 +240,11 @@ bool IsMouseOverObject(cGameObject* object) {
 }
 
 void ApplyColourToEmbeddedVisual(cGameObject* object) {
-    auto* mesh = object ? dynamic_cast<cMeshVisual*>(object->GetVisual()) : nullptr;
-    if (!mesh)
+    cVisual* visual = object ? object->GetVisual() : nullptr;
+    if (!visual)
         return;
     const cColor& colour = object->GetTransform().GetLocalColor();
-    mesh->SetColour(colour.r, colour.g, colour.b, colour.a);
+    visual->SetColour(colour.r, colour.g, colour.b, colour.a);
 }
 
 void cGameObject::Render() {

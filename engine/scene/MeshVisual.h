@@ -69,7 +69,7 @@ public:
     // there is one, else over the whole viewport. Null or an empty texture
     // draws nothing.
     void DrawTexture(cDirectXTexture* texture);
-    void SetColour(float red, float green, float blue, float alpha) {
+    void SetColour(float red, float green, float blue, float alpha) override {
         m_colour = cColor(red, green, blue, alpha);
     }
 

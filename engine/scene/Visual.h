@@ -62,6 +62,9 @@ public:
     // Looks every texture of the model instance's materials up again by name
     // (after the textures were reloaded).
     virtual void ReloadResources();
+    // Tints the picture drawn; only the mesh visual (which the render-target
+    // kinds embed) takes a colour, the others keep theirs.
+    virtual void SetColour(float /*red*/, float /*green*/, float /*blue*/, float /*alpha*/) {}
     ~cVisual() override = default;
     virtual void Render() = 0;
     virtual void Update(float dt) = 0;
