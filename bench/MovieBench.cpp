@@ -137,7 +137,8 @@ std::unique_ptr<sMovie> MakeVideoMovie() {
     vpx_image_t* image = vpx_img_alloc(nullptr, VPX_IMG_FMT_I420, kMovieWidth, kMovieHeight, 16);
     cWebmWriter writer;
     const int64_t frameNs = 1000000000 / kFps;
-    const int track = writer.AddVideoTrack("V_VP8", kMovieWidth, kMovieHeight, static_cast<uint64_t>(frameNs));
+    const int track =
+        writer.AddVideoTrack("V_VP8", kMovieWidth, kMovieHeight, static_cast<uint64_t>(frameNs));
     bool ok = image != nullptr;
     for (int n = 0; ok && n <= kFrames; ++n) {
         vpx_image_t* input = nullptr;  // a null picture after the last flushes the encoder

@@ -57,9 +57,9 @@ bool HasStbSignature(std::span<const uint8_t> bytes) {
 }
 
 enum class ePngChunks {
-    Whole,            // hand the file to stb_image as it is
-    EmptyIdatDropped, // hand it the copy
-    RunsPastTheEnd,   // refuse the file
+    Whole,             // hand the file to stb_image as it is
+    EmptyIdatDropped,  // hand it the copy
+    RunsPastTheEnd,    // refuse the file
 };
 
 // Walks the chunks of a PNG up to IEND (stb_image reads no further) before
@@ -75,7 +75,7 @@ enum class ePngChunks {
 // where the next chunk's length and type are cut: stb_image reports that.
 ePngChunks ScanPngChunks(std::span<const uint8_t> bytes, std::vector<uint8_t>& withoutEmptyIdat) {
     constexpr size_t kSignatureSize = 8;
-    constexpr size_t kChunkHead = 8;              // length, type
+    constexpr size_t kChunkHead = 8;  // length, type
     constexpr size_t kChunkCrc = 4;
     std::vector<std::pair<size_t, size_t>> kept;  // byte ranges to copy
     size_t start = 0;
@@ -327,8 +327,10 @@ eImageProbe ReadPngFile(std::span<const uint8_t> bytes, const char* name, sDecod
     case ePngChunks::RunsPastTheEnd:
         LOG_ERROR("%s: damaged PNG: a chunk runs past the end of the file", name);
         return IMAGE_DAMAGED;
-    case ePngChunks::EmptyIdatDropped: return DecodeWithStb(withoutEmptyIdat, name, IMAGE_FILE_PNG, out);
-    case ePngChunks::Whole: break;
+    case ePngChunks::EmptyIdatDropped:
+        return DecodeWithStb(withoutEmptyIdat, name, IMAGE_FILE_PNG, out);
+    case ePngChunks::Whole:
+        break;
     }
     return DecodeWithStb(bytes, name, IMAGE_FILE_PNG, out);
 }

@@ -229,4 +229,3 @@ void cModelInstance::UnlockIndices() {
     if (m_mesh)
         m_mesh->UnlockIndices();
 }
-

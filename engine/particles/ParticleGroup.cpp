@@ -160,8 +160,8 @@ void cParticleGroup::Spawn(const cVector3& point) {
     m_spawnDebt -= static_cast<float>(whole);
     // A group keeps at most what one draw reaches; a wild emission rate
     // spawns no more than that.
-    const uint32_t n =
-        std::min(whole, static_cast<uint32_t>(kMaxGroupParticles - std::min(kMaxGroupParticles, m_particles.size())));
+    const uint32_t n = std::min(
+        whole, static_cast<uint32_t>(kMaxGroupParticles - std::min(kMaxGroupParticles, m_particles.size())));
     // Each new slot first takes a default record, then a fresh one: two
     // serial numbers per particle, the second kept.
     SkipParticleSerials(n);

@@ -129,7 +129,8 @@ void cPsysSystem::Simulate(float dt, const cMatrix& view) {
 }
 
 void cPsysSystem::Burst() {
-    const uint32_t room = static_cast<uint32_t>(kMaxPsysParticles - std::min(kMaxPsysParticles, m_particles.size()));
+    const uint32_t room =
+        static_cast<uint32_t>(kMaxPsysParticles - std::min(kMaxPsysParticles, m_particles.size()));
     const uint32_t count = std::min(m_def->m_burstCount, room);
     if (m_model) {
         const cBox box = m_model->GetBoundingBox();

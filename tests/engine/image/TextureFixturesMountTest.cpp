@@ -79,8 +79,8 @@ TEST_F(TextureFixturesMountTest, EveryFixtureLoadsFromAMountedFolder) {
          "dds_texture", 0, ALPHA_PATTERN, false},
         {"jimg_fixture.jimg", MakeJimg(16, 8), 16, 8, "jimg_texture", 10, ALPHA_UNCHECKED, false},
         {"aimg_fixture.aimg", MakeAimg(12, 6), 12, 6, "alpha_texture", 0, ALPHA_GREEN, false},
-        {"pvr_fixture.pvr", MountedBytesAsText(MakePatternPvr(PVR_RGBA_8888, 8, 4)), 8, 4, "texture", 0, ALPHA_PATTERN,
-         false},
+        {"pvr_fixture.pvr", MountedBytesAsText(MakePatternPvr(PVR_RGBA_8888, 8, 4)), 8, 4, "texture", 0,
+         ALPHA_PATTERN, false},
         {"gim_fixture.gim", GreyGim(), 4, 4, "texture", 0, ALPHA_OPAQUE, true},
     };
     cLogCapture log;

@@ -43,4 +43,3 @@ cModifierList List(M... modifiers) {
     (list.push_back(std::move(modifiers)), ...);
     return list;
 }
-

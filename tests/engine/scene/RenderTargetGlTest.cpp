@@ -100,7 +100,8 @@ TEST_F(RenderTargetGlTest, AnActiveLayerFadesItsGroupAsOneWhateverOverlaps) {
     };
     const sCase kCases[] = {
         {"forced", true, nullptr, "0", kHalf, kHalf, kTargetBlue},
-        {"inactive: a plain group, each quad faded on its own", false, nullptr, "0", kHalf, kTwice, kTargetBlue},
+        {"inactive: a plain group, each quad faded on its own", false, nullptr, "0", kHalf, kTwice,
+         kTargetBlue},
         {"forced over opaque black", true, nullptr, "ff000000", kHalf, kHalf, sRgb{0, 0, 128}},
         {"its model's animation plays", false, "shapes.layer", "0", kHalf, kHalf, kTargetBlue},
     };

@@ -14,9 +14,7 @@ std::vector<int16_t> MakeRamp(size_t frames, uint16_t channels) {
     return samples;
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 std::vector<uint8_t> MakeWavBytes(const std::vector<int16_t>& samples, uint16_t channels, uint32_t rate,
                                   uint16_t bits) {

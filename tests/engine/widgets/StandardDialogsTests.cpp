@@ -71,7 +71,8 @@ const char* const kEditModel = R"(<scene>
   </object>
 </scene>)";
 
-const char* const kDialogTexts = R"(<texts><group><group name="texts"><group name="dialogs"><group name="save">
+const char* const kDialogTexts =
+    R"(<texts><group><group name="texts"><group name="dialogs"><group name="save">
   <phrase name="title" text="Saved"/><phrase name="text" text="The game is saved."/>
 </group></group></group></group></texts>)";
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // The location fills the full-screen window 1:1, its origin at the middle.
 constexpr int kHallShotWidth = 1024;
 constexpr int kHallShotHeight = 768;

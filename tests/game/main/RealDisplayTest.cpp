@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // A 5:4 screen: the game starts full screen with its 4:3 picture stretched
 // over all of it.
 constexpr int kDisplayWidth = 1280;

@@ -33,7 +33,6 @@
 
 namespace {
 
-
 // Points the per-user folders at a temporary folder for one test.
 class cUserData {
 public:

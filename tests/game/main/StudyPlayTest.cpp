@@ -133,7 +133,8 @@ protected:
     void OpenShelf() {
         Click(ShapeMiddle(Object(Study(), "shelf")));
         ASSERT_NE(Shelf(), nullptr) << "the bookshelf's close-up did not open";
-        ASSERT_TRUE(WaitUntil([] { return GetGamePanel()->GetPanelType() == PANEL_TYPE_ISPY; }, kStudySettleTime))
+        ASSERT_TRUE(
+            WaitUntil([] { return GetGamePanel()->GetPanelType() == PANEL_TYPE_ISPY; }, kStudySettleTime))
             << "the panel never showed the list";
         ASSERT_NE(ShelfList(), nullptr);
     }
@@ -229,7 +230,8 @@ TEST_F(StudyPlayTest, TheShelfIsSearchedSavedLoadedAndCompletedAndItsThingsAreHa
     // The list is complete: the panel shows the inventory, the close-up closes.
     EXPECT_TRUE(
         WaitUntil([] { return GetGamePanel()->GetPanelType() == PANEL_TYPE_INVENTORY; }, kStudySettleTime));
-    EXPECT_TRUE(WaitUntil([&] { return Shelf() == nullptr; }, kStudySettleTime)) << "the close-up stayed open";
+    EXPECT_TRUE(WaitUntil([&] { return Shelf() == nullptr; }, kStudySettleTime))
+        << "the close-up stayed open";
     EXPECT_EQ(Record(), nullptr) << "the finished list keeps its record";
 
     // The study hands the things over in the window that ends the scene.

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // The screen of the form itself: the full-screen window shows it 1:1.
 constexpr int kWidgetsShotWidth = 1024;
 constexpr int kWidgetsShotHeight = 768;

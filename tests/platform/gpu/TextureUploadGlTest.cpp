@@ -27,8 +27,8 @@ int Slot(int x, int y) {
 struct sUploadCase {
     const char* name;
     int format;
-    UploadBytes texels[4];    // encoding of A, B, C, D (uncompressed formats)
-    Texel expected[4];  // BGRA of A, B, C, D
+    UploadBytes texels[4];  // encoding of A, B, C, D (uncompressed formats)
+    Texel expected[4];      // BGRA of A, B, C, D
 };
 
 UploadBytes BuildImage(const sUploadCase& c) {
