@@ -7,6 +7,8 @@
 #include "game/logic/LocationServices.h"
 #include "game/logic/LocationSoundManager.h"
 #include "game/logic/LocationSoundOutput.h"
+#include "game/logic/MusicRole.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/SubLocationManager.h"
 
 namespace {
@@ -102,7 +104,7 @@ void cSoundCmd::Apply(const sSoundEntry& entry) {
         const bool loop = entry.m_action == eSoundAction::Loop || entry.m_action == eSoundAction::LoopGlobal;
         form->GetLocationSounds().PlaySoundByName(sound, loop);
         if (m_pauseMusic)
-            services.PauseMusicForSound(sound);
+            GetRole<cMusicRole>().PauseForSound(sound);
         return;
     }
     case eSoundAction::Stop: {

@@ -12,8 +12,10 @@
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/HardcodeObject.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/Command.h"
 #include "game/script/ObjectRef.h"
@@ -113,14 +115,14 @@ void cGameLogic::UpdateHover() {
     else if (!best && background && background->HitTestModel())
         best = background;
 
-    const bool ispyFound = services.HandleIspyClick(best, m_pressed);
+    const bool ispyFound = GetRole<cIspyListsRole>().HandleClick(best, m_pressed);
     if (m_pressed) {
         const bool validTarget = best && best->GetName() != "back" && IsClickEnabled(best) &&
                                  best->GetProperties().IsVisibleInTree() &&
                                  best->GetTransform().GetWorldColor().a > kVisibleAlpha;
         if (services.IsMouseOverPanel() || ispyFound || validTarget)
             m_missClicks.clear();
-        else if (services.HasIspyControls() && RegisterMissClick(GetApplicationTime())) {
+        else if (GetRole<cIspyListsRole>().HasControls() && RegisterMissClick(GetApplicationTime())) {
             services.DropSelection();
             services.StartClickPenalty();
         }
@@ -267,7 +269,7 @@ void cGameLogic::Update(float dt) {
                 cursor.clear();
             else if (services.IsMovieOpen())
                 cursor.clear();
-            else if (frame && !frame->IsPointerInside() && services.HasIspyControls() &&
+            else if (frame && !frame->IsPointerInside() && GetRole<cIspyListsRole>().HasControls() &&
                      (!parent || !parent->IsIspyLocation()))
                 cursor = "down";
             services.SetCursorName(cursor);

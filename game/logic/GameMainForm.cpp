@@ -13,7 +13,9 @@
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameMusicManager.h"
 #include "game/logic/GameScreenLinks.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenTransition.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ScriptCache.h"
@@ -95,8 +97,10 @@ GameMainForm::~GameMainForm() {
         SetLocationServices(nullptr);
     GameMainForm* self = this;
     s_instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-    if (m_musicManager)
+    if (m_musicManager) {
         m_musicManager->SetEventHandler("on_delete", cDelegateHandle());
+        UninstallRole<cMusicRole>(m_musicManager);
+    }
     DropPanel();
     m_formCache.reset();
     m_formsManager.reset();
@@ -148,8 +152,7 @@ void GameMainForm::CreateCompanions() {
 }
 
 bool GameMainForm::OnPanelDeleted(cGameObject* /*object*/) {
-    if (m_panel && HasGamePanel() && &GetGamePanelLink() == m_panel)
-        SetGamePanelLink(nullptr);
+    // The panel has uninstalled its roles as it went.
     m_panel = nullptr;
     return true;
 }
@@ -159,13 +162,13 @@ void GameMainForm::DropPanel() {
         return;
     if (auto* object = dynamic_cast<cGameObject*>(m_panel))
         object->SetEventHandler("on_delete", cDelegateHandle());
-    if (HasGamePanel() && &GetGamePanelLink() == m_panel)
-        SetGamePanelLink(nullptr);
+    m_panel->SetPublished(false);
     m_panel = nullptr;
 }
 
 bool GameMainForm::OnMusicManagerDeleted(cGameObject* /*object*/) {
-    // The form cache pauses the music through its pointer.
+    // The form cache pauses the music through its pointer; the manager has
+    // uninstalled its role as it went.
     m_formCache.reset();
     m_musicManager = nullptr;
     return true;
@@ -178,7 +181,8 @@ void GameMainForm::OnScreenAttached() {
 void GameMainForm::Publish() {
     s_instance.store(this, std::memory_order_release);
     if (m_panel)
-        SetGamePanelLink(m_panel);
+        m_panel->SetPublished(true);
+    InstallRole<cMusicRole>(m_musicManager);
     if (!m_installed) {
         SetLocationServices(this);
         m_installed = true;
@@ -344,7 +348,7 @@ bool GameMainForm::OnLocationDetached(cGameObject* form) {
     if (!form)
         return false;
     // Flying pictures belong to the location's tree: they go back first.
-    GetGamePanelLink().StopAllIspyFlights();
+    GetRole<cIspyListsRole>().StopAllFlights();
     // The forms of the location die with it; those that still disappear
     // would never be updated to their end.
     if (m_formsManager)
@@ -555,6 +559,7 @@ void GameMainForm::Shutdown() {
     m_formCache.reset();
     if (m_musicManager) {
         m_musicManager->SetEventHandler("on_delete", cDelegateHandle());
+        UninstallRole<cMusicRole>(m_musicManager);
         m_musicManager->DeleteLater();
         m_musicManager = nullptr;
     }
@@ -642,30 +647,6 @@ void GameMainForm::EnablePanel() {
     GetGamePanelLink().SetEnabled(true);
 }
 
-bool GameMainForm::HasIspyControls() {
-    return GetGamePanelLink().HasIspyControls();
-}
-
-bool GameMainForm::HandleIspyClick(cGameObject* best, bool pressed) {
-    return GetGamePanelLink().HandleIspyClick(best, pressed);
-}
-
-bool GameMainForm::IsIspyListComplete(const std::string& location) {
-    return GetGamePanelLink().IsIspyListComplete(location);
-}
-
-bool GameMainForm::IsIspyListed(cGameObject* object) {
-    return GetGamePanelLink().IsIspyListed(object);
-}
-
-void GameMainForm::StartIspyList(cLocationForm& form, bool delayed) {
-    GetGamePanelLink().StartIspyList(form, delayed);
-}
-
-void GameMainForm::CloseIspyList(cLocationForm& form) {
-    GetGamePanelLink().CloseIspyList(form);
-}
-
 bool GameMainForm::IsMinigameActive() {
     return m_formCache && m_formCache->IsMinigameOpen();
 }
@@ -681,50 +662,4 @@ bool GameMainForm::IsAnyFormOpen() {
 bool GameMainForm::IsMovieOpen() {
     cGameForm* movie = m_formsManager ? m_formsManager->GetMovieForm(false) : nullptr;
     return movie && movie->IsOpen();
-}
-
-void GameMainForm::PlayLocationMusic(cLocationForm& form) {
-    if (!m_musicManager)
-        return;
-    LocationFormProfile* record = form.GetRecord();
-    std::string source = record ? record->m_musicSource : std::string();
-    // A location without a choice of its own keeps the music it found.
-    if (source.empty()) {
-        source = m_musicManager->GetCurrentSourceName();
-        if (record)
-            record->m_musicSource = source;
-    }
-    m_musicManager->PlaySource(source);
-}
-
-void GameMainForm::StopLocationMusic(cLocationForm& /*form*/) {
-    if (m_musicManager)
-        m_musicManager->StopOneLocationSource();
-}
-
-void GameMainForm::AddMusicSource(const std::string& name, const std::string& kind,
-                                  const std::vector<std::pair<std::string, std::string>>& parameters,
-                                  bool oneLocation) {
-    if (m_musicManager)
-        m_musicManager->AddSource(name, kind, parameters, oneLocation);
-}
-
-void GameMainForm::PlayMusicSource(const std::string& name) {
-    if (m_musicManager)
-        m_musicManager->PlaySource(name);
-}
-
-void GameMainForm::PauseMusic() {
-    if (m_musicManager)
-        m_musicManager->Pause();
-}
-
-void GameMainForm::ResumeMusic() {
-    if (m_musicManager)
-        m_musicManager->Resume();
-}
-
-void GameMainForm::PauseMusicForSound(const std::string& soundName) {
-    if (m_musicManager)
-        m_musicManager->PauseForSound(soundName);
 }

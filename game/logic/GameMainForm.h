@@ -157,26 +157,10 @@ public:
     void EndClickPenalty() override;
     void HideHint() override;
     void EnablePanel() override;
-    // The hidden-object manager of the game panel.
-    bool HasIspyControls() override;
-    bool HandleIspyClick(cGameObject* best, bool pressed) override;
-    bool IsIspyListComplete(const std::string& location) override;
-    bool IsIspyListed(cGameObject* object) override;
-    void StartIspyList(cLocationForm& form, bool delayed) override;
-    void CloseIspyList(cLocationForm& form) override;
     bool IsMinigameActive() override;
     bool IsStrategyGuideOpen() override;
     bool IsAnyFormOpen() override;
     bool IsMovieOpen() override;
-    void PlayLocationMusic(cLocationForm& form) override;
-    void StopLocationMusic(cLocationForm& form) override;
-    void AddMusicSource(const std::string& name, const std::string& kind,
-                        const std::vector<std::pair<std::string, std::string>>& parameters,
-                        bool oneLocation) override;
-    void PlayMusicSource(const std::string& name) override;
-    void PauseMusic() override;
-    void ResumeMusic() override;
-    void PauseMusicForSound(const std::string& soundName) override;
 
 private:
     void CreateCompanions();

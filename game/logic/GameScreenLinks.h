@@ -26,6 +26,10 @@ class cGamePanelLink {
 public:
     virtual ~cGamePanelLink() = default;
 
+    // The game screen is published (true) or goes: the panel installs (or
+    // uninstalls) itself as the panel link and its parts as their roles.
+    virtual void SetPublished(bool /*published*/) {}
+
     // An inventory item is still flying to the panel: a switch waits for it.
     virtual bool IsInventoryItemFlying() { return false; }
     // The in-game menu, a standard dialog or the goals window is open.
@@ -97,25 +101,6 @@ public:
     virtual void RemoveCursorHotObject(cGameObject* /*object*/) {}
     // Nothing hangs at the cursor any more and the pointer shows.
     virtual void DetachCursorObject() {}
-
-    // The hidden-object manager (the built-in answers: no lists).
-    // It shows at least one list.
-    virtual bool HasIspyControls() { return false; }
-    // Looks at the object under the mouse (best, may be null); pressed: the
-    // left button went down in this frame. True when the press found a
-    // listed object.
-    virtual bool HandleIspyClick(cGameObject* /*best*/, bool /*pressed*/) { return false; }
-    // The list is shown and complete, its last flight and strike-out over.
-    virtual bool IsIspyListComplete(const std::string& /*listName*/) { return false; }
-    // Listed and not yet found (null: any such object).
-    virtual bool IsIspyListed(cGameObject* /*object*/) { return false; }
-    // Brings the lists in line with the profile and opens the list of the
-    // form's root location; delayed: the panel switches after a short wait.
-    virtual void StartIspyList(cLocationForm& /*form*/, bool /*delayed*/) {}
-    // Closes the form's own list, keeping its record.
-    virtual void CloseIspyList(cLocationForm& /*form*/) {}
-    // Found objects still flying go back at once.
-    virtual void StopAllIspyFlights() {}
 };
 
 // Builds the game screen's panel under the given parent (the navigator's

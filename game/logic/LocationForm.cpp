@@ -1,5 +1,6 @@
 #include "engine/scene/SceneResource.h"
 #include "game/logic/GameHelpers.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
 
 #include "engine/app/Input.h"
@@ -22,6 +23,8 @@
 #include "game/logic/LightObject.h"
 #include "game/logic/LocationServices.h"
 #include "game/logic/LocationSoundManager.h"
+#include "game/logic/MusicRole.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ObjectRef.h"
 #include "game/state/AnimationStates.h"
@@ -338,10 +341,11 @@ void cLocationForm::Update(float dt) {
         if (m_closeUpFrame)
             m_closeUpFrame->Update(dt);
         cLocationForm* root = GetRootLocation();
-        if (services.IsIspyListComplete(root->GetName())) {
+        cIspyListsRole& lists = GetRole<cIspyListsRole>();
+        if (lists.IsListComplete(root->GetName(), true)) {
             if (cGameProfile* profile = GetScriptProfile())
                 profile->SetIspyFinished(root->GetName());
-            services.StartIspyList(*this, true);
+            lists.StartList(this, true);
             Close();
         }
         if (!m_logicStopped && m_initialised)
@@ -412,7 +416,7 @@ void cLocationForm::Show() {
             profile->GetVariable(kDiaryWasVisible) = diaryOpen ? "1" : "0";
     }
     if (GetRootLocation() == this)
-        services.StartIspyList(*this, false);
+        GetRole<cIspyListsRole>().StartList(this, false);
     if (!m_parentLocation)
         services.EnablePanel();
     cGameForm::Show();
@@ -440,7 +444,7 @@ void cLocationForm::Show() {
     m_logic->EnterPuzzles(*this);
     if (m_parentLocation)
         m_parentLocation->GetActiveAreaStars().Clear();
-    services.PlayLocationMusic(*this);
+    GetRole<cMusicRole>().PlayLocationMusic(*this);
     if (IsIspyLocation())
         HideInventoryObjects(this);
 }
@@ -485,10 +489,11 @@ void cLocationForm::Close() {
     CloseIspyChain();
     m_logic->ClearSelection();
     m_soundManager->Stop();
-    services.StopLocationMusic(*this);
+    cMusicRole& music = GetRole<cMusicRole>();
+    music.StopOneLocationSource();
     m_logic->LeavePuzzles(*this);
     if (m_parentLocation) {
-        services.PlayLocationMusic(*m_parentLocation);
+        music.PlayLocationMusic(*m_parentLocation);
         if (m_renderTarget && m_exitToRoot)
             for (cLocationForm* ancestor = m_parentLocation; ancestor; ancestor = ancestor->m_parentLocation)
                 ancestor->GetSubLocations().CloseOpen(true);
@@ -501,14 +506,14 @@ void cLocationForm::Close() {
 }
 
 void cLocationForm::CloseIspyChain() {
-    cLocationServices& services = GetLocationServices();
+    cIspyListsRole& lists = GetRole<cIspyListsRole>();
     for (cLocationForm* form = this; form; form = form->GetSubLocations().GetOpen()) {
-        if (services.IsIspyListComplete(form->GetName())) {
+        if (lists.IsListComplete(form->GetName(), true)) {
             if (cGameProfile* profile = GetScriptProfile())
                 profile->SetIspyFinished(form->GetName());
-            services.StartIspyList(*form, true);
+            lists.StartList(form, true);
         }
-        services.CloseIspyList(*form);
+        lists.CloseList(form);
         form->GetDelayManager().FinishAll();
     }
 }

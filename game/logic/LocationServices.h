@@ -55,19 +55,6 @@ public:
     virtual bool IsMouseOverPanel() { return false; }
     virtual bool IsMouseOverInventoryPanel() { return false; }
     virtual void EnablePanel() {}
-    // The hidden-object manager shows at least one list.
-    virtual bool HasIspyControls() { return false; }
-    // The hidden-object manager looks at the object under the mouse; true
-    // when this frame's press found a listed object.
-    virtual bool HandleIspyClick(cGameObject* /*best*/, bool /*pressed*/) { return false; }
-    virtual bool IsIspyListComplete(const std::string& /*location*/) { return false; }
-    // The hidden-object manager lists the object as one to find.
-    virtual bool IsIspyListed(cGameObject* /*object*/) { return false; }
-    // Brings the lists in line with the profile and opens the list of the
-    // form's root location: delayed (a script's start, a completion) lets the
-    // panel switch after a short wait; a location's own show starts it now.
-    virtual void StartIspyList(cLocationForm& /*form*/, bool /*delayed*/) {}
-    virtual void CloseIspyList(cLocationForm& /*form*/) {}
 
     // The inventory.
     virtual bool HasSelectedItem() { return false; }
@@ -95,22 +82,6 @@ public:
     // A form of the forms manager (or the movie form) is open.
     virtual bool IsAnyFormOpen() { return false; }
     virtual bool IsMovieOpen() { return false; }
-    // The music direction: the location's music source plays.
-    virtual void PlayLocationMusic(cLocationForm& /*form*/) {}
-    virtual void StopLocationMusic(cLocationForm& /*form*/) {}
-    // The game music manager, as the music and sound commands and the
-    // location sounds drive it. A parameter is a (name, value) pair in
-    // script order; a one-location source is dropped when its location
-    // closes.
-    virtual void AddMusicSource(const std::string& /*name*/, const std::string& /*kind*/,
-                                const std::vector<std::pair<std::string, std::string>>& /*parameters*/,
-                                bool /*oneLocation*/) {}
-    virtual void PlayMusicSource(const std::string& /*name*/) {}
-    virtual void PauseMusic() {}
-    virtual void ResumeMusic() {}
-    // The music holds back while the named sound, which the caller plays,
-    // is heard.
-    virtual void PauseMusicForSound(const std::string& /*soundName*/) {}
 };
 
 // The name is the location on top of the game screen or one of the close-ups

@@ -108,8 +108,7 @@ cGamePanel::~cGamePanel() {
             record->Detach(this);
     cGamePanel* self = this;
     s_panel.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-    if (HasGamePanel() && &GetGamePanelLink() == static_cast<cGamePanelLink*>(this))
-        SetGamePanelLink(nullptr);
+    SetPublished(false);
     // The controls may ask the panel for its inventories as they go.
     m_ispyManager.reset();
     m_hintButton.reset();

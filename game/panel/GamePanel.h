@@ -149,6 +149,9 @@ public:
 
     // cGamePanelLink: the inventory and cursor operations go to the current
     // inventory and the cursor manager.
+    // Installs the panel as the link and its hidden-object manager as the
+    // lists role, or uninstalls them.
+    void SetPublished(bool published) override;
     bool IsInventoryItemFlying() override;
     bool IsMenuOpen() override { return IsAnyMenuOpen(); }
     bool IsMenuVisible() override;
@@ -186,14 +189,6 @@ public:
     void AddCursorHotObject(cGameObject* object) override;
     void RemoveCursorHotObject(cGameObject* object) override;
     void DetachCursorObject() override;
-    // The hidden-object manager.
-    bool HasIspyControls() override;
-    bool HandleIspyClick(cGameObject* best, bool pressed) override;
-    bool IsIspyListComplete(const std::string& listName) override;
-    bool IsIspyListed(cGameObject* object) override;
-    void StartIspyList(cLocationForm& form, bool delayed) override;
-    void CloseIspyList(cLocationForm& form) override;
-    void StopAllIspyFlights() override;
 
     // cCursorPanelHooks.
     bool IsMenuOpen() const override { return IsAnyMenuOpen(); }

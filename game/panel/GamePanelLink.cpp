@@ -1,5 +1,6 @@
 #include "game/panel/GamePanel.h"
 
+#include "game/logic/RoleSlot.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanelParts.h"
 #include "game/panel/HintButton.h"
@@ -7,6 +8,17 @@
 using namespace game_panel_parts;
 
 // ---- cGamePanelLink ----
+
+void cGamePanel::SetPublished(bool published) {
+    if (published) {
+        SetGamePanelLink(this);
+        InstallRole<cIspyListsRole>(m_ispyManager.get());
+        return;
+    }
+    if (HasGamePanel() && &GetGamePanelLink() == static_cast<cGamePanelLink*>(this))
+        SetGamePanelLink(nullptr);
+    UninstallRole<cIspyListsRole>(m_ispyManager.get());
+}
 
 bool cGamePanel::IsInventoryItemFlying() {
     return m_inventory && m_inventory->IsAnyItemFlying();
@@ -164,41 +176,4 @@ void cGamePanel::RemoveCursorHotObject(cGameObject* object) {
 void cGamePanel::DetachCursorObject() {
     if (m_cursorManager)
         m_cursorManager->DetachObject();
-}
-
-// ---- the hidden-object manager ----
-
-bool cGamePanel::HasIspyControls() {
-    return m_ispyManager && !m_ispyManager->GetControls().empty();
-}
-
-bool cGamePanel::HandleIspyClick(cGameObject* best, bool pressed) {
-    if (!m_ispyManager)
-        return false;
-    m_ispyManager->HandleClick(best, pressed);
-    return m_ispyManager->WasFoundThisPass();
-}
-
-bool cGamePanel::IsIspyListComplete(const std::string& listName) {
-    // Strict: the last flight and strike-out have ended.
-    return m_ispyManager && m_ispyManager->IsListComplete(listName, true);
-}
-
-bool cGamePanel::IsIspyListed(cGameObject* object) {
-    return m_ispyManager && m_ispyManager->IsObjectListed(object);
-}
-
-void cGamePanel::StartIspyList(cLocationForm& form, bool delayed) {
-    if (m_ispyManager)
-        m_ispyManager->StartList(&form, delayed);
-}
-
-void cGamePanel::CloseIspyList(cLocationForm& form) {
-    if (m_ispyManager)
-        m_ispyManager->CloseList(&form);
-}
-
-void cGamePanel::StopAllIspyFlights() {
-    if (m_ispyManager)
-        m_ispyManager->StopAllFlights();
 }

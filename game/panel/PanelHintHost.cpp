@@ -43,7 +43,7 @@ void cPanelHintHost::SkipMinigame() {
 
 bool cPanelHintHost::ShowIspyHint() {
     cIspyManager* ispy = m_panel.GetIspyManager();
-    return m_panel.HasIspyControls() && ispy && ispy->ShowHint();
+    return ispy && ispy->HasControls() && ispy->ShowHint();
 }
 
 bool cPanelHintHost::ShowPuzzleHint() {

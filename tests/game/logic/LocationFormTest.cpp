@@ -8,7 +8,9 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ScriptCache.h"
 #include "game/state/LocationRecord.h"
@@ -24,10 +26,16 @@
 namespace {
 
 // Counts what a location asks of the screen around it when it closes.
-class cCountingServices : public cLocationServices {
+class cCountingServices : public cLocationServices, public cIspyListsRole {
 public:
-    cCountingServices() { SetLocationServices(this); }
-    ~cCountingServices() override { SetLocationServices(nullptr); }
+    cCountingServices() {
+        SetLocationServices(this);
+        InstallRole<cIspyListsRole>(this);
+    }
+    ~cCountingServices() override {
+        SetLocationServices(nullptr);
+        UninstallRole<cIspyListsRole>(this);
+    }
     cCountingServices(const cCountingServices&) = delete;
     cCountingServices& operator=(const cCountingServices&) = delete;
 
@@ -35,11 +43,11 @@ public:
     void CloseActiveMinigame() override { ++minigameCloses; }
     void EndClickPenalty() override { ++penaltyEnds; }
     void HideHint() override { ++hintHides; }
-    bool IsIspyListComplete(const std::string&) override { return listComplete; }
+    bool IsListComplete(const std::string&, bool) const override { return listComplete; }
     // As the hidden-object manager does, a start after the list's record has
     // gone drops the finished list.
-    void StartIspyList(cLocationForm& form, bool delayed) override {
-        listStarts.push_back(form.GetName() + (delayed ? " delayed" : " now"));
+    void StartList(cLocationForm* form, bool delayed) override {
+        listStarts.push_back(form->GetName() + (delayed ? " delayed" : " now"));
         if (delayed)
             listComplete = false;
     }

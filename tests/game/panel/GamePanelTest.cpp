@@ -18,8 +18,10 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/GameMainForm.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/EffectsDesc.h"
 #include "game/panel/InventoryManager.h"
@@ -544,22 +546,24 @@ TEST_F(GamePanelTest, TheGameScreenBuildsThePanelAndLendsItAsTheLinkWhilePublish
 
 }  // namespace
 
-TEST_F(GamePanelTest, ASpiritsListRunsOnItsLocationsInventoryThroughTheLink) {
+TEST_F(GamePanelTest, ASpiritsListRunsOnItsLocationsInventoryThroughTheRoles) {
     cGamePanel& panel = MakePanel();
     ASSERT_NE(panel.GetIspyManager(), nullptr);
     cLocationForm location("location_1_1", nullptr);
     world.profile.AddIspyRecord("location_1_1", "spirits");
-    cGamePanelLink& link = panel;
-    EXPECT_FALSE(link.HasIspyControls());
-    link.StartIspyList(location, false);
-    EXPECT_TRUE(link.HasIspyControls());
+    panel.SetPublished(true);
+    cIspyListsRole& lists = GetRole<cIspyListsRole>();
+    EXPECT_EQ(&lists, static_cast<cIspyListsRole*>(panel.GetIspyManager()));
+    EXPECT_FALSE(lists.HasControls());
+    lists.StartList(&location, false);
+    EXPECT_TRUE(lists.HasControls());
     ASSERT_NE(panel.GetSpiritsInventory(), nullptr);
     EXPECT_EQ(panel.GetInventoryManager(), panel.GetSpiritsInventory());
-    EXPECT_FALSE(link.IsIspyListComplete("location_1_1"));
-    EXPECT_FALSE(link.HandleIspyClick(nullptr, true)) << "a spirits list lists nothing to click";
+    EXPECT_FALSE(lists.IsListComplete("location_1_1", true));
+    EXPECT_FALSE(lists.HandleClick(nullptr, true)) << "a spirits list lists nothing to click";
 
-    link.CloseIspyList(location);
-    EXPECT_FALSE(link.HasIspyControls());
+    lists.CloseList(&location);
+    EXPECT_FALSE(lists.HasControls());
     EXPECT_EQ(panel.GetSpiritsInventory(), nullptr);
     EXPECT_EQ(panel.GetInventoryManager(), panel.GetOwnInventoryManager());
     EXPECT_NE(world.profile.FindIspy("location_1_1"), nullptr) << "closing keeps the record";
