@@ -1,4 +1,5 @@
 #include "game/logic/GameHelpers.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/GameLogic.h"
 
 #include "engine/app/Input.h"
@@ -12,6 +13,7 @@
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/HardcodeObject.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"
@@ -123,20 +125,20 @@ void cGameLogic::UpdateHover() {
         if (services.IsMouseOverPanel() || ispyFound || validTarget)
             m_missClicks.clear();
         else if (GetRole<cIspyListsRole>().HasControls() && RegisterMissClick(GetApplicationTime())) {
-            services.DropSelection();
-            services.StartClickPenalty();
+            GetRole<cInventoryRole>().ResetSelection();
+            GetRole<cCursorRole>().StartClickPenalty();
         }
     }
 
     if (ispyFound)
         return;
     cGameProfile* profile = GetScriptProfile();
-    if (profile && profile->HasSysPanel() && services.WasInventoryClicked())
+    if (profile && profile->HasSysPanel() && GetRole<cInventoryRole>().WasClicked())
         return;
 
     // An item used on empty space in a location is used on its background,
     // where the script can answer it.
-    if (m_pressed && !best && services.HasSelectedItem() && !m_location.GetParentLocation())
+    if (m_pressed && !best && GetRole<cInventoryRole>().HasSelectedItem() && !m_location.GetParentLocation())
         best = background;
     // Nothing under the mouse: the caption of what it left goes.
     if (!best) {
@@ -218,7 +220,7 @@ void cGameLogic::ProcessClick() {
     if (!scriptsRan && !m_clickPath.empty())
         LOG_INFO("location %s: a click on %s was not taken (its scripts are paused)",
                  m_location.GetName().c_str(), m_clickPath.c_str());
-    if (scriptsRan && !m_clickConsumed && !m_clickPath.empty() && GetLocationServices().HasSelectedItem())
+    if (scriptsRan && !m_clickConsumed && !m_clickPath.empty() && GetRole<cInventoryRole>().HasSelectedItem())
         PlayWrongClickReaction();
     m_clickPath.clear();
     m_processing = false;
@@ -272,7 +274,7 @@ void cGameLogic::Update(float dt) {
             else if (frame && !frame->IsPointerInside() && GetRole<cIspyListsRole>().HasControls() &&
                      (!parent || !parent->IsIspyLocation()))
                 cursor = "down";
-            services.SetCursorName(cursor);
+            GetRole<cCursorRole>().RequestCursor(cursor);
         }
     }
 
@@ -316,20 +318,20 @@ void cGameLogic::GetCursorFromHint(const cHintNode& node, std::string& cursor) {
     }
     if (m_hoverPath != node.m_target)
         return;
-    cLocationServices& services = GetLocationServices();
+    cInventoryRole& inventory = GetRole<cInventoryRole>();
     if (HasHintKind(node, eHintKind::OpenSubLocAny)) {
         cursor = "lens";
         m_lensHover = true;
     } else if (HasHintKind(node, eHintKind::Pickup) || HasHintKind(node, eHintKind::TakeAndApply)) {
         // Taking the item the player already holds offers nothing.
         const cHintNode* take = FindHintNode(node, eHintKind::TakeAndApply);
-        if (take && services.HasSelectedItem() && take->m_target == services.GetSelectedItemName())
+        if (take && inventory.HasSelectedItem() && take->m_target == inventory.GetSelectedName())
             return;
         cursor = "hand";
     } else if (HasHintKind(node, eHintKind::SwitchLocation)) {
         cursor = "down";
     } else {
-        cursor = services.HasSelectedItem() ? "hand" : "finger";
+        cursor = inventory.HasSelectedItem() ? "hand" : "finger";
     }
     if (const cHintNode* own = FindHintNode(node, eHintKind::Cursor))
         cursor = own->m_target;
@@ -438,7 +440,8 @@ void cGameLogic::SelectObject(const std::string& path) {
         }
         // The inventory lets go of what it held first: that lets go of this
         // logic's selection too, which must not take the new object with it.
-        GetLocationServices().SelectItemByName(object->GetName());
+        // The taken object's picture hangs at the cursor.
+        GetRole<cInventoryRole>().SelectByName(object->GetName(), true);
         // The object in the scene is what the player now holds: it leaves the
         // scene's picture while held.
         m_selected = object;

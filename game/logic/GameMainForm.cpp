@@ -8,11 +8,13 @@
 #include "engine/scene/StandardDialogs.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/FormCache.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameMusicManager.h"
 #include "game/logic/GameScreenLinks.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
@@ -219,12 +221,12 @@ void GameMainForm::Update(float dt) {
     if (m_phraseTimeLeft > 0.0f) {
         m_phraseTimeLeft -= dt;
         if (m_phraseTimeLeft <= 0.0f)
-            GetGamePanelLink().SetTooltip(std::u16string());
+            GetRole<cCursorRole>().SetToolTip(std::u16string());
     }
     cGameForm::Update(dt);
     switch (m_loadState) {
     case glsRunning:
-        if (!m_pendingLocation.empty() && !GetGamePanelLink().IsInventoryItemFlying() &&
+        if (!m_pendingLocation.empty() && !GetRole<cInventoryRole>().IsAnyItemFlying() &&
             GetScreenTransition().IsIdle())
             BeginLocationSwitch();
         break;
@@ -472,11 +474,12 @@ const char* GameMainForm::LogicBlockReason() {
         return "the in-game menu is open";
     if (m_formCache && m_formCache->IsMinigameOpen())
         return "a mini-game is open";
-    if (!panel.IsSystemCursorOn())
+    cCursorRole& cursor = GetRole<cCursorRole>();
+    if (!cursor.IsSystemCursorShown())
         return "the mouse is switched off";
     if (!m_pendingLocation.empty())
         return "a location switch is pending";
-    if (panel.IsClickPenaltyActive())
+    if (cursor.IsClickPenaltyActive())
         return "the click penalty runs";
     if (m_formsManager && m_formsManager->IsAnyFormOpen())
         return "a form is open";
@@ -572,13 +575,13 @@ void GameMainForm::SetTooltip(const std::u16string& text) {
     // to be read.
     if (m_phraseTimeLeft > 0.0f)
         return;
-    GetGamePanelLink().SetTooltip(text);
+    GetRole<cCursorRole>().SetToolTip(text);
 }
 
 void GameMainForm::ClearTooltip() {
     if (m_phraseTimeLeft > 0.0f)
         return;
-    GetGamePanelLink().SetTooltip(std::u16string());
+    GetRole<cCursorRole>().SetToolTip(std::u16string());
 }
 
 void GameMainForm::SayHeroinePhrase(const std::string& dialog, const std::string& textId) {
@@ -590,7 +593,7 @@ void GameMainForm::SayHeroinePhrase(const std::string& dialog, const std::string
         LOG_WARNING("no text for the heroine's phrase %s/%s", dialog.c_str(), textId.c_str());
         return;
     }
-    GetGamePanelLink().SetTooltip(text);
+    GetRole<cCursorRole>().SetToolTip(text);
     m_phraseTimeLeft = kHeroinePhraseSeconds;
 }
 
@@ -604,39 +607,6 @@ bool GameMainForm::IsMouseOverPanel() {
 
 bool GameMainForm::IsMouseOverInventoryPanel() {
     return GetGamePanelLink().IsMouseOverInventoryPanel();
-}
-
-bool GameMainForm::HasSelectedItem() {
-    return GetGamePanelLink().HasSelectedItem();
-}
-
-std::string GameMainForm::GetSelectedItemName() {
-    return GetGamePanelLink().GetSelectedItemName();
-}
-
-void GameMainForm::DropSelection() {
-    GetGamePanelLink().ResetInventorySelection();
-}
-
-void GameMainForm::SelectItemByName(const std::string& name) {
-    // The taken object's picture hangs at the cursor.
-    GetGamePanelLink().SelectInventoryByName(name, true);
-}
-
-bool GameMainForm::WasInventoryClicked() {
-    return GetGamePanelLink().WasInventoryClicked();
-}
-
-void GameMainForm::SetCursorName(const std::string& name) {
-    GetGamePanelLink().RequestCursor(name);
-}
-
-void GameMainForm::StartClickPenalty() {
-    GetGamePanelLink().StartClickPenalty();
-}
-
-void GameMainForm::EndClickPenalty() {
-    GetGamePanelLink().EndClickPenalty();
 }
 
 void GameMainForm::HideHint() {

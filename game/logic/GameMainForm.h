@@ -146,15 +146,6 @@ public:
     bool IsPanelHidden() override { return !m_panelShown; }
     bool IsMouseOverPanel() override;
     bool IsMouseOverInventoryPanel() override;
-    // The inventory and the cursor manager of the game panel.
-    bool HasSelectedItem() override;
-    std::string GetSelectedItemName() override;
-    void DropSelection() override;
-    void SelectItemByName(const std::string& name) override;
-    bool WasInventoryClicked() override;
-    void SetCursorName(const std::string& name) override;
-    void StartClickPenalty() override;
-    void EndClickPenalty() override;
     void HideHint() override;
     void EnablePanel() override;
     bool IsMinigameActive() override;

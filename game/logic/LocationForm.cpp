@@ -1,5 +1,7 @@
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/GameHelpers.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
 
@@ -360,7 +362,7 @@ void cLocationForm::Update(float dt) {
     m_logic->ClearPressed();
     if (!services.IsMinigameActive() && m_frameCloseButton && m_frameCloseButton->IsEnabled() &&
         IsPickOnBounds(m_frameCloseButton) && !services.IsAnyFormOpen())
-        services.SetCursorName("cursor");
+        GetRole<cCursorRole>().RequestCursor("cursor");
 }
 
 void cLocationForm::UpdateTransform(float dt) {
@@ -481,7 +483,7 @@ void cLocationForm::Close() {
     } else if (services.IsDiaryOpen()) {
         services.CloseDiary();
     }
-    services.EndClickPenalty();
+    GetRole<cCursorRole>().EndClickPenalty();
     services.HideHint();
     if (m_parentLocation)
         m_parentLocation->ResetCamera();
@@ -615,7 +617,7 @@ std::string cLocationForm::GetClickedPath() {
 }
 
 std::string cLocationForm::GetSelectedItem() {
-    return GetLocationServices().GetSelectedItemName();
+    return GetRole<cInventoryRole>().GetSelectedName();
 }
 
 cGameObject* cLocationForm::FindSceneObject(const std::string& path) {
@@ -815,7 +817,7 @@ void cLocationForm::AddInventoryItem(const cInventoryItemInfo& info) {
             item.transform.PutTranslation(item.transform.GetTranslation() + bounds.GetCenter());
         item.fly = item.style != "silent";
     }
-    GetGamePanelLink().AddInventoryItem(item);
+    GetRole<cInventoryRole>().AddItem(item);
 }
 
 float cLocationForm::GetZoomFadeTime() {

@@ -56,18 +56,6 @@ public:
     virtual bool IsMouseOverInventoryPanel() { return false; }
     virtual void EnablePanel() {}
 
-    // The inventory.
-    virtual bool HasSelectedItem() { return false; }
-    virtual std::string GetSelectedItemName() { return {}; }
-    virtual void DropSelection() {}
-    virtual void SelectItemByName(const std::string& /*name*/) {}
-    // The inventory took a click in this frame.
-    virtual bool WasInventoryClicked() { return false; }
-
-    // The cursor manager.
-    virtual void SetCursorName(const std::string& /*name*/) {}
-    virtual void StartClickPenalty() {}
-    virtual void EndClickPenalty() {}
     // The hint button's marks and arrow go (a location closes).
     virtual void HideHint() {}
 

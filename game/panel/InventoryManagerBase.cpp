@@ -10,6 +10,7 @@
 #include "game/logic/GameLogic.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/InventoryHost.h"
 #include "game/panel/InventoryItem.h"
@@ -38,7 +39,9 @@ bool IsRemoveShortcutHeld() {
 
 cInventoryManagerBase::cInventoryManagerBase(cInventoryHost& owner) : m_owner(owner) {}
 
-cInventoryManagerBase::~cInventoryManagerBase() = default;
+cInventoryManagerBase::~cInventoryManagerBase() {
+    UninstallRole<cInventoryRole>(this);
+}
 
 cDelegateHandle cInventoryManagerBase::GuardedHandler(std::function<void(cGameObject*)> handler) const {
     std::weak_ptr<int> alive = m_lifeToken;
@@ -123,7 +126,7 @@ bool cInventoryManagerBase::IsInventoryItem(const std::string& name) {
     return GetInventoryModels().Contains(name);
 }
 
-void cInventoryManagerBase::CombineItems(const std::vector<std::string>& /*parts*/) {}
+void cInventoryManagerBase::Combine(const std::vector<std::string>& /*parts*/) {}
 
 void cInventoryManagerBase::ScrollStep() {}
 

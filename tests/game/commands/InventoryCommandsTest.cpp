@@ -1,10 +1,10 @@
 // The inventory commands: how "addinventory" reads its items and where a
 // given item flies from (a real location form with its logic), what
 // "isininventory" asks of the inventory and what "dropinventory" takes away.
-// The inventory itself is a recording stand-in behind the panel link.
+// The inventory itself is a recording stand-in installed as the inventory role.
 
 #include "CommandTestSupport.h"
-#include "FakePanelLink.h"
+#include "FakePanelParts.h"
 #include "LocationFormFixtures.h"
 
 #include "core/Box.h"
@@ -60,7 +60,7 @@ TEST_F(AddInventoryParseTest, ItemsSetTheStyleTheFormModeOrAddEntries) {
 }
 
 TEST_F(AddInventoryParseTest, WithoutALocationTheItemsGoStraightToTheInventory) {
-    cFakePanelLink panel;
+    cFakePanelParts panel;
     auto command =
         ParseAny(R"(<addinventory><item name="coin#3"/><item name=""/><item name="key"/></addinventory>)");
     command->Start();
@@ -74,7 +74,7 @@ TEST_F(AddInventoryParseTest, WithoutALocationTheItemsGoStraightToTheInventory) 
 }
 
 TEST_F(AddInventoryParseTest, WithoutTheGameScreenTheFormModeLogsAndAddsDirectly) {
-    cFakePanelLink panel;
+    cFakePanelParts panel;
     cLogCapture log;
     auto command = ParseAny(R"(<addinventory><item name="form"/><item name="key"/></addinventory>)");
     command->Start();
@@ -147,7 +147,7 @@ protected:
 
     cFormWorld world;
     cTopServices services;
-    cFakePanelLink panel;
+    cFakePanelParts panel;
     cLocationForm* form = nullptr;
     sScriptBinding binding{"hall", nullptr, nullptr};
 
@@ -284,7 +284,7 @@ TEST_F(IsInInventoryTest, CountsAfterTheLastHashAreMinimums) {
     };
     Var("wanted") = "coin#3";
     for (const Case& c : kCases) {
-        cFakePanelLink panel;
+        cFakePanelParts panel;
         panel.held = c.held;
         auto command = ParseAny(std::string("<isininventory>") + c.items + "</isininventory>");
         command->Start();
@@ -294,7 +294,7 @@ TEST_F(IsInInventoryTest, CountsAfterTheLastHashAreMinimums) {
 }
 
 TEST_F(IsInInventoryTest, OnlyTheChildrenOfTheAnswerReportHints) {
-    cFakePanelLink panel;
+    cFakePanelParts panel;
     panel.held = {{"key", 1}};
     auto command = ParseAny(R"(<isininventory><item name="key"/>
           <show result="true"><item name="door"/></show>
@@ -327,7 +327,7 @@ TEST_F(DropInventoryTest, TheLastItemNamesWhatIsTakenAway) {
         {"", {}},
     };
     for (const Case& c : kCases) {
-        cFakePanelLink panel;
+        cFakePanelParts panel;
         auto command = ParseAny(std::string("<dropinventory>") + c.items + "</dropinventory>");
         command->Start();
         EXPECT_EQ(command->Update(), eCommandCode::Done);

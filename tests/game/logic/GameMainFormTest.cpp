@@ -9,12 +9,15 @@
 #include "engine/scene/GameForm.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/FormCache.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/GameScreenLinks.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenTransition.h"
 #include "game/script/ScriptCache.h"
 #include "tests/game/script/ScriptTestSupport.h"
@@ -91,18 +94,26 @@ private:
     int m_framesLeft = 0;
 };
 
-// A panel whose answers the test sets.
-class cFakePanel : public cGamePanelLink {
+// A panel with its inventory and cursor, whose answers the test sets.
+class cFakePanel : public cGamePanelLink, public cInventoryRole, public cCursorRole {
 public:
-    cFakePanel() { SetGamePanelLink(this); }
-    ~cFakePanel() override { SetGamePanelLink(nullptr); }
+    cFakePanel() {
+        SetGamePanelLink(this);
+        InstallRole<cInventoryRole>(this);
+        InstallRole<cCursorRole>(this);
+    }
+    ~cFakePanel() override {
+        SetGamePanelLink(nullptr);
+        UninstallRole<cInventoryRole>(this);
+        UninstallRole<cCursorRole>(this);
+    }
     cFakePanel(const cFakePanel&) = delete;
     cFakePanel& operator=(const cFakePanel&) = delete;
 
-    bool IsInventoryItemFlying() override { return itemFlying; }
+    bool IsAnyItemFlying() const override { return itemFlying; }
     bool IsMenuOpen() override { return menuOpen; }
-    bool IsSystemCursorOn() override { return systemCursorOn; }
-    bool IsClickPenaltyActive() override { return penalty; }
+    bool IsSystemCursorShown() const override { return systemCursorOn; }
+    bool IsClickPenaltyActive() const override { return penalty; }
     void SetEnabled(bool enabled) override { this->enabled = enabled; }
     void Appear(bool atOnce) override { moves.push_back(atOnce ? "appear at once" : "appear"); }
     void Disappear(bool atOnce) override { moves.push_back(atOnce ? "disappear at once" : "disappear"); }

@@ -7,8 +7,9 @@
 #include "engine/resources/Xml.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/GameMainForm.h"
-#include "game/logic/GameScreenLinks.h"
+#include "game/logic/RoleSlot.h"
 #include "game/script/ScriptCache.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -20,14 +21,14 @@
 
 namespace {
 
-class cTooltipPanel : public cGamePanelLink {
+class cTooltipPanel : public cCursorRole {
 public:
-    cTooltipPanel() { SetGamePanelLink(this); }
-    ~cTooltipPanel() override { SetGamePanelLink(nullptr); }
+    cTooltipPanel() { InstallRole<cCursorRole>(this); }
+    ~cTooltipPanel() override { UninstallRole<cCursorRole>(this); }
     cTooltipPanel(const cTooltipPanel&) = delete;
     cTooltipPanel& operator=(const cTooltipPanel&) = delete;
 
-    void SetTooltip(const std::u16string& caption) override { tooltips.push_back(caption); }
+    void SetToolTip(const std::u16string& caption) override { tooltips.push_back(caption); }
 
     std::vector<std::u16string> tooltips;
 };

@@ -7,6 +7,7 @@
 #include "engine/resources/Xml.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationServices.h"
@@ -26,15 +27,17 @@
 namespace {
 
 // Counts what a location asks of the screen around it when it closes.
-class cCountingServices : public cLocationServices, public cIspyListsRole {
+class cCountingServices : public cLocationServices, public cIspyListsRole, public cCursorRole {
 public:
     cCountingServices() {
         SetLocationServices(this);
         InstallRole<cIspyListsRole>(this);
+        InstallRole<cCursorRole>(this);
     }
     ~cCountingServices() override {
         SetLocationServices(nullptr);
         UninstallRole<cIspyListsRole>(this);
+        UninstallRole<cCursorRole>(this);
     }
     cCountingServices(const cCountingServices&) = delete;
     cCountingServices& operator=(const cCountingServices&) = delete;

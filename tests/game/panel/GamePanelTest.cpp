@@ -17,7 +17,9 @@
 #include "engine/scene/KeyframePlayerFactory.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/GameMainForm.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationServices.h"
@@ -72,7 +74,7 @@ class cCountingInventory : public cInventoryManagerBase {
 public:
     using cInventoryManagerBase::cInventoryManagerBase;
     void ResetSelection() override { ++resets; }
-    void CombineItems(const std::vector<std::string>&) override { ++combines; }
+    void Combine(const std::vector<std::string>&) override { ++combines; }
     void RestoreFromProfile() override {}
     int resets = 0;
     int combines = 0;
@@ -330,18 +332,21 @@ TEST_F(GamePanelTest, ARightPressReachingThePanelDropsTheSelection) {
     EXPECT_EQ(inventory.resets, 1) << "a held button is no new press";
     PressRight(false);
 
-    // The link's operations reach the current inventory; an empty
-    // combination names nothing to make.
-    panel.ResetInventorySelection();
+    // The inventory role of the published panel is the current inventory;
+    // an empty combination names nothing to make.
+    panel.SetPublished(true);
+    cInventoryRole& role = GetRole<cInventoryRole>();
+    role.ResetSelection();
     EXPECT_EQ(inventory.resets, 2);
-    panel.CombineInventoryItems({});
+    role.CombineItems({});
     EXPECT_EQ(inventory.combines, 0);
-    panel.CombineInventoryItems({"lamp", "oil", "wick"});
+    role.CombineItems({"lamp", "oil", "wick"});
     EXPECT_EQ(inventory.combines, 1);
 
     panel.ResetInventoryManager(nullptr);
     EXPECT_EQ(panel.GetInventoryManager(),
               static_cast<cInventoryManagerBase*>(panel.GetOwnInventoryManager()));
+    EXPECT_EQ(&GetRole<cInventoryRole>(), static_cast<cInventoryRole*>(panel.GetOwnInventoryManager()));
 }
 
 TEST_F(GamePanelTest, TheLockAndTheTypeComeBackFromTheProfile) {
@@ -506,12 +511,15 @@ TEST_F(GamePanelTest, ThePanelForgetsACursorManagerTheTreeDestroyedFirst) {
     cCursorManager* cursors = m_panel->GetCursorManager();
     ASSERT_NE(cursors, nullptr);
     EXPECT_EQ(cursors->GetParent(), objects->GetCamera());
+    m_panel->SetPublished(true);
+    EXPECT_EQ(&GetRole<cCursorRole>(), static_cast<cCursorRole*>(cursors));
     cursors->DeleteLater();
     objects->Update(0.0f);
     EXPECT_EQ(m_panel->GetCursorManager(), nullptr);
-    m_panel->RequestCursor("hand");
-    m_panel->StartClickPenalty();
-    EXPECT_TRUE(m_panel->IsSystemCursorOn());
+    cCursorRole& cursor = GetRole<cCursorRole>();
+    cursor.RequestCursor("hand");
+    cursor.StartClickPenalty();
+    EXPECT_TRUE(cursor.IsSystemCursorShown());
     // The tree owns the panel now.
     m_panel = nullptr;
 }
@@ -533,12 +541,13 @@ TEST_F(GamePanelTest, TheGameScreenBuildsThePanelAndLendsItAsTheLinkWhilePublish
     ASSERT_TRUE(HasGamePanel());
     EXPECT_EQ(&GetGamePanelLink(), static_cast<cGamePanelLink*>(panel));
 
-    // What a location asks of the game screen reaches the panel.
-    game->SetCursorName("hand");
+    // What a location asks of the cursor reaches the panel's manager.
+    GetRole<cCursorRole>().RequestCursor("hand");
     EXPECT_EQ(panel->GetCursorManager()->GetRequestedCursor(), "hand");
 
     game->Shutdown();
     EXPECT_FALSE(HasGamePanel());
+    EXPECT_FALSE(HasRole<cCursorRole>());
     objects->Update(0.0f);
     EXPECT_EQ(GetGamePanel(), nullptr) << "the panel left the tree";
     delete game;
