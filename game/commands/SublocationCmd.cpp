@@ -9,8 +9,8 @@
 #include "game/logic/DelayManager.h"
 #include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/HintNode.h"
 
@@ -97,7 +97,7 @@ void cSublocationCmd::Open(cLocationForm& location) {
 void cSublocationCmd::Start() {
     cLocationForm* location = FindScriptLocation(*this);
     if (IsOpening()) {
-        if (GetLocationServices().IsPanelHidden()) {
+        if (GetRole<cScreenFlowRole>().IsPanelHidden()) {
             m_skipped = true;
             return;
         }

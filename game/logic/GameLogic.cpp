@@ -12,12 +12,14 @@
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/DelayManager.h"
+#include "game/logic/GameScreenLinks.h"
 #include "game/logic/HardcodeObject.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/Command.h"
 #include "game/script/ObjectRef.h"
@@ -96,9 +98,9 @@ void cGameLogic::UpdateHover() {
     for (cGameObject* root : m_clickables)
         TestClickable(root, best);
 
-    cLocationServices& services = GetLocationServices();
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
     m_hoveredPuzzle = nullptr;
-    if (!services.IsDiaryOpen()) {
+    if (!IsOverlayOpen(eOverlay::Diary)) {
         for (cHardcodeObject* puzzle : m_puzzles) {
             if (!puzzle->IsClickEnabled() || !puzzle->GetProperties().IsVisibleInTree())
                 continue;
@@ -122,7 +124,7 @@ void cGameLogic::UpdateHover() {
         const bool validTarget = best && best->GetName() != "back" && IsClickEnabled(best) &&
                                  best->GetProperties().IsVisibleInTree() &&
                                  best->GetTransform().GetWorldColor().a > kVisibleAlpha;
-        if (services.IsMouseOverPanel() || ispyFound || validTarget)
+        if (GetRole<cGamePanelLink>().IsMouseOverPanel() || ispyFound || validTarget)
             m_missClicks.clear();
         else if (GetRole<cIspyListsRole>().HasControls() && RegisterMissClick(GetApplicationTime())) {
             GetRole<cInventoryRole>().ResetSelection();
@@ -142,14 +144,14 @@ void cGameLogic::UpdateHover() {
         best = background;
     // Nothing under the mouse: the caption of what it left goes.
     if (!best) {
-        services.ClearTooltip();
+        flow.ClearTooltip();
         return;
     }
 
-    if (services.IsMouseOverInventoryPanel())
-        services.ClearTooltip();
+    if (GetRole<cGamePanelLink>().IsMouseOverInventoryPanel())
+        flow.ClearTooltip();
     else
-        services.SetTooltip(m_location.GetTooltipText(best->GetName()));
+        flow.SetTooltip(m_location.GetTooltipText(best->GetName()));
 
     std::string path;
     GetScriptPath(best, path);
@@ -157,7 +159,7 @@ void cGameLogic::UpdateHover() {
         path.pop_back();
     if (IsClickEnabled(best) || best == background)
         m_hoverPath = path;
-    if (m_pressed && !services.IsMouseOverPanel()) {
+    if (m_pressed && !GetRole<cGamePanelLink>().IsMouseOverPanel()) {
         m_clickPath = path;
         m_lastClickPath = path;
         m_lastClicked = best;
@@ -232,20 +234,20 @@ void cGameLogic::PlayWrongClickReaction() {
     PlayWidgetSound(sound);
     char topic[16];
     std::snprintf(topic, sizeof topic, "wrong%d", 1 + Random() % kWrongClickPhraseCount);
-    cLocationServices& services = GetLocationServices();
-    services.SayHeroinePhrase("special", topic);
-    services.ClearTooltip();
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
+    flow.SayHeroinePhrase("special", topic);
+    flow.ClearTooltip();
 }
 
 void cGameLogic::Update(float dt) {
-    cLocationServices& services = GetLocationServices();
-    const bool menuOpen = services.IsPanelMenuOpen();
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
+    const bool menuOpen = GetRole<cGamePanelLink>().IsMenuOpen();
     if (!menuOpen)
         ProcessClick();
 
     const bool subLocationOpen = HasSubLocationOpen(m_location);
-    if (!subLocationOpen && !services.IsMinigameActive() && !services.IsDiaryOpen() &&
-        !services.IsStrategyGuideOpen()) {
+    if (!subLocationOpen && !IsOverlayOpen(eOverlay::Minigame) && !IsOverlayOpen(eOverlay::Diary) &&
+        !IsOverlayOpen(eOverlay::StrategyGuide)) {
         if (menuOpen)
             ClearHoveredPath();
 
@@ -263,13 +265,13 @@ void cGameLogic::Update(float dt) {
             GetCursorFromHint(m_hints, cursor);
 
         m_cursorDelay -= dt;
-        if (m_location.IsInputActive() && m_cursorDelay < 0.0f && !services.IsLogicBlocked() &&
-            m_location.IsTopModal() && !services.IsMouseOverPanel()) {
+        if (m_location.IsInputActive() && m_cursorDelay < 0.0f && !flow.IsLogicBlocked() &&
+            m_location.IsTopModal() && !GetRole<cGamePanelLink>().IsMouseOverPanel()) {
             cCloseUpFrame* frame = m_location.GetCloseUpFrame();
             cLocationForm* parent = m_location.GetParentLocation();
-            if (services.IsDialogPending())
+            if (IsOverlayOpen(eOverlay::Dialog))
                 cursor.clear();
-            else if (services.IsMovieOpen())
+            else if (IsOverlayOpen(eOverlay::Movie))
                 cursor.clear();
             else if (frame && !frame->IsPointerInside() && GetRole<cIspyListsRole>().HasControls() &&
                      (!parent || !parent->IsIspyLocation()))

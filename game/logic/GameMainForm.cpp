@@ -95,8 +95,8 @@ GameMainForm::GameMainForm(const std::string& name, cGameObject* parent)
 GameMainForm::~GameMainForm() {
     // Handlers still queued or held by the slot call nothing from now on.
     m_self.reset();
-    if (m_installed && &GetLocationServices() == this)
-        SetLocationServices(nullptr);
+    UninstallRole<cScreenFlowRole>(this);
+    UnregisterOverlay(eOverlay::Movie, this);
     GameMainForm* self = this;
     s_instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     if (m_musicManager) {
@@ -139,7 +139,7 @@ void GameMainForm::CreateCompanions() {
     }
     m_formCache = std::make_unique<cFormCache>(m_musicManager);
     // The panel enters the tree under the effect form through the deferred
-    // attach; it becomes the panel link once this screen is published.
+    // attach; it installs its roles once this screen is published.
     if (const cGamePanelFactory& factory = GetGamePanelFactory()) {
         m_panel = factory(GetEffectForm());
         // The tree may delete the panel (at shut-down) before this form.
@@ -185,10 +185,10 @@ void GameMainForm::Publish() {
     if (m_panel)
         m_panel->SetPublished(true);
     InstallRole<cMusicRole>(m_musicManager);
-    if (!m_installed) {
-        SetLocationServices(this);
-        m_installed = true;
-    }
+    InstallRole<cScreenFlowRole>(this);
+    RegisterOverlay(eOverlay::Movie, this);
+    RegisterOverlay(eOverlay::Forms, m_formsManager.get());
+    RegisterOverlay(eOverlay::Minigame, m_formCache.get());
     RecordFirstLocation();
 }
 
@@ -207,7 +207,7 @@ void GameMainForm::Show() {
     if (m_musicManager && profile)
         m_musicManager->Load(profile->m_musicState);
     LoadLocationScenario(nullptr);
-    GetGamePanelLink().LoadState();
+    GetRole<cGamePanelLink>().LoadState();
     SetPanelVisible(profile && profile->HasSysPanel(), true);
     if (cLocationForm* location = GetLocationForm())
         if (profile && location->GetName() != kToyVault)
@@ -294,7 +294,7 @@ void GameMainForm::SwitchLocation(const std::string& name, const std::string& tr
         current->GetLogic().GetScenario().RequestStop();
         current->StopLogic();
     }
-    GetGamePanelLink().SetEnabled(false);
+    GetRole<cGamePanelLink>().SetEnabled(false);
     m_pendingLocation = name;
     m_transitionModel = transitionModel;
 }
@@ -333,7 +333,7 @@ void GameMainForm::CloseLocation() {
     cLocationForm* location = GetLocationForm();
     if (!location)
         return;
-    GetGamePanelLink().SetVisible(false);
+    GetRole<cGamePanelLink>().SetVisible(false);
     FreezeLogic();
     location->Close();
     m_loadState = glsShowing;
@@ -419,7 +419,7 @@ void GameMainForm::WriteStateToProfile() {
     cGameProfile* profile = GetScriptProfile();
     if (profile && m_musicManager)
         m_musicManager->SaveToBlob(profile->m_musicState);
-    GetGamePanelLink().SaveState();
+    GetRole<cGamePanelLink>().SaveState();
 }
 
 void GameMainForm::SaveProfile() {
@@ -434,7 +434,7 @@ void GameMainForm::SaveProfile() {
 }
 
 bool GameMainForm::LoadLocationScenario(cGameObject* /*form*/) {
-    cGamePanelLink& panel = GetGamePanelLink();
+    cGamePanelLink& panel = GetRole<cGamePanelLink>();
     panel.SetVisible(true);
     panel.PlayMain();
     cLocationForm* location = GetLocationForm();
@@ -455,7 +455,7 @@ bool GameMainForm::OnLocationLoaded(cGameObject* form) {
     // The time the load took must not reach the game as one frame.
     if (cWin32Application::IsCreated())
         GetApplication()->ResetTimer();
-    GetGamePanelLink().SetEnabled(true);
+    GetRole<cGamePanelLink>().SetEnabled(true);
     m_loadState = glsRunning;
     LOG_INFO("Switch time : %f", Now() - m_switchStartTime);
     if (form && form->GetName() == kToyVault) {
@@ -469,7 +469,7 @@ bool GameMainForm::OnLocationLoaded(cGameObject* form) {
 }
 
 const char* GameMainForm::LogicBlockReason() {
-    cGamePanelLink& panel = GetGamePanelLink();
+    cGamePanelLink& panel = GetRole<cGamePanelLink>();
     if (panel.IsMenuOpen())
         return "the in-game menu is open";
     if (m_formCache && m_formCache->IsMinigameOpen())
@@ -483,11 +483,12 @@ const char* GameMainForm::LogicBlockReason() {
         return "the click penalty runs";
     if (m_formsManager && m_formsManager->IsAnyFormOpen())
         return "a form is open";
-    return IsStrategyGuideOpen() ? "the strategy guide is open" : nullptr;
+    const bool guideOpen = cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsStrategyGuideOpen();
+    return guideOpen ? "the strategy guide is open" : nullptr;
 }
 
 bool GameMainForm::IsOverlayActive() {
-    if (GetGamePanelLink().IsMenuVisible())
+    if (GetRole<cGamePanelLink>().IsMenuVisible())
         return true;
     cLocationForm* location = GetLocationForm();
     return location && location->GetState() != gfsWorking;
@@ -530,7 +531,7 @@ void GameMainForm::SetPaused(bool paused) {
 void GameMainForm::SetPanelVisible(bool visible, bool atOnce) {
     cGameProfile* profile = GetScriptProfile();
     const bool stored = profile && profile->HasSysPanel();
-    cGamePanelLink& panel = GetGamePanelLink();
+    cGamePanelLink& panel = GetRole<cGamePanelLink>();
     if (visible) {
         if (!(m_panelShown && stored))
             panel.Appear(atOnce);
@@ -556,7 +557,7 @@ void GameMainForm::Leave() {
 
 void GameMainForm::Shutdown() {
     GetGameStatistics()->SubmitHighScore();
-    GetGamePanelLink().Release();
+    GetRole<cGamePanelLink>().Release();
     DropPanel();
     // The cache points at the music manager, which goes now.
     m_formCache.reset();
@@ -597,39 +598,7 @@ void GameMainForm::SayHeroinePhrase(const std::string& dialog, const std::string
     m_phraseTimeLeft = kHeroinePhraseSeconds;
 }
 
-bool GameMainForm::IsPanelMenuOpen() {
-    return GetGamePanelLink().IsMenuOpen();
-}
-
-bool GameMainForm::IsMouseOverPanel() {
-    return GetGamePanelLink().IsMouseOverPanel();
-}
-
-bool GameMainForm::IsMouseOverInventoryPanel() {
-    return GetGamePanelLink().IsMouseOverInventoryPanel();
-}
-
-void GameMainForm::HideHint() {
-    GetGamePanelLink().HideHint();
-}
-
-void GameMainForm::EnablePanel() {
-    GetGamePanelLink().SetEnabled(true);
-}
-
-bool GameMainForm::IsMinigameActive() {
-    return m_formCache && m_formCache->IsMinigameOpen();
-}
-
-bool GameMainForm::IsStrategyGuideOpen() {
-    return cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsStrategyGuideOpen();
-}
-
-bool GameMainForm::IsAnyFormOpen() {
-    return m_formsManager && m_formsManager->IsAnyFormOpen();
-}
-
-bool GameMainForm::IsMovieOpen() {
+bool GameMainForm::IsOverlayOpen() const {
     cGameForm* movie = m_formsManager ? m_formsManager->GetMovieForm(false) : nullptr;
     return movie && movie->IsOpen();
 }

@@ -4,24 +4,21 @@
 // the current profile to disk. Both are installed from above at start-up.
 // (The screen transition has its own interface, ScreenTransition.h.)
 //
-// Without an installed panel the game main form runs with the built-in
-// answers of the interface: no item flies, no menu is open, showing and
-// hiding do nothing. Without a save hook a switch saves nothing and says so
-// in the log.
+// The panel link is the panel as a form (shown, hidden, enabled, its state
+// in the profile) and the mouse over it, the role the game panel plays while
+// the game screen is published; locations reach it in one hop with
+// GetRole<cGamePanelLink>() (RoleSlot.h). The panel's parts are roles of
+// their own: the inventory (InventoryRole.h), the cursor (CursorRole.h) and
+// the hidden-object lists (IspyListsRole.h).
 //
-// Main thread only. What is installed must outlive its installation; null
-// goes back to the built-in answers.
-
-#include <string>
-#include <vector>
+// Without an installed panel the game main form runs with the built-in
+// answers of the interface: no menu is open, showing and hiding do nothing.
+// Without a save hook a switch saves nothing and says so in the log.
+//
+// Main thread only. What is installed must outlive its installation.
 
 class cGameObject;
-class cLocationForm;
-struct cInventoryItemInfo;
 
-// The game panel as the game main form and the locations drive it; the
-// inventory and the cursor manager live in the panel, so what a location asks
-// of them comes through here too.
 class cGamePanelLink {
 public:
     virtual ~cGamePanelLink() = default;
@@ -29,7 +26,6 @@ public:
     // The game screen is published (true) or goes: the panel installs (or
     // uninstalls) itself as the panel link and its parts as their roles.
     virtual void SetPublished(bool /*published*/) {}
-
     // The in-game menu, a standard dialog or the goals window is open.
     virtual bool IsMenuOpen() { return false; }
     // The in-game menu is visible.
@@ -50,11 +46,10 @@ public:
     virtual bool IsDisappearing() { return false; }
     // The game screen goes: the panel leaves the tree.
     virtual void Release() {}
-
     // The mouse is over the panel's visible parts, or over its inventory.
     virtual bool IsMouseOverPanel() { return false; }
     virtual bool IsMouseOverInventoryPanel() { return false; }
-    // The hint button hides its arrow and spot.
+    // The hint button's marks and arrow go (a location closes).
     virtual void HideHint() {}
 };
 
@@ -73,12 +68,6 @@ public:
     // False (logged by the hook) when the profile could not be written.
     virtual bool SaveCurrentProfile() = 0;
 };
-
-void SetGamePanelLink(cGamePanelLink* panel);
-// The installed panel, or the built-in one; never null.
-cGamePanelLink& GetGamePanelLink();
-// True while a real panel is installed.
-bool HasGamePanel();
 
 void SetProfileSaveHook(cProfileSaveHook* hook);
 // Null while none is installed.

@@ -7,7 +7,6 @@
 #include "game/logic/GameLogic.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
 #include "game/logic/RoleSlot.h"
 #include "game/state/LocationRecord.h"
 #include "engine/scene/ObjectAnimation.h"

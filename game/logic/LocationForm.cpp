@@ -23,10 +23,11 @@
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryItemInfo.h"
 #include "game/logic/LightObject.h"
-#include "game/logic/LocationServices.h"
 #include "game/logic/LocationSoundManager.h"
 #include "game/logic/MusicRole.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ObjectRef.h"
 #include "game/state/AnimationStates.h"
@@ -305,15 +306,15 @@ bool cLocationForm::HandleInput() {
                 profile->GetVariable("global.map_enabled") = "true";
     }
     m_logic->ClearPressed();
-    cLocationServices& services = GetLocationServices();
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
     // The hovered light takes itself back in this walk; one no longer under
     // the mouse, or no longer reached by the input, goes out. A tutorial page
     // keeps the light it points at.
-    if (!services.IsTutorialShowing())
+    if (!IsOverlayOpen(eOverlay::Tutorial))
         cLightObject::SetCurrent(nullptr);
-    if (const char* blocked = services.LogicBlockReason())
+    if (const char* blocked = flow.LogicBlockReason())
         return refuse(blocked);
-    if (services.IsMovieOpen())
+    if (IsOverlayOpen(eOverlay::Movie))
         return refuse("a movie plays");
     if (!m_closeUpFrame || !m_closeUpFrame->HandleInput())
         m_logic->UpdateHover();
@@ -321,8 +322,8 @@ bool cLocationForm::HandleInput() {
 }
 
 void cLocationForm::Update(float dt) {
-    cLocationServices& services = GetLocationServices();
-    if (services.IsSwitchingLocation())
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
+    if (flow.IsSwitchingLocation())
         return;
     if (m_skipNextTime) {
         m_skipNextTime = false;
@@ -353,15 +354,15 @@ void cLocationForm::Update(float dt) {
         if (!m_logicStopped && m_initialised)
             m_logic->Update(dt);
         // A dialog about to start holds the stars, unless the heroine speaks.
-        if (!services.IsDialogPending() || services.IsHeroineSpeaking())
+        if (!IsOverlayOpen(eOverlay::Dialog) || flow.IsHeroineSpeaking())
             m_activeAreaStars.Update(dt);
         m_subLocations->Update(dt);
     }
     UpdateTransform(dt);
     cGameForm::Update(dt);
     m_logic->ClearPressed();
-    if (!services.IsMinigameActive() && m_frameCloseButton && m_frameCloseButton->IsEnabled() &&
-        IsPickOnBounds(m_frameCloseButton) && !services.IsAnyFormOpen())
+    if (!IsOverlayOpen(eOverlay::Minigame) && m_frameCloseButton && m_frameCloseButton->IsEnabled() &&
+        IsPickOnBounds(m_frameCloseButton) && !IsOverlayOpen(eOverlay::Forms))
         GetRole<cCursorRole>().RequestCursor("cursor");
 }
 
@@ -404,23 +405,22 @@ cGameObject* cLocationForm::FindFrameCloseButton() {
 }
 
 void cLocationForm::Show() {
-    cLocationServices& services = GetLocationServices();
     PlayOnForm("start", false);
     if (IsIspyLocation() && m_parentLocation && !m_parentLocation->IsIspyLocation())
         m_parentLocation->StartZoomTransition();
     else
         ResetCamera();
     if (GetName() == kToyVault) {
-        const bool diaryOpen = services.IsDiaryOpen();
+        const bool diaryOpen = IsOverlayOpen(eOverlay::Diary);
         if (diaryOpen)
-            services.CloseDiary();
+            GetOverlay(eOverlay::Diary).CloseOverlay();
         if (cGameProfile* profile = GetScriptProfile())
             profile->GetVariable(kDiaryWasVisible) = diaryOpen ? "1" : "0";
     }
     if (GetRootLocation() == this)
         GetRole<cIspyListsRole>().StartList(this, false);
     if (!m_parentLocation)
-        services.EnablePanel();
+        GetRole<cGamePanelLink>().SetEnabled(true);
     cGameForm::Show();
     m_soundManager->Start();
     if (m_closeUpFrame)
@@ -461,9 +461,8 @@ void cLocationForm::HideInventoryObjects(cGameObject* object) {
 }
 
 void cLocationForm::Close() {
-    cLocationServices& services = GetLocationServices();
-    if (services.IsMinigameActive())
-        services.CloseActiveMinigame();
+    if (IsOverlayOpen(eOverlay::Minigame))
+        GetOverlay(eOverlay::Minigame).CloseOverlay();
     if (m_profile) {
         const float position =
             std::max(GetVisualAnimator().GetTime("main"), GetKeyframeAnimator().GetTime("main"));
@@ -477,14 +476,14 @@ void cLocationForm::Close() {
     if (GetName() == kToyVault) {
         cGameProfile* profile = GetScriptProfile();
         if (profile && profile->PeekVariable(kDiaryWasVisible) == "1") {
-            services.ShowDiary();
+            GetOverlay(eOverlay::Diary).OpenOverlay();
             profile->GetVariable(kDiaryWasVisible) = "0";
         }
-    } else if (services.IsDiaryOpen()) {
-        services.CloseDiary();
+    } else if (IsOverlayOpen(eOverlay::Diary)) {
+        GetOverlay(eOverlay::Diary).CloseOverlay();
     }
     GetRole<cCursorRole>().EndClickPenalty();
-    services.HideHint();
+    GetRole<cGamePanelLink>().HideHint();
     if (m_parentLocation)
         m_parentLocation->ResetCamera();
     cGameForm::Close();
@@ -789,7 +788,7 @@ bool cLocationForm::IsInputActive() {
 }
 
 bool cLocationForm::IsScriptBlocked() {
-    return m_subLocations->GetOpen() != nullptr || GetLocationServices().AreScriptsPaused();
+    return m_subLocations->GetOpen() != nullptr || GetRole<cScreenFlowRole>().AreScriptsPaused();
 }
 
 bool cLocationForm::IsTopModal() {

@@ -12,14 +12,13 @@ using namespace game_panel_parts;
 void cGamePanel::SetPublished(bool published) {
     m_published = published;
     if (published) {
-        SetGamePanelLink(this);
+        InstallRole<cGamePanelLink>(this);
         InstallRole<cInventoryRole>(m_inventory);
         InstallRole<cCursorRole>(m_cursorManager);
         InstallRole<cIspyListsRole>(m_ispyManager.get());
         return;
     }
-    if (HasGamePanel() && &GetGamePanelLink() == static_cast<cGamePanelLink*>(this))
-        SetGamePanelLink(nullptr);
+    UninstallRole<cGamePanelLink>(this);
     UninstallRole<cInventoryRole>(m_inventory);
     UninstallRole<cCursorRole>(m_cursorManager);
     UninstallRole<cIspyListsRole>(m_ispyManager.get());

@@ -16,7 +16,8 @@
 #include "game/commands/ClickCmd.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -98,7 +99,7 @@ protected:
         const std::string text = R"(<script><state name="startup"/></script>)";
         ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), "hall"));
         ASSERT_NE(cScriptCache::Get()->AddScript("hall", document), nullptr);
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
         form = new cLocationForm("hall", GetObjectManager()->GetRoot());
         ASSERT_TRUE(form->Init());
         Place("purse", cVector3(100, 50, 0), cBox(cVector3(0, 0, 0), cVector3(20, 10, 0)));
@@ -110,7 +111,7 @@ protected:
         binding.host = form;
     }
     void TearDown() override {
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
         delete form;
         cScriptCache::Get()->Clear();
         delete cObjectManager::Instance();

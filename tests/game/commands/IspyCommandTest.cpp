@@ -16,6 +16,7 @@
 #include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/IspyItemVisual.h"
 #include "game/state/LocationRecord.h"
@@ -57,7 +58,7 @@ protected:
         const std::string text = R"(<script><state name="startup"/></script>)";
         ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), "hall"));
         ASSERT_NE(cScriptCache::Get()->AddScript("hall", document), nullptr);
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
         InstallRole<cIspyListsRole>(&services);
         form = new cLocationForm("hall", GetObjectManager()->GetRoot());
         ASSERT_TRUE(form->HasScene());
@@ -71,7 +72,7 @@ protected:
     void TearDown() override {
         delete panel;
         SetKeyframePlayerFactory(nullptr);
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
         UninstallRole<cIspyListsRole>(&services);
         delete form;
         cScriptCache::Get()->Clear();

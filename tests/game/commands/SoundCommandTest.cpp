@@ -12,10 +12,10 @@
 #include "game/commands/SoundCmd.h"
 #include "game/commands/SoundEffectsCmd.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
 #include "game/logic/MusicRole.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/LocationSoundManager.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/state/LocationRecord.h"
 #include "tests/game/logic/LocationSoundRecorder.h"
@@ -30,7 +30,7 @@
 namespace {
 
 // The top location, and the music direction as calls in order.
-class cMusicRecorder : public cLocationServices, public cMusicRole {
+class cMusicRecorder : public cScreenFlowRole, public cMusicRole {
 public:
     cLocationForm* GetTopLocation() override { return top; }
     void AddSource(const std::string& name, const std::string& kind, const cMusicParams& parameters,
@@ -73,7 +73,7 @@ protected:
             ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), name));
             ASSERT_NE(cScriptCache::Get()->AddScript(name, document), nullptr);
         }
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
         InstallRole<cMusicRole>(&services);
         hall = new cLocationForm("hall", GetObjectManager()->GetRoot());
         ASSERT_TRUE(hall->Init());
@@ -87,7 +87,7 @@ protected:
         services.calls.clear();
     }
     void TearDown() override {
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
         UninstallRole<cMusicRole>(&services);
         delete hall;
         cScriptCache::Get()->Clear();

@@ -17,8 +17,8 @@
 #include "game/logic/HardcodeObject.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/script/CommandFactory.h"
 #include "game/script/ScriptCache.h"
 #include "tests/engine/scene/BoxHitShape.h"
@@ -36,7 +36,7 @@
 namespace {
 
 // What the location asked of the screen around it.
-class cRecordingServices : public cLocationServices, public cInventoryRole, public cCursorRole {
+class cRecordingServices : public cScreenFlowRole, public cInventoryRole, public cCursorRole {
 public:
     bool HasSelectedItem() override { return !item.empty(); }
     std::string GetSelectedName() override { return item; }
@@ -94,7 +94,7 @@ protected:
             return true;
         }();
         (void)registered;
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
         InstallRole<cInventoryRole>(&services);
         InstallRole<cCursorRole>(&services);
         RegisterSceneResourceType();
@@ -113,7 +113,7 @@ protected:
     void TearDown() override {
         delete form;
         cScriptCache::Get()->Clear();
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
         UninstallRole<cInventoryRole>(&services);
         UninstallRole<cCursorRole>(&services);
         delete cInput::Instance();

@@ -16,8 +16,9 @@
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/ScreenTransition.h"
 #include "game/script/ScriptCache.h"
 #include "tests/game/script/ScriptTestSupport.h"
@@ -98,12 +99,12 @@ private:
 class cFakePanel : public cGamePanelLink, public cInventoryRole, public cCursorRole {
 public:
     cFakePanel() {
-        SetGamePanelLink(this);
+        InstallRole<cGamePanelLink>(this);
         InstallRole<cInventoryRole>(this);
         InstallRole<cCursorRole>(this);
     }
     ~cFakePanel() override {
-        SetGamePanelLink(nullptr);
+        UninstallRole<cGamePanelLink>(this);
         UninstallRole<cInventoryRole>(this);
         UninstallRole<cCursorRole>(this);
     }
@@ -239,7 +240,7 @@ private:
 TEST_F(GameMainFormTest, TheFirstLocationIsStartedAndShownWhenTheScreenIsShown) {
     GameMainForm* game = StartGame("lobby");
     EXPECT_EQ(GetGameMainForm(), game);
-    EXPECT_EQ(&GetLocationServices(), game);
+    EXPECT_EQ(&GetRole<cScreenFlowRole>(), game);
     cLocationForm* lobby = game->GetLocationForm();
     ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(lobby->GetName(), "lobby");
@@ -260,7 +261,7 @@ TEST_F(GameMainFormTest, ASwitchRunsThroughTheLoadStatesAndSavesOnceTheOldLocati
     trail.states.clear();
     trail.Note(game->GetLoadState());
 
-    GetLocationServices().SwitchLocation("yard", "page_turn", false);
+    GetRole<cScreenFlowRole>().SwitchLocation("yard", "page_turn", false);
     EXPECT_EQ(game->GetPendingLocation(), "yard");
     EXPECT_FALSE(panel.enabled) << "the panel takes no clicks during the switch";
     EXPECT_EQ(world.Peek("global.location"), "yard");
@@ -436,7 +437,7 @@ TEST_F(GameMainFormTest, LogicIsBlockedByEachModalPartOfTheScreen) {
     game->GetFormsManager()->AddForm(note);
     note->Show();
     EXPECT_TRUE(game->IsLogicBlocked()) << "a pop-up form is open";
-    EXPECT_TRUE(GetLocationServices().IsAnyFormOpen());
+    EXPECT_TRUE(IsOverlayOpen(eOverlay::Forms));
     note->SelectState(gfsClosed);
     EXPECT_FALSE(game->IsLogicBlocked()) << "the pop-up form has closed";
 
@@ -444,7 +445,7 @@ TEST_F(GameMainFormTest, LogicIsBlockedByEachModalPartOfTheScreen) {
     ASSERT_NE(puzzle, nullptr);
     puzzle->Show();
     EXPECT_TRUE(game->IsLogicBlocked()) << "a mini-game is open";
-    EXPECT_TRUE(GetLocationServices().IsMinigameActive());
+    EXPECT_TRUE(IsOverlayOpen(eOverlay::Minigame));
     puzzle->SelectState(gfsClosed);
     EXPECT_FALSE(game->IsLogicBlocked()) << "the mini-game has closed";
 
@@ -462,7 +463,7 @@ TEST_F(GameMainFormTest, BuiltOnALoaderThreadTheScreenWritesTheProfileOnlyOnTheM
     loader.join();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(GetGameMainForm(), nullptr) << "not published while the loader builds it";
-    EXPECT_NE(&GetLocationServices(), game);
+    EXPECT_NE(&GetRole<cScreenFlowRole>(), game);
     EXPECT_EQ(world.Peek("global.location"), "elsewhere") << "the build writes nothing of the profile";
     ASSERT_NE(game->GetLocationForm(), nullptr);
     EXPECT_FALSE(game->GetLocationForm()->IsInitialised()) << "the location starts on the main thread";
@@ -478,8 +479,8 @@ TEST_F(GameMainFormTest, TheScreenIsGoneFromTheServicesWhenDeleted) {
     GameMainForm* game = StartGame("lobby");
     delete game;
     EXPECT_EQ(GetGameMainForm(), nullptr);
-    EXPECT_FALSE(GetLocationServices().IsSwitchingLocation());
-    EXPECT_EQ(GetLocationServices().GetTopLocation(), nullptr);
+    EXPECT_FALSE(GetRole<cScreenFlowRole>().IsSwitchingLocation());
+    EXPECT_EQ(GetRole<cScreenFlowRole>().GetTopLocation(), nullptr);
     // The location it held goes with the tree's next frame.
     Frame();
 }

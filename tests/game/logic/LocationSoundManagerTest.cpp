@@ -11,7 +11,6 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
 #include "game/logic/MusicRole.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/LocationSoundManager.h"

@@ -22,8 +22,8 @@
 #include "game/logic/InventoryRole.h"
 #include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/EffectsDesc.h"
 #include "game/panel/InventoryManager.h"
@@ -109,10 +109,10 @@ private:
 };
 
 // The top location the panel sees when no game screen runs.
-class cTopLocation : public cLocationServices {
+class cTopLocation : public cScreenFlowRole {
 public:
-    cTopLocation() { SetLocationServices(this); }
-    ~cTopLocation() override { SetLocationServices(nullptr); }
+    cTopLocation() { InstallRole<cScreenFlowRole>(this); }
+    ~cTopLocation() override { UninstallRole<cScreenFlowRole>(this); }
     cTopLocation(const cTopLocation&) = delete;
     cTopLocation& operator=(const cTopLocation&) = delete;
     cLocationForm* GetTopLocation() override { return location; }
@@ -530,7 +530,7 @@ TEST_F(GamePanelTest, TheGameScreenBuildsThePanelAndLendsItAsTheLinkWhilePublish
     auto* game = new GameMainForm(GameMainForm::kObjectName, nullptr);
     cGamePanel* panel = GetGamePanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(HasGamePanel()) << "not before the screen is in the tree";
+    EXPECT_FALSE(HasRole<cGamePanelLink>()) << "not before the screen is in the tree";
 
     objects->QueueAttach(game, objects->GetRoot(), cDelegateHandle());
     objects->Update(0.0f);
@@ -538,15 +538,15 @@ TEST_F(GamePanelTest, TheGameScreenBuildsThePanelAndLendsItAsTheLinkWhilePublish
         << "beside the screen, under the effect form's stand-in";
     EXPECT_EQ(panel->GetCursorManager()->GetParent(), objects->GetCamera());
     game->OnScreenAttached();
-    ASSERT_TRUE(HasGamePanel());
-    EXPECT_EQ(&GetGamePanelLink(), static_cast<cGamePanelLink*>(panel));
+    ASSERT_TRUE(HasRole<cGamePanelLink>());
+    EXPECT_EQ(&GetRole<cGamePanelLink>(), static_cast<cGamePanelLink*>(panel));
 
     // What a location asks of the cursor reaches the panel's manager.
     GetRole<cCursorRole>().RequestCursor("hand");
     EXPECT_EQ(panel->GetCursorManager()->GetRequestedCursor(), "hand");
 
     game->Shutdown();
-    EXPECT_FALSE(HasGamePanel());
+    EXPECT_FALSE(HasRole<cGamePanelLink>());
     EXPECT_FALSE(HasRole<cCursorRole>());
     objects->Update(0.0f);
     EXPECT_EQ(GetGamePanel(), nullptr) << "the panel left the tree";
