@@ -2,7 +2,6 @@
 
 #include "core/Log.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"

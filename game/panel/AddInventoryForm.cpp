@@ -9,7 +9,6 @@
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryItemInfo.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationSoundOutput.h"

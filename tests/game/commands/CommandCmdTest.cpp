@@ -1,5 +1,5 @@
 // "command" and "special": how an item is read into an action, what the
-// built actions ask of the panel link and the location record, what they
+// built actions ask of the inventory and cursor roles and the location record, what they
 // answer, how a missing action behaves, and what each reports to the hint
 // search.
 

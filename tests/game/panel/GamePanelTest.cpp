@@ -2,8 +2,9 @@
 // lowering, the lock, what a right press does to the selection, the state the
 // profile keeps, the effects it runs and owns, the effect table and its
 // matrix text, and its place in the game screen (built through the factory,
-// installed as the panel link while the screen is published), and the
-// hidden-object manager it owns (a spirits list through the link).
+// installed as the panel link, its parts as their roles, while the screen is
+// published), and the hidden-object manager it owns (a spirits list through
+// the roles).
 //
 // The panel is built from a small model of the test's own; its clips run on
 // timed players, so a slide can be stopped half-way.
