@@ -5,12 +5,14 @@
 #include "engine/resources/Xml.h"
 #include "game/commands/ClickCmd.h"
 #include "game/commands/CommandSupport.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryItemInfo.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameMainForm.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/RoleSlot.h"
 #include "game/panel/AddInventoryForm.h"
 #include "game/script/HintNode.h"
 #include "game/script/ObjectRef.h"
@@ -81,7 +83,7 @@ void cAddInventory::Start() {
 
     cLocationForm* location = FindScriptLocation(*this);
     cGameLogic* logic = location ? &location->GetLogic() : nullptr;
-    cGamePanelLink& panel = GetGamePanelLink();
+    cCursorRole& cursor = GetRole<cCursorRole>();
     for (sEntry& entry : m_entries) {
         if (entry.name.empty())
             continue;
@@ -89,8 +91,8 @@ void cAddInventory::Start() {
             entry.source = FindEnclosingClickPath();
         if (!entry.source.empty() && logic)
             logic->SetLastClicked(MakeObjectRef(entry.source).m_object);
-        if (m_style != "shadow" && m_style != "silent" && panel.GetCurrentCursor() == "hand")
-            panel.OverrideCursor(kTakeCursor, kTakeCursorSeconds);
+        if (m_style != "shadow" && m_style != "silent" && cursor.GetCurrentCursor() == "hand")
+            cursor.OverrideCursor(kTakeCursor, kTakeCursorSeconds);
 
         cInventoryItemInfo info;
         info.name = entry.name;
@@ -100,7 +102,7 @@ void cAddInventory::Start() {
         if (location)
             location->AddInventoryItem(info);
         else
-            panel.AddInventoryItem(info);
+            GetRole<cInventoryRole>().AddItem(info);
     }
 }
 

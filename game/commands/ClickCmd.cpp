@@ -7,8 +7,10 @@
 #include "game/commands/CommandSupport.h"
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/GameLogic.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/script/HintNode.h"
 #include "game/script/ObjectRef.h"
 #include "game/state/LocationRecord.h"
@@ -90,7 +92,7 @@ eCommandCode cClick::Update() {
     if (!lens && selected != m_itemName)
         return eCommandCode::NotExecuted;
 
-    const bool hasSelected = location ? GetLocationServices().HasSelectedItem() : !selected.empty();
+    const bool hasSelected = location ? GetRole<cInventoryRole>().HasSelectedItem() : !selected.empty();
     const bool atOnce = m_plain || lens || !location || !location->GetParentLocation() ||
                         location->IsIspyLocation() || !hasSelected;
     if (atOnce) {

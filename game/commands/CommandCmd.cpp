@@ -4,10 +4,12 @@
 #include "core/NumberText.h"
 #include "engine/resources/Xml.h"
 #include "game/commands/CommandSupport.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameMainForm.h"
-#include "game/logic/GameScreenLinks.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/SelectableObjects.h"
 #include "game/script/ObjectRef.h"
 #include "game/state/LocationRecord.h"
@@ -216,7 +218,7 @@ void cCommandCmd::Start() {
             return;
         const std::string& show = GetArgument(0);
         if (show == "true" || show == "false")
-            GetGamePanelLink().ShowSystemCursor(show == "true");
+            GetRole<cCursorRole>().ShowSystemCursor(show == "true");
         m_status = eCommandCode::Done;
         break;
     }
@@ -228,7 +230,7 @@ void cCommandCmd::Start() {
         parts.reserve(m_args.size());
         for (const auto& argument : m_args)
             parts.push_back(argument.second);
-        GetGamePanelLink().CombineInventoryItems(parts);
+        GetRole<cInventoryRole>().CombineItems(parts);
         m_status = eCommandCode::Done;
         break;
     }
@@ -246,13 +248,13 @@ eCommandCode cCommandCmd::Update() {
     switch (m_kind) {
     case eCommandAction::Select:
         if (m_args.empty()) {
-            GetGamePanelLink().ResetInventorySelection();
+            GetRole<cInventoryRole>().ResetSelection();
         } else if (cLocationForm* location = FindScriptLocation(*this)) {
             location->GetLogic().SelectObject(GetArgument(0));
         }
         return eCommandCode::NotExecuted;
     case eCommandAction::DontDrop:
-        GetGamePanelLink().KeepInventorySelection();
+        GetRole<cInventoryRole>().SetClickedThisFrame();
         return eCommandCode::Done;
     case eCommandAction::Take:
         if (cLocationForm* location = FindScriptLocation(*this)) {
@@ -339,7 +341,7 @@ void cCommandCmd::CollectHints(cHintNode& node) {
 std::string cCommandCmd::GetSelectedItemName() const {
     if (cScriptHost* host = GetHost())
         return host->GetSelectedItem();
-    return GetGamePanelLink().GetSelectedItemName();
+    return GetRole<cInventoryRole>().GetSelectedName();
 }
 
 const char* cSpecialCmd::Keyword() {

@@ -23,8 +23,8 @@
 // "special" (cSpecialCmd) is the same command under its old keyword; it
 // warns at every start that the keyword is deprecated.
 //
-// The game screen is reached through GetGameMainForm(), the panel, its
-// inventory and cursor manager through the game panel link, the location
+// The game screen is reached through GetGameMainForm(), the panel's
+// inventory and cursor manager through the inventory and cursor roles, the location
 // through the script's location form. Main thread only.
 
 #include "game/script/Command.h"

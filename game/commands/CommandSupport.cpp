@@ -2,7 +2,6 @@
 
 #include "core/Log.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/Command.h"
 #include "game/script/CommandFactory.h"

@@ -3,7 +3,8 @@
 #include "engine/resources/Xml.h"
 #include "game/commands/AddInventoryCmd.h"
 #include "game/commands/CommandSupport.h"
-#include "game/logic/GameScreenLinks.h"
+#include "game/logic/InventoryRole.h"
+#include "game/logic/RoleSlot.h"
 
 const char* cDropInventoryCmd::Keyword() {
     static const char* const keyword = FactoryKeyword("dropinventory");
@@ -18,5 +19,5 @@ bool cDropInventoryCmd::ParseItem(const cXmlNode& item) {
 void cDropInventoryCmd::Start() {
     if (m_itemName.empty())
         return;
-    GetGamePanelLink().RemoveInventoryItem(m_itemName, m_dropCount);
+    GetRole<cInventoryRole>().RemoveItem(m_itemName, m_dropCount);
 }

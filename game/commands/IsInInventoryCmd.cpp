@@ -2,7 +2,8 @@
 
 #include "core/NumberText.h"
 #include "game/commands/CommandSupport.h"
-#include "game/logic/GameScreenLinks.h"
+#include "game/logic/InventoryRole.h"
+#include "game/logic/RoleSlot.h"
 
 const char* cIsInInventoryCmd::Keyword() {
     static const char* const keyword = FactoryKeyword("isininventory");
@@ -10,7 +11,7 @@ const char* cIsInInventoryCmd::Keyword() {
 }
 
 bool cIsInInventoryCmd::Holds() const {
-    cGamePanelLink& panel = GetGamePanelLink();
+    cInventoryRole& inventory = GetRole<cInventoryRole>();
     for (const std::string& written : m_names) {
         const std::string expanded = ExpandValue(written);
         // The last "#": an item name may itself contain one.
@@ -18,7 +19,7 @@ bool cIsInInventoryCmd::Holds() const {
         const std::string name = hash == std::string::npos ? expanded : expanded.substr(0, hash);
         const int count =
             hash == std::string::npos ? 0 : ReadLeadingInt(std::string_view(expanded).substr(hash + 1));
-        if (!panel.HasInventoryItem(name, count))
+        if (!inventory.HasItem(name, count))
             return false;
     }
     return true;

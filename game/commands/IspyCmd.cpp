@@ -3,8 +3,9 @@
 #include "core/Log.h"
 #include "engine/resources/Xml.h"
 #include "game/commands/CommandSupport.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/IspyItemVisual.h"
 #include "game/script/HintNode.h"
@@ -86,7 +87,7 @@ void cIspyCmd::Start() {
         }
     }
     if (!m_closes)
-        GetLocationServices().StartIspyList(*root, true);
+        GetRole<cIspyListsRole>().StartList(root, true);
 }
 
 eCommandCode cIspyCmd::Update() {
@@ -99,7 +100,7 @@ eCommandCode cIspyCmd::Update() {
     if (cGameProfile* profile = GetScriptProfile())
         profile->SetIspyFinished(GetLocationName());
     if (cLocationForm* location = FindScriptLocation(*this))
-        GetLocationServices().StartIspyList(*location, true);
+        GetRole<cIspyListsRole>().StartList(location, true);
     return eCommandCode::Done;
 }
 

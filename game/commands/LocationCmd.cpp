@@ -6,7 +6,8 @@
 #include "game/commands/EnclosingCommands.h"
 #include "game/commands/ScriptSound.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/script/HintNode.h"
 
 namespace {
@@ -51,14 +52,14 @@ void cLocationCmd::Start() {
                   GetLocationName().c_str(), m_target.c_str());
         return;
     }
-    cLocationServices& services = GetLocationServices();
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
     // Leaving to the root closes the close-ups of the location on top.
-    if (cLocationForm* top = services.GetTopLocation())
+    if (cLocationForm* top = flow.GetTopLocation())
         top->SetLeaving(m_exitToRoot);
     const std::string sound = ChooseSound();
     if (sound != kNoSound && destination != kSilentDestination)
         PlayScriptSound(sound);
-    services.SwitchLocation(destination, m_arg, m_exitToRoot);
+    flow.SwitchLocation(destination, m_arg, m_exitToRoot);
 }
 
 void cLocationCmd::CollectHints(cHintNode& node) {

@@ -10,7 +10,7 @@
 // cursor an enclosing "command" sets: outdoor steps for the default "down"
 // cursor, indoor steps for any other.
 //
-// The switch itself belongs to the game screen (the location services);
+// The switch itself belongs to the game screen (the screen flow role);
 // the command has executed once it asked, and its children never run.
 //
 // Main thread only.

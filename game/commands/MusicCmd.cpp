@@ -4,7 +4,8 @@
 #include "engine/widgets/GameForm.h"
 #include "game/commands/CommandSupport.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/MusicRole.h"
+#include "game/logic/RoleSlot.h"
 #include "game/state/LocationRecord.h"
 
 #include <algorithm>
@@ -40,18 +41,18 @@ bool cMusicCmd::IsOneLocation() const {
 }
 
 void cMusicCmd::Start() {
-    cLocationServices& services = GetLocationServices();
+    cMusicRole& music = GetRole<cMusicRole>();
     if (m_musicKind == kPause) {
-        services.PauseMusic();
+        music.Pause();
         return;
     }
     if (m_musicKind == kResume) {
-        services.ResumeMusic();
+        music.Resume();
         return;
     }
     if (m_musicKind.empty() || m_sourceName.empty())
         return;
-    services.AddMusicSource(m_sourceName, m_musicKind, m_params, IsOneLocation());
+    music.AddSource(m_sourceName, m_musicKind, m_params, IsOneLocation());
     cLocationForm* location = FindScriptLocation(*this);
     if (!location)
         return;
@@ -59,5 +60,5 @@ void cMusicCmd::Start() {
         record->m_musicSource = m_sourceName;
     const int state = location->GetState();
     if (state == gfsAppear || state == gfsWorking)
-        services.PlayMusicSource(m_sourceName);
+        music.PlaySource(m_sourceName);
 }

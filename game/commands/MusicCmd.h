@@ -15,8 +15,8 @@
 //
 // The source becomes the music the script's location records; a location
 // on screen plays it at once, one not yet shown plays it when it is shown.
-// The music manager is reached through the location services. Main thread
-// only.
+// The music manager is reached through the music role (MusicRole.h).
+// Main thread only.
 
 #include "game/script/Command.h"
 

@@ -4,9 +4,11 @@
 #include "engine/resources/Xml.h"
 #include "game/commands/CommandSupport.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
 #include "game/logic/LocationSoundManager.h"
 #include "game/logic/LocationSoundOutput.h"
+#include "game/logic/MusicRole.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 
 namespace {
@@ -36,7 +38,7 @@ void ForEachOnScreen(F apply) {
     // A chain of open close-ups is a few forms deep; the cap only guards
     // against a manager that names its own owner as open.
     constexpr int kMaxOpenDepth = 32;
-    cLocationForm* form = GetLocationServices().GetTopLocation();
+    cLocationForm* form = GetRole<cScreenFlowRole>().GetTopLocation();
     for (int depth = 0; form && depth < kMaxOpenDepth; ++depth) {
         apply(form->GetLocationSounds());
         cLocationForm* open = form->GetSubLocations().GetOpen();
@@ -83,7 +85,7 @@ bool cSoundCmd::ParseItem(const cXmlNode& item) {
 }
 
 void cSoundCmd::Apply(const sSoundEntry& entry) {
-    cLocationServices& services = GetLocationServices();
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
     const std::string& sound = entry.m_sound;
     cLocationForm* location = FindScriptLocation(*this);
     switch (entry.m_action) {
@@ -95,14 +97,14 @@ void cSoundCmd::Apply(const sSoundEntry& entry) {
             entry.m_action == eSoundAction::LoopGlobal || entry.m_action == eSoundAction::PlayGlobal;
         cLocationForm* form = location;
         if (global)
-            if (cLocationForm* top = services.GetTopLocation())
+            if (cLocationForm* top = flow.GetTopLocation())
                 form = top;
         if (!form)
             return;
         const bool loop = entry.m_action == eSoundAction::Loop || entry.m_action == eSoundAction::LoopGlobal;
         form->GetLocationSounds().PlaySoundByName(sound, loop);
         if (m_pauseMusic)
-            services.PauseMusicForSound(sound);
+            GetRole<cMusicRole>().PauseForSound(sound);
         return;
     }
     case eSoundAction::Stop: {
@@ -110,7 +112,7 @@ void cSoundCmd::Apply(const sSoundEntry& entry) {
             location->GetLocationSounds().RemoveLoopSound(sound, m_fade);
         // A global loop lives in the top location's list; stopping it once
         // there is enough when the script's location is that location.
-        cLocationForm* top = services.GetTopLocation();
+        cLocationForm* top = flow.GetTopLocation();
         if (top && top != location)
             top->GetLocationSounds().RemoveLoopSound(sound, m_fade);
         return;

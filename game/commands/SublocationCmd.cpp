@@ -7,8 +7,10 @@
 #include "game/commands/DelayCmd.h"
 #include "game/commands/ScriptSound.h"
 #include "game/logic/DelayManager.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/HintNode.h"
 
@@ -95,7 +97,7 @@ void cSublocationCmd::Open(cLocationForm& location) {
 void cSublocationCmd::Start() {
     cLocationForm* location = FindScriptLocation(*this);
     if (IsOpening()) {
-        if (GetLocationServices().IsPanelHidden()) {
+        if (GetRole<cScreenFlowRole>().IsPanelHidden()) {
             m_skipped = true;
             return;
         }
@@ -154,7 +156,7 @@ void cSublocationCmd::CollectHints(cHintNode& node) {
     }
     const sHintContext& context = GetHintContext();
     if (IsIspyName(GetLocationName()) && m_boundForm &&
-        GetLocationServices().IsIspyListed(m_boundForm->GetSceneRoot())) {
+        GetRole<cIspyListsRole>().IsObjectListed(m_boundForm->GetSceneRoot())) {
         // A close-up that is itself one of the things to find: opening it
         // counts as finding it.
         node.AppendChild(eHintKind::OpenSubLocAny, m_name, {}, {}, context.m_position);

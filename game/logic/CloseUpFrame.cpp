@@ -7,8 +7,11 @@
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/GameLogic.h"
+#include "game/logic/GameScreenLinks.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 
 #include <algorithm>
@@ -105,14 +108,13 @@ bool cCloseUpFrame::OnCloseClick(cGameObject* clicked) {
 bool cCloseUpFrame::Update(float /*dt*/) {
     m_pointerInside = true;
     bool close = false;
-    cLocationServices& services = GetLocationServices();
-    if (m_armed && m_location.GetParentLocation() && !services.IsTutorialShowing() &&
-        !services.IsMinigameActive())
+    if (m_armed && m_location.GetParentLocation() && !IsOverlayOpen(eOverlay::Tutorial) &&
+        !IsOverlayOpen(eOverlay::Minigame))
         close = TestClose();
 
     bool asked = false;
-    if (close && !services.IsDialogPending() && !services.IsPanelMenuOpen()) {
-        if (!services.IsMouseOverPanel() && m_location.GetState() == gfsWorking)
+    if (close && !IsOverlayOpen(eOverlay::Dialog) && !GetRole<cGamePanelLink>().IsMenuOpen()) {
+        if (!GetRole<cGamePanelLink>().IsMouseOverPanel() && m_location.GetState() == gfsWorking)
             m_location.Close();
         asked = true;
     }

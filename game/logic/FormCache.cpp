@@ -4,7 +4,8 @@
 #include "engine/widgets/GameForm.h"
 #include "game/logic/GameMusicManager.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,7 +25,7 @@ bool IsCompletionEffect(const std::string& name) {
 }
 
 cGameObject* CurrentLocation() {
-    return GetLocationServices().GetTopLocation();
+    return GetRole<cScreenFlowRole>().GetTopLocation();
 }
 
 }  // namespace
@@ -42,6 +43,7 @@ cFormCache::cFormCache(GameMusicManager* music) : m_music(music) {
 }
 
 cFormCache::~cFormCache() {
+    UnregisterOverlay(eOverlay::Minigame, this);
     cFormCache* self = this;
     s_active.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
@@ -69,7 +71,7 @@ void cFormCache::CreateEffectForm(const std::string& name) {
 }
 
 cGameForm* cFormCache::Show(const FormMap& forms, const std::string& name) {
-    GetLocationServices().ClearTooltip();
+    GetRole<cScreenFlowRole>().ClearTooltip();
     auto found = forms.find(name);
     if (found == forms.end())
         return nullptr;

@@ -13,9 +13,12 @@
 // Ownership: the tree owns the forms (children of their location); the
 // maps only point to them, so the game screen calls Clear right after it
 // has deleted the location they belong to. The game screen owns the cache
-// and hands it its music manager, which outlives it.
+// and hands it its music manager, which outlives it; it registers the cache
+// as the mini-game overlay (Overlay.h) while it is published.
 //
 // Main thread only.
+
+#include "game/logic/Overlay.h"
 
 #include <map>
 #include <string>
@@ -44,11 +47,11 @@ public:
 void SetFormCacheFactory(cFormCacheFactory* factory);
 cFormCacheFactory* GetFormCacheFactory();
 
-class cFormCache {
+class cFormCache : public cOverlay {
 public:
     // The music manager (may be null) is paused while effect forms play.
     explicit cFormCache(GameMusicManager* music);
-    ~cFormCache();
+    ~cFormCache() override;
     cFormCache(const cFormCache&) = delete;
     cFormCache& operator=(const cFormCache&) = delete;
 
@@ -69,6 +72,8 @@ public:
     void HideMinigames();
     // A mini-game form is appearing or working.
     bool IsMinigameOpen() const;
+    // The mini-game overlay.
+    bool IsOverlayOpen() const override { return IsMinigameOpen(); }
     // Forgets every form without deleting it.
     void Clear();
 

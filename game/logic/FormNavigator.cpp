@@ -8,6 +8,7 @@
 #include "engine/sound/SoundResource.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameScreenLinks.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenTransition.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
@@ -48,6 +49,7 @@ cDelegateHandle cFormNavigator::Bind(bool (cFormNavigator::*method)(cGameObject*
 }
 
 cFormNavigator::cFormNavigator() {
+    RegisterOverlay(eOverlay::StrategyGuide, this);
     cGameObject* parent = GetObjectManager()->GetCamera();
     m_gameSlot.m_name = "game_main_form";
     m_extraContentSlot.m_name = "extra_content";
@@ -60,6 +62,7 @@ cFormNavigator::cFormNavigator() {
 }
 
 cFormNavigator::~cFormNavigator() {
+    UnregisterOverlay(eOverlay::StrategyGuide, this);
     // Each loader stops its worker and cuts its queued hand-over off.
     m_loaders.clear();
 }
@@ -176,7 +179,7 @@ void cFormNavigator::OpenStrategyGuide(bool overGame) {
     }
     m_overlay = eScreen::StrategyGuide;
     ShowOrLoad(eScreen::StrategyGuide);
-    if (HasGamePanel())
+    if (HasRole<cGamePanelLink>())
         if (cNavigatorScreen* game = GetGameScreen()) {
             m_panelWasShown = game->IsPanelShown();
             game->SetPanelVisible(false, false);
@@ -191,7 +194,7 @@ void cFormNavigator::CloseOverlay() {
         guide->Close();
     }
     cNavigatorScreen* game = GetGameScreen();
-    if (game && HasGamePanel() && m_panelWasShown) {
+    if (game && HasRole<cGamePanelLink>() && m_panelWasShown) {
         m_panelWasShown = false;
         game->SetPanelVisible(true, false);
     }

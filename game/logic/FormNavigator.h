@@ -24,6 +24,7 @@
 #include "core/Singleton.h"
 #include "engine/widgets/ChildFormSlot.h"
 #include "game/logic/FormLoaderThread.h"
+#include "game/logic/Overlay.h"
 
 #include <memory>
 #include <string>
@@ -75,7 +76,7 @@ public:
     virtual void SetPanelVisible(bool /*visible*/, bool /*atOnce*/) {}
 };
 
-class cFormNavigator : public cSingleton<cFormNavigator> {
+class cFormNavigator : public cSingleton<cFormNavigator>, public cOverlay {
 public:
     static constexpr const char* kEffectFormName = "effect";
     static constexpr const char* kMainMenuModel = "mainmenu";
@@ -108,6 +109,8 @@ public:
     bool IsSwitching() const { return m_switching; }
     eScreen GetCurrentScreen() const { return m_currentScreen; }
     bool IsStrategyGuideOpen() const { return m_overlay == eScreen::StrategyGuide; }
+    // The strategy guide overlay, registered while the navigator lives.
+    bool IsOverlayOpen() const override { return IsStrategyGuideOpen(); }
     // With the guide over the game: shows the panel again when it was shown
     // before the guide opened (the game calls it before saving).
     void RestorePanel();

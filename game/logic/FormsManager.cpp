@@ -6,7 +6,8 @@
 #include "engine/scene/SceneResource.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SimpleForm.h"
 
 #include <algorithm>
@@ -26,6 +27,10 @@ bool IsInOpenState(const cGameForm* form) {
 }
 
 }  // namespace
+
+FormsManager::~FormsManager() {
+    UnregisterOverlay(eOverlay::Forms, this);
+}
 
 void FormsManager::SetMovieFormMaker(MovieFormMaker maker) {
     MovieMaker() = std::move(maker);
@@ -52,7 +57,7 @@ cGameForm* FormsManager::ShowForm(const std::string& name) {
         return nullptr;
     const int state = form->GetState();
     if (state != gfsAppear && state != gfsWorking) {
-        if (cLocationForm* location = GetLocationServices().GetTopLocation())
+        if (cLocationForm* location = GetRole<cScreenFlowRole>().GetTopLocation())
             location->GetLogic().ClearPressed();
         form->Show();
     }
@@ -96,7 +101,7 @@ void FormsManager::AddForm(cGameForm* form) {
 cGameForm* FormsManager::AddSimpleForm(const std::string& name) {
     if (cGameForm* listed = FindListed(name))
         return listed;
-    cLocationForm* location = GetLocationServices().GetTopLocation();
+    cLocationForm* location = GetRole<cScreenFlowRole>().GetTopLocation();
     if (!location) {
         LOG_ERROR("FormsManager: form %s needs a current location", name.c_str());
         return nullptr;
@@ -122,7 +127,7 @@ cGameForm* FormsManager::GetMovieForm(bool create) {
         LOG_WARNING("FormsManager: no movie form can be made: no movie player is installed");
         return nullptr;
     }
-    cLocationForm* location = GetLocationServices().GetTopLocation();
+    cLocationForm* location = GetRole<cScreenFlowRole>().GetTopLocation();
     if (!location) {
         LOG_ERROR("FormsManager: the movie form needs a current location");
         return nullptr;

@@ -12,9 +12,12 @@
 // made by AddSimpleForm are children of the location form that was current
 // when they were made, so the game screen calls Clear right after it has
 // deleted that location: the manager only points to its forms and must not
-// be asked about them in between. The game screen owns the manager.
+// be asked about them in between. The game screen owns the manager and
+// registers it as the forms overlay (Overlay.h) while it is published.
 //
 // Main thread only.
+
+#include "game/logic/Overlay.h"
 
 #include <functional>
 #include <string>
@@ -24,9 +27,14 @@ class cGameForm;
 class cGameObject;
 class cSimpleForm;
 
-class FormsManager {
+class FormsManager : public cOverlay {
 public:
     static constexpr const char* kMovieFormName = "movie_form";
+
+    FormsManager() = default;
+    ~FormsManager() override;
+    FormsManager(const FormsManager&) = delete;
+    FormsManager& operator=(const FormsManager&) = delete;
 
     // Builds the movie form under the given name and parent; null when it
     // cannot.
@@ -49,6 +57,8 @@ public:
     bool IsFormOnTop(const std::string& name) const;
     // The movie form or any listed form is appearing, working or disappearing.
     bool IsAnyFormOpen() const;
+    // The forms overlay.
+    bool IsOverlayOpen() const override { return IsAnyFormOpen(); }
 
     // Appended unless a form of its name is listed already. Null is ignored.
     void AddForm(cGameForm* form);

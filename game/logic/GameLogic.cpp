@@ -1,4 +1,5 @@
 #include "game/logic/GameHelpers.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/GameLogic.h"
 
 #include "engine/app/Input.h"
@@ -11,9 +12,14 @@
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/DelayManager.h"
+#include "game/logic/GameScreenLinks.h"
 #include "game/logic/HardcodeObject.h"
+#include "game/logic/InventoryRole.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/Command.h"
 #include "game/script/ObjectRef.h"
@@ -92,9 +98,9 @@ void cGameLogic::UpdateHover() {
     for (cGameObject* root : m_clickables)
         TestClickable(root, best);
 
-    cLocationServices& services = GetLocationServices();
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
     m_hoveredPuzzle = nullptr;
-    if (!services.IsDiaryOpen()) {
+    if (!IsOverlayOpen(eOverlay::Diary)) {
         for (cHardcodeObject* puzzle : m_puzzles) {
             if (!puzzle->IsClickEnabled() || !puzzle->GetProperties().IsVisibleInTree())
                 continue;
@@ -113,39 +119,39 @@ void cGameLogic::UpdateHover() {
     else if (!best && background && background->HitTestModel())
         best = background;
 
-    const bool ispyFound = services.HandleIspyClick(best, m_pressed);
+    const bool ispyFound = GetRole<cIspyListsRole>().HandleClick(best, m_pressed);
     if (m_pressed) {
         const bool validTarget = best && best->GetName() != "back" && IsClickEnabled(best) &&
                                  best->GetProperties().IsVisibleInTree() &&
                                  best->GetTransform().GetWorldColor().a > kVisibleAlpha;
-        if (services.IsMouseOverPanel() || ispyFound || validTarget)
+        if (GetRole<cGamePanelLink>().IsMouseOverPanel() || ispyFound || validTarget)
             m_missClicks.clear();
-        else if (services.HasIspyControls() && RegisterMissClick(GetApplicationTime())) {
-            services.DropSelection();
-            services.StartClickPenalty();
+        else if (GetRole<cIspyListsRole>().HasControls() && RegisterMissClick(GetApplicationTime())) {
+            GetRole<cInventoryRole>().ResetSelection();
+            GetRole<cCursorRole>().StartClickPenalty();
         }
     }
 
     if (ispyFound)
         return;
     cGameProfile* profile = GetScriptProfile();
-    if (profile && profile->HasSysPanel() && services.WasInventoryClicked())
+    if (profile && profile->HasSysPanel() && GetRole<cInventoryRole>().WasClicked())
         return;
 
     // An item used on empty space in a location is used on its background,
     // where the script can answer it.
-    if (m_pressed && !best && services.HasSelectedItem() && !m_location.GetParentLocation())
+    if (m_pressed && !best && GetRole<cInventoryRole>().HasSelectedItem() && !m_location.GetParentLocation())
         best = background;
     // Nothing under the mouse: the caption of what it left goes.
     if (!best) {
-        services.ClearTooltip();
+        flow.ClearTooltip();
         return;
     }
 
-    if (services.IsMouseOverInventoryPanel())
-        services.ClearTooltip();
+    if (GetRole<cGamePanelLink>().IsMouseOverInventoryPanel())
+        flow.ClearTooltip();
     else
-        services.SetTooltip(m_location.GetTooltipText(best->GetName()));
+        flow.SetTooltip(m_location.GetTooltipText(best->GetName()));
 
     std::string path;
     GetScriptPath(best, path);
@@ -153,7 +159,7 @@ void cGameLogic::UpdateHover() {
         path.pop_back();
     if (IsClickEnabled(best) || best == background)
         m_hoverPath = path;
-    if (m_pressed && !services.IsMouseOverPanel()) {
+    if (m_pressed && !GetRole<cGamePanelLink>().IsMouseOverPanel()) {
         m_clickPath = path;
         m_lastClickPath = path;
         m_lastClicked = best;
@@ -216,7 +222,7 @@ void cGameLogic::ProcessClick() {
     if (!scriptsRan && !m_clickPath.empty())
         LOG_INFO("location %s: a click on %s was not taken (its scripts are paused)",
                  m_location.GetName().c_str(), m_clickPath.c_str());
-    if (scriptsRan && !m_clickConsumed && !m_clickPath.empty() && GetLocationServices().HasSelectedItem())
+    if (scriptsRan && !m_clickConsumed && !m_clickPath.empty() && GetRole<cInventoryRole>().HasSelectedItem())
         PlayWrongClickReaction();
     m_clickPath.clear();
     m_processing = false;
@@ -228,20 +234,20 @@ void cGameLogic::PlayWrongClickReaction() {
     PlayWidgetSound(sound);
     char topic[16];
     std::snprintf(topic, sizeof topic, "wrong%d", 1 + Random() % kWrongClickPhraseCount);
-    cLocationServices& services = GetLocationServices();
-    services.SayHeroinePhrase("special", topic);
-    services.ClearTooltip();
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
+    flow.SayHeroinePhrase("special", topic);
+    flow.ClearTooltip();
 }
 
 void cGameLogic::Update(float dt) {
-    cLocationServices& services = GetLocationServices();
-    const bool menuOpen = services.IsPanelMenuOpen();
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
+    const bool menuOpen = GetRole<cGamePanelLink>().IsMenuOpen();
     if (!menuOpen)
         ProcessClick();
 
     const bool subLocationOpen = HasSubLocationOpen(m_location);
-    if (!subLocationOpen && !services.IsMinigameActive() && !services.IsDiaryOpen() &&
-        !services.IsStrategyGuideOpen()) {
+    if (!subLocationOpen && !IsOverlayOpen(eOverlay::Minigame) && !IsOverlayOpen(eOverlay::Diary) &&
+        !IsOverlayOpen(eOverlay::StrategyGuide)) {
         if (menuOpen)
             ClearHoveredPath();
 
@@ -259,18 +265,18 @@ void cGameLogic::Update(float dt) {
             GetCursorFromHint(m_hints, cursor);
 
         m_cursorDelay -= dt;
-        if (m_location.IsInputActive() && m_cursorDelay < 0.0f && !services.IsLogicBlocked() &&
-            m_location.IsTopModal() && !services.IsMouseOverPanel()) {
+        if (m_location.IsInputActive() && m_cursorDelay < 0.0f && !flow.IsLogicBlocked() &&
+            m_location.IsTopModal() && !GetRole<cGamePanelLink>().IsMouseOverPanel()) {
             cCloseUpFrame* frame = m_location.GetCloseUpFrame();
             cLocationForm* parent = m_location.GetParentLocation();
-            if (services.IsDialogPending())
+            if (IsOverlayOpen(eOverlay::Dialog))
                 cursor.clear();
-            else if (services.IsMovieOpen())
+            else if (IsOverlayOpen(eOverlay::Movie))
                 cursor.clear();
-            else if (frame && !frame->IsPointerInside() && services.HasIspyControls() &&
+            else if (frame && !frame->IsPointerInside() && GetRole<cIspyListsRole>().HasControls() &&
                      (!parent || !parent->IsIspyLocation()))
                 cursor = "down";
-            services.SetCursorName(cursor);
+            GetRole<cCursorRole>().RequestCursor(cursor);
         }
     }
 
@@ -314,20 +320,20 @@ void cGameLogic::GetCursorFromHint(const cHintNode& node, std::string& cursor) {
     }
     if (m_hoverPath != node.m_target)
         return;
-    cLocationServices& services = GetLocationServices();
+    cInventoryRole& inventory = GetRole<cInventoryRole>();
     if (HasHintKind(node, eHintKind::OpenSubLocAny)) {
         cursor = "lens";
         m_lensHover = true;
     } else if (HasHintKind(node, eHintKind::Pickup) || HasHintKind(node, eHintKind::TakeAndApply)) {
         // Taking the item the player already holds offers nothing.
         const cHintNode* take = FindHintNode(node, eHintKind::TakeAndApply);
-        if (take && services.HasSelectedItem() && take->m_target == services.GetSelectedItemName())
+        if (take && inventory.HasSelectedItem() && take->m_target == inventory.GetSelectedName())
             return;
         cursor = "hand";
     } else if (HasHintKind(node, eHintKind::SwitchLocation)) {
         cursor = "down";
     } else {
-        cursor = services.HasSelectedItem() ? "hand" : "finger";
+        cursor = inventory.HasSelectedItem() ? "hand" : "finger";
     }
     if (const cHintNode* own = FindHintNode(node, eHintKind::Cursor))
         cursor = own->m_target;
@@ -436,7 +442,8 @@ void cGameLogic::SelectObject(const std::string& path) {
         }
         // The inventory lets go of what it held first: that lets go of this
         // logic's selection too, which must not take the new object with it.
-        GetLocationServices().SelectItemByName(object->GetName());
+        // The taken object's picture hangs at the cursor.
+        GetRole<cInventoryRole>().SelectByName(object->GetName(), true);
         // The object in the scene is what the player now holds: it leaves the
         // scene's picture while held.
         m_selected = object;

@@ -8,12 +8,16 @@
 #include "engine/widgets/StandardDialogs.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/FormCache.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameMusicManager.h"
 #include "game/logic/GameScreenLinks.h"
+#include "game/logic/InventoryRole.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenTransition.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ScriptCache.h"
@@ -91,12 +95,14 @@ GameMainForm::GameMainForm(const std::string& name, cGameObject* parent)
 GameMainForm::~GameMainForm() {
     // Handlers still queued or held by the slot call nothing from now on.
     m_self.reset();
-    if (m_installed && &GetLocationServices() == this)
-        SetLocationServices(nullptr);
+    UninstallRole<cScreenFlowRole>(this);
+    UnregisterOverlay(eOverlay::Movie, this);
     GameMainForm* self = this;
     s_instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-    if (m_musicManager)
+    if (m_musicManager) {
         m_musicManager->SetEventHandler("on_delete", cDelegateHandle());
+        UninstallRole<cMusicRole>(m_musicManager);
+    }
     DropPanel();
     m_formCache.reset();
     m_formsManager.reset();
@@ -133,7 +139,7 @@ void GameMainForm::CreateCompanions() {
     }
     m_formCache = std::make_unique<cFormCache>(m_musicManager);
     // The panel enters the tree under the effect form through the deferred
-    // attach; it becomes the panel link once this screen is published.
+    // attach; it installs its roles once this screen is published.
     if (const cGamePanelFactory& factory = GetGamePanelFactory()) {
         m_panel = factory(GetEffectForm());
         // The tree may delete the panel (at shut-down) before this form.
@@ -148,8 +154,7 @@ void GameMainForm::CreateCompanions() {
 }
 
 bool GameMainForm::OnPanelDeleted(cGameObject* /*object*/) {
-    if (m_panel && HasGamePanel() && &GetGamePanelLink() == m_panel)
-        SetGamePanelLink(nullptr);
+    // The panel has uninstalled its roles as it went.
     m_panel = nullptr;
     return true;
 }
@@ -159,13 +164,13 @@ void GameMainForm::DropPanel() {
         return;
     if (auto* object = dynamic_cast<cGameObject*>(m_panel))
         object->SetEventHandler("on_delete", cDelegateHandle());
-    if (HasGamePanel() && &GetGamePanelLink() == m_panel)
-        SetGamePanelLink(nullptr);
+    m_panel->SetPublished(false);
     m_panel = nullptr;
 }
 
 bool GameMainForm::OnMusicManagerDeleted(cGameObject* /*object*/) {
-    // The form cache pauses the music through its pointer.
+    // The form cache pauses the music through its pointer; the manager has
+    // uninstalled its role as it went.
     m_formCache.reset();
     m_musicManager = nullptr;
     return true;
@@ -178,11 +183,12 @@ void GameMainForm::OnScreenAttached() {
 void GameMainForm::Publish() {
     s_instance.store(this, std::memory_order_release);
     if (m_panel)
-        SetGamePanelLink(m_panel);
-    if (!m_installed) {
-        SetLocationServices(this);
-        m_installed = true;
-    }
+        m_panel->SetPublished(true);
+    InstallRole<cMusicRole>(m_musicManager);
+    InstallRole<cScreenFlowRole>(this);
+    RegisterOverlay(eOverlay::Movie, this);
+    RegisterOverlay(eOverlay::Forms, m_formsManager.get());
+    RegisterOverlay(eOverlay::Minigame, m_formCache.get());
     RecordFirstLocation();
 }
 
@@ -201,7 +207,7 @@ void GameMainForm::Show() {
     if (m_musicManager && profile)
         m_musicManager->Load(profile->m_musicState);
     LoadLocationScenario(nullptr);
-    GetGamePanelLink().LoadState();
+    GetRole<cGamePanelLink>().LoadState();
     SetPanelVisible(profile && profile->HasSysPanel(), true);
     if (cLocationForm* location = GetLocationForm())
         if (profile && location->GetName() != kToyVault)
@@ -215,12 +221,12 @@ void GameMainForm::Update(float dt) {
     if (m_phraseTimeLeft > 0.0f) {
         m_phraseTimeLeft -= dt;
         if (m_phraseTimeLeft <= 0.0f)
-            GetGamePanelLink().SetTooltip(std::u16string());
+            GetRole<cCursorRole>().SetToolTip(std::u16string());
     }
     cGameForm::Update(dt);
     switch (m_loadState) {
     case glsRunning:
-        if (!m_pendingLocation.empty() && !GetGamePanelLink().IsInventoryItemFlying() &&
+        if (!m_pendingLocation.empty() && !GetRole<cInventoryRole>().IsAnyItemFlying() &&
             GetScreenTransition().IsIdle())
             BeginLocationSwitch();
         break;
@@ -288,7 +294,7 @@ void GameMainForm::SwitchLocation(const std::string& name, const std::string& tr
         current->GetLogic().GetScenario().RequestStop();
         current->StopLogic();
     }
-    GetGamePanelLink().SetEnabled(false);
+    GetRole<cGamePanelLink>().SetEnabled(false);
     m_pendingLocation = name;
     m_transitionModel = transitionModel;
 }
@@ -327,7 +333,7 @@ void GameMainForm::CloseLocation() {
     cLocationForm* location = GetLocationForm();
     if (!location)
         return;
-    GetGamePanelLink().SetVisible(false);
+    GetRole<cGamePanelLink>().SetVisible(false);
     FreezeLogic();
     location->Close();
     m_loadState = glsShowing;
@@ -344,7 +350,7 @@ bool GameMainForm::OnLocationDetached(cGameObject* form) {
     if (!form)
         return false;
     // Flying pictures belong to the location's tree: they go back first.
-    GetGamePanelLink().StopAllIspyFlights();
+    GetRole<cIspyListsRole>().StopAllFlights();
     // The forms of the location die with it; those that still disappear
     // would never be updated to their end.
     if (m_formsManager)
@@ -413,7 +419,7 @@ void GameMainForm::WriteStateToProfile() {
     cGameProfile* profile = GetScriptProfile();
     if (profile && m_musicManager)
         m_musicManager->SaveToBlob(profile->m_musicState);
-    GetGamePanelLink().SaveState();
+    GetRole<cGamePanelLink>().SaveState();
 }
 
 void GameMainForm::SaveProfile() {
@@ -428,7 +434,7 @@ void GameMainForm::SaveProfile() {
 }
 
 bool GameMainForm::LoadLocationScenario(cGameObject* /*form*/) {
-    cGamePanelLink& panel = GetGamePanelLink();
+    cGamePanelLink& panel = GetRole<cGamePanelLink>();
     panel.SetVisible(true);
     panel.PlayMain();
     cLocationForm* location = GetLocationForm();
@@ -449,7 +455,7 @@ bool GameMainForm::OnLocationLoaded(cGameObject* form) {
     // The time the load took must not reach the game as one frame.
     if (cWin32Application::IsCreated())
         GetApplication()->ResetTimer();
-    GetGamePanelLink().SetEnabled(true);
+    GetRole<cGamePanelLink>().SetEnabled(true);
     m_loadState = glsRunning;
     LOG_INFO("Switch time : %f", Now() - m_switchStartTime);
     if (form && form->GetName() == kToyVault) {
@@ -463,24 +469,26 @@ bool GameMainForm::OnLocationLoaded(cGameObject* form) {
 }
 
 const char* GameMainForm::LogicBlockReason() {
-    cGamePanelLink& panel = GetGamePanelLink();
+    cGamePanelLink& panel = GetRole<cGamePanelLink>();
     if (panel.IsMenuOpen())
         return "the in-game menu is open";
     if (m_formCache && m_formCache->IsMinigameOpen())
         return "a mini-game is open";
-    if (!panel.IsSystemCursorOn())
+    cCursorRole& cursor = GetRole<cCursorRole>();
+    if (!cursor.IsSystemCursorShown())
         return "the mouse is switched off";
     if (!m_pendingLocation.empty())
         return "a location switch is pending";
-    if (panel.IsClickPenaltyActive())
+    if (cursor.IsClickPenaltyActive())
         return "the click penalty runs";
     if (m_formsManager && m_formsManager->IsAnyFormOpen())
         return "a form is open";
-    return IsStrategyGuideOpen() ? "the strategy guide is open" : nullptr;
+    const bool guideOpen = cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsStrategyGuideOpen();
+    return guideOpen ? "the strategy guide is open" : nullptr;
 }
 
 bool GameMainForm::IsOverlayActive() {
-    if (GetGamePanelLink().IsMenuVisible())
+    if (GetRole<cGamePanelLink>().IsMenuVisible())
         return true;
     cLocationForm* location = GetLocationForm();
     return location && location->GetState() != gfsWorking;
@@ -523,7 +531,7 @@ void GameMainForm::SetPaused(bool paused) {
 void GameMainForm::SetPanelVisible(bool visible, bool atOnce) {
     cGameProfile* profile = GetScriptProfile();
     const bool stored = profile && profile->HasSysPanel();
-    cGamePanelLink& panel = GetGamePanelLink();
+    cGamePanelLink& panel = GetRole<cGamePanelLink>();
     if (visible) {
         if (!(m_panelShown && stored))
             panel.Appear(atOnce);
@@ -549,12 +557,13 @@ void GameMainForm::Leave() {
 
 void GameMainForm::Shutdown() {
     GetGameStatistics()->SubmitHighScore();
-    GetGamePanelLink().Release();
+    GetRole<cGamePanelLink>().Release();
     DropPanel();
     // The cache points at the music manager, which goes now.
     m_formCache.reset();
     if (m_musicManager) {
         m_musicManager->SetEventHandler("on_delete", cDelegateHandle());
+        UninstallRole<cMusicRole>(m_musicManager);
         m_musicManager->DeleteLater();
         m_musicManager = nullptr;
     }
@@ -567,13 +576,13 @@ void GameMainForm::SetTooltip(const std::u16string& text) {
     // to be read.
     if (m_phraseTimeLeft > 0.0f)
         return;
-    GetGamePanelLink().SetTooltip(text);
+    GetRole<cCursorRole>().SetToolTip(text);
 }
 
 void GameMainForm::ClearTooltip() {
     if (m_phraseTimeLeft > 0.0f)
         return;
-    GetGamePanelLink().SetTooltip(std::u16string());
+    GetRole<cCursorRole>().SetToolTip(std::u16string());
 }
 
 void GameMainForm::SayHeroinePhrase(const std::string& dialog, const std::string& textId) {
@@ -585,146 +594,11 @@ void GameMainForm::SayHeroinePhrase(const std::string& dialog, const std::string
         LOG_WARNING("no text for the heroine's phrase %s/%s", dialog.c_str(), textId.c_str());
         return;
     }
-    GetGamePanelLink().SetTooltip(text);
+    GetRole<cCursorRole>().SetToolTip(text);
     m_phraseTimeLeft = kHeroinePhraseSeconds;
 }
 
-bool GameMainForm::IsPanelMenuOpen() {
-    return GetGamePanelLink().IsMenuOpen();
-}
-
-bool GameMainForm::IsMouseOverPanel() {
-    return GetGamePanelLink().IsMouseOverPanel();
-}
-
-bool GameMainForm::IsMouseOverInventoryPanel() {
-    return GetGamePanelLink().IsMouseOverInventoryPanel();
-}
-
-bool GameMainForm::HasSelectedItem() {
-    return GetGamePanelLink().HasSelectedItem();
-}
-
-std::string GameMainForm::GetSelectedItemName() {
-    return GetGamePanelLink().GetSelectedItemName();
-}
-
-void GameMainForm::DropSelection() {
-    GetGamePanelLink().ResetInventorySelection();
-}
-
-void GameMainForm::SelectItemByName(const std::string& name) {
-    // The taken object's picture hangs at the cursor.
-    GetGamePanelLink().SelectInventoryByName(name, true);
-}
-
-bool GameMainForm::WasInventoryClicked() {
-    return GetGamePanelLink().WasInventoryClicked();
-}
-
-void GameMainForm::SetCursorName(const std::string& name) {
-    GetGamePanelLink().RequestCursor(name);
-}
-
-void GameMainForm::StartClickPenalty() {
-    GetGamePanelLink().StartClickPenalty();
-}
-
-void GameMainForm::EndClickPenalty() {
-    GetGamePanelLink().EndClickPenalty();
-}
-
-void GameMainForm::HideHint() {
-    GetGamePanelLink().HideHint();
-}
-
-void GameMainForm::EnablePanel() {
-    GetGamePanelLink().SetEnabled(true);
-}
-
-bool GameMainForm::HasIspyControls() {
-    return GetGamePanelLink().HasIspyControls();
-}
-
-bool GameMainForm::HandleIspyClick(cGameObject* best, bool pressed) {
-    return GetGamePanelLink().HandleIspyClick(best, pressed);
-}
-
-bool GameMainForm::IsIspyListComplete(const std::string& location) {
-    return GetGamePanelLink().IsIspyListComplete(location);
-}
-
-bool GameMainForm::IsIspyListed(cGameObject* object) {
-    return GetGamePanelLink().IsIspyListed(object);
-}
-
-void GameMainForm::StartIspyList(cLocationForm& form, bool delayed) {
-    GetGamePanelLink().StartIspyList(form, delayed);
-}
-
-void GameMainForm::CloseIspyList(cLocationForm& form) {
-    GetGamePanelLink().CloseIspyList(form);
-}
-
-bool GameMainForm::IsMinigameActive() {
-    return m_formCache && m_formCache->IsMinigameOpen();
-}
-
-bool GameMainForm::IsStrategyGuideOpen() {
-    return cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsStrategyGuideOpen();
-}
-
-bool GameMainForm::IsAnyFormOpen() {
-    return m_formsManager && m_formsManager->IsAnyFormOpen();
-}
-
-bool GameMainForm::IsMovieOpen() {
+bool GameMainForm::IsOverlayOpen() const {
     cGameForm* movie = m_formsManager ? m_formsManager->GetMovieForm(false) : nullptr;
     return movie && movie->IsOpen();
-}
-
-void GameMainForm::PlayLocationMusic(cLocationForm& form) {
-    if (!m_musicManager)
-        return;
-    LocationFormProfile* record = form.GetRecord();
-    std::string source = record ? record->m_musicSource : std::string();
-    // A location without a choice of its own keeps the music it found.
-    if (source.empty()) {
-        source = m_musicManager->GetCurrentSourceName();
-        if (record)
-            record->m_musicSource = source;
-    }
-    m_musicManager->PlaySource(source);
-}
-
-void GameMainForm::StopLocationMusic(cLocationForm& /*form*/) {
-    if (m_musicManager)
-        m_musicManager->StopOneLocationSource();
-}
-
-void GameMainForm::AddMusicSource(const std::string& name, const std::string& kind,
-                                  const std::vector<std::pair<std::string, std::string>>& parameters,
-                                  bool oneLocation) {
-    if (m_musicManager)
-        m_musicManager->AddSource(name, kind, parameters, oneLocation);
-}
-
-void GameMainForm::PlayMusicSource(const std::string& name) {
-    if (m_musicManager)
-        m_musicManager->PlaySource(name);
-}
-
-void GameMainForm::PauseMusic() {
-    if (m_musicManager)
-        m_musicManager->Pause();
-}
-
-void GameMainForm::ResumeMusic() {
-    if (m_musicManager)
-        m_musicManager->Resume();
-}
-
-void GameMainForm::PauseMusicForSound(const std::string& soundName) {
-    if (m_musicManager)
-        m_musicManager->PauseForSound(soundName);
 }

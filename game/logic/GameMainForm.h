@@ -1,11 +1,13 @@
 #pragma once
-// The game screen: the one form that holds the current location and the
-// companions every in-game part reaches (forms manager, form cache, music
-// manager; the game panel through cGamePanelLink). It runs the switch from
-// one location to the next behind the screen transition, decides when the
-// game logic is blocked by something modal, pauses the effect sounds and
-// shows or hides the panel. It is the location services of the locations it
-// holds, installed while it is on screen.
+// The game screen: the one form that holds the current location and its
+// companions (forms manager, form cache, music manager; the game panel
+// through cGamePanelLink). It runs the switch from one location to the next
+// behind the screen transition, decides when the game logic is blocked by
+// something modal, pauses the effect sounds and shows or hides the panel.
+// While it is published it plays the screen flow role (ScreenFlowRole.h) and
+// the movie overlay (Overlay.h), and installs its companions as theirs: the
+// music manager as the music role, the forms manager and the form cache as
+// the forms and mini-game overlays, and the panel, which lends its parts.
 //
 // A switch runs through the load states
 //   running -> transition begun -> (location closing) showing
@@ -27,15 +29,16 @@
 // constructor makes the companions and the first location form, which enter
 // the tree through the object manager's deferred attach. It writes nothing
 // of the profile and publishes nothing there: the form becomes
-// GetGameMainForm() and the location services, the panel becomes the panel
-// link, and the profile learns the first location, once it is in the tree
+// GetGameMainForm() and the screen flow role, the companions and the panel
+// install their roles, and the profile learns the first location, once it is in the tree
 // (OnScreenAttached, or Show). Every
 // other operation runs on the main thread.
 
 #include "engine/widgets/ChildFormSlot.h"
 #include "engine/widgets/GameForm.h"
 #include "game/logic/FormNavigator.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/ScreenFlowRole.h"
 
 #include <memory>
 #include <string>
@@ -58,7 +61,7 @@ enum eGameLoadState : int {
     glsFinished = 5,
 };
 
-class GameMainForm : public cGameForm, public cNavigatorScreen, public cLocationServices {
+class GameMainForm : public cGameForm, public cNavigatorScreen, public cScreenFlowRole, public cOverlay {
 public:
     static constexpr const char* kTypeName = "game_main_form";
     // The object name the form navigator builds the game screen under.
@@ -73,7 +76,7 @@ public:
 
     const char* GetTypeName() const override { return kTypeName; }
     void Update(float dt) override;
-    // Installs the form as the location services, restores the music and
+    // Publishes the form and its companions' roles, restores the music and
     // starts and shows the first location.
     void Show() override;
     // On the main thread once the loader has put the form into the tree:
@@ -128,7 +131,7 @@ public:
     bool IsFinished() const { return m_loadState == glsFinished; }
     const std::string& GetPendingLocation() const { return m_pendingLocation; }
 
-    // The location services.
+    // The screen flow role.
     bool AreScriptsPaused() override;
     bool IsSwitchingLocation() override;
     cLocationForm* GetTopLocation() override { return GetLocationForm(); }
@@ -142,41 +145,9 @@ public:
     void SayHeroinePhrase(const std::string& dialog, const std::string& textId) override;
     // "dialog/textId" of the phrase said last; "" before any.
     const std::string& GetLastHeroinePhrase() const { return m_lastHeroinePhrase; }
-    bool IsPanelMenuOpen() override;
     bool IsPanelHidden() override { return !m_panelShown; }
-    bool IsMouseOverPanel() override;
-    bool IsMouseOverInventoryPanel() override;
-    // The inventory and the cursor manager of the game panel.
-    bool HasSelectedItem() override;
-    std::string GetSelectedItemName() override;
-    void DropSelection() override;
-    void SelectItemByName(const std::string& name) override;
-    bool WasInventoryClicked() override;
-    void SetCursorName(const std::string& name) override;
-    void StartClickPenalty() override;
-    void EndClickPenalty() override;
-    void HideHint() override;
-    void EnablePanel() override;
-    // The hidden-object manager of the game panel.
-    bool HasIspyControls() override;
-    bool HandleIspyClick(cGameObject* best, bool pressed) override;
-    bool IsIspyListComplete(const std::string& location) override;
-    bool IsIspyListed(cGameObject* object) override;
-    void StartIspyList(cLocationForm& form, bool delayed) override;
-    void CloseIspyList(cLocationForm& form) override;
-    bool IsMinigameActive() override;
-    bool IsStrategyGuideOpen() override;
-    bool IsAnyFormOpen() override;
-    bool IsMovieOpen() override;
-    void PlayLocationMusic(cLocationForm& form) override;
-    void StopLocationMusic(cLocationForm& form) override;
-    void AddMusicSource(const std::string& name, const std::string& kind,
-                        const std::vector<std::pair<std::string, std::string>>& parameters,
-                        bool oneLocation) override;
-    void PlayMusicSource(const std::string& name) override;
-    void PauseMusic() override;
-    void ResumeMusic() override;
-    void PauseMusicForSound(const std::string& soundName) override;
+    // The movie overlay: the movie form is open.
+    bool IsOverlayOpen() const override;
 
 private:
     void CreateCompanions();
@@ -191,8 +162,9 @@ private:
     void CloseLocation();
     // The screen's state goes into the profile, which the save hook writes.
     void SaveProfile();
-    // On the main thread: the form becomes GetGameMainForm() and the
-    // location services, and the profile learns the first location.
+    // On the main thread: the form becomes GetGameMainForm() and the screen
+    // flow role, its companions install their roles, and the profile learns
+    // the first location.
     void Publish();
     void RecordFirstLocation();
     // The forms the companions and locations hang under.
@@ -206,13 +178,13 @@ private:
     bool OnLocationDetached(cGameObject* form);
     bool OnMusicManagerDeleted(cGameObject* object);
     bool OnPanelDeleted(cGameObject* object);
-    // The panel link is uninstalled (when it is ours) and forgotten.
+    // The panel uninstalls its roles and is forgotten.
     void DropPanel();
 
     eGameLoadState m_loadState = glsShowing;
     GameMusicManager* m_musicManager = nullptr;
     // The panel the installed factory built; a scene object of the tree,
-    // installed as the panel link while this screen is published.
+    // lending its roles while this screen is published.
     cGamePanelLink* m_panel = nullptr;
     std::unique_ptr<FormsManager> m_formsManager;
     std::unique_ptr<cFormCache> m_formCache;
@@ -223,7 +195,6 @@ private:
     std::string m_locationToRecord;
     bool m_panelShown = true;
     bool m_paused = false;
-    bool m_installed = false;
     // From the close of the old location until it has gone: it is not
     // updated any more.
     bool m_logicFrozen = false;

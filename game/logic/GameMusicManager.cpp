@@ -3,11 +3,14 @@
 #include "core/BinaryReader.h"
 #include "core/Log.h"
 #include "core/MemoryStream.h"
+#include "game/logic/LocationForm.h"
 #include "game/logic/MusicSourceEncoding.h"
 #include "game/logic/MusicSourceLoop.h"
 #include "game/logic/MusicSourceOnceAndPlay.h"
 #include "game/logic/MusicSourceOutput.h"
 #include "game/logic/MusicSourcePlaylist.h"
+#include "game/logic/RoleSlot.h"
+#include "game/state/LocationRecord.h"
 
 #include <algorithm>
 #include <utility>
@@ -68,7 +71,21 @@ GameMusicManager::GameMusicManager(const std::string& name, cGameObject* parent,
     });
 }
 
-GameMusicManager::~GameMusicManager() = default;
+GameMusicManager::~GameMusicManager() {
+    UninstallRole<cMusicRole>(this);
+}
+
+void GameMusicManager::PlayLocationMusic(cLocationForm& form) {
+    LocationFormProfile* record = form.GetRecord();
+    std::string source = record ? record->m_musicSource : std::string();
+    // A location without a choice of its own keeps the music it found.
+    if (source.empty()) {
+        source = GetCurrentSourceName();
+        if (record)
+            record->m_musicSource = source;
+    }
+    PlaySource(source);
+}
 
 void GameMusicManager::RegisterKind(const std::string& kind, cSourceCreator create) {
     m_kinds.push_back({kind, std::move(create)});

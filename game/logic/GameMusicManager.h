@@ -21,9 +21,12 @@
 // outlive the manager).
 //
 // Threads: constructed on the game screen's loader thread (the constructor
-// touches no sound service); every other call on the main thread.
+// touches no sound service); every other call on the main thread. The game
+// main form installs it as the music role (MusicRole.h) once the screen is
+// published; it uninstalls itself when it goes.
 
 #include "engine/scene/GameObject.h"
+#include "game/logic/MusicRole.h"
 #include "game/logic/MusicSource.h"
 
 #include <cstddef>
@@ -37,7 +40,7 @@ class cMemoryStream;
 class cMusicOutput;
 class cStream;
 
-class GameMusicManager : public cGameObject {
+class GameMusicManager : public cGameObject, public cMusicRole {
 public:
     // The object name the game main form gives its manager.
     static constexpr const char* kObjectName = "music manager";
@@ -65,22 +68,23 @@ public:
     // unknown kind keeps a descriptor without a source, which never plays.
     // Nothing starts playing here.
     void AddSource(const std::string& name, const std::string& kind, const cMusicParams& params,
-                   bool oneLocation);
+                   bool oneLocation) override;
     // Makes the named source current: the current one pauses (and leaves the
     // stack when location-bound) and the named one plays unless the music is
     // paused or held. An undeclared name only stops the current music.
-    void PlaySource(const std::string& name);
+    void PlaySource(const std::string& name) override;
+    void PlayLocationMusic(cLocationForm& form) override;
     // Drops the current source when it is location-bound; the one beneath it
     // becomes current again.
-    void StopOneLocationSource();
-    void Pause();
-    void Resume();
+    void StopOneLocationSource() override;
+    void Pause() override;
+    void Resume() override;
     bool IsPaused() const { return m_paused; }
     // The last name of the active stack; empty when there is none.
     std::string GetCurrentSourceName() const;
     // Holds the music back while the named sound plays (the caller plays it),
     // at most the sound's length less kSoundHoldTrim.
-    void PauseForSound(const std::string& sound);
+    void PauseForSound(const std::string& sound) override;
 
     // Appends the music block at the stream's position. Little-endian always:
     // the pack command's byte-swap flag does not reach game state.

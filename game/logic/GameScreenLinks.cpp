@@ -4,10 +4,6 @@
 
 namespace {
 
-// The built-in answers: a game screen without a panel.
-cGamePanelLink s_noPanel;
-
-cGamePanelLink* s_panel = nullptr;
 cProfileSaveHook* s_saveHook = nullptr;
 
 cGamePanelFactory& PanelFactory() {
@@ -16,18 +12,6 @@ cGamePanelFactory& PanelFactory() {
 }
 
 }  // namespace
-
-void SetGamePanelLink(cGamePanelLink* panel) {
-    s_panel = panel;
-}
-
-cGamePanelLink& GetGamePanelLink() {
-    return s_panel ? *s_panel : s_noPanel;
-}
-
-bool HasGamePanel() {
-    return s_panel != nullptr;
-}
 
 void SetProfileSaveHook(cProfileSaveHook* hook) {
     s_saveHook = hook;

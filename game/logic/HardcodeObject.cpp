@@ -5,8 +5,9 @@
 #include "game/logic/DelayManager.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
 #include "game/state/LocationRecord.h"
 #include "engine/scene/ObjectAnimation.h"
 
@@ -117,7 +118,7 @@ void cHardcodeObject::SetWorkingPart(cGameObject* part) {
 
 bool cHardcodeObject::OnWorkingPartClick(cGameObject* clicked) {
     // A click with an item on the cursor is the item's use, not a skip.
-    if (GetLocationServices().HasSelectedItem())
+    if (GetRole<cInventoryRole>().HasSelectedItem())
         return false;
     if (!m_workingPart || clicked != m_workingPart || m_phase != eWorkingPhase::Ended)
         return false;

@@ -2,9 +2,10 @@
 
 #include "core/Log.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/GameScreenLinks.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ScenarioScript.h"
 #include "game/script/ScriptCache.h"
@@ -205,7 +206,7 @@ void cGameHintManager::ParseState(size_t vertex, cScenarioScript& script, const 
         LOG_INFO("   --- Parsing hints ----------------------------------------");
     }
     for (const cHintAction& action : actions) {
-        if (!action.m_item.empty() && !GetGamePanelLink().HasInventoryItem(action.m_item, 1)) {
+        if (!action.m_item.empty() && !GetRole<cInventoryRole>().HasItem(action.m_item, 1)) {
             cHintAction pair;
             if (!FindAction(action.m_item, pair))
                 continue;

@@ -1,5 +1,8 @@
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/GameHelpers.h"
+#include "game/logic/InventoryRole.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
 
 #include "engine/app/Input.h"
@@ -20,8 +23,11 @@
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryItemInfo.h"
 #include "game/logic/LightObject.h"
-#include "game/logic/LocationServices.h"
 #include "game/logic/LocationSoundManager.h"
+#include "game/logic/MusicRole.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ObjectRef.h"
 #include "game/state/AnimationStates.h"
@@ -300,15 +306,15 @@ bool cLocationForm::HandleInput() {
                 profile->GetVariable("global.map_enabled") = "true";
     }
     m_logic->ClearPressed();
-    cLocationServices& services = GetLocationServices();
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
     // The hovered light takes itself back in this walk; one no longer under
     // the mouse, or no longer reached by the input, goes out. A tutorial page
     // keeps the light it points at.
-    if (!services.IsTutorialShowing())
+    if (!IsOverlayOpen(eOverlay::Tutorial))
         cLightObject::SetCurrent(nullptr);
-    if (const char* blocked = services.LogicBlockReason())
+    if (const char* blocked = flow.LogicBlockReason())
         return refuse(blocked);
-    if (services.IsMovieOpen())
+    if (IsOverlayOpen(eOverlay::Movie))
         return refuse("a movie plays");
     if (!m_closeUpFrame || !m_closeUpFrame->HandleInput())
         m_logic->UpdateHover();
@@ -316,8 +322,8 @@ bool cLocationForm::HandleInput() {
 }
 
 void cLocationForm::Update(float dt) {
-    cLocationServices& services = GetLocationServices();
-    if (services.IsSwitchingLocation())
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
+    if (flow.IsSwitchingLocation())
         return;
     if (m_skipNextTime) {
         m_skipNextTime = false;
@@ -338,25 +344,26 @@ void cLocationForm::Update(float dt) {
         if (m_closeUpFrame)
             m_closeUpFrame->Update(dt);
         cLocationForm* root = GetRootLocation();
-        if (services.IsIspyListComplete(root->GetName())) {
+        cIspyListsRole& lists = GetRole<cIspyListsRole>();
+        if (lists.IsListComplete(root->GetName(), true)) {
             if (cGameProfile* profile = GetScriptProfile())
                 profile->SetIspyFinished(root->GetName());
-            services.StartIspyList(*this, true);
+            lists.StartList(this, true);
             Close();
         }
         if (!m_logicStopped && m_initialised)
             m_logic->Update(dt);
         // A dialog about to start holds the stars, unless the heroine speaks.
-        if (!services.IsDialogPending() || services.IsHeroineSpeaking())
+        if (!IsOverlayOpen(eOverlay::Dialog) || flow.IsHeroineSpeaking())
             m_activeAreaStars.Update(dt);
         m_subLocations->Update(dt);
     }
     UpdateTransform(dt);
     cGameForm::Update(dt);
     m_logic->ClearPressed();
-    if (!services.IsMinigameActive() && m_frameCloseButton && m_frameCloseButton->IsEnabled() &&
-        IsPickOnBounds(m_frameCloseButton) && !services.IsAnyFormOpen())
-        services.SetCursorName("cursor");
+    if (!IsOverlayOpen(eOverlay::Minigame) && m_frameCloseButton && m_frameCloseButton->IsEnabled() &&
+        IsPickOnBounds(m_frameCloseButton) && !IsOverlayOpen(eOverlay::Forms))
+        GetRole<cCursorRole>().RequestCursor("cursor");
 }
 
 void cLocationForm::UpdateTransform(float dt) {
@@ -398,23 +405,22 @@ cGameObject* cLocationForm::FindFrameCloseButton() {
 }
 
 void cLocationForm::Show() {
-    cLocationServices& services = GetLocationServices();
     PlayOnForm("start", false);
     if (IsIspyLocation() && m_parentLocation && !m_parentLocation->IsIspyLocation())
         m_parentLocation->StartZoomTransition();
     else
         ResetCamera();
     if (GetName() == kToyVault) {
-        const bool diaryOpen = services.IsDiaryOpen();
+        const bool diaryOpen = IsOverlayOpen(eOverlay::Diary);
         if (diaryOpen)
-            services.CloseDiary();
+            GetOverlay(eOverlay::Diary).CloseOverlay();
         if (cGameProfile* profile = GetScriptProfile())
             profile->GetVariable(kDiaryWasVisible) = diaryOpen ? "1" : "0";
     }
     if (GetRootLocation() == this)
-        services.StartIspyList(*this, false);
+        GetRole<cIspyListsRole>().StartList(this, false);
     if (!m_parentLocation)
-        services.EnablePanel();
+        GetRole<cGamePanelLink>().SetEnabled(true);
     cGameForm::Show();
     m_soundManager->Start();
     if (m_closeUpFrame)
@@ -440,7 +446,7 @@ void cLocationForm::Show() {
     m_logic->EnterPuzzles(*this);
     if (m_parentLocation)
         m_parentLocation->GetActiveAreaStars().Clear();
-    services.PlayLocationMusic(*this);
+    GetRole<cMusicRole>().PlayLocationMusic(*this);
     if (IsIspyLocation())
         HideInventoryObjects(this);
 }
@@ -455,9 +461,8 @@ void cLocationForm::HideInventoryObjects(cGameObject* object) {
 }
 
 void cLocationForm::Close() {
-    cLocationServices& services = GetLocationServices();
-    if (services.IsMinigameActive())
-        services.CloseActiveMinigame();
+    if (IsOverlayOpen(eOverlay::Minigame))
+        GetOverlay(eOverlay::Minigame).CloseOverlay();
     if (m_profile) {
         const float position =
             std::max(GetVisualAnimator().GetTime("main"), GetKeyframeAnimator().GetTime("main"));
@@ -471,24 +476,25 @@ void cLocationForm::Close() {
     if (GetName() == kToyVault) {
         cGameProfile* profile = GetScriptProfile();
         if (profile && profile->PeekVariable(kDiaryWasVisible) == "1") {
-            services.ShowDiary();
+            GetOverlay(eOverlay::Diary).OpenOverlay();
             profile->GetVariable(kDiaryWasVisible) = "0";
         }
-    } else if (services.IsDiaryOpen()) {
-        services.CloseDiary();
+    } else if (IsOverlayOpen(eOverlay::Diary)) {
+        GetOverlay(eOverlay::Diary).CloseOverlay();
     }
-    services.EndClickPenalty();
-    services.HideHint();
+    GetRole<cCursorRole>().EndClickPenalty();
+    GetRole<cGamePanelLink>().HideHint();
     if (m_parentLocation)
         m_parentLocation->ResetCamera();
     cGameForm::Close();
     CloseIspyChain();
     m_logic->ClearSelection();
     m_soundManager->Stop();
-    services.StopLocationMusic(*this);
+    cMusicRole& music = GetRole<cMusicRole>();
+    music.StopOneLocationSource();
     m_logic->LeavePuzzles(*this);
     if (m_parentLocation) {
-        services.PlayLocationMusic(*m_parentLocation);
+        music.PlayLocationMusic(*m_parentLocation);
         if (m_renderTarget && m_exitToRoot)
             for (cLocationForm* ancestor = m_parentLocation; ancestor; ancestor = ancestor->m_parentLocation)
                 ancestor->GetSubLocations().CloseOpen(true);
@@ -501,14 +507,14 @@ void cLocationForm::Close() {
 }
 
 void cLocationForm::CloseIspyChain() {
-    cLocationServices& services = GetLocationServices();
+    cIspyListsRole& lists = GetRole<cIspyListsRole>();
     for (cLocationForm* form = this; form; form = form->GetSubLocations().GetOpen()) {
-        if (services.IsIspyListComplete(form->GetName())) {
+        if (lists.IsListComplete(form->GetName(), true)) {
             if (cGameProfile* profile = GetScriptProfile())
                 profile->SetIspyFinished(form->GetName());
-            services.StartIspyList(*form, true);
+            lists.StartList(form, true);
         }
-        services.CloseIspyList(*form);
+        lists.CloseList(form);
         form->GetDelayManager().FinishAll();
     }
 }
@@ -610,7 +616,7 @@ std::string cLocationForm::GetClickedPath() {
 }
 
 std::string cLocationForm::GetSelectedItem() {
-    return GetLocationServices().GetSelectedItemName();
+    return GetRole<cInventoryRole>().GetSelectedName();
 }
 
 cGameObject* cLocationForm::FindSceneObject(const std::string& path) {
@@ -782,7 +788,7 @@ bool cLocationForm::IsInputActive() {
 }
 
 bool cLocationForm::IsScriptBlocked() {
-    return m_subLocations->GetOpen() != nullptr || GetLocationServices().AreScriptsPaused();
+    return m_subLocations->GetOpen() != nullptr || GetRole<cScreenFlowRole>().AreScriptsPaused();
 }
 
 bool cLocationForm::IsTopModal() {
@@ -810,7 +816,7 @@ void cLocationForm::AddInventoryItem(const cInventoryItemInfo& info) {
             item.transform.PutTranslation(item.transform.GetTranslation() + bounds.GetCenter());
         item.fly = item.style != "silent";
     }
-    GetGamePanelLink().AddInventoryItem(item);
+    GetRole<cInventoryRole>().AddItem(item);
 }
 
 float cLocationForm::GetZoomFadeTime() {

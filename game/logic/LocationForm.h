@@ -14,8 +14,10 @@
 //
 // The form is the script host of its location: the scripts ask it for the
 // form state, this frame's press and click, the selected item and scene
-// objects. What lies above the location (panel, inventory, dialogs, diary,
-// music) is reached through the installed location services.
+// objects. What lies around the location (the screen flow, panel, inventory,
+// cursor, hidden-object lists, music) is reached in one hop through the
+// installed roles (RoleSlot.h); what covers it (dialogs, diary, mini-games,
+// forms, movie) through the overlays (Overlay.h).
 //
 // Ownership: the scene tree owns the form (and close-ups are children of
 // their parent location); the form owns its companions. Main thread only.

@@ -3,8 +3,9 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
 #include "game/logic/LocationSoundOutput.h"
+#include "game/logic/MusicRole.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
@@ -131,7 +132,7 @@ void cLocationSoundManager::StopList(const std::string& list) {
 
 void cLocationSoundManager::SetMusic(const std::string& value) {
     WriteVariable(kMusicVariable, value);
-    GetLocationServices().ResumeMusic();
+    GetRole<cMusicRole>().Resume();
 }
 
 void cLocationSoundManager::Start() {

@@ -15,7 +15,7 @@
 //
 // Ownership: the location form owns its manager and calls Start, Stop and
 // Update from its Show, Close and Update. Sounds play through the location
-// sound output; the music manager is reached through the location services.
+// sound output; the music manager is reached through the music role.
 // Main thread only.
 
 #include <string>

@@ -3,11 +3,13 @@
 #include "engine/app/Input.h"
 #include "core/Log.h"
 #include "engine/scene/GameObject.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/GameScreenLinks.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
 #include "engine/scene/SceneTreeUtils.h"
+#include "game/logic/RoleSlot.h"
 
 #include <vector>
 
@@ -41,8 +43,7 @@ void cSelectableObjects::Collect(cGameObject* sceneRoot) {
 }
 
 void cSelectableObjects::Select(const std::string& name) {
-    cGamePanelLink& panel = GetGamePanelLink();
-    panel.ResetInventorySelection();
+    GetRole<cInventoryRole>().ResetSelection();
     ClearSelection();
     auto found = m_entries.find(name);
     if (found == m_entries.end()) {
@@ -60,7 +61,7 @@ void cSelectableObjects::Select(const std::string& name) {
         cMatrix atCursor;
         atCursor.SetTranslation(at.x, at.y, kPictureDepth);
         picture->GetTransform().SetWorldMatrix(atCursor);
-        panel.AddCursorHotObject(picture);
+        GetRole<cCursorRole>().AddHotObject(picture);
     }
     m_location.GetLogic().SelectObject(name);
     m_selectedName = name;
@@ -69,13 +70,13 @@ void cSelectableObjects::Select(const std::string& name) {
 void cSelectableObjects::ClearSelection() {
     if (m_selectedName.empty())
         return;
-    cGamePanelLink& panel = GetGamePanelLink();
+    cCursorRole& cursor = GetRole<cCursorRole>();
     auto found = m_entries.find(m_selectedName);
     if (found != m_entries.end()) {
         const sEntry& entry = found->second;
         // Without a picture this is the null removal, which also lets go of
         // whatever hangs at the cursor.
-        panel.RemoveCursorHotObject(entry.m_picture);
+        cursor.RemoveHotObject(entry.m_picture);
         if (cGameObject* picture = entry.m_picture) {
             picture->GetProperties().SetVisible(false);
             picture->GetTransform().SetLocalMatrix(entry.m_savedMatrix);
@@ -83,6 +84,6 @@ void cSelectableObjects::ClearSelection() {
         entry.m_object->GetProperties().SetVisible(true);
     }
     m_selectedName.clear();
-    panel.ResetInventorySelection();
-    panel.DetachCursorObject();
+    GetRole<cInventoryRole>().ResetSelection();
+    cursor.DetachObject();
 }

@@ -10,7 +10,7 @@
 // back.
 //
 // The cursor manager and the inventory live above this folder: they are
-// reached through the game panel link only.
+// reached through the cursor and inventory roles only.
 //
 // Ownership: the objects belong to the location's scene, which lives as long
 // as the location form that owns this. Main thread only.

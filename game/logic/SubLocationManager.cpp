@@ -3,7 +3,8 @@
 #include "core/Log.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 
 #include <algorithm>
 
@@ -70,7 +71,7 @@ cLocationForm* cSubLocationManager::Open(cLocationForm* form) {
         LOG_ERROR("location \"%s\": no close-up to open", m_owner.GetName().c_str());
         return nullptr;
     }
-    GetLocationServices().ClearTooltip();
+    GetRole<cScreenFlowRole>().ClearTooltip();
     m_open = form;
     form->Show();
     return form;

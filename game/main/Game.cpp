@@ -359,7 +359,7 @@ void cGame::DeleteGameScreen() {
     if (!screen)
         return;
     // The location writes its state into its record in the profile as it
-    // goes; the screen then stops being the location services.
+    // goes; the screen then uninstalls its roles.
     delete screen->GetLocationForm();
     delete screen;
 }

@@ -5,13 +5,14 @@
 #include "engine/resources/Resource.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryItemInfo.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationSoundOutput.h"
+#include "game/logic/RoleSlot.h"
 #include "game/panel/InventoryModels.h"
 #include "game/panel/ItemPicture.h"
 
@@ -54,7 +55,7 @@ std::vector<std::string> cAddInventoryForm::GetSlotPaths(size_t itemCount) {
 
 bool cAddInventoryForm::HandleInput() {
     if (m_closeButton && IsMouseOverObject(m_closeButton))
-        GetGamePanelLink().RequestCursor(kCloseCursor);
+        GetRole<cCursorRole>().RequestCursor(kCloseCursor);
     return cSimpleForm::HandleInput();
 }
 

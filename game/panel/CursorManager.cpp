@@ -7,6 +7,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationSoundOutput.h"
+#include "game/logic/RoleSlot.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,10 +51,15 @@ cCursorManager::cCursorManager(cCursorPanelHooks* panel, cGameObject* parent)
 }
 
 cCursorManager::~cCursorManager() {
+    UninstallRole<cCursorRole>(this);
     // The system pointer speed is never touched, but our own pointer state
     // goes with us; the penalty sound must not outlive the manager.
     if (!m_savedCursor.empty())
         GetLocationSoundOutput().Stop(kPenaltySound, 0.0f);
+}
+
+std::string cCursorManager::GetCurrentCursor() const {
+    return GetCursorSystem()->GetCursorName();
 }
 
 void cCursorManager::SetCursor(const std::string& name) {
@@ -103,7 +109,7 @@ void cCursorManager::DetachObject() {
     GetCursorSystem()->Show(true);
 }
 
-void cCursorManager::AddHotObject(const cMatrix& /*transform*/, cGameObject* object) {
+void cCursorManager::AddHotObject(cGameObject* object) {
     if (!object)
         return;
     if (std::find(m_hotObjects.begin(), m_hotObjects.end(), object) == m_hotObjects.end())

@@ -12,11 +12,12 @@
 // Ownership: the manager owns the attached picture (a detached object, deleted
 // when replaced or detached), its caption and its hot animation (a child).
 // Hot objects and the panel hooks belong to others; a hot object must be
-// removed before it dies. Main thread only.
+// removed before it dies. The panel installs the manager as the cursor role
+// (game/logic/CursorRole.h) while it is published. Main thread only.
 
-#include "core/Matrix.h"
 #include "core/Vector.h"
 #include "engine/scene/GameObject.h"
+#include "game/logic/CursorRole.h"
 #include "game/panel/CursorPanelHooks.h"
 #include "game/panel/ToolTip.h"
 
@@ -41,7 +42,7 @@ private:
     cVector3 m_position;
 };
 
-class cCursorManager : public cGameObject {
+class cCursorManager : public cGameObject, public cCursorRole {
 public:
     static constexpr const char* kObjectName = "cursor_manager";
     static constexpr const char* kDefaultCursor = "cursor";
@@ -60,36 +61,38 @@ public:
 
     void SetCursor(const std::string& name);
     // The last non-empty request before the next Update wins.
-    void RequestCursor(const std::string& name);
-    void OverrideCursor(const std::string& name, float seconds);
+    void RequestCursor(const std::string& name) override;
+    void OverrideCursor(const std::string& name, float seconds) override;
+    std::string GetCurrentCursor() const override;
 
     // Takes ownership; a different picture attached before is deleted. A
     // small picture hangs beside the pointer at 0.8 size.
     void AttachObject(std::unique_ptr<cGameObject> object, bool small, bool big);
-    void DetachObject();
+    void DetachObject() override;
 
-    // Each object once; the transform is the caller's and not kept.
-    void AddHotObject(const cMatrix& transform, cGameObject* object);
+    // Each object once.
+    void AddHotObject(cGameObject* object) override;
     // Null drops every hot object and the attached picture.
-    void RemoveHotObject(cGameObject* object);
+    void RemoveHotObject(cGameObject* object) override;
 
-    void ShowSystemCursor(bool show);
-    bool IsSystemCursorShown() const { return m_systemCursorShown; }
+    void ShowSystemCursor(bool show) override;
+    bool IsSystemCursorShown() const override { return m_systemCursorShown; }
     // The panel goes before the tree deletes the manager: from now on the
     // menu counts as closed, no close-up as open and no effect plays.
     void DetachPanel() { m_panel = nullptr; }
 
     // The caption at the pointer; empty hides it. A modal form on top
     // clears it, since the object it named is no longer under the pointer.
-    void SetToolTip(const std::u16string& text);
+    void SetToolTip(const std::u16string& text) override;
     cToolTip& GetToolTip() { return m_toolTip; }
     const cToolTip& GetToolTip() const { return m_toolTip; }
 
     // The object that plays the penalty animation; becomes a child, hidden.
     void AdoptHotAnimation(std::unique_ptr<cGameObject> animation);
 
-    void StartClickPenalty();
-    void EndClickPenalty();
+    void StartClickPenalty() override;
+    void EndClickPenalty() override;
+    bool IsClickPenaltyActive() const override { return m_timer > 0.0f; }
 
     bool HandleInput() override;
     void Update(float dt) override;

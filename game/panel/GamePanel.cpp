@@ -1,5 +1,6 @@
 #include "game/panel/GamePanel.h"
 
+#include "game/logic/RoleSlot.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanelParts.h"
 #include "game/panel/HintButton.h"
@@ -108,8 +109,7 @@ cGamePanel::~cGamePanel() {
             record->Detach(this);
     cGamePanel* self = this;
     s_panel.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-    if (HasGamePanel() && &GetGamePanelLink() == static_cast<cGamePanelLink*>(this))
-        SetGamePanelLink(nullptr);
+    SetPublished(false);
     // The controls may ask the panel for its inventories as they go.
     m_ispyManager.reset();
     m_hintButton.reset();
@@ -179,7 +179,12 @@ cInventoryManager* cGamePanel::GetOwnInventoryManager() const {
 }
 
 void cGamePanel::ResetInventoryManager(cInventoryManagerBase* manager) {
+    if (m_published)
+        UninstallRole<cInventoryRole>(m_inventory);
     m_inventory = manager ? manager : m_ownInventory.get();
+    // What locations and commands ask of the inventory reaches the current one.
+    if (m_published)
+        InstallRole<cInventoryRole>(m_inventory);
     if (!m_inventory)
         LOG_ERROR("ResetInventoryManager: Inventory is NULL! Given pointer points to %s.",
                   manager ? "an inventory" : "NULL");
@@ -356,7 +361,8 @@ void cGamePanel::Show() {
     if (m_invPanel)
         m_invPanel->GetProperties().SetEnabled(true);
     SetAnimation(this, "start");
-    SetTooltip(std::u16string());
+    if (m_cursorManager)
+        m_cursorManager->SetToolTip(std::u16string());
     cGameForm::Show();
     if (m_panelType != PANEL_TYPE_INVENTORY) {
         SetPanelType(m_panelType);

@@ -147,53 +147,25 @@ public:
     cGameObject* GetSubPanel(int type) const;
     const cScoreDisplay& GetScoreDisplay() const { return m_scoreDisplay; }
 
-    // cGamePanelLink: the inventory and cursor operations go to the current
-    // inventory and the cursor manager.
-    bool IsInventoryItemFlying() override;
+    // cGamePanelLink.
+    // Installs the panel as the link and its parts as their roles: the
+    // current inventory, the cursor manager, the hidden-object manager; or
+    // uninstalls them.
+    void SetPublished(bool published) override;
     bool IsMenuOpen() override { return IsAnyMenuOpen(); }
     bool IsMenuVisible() override;
-    bool IsSystemCursorOn() override;
-    bool IsClickPenaltyActive() override;
     void SetEnabled(bool enabled) override;
     void SetVisible(bool visible) override;
     void PlayMain() override;
     void Appear(bool atOnce) override;
     void Disappear(bool atOnce) override;
     bool IsDisappearing() override;
-    void SetTooltip(const std::u16string& caption) override;
     void Release() override;
-    void AddInventoryItem(const cInventoryItemInfo& info) override;
-    bool HasSelectedItem() override;
-    std::string GetSelectedItemName() override;
-    void ResetInventorySelection() override;
-    void SelectInventoryByName(const std::string& name, bool attach) override;
-    bool WasInventoryClicked() override;
-    bool HasInventoryItem(const std::string& name, int count) override;
-    void RemoveInventoryItem(const std::string& name, int count) override;
-    void CombineInventoryItems(const std::vector<std::string>& parts) override;
-    void KeepInventorySelection() override;
     // Over the panel's visible, non-transparent parts.
     bool IsMouseOverPanel() override;
     // The pick ray hits "inv_panel".
     bool IsMouseOverInventoryPanel() override;
-    void RequestCursor(const std::string& name) override;
-    std::string GetCurrentCursor() override;
-    void OverrideCursor(const std::string& name, float seconds) override;
-    void ShowSystemCursor(bool show) override;
-    void StartClickPenalty() override;
-    void EndClickPenalty() override;
     void HideHint() override;
-    void AddCursorHotObject(cGameObject* object) override;
-    void RemoveCursorHotObject(cGameObject* object) override;
-    void DetachCursorObject() override;
-    // The hidden-object manager.
-    bool HasIspyControls() override;
-    bool HandleIspyClick(cGameObject* best, bool pressed) override;
-    bool IsIspyListComplete(const std::string& listName) override;
-    bool IsIspyListed(cGameObject* object) override;
-    void StartIspyList(cLocationForm& form, bool delayed) override;
-    void CloseIspyList(cLocationForm& form) override;
-    void StopAllIspyFlights() override;
 
     // cCursorPanelHooks.
     bool IsMenuOpen() const override { return IsAnyMenuOpen(); }
@@ -269,6 +241,8 @@ private:
     float m_autoLowerTimer = 0.0f;
     int m_panelType = PANEL_TYPE_INVENTORY;
     bool m_recordAttached = false;
+    // Installed as the panel link, its parts as their roles.
+    bool m_published = false;
     bool m_locked = false;
     bool m_toyVaultHovered = false;
     // The raised pose when there is no profile to keep it in.

@@ -1,5 +1,8 @@
 #include "game/panel/GamePanel.h"
 
+#include "game/logic/Overlay.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanelParts.h"
 #include "game/panel/HintButton.h"
@@ -39,8 +42,8 @@ void cGamePanel::Update(float dt) {
 void cGamePanel::UpdatePanelCursor() {
     if (!m_cursorManager)
         return;
-    cLocationServices& services = GetLocationServices();
-    if (services.IsLogicBlocked() && !services.IsMinigameActive())
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
+    if (flow.IsLogicBlocked() && !IsOverlayOpen(eOverlay::Minigame))
         return;
     m_cursorManager->RequestCursor(cCursorManager::kDefaultCursor);
 }
@@ -157,7 +160,7 @@ bool cGamePanel::OnExitClick(cGameObject* /*object*/) {
 }
 
 bool cGamePanel::OnGoalsClick(cGameObject* /*object*/) {
-    if (!IsSeen(m_goalsButton) || GetLocationServices().IsLogicBlocked())
+    if (!IsSeen(m_goalsButton) || GetRole<cScreenFlowRole>().IsLogicBlocked())
         return true;
     if (m_inventory)
         m_inventory->ResetSelection();
@@ -166,10 +169,10 @@ bool cGamePanel::OnGoalsClick(cGameObject* /*object*/) {
 }
 
 bool cGamePanel::OnBoardClick(cGameObject* /*object*/) {
-    cLocationServices& services = GetLocationServices();
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
     const cGameProfile* profile = GetScriptProfile();
     const bool diaryOpen = profile && profile->m_diaryOpen;
-    if (services.IsLogicBlocked() && !(services.IsMinigameActive() && !diaryOpen))
+    if (flow.IsLogicBlocked() && !(IsOverlayOpen(eOverlay::Minigame) && !diaryOpen))
         return true;
     if (m_inventory)
         m_inventory->ResetSelection();

@@ -21,8 +21,9 @@
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
 #include "game/logic/LocationSoundOutput.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/panel/EffectsDesc.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/InventoryManager.h"
@@ -93,7 +94,7 @@ inline bool LeftPressed() {
 
 inline cLocationForm* GetCurrentLocation() {
     GameMainForm* game = GetGameMainForm();
-    return game ? game->GetLocationForm() : GetLocationServices().GetTopLocation();
+    return game ? game->GetLocationForm() : GetRole<cScreenFlowRole>().GetTopLocation();
 }
 
 // The root of a scene model, or null (logged) when the model is missing.

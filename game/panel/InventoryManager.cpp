@@ -376,9 +376,7 @@ void cInventoryManager::UpdateItemClipping(cInventoryItem* item) {
                           slot.m_max.y >= window.m_min.y && slot.m_min.y <= window.m_max.y);
 }
 
-void cInventoryManager::CombineItems(const std::vector<std::string>& parts) {
-    if (parts.empty())
-        return;
+void cInventoryManager::Combine(const std::vector<std::string>& parts) {
     m_combineResult = parts.front();
     m_combineTarget = nullptr;
 

@@ -43,7 +43,6 @@ public:
     bool GetCursor(std::string& name) override;
     void ScrollToItem(const std::string& name) override;
     bool IsBusy() override;
-    void CombineItems(const std::vector<std::string>& parts) override;
     void ScrollStep() override;
     void RestoreFromProfile() override;
     void SelectItem(cInventoryItem* item) override;
@@ -67,6 +66,9 @@ public:
     cGameObject* GetLeftArrow() const { return m_leftArrow; }
     cGameObject* GetRightArrow() const { return m_rightArrow; }
     cGameObject* GetCombineEffect() const { return m_combineEffect; }
+
+protected:
+    void Combine(const std::vector<std::string>& parts) override;
 
 private:
     cGameObject& Panel() const;

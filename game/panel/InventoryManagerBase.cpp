@@ -9,7 +9,9 @@
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/InventoryHost.h"
 #include "game/panel/InventoryItem.h"
@@ -38,7 +40,9 @@ bool IsRemoveShortcutHeld() {
 
 cInventoryManagerBase::cInventoryManagerBase(cInventoryHost& owner) : m_owner(owner) {}
 
-cInventoryManagerBase::~cInventoryManagerBase() = default;
+cInventoryManagerBase::~cInventoryManagerBase() {
+    UninstallRole<cInventoryRole>(this);
+}
 
 cDelegateHandle cInventoryManagerBase::GuardedHandler(std::function<void(cGameObject*)> handler) const {
     std::weak_ptr<int> alive = m_lifeToken;
@@ -74,8 +78,8 @@ void cInventoryManagerBase::Update(float dt) {
     // mouse set it again in this frame, and the diary shows captions of its
     // own. Only our own caption: the scene's hover, which runs in the input
     // walk before this update, keeps its caption until it draws.
-    if (m_captionShown && !m_mouseTaken && !GetLocationServices().IsDiaryOpen()) {
-        GetLocationServices().ClearTooltip();
+    if (m_captionShown && !m_mouseTaken && !IsOverlayOpen(eOverlay::Diary)) {
+        GetRole<cScreenFlowRole>().ClearTooltip();
         m_captionShown = false;
     }
     m_strip.Update(dt);
@@ -105,7 +109,7 @@ void cInventoryManagerBase::ResetSelection() {
     if (m_clickedThisFrame)
         return;
     SelectItem(nullptr);
-    if (cLocationForm* location = GetLocationServices().GetTopLocation())
+    if (cLocationForm* location = GetRole<cScreenFlowRole>().GetTopLocation())
         location->GetLogic().SelectObject("");
 }
 
@@ -123,7 +127,7 @@ bool cInventoryManagerBase::IsInventoryItem(const std::string& name) {
     return GetInventoryModels().Contains(name);
 }
 
-void cInventoryManagerBase::CombineItems(const std::vector<std::string>& /*parts*/) {}
+void cInventoryManagerBase::Combine(const std::vector<std::string>& /*parts*/) {}
 
 void cInventoryManagerBase::ScrollStep() {}
 
@@ -220,7 +224,7 @@ void cInventoryManagerBase::SelectByName(const std::string& name, bool attach) {
 void cInventoryManagerBase::OnItemClick(cInventoryItem* item) {
     // A dialog about to start takes the next clicks; so does a location
     // switch that froze the logic.
-    if (GetLocationServices().IsDialogPending() || IsLogicFrozen())
+    if (IsOverlayOpen(eOverlay::Dialog) || IsLogicFrozen())
         return;
     if (!CanSelect(item))
         return;
@@ -250,7 +254,7 @@ void cInventoryManagerBase::OnItemHover(cInventoryItem* item) {
     if (!IsHeld(item) || !item->IsEnabled() || item == m_selectedItem)
         return;
     if (TextManager* texts = GetTextManager()) {
-        GetLocationServices().SetTooltip(texts->Lookup("default", "inventory", item->GetItemName()));
+        GetRole<cScreenFlowRole>().SetTooltip(texts->Lookup("default", "inventory", item->GetItemName()));
         m_captionShown = true;
     }
 }
@@ -316,6 +320,6 @@ void cInventoryManagerBase::ApplySelection(cInventoryItem* item, bool bigPicture
 void cInventoryManagerBase::ClearLocationSelection() {
     // A scene object the player carried goes back to its place: the item
     // takes the cursor, or nothing does.
-    if (cLocationForm* location = GetLocationServices().GetTopLocation())
+    if (cLocationForm* location = GetRole<cScreenFlowRole>().GetTopLocation())
         location->GetSelectableObjects().ClearSelection();
 }

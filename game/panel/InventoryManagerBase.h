@@ -14,11 +14,14 @@
 //
 // Ownership: the slot objects belong to the panel's tree; the manager keeps
 // pointers. The handlers it binds on objects of that tree go quiet when the
-// manager dies, so the tree and the manager may go in either order. Main
-// thread only; Clear holds the object-tree lock.
+// manager dies, so the tree and the manager may go in either order. The panel
+// installs its current inventory as the inventory role
+// (game/logic/InventoryRole.h) while it is published. Main thread only; Clear
+// holds the object-tree lock.
 
 #include "engine/scene/Delegate.h"
 #include "game/logic/InventoryItemInfo.h"
+#include "game/logic/InventoryRole.h"
 #include "game/panel/InventorySlotStrip.h"
 
 #include <functional>
@@ -30,16 +33,16 @@ class cGameObject;
 class cInventoryHost;
 class cInventoryItem;
 
-class cInventoryManagerBase {
+class cInventoryManagerBase : public cInventoryRole {
 public:
     explicit cInventoryManagerBase(cInventoryHost& owner);
-    virtual ~cInventoryManagerBase();
+    ~cInventoryManagerBase() override;
     cInventoryManagerBase(const cInventoryManagerBase&) = delete;
     cInventoryManagerBase& operator=(const cInventoryManagerBase&) = delete;
 
     // The item is held with at least count units.
-    virtual bool HasItem(const std::string& name, int count);
-    virtual std::string GetSelectedName();
+    bool HasItem(const std::string& name, int count) override;
+    std::string GetSelectedName() override;
     // Drops the selection after a change of items and clears the frame's
     // flags; false.
     virtual bool HandleInput();
@@ -47,20 +50,16 @@ public:
     virtual void Update(float dt);
     virtual void Activate();
     virtual void Deselect();
-    virtual void AddItem(const cInventoryItemInfo& info);
-    // The held item of that name loses count units without a flight.
-    virtual void RemoveItem(const std::string& name, int count);
+    void AddItem(const cInventoryItemInfo& info) override;
+    void RemoveItem(const std::string& name, int count) override;
     virtual void UpdateArrows();
     // Nothing while an item click was taken in this frame.
-    virtual void ResetSelection();
+    void ResetSelection() override;
     // The inventory's own cursor for the mouse position; false for none.
     virtual bool GetCursor(std::string& name);
     virtual void ScrollToItem(const std::string& name);
     virtual bool IsBusy();
     virtual bool IsInventoryItem(const std::string& name);
-    // The first name is the result ("name" or "name#count"), the others
-    // the ingredients.
-    virtual void CombineItems(const std::vector<std::string>& parts);
     virtual void ScrollStep();
     virtual void RestoreFromProfile() = 0;
     virtual void SelectItem(cInventoryItem* item);
@@ -72,15 +71,15 @@ public:
     // Empties every slot; deselects first when asked.
     void Clear(bool deselect);
 
-    bool WasClicked() const { return m_mouseTaken; }
+    bool WasClicked() const override { return m_mouseTaken; }
     // Null for an empty name or an item not held.
     cInventoryItem* FindItem(const std::string& name) const;
-    bool HasSelectedItem();
-    bool IsAnyItemFlying() const;
+    bool HasSelectedItem() override;
+    bool IsAnyItemFlying() const override;
     // The model path of the name; true (with "_b" appended) when the item
     // has a large picture.
     bool GetItemModelPath(const std::string& name, std::string& path);
-    void SelectByName(const std::string& name, bool attach);
+    void SelectByName(const std::string& name, bool attach) override;
 
     // The slots' event handlers.
     void OnItemClick(cInventoryItem* item);
@@ -101,9 +100,10 @@ public:
     // Set by the panel's buttons: the mouse belongs to the panel this frame.
     void SetMouseTaken() { m_mouseTaken = true; }
     // The script's "dont_drop": this frame's click keeps the selection.
-    void SetClickedThisFrame() { m_clickedThisFrame = true; }
+    void SetClickedThisFrame() override { m_clickedThisFrame = true; }
 
 protected:
+    void Combine(const std::vector<std::string>& parts) override;
     bool IsHeld(const cInventoryItem* item) const;
     // The location's selectable objects drop their selection.
     void ClearLocationSelection();

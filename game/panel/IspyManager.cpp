@@ -6,6 +6,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/RoleSlot.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
 #include "game/panel/InventoryManagerBase.h"
@@ -56,7 +57,9 @@ cIspyManager::cIspyManager(cGamePanel* owner) : m_owner(owner), m_foundEffectMod
     m_factory.Register(SpiritsIspyControl::kTypeName, MakeCreator<SpiritsIspyControl>());
 }
 
-cIspyManager::~cIspyManager() = default;
+cIspyManager::~cIspyManager() {
+    UninstallRole<cIspyListsRole>(this);
+}
 
 cIspyControl* cIspyManager::CreateControl(const cIspyRecord& record) {
     const int index = m_factory.FindIndex(record.m_controlType);
@@ -151,19 +154,20 @@ void cIspyManager::Update(float seconds) {
     }
 }
 
-void cIspyManager::HandleClick(cGameObject* hovered, bool pressed) {
+bool cIspyManager::HandleClick(cGameObject* hovered, bool pressed) {
     m_foundThisPass = false;
     if (m_controls.empty())
-        return;
+        return false;
     if (IsDeveloperMode() && cInput::IsCreated() && GetInput()->WentDown(InputCode(kInputKeyboard, kKeyF3))) {
         for (const std::unique_ptr<cIspyControl>& control : m_controls)
             control->FindAll();
-        return;
+        return m_foundThisPass;
     }
     for (const std::unique_ptr<cIspyControl>& control : m_controls)
         control->PreClick();
     if (pressed && !IsItemHeld())
         HandleClickAt(hovered);
+    return m_foundThisPass;
 }
 
 bool cIspyManager::IsItemHeld() {

@@ -9,11 +9,13 @@
 // Ownership: the game panel owns the manager (made in its constructor,
 // deleted in its destructor); the manager owns its controls. The found
 // effects are children of location forms and die with them; the manager only
-// watches them. Main thread only.
+// watches them. The panel installs the manager as the hidden-object lists role
+// (game/logic/IspyListsRole.h) while it is published. Main thread only.
 
 #include "core/Vector.h"
 #include "engine/resources/Resource.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/panel/IspyControl.h"
 
 #include <functional>
@@ -46,7 +48,7 @@ private:
     std::unordered_map<std::string, int> m_indexes;
 };
 
-class cIspyManager : public cIspyControlHost {
+class cIspyManager : public cIspyControlHost, public cIspyListsRole {
 public:
     static constexpr const char* kFindSound = "i_spy_find";
     static constexpr const char* kFoundEffectModel = "ispy_item_found";
@@ -67,23 +69,25 @@ public:
     // has gone are finished and deleted; the list of the location's root
     // (hidden-object) location is opened, its panel switching after
     // kPanelDelay when delayed; every control is bound to that root.
-    void StartList(cLocationForm* location, bool delayed);
+    void StartList(cLocationForm* location, bool delayed) override;
     void StartListNow(cLocationForm* location) { StartList(location, false); }
     // The location's own list (not its root's) is finished and deleted, its
     // record kept; the running found effects go.
-    void CloseList(cLocationForm* location);
+    void CloseList(cLocationForm* location) override;
     // Ends finished found effects; deletes controls once they are closed.
     void Update(float seconds);
     // Once per frame with the object the logic found under the mouse;
     // pressed: the left button went down in this frame. F3 finds every
-    // object of every list in developer mode.
-    void HandleClick(cGameObject* hovered, bool pressed);
-    bool IsListComplete(const std::string& listName, bool strict) const;
+    // object of every list in developer mode. True when the pass found an
+    // object.
+    bool HandleClick(cGameObject* hovered, bool pressed) override;
+    bool IsListComplete(const std::string& listName, bool strict) const override;
     bool ShowHint();
     // Listed and not yet found (null: any such object).
-    bool IsObjectListed(cGameObject* object) const;
+    bool IsObjectListed(cGameObject* object) const override;
     // The flying pictures go back at once (the location they belong to goes).
-    void StopAllFlights();
+    void StopAllFlights() override;
+    bool HasControls() const override { return !m_controls.empty(); }
     // The latest click pass found an object.
     bool WasFoundThisPass() const { return m_foundThisPass; }
 

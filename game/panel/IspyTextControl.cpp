@@ -7,7 +7,8 @@
 #include "engine/scene/ParticleEmitter.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/TrailSpline.h"
 #include "game/state/IspyRecord.h"
@@ -316,7 +317,7 @@ cGameObject* cTextIspyControl::PreparePicture(const cIspyItemVisual& item) {
     }
     picture->GetKeyframeAnimator().StopAll();
     picture->GetVisualAnimator().StopAll();
-    cGameObject* top = GetLocationServices().GetTopLocation();
+    cGameObject* top = GetRole<cScreenFlowRole>().GetTopLocation();
     if (!top && item.GetLocation())
         top = item.GetLocation()->GetRootLocation();
     if (top && picture->GetParent() != top)

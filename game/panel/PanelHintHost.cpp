@@ -2,6 +2,9 @@
 
 #include "engine/resources/TextManager.h"
 #include "game/logic/HintManager.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/GamePanelParts.h"
@@ -30,20 +33,20 @@ cLocationForm* cPanelHintHost::GetHintLocation() {
 
 bool cPanelHintHost::IsDiaryOpen() {
     const cGameProfile* profile = GetScriptProfile();
-    return (profile && profile->m_diaryOpen) || GetLocationServices().IsDiaryOpen();
+    return (profile && profile->m_diaryOpen) || IsOverlayOpen(eOverlay::Diary);
 }
 
 bool cPanelHintHost::IsMinigameActive() {
-    return GetLocationServices().IsMinigameActive();
+    return IsOverlayOpen(eOverlay::Minigame);
 }
 
 void cPanelHintHost::SkipMinigame() {
-    GetLocationServices().CloseActiveMinigame();
+    GetOverlay(eOverlay::Minigame).CloseOverlay();
 }
 
 bool cPanelHintHost::ShowIspyHint() {
     cIspyManager* ispy = m_panel.GetIspyManager();
-    return m_panel.HasIspyControls() && ispy && ispy->ShowHint();
+    return ispy && ispy->HasControls() && ispy->ShowHint();
 }
 
 bool cPanelHintHost::ShowPuzzleHint() {
@@ -75,9 +78,9 @@ void cPanelHintHost::SayNoHint() {
     const TextManager* texts = GetTextManager();
     const bool vx =
         profile && profile->IsVxMode() && texts && !texts->Lookup("ask", kDialog, kNoHintTableVx).empty();
-    cLocationServices& services = GetLocationServices();
-    services.ClearTooltip();
-    services.SayHeroinePhrase(kDialog, vx ? kNoHintTableVx : kNoHintTable);
+    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
+    flow.ClearTooltip();
+    flow.SayHeroinePhrase(kDialog, vx ? kNoHintTableVx : kNoHintTable);
 }
 
 void cPanelHintHost::OnHintShown() {

@@ -5,9 +5,9 @@
 // current profile.
 //
 // Pieces of the game screen that do not exist yet answer through the
-// location services: the mini-game skip closes the active mini-game there,
-// the help pages never show an arrow, and the heroine's "nothing to suggest"
-// is one of her phrases.
+// overlays (game/logic/Overlay.h): the mini-game skip closes the mini-game
+// overlay, the help pages never show an arrow, and the heroine's "nothing to
+// suggest" is one of her phrases.
 //
 // Ownership: the panel owns it beside the button. The search made by the
 // latest FindHint is kept for FindAction (it remembers what each click of the

@@ -1,10 +1,10 @@
 // "command" and "special": how an item is read into an action, what the
-// built actions ask of the panel link and the location record, what they
+// built actions ask of the inventory and cursor roles and the location record, what they
 // answer, how a missing action behaves, and what each reports to the hint
 // search.
 
 #include "CommandTestSupport.h"
-#include "FakePanelLink.h"
+#include "FakePanelParts.h"
 
 #include "game/commands/CommandCmd.h"
 #include "game/state/LocationRecord.h"
@@ -93,7 +93,7 @@ TEST_F(CommandCmdTest, ClickReadsItsCountAndWindow) {
 }
 
 TEST_F(CommandCmdTest, CombineHandsOverEveryArgumentInOrderResultFirst) {
-    cFakePanelLink panel;
+    cFakePanelParts panel;
     auto command = ParseAny(
         R"(<command><item name="combine" into="oilcan" a="oilcan_body" b="oilcan_spout" c="oilcan_handle"/></command>)");
     command->Start();
@@ -104,7 +104,7 @@ TEST_F(CommandCmdTest, CombineHandsOverEveryArgumentInOrderResultFirst) {
 }
 
 TEST_F(CommandCmdTest, CombiningNothingIsAScriptErrorThatCombinesNothing) {
-    cFakePanelLink panel;
+    cFakePanelParts panel;
     cLogCapture log;
     auto command = ParseAny(R"(<command><item name="combine"/></command>)");
     command->Start();
@@ -134,7 +134,7 @@ TEST_F(CommandCmdTest, UpdateActionsAndWhatTheyAnswer) {
         {R"(<item name="no_such_action"/>)", eCommandCode::NotExecuted, 0, 0, {}},
     };
     for (const Case& c : kCases) {
-        cFakePanelLink panel;
+        cFakePanelParts panel;
         auto command = ParseAny(std::string("<command>") + c.item + "</command>");
         command->Start();
         EXPECT_EQ(command->Update(), c.code) << c.item;
@@ -173,7 +173,7 @@ TEST_F(CommandCmdTest, AMissingActionIsLoggedOnceAndNotExecuted) {
 }
 
 TEST_F(CommandCmdTest, SpecialWarnsAtEveryStartAndActsAsCommand) {
-    cFakePanelLink panel;
+    cFakePanelParts panel;
     cLogCapture log;
     auto command = ParseAny(R"(<special><item name="dont_drop"/></special>)");
     EXPECT_STREQ(command->GetKeyword(), "special");
@@ -238,7 +238,7 @@ TEST_F(CommandCmdTest, HintReportsFollowTheAction) {
         {R"(<item name="take" a="vase"/>)", "hlTakeAndApply:vase(hlAction ) "},
     };
     for (const Case& c : kCases) {
-        cFakePanelLink panel;
+        cFakePanelParts panel;
         auto command =
             ParseAny(std::string("<command>") + c.item + R"(<show><item name="door"/></show></command>)");
         cHintNode hints;

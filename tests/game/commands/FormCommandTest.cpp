@@ -14,7 +14,8 @@
 #include "game/commands/SublocationCmd.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/state/LocationRecord.h"
 #include "tests/support/TempFolder.h"
@@ -52,7 +53,7 @@ protected:
             ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), name));
             ASSERT_NE(cScriptCache::Get()->AddScript(name, document), nullptr);
         }
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
         SetScriptSoundSink([this](const std::string& name) { sounds.push_back(name); });
         form = new cLocationForm("hall", GetObjectManager()->GetRoot());
         ASSERT_TRUE(form->HasScene());
@@ -74,7 +75,7 @@ protected:
     }
     void TearDown() override {
         SetScriptSoundSink(nullptr);
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
         delete form;
         cScriptCache::Get()->Clear();
         delete cObjectManager::Instance();

@@ -2,7 +2,7 @@
 // button gets from the graph of locations, close-ups and things to do.
 
 #include "CommandTestSupport.h"
-#include "FakePanelLink.h"
+#include "FakePanelParts.h"
 
 #include "game/logic/HintManager.h"
 #include "game/state/LocationRecord.h"
@@ -63,7 +63,7 @@ protected:
     }
 
     cFakeScriptWorld world;
-    cFakePanelLink panel;
+    cFakePanelParts panel;
 };
 
 const char* const kDoorToGarden =

@@ -1,10 +1,10 @@
 // The inventory commands: how "addinventory" reads its items and where a
 // given item flies from (a real location form with its logic), what
 // "isininventory" asks of the inventory and what "dropinventory" takes away.
-// The inventory itself is a recording stand-in behind the panel link.
+// The inventory itself is a recording stand-in installed as the inventory role.
 
 #include "CommandTestSupport.h"
-#include "FakePanelLink.h"
+#include "FakePanelParts.h"
 #include "LocationFormFixtures.h"
 
 #include "core/Box.h"
@@ -16,7 +16,8 @@
 #include "game/commands/ClickCmd.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -60,7 +61,7 @@ TEST_F(AddInventoryParseTest, ItemsSetTheStyleTheFormModeOrAddEntries) {
 }
 
 TEST_F(AddInventoryParseTest, WithoutALocationTheItemsGoStraightToTheInventory) {
-    cFakePanelLink panel;
+    cFakePanelParts panel;
     auto command =
         ParseAny(R"(<addinventory><item name="coin#3"/><item name=""/><item name="key"/></addinventory>)");
     command->Start();
@@ -74,7 +75,7 @@ TEST_F(AddInventoryParseTest, WithoutALocationTheItemsGoStraightToTheInventory) 
 }
 
 TEST_F(AddInventoryParseTest, WithoutTheGameScreenTheFormModeLogsAndAddsDirectly) {
-    cFakePanelLink panel;
+    cFakePanelParts panel;
     cLogCapture log;
     auto command = ParseAny(R"(<addinventory><item name="form"/><item name="key"/></addinventory>)");
     command->Start();
@@ -98,7 +99,7 @@ protected:
         const std::string text = R"(<script><state name="startup"/></script>)";
         ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), "hall"));
         ASSERT_NE(cScriptCache::Get()->AddScript("hall", document), nullptr);
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
         form = new cLocationForm("hall", GetObjectManager()->GetRoot());
         ASSERT_TRUE(form->Init());
         Place("purse", cVector3(100, 50, 0), cBox(cVector3(0, 0, 0), cVector3(20, 10, 0)));
@@ -110,7 +111,7 @@ protected:
         binding.host = form;
     }
     void TearDown() override {
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
         delete form;
         cScriptCache::Get()->Clear();
         delete cObjectManager::Instance();
@@ -147,7 +148,7 @@ protected:
 
     cFormWorld world;
     cTopServices services;
-    cFakePanelLink panel;
+    cFakePanelParts panel;
     cLocationForm* form = nullptr;
     sScriptBinding binding{"hall", nullptr, nullptr};
 
@@ -284,7 +285,7 @@ TEST_F(IsInInventoryTest, CountsAfterTheLastHashAreMinimums) {
     };
     Var("wanted") = "coin#3";
     for (const Case& c : kCases) {
-        cFakePanelLink panel;
+        cFakePanelParts panel;
         panel.held = c.held;
         auto command = ParseAny(std::string("<isininventory>") + c.items + "</isininventory>");
         command->Start();
@@ -294,7 +295,7 @@ TEST_F(IsInInventoryTest, CountsAfterTheLastHashAreMinimums) {
 }
 
 TEST_F(IsInInventoryTest, OnlyTheChildrenOfTheAnswerReportHints) {
-    cFakePanelLink panel;
+    cFakePanelParts panel;
     panel.held = {{"key", 1}};
     auto command = ParseAny(R"(<isininventory><item name="key"/>
           <show result="true"><item name="door"/></show>
@@ -327,7 +328,7 @@ TEST_F(DropInventoryTest, TheLastItemNamesWhatIsTakenAway) {
         {"", {}},
     };
     for (const Case& c : kCases) {
-        cFakePanelLink panel;
+        cFakePanelParts panel;
         auto command = ParseAny(std::string("<dropinventory>") + c.items + "</dropinventory>");
         command->Start();
         EXPECT_EQ(command->Update(), eCommandCode::Done);

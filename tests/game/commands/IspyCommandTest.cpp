@@ -13,7 +13,10 @@
 #include "engine/scene/SceneResource.h"
 #include "game/commands/IspyCmd.h"
 #include "game/commands/JourneyCmd.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/IspyItemVisual.h"
 #include "game/state/LocationRecord.h"
@@ -32,10 +35,10 @@
 namespace {
 
 // The services name the form on top and record the list updates asked for.
-class cIspyServices : public cTopServices {
+class cIspyServices : public cTopServices, public cIspyListsRole {
 public:
-    void StartIspyList(cLocationForm& form, bool delayed) override {
-        started.emplace_back(form.GetName(), delayed);
+    void StartList(cLocationForm* form, bool delayed) override {
+        started.emplace_back(form->GetName(), delayed);
     }
     std::vector<std::pair<std::string, bool>> started;
 };
@@ -55,7 +58,8 @@ protected:
         const std::string text = R"(<script><state name="startup"/></script>)";
         ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), "hall"));
         ASSERT_NE(cScriptCache::Get()->AddScript("hall", document), nullptr);
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
+        InstallRole<cIspyListsRole>(&services);
         form = new cLocationForm("hall", GetObjectManager()->GetRoot());
         ASSERT_TRUE(form->HasScene());
         ASSERT_TRUE(form->Init());
@@ -68,7 +72,8 @@ protected:
     void TearDown() override {
         delete panel;
         SetKeyframePlayerFactory(nullptr);
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
+        UninstallRole<cIspyListsRole>(&services);
         delete form;
         cScriptCache::Get()->Clear();
         delete cObjectManager::Instance();

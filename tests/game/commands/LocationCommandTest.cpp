@@ -10,7 +10,8 @@
 #include "game/commands/MinigameCmd.h"
 #include "game/commands/ScriptSound.h"
 #include "game/commands/SublocationCmd.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/state/LocationRecord.h"
 #include "tests/support/LogCapture.h"
 
@@ -21,7 +22,7 @@
 
 namespace {
 
-class cSwitchRecorder : public cLocationServices {
+class cSwitchRecorder : public cScreenFlowRole {
 public:
     bool IsPanelHidden() override { return panelHidden; }
     void SwitchLocation(const std::string& name, const std::string& argument, bool exitToRoot) override {
@@ -36,12 +37,12 @@ public:
 class cScreenStandIn {
 public:
     cScreenStandIn() {
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
         SetScriptSoundSink([this](const std::string& name) { sounds.push_back(name); });
     }
     ~cScreenStandIn() {
         SetScriptSoundSink(nullptr);
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
     }
     cScreenStandIn(const cScreenStandIn&) = delete;
     cScreenStandIn& operator=(const cScreenStandIn&) = delete;

@@ -3,10 +3,11 @@
 // script world that resolves object paths in the form's scene, and location
 // services that name the form on top.
 
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "tests/game/script/ScriptTestSupport.h"
 
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
 
 #include <string>
 
@@ -18,7 +19,7 @@ public:
     }
 };
 
-class cTopServices : public cLocationServices {
+class cTopServices : public cScreenFlowRole {
 public:
     cLocationForm* GetTopLocation() override { return top; }
     cLocationForm* top = nullptr;

@@ -12,8 +12,10 @@
 #include "game/commands/SoundCmd.h"
 #include "game/commands/SoundEffectsCmd.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/MusicRole.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/LocationSoundManager.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/state/LocationRecord.h"
 #include "tests/game/logic/LocationSoundRecorder.h"
@@ -28,21 +30,20 @@
 namespace {
 
 // The top location, and the music direction as calls in order.
-class cMusicRecorder : public cLocationServices {
+class cMusicRecorder : public cScreenFlowRole, public cMusicRole {
 public:
     cLocationForm* GetTopLocation() override { return top; }
-    void AddMusicSource(const std::string& name, const std::string& kind,
-                        const std::vector<std::pair<std::string, std::string>>& parameters,
-                        bool oneLocation) override {
+    void AddSource(const std::string& name, const std::string& kind, const cMusicParams& parameters,
+                   bool oneLocation) override {
         std::string line = "add " + name + " " + kind + (oneLocation ? " oneloc" : "");
         for (const auto& [key, value] : parameters)
             line += " " + key + "=" + value;
         calls.push_back(line);
     }
-    void PlayMusicSource(const std::string& name) override { calls.push_back("play " + name); }
-    void PauseMusic() override { calls.push_back("pause"); }
-    void ResumeMusic() override { calls.push_back("resume"); }
-    void PauseMusicForSound(const std::string& sound) override { calls.push_back("hold for " + sound); }
+    void PlaySource(const std::string& name) override { calls.push_back("play " + name); }
+    void Pause() override { calls.push_back("pause"); }
+    void Resume() override { calls.push_back("resume"); }
+    void PauseForSound(const std::string& sound) override { calls.push_back("hold for " + sound); }
 
     // The calls so far, joined with ", ", and forgets them.
     std::string Take() {
@@ -72,7 +73,8 @@ protected:
             ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), name));
             ASSERT_NE(cScriptCache::Get()->AddScript(name, document), nullptr);
         }
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
+        InstallRole<cMusicRole>(&services);
         hall = new cLocationForm("hall", GetObjectManager()->GetRoot());
         ASSERT_TRUE(hall->Init());
         drawer = new cLocationForm(*hall, "hall_drawer");
@@ -85,7 +87,8 @@ protected:
         services.calls.clear();
     }
     void TearDown() override {
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
+        UninstallRole<cMusicRole>(&services);
         delete hall;
         cScriptCache::Get()->Clear();
         delete cObjectManager::Instance();

@@ -1,6 +1,7 @@
 #include "game/logic/FormCache.h"
 #include "game/logic/GameMusicManager.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/logic/MusicTestOutput.h"
 #include "tests/game/logic/VaultLocation.h"
@@ -42,7 +43,7 @@ private:
     }
 };
 
-class cTooltipServices : public cLocationServices {
+class cTooltipServices : public cScreenFlowRole {
 public:
     cLocationForm* GetTopLocation() override { return location; }
     void ClearTooltip() override { ++tooltipClears; }
@@ -55,12 +56,12 @@ protected:
     void SetUp() override {
         VaultLocationTest::SetUp();
         services.location = location;
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
         SetFormCacheFactory(&factory);
     }
     void TearDown() override {
         SetFormCacheFactory(nullptr);
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
         VaultLocationTest::TearDown();
     }
 

@@ -4,6 +4,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/GameScreenLinks.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenTransition.h"
 #include "game/state/GameProfile.h"
 #include "tests/engine/scene/FormTestSupport.h"
@@ -146,7 +147,6 @@ protected:
     }
     void TearDown() override {
         delete cFormNavigator::Instance();
-        SetGamePanelLink(nullptr);
         SetScreenTransition(nullptr);
         SetLoadingForm(nullptr);
         delete cObjectManager::Instance();
@@ -354,7 +354,7 @@ TEST_F(FormNavigatorTest, TheExtraContentScreenGoesBackToTheMenuAndIsDeleted) {
 
 TEST_F(FormNavigatorTest, TheGuideOverTheGameOnlyHidesThePanelAndAnySwitchClosesIt) {
     cShownPanel panel;
-    SetGamePanelLink(&panel);
+    cInstalledRole<cGamePanelLink> installed(&panel);
     transition.autoCapture = true;
     ASSERT_NO_FATAL_FAILURE(OpenGame());
     cTestScreen* game = Screen(eScreen::Game);

@@ -1,5 +1,6 @@
 #include "game/logic/FormsManager.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SimpleForm.h"
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/logic/VaultLocation.h"
@@ -12,7 +13,7 @@ namespace {
 
 // The game screen as far as the forms manager asks it: the vault is the
 // current location.
-class cVaultServices : public cLocationServices {
+class cVaultServices : public cScreenFlowRole {
 public:
     cLocationForm* GetTopLocation() override { return location; }
     cLocationForm* location = nullptr;
@@ -30,10 +31,10 @@ protected:
         m_models.WriteFile("decoy.rscene", R"(<scene><object name="close"/></scene>)");
         GetResourceManager()->AddFile(m_models.Path());
         services.location = location;
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
     }
     void TearDown() override {
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
         FormsManager::SetMovieFormMaker(nullptr);
         GetResourceManager()->RemoveFile(m_models.Path());
         VaultLocationTest::TearDown();

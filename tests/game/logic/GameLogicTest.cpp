@@ -12,10 +12,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/HardcodeObject.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/script/CommandFactory.h"
 #include "game/script/ScriptCache.h"
 #include "tests/engine/scene/BoxHitShape.h"
@@ -33,14 +36,14 @@
 namespace {
 
 // What the location asked of the screen around it.
-class cRecordingServices : public cLocationServices {
+class cRecordingServices : public cScreenFlowRole, public cInventoryRole, public cCursorRole {
 public:
     bool HasSelectedItem() override { return !item.empty(); }
-    std::string GetSelectedItemName() override { return item; }
+    std::string GetSelectedName() override { return item; }
     void SayHeroinePhrase(const std::string& dialog, const std::string& textId) override {
         phrases.push_back(dialog + ":" + textId);
     }
-    void SetCursorName(const std::string& name) override { cursors.push_back(name); }
+    void RequestCursor(const std::string& name) override { cursors.push_back(name); }
 
     std::string item;
     std::vector<std::string> phrases;
@@ -91,7 +94,9 @@ protected:
             return true;
         }();
         (void)registered;
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
+        InstallRole<cInventoryRole>(&services);
+        InstallRole<cCursorRole>(&services);
         RegisterSceneResourceType();
         m_folder.WriteFile("data/hall.rscene", "<scene><object name=\"room\"/></scene>");
         GetResourceManager()->AddFile("data");
@@ -108,7 +113,9 @@ protected:
     void TearDown() override {
         delete form;
         cScriptCache::Get()->Clear();
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
+        UninstallRole<cInventoryRole>(&services);
+        UninstallRole<cCursorRole>(&services);
         delete cInput::Instance();
         delete cObjectManager::Instance();
         if (cResourceManager::IsCreated())

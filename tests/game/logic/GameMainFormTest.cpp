@@ -9,12 +9,16 @@
 #include "engine/widgets/GameForm.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/FormCache.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/GameScreenLinks.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/ScreenTransition.h"
 #include "game/script/ScriptCache.h"
 #include "tests/game/script/ScriptTestSupport.h"
@@ -91,18 +95,26 @@ private:
     int m_framesLeft = 0;
 };
 
-// A panel whose answers the test sets.
-class cFakePanel : public cGamePanelLink {
+// A panel with its inventory and cursor, whose answers the test sets.
+class cFakePanel : public cGamePanelLink, public cInventoryRole, public cCursorRole {
 public:
-    cFakePanel() { SetGamePanelLink(this); }
-    ~cFakePanel() override { SetGamePanelLink(nullptr); }
+    cFakePanel() {
+        InstallRole<cGamePanelLink>(this);
+        InstallRole<cInventoryRole>(this);
+        InstallRole<cCursorRole>(this);
+    }
+    ~cFakePanel() override {
+        UninstallRole<cGamePanelLink>(this);
+        UninstallRole<cInventoryRole>(this);
+        UninstallRole<cCursorRole>(this);
+    }
     cFakePanel(const cFakePanel&) = delete;
     cFakePanel& operator=(const cFakePanel&) = delete;
 
-    bool IsInventoryItemFlying() override { return itemFlying; }
+    bool IsAnyItemFlying() const override { return itemFlying; }
     bool IsMenuOpen() override { return menuOpen; }
-    bool IsSystemCursorOn() override { return systemCursorOn; }
-    bool IsClickPenaltyActive() override { return penalty; }
+    bool IsSystemCursorShown() const override { return systemCursorOn; }
+    bool IsClickPenaltyActive() const override { return penalty; }
     void SetEnabled(bool enabled) override { this->enabled = enabled; }
     void Appear(bool atOnce) override { moves.push_back(atOnce ? "appear at once" : "appear"); }
     void Disappear(bool atOnce) override { moves.push_back(atOnce ? "disappear at once" : "disappear"); }
@@ -228,7 +240,7 @@ private:
 TEST_F(GameMainFormTest, TheFirstLocationIsStartedAndShownWhenTheScreenIsShown) {
     GameMainForm* game = StartGame("lobby");
     EXPECT_EQ(GetGameMainForm(), game);
-    EXPECT_EQ(&GetLocationServices(), game);
+    EXPECT_EQ(&GetRole<cScreenFlowRole>(), game);
     cLocationForm* lobby = game->GetLocationForm();
     ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(lobby->GetName(), "lobby");
@@ -249,7 +261,7 @@ TEST_F(GameMainFormTest, ASwitchRunsThroughTheLoadStatesAndSavesOnceTheOldLocati
     trail.states.clear();
     trail.Note(game->GetLoadState());
 
-    GetLocationServices().SwitchLocation("yard", "page_turn", false);
+    GetRole<cScreenFlowRole>().SwitchLocation("yard", "page_turn", false);
     EXPECT_EQ(game->GetPendingLocation(), "yard");
     EXPECT_FALSE(panel.enabled) << "the panel takes no clicks during the switch";
     EXPECT_EQ(world.Peek("global.location"), "yard");
@@ -425,7 +437,7 @@ TEST_F(GameMainFormTest, LogicIsBlockedByEachModalPartOfTheScreen) {
     game->GetFormsManager()->AddForm(note);
     note->Show();
     EXPECT_TRUE(game->IsLogicBlocked()) << "a pop-up form is open";
-    EXPECT_TRUE(GetLocationServices().IsAnyFormOpen());
+    EXPECT_TRUE(IsOverlayOpen(eOverlay::Forms));
     note->SelectState(gfsClosed);
     EXPECT_FALSE(game->IsLogicBlocked()) << "the pop-up form has closed";
 
@@ -433,7 +445,7 @@ TEST_F(GameMainFormTest, LogicIsBlockedByEachModalPartOfTheScreen) {
     ASSERT_NE(puzzle, nullptr);
     puzzle->Show();
     EXPECT_TRUE(game->IsLogicBlocked()) << "a mini-game is open";
-    EXPECT_TRUE(GetLocationServices().IsMinigameActive());
+    EXPECT_TRUE(IsOverlayOpen(eOverlay::Minigame));
     puzzle->SelectState(gfsClosed);
     EXPECT_FALSE(game->IsLogicBlocked()) << "the mini-game has closed";
 
@@ -451,7 +463,7 @@ TEST_F(GameMainFormTest, BuiltOnALoaderThreadTheScreenWritesTheProfileOnlyOnTheM
     loader.join();
     ASSERT_NE(game, nullptr);
     EXPECT_EQ(GetGameMainForm(), nullptr) << "not published while the loader builds it";
-    EXPECT_NE(&GetLocationServices(), game);
+    EXPECT_NE(&GetRole<cScreenFlowRole>(), game);
     EXPECT_EQ(world.Peek("global.location"), "elsewhere") << "the build writes nothing of the profile";
     ASSERT_NE(game->GetLocationForm(), nullptr);
     EXPECT_FALSE(game->GetLocationForm()->IsInitialised()) << "the location starts on the main thread";
@@ -467,8 +479,8 @@ TEST_F(GameMainFormTest, TheScreenIsGoneFromTheServicesWhenDeleted) {
     GameMainForm* game = StartGame("lobby");
     delete game;
     EXPECT_EQ(GetGameMainForm(), nullptr);
-    EXPECT_FALSE(GetLocationServices().IsSwitchingLocation());
-    EXPECT_EQ(GetLocationServices().GetTopLocation(), nullptr);
+    EXPECT_FALSE(GetRole<cScreenFlowRole>().IsSwitchingLocation());
+    EXPECT_EQ(GetRole<cScreenFlowRole>().GetTopLocation(), nullptr);
     // The location it held goes with the tree's next frame.
     Frame();
 }

@@ -6,7 +6,8 @@
 #include "core/StringIdRegistry.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/InventoryRole.h"
+#include "game/logic/RoleSlot.h"
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/logic/VaultLocation.h"
 
@@ -33,10 +34,10 @@ public:
 };
 
 // The inventory answer the click handler asks for.
-class cItemServices : public cLocationServices {
+class cItemServices : public cInventoryRole {
 public:
-    cItemServices() { SetLocationServices(this); }
-    ~cItemServices() override { SetLocationServices(nullptr); }
+    cItemServices() { InstallRole<cInventoryRole>(this); }
+    ~cItemServices() override { UninstallRole<cInventoryRole>(this); }
     cItemServices(const cItemServices&) = delete;
     cItemServices& operator=(const cItemServices&) = delete;
 

@@ -7,8 +7,10 @@
 #include "engine/resources/Xml.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/GameMainForm.h"
-#include "game/logic/GameScreenLinks.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/script/ScriptCache.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -20,14 +22,14 @@
 
 namespace {
 
-class cTooltipPanel : public cGamePanelLink {
+class cTooltipPanel : public cCursorRole {
 public:
-    cTooltipPanel() { SetGamePanelLink(this); }
-    ~cTooltipPanel() override { SetGamePanelLink(nullptr); }
+    cTooltipPanel() { InstallRole<cCursorRole>(this); }
+    ~cTooltipPanel() override { UninstallRole<cCursorRole>(this); }
     cTooltipPanel(const cTooltipPanel&) = delete;
     cTooltipPanel& operator=(const cTooltipPanel&) = delete;
 
-    void SetTooltip(const std::u16string& caption) override { tooltips.push_back(caption); }
+    void SetToolTip(const std::u16string& caption) override { tooltips.push_back(caption); }
 
     std::vector<std::u16string> tooltips;
 };
@@ -75,28 +77,28 @@ private:
 };
 
 TEST_F(HeroinePhraseTest, ThePhraseHoldsTheTooltipForAWhile) {
-    GetLocationServices().SayHeroinePhrase("special", "wrong3");
+    GetRole<cScreenFlowRole>().SayHeroinePhrase("special", "wrong3");
     EXPECT_EQ(game->GetLastHeroinePhrase(), "special/wrong3");
     ASSERT_EQ(panel.tooltips, std::vector<std::u16string>{u"That does not fit."});
 
     // The wrong-click reaction clears the tooltip and the hover sets its
     // own each frame: neither replaces the phrase yet.
-    GetLocationServices().ClearTooltip();
+    GetRole<cScreenFlowRole>().ClearTooltip();
     game->Update(1.0f);
-    GetLocationServices().SetTooltip(u"Door");
+    GetRole<cScreenFlowRole>().SetTooltip(u"Door");
     EXPECT_EQ(panel.tooltips.size(), 1u);
 
     game->Update(2.0f);
     EXPECT_EQ(panel.tooltips.back(), u"") << "the phrase goes when its time is up";
-    GetLocationServices().SetTooltip(u"Door");
+    GetRole<cScreenFlowRole>().SetTooltip(u"Door");
     EXPECT_EQ(panel.tooltips.back(), u"Door");
 }
 
 TEST_F(HeroinePhraseTest, APhraseWithoutTextLeavesTheTooltipToTheHover) {
-    GetLocationServices().SayHeroinePhrase("special", "wrong9");
+    GetRole<cScreenFlowRole>().SayHeroinePhrase("special", "wrong9");
     EXPECT_EQ(game->GetLastHeroinePhrase(), "special/wrong9");
     EXPECT_TRUE(panel.tooltips.empty());
-    GetLocationServices().SetTooltip(u"Door");
+    GetRole<cScreenFlowRole>().SetTooltip(u"Door");
     EXPECT_EQ(panel.tooltips, std::vector<std::u16string>{u"Door"});
 }
 

@@ -7,8 +7,12 @@
 #include "engine/resources/Xml.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
+#include "game/logic/GameScreenLinks.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/IspyListsRole.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ScriptCache.h"
 #include "game/state/LocationRecord.h"
@@ -24,22 +28,34 @@
 namespace {
 
 // Counts what a location asks of the screen around it when it closes.
-class cCountingServices : public cLocationServices {
+// It stands in for the mini-game overlay, the panel, the cursor and the
+// hidden-object lists.
+class cCountingServices : public cOverlay, public cGamePanelLink, public cIspyListsRole, public cCursorRole {
 public:
-    cCountingServices() { SetLocationServices(this); }
-    ~cCountingServices() override { SetLocationServices(nullptr); }
+    cCountingServices() {
+        RegisterOverlay(eOverlay::Minigame, this);
+        InstallRole<cGamePanelLink>(this);
+        InstallRole<cIspyListsRole>(this);
+        InstallRole<cCursorRole>(this);
+    }
+    ~cCountingServices() override {
+        UnregisterOverlay(eOverlay::Minigame, this);
+        UninstallRole<cGamePanelLink>(this);
+        UninstallRole<cIspyListsRole>(this);
+        UninstallRole<cCursorRole>(this);
+    }
     cCountingServices(const cCountingServices&) = delete;
     cCountingServices& operator=(const cCountingServices&) = delete;
 
-    bool IsMinigameActive() override { return minigameActive; }
-    void CloseActiveMinigame() override { ++minigameCloses; }
+    bool IsOverlayOpen() const override { return minigameActive; }
+    void CloseOverlay() override { ++minigameCloses; }
     void EndClickPenalty() override { ++penaltyEnds; }
     void HideHint() override { ++hintHides; }
-    bool IsIspyListComplete(const std::string&) override { return listComplete; }
+    bool IsListComplete(const std::string&, bool) const override { return listComplete; }
     // As the hidden-object manager does, a start after the list's record has
     // gone drops the finished list.
-    void StartIspyList(cLocationForm& form, bool delayed) override {
-        listStarts.push_back(form.GetName() + (delayed ? " delayed" : " now"));
+    void StartList(cLocationForm* form, bool delayed) override {
+        listStarts.push_back(form->GetName() + (delayed ? " delayed" : " now"));
         if (delayed)
             listComplete = false;
     }

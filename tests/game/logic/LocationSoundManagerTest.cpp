@@ -11,7 +11,8 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/MusicRole.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/LocationSoundManager.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ScriptCache.h"
@@ -26,14 +27,14 @@
 
 namespace {
 
-class cMusicServices : public cLocationServices {
+class cMusicServices : public cMusicRole {
 public:
-    cMusicServices() { SetLocationServices(this); }
-    ~cMusicServices() override { SetLocationServices(nullptr); }
+    cMusicServices() { InstallRole<cMusicRole>(this); }
+    ~cMusicServices() override { UninstallRole<cMusicRole>(this); }
     cMusicServices(const cMusicServices&) = delete;
     cMusicServices& operator=(const cMusicServices&) = delete;
 
-    void ResumeMusic() override { ++musicResumes; }
+    void Resume() override { ++musicResumes; }
 
     int musicResumes = 0;
 };

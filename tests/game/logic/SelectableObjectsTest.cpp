@@ -1,7 +1,7 @@
 // Scene objects the player can take: what a location collects when its scene
 // is built, what taking one shows and hangs at the cursor, and what letting
 // go puts back. The cursor manager and the inventory are seen through a
-// recording panel link.
+// recording stand-in for both roles.
 
 #include "game/logic/SelectableObjects.h"
 
@@ -10,10 +10,11 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/GameScreenLinks.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
 #include "tests/game/commands/LocationFormFixtures.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -26,21 +27,34 @@
 namespace {
 
 // What the location asked of the cursor manager and the inventory, in order.
-class cRecordingPanel : public cGamePanelLink {
+class cRecordingPanel : public cCursorRole, public cInventoryRole {
 public:
-    cRecordingPanel() { SetGamePanelLink(this); }
-    ~cRecordingPanel() override { SetGamePanelLink(nullptr); }
+    cRecordingPanel() {
+        InstallRole<cCursorRole>(this);
+        InstallRole<cInventoryRole>(this);
+    }
+    ~cRecordingPanel() override {
+        UninstallRole<cCursorRole>(this);
+        UninstallRole<cInventoryRole>(this);
+    }
     cRecordingPanel(const cRecordingPanel&) = delete;
     cRecordingPanel& operator=(const cRecordingPanel&) = delete;
 
-    void AddCursorHotObject(cGameObject* object) override { calls.push_back("add:" + NameOf(object)); }
-    void RemoveCursorHotObject(cGameObject* object) override { calls.push_back("remove:" + NameOf(object)); }
-    void DetachCursorObject() override { calls.push_back("detach"); }
-    void ResetInventorySelection() override {
+    void AddHotObject(cGameObject* object) override { calls.push_back("add:" + NameOf(object)); }
+    void RemoveHotObject(cGameObject* object) override { calls.push_back("remove:" + NameOf(object)); }
+    void DetachObject() override { calls.push_back("detach"); }
+    void ResetSelection() override {
         calls.push_back("reset");
         // The game's inventory lets go of the location's selection as well.
         if (location)
             location->GetLogic().SelectObject("");
+    }
+    // The inventory selects the item of a taken object as the game's does:
+    // it lets go of what it held first, which clears the location's
+    // selection.
+    void SelectByName(const std::string& /*name*/, bool /*attach*/) override {
+        if (selectingLocation)
+            selectingLocation->GetLogic().SelectObject("");
     }
 
     std::string Take() {
@@ -53,26 +67,10 @@ public:
 
     std::vector<std::string> calls;
     cLocationForm* location = nullptr;
+    cLocationForm* selectingLocation = nullptr;
 
 private:
     static std::string NameOf(cGameObject* object) { return object ? object->GetName() : "null"; }
-};
-
-// The inventory selects the item of a taken object as the game's does: it
-// lets go of what it held first, which clears the location's selection.
-class cInventoryLikeServices : public cLocationServices {
-public:
-    cInventoryLikeServices() { SetLocationServices(this); }
-    ~cInventoryLikeServices() override { SetLocationServices(nullptr); }
-    cInventoryLikeServices(const cInventoryLikeServices&) = delete;
-    cInventoryLikeServices& operator=(const cInventoryLikeServices&) = delete;
-
-    void SelectItemByName(const std::string& /*name*/) override {
-        if (location)
-            location->GetLogic().SelectObject("");
-    }
-
-    cLocationForm* location = nullptr;
 };
 
 // The attic: a key with its cursor picture, a coin without one, a lamp that
@@ -90,7 +88,7 @@ protected:
         form = new cLocationForm("attic", GetObjectManager()->GetRoot());
         ASSERT_TRUE(form->HasScene());
         world.topForm = form;
-        services.location = form;
+        panel.selectingLocation = form;
         world.openForms["attic"] = form;
         key = form->FindSceneObject("key");
         picture = form->FindSceneObject("key.key_i");
@@ -108,7 +106,6 @@ protected:
     cSelectableObjects& Selectables() { return form->GetSelectableObjects(); }
 
     cFormWorld world;
-    cInventoryLikeServices services;
     cRecordingPanel panel;
     cLocationForm* form = nullptr;
     cGameObject* key = nullptr;

@@ -6,7 +6,9 @@
 
 #include "engine/scene/GameObject.h"
 #include "game/logic/GameMainForm.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/RoleSlot.h"
 #include "game/main/Game.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanel.h"
@@ -103,7 +105,7 @@ protected:
         ASSERT_NE(item, nullptr);
         Press(ShapeMiddle(item));
         EXPECT_EQ(Inventory()->GetSelectedItem(), item) << name;
-        EXPECT_EQ(GetGamePanelLink().GetSelectedItemName(), name);
+        EXPECT_EQ(GetRole<cInventoryRole>().GetSelectedName(), name);
         EXPECT_NE(AttachedToCursor(), nullptr) << name << " does not hang at the cursor";
     }
 
@@ -157,7 +159,7 @@ protected:
         cGameObject* rake = Object("rake");
         ASSERT_NE(rake, nullptr);
         Click(ShapeMiddle(rake));
-        ASSERT_EQ(GetGamePanelLink().GetSelectedItemName(), "rake");
+        ASSERT_EQ(GetRole<cInventoryRole>().GetSelectedName(), "rake");
         EXPECT_FALSE(IsShown(rake)) << "the rake stayed on the wall";
         EXPECT_NE(AttachedToCursor(), nullptr) << "the rake does not hang at the pointer";
         EXPECT_FALSE(IsShown(Object("oilcan_handle")));
@@ -165,7 +167,7 @@ protected:
         EXPECT_EQ(Variable("garden.handle_place"), "grass");
         EXPECT_TRUE(IsShown(Object("oilcan_handle")));
         EXPECT_FALSE(IsShown(Object("handle_glint")));
-        EXPECT_EQ(GetGamePanelLink().GetSelectedItemName(), "") << "the rake is still carried";
+        EXPECT_EQ(GetRole<cInventoryRole>().GetSelectedName(), "") << "the rake is still carried";
         EXPECT_TRUE(IsShown(rake)) << "the rake is not back on the wall";
         EXPECT_EQ(AttachedToCursor(), nullptr);
     }

@@ -15,7 +15,9 @@
 #include "core/Singleton.h"
 #include "engine/scene/GameObject.h"
 #include "game/logic/GameMainForm.h"
+#include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/main/Game.h"
 #include "game/main/GameScriptWorld.h"
@@ -70,7 +72,7 @@ protected:
         if (!Inventory()->GetSelectedItem()) {
             ASSERT_NO_FATAL_FAILURE(SelectHeld("key"));
         }
-        ASSERT_EQ(GetGamePanelLink().GetSelectedItemName(), "key");
+        ASSERT_EQ(GetRole<cInventoryRole>().GetSelectedName(), "key");
 
         Click(ShapeMiddle(Object("door")));
         EXPECT_EQ(Variable("hall.door_locked"), "false");

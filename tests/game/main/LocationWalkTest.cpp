@@ -20,6 +20,8 @@
 #include "game/logic/GameMainForm.h"
 #include "game/logic/GameMusicManager.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/main/Game.h"
 #include "game/main/GameScriptWorld.h"
 #include "game/script/ScriptHost.h"
@@ -93,11 +95,11 @@ void ExpectOneSwitch(const std::vector<int>& states) {
     EXPECT_EQ(states, expected);
 }
 
-TEST_F(LocationWalkTest, TheGameScreenShowsTheStartLocationAndIsTheLocationServices) {
+TEST_F(LocationWalkTest, TheGameScreenShowsTheStartLocationAndPlaysTheScreenFlowRole) {
     cLogCapture log;
     const GameMainForm* screen = GetGameMainForm();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(&GetLocationServices(), static_cast<const cLocationServices*>(screen));
+    EXPECT_EQ(&GetRole<cScreenFlowRole>(), static_cast<const cScreenFlowRole*>(screen));
     ASSERT_NE(Location(), nullptr);
     EXPECT_EQ(Location(), screen->GetLocationForm());
     EXPECT_EQ(Profile().GetCurrentLocation(), "hall");

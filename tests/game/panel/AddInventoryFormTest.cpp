@@ -6,8 +6,9 @@
 #include "game/panel/AddInventoryForm.h"
 
 #include "game/logic/GameLogic.h"
-#include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryItemInfo.h"
+#include "game/logic/InventoryRole.h"
+#include "game/logic/RoleSlot.h"
 #include "tests/game/logic/VaultLocation.h"
 #include "tests/game/panel/ItemPictureScenes.h"
 #include "tests/support/LogCapture.h"
@@ -22,14 +23,14 @@
 namespace {
 
 // What reached the inventory, in order.
-class cHandOverRecorder : public cGamePanelLink {
+class cHandOverRecorder : public cInventoryRole {
 public:
-    cHandOverRecorder() { SetGamePanelLink(this); }
-    ~cHandOverRecorder() override { SetGamePanelLink(nullptr); }
+    cHandOverRecorder() { InstallRole<cInventoryRole>(this); }
+    ~cHandOverRecorder() override { UninstallRole<cInventoryRole>(this); }
     cHandOverRecorder(const cHandOverRecorder&) = delete;
     cHandOverRecorder& operator=(const cHandOverRecorder&) = delete;
 
-    void AddInventoryItem(const cInventoryItemInfo& info) override { items.push_back(info); }
+    void AddItem(const cInventoryItemInfo& info) override { items.push_back(info); }
 
     std::vector<cInventoryItemInfo> items;
 };

@@ -202,9 +202,9 @@ TEST_F(CursorManagerTest, AnAttachedPictureIsOwnedReplacedAndDetached) {
 TEST_F(CursorManagerTest, HotObjectsAreHeldOnceFollowTheCursorAndLeave) {
     cGameObject a("a", nullptr);
     cGameObject b("b", nullptr);
-    manager->AddHotObject(cMatrix::Identity(), &a);
-    manager->AddHotObject(cMatrix::Identity(), &a);
-    manager->AddHotObject(cMatrix::Identity(), &b);
+    manager->AddHotObject(&a);
+    manager->AddHotObject(&a);
+    manager->AddHotObject(&b);
     EXPECT_EQ(manager->GetHotObjects(), (std::vector<cGameObject*>{&a, &b}));
 
     MoveMouse(40, 60);

@@ -2,8 +2,9 @@
 // lowering, the lock, what a right press does to the selection, the state the
 // profile keeps, the effects it runs and owns, the effect table and its
 // matrix text, and its place in the game screen (built through the factory,
-// installed as the panel link while the screen is published), and the
-// hidden-object manager it owns (a spirits list through the link).
+// installed as the panel link, its parts as their roles, while the screen is
+// published), and the hidden-object manager it owns (a spirits list through
+// the roles).
 //
 // The panel is built from a small model of the test's own; its clips run on
 // timed players, so a slide can be stopped half-way.
@@ -17,9 +18,13 @@
 #include "engine/scene/KeyframePlayerFactory.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/GameMainForm.h"
+#include "game/logic/InventoryRole.h"
+#include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/EffectsDesc.h"
 #include "game/panel/InventoryManager.h"
@@ -70,7 +75,7 @@ class cCountingInventory : public cInventoryManagerBase {
 public:
     using cInventoryManagerBase::cInventoryManagerBase;
     void ResetSelection() override { ++resets; }
-    void CombineItems(const std::vector<std::string>&) override { ++combines; }
+    void Combine(const std::vector<std::string>&) override { ++combines; }
     void RestoreFromProfile() override {}
     int resets = 0;
     int combines = 0;
@@ -105,10 +110,10 @@ private:
 };
 
 // The top location the panel sees when no game screen runs.
-class cTopLocation : public cLocationServices {
+class cTopLocation : public cScreenFlowRole {
 public:
-    cTopLocation() { SetLocationServices(this); }
-    ~cTopLocation() override { SetLocationServices(nullptr); }
+    cTopLocation() { InstallRole<cScreenFlowRole>(this); }
+    ~cTopLocation() override { UninstallRole<cScreenFlowRole>(this); }
     cTopLocation(const cTopLocation&) = delete;
     cTopLocation& operator=(const cTopLocation&) = delete;
     cLocationForm* GetTopLocation() override { return location; }
@@ -328,18 +333,21 @@ TEST_F(GamePanelTest, ARightPressReachingThePanelDropsTheSelection) {
     EXPECT_EQ(inventory.resets, 1) << "a held button is no new press";
     PressRight(false);
 
-    // The link's operations reach the current inventory; an empty
-    // combination names nothing to make.
-    panel.ResetInventorySelection();
+    // The inventory role of the published panel is the current inventory;
+    // an empty combination names nothing to make.
+    panel.SetPublished(true);
+    cInventoryRole& role = GetRole<cInventoryRole>();
+    role.ResetSelection();
     EXPECT_EQ(inventory.resets, 2);
-    panel.CombineInventoryItems({});
+    role.CombineItems({});
     EXPECT_EQ(inventory.combines, 0);
-    panel.CombineInventoryItems({"lamp", "oil", "wick"});
+    role.CombineItems({"lamp", "oil", "wick"});
     EXPECT_EQ(inventory.combines, 1);
 
     panel.ResetInventoryManager(nullptr);
     EXPECT_EQ(panel.GetInventoryManager(),
               static_cast<cInventoryManagerBase*>(panel.GetOwnInventoryManager()));
+    EXPECT_EQ(&GetRole<cInventoryRole>(), static_cast<cInventoryRole*>(panel.GetOwnInventoryManager()));
 }
 
 TEST_F(GamePanelTest, TheLockAndTheTypeComeBackFromTheProfile) {
@@ -504,12 +512,15 @@ TEST_F(GamePanelTest, ThePanelForgetsACursorManagerTheTreeDestroyedFirst) {
     cCursorManager* cursors = m_panel->GetCursorManager();
     ASSERT_NE(cursors, nullptr);
     EXPECT_EQ(cursors->GetParent(), objects->GetCamera());
+    m_panel->SetPublished(true);
+    EXPECT_EQ(&GetRole<cCursorRole>(), static_cast<cCursorRole*>(cursors));
     cursors->DeleteLater();
     objects->Update(0.0f);
     EXPECT_EQ(m_panel->GetCursorManager(), nullptr);
-    m_panel->RequestCursor("hand");
-    m_panel->StartClickPenalty();
-    EXPECT_TRUE(m_panel->IsSystemCursorOn());
+    cCursorRole& cursor = GetRole<cCursorRole>();
+    cursor.RequestCursor("hand");
+    cursor.StartClickPenalty();
+    EXPECT_TRUE(cursor.IsSystemCursorShown());
     // The tree owns the panel now.
     m_panel = nullptr;
 }
@@ -520,7 +531,7 @@ TEST_F(GamePanelTest, TheGameScreenBuildsThePanelAndLendsItAsTheLinkWhilePublish
     auto* game = new GameMainForm(GameMainForm::kObjectName, nullptr);
     cGamePanel* panel = GetGamePanel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_FALSE(HasGamePanel()) << "not before the screen is in the tree";
+    EXPECT_FALSE(HasRole<cGamePanelLink>()) << "not before the screen is in the tree";
 
     objects->QueueAttach(game, objects->GetRoot(), cDelegateHandle());
     objects->Update(0.0f);
@@ -528,15 +539,16 @@ TEST_F(GamePanelTest, TheGameScreenBuildsThePanelAndLendsItAsTheLinkWhilePublish
         << "beside the screen, under the effect form's stand-in";
     EXPECT_EQ(panel->GetCursorManager()->GetParent(), objects->GetCamera());
     game->OnScreenAttached();
-    ASSERT_TRUE(HasGamePanel());
-    EXPECT_EQ(&GetGamePanelLink(), static_cast<cGamePanelLink*>(panel));
+    ASSERT_TRUE(HasRole<cGamePanelLink>());
+    EXPECT_EQ(&GetRole<cGamePanelLink>(), static_cast<cGamePanelLink*>(panel));
 
-    // What a location asks of the game screen reaches the panel.
-    game->SetCursorName("hand");
+    // What a location asks of the cursor reaches the panel's manager.
+    GetRole<cCursorRole>().RequestCursor("hand");
     EXPECT_EQ(panel->GetCursorManager()->GetRequestedCursor(), "hand");
 
     game->Shutdown();
-    EXPECT_FALSE(HasGamePanel());
+    EXPECT_FALSE(HasRole<cGamePanelLink>());
+    EXPECT_FALSE(HasRole<cCursorRole>());
     objects->Update(0.0f);
     EXPECT_EQ(GetGamePanel(), nullptr) << "the panel left the tree";
     delete game;
@@ -544,22 +556,24 @@ TEST_F(GamePanelTest, TheGameScreenBuildsThePanelAndLendsItAsTheLinkWhilePublish
 
 }  // namespace
 
-TEST_F(GamePanelTest, ASpiritsListRunsOnItsLocationsInventoryThroughTheLink) {
+TEST_F(GamePanelTest, ASpiritsListRunsOnItsLocationsInventoryThroughTheRoles) {
     cGamePanel& panel = MakePanel();
     ASSERT_NE(panel.GetIspyManager(), nullptr);
     cLocationForm location("location_1_1", nullptr);
     world.profile.AddIspyRecord("location_1_1", "spirits");
-    cGamePanelLink& link = panel;
-    EXPECT_FALSE(link.HasIspyControls());
-    link.StartIspyList(location, false);
-    EXPECT_TRUE(link.HasIspyControls());
+    panel.SetPublished(true);
+    cIspyListsRole& lists = GetRole<cIspyListsRole>();
+    EXPECT_EQ(&lists, static_cast<cIspyListsRole*>(panel.GetIspyManager()));
+    EXPECT_FALSE(lists.HasControls());
+    lists.StartList(&location, false);
+    EXPECT_TRUE(lists.HasControls());
     ASSERT_NE(panel.GetSpiritsInventory(), nullptr);
     EXPECT_EQ(panel.GetInventoryManager(), panel.GetSpiritsInventory());
-    EXPECT_FALSE(link.IsIspyListComplete("location_1_1"));
-    EXPECT_FALSE(link.HandleIspyClick(nullptr, true)) << "a spirits list lists nothing to click";
+    EXPECT_FALSE(lists.IsListComplete("location_1_1", true));
+    EXPECT_FALSE(lists.HandleClick(nullptr, true)) << "a spirits list lists nothing to click";
 
-    link.CloseIspyList(location);
-    EXPECT_FALSE(link.HasIspyControls());
+    lists.CloseList(&location);
+    EXPECT_FALSE(lists.HasControls());
     EXPECT_EQ(panel.GetSpiritsInventory(), nullptr);
     EXPECT_EQ(panel.GetInventoryManager(), panel.GetOwnInventoryManager());
     EXPECT_NE(world.profile.FindIspy("location_1_1"), nullptr) << "closing keeps the record";

@@ -18,7 +18,9 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/KeyframePlayerFactory.h"
 #include "engine/scene/ObjectManager.h"
-#include "game/logic/LocationServices.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/panel/InventoryHost.h"
 #include "game/panel/InventoryItem.h"
 #include "game/panel/InventoryManager.h"
@@ -65,9 +67,10 @@ private:
 };
 
 // What the inventory asked of the game screen.
-class cInventoryServices : public cLocationServices {
+// It plays the screen flow (the tooltip) and the dialog overlay.
+class cInventoryServices : public cScreenFlowRole, public cOverlay {
 public:
-    bool IsDialogPending() override { return dialogPending; }
+    bool IsOverlayOpen() const override { return dialogPending; }
     void SetTooltip(const std::u16string& text) override { tooltip = text; }
     void ClearTooltip() override { tooltip.clear(); }
 
@@ -82,7 +85,8 @@ public:
 
     explicit cInventoryFixture(int slotCount = 14) {
         cInput::Get();
-        SetLocationServices(&services);
+        InstallRole<cScreenFlowRole>(&services);
+        RegisterOverlay(eOverlay::Dialog, &services);
         SetKeyframePlayerFactory([](cObjectTransform& owner, const std::string&) {
             auto player = std::make_unique<cScrollClipPlayer>(owner);
             for (int step = 1; step <= 7; ++step) {
@@ -124,7 +128,8 @@ public:
         manager.reset();
         delete form;
         SetKeyframePlayerFactory(nullptr);
-        SetLocationServices(nullptr);
+        UninstallRole<cScreenFlowRole>(&services);
+        UnregisterOverlay(eOverlay::Dialog, &services);
         delete cInput::Instance();
         delete cObjectManager::Instance();
     }
