@@ -483,7 +483,8 @@ const char* GameMainForm::LogicBlockReason() {
         return "the click penalty runs";
     if (m_formsManager && m_formsManager->IsAnyFormOpen())
         return "a form is open";
-    const bool guideOpen = cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsStrategyGuideOpen();
+    const bool guideOpen =
+        cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsStrategyGuideOpen();
     return guideOpen ? "the strategy guide is open" : nullptr;
 }
 

@@ -73,4 +73,3 @@ void cGamePanel::HideHint() {
     if (m_hintButton)
         m_hintButton->HideHint();
 }
-
