@@ -116,7 +116,7 @@ std::unique_ptr<cEmitterData> ReadEmitterData(cBinaryReader& in) {
     auto data = std::make_unique<cEmitterData>();
     uint32_t groups = 0;
     // A group is at least its two list counts.
-    if (!in.ReadU32(groups) || groups > in.Remaining() / 8) {
+    if (!in.ReadU32(groups) || groups > in.Remaining() / 8 || groups > kMaxEmitterGroups) {
         in.Fail("group count");
         return nullptr;
     }
@@ -126,6 +126,11 @@ std::unique_ptr<cEmitterData> ReadEmitterData(cBinaryReader& in) {
         if (!ReadList(in, def->m_groupModifiers, *def) || !ReadList(in, def->m_particleModifiers, *def))
             return nullptr;
         def->Finish();
+        for (const auto& alternatives : def->m_alternatives)
+            if (alternatives.size() > kMaxParticleAlternatives) {
+                in.Fail("alternative count");
+                return nullptr;
+            }
         data->m_groups.push_back(std::move(def));
     }
     if (!in.ReadString(data->m_textureName)) {

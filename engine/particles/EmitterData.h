@@ -9,8 +9,10 @@
 //   u8                 loop flag (non-zero: loop)
 //
 // Little-endian, no terminators. Every count is bounded by the bytes left; an
-// unknown (kind, attribute) pair, a bad key body or a short file refuses the
-// whole file with one logged error. ReadEmitterData and WriteEmitterData are
+// unknown (kind, attribute) pair, a bad key body, more groups than
+// kMaxEmitterGroups, more alternatives for one attribute than
+// kMaxParticleAlternatives or a short file refuses the whole file with one
+// logged error. ReadEmitterData and WriteEmitterData are
 // the one reader and writer, shared by the resource and the writer tool.
 //
 // The data is read-only once built and used on the main thread.
@@ -26,6 +28,13 @@
 #include <vector>
 
 using cModifierList = std::vector<std::unique_ptr<cParticleModifier>>;
+
+// Our effects have a handful of groups; every group runs its modifiers each
+// frame, so a file of thousands would stall the game rather than show more.
+constexpr uint32_t kMaxEmitterGroups = 1024;
+// A particle keeps its choice of alternative in a byte, kNoAlternative
+// (255) meaning none: indexes 0 to 254.
+constexpr size_t kMaxParticleAlternatives = kNoAlternative;
 
 class cParticleGroupDef {
 public:

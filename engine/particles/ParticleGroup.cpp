@@ -8,7 +8,8 @@
 
 namespace {
 
-// Particles a group keeps room for from the start, and at most.
+// Particles a group keeps room for from its first spawn (a group that never
+// spawns holds none), and at most.
 constexpr size_t kReservedParticles = 1000;
 constexpr size_t kMaxGroupParticles = 30000;
 
@@ -88,7 +89,6 @@ bool IntegrateParticle(cParticle& p, const cParticle& g, const cBillboardBasis& 
 
 cParticleGroup::cParticleGroup(const cParticleGroupDef* def) : m_def(def) {
     ResetParticleSerial();
-    m_particles.reserve(kReservedParticles);
     m_state.m_life = 3.0f;
     m_state.ResetQuad();
     // The state's serial indexes the random table for blend-1 group weights.
@@ -162,6 +162,8 @@ void cParticleGroup::Spawn(const cVector3& point) {
     // spawns no more than that.
     const uint32_t n = std::min(
         whole, static_cast<uint32_t>(kMaxGroupParticles - std::min(kMaxGroupParticles, m_particles.size())));
+    if (n > 0 && m_particles.capacity() == 0)
+        m_particles.reserve(std::max<size_t>(kReservedParticles, n));
     // Each new slot first takes a default record, then a fresh one: two
     // serial numbers per particle, the second kept.
     SkipParticleSerials(n);

@@ -4,14 +4,19 @@
 // reference: the first child of the list's root whose "name" attribute is
 // the resource's name.
 //
-// Writing a pack loads every declared resource of a source in turn; parsing
-// the list again for each one would make a list of n declarations cost n
-// parses of the whole list. While a cDeclaredListScope lives, each list file
-// is parsed once and its elements are found by name; outside one, every
-// first reference reads the list as it is on disk then.
+// A list of n declarations would cost n parses of the whole list if each
+// first reference parsed it again (and the pack command references every
+// one). So while a list is mounted (its source lives) its parse is kept and
+// elements are found by name. The kept parse is checked against the file
+// (size, modification time, file identity) at each first reference and the
+// list is parsed again when it changed, so a first reference still reads the
+// list as it is then. A parse made within a tenth of a second of the file's
+// last change is not trusted, since a rewrite of the same size may keep the
+// same time on a coarse clock. While a cDeclaredListScope lives (writing a pack)
+// each list is checked once and then trusted, mounted or not.
 //
 // Threads: lookups run under the resource manager's lock (first loads hold
-// it); a scope takes that lock to install and to remove its cache.
+// it); mounting, unmounting and scopes take that lock too.
 
 #include <cstdint>
 #include <functional>
@@ -21,9 +26,9 @@ class cXmlNode;
 
 class cDeclaredListScope {
 public:
-    // Installs a cache of parsed lists, unless an outer scope has one.
+    // Opens a scope, unless an outer one is open.
     cDeclaredListScope();
-    // Removes the cache this scope installed, and the parsed lists with it.
+    // Closes the scope this one opened; parses of lists that are not mounted go.
     ~cDeclaredListScope();
     cDeclaredListScope(const cDeclaredListScope&) = delete;
     cDeclaredListScope& operator=(const cDeclaredListScope&) = delete;
@@ -31,6 +36,11 @@ public:
 private:
     bool m_owner = false;
 };
+
+// A source that declares resources from the list at listPath mounts it (as
+// many times as it took it); the parse is kept until the last unmount.
+void MountDeclaredList(const std::string& listPath);
+void UnmountDeclaredList(const std::string& listPath);
 
 // Calls use with the element that declares name in the list file at
 // listPath. False when the list cannot be read (its reader logged why) or

@@ -137,6 +137,12 @@ void cResource::Unregister() {
 }
 
 void cResource::Save(cStream& stream) {
+    // A declared resource is its element of the list, not the whole list.
+    if (m_source.IsDeclared()) {
+        WithDeclaredElement(m_source.GetFilePath(), m_name,
+                            [&](cXmlNode& element) { cXmlNode::Write(stream, element, ""); });
+        return;
+    }
     cMemoryStream data;
     if (m_source.Read(data, m_name) && data.GetSize() > 0)
         stream.Write(data.GetData(), data.GetSize());

@@ -79,7 +79,8 @@ public:
     // Removes this resource's entry from its class's registry, only when the
     // entry still refers to this resource.
     virtual void Unregister();
-    // Writes what the pack keeps; the base copies the decoded source bytes.
+    // Writes what the pack keeps; the base copies the decoded source bytes,
+    // or for a resource declared in a list its element as text.
     virtual void Save(cStream& stream);
     // Loads from the element of the same name in a resource-list file.
     virtual void LoadFromNode(cXmlNode& node) { (void)node; }

@@ -27,6 +27,8 @@ cResourceFile::cResourceFile(const std::string& path) {
 }
 
 cResourceFile::~cResourceFile() {
+    for (const std::string& list : m_declaredLists)
+        UnmountDeclaredList(list);
     if (!cResourceManager::IsAlive()) {
         // Shutdown: every release from now on is ignored, so nothing held
         // could ever delete itself.
@@ -165,6 +167,12 @@ void cResourceFile::AddFromDisk(const cDirectoryEntry& file, const std::string& 
                     delete resource;
             }
             found.swap(kept);
+        }
+        // The declared resources read their elements from the list while
+        // this source lives: its parse is kept that long.
+        if (!found.empty() && found.front()->GetSource().IsDeclared()) {
+            m_declaredLists.push_back(found.front()->GetSource().GetFilePath());
+            MountDeclaredList(m_declaredLists.back());
         }
     } else {
         found.push_back(

@@ -57,6 +57,9 @@ private:
     std::vector<cResource*> m_resources;
     // Every pack read into this source; entries read through them.
     std::vector<std::unique_ptr<cStream>> m_packStreams;
+    // The resource lists this source declares resources from, once per
+    // mount (DeclaredList.h).
+    std::vector<std::string> m_declaredLists;
     // Folder levels entered by the running scan; a link loop stops it.
     int m_scanDepth = 0;
 };

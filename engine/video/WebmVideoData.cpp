@@ -8,16 +8,55 @@
 
 #include <vpx/vp8dx.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
-// Larger pictures are no movie of ours: refuse them before the decoder sees them.
+// Larger pictures are no movie of ours: refuse them before the decoder sees
+// them. The area bound keeps the decoder's buffers near 100 MB at most; a
+// 3840 x 2160 picture is half of it.
 constexpr int64_t kMaxPictureSide = 16384;
+constexpr int64_t kMaxPicturePixels = int64_t{4096} * 4096;
 // A frame more than this many frames late starts the search for a key frame.
 constexpr int kFramesBehindForJump = 10;
 // Frames counted to estimate a missing frame rate.
 constexpr int kFramesForEstimate = 61;
 constexpr float kDefaultFps = 30.0f;
+// A rate outside this range is a damaged track, not a movie: a frame every
+// ten seconds up to a thousand frames a second.
+constexpr double kMinFps = 0.1;
+constexpr double kMaxFps = 1000.0;
+// Frame numbers stop here, so adding the jump distance never leaves an int.
+constexpr double kMaxFrameNumber = INT32_MAX / 2;
+
+bool IsUsableFps(double fps) {
+    return fps >= kMinFps && fps <= kMaxFps;  // false for NaN
+}
+
+// The frame number of a time, clamped to what the counters hold.
+int FrameNumberAt(double frames) {
+    return static_cast<int>(std::clamp(std::trunc(frames), 0.0, kMaxFrameNumber));
+}
+
+enum class eVp8FrameKind { Inter, Key, Unreadable };
+
+// The VP8 frame header: a 3-byte tag whose lowest bit is clear for a key
+// frame; a key frame goes on with the start code 9d 01 2a and two 16-bit
+// little-endian fields whose low 14 bits are the width and the height (the
+// top two bits are a display scale that leaves the decoder's buffers alone).
+// The decoder sizes its buffers from these fields, whatever the track says.
+eVp8FrameKind ReadVp8FrameHeader(const std::vector<uint8_t>& frame, int& width, int& height) {
+    if (frame.size() < 3)
+        return eVp8FrameKind::Unreadable;
+    if (frame[0] & 1)
+        return eVp8FrameKind::Inter;
+    if (frame.size() < 10 || frame[3] != 0x9d || frame[4] != 0x01 || frame[5] != 0x2a)
+        return eVp8FrameKind::Unreadable;
+    width = (frame[6] | frame[7] << 8) & 0x3fff;
+    height = (frame[8] | frame[9] << 8) & 0x3fff;
+    return eVp8FrameKind::Key;
+}
 }  // namespace
 
 WebmVideoData::WebmVideoData(const cWebmTrack* track) : m_track(track) {
@@ -26,7 +65,7 @@ WebmVideoData::WebmVideoData(const cWebmTrack* track) : m_track(track) {
     if (!track)
         return;
     if (track->GetWidth() <= 0 || track->GetHeight() <= 0 || track->GetWidth() > kMaxPictureSide ||
-        track->GetHeight() > kMaxPictureSide) {
+        track->GetHeight() > kMaxPictureSide || track->GetWidth() * track->GetHeight() > kMaxPicturePixels) {
         LOG_ERROR("webm: video track %lld has an unusable picture size %lld x %lld",
                   static_cast<long long>(track->GetNumber()), static_cast<long long>(track->GetWidth()),
                   static_cast<long long>(track->GetHeight()));
@@ -34,8 +73,9 @@ WebmVideoData::WebmVideoData(const cWebmTrack* track) : m_track(track) {
     }
     m_width = static_cast<int>(track->GetWidth());
     m_height = static_cast<int>(track->GetHeight());
-    m_fps = static_cast<float>(track->GetFrameRate());
-    if (!(m_fps > 0.0f) || !std::isfinite(m_fps))
+    if (IsUsableFps(track->GetFrameRate()))
+        m_fps = static_cast<float>(track->GetFrameRate());
+    else
         EstimateFps();
     // No configuration: libvpx decodes on the calling thread and starts none of its own.
     vpx_codec_err_t result = vpx_codec_dec_init(&m_decoder, vpx_codec_vp8_dx(), nullptr, 0);
@@ -61,15 +101,43 @@ void WebmVideoData::EstimateFps() {
         lastTime = entry->GetBlock()->GetTime();
         counted += entry->GetBlock()->GetFrameCount();
     }
-    float fps = static_cast<float>(counted - 1) / (static_cast<float>(lastTime) * 1e-9f);
-    if (std::isfinite(fps) && fps > 0.0f) {
-        m_fps = fps;
-        return;
-    }
-    uint64_t duration = m_track->GetDefaultDuration();
-    m_fps = duration > 0 ? static_cast<float>(1e9 / static_cast<double>(duration)) : kDefaultFps;
-    if (!std::isfinite(m_fps) || m_fps <= 0.0f)
+    const double counts = static_cast<double>(counted - 1) / (static_cast<double>(lastTime) * 1e-9);
+    const uint64_t duration = m_track->GetDefaultDuration();
+    const double perDuration = duration > 0 ? 1e9 / static_cast<double>(duration) : 0.0;
+    if (IsUsableFps(counts))
+        m_fps = static_cast<float>(counts);
+    else if (IsUsableFps(perDuration))
+        m_fps = static_cast<float>(perDuration);
+    else
         m_fps = kDefaultFps;
+}
+
+bool WebmVideoData::AcceptFrame() {
+    int width = 0, height = 0;
+    const eVp8FrameKind kind = ReadVp8FrameHeader(m_frameData, width, height);
+    // An inter frame builds on the key frame before it: it goes with it.
+    if (kind == eVp8FrameKind::Inter)
+        return !m_awaitingKey;
+    // The track's size is within the picture limits, so a frame of that size is too.
+    if (kind == eVp8FrameKind::Key && width == m_width && height == m_height) {
+        m_awaitingKey = false;
+        return true;
+    }
+    if (!m_refusalLogged) {
+        m_refusalLogged = true;
+        if (kind == eVp8FrameKind::Key)
+            LOG_ERROR(
+                "webm: video track %lld of %d x %d has a key frame of %d x %d; frames are skipped up to "
+                "a key frame of the track's size",
+                static_cast<long long>(m_track->GetNumber()), m_width, m_height, width, height);
+        else
+            LOG_ERROR(
+                "webm: video track %lld has a frame of %zu bytes whose VP8 header cannot be read; frames "
+                "are skipped up to the next good key frame",
+                static_cast<long long>(m_track->GetNumber()), m_frameData.size());
+    }
+    m_awaitingKey = true;
+    return false;
 }
 
 bool WebmVideoData::Decode(bool loop) {
@@ -78,7 +146,8 @@ bool WebmVideoData::Decode(bool loop) {
     {
         auto resources = LockResources();
         // Look ahead for a key frame when far behind the clock.
-        if (!m_skipTarget && m_currentEntry && m_framesShown + kFramesBehindForJump < m_fps * m_time) {
+        if (!m_skipTarget && m_currentEntry &&
+            static_cast<double>(m_framesShown) + kFramesBehindForJump < static_cast<double>(m_fps) * m_time) {
             const cWebmBlockEntry* entry = m_track->GetNext(m_currentEntry);
             while (!entry->EOS() && !entry->GetBlock()->IsKey())
                 entry = m_track->GetNext(entry);
@@ -90,7 +159,7 @@ bool WebmVideoData::Decode(bool loop) {
             if (targetTime <= m_time) {
                 m_time = targetTime;
                 m_frameIterator = nullptr;
-                m_framesShown = static_cast<int>(targetTime * m_fps);
+                m_framesShown = FrameNumberAt(targetTime * static_cast<double>(m_fps));
                 m_currentEntry = m_skipTarget;
                 m_skipTarget = nullptr;
                 m_frameIndex = 0;
@@ -128,6 +197,10 @@ bool WebmVideoData::Decode(bool loop) {
             m_frameData.clear();
         }
     }
+    // The decoder takes a key frame's size as given and allocates for it:
+    // only frames of the track's size reach it.
+    if (!m_frameData.empty() && !AcceptFrame())
+        m_frameData.clear();
     if (!m_frameData.empty() &&
         vpx_codec_decode(&m_decoder, m_frameData.data(), static_cast<unsigned int>(m_frameData.size()),
                          nullptr, 1) != VPX_CODEC_OK) {
@@ -175,7 +248,8 @@ bool WebmVideoData::Advance(double& clock, cFrameTarget& target) {
         }
     }
     m_time = clock;
-    if (static_cast<int>(m_fps * clock) < m_framesShown)
+    // In double: a clock far ahead must not overflow the frame count.
+    if (std::trunc(static_cast<double>(m_fps) * clock) < m_framesShown)
         return false;
     if (!threaded)
         Run();
@@ -193,7 +267,8 @@ bool WebmVideoData::Advance(double& clock, cFrameTarget& target) {
 bool WebmVideoData::CopyFrame(cFrameTarget& target) {
     vpx_image_t* picture = m_valid ? vpx_codec_get_frame(&m_decoder, &m_frameIterator) : nullptr;
     if (picture) {
-        ++m_framesShown;
+        if (m_framesShown < kMaxFrameNumber)
+            ++m_framesShown;
         sYuvPicture yuv;
         yuv.width = static_cast<int>(picture->d_w);
         yuv.height = static_cast<int>(picture->d_h);

@@ -56,6 +56,9 @@ public:
 
 private:
     void EstimateFps();
+    // Whether the frame just read may go to the decoder: key frames of the
+    // track's size and the inter frames after them. Logs the first refusal.
+    bool AcceptFrame();
 
     int m_width = 0;
     int m_height = 0;
@@ -76,5 +79,7 @@ private:
     bool m_restarted = false;
     double m_time = 0.0;
     int m_framesShown = 0;
-    bool m_resetDone = false;  // the first decode was posted at least once
+    bool m_resetDone = false;      // the first decode was posted at least once
+    bool m_awaitingKey = false;    // a key frame was refused: its inter frames go too
+    bool m_refusalLogged = false;  // one error per playback
 };

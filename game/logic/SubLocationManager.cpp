@@ -42,6 +42,17 @@ void PlaceInFront(cLocationForm& form, float ownerDepth) {
 cSubLocationManager::cSubLocationManager(cLocationForm& owner) : m_owner(owner) {}
 
 cLocationForm* cSubLocationManager::GetOrCreate(const std::string& name) {
+    // A close-up of a location already in the chain would make the same one
+    // again below itself, and its script, bound as it is made, would open it
+    // once more: without end.
+    for (const cLocationForm* above = &m_owner; above; above = above->GetParentLocation())
+        if (above->GetName() == name) {
+            LOG_ERROR(
+                "close-up \"%s\" of location \"%s\" refused: \"%s\" is already open in the chain of "
+                "close-ups",
+                name.c_str(), m_owner.GetName().c_str(), name.c_str());
+            return nullptr;
+        }
     for (cLocationForm* form : m_forms)
         if (form->GetName() == name)
             return form;

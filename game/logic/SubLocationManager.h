@@ -26,7 +26,8 @@ public:
     cSubLocationManager& operator=(const cSubLocationManager&) = delete;
 
     // The close-up of that name, built on first use and placed 150 units in
-    // front of the owner's scene. Null (logged) when it cannot be built.
+    // front of the owner's scene. Null (logged) when it cannot be built, or
+    // when the owner or a location above it has that name.
     cLocationForm* GetOrCreate(const std::string& name);
     // Makes form the open one and shows it; returns form.
     cLocationForm* Open(cLocationForm* form);

@@ -11,7 +11,6 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -88,10 +87,24 @@ bool CanWait(std::string_view keyword, const cXmlNode& element) {
     return false;
 }
 
+// The close-up a "sublocation" opens: the last item name that is not one of
+// its switches (as the command reads its items); empty or "!" closes.
+std::string CloseUpName(const cXmlNode& element) {
+    std::string name;
+    for (const cXmlNode* child = element.GetFirstChild(); child; child = child->GetNext()) {
+        if (!IsItem(*child))
+            continue;
+        const std::string given = NameOf(*child);
+        if (given != "instant_close" && given != "no_fade" && given != "fullscreen" && !given.empty())
+            name = given;
+    }
+    return name == "!" ? std::string() : name;
+}
+
 class cScriptLint {
 public:
     cScriptLint(const std::string& file, std::vector<sLintFinding>& findings)
-        : m_file(file), m_findings(findings) {}
+        : m_file(file), m_location(std::filesystem::path(file).stem().string()), m_findings(findings) {}
 
     void Run(std::string_view text) {
         cXmlDocument document;
@@ -201,6 +214,12 @@ private:
             std::string variable;
             if (!FindLastItemAttribute(element, "name", variable))
                 Add(line, state, "\"switch_variable\" needs an item naming the variable");
+        } else if (keyword == "sublocation") {
+            if (CloseUpName(element) == m_location)
+                Add(line, state,
+                    "\"sublocation\" opens " + Quoted(m_location) +
+                        ", the location of this script, as its own close-up: the game refuses it (each would "
+                        "open another without end)");
         }
     }
 
@@ -309,33 +328,46 @@ private:
     }
 
     // Depth first over the call graph: a call to a state still on the path
-    // closes a cycle, reported once at that call.
+    // closes a cycle, reported once at that call. The path is kept on a
+    // stack of our own, since a chain of calls may be thousands long.
     void CheckCallCycles() {
         std::map<std::string, int> colour;  // absent: new, 1: on the path, 2: done
-        std::vector<std::string> path;
-        const std::function<void(const std::string&)> visit = [&](const std::string& name) {
-            colour[name] = 1;
-            path.push_back(name);
-            for (const sReference& call : m_states[name].calls) {
-                if (!m_states.contains(call.target))
+        struct sStep {
+            const std::string* state;
+            size_t nextCall = 0;
+        };
+        std::vector<sStep> path;
+        for (const std::string& start : m_order) {
+            if (colour.contains(start))
+                continue;
+            colour[start] = 1;
+            path.push_back({&start});
+            while (!path.empty()) {
+                const std::string& name = *path.back().state;
+                const std::vector<sReference>& calls = m_states[name].calls;
+                if (path.back().nextCall == calls.size()) {
+                    colour[name] = 2;
+                    path.pop_back();
+                    continue;
+                }
+                const sReference& call = calls[path.back().nextCall++];
+                const auto target = m_states.find(call.target);
+                if (target == m_states.end())
                     continue;
                 const auto seen = colour.find(call.target);
                 if (seen == colour.end()) {
-                    visit(call.target);
+                    colour[call.target] = 1;
+                    path.push_back({&target->first});
                 } else if (seen->second == 1) {
                     std::string cycle;
-                    for (auto at = std::find(path.begin(), path.end(), call.target); at != path.end(); ++at)
-                        cycle += Quoted(*at) + " -> ";
+                    auto at = std::find_if(path.begin(), path.end(),
+                                           [&](const sStep& step) { return *step.state == call.target; });
+                    for (; at != path.end(); ++at)
+                        cycle += Quoted(*at->state) + " -> ";
                     Add(call.line, name,
                         "call cycle " + cycle + Quoted(call.target) + ": the calls never return");
                 }
             }
-            path.pop_back();
-            colour[name] = 2;
-        };
-        for (const std::string& name : m_order) {
-            if (!colour.contains(name))
-                visit(name);
         }
     }
 
@@ -343,11 +375,19 @@ private:
         const auto onRun = m_states.find("on_run");
         if (onRun == m_states.end())
             return;
+        // The states "on_run" reaches through calls are scanned in turn, not
+        // from inside the call: a chain of calls may be thousands long.
         std::set<std::string> entered = {"on_run"};
-        FindWaits(*onRun->second.element, "on_run", entered);
+        std::vector<std::string> called = {"on_run"};
+        while (!called.empty()) {
+            const std::string state = std::move(called.back());
+            called.pop_back();
+            FindWaits(*m_states[state].element, state, entered, called);
+        }
     }
 
-    void FindWaits(const cXmlNode& parent, const std::string& state, std::set<std::string>& entered) {
+    void FindWaits(const cXmlNode& parent, const std::string& state, std::set<std::string>& entered,
+                   std::vector<std::string>& called) {
         for (const cXmlNode* element = parent.GetFirstChild(); element; element = element->GetNext()) {
             const std::string& keyword = element->GetName();
             if (IsItem(*element) || !IsKeyword(keyword))
@@ -361,19 +401,21 @@ private:
             }
             if (keyword == "call") {
                 std::string target;
-                const auto called =
+                const auto found =
                     FindLastItemAttribute(*element, "name", target) ? m_states.find(target) : m_states.end();
-                if (called != m_states.end() && entered.insert(target).second)
-                    FindWaits(*called->second.element, target, entered);
+                if (found != m_states.end() && entered.insert(target).second)
+                    called.push_back(target);
             }
             // Their children never run.
             if (keyword == "state" || keyword == "location")
                 continue;
-            FindWaits(*element, state, entered);
+            FindWaits(*element, state, entered, called);
         }
     }
 
     const std::string& m_file;
+    // The location the script belongs to: its file name without folder and extension.
+    const std::string m_location;
     std::vector<sLintFinding>& m_findings;
     std::unique_ptr<cXmlElementLines> m_lines;
     std::map<std::string, sState> m_states;

@@ -16,6 +16,8 @@
 //    "set_variables" a variable name, "switch_variable" its variable;
 //  - "call" or "state" naming a state the script lacks;
 //  - calls that lead back to their own state (a call cycle never returns);
+//  - "sublocation" opening the script's own location (its file name) as a
+//    close-up, which the game refuses;
 //  - a command that can wait, reached from "on_run" (also through "call"):
 //    "on_run" runs in one step each time the location is shown.
 //
@@ -37,7 +39,9 @@ struct sLintFinding {
 // "file:line: state: message" ("file: state: message" without a line).
 std::string FormatLintFinding(const sLintFinding& finding);
 
-// Appends the findings of one script; file names it in the findings.
+// Appends the findings of one script; file names it in the findings and,
+// without folder and extension, the location it belongs to. Call chains of
+// any length are walked without deep recursion.
 void LintScript(std::string_view text, const std::string& file, std::vector<sLintFinding>& findings);
 
 // Every "*.xml" directly in the folder, in name order. False (error says

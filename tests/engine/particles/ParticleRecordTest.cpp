@@ -5,6 +5,7 @@
 #include "core/BinaryReader.h"
 #include "core/MemoryStream.h"
 #include "engine/particles/EmitterData.h"
+#include "engine/particles/EmitterSystem.h"
 #include "engine/particles/ParticleModifier.h"
 #include "engine/particles/ParticleRecord.h"
 #include "tests/engine/particles/ParticleTestSupport.h"
@@ -152,6 +153,49 @@ TEST(ParticleRecordTest, GroupCountsBeyondTheBytesAreRefused) {
     cBinaryReader in(bytes, "huge.emitter");
     EXPECT_FALSE(ReadEmitterData(in));
     EXPECT_TRUE(log.Contains("group count"));
+}
+
+// Every group runs each frame and a particle's choice of alternative is one
+// byte: files beyond either bound are refused whole, with one error.
+TEST(ParticleRecordTest, TooManyGroupsOrAlternativesAreRefused) {
+    struct sCase {
+        uint32_t groups;
+        size_t alternatives;  // size alternatives in the first group
+        const char* refusal;  // null: read
+    };
+    const sCase kCases[] = {
+        {kMaxEmitterGroups, 0, nullptr},
+        {kMaxEmitterGroups + 1, 0, "group count"},
+        {50000, 0, "group count"},
+        {1, kMaxParticleAlternatives, nullptr},
+        {1, kMaxParticleAlternatives + 1, "alternative count"},
+    };
+    for (const sCase& c : kCases) {
+        cEmitterData data;
+        cModifierList alternatives;
+        for (size_t i = 0; i < c.alternatives; ++i)
+            alternatives.push_back(MakeModifier(6, kAttrSize, {0, 4}, true));
+        data.m_groups.push_back(MakeGroupDef({}, std::move(alternatives)));
+        for (uint32_t i = 1; i < c.groups; ++i)
+            data.m_groups.push_back(std::make_unique<cParticleGroupDef>());
+        cMemoryStream out;
+        ASSERT_TRUE(WriteEmitterData(out, data));
+        const auto bytes = StreamBytes(out);
+        cLogCapture log;
+        cBinaryReader in(bytes, "many.emitter");
+        auto read = ReadEmitterData(in);
+        EXPECT_EQ(read == nullptr, c.refusal != nullptr) << c.groups << " " << c.alternatives;
+        EXPECT_EQ(log.ErrorCount(), c.refusal ? 1 : 0) << c.groups << " " << c.alternatives;
+        if (c.refusal) {
+            EXPECT_TRUE(log.Contains(c.refusal)) << c.groups << " " << c.alternatives;
+            continue;
+        }
+        // Groups take particle storage when they first spawn, not when the
+        // effect is made.
+        cEmitterInstance instance(read.get());
+        for (const auto& group : instance.GetGroups())
+            EXPECT_EQ(group->m_particles.capacity(), 0u);
+    }
 }
 
 TEST(ParticleRecordTest, IndexesCountSeparatelyPerList) {

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -410,6 +412,61 @@ TEST_F(ResourceTest, AFirstReferenceReadsTheListAsItIsThen) {
     cResourceRef<cProbeResource> again("alpha");
     ASSERT_TRUE(again);
     EXPECT_EQ(again->fromNode, "B");
+}
+
+// While its folder is mounted a list is parsed once for all its
+// declarations: each first reference once parsed it again, so a list of n
+// declarations took n parses of n elements.
+TEST_F(ResourceTest, AMountedListIsParsedOnceForAllItsDeclarations) {
+    constexpr int kDeclared = 1000;
+    std::string xml = "<resources>";
+    for (int i = 0; i < kDeclared; ++i)
+        xml += "<resource name=\"r" + std::to_string(i) + "\" type=\"probe\" value=\"" + std::to_string(i) +
+               "\"/>";
+    m_folder.WriteFile("data/many.resource", xml + "</resources>");
+    // Written well before it is read, as content is.
+    std::filesystem::last_write_time(m_folder / "data/many.resource",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    GetResourceManager()->AddFile("data");
+    const uint64_t parsedBefore = GetDeclaredListParseCount();
+    for (int i = 0; i < kDeclared; ++i) {
+        cResourceRef<cProbeResource> probe("r" + std::to_string(i));
+        ASSERT_TRUE(probe);
+        EXPECT_EQ(probe->fromNode, std::to_string(i));
+    }
+    EXPECT_EQ(GetDeclaredListParseCount() - parsedBefore, 1u);
+}
+
+// A declared resource of a type with nothing of its own to store (here
+// "data") is packed as its element, not as the whole list it came from.
+TEST_F(ResourceTest, ADeclaredDataResourcePacksItsOwnElement) {
+    m_folder.WriteFile("data/notes.resource",
+                       "<resources><resource name=\"memo\" type=\"unknown_kind\" text=\"a &amp; b\"/>"
+                       "<resource name=\"other\" type=\"unknown_kind\"/></resources>");
+    GetResourceManager()->AddFile("data");
+    cResourceFile* file = GetResourceManager()->GetFile("data");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->GetResources().size(), 2u);
+    cMemoryStream pack;
+    ASSERT_TRUE(file->WritePack(pack, PACK_MODE_STORE));
+    m_folder.WriteFile("notes.pack", BytesOf(pack));
+    GetResourceManager()->RemoveFile("data");
+
+    GetResourceManager()->AddFile("notes.pack");
+    cResourceFile* packed = GetResourceManager()->GetFile("notes.pack");
+    ASSERT_NE(packed, nullptr);
+    ASSERT_TRUE(packed->IsPack());
+    struct Case {
+        const char* name;
+        const char* bytes;
+    };
+    const Case kCases[] = {{"memo", "<resource name=\"memo\" type=\"unknown_kind\" text=\"a &amp; b\"/>"},
+                           {"other", "<resource name=\"other\" type=\"unknown_kind\"/>"}};
+    for (const Case& c : kCases) {
+        cResourceRef<cDataResource> data(c.name);
+        ASSERT_TRUE(data) << c.name;
+        EXPECT_EQ(BytesOf(data->GetData()), c.bytes);
+    }
 }
 
 TEST_F(ResourceTest, AddFromDiskKeepsOnlyTheFilteredDeclaration) {

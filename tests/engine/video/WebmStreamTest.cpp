@@ -173,11 +173,11 @@ TEST(WebmVideo, FrameRateFallsBackToDefaultDurationThen30) {
         uint64_t durationNs;  // default duration, 0: none
         float fps;
     };
-    const Case cases[] = {{3, false, 0, 25.0f},
-                          {1, false, 0, 30.0f},
-                          {1, false, 50000000, 20.0f},
-                          {3, true, 0, 30.0f},
-                          {3, true, 40000000, 25.0f}};
+    // Rates no movie has (a block every nanosecond, a default duration of
+    // 1 ns) fall back in turn; time stamps of 1 ns steps are written as such.
+    const Case cases[] = {{3, false, 0, 25.0f}, {1, false, 0, 30.0f},       {1, false, 50000000, 20.0f},
+                          {3, true, 0, 30.0f},  {3, true, 40000000, 25.0f}, {1, false, 1, 30.0f},
+                          {3, true, 1, 30.0f}};
     for (const Case& c : cases) {
         cWebmWriter writer;
         int track = writer.AddVideoTrack("V_VP8", 32, 16, c.durationNs);
@@ -185,8 +185,57 @@ TEST(WebmVideo, FrameRateFallsBackToDefaultDurationThen30) {
             writer.AddFrame(track, c.sameTime ? 0 : frames.frames[size_t(i)].first, i == 0,
                             frames.frames[size_t(i)].second);
         sPlayback movie(writer.Finish());
-        ASSERT_NE(movie.stream->GetVideo(), nullptr);
-        EXPECT_FLOAT_EQ(movie.stream->GetVideo()->GetFps(), c.fps) << c.blocks << " " << c.durationNs;
+        WebmVideoData* video = movie.stream->GetVideo();
+        ASSERT_NE(video, nullptr);
+        EXPECT_FLOAT_EQ(video->GetFps(), c.fps) << c.blocks << " " << c.durationNs;
+        // A clock far beyond any frame count still makes a frame due.
+        movie.stream->Restart();
+        sPicture picture(32, 16);
+        double clock = 1e9;
+        EXPECT_TRUE(video->Advance(clock, picture.target)) << c.blocks << " " << c.durationNs;
+    }
+}
+
+// The decoder sizes its buffers from a key frame's own header: a key frame
+// of another size than the track's never reaches it, nor do the inter frames
+// that build on it; playing goes on at the next key frame of the right size.
+TEST(WebmVideo, KeyFramesOfAnotherSizeAreSkippedWithTheirInterFrames) {
+    const sTrackFrames good = Extract(Make(VideoOnly(64, 48, 30)), eWebmTrackType::Video);
+    const sTrackFrames small = Extract(Make(VideoOnly(32, 16, 1)), eWebmTrackType::Video);
+    ASSERT_EQ(good.frames.size(), 30u);
+    ASSERT_TRUE(good.keys[10] && good.keys[20]);
+    std::vector<uint8_t> huge = good.frames[10].second;
+    ASSERT_GE(huge.size(), 10u);
+    huge[6] = huge[8] = 0xFF;  // 16383 x 16383, the largest a VP8 header says
+    huge[7] = huge[9] = 0x3F;
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> frame10;
+    };
+    const Case cases[] = {{"a key frame of 32 x 16", small.frames[0].second},
+                          {"a header of 16383 x 16383", huge}};
+    std::vector<int> expected;
+    for (int n = 0; n < 30; ++n)
+        expected.push_back(n >= 10 && n < 20 ? 9 : n);
+    for (const Case& c : cases) {
+        sTrackFrames damaged = good;
+        damaged.frames[10].second = c.frame10;
+        cWebmWriter writer;
+        AddVideo(writer, damaged, "V_VP8", 64, 48);
+        cLogCapture log;
+        sPlayback movie(writer.Finish());
+        WebmVideoData* video = movie.stream->GetVideo();
+        ASSERT_NE(video, nullptr) << c.name;
+        movie.stream->Restart();
+        sPicture picture(64, 48);
+        std::vector<int> shown;
+        for (int n = 0; n < 30; ++n) {
+            double clock = n * 0.04 + 0.001;
+            EXPECT_TRUE(video->Advance(clock, picture.target)) << c.name << " " << n;
+            shown.push_back(picture.Number());
+        }
+        EXPECT_EQ(shown, expected) << c.name;
+        EXPECT_EQ(log.ErrorCount(), 1) << c.name;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/state/LocationRecord.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,31 @@ TEST_F(FormCommandTest, CloseUpOpensAndTheCommandWaitsUntilItIsClosed) {
     EXPECT_EQ(form->GetSubLocations().GetOpen(), nullptr);
     EXPECT_FALSE(drawer->IsVisible());
     EXPECT_EQ(open->Update(), eCommandCode::Done);
+}
+
+// A close-up whose script opens a location of its own chain (itself, or
+// the location it belongs to) would make that location again below itself,
+// whose script would do it again: the game ran out of stack.
+TEST_F(FormCommandTest, ACloseUpOfALocationAlreadyInTheChainIsRefused) {
+    const std::string text = R"(<script>
+      <state name="startup"><sublocation><item name="hall_drawer"/></sublocation></state>
+      <state name="back"><sublocation><item name="hall"/></sublocation></state>
+    </script>)";
+    cXmlDocument document;
+    ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), "hall_drawer"));
+    ASSERT_NE(cScriptCache::Get()->AddScript("hall_drawer", document), nullptr);
+    cLogCapture log;
+    auto open = Parse(R"(<sublocation><item name="hall_drawer"/><item name="no_fade"/></sublocation>)");
+    open->Start();
+    cLocationForm* drawer = form->GetSubLocations().GetOpen();
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_EQ(drawer->GetName(), "hall_drawer");
+    EXPECT_TRUE(drawer->GetSubLocations().GetForms().empty());
+    for (const char* target : {"hall_drawer", "hall"})
+        EXPECT_TRUE(log.Contains("close-up \"" + std::string(target) +
+                                 "\" of location \"hall_drawer\" refused: \"" + target +
+                                 "\" is already open in the chain"))
+            << target;
 }
 
 TEST_F(FormCommandTest, PlainCloseWaitsItsPauseThenClosesAtOnceForGood) {

@@ -118,6 +118,10 @@ const FindingCase kFindingCases[] = {
      "\"switch_variable\" needs an item naming the variable"},
     {"not a document", "<script>\n<state name=\"startup\">\n</script>", 0, "(document)",
      "not a well-formed script document"},
+    {"a close-up of the script's own location",
+     "<script>\n<state name=\"startup\">\n<sublocation><item name=\"s\"/><item "
+     "name=\"no_fade\"/></sublocation>\n</state>\n</script>",
+     3, "startup", "\"sublocation\" opens \"s\", the location of this script, as its own close-up"},
 };
 
 TEST(ScriptLintTest, EachFaultGivesItsOneFinding) {
@@ -131,6 +135,30 @@ TEST(ScriptLintTest, EachFaultGivesItsOneFinding) {
         EXPECT_NE(findings[0].message.find(c.message), std::string::npos)
             << c.what << ": " << findings[0].message;
     }
+}
+
+// A chain of calls thousands of states long, reached from "on_run" and
+// closed into a cycle at its end, is walked without running out of stack.
+TEST(ScriptLintTest, ALongCallChainIsWalkedWithoutRecursion) {
+    constexpr int kStates = 10000;
+    std::string script =
+        "<script>\n<state name=\"startup\"/>\n<state name=\"on_run\"><call><item "
+        "name=\"s0\"/></call></state>\n";
+    for (int i = 0; i < kStates; ++i) {
+        const std::string next = "s" + std::to_string((i + 1) % kStates);
+        script += "<state name=\"s" + std::to_string(i) + "\">" +
+                  (i + 1 == kStates ? "<delay><item name=\"1\"/></delay>" : "") + "<call><item name=\"" +
+                  next + "\"/></call></state>\n";
+    }
+    script += "</script>";
+    std::vector<sLintFinding> findings;
+    LintScript(script, "s.xml", findings);
+    ASSERT_EQ(findings.size(), 2u) << Describe(findings).substr(0, 2000);
+    EXPECT_NE(findings[0].message.find("call cycle \"s0\" -> \"s1\""), std::string::npos);
+    EXPECT_EQ(findings[0].state, "s" + std::to_string(kStates - 1));
+    EXPECT_NE(findings[1].message.find("\"delay\" can wait, but \"on_run\" calls this state"),
+              std::string::npos);
+    EXPECT_EQ(findings[1].state, "s" + std::to_string(kStates - 1));
 }
 
 TEST(ScriptLintTest, SoundScriptsGiveNoFinding) {
