@@ -254,8 +254,8 @@ void cIspyManager::PlayFindSound() {
 void cIspyManager::ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName) {
     if (cHintButton* button = m_owner ? m_owner->GetHintButton() : nullptr)
         button->ShowHintOn(mode, position, itemName);
-    LOG_INFO("Ispy hint: mode %d at (%.1f, %.1f, %.1f)%s%s", static_cast<int>(mode), position.x, position.y, position.z,
-             itemName.empty() ? "" : ", item ", itemName.c_str());
+    LOG_INFO("Ispy hint: mode %d at (%.1f, %.1f, %.1f)%s%s", static_cast<int>(mode), position.x, position.y,
+             position.z, itemName.empty() ? "" : ", item ", itemName.c_str());
 }
 
 cInventoryManagerBase* cIspyManager::GetInventoryManager() {

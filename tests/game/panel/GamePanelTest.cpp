@@ -156,7 +156,9 @@ protected:
         world.profile.GetVariable("gpanel.panel_visible") = shown ? "true" : "false";
     }
 
-    const cColor& ColourOf(ePanelType type) { return m_panel->GetSubPanel(type)->GetTransform().GetLocalColor(); }
+    const cColor& ColourOf(ePanelType type) {
+        return m_panel->GetSubPanel(type)->GetTransform().GetLocalColor();
+    }
 
     static void PressRight(bool down) {
         GetInput()->OnMouseButton(eMouseButton::Right, down);
