@@ -70,7 +70,7 @@ struct sMergeFixture {
         settings.window = true;
         if (!GetGraphics()->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>()))
             return;
-        RegisterTextureTypes(*GetResourceManager());
+        RegisterTextureTypes(*GetResourceManager(), GetServiceTextureDefaults);
         RegisterGSceneResourceType();
         std::string pattern = (std::filesystem::temp_directory_path() / "target_bench_XXXXXX").string();
         if (!::mkdtemp(pattern.data()))

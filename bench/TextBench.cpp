@@ -51,7 +51,7 @@ std::unique_ptr<cFontResource> MakeFont() {
     xml += "</resource>";
     cXmlDocument document;
     document.LoadFromMemory(xml.data(), xml.size(), "bench font");
-    auto font = std::make_unique<cFontResource>("bench", cResourceSource());
+    auto font = std::make_unique<cFontResource>("bench", cResourceSource(), GetServiceTextureDefaults);
     font->LoadFromNode(document.GetRoot());
     return font;
 }

@@ -39,6 +39,7 @@ class cDirectXVertexBuffer;
 class cDirectXIndexBuffer;
 class cDirectXTexture;
 class cViewTransform;
+struct sTextureDefaults;
 
 // ---- video settings ---------------------------------------------------------
 // A requested or applied video mode. The requested one of cGraphics is bound
@@ -178,6 +179,9 @@ public:
     // to be reloaded in the new format.
     void SetTextureReloadHook(void (*hook)()) { m_reloadTextures = hook; }
     bool IsFormatSupported(int format) const;
+    // The default format, the formats taken and whether the device exists,
+    // for the texture and font readers (TextureDefaults.h).
+    sTextureDefaults GetTextureDefaults() const;
 
     cVideoSettings& GetRequestedSettings() { return m_requested; }
     const cVideoSettings& GetAppliedSettings() const { return m_applied; }
@@ -429,6 +433,11 @@ private:
 };
 
 cGraphics* GetGraphics();
+
+// The texture defaults of the graphics service, or those of a machine
+// without a device while no service exists (the pack command): the source
+// the game's start-up hands the texture and font resource types.
+sTextureDefaults GetServiceTextureDefaults();
 
 // Start-up of the graphics layer: the logical screen rectangle, linear
 // filtering by default, and the device from the requested "video.*" settings

@@ -11,6 +11,7 @@
 #include "core/Log.h"
 #include "core/NumberText.h"
 #include "engine/graphics/IndexBuffer.h"
+#include "engine/graphics/TextureDefaults.h"
 #include "engine/graphics/VideoSize.h"
 #include "engine/resources/Config.h"
 #include "platform/gpu/GpuDevice.h"
@@ -455,6 +456,22 @@ void cGraphics::SetHighQualityTextures(bool enabled) {
 
 bool cGraphics::IsFormatSupported(int format) const {
     return format >= 0 && format < kFormatCount && m_formats[format];
+}
+
+sTextureDefaults cGraphics::GetTextureDefaults() const {
+    static_assert(kFormatCount <= 32, "one bit per format");
+    sTextureDefaults defaults;
+    defaults.decodedFormat = m_defaultTextureFormat;
+    defaults.supportedFormats = 0;
+    for (int format = 0; format < kFormatCount; ++format)
+        if (m_formats[format])
+            defaults.supportedFormats |= 1u << format;
+    defaults.hasDevice = HasDevice();
+    return defaults;
+}
+
+sTextureDefaults GetServiceTextureDefaults() {
+    return cGraphics::IsCreated() ? GetGraphics()->GetTextureDefaults() : sTextureDefaults();
 }
 
 int cGraphics::GetBackBufferWidth() const {

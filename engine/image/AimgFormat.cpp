@@ -122,10 +122,11 @@ eImageProbe ReadAimgFile(std::span<const uint8_t> bytes, const char* name, sDeco
     return IMAGE_DECODED;
 }
 
-bool DecodeAimg(std::span<const uint8_t> bytes, const char* name, cDirectXTexture& out) {
+bool DecodeAimg(std::span<const uint8_t> bytes, const char* name, const sTextureDefaults& defaults,
+                cDirectXTexture& out) {
     out.Clear();
     sDecodedImage image;
     if (ReadAimgFile(bytes, name, image) != IMAGE_DECODED)
         return false;
-    return CreateTextureFromImage(out, image, PIXEL_FORMAT_UNKNOWN, eTexturePool::Managed);
+    return CreateTextureFromImage(out, image, PIXEL_FORMAT_UNKNOWN, eTexturePool::Managed, defaults);
 }

@@ -33,9 +33,11 @@ bool SplitAimg(std::span<const uint8_t> bytes, const char* name, sAimgParts& out
 eImageProbe ReadAimgFile(std::span<const uint8_t> bytes, const char* name, sDecodedImage& out);
 
 class cDirectXTexture;
-// A managed texture of an AIMG file: true with a texture in out; false
-// after one logged error, out empty.
-bool DecodeAimg(std::span<const uint8_t> bytes, const char* name, cDirectXTexture& out);
+struct sTextureDefaults;
+// A managed texture of an AIMG file in the default format of the defaults
+// given: true with a texture in out; false after one logged error, out empty.
+bool DecodeAimg(std::span<const uint8_t> bytes, const char* name, const sTextureDefaults& defaults,
+                cDirectXTexture& out);
 
 // Bits per texel of a level-0 format as the alpha merge sees it: 24, 32 or
 // 16 for formats 1, 2, 4 to 6; else 0.

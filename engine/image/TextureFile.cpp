@@ -1,15 +1,14 @@
 #include "engine/image/TextureFile.h"
 
 #include "core/Log.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/image/DxtEncoder.h"
 #include "engine/image/ImageFile.h"
 
 #include <cstring>
 #include <vector>
 
-int GetDecodedTextureFormat() {
-    int format = cGraphics::IsCreated() ? GetGraphics()->GetDefaultTextureFormat() : PIXEL_FORMAT_A8R8G8B8;
+int GetDecodedTextureFormat(const sTextureDefaults& defaults) {
+    int format = defaults.decodedFormat;
     // DXT3 and DXT5 are compressed here; DXT1 would lose all but one bit of
     // alpha, so a default of DXT1 (never chosen by the service) gets 32 bits.
     if (!IsTextureFormat(format) || (IsBlockCompressed(format) && !CanCompressToDxt(format)))
@@ -48,12 +47,14 @@ bool CreateFixedLevel(cDirectXTexture& out, const sDecodedImage& image, eTexture
 
 }  // namespace
 
-bool CreateTextureFromImage(cDirectXTexture& out, const sDecodedImage& image, int format, eTexturePool pool) {
+bool CreateTextureFromImage(cDirectXTexture& out, const sDecodedImage& image, int format, eTexturePool pool,
+                            const sTextureDefaults& defaults) {
     out.Clear();
     if (image.levelWidth != 0 && image.levelHeight != 0)
         return CreateFixedLevel(out, image, pool);
     if (format == PIXEL_FORMAT_UNKNOWN)
-        format = image.ownFormat != PIXEL_FORMAT_UNKNOWN ? image.ownFormat : GetDecodedTextureFormat();
+        format =
+            image.ownFormat != PIXEL_FORMAT_UNKNOWN ? image.ownFormat : GetDecodedTextureFormat(defaults);
     if (IsBlockCompressed(format) && format != image.format && !CanCompressToDxt(format))
         format = PIXEL_FORMAT_A8R8G8B8;  // see GetDecodedTextureFormat
     if (!out.CreateBlank(int(image.width), int(image.height), format, pool))
@@ -108,13 +109,13 @@ bool CreateTextureFromImage(cDirectXTexture& out, const sDecodedImage& image, in
 }
 
 bool CreateTextureFromFile(cDirectXTexture& out, std::span<const uint8_t> bytes, int format, bool managed,
-                           const char* name, sImageInfo* info) {
+                           const sTextureDefaults& defaults, const char* name, sImageInfo* info) {
     out.Clear();
     sDecodedImage image;
     if (!ReadImageFile(bytes, name, image))
         return false;
     if (!CreateTextureFromImage(out, image, format,
-                                managed ? eTexturePool::Managed : eTexturePool::SystemMemory))
+                                managed ? eTexturePool::Managed : eTexturePool::SystemMemory, defaults))
         return false;
     if (info)
         *info = sImageInfo{image.width, image.height,

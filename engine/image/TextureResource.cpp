@@ -1,7 +1,6 @@
 #include "engine/image/TextureResource.h"
 
 #include "core/Log.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/image/AimgFormat.h"
 #include "engine/image/ImageFile.h"
 #include "engine/image/JimgFormat.h"
@@ -24,10 +23,11 @@ std::span<const uint8_t> RemainingBytes(cMemoryStream& stream) {
 
 template <class T>
 void RegisterTextureType(cResourceManager& manager, const char* typeName,
-                         std::initializer_list<const char*> extensions) {
-    manager.RegisterType(typeName, [](const std::string& name, const cResourceSource& source) -> cResource* {
-        return new T(name, source);
-    });
+                         std::initializer_list<const char*> extensions, tTextureDefaultsSource defaults) {
+    manager.RegisterType(typeName,
+                         [defaults](const std::string& name, const cResourceSource& source) -> cResource* {
+                             return new T(name, source, defaults);
+                         });
     for (const char* extension : extensions)
         manager.RegisterExtension(extension, typeName);
 }
@@ -36,8 +36,8 @@ void RegisterTextureType(cResourceManager& manager, const char* typeName,
 
 // ---- base ---------------------------------------------------------------------
 
-cTextureResource::cTextureResource(std::string name, cResourceSource source)
-    : cRegisteredResource(std::move(name), std::move(source)) {}
+cTextureResource::cTextureResource(std::string name, cResourceSource source, tTextureDefaultsSource defaults)
+    : cRegisteredResource(std::move(name), std::move(source)), m_defaults(defaults) {}
 
 cTextureResource::~cTextureResource() = default;
 
@@ -98,10 +98,10 @@ std::unique_ptr<cDirectXTexture> DecodeJimgImage(cMemoryStream& stream, bool man
     return texture;
 }
 
-std::unique_ptr<cDirectXTexture> DecodeAlphaImage(cMemoryStream& stream) {
+std::unique_ptr<cDirectXTexture> DecodeAlphaImage(cMemoryStream& stream, const sTextureDefaults& defaults) {
     std::span<const uint8_t> bytes = RemainingBytes(stream);
     auto texture = std::make_unique<cDirectXTexture>();
-    if (!DecodeAimg(bytes, "aimg", *texture) || texture->IsEmpty())
+    if (!DecodeAimg(bytes, "aimg", defaults, *texture) || texture->IsEmpty())
         return nullptr;
     return texture;
 }
@@ -113,7 +113,8 @@ bool cResourceGenericTexture::Load() {
     if (!ReadBytes(stream))
         return false;
     auto texture = std::make_unique<cDirectXTexture>();
-    CreateTextureFromFile(*texture, RemainingBytes(stream), PIXEL_FORMAT_UNKNOWN, true, GetName().c_str());
+    CreateTextureFromFile(*texture, RemainingBytes(stream), PIXEL_FORMAT_UNKNOWN, true, GetDefaults(),
+                          GetName().c_str());
     SetTexture(std::move(texture));
     return true;
 }
@@ -138,7 +139,8 @@ bool cResourceAlphaTexture::Load() {
     auto texture = std::make_unique<cDirectXTexture>();
     // One undecodable file must not end the game: the reader logged the
     // error; the texture stays empty.
-    if (!DecodeAimg(RemainingBytes(stream), GetName().c_str(), *texture) || texture->IsEmpty()) {
+    if (!DecodeAimg(RemainingBytes(stream), GetName().c_str(), GetDefaults(), *texture) ||
+        texture->IsEmpty()) {
         LOG_WARNING("Texture ['%s' ] empty.\n", GetName().c_str());
         texture.reset();
     }
@@ -189,8 +191,7 @@ bool cResourceDDSTexture::Load() {
             "A8R8G8B8 only",
             GetName().c_str(), DescribeDdsPixelFormat(level).c_str());
     bool needsReport = level.format == PIXEL_FORMAT_UNKNOWN || IsBlockCompressed(level.format);
-    bool supported = level.format != PIXEL_FORMAT_UNKNOWN &&
-                     (!cGraphics::IsCreated() || GetGraphics()->IsFormatSupported(level.format));
+    bool supported = level.format != PIXEL_FORMAT_UNKNOWN && GetDefaults().IsFormatSupported(level.format);
     if (needsReport && !supported) {
         LOG_ERROR("Texture ['%s'] loading failed. DXT textures is not supported.\n", GetName().c_str());
         return true;
@@ -210,33 +211,33 @@ bool cResourceDDSTexture::Load() {
 
 // ---- registration -------------------------------------------------------------------
 
-void RegisterGenericTextureType(cResourceManager& manager) {
+void RegisterGenericTextureType(cResourceManager& manager, tTextureDefaultsSource defaults) {
     RegisterTextureType<cResourceGenericTexture>(manager, "texture",
-                                                 {"gim", "gtf", "bmp", "png", "tga", "pvr"});
+                                                 {"gim", "gtf", "bmp", "png", "tga", "pvr"}, defaults);
 }
 
-void RegisterAlphaTextureType(cResourceManager& manager) {
-    RegisterTextureType<cResourceAlphaTexture>(manager, "alpha_texture", {"aimg"});
+void RegisterAlphaTextureType(cResourceManager& manager, tTextureDefaultsSource defaults) {
+    RegisterTextureType<cResourceAlphaTexture>(manager, "alpha_texture", {"aimg"}, defaults);
 }
 
-void RegisterJimgTextureType(cResourceManager& manager) {
-    RegisterTextureType<cResourceJIMGTexture>(manager, "jimg_texture", {"jimg"});
+void RegisterJimgTextureType(cResourceManager& manager, tTextureDefaultsSource defaults) {
+    RegisterTextureType<cResourceJIMGTexture>(manager, "jimg_texture", {"jimg"}, defaults);
 }
 
-void RegisterJpgTextureType(cResourceManager& manager) {
-    RegisterTextureType<cResourceJpgTexture>(manager, "jpg_texture", {"jpg"});
+void RegisterJpgTextureType(cResourceManager& manager, tTextureDefaultsSource defaults) {
+    RegisterTextureType<cResourceJpgTexture>(manager, "jpg_texture", {"jpg"}, defaults);
 }
 
-void RegisterDdsTextureType(cResourceManager& manager) {
-    RegisterTextureType<cResourceDDSTexture>(manager, "dds_texture", {"dds"});
+void RegisterDdsTextureType(cResourceManager& manager, tTextureDefaultsSource defaults) {
+    RegisterTextureType<cResourceDDSTexture>(manager, "dds_texture", {"dds"}, defaults);
 }
 
-void RegisterTextureTypes(cResourceManager& manager) {
-    RegisterGenericTextureType(manager);
-    RegisterAlphaTextureType(manager);
-    RegisterJimgTextureType(manager);
-    RegisterJpgTextureType(manager);
-    RegisterDdsTextureType(manager);
+void RegisterTextureTypes(cResourceManager& manager, tTextureDefaultsSource defaults) {
+    RegisterGenericTextureType(manager, defaults);
+    RegisterAlphaTextureType(manager, defaults);
+    RegisterJimgTextureType(manager, defaults);
+    RegisterJpgTextureType(manager, defaults);
+    RegisterDdsTextureType(manager, defaults);
 }
 
 void ReloadAllTextures() {

@@ -12,9 +12,15 @@
 //   "jpg_texture"    jpg                       one JPEG
 //   "dds_texture"    dds                       our DDS reader, DXT and A8R8G8B8 only
 // All five share one by-name registry (cTextureResource::Registry).
+//
+// What the device offers (the default format of an image without one of its
+// own, the formats it takes) comes from the source of texture defaults the
+// registration hands every resource of these types; a resource reads it at
+// each load and never asks the graphics service itself.
 
 #include "engine/graphics/RenderStage.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureDefaults.h"
 #include "engine/resources/Resource.h"
 
 #include <cstdint>
@@ -25,7 +31,9 @@ class cResourceManager;
 
 class cTextureResource : public cRegisteredResource<cTextureResource>, public cTextureSource {
 public:
-    cTextureResource(std::string name, cResourceSource source);
+    // defaults: where each load reads the texture defaults; null for a
+    // machine without a device.
+    cTextureResource(std::string name, cResourceSource source, tTextureDefaultsSource defaults = nullptr);
     ~cTextureResource() override;
 
     // Deletes the texture; true.
@@ -50,8 +58,13 @@ protected:
     void SetTexture(std::unique_ptr<cDirectXTexture> texture);
     // Reads the resource's bytes whole; false when they cannot be read.
     bool ReadBytes(cMemoryStream& out);
+    // The texture defaults as they are now.
+    sTextureDefaults GetDefaults() const { return m_defaults ? m_defaults() : sTextureDefaults(); }
 
     std::unique_ptr<cDirectXTexture> m_texture;
+
+private:
+    tTextureDefaultsSource m_defaults = nullptr;
 };
 
 class cResourceGenericTexture : public cTextureResource {
@@ -99,14 +112,16 @@ public:
     cDirectXTexture* GetTexture() override { return m_texture.get(); }
 };
 
-// Registration of each type and its extensions with the resource manager.
-void RegisterGenericTextureType(cResourceManager& manager);
-void RegisterAlphaTextureType(cResourceManager& manager);
-void RegisterJimgTextureType(cResourceManager& manager);
-void RegisterJpgTextureType(cResourceManager& manager);
-void RegisterDdsTextureType(cResourceManager& manager);
+// Registration of each type and its extensions with the resource manager;
+// every resource the manager makes of the type reads the defaults given
+// (null: a machine without a device).
+void RegisterGenericTextureType(cResourceManager& manager, tTextureDefaultsSource defaults);
+void RegisterAlphaTextureType(cResourceManager& manager, tTextureDefaultsSource defaults);
+void RegisterJimgTextureType(cResourceManager& manager, tTextureDefaultsSource defaults);
+void RegisterJpgTextureType(cResourceManager& manager, tTextureDefaultsSource defaults);
+void RegisterDdsTextureType(cResourceManager& manager, tTextureDefaultsSource defaults);
 // All five in the order above.
-void RegisterTextureTypes(cResourceManager& manager);
+void RegisterTextureTypes(cResourceManager& manager, tTextureDefaultsSource defaults);
 
 // Reloads every loaded texture of the registry, keeping reference counts.
 void ReloadAllTextures();
@@ -116,4 +131,4 @@ void ReloadAllTextures();
 // nothing could be decoded (logged).
 std::unique_ptr<cDirectXTexture> DecodeJpgImage(cMemoryStream& stream, bool managed);
 std::unique_ptr<cDirectXTexture> DecodeJimgImage(cMemoryStream& stream, bool managed);
-std::unique_ptr<cDirectXTexture> DecodeAlphaImage(cMemoryStream& stream);
+std::unique_ptr<cDirectXTexture> DecodeAlphaImage(cMemoryStream& stream, const sTextureDefaults& defaults);

@@ -4,7 +4,6 @@
 #include "core/BinaryReader.h"
 #include "core/Log.h"
 #include "core/NumberText.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Xml.h"
@@ -56,8 +55,8 @@ void LogGlyphOffPage(const std::string& font, uint32_t code, const sFontGlyph& g
 
 }  // namespace
 
-cFontResource::cFontResource(std::string name, cResourceSource source)
-    : cRegisteredResource(std::move(name), std::move(source)) {}
+cFontResource::cFontResource(std::string name, cResourceSource source, tTextureDefaultsSource defaults)
+    : cRegisteredResource(std::move(name), std::move(source)), m_defaults(defaults) {}
 
 cFontResource::~cFontResource() {
     ReleaseTextures();
@@ -200,7 +199,7 @@ void cFontResource::ResolveTextures() {
     // Textures live on the graphics device. Without one (the pack command
     // loads declared fonts only to write them) they could not be made, so
     // the font keeps its names and resolves them at its next load.
-    if (!cGraphics::IsCreated() || !GetGraphics()->HasDevice())
+    if (!m_defaults || !m_defaults().hasDevice)
         return;
     m_textures.reserve(m_textureNames.size());
     for (const std::string& name : m_textureNames)
@@ -218,8 +217,9 @@ cFontResource* FindFontResource(const std::string& name) {
     return FindResource<cFontResource>(name);
 }
 
-void RegisterFontType(cResourceManager& manager) {
-    manager.RegisterType("font", [](const std::string& name, const cResourceSource& source) -> cResource* {
-        return new cFontResource(name, source);
-    });
+void RegisterFontType(cResourceManager& manager, tTextureDefaultsSource defaults) {
+    manager.RegisterType("font",
+                         [defaults](const std::string& name, const cResourceSource& source) -> cResource* {
+                             return new cFontResource(name, source, defaults);
+                         });
 }

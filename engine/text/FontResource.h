@@ -35,7 +35,11 @@
 // name order; a name that is not registered leaves an empty entry, so the
 // texture indices of the glyphs keep their meaning. Glyphs, names and
 // metrics survive an unload; the textures follow the font's load state.
+// Textures live on the device: whether one exists the font reads from the
+// texture defaults its maker handed it (TextureDefaults.h), never from the
+// graphics service.
 
+#include "engine/graphics/TextureDefaults.h"
 #include "engine/resources/Resource.h"
 
 #include <cstdint>
@@ -63,7 +67,9 @@ struct sFontGlyph {
 
 class cFontResource : public cRegisteredResource<cFontResource> {
 public:
-    cFontResource(std::string name, cResourceSource source);
+    // defaults: where each resolve reads whether a device exists; null (a
+    // machine without a device) keeps the textures unresolved.
+    cFontResource(std::string name, cResourceSource source, tTextureDefaultsSource defaults = nullptr);
     ~cFontResource() override;
 
     // Reads the binary form from the source, then resolves the textures. A
@@ -116,6 +122,7 @@ private:
     void ReleaseTextures();
     void ReadSymbol(const cXmlNode& symbol);
 
+    tTextureDefaultsSource m_defaults = nullptr;
     std::vector<cTextureResource*> m_textures;
     std::vector<std::string> m_textureNames;
     std::unordered_map<uint32_t, sFontGlyph> m_glyphs;
@@ -129,5 +136,6 @@ private:
 // The registered font of that name with one reference for the caller, or null.
 cFontResource* FindFontResource(const std::string& name);
 
-// Registers the type "font" with the manager.
-void RegisterFontType(cResourceManager& manager);
+// Registers the type "font" with the manager; every font it makes reads the
+// defaults given (null: a machine without a device).
+void RegisterFontType(cResourceManager& manager, tTextureDefaultsSource defaults);

@@ -1,6 +1,7 @@
 #include "engine/text/GraphicsResourceTypes.h"
 
 #include "engine/graphics/EffectPath.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/image/TextureAnimationResource.h"
 #include "engine/image/TextureResource.h"
 #include "engine/resources/ResourceManager.h"
@@ -8,8 +9,11 @@
 
 void RegisterGraphicsResourceTypes() {
     cResourceManager* manager = GetResourceManager();
-    RegisterTextureTypes(*manager);
-    RegisterFontType(*manager);
+    // The types read the graphics service's texture defaults at each load:
+    // registered before the service exists, and with none at all in the
+    // pack command.
+    RegisterTextureTypes(*manager, GetServiceTextureDefaults);
+    RegisterFontType(*manager, GetServiceTextureDefaults);
     // The effect path stays off, but its resource types exist so content
     // that names them loads as empty resources.
     RegisterShaderResourceTypes();

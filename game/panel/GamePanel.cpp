@@ -17,7 +17,7 @@ std::atomic<cGamePanel*> s_panel{nullptr};
 
 }  // namespace
 
-const char* GetPanelTypeName(int type) {
+const char* GetPanelTypeName(ePanelType type) {
     return IsTypeValid(type) ? kTypeNames[type] : "?";
 }
 
@@ -79,11 +79,7 @@ cGamePanel::cGamePanel(cGameObject* parent) : cGameForm(kFormName, nullptr) {
     // Read only here (this may run on the loader thread); LoadState stores
     // the type on the main thread.
     if (const cGameProfile* profile = GetScriptProfile()) {
-        const int type = ReadLeadingInt(profile->PeekVariable(kPanelTypeVariable));
-        if (IsTypeValid(type))
-            m_panelType = type;
-        else
-            LOG_ERROR("GamePanel: panel type %d in the profile is unknown; the inventory shows", type);
+        m_panelType = PanelTypeFromStored(profile->PeekVariable(kPanelTypeVariable));
     }
     ApplyPanelType(m_panelType, false);
     m_scoreDisplay.Bind(*this);
@@ -213,7 +209,7 @@ cEffectsDesc& cGamePanel::GetEffectsDesc() const {
     return *m_effectsDesc;
 }
 
-int cGamePanel::GetPanelType() const {
+ePanelType cGamePanel::GetPanelType() const {
     return m_panelType;
 }
 
@@ -221,7 +217,7 @@ bool cGamePanel::IsIspyPanelType() const {
     return m_panelType == PANEL_TYPE_ISPY || m_panelType == PANEL_TYPE_SPIRITS;
 }
 
-cGameObject* cGamePanel::GetSubPanel(int type) const {
+cGameObject* cGamePanel::GetSubPanel(ePanelType type) const {
     return IsTypeValid(type) ? m_subPanels[type] : nullptr;
 }
 
@@ -264,10 +260,10 @@ bool cGamePanel::IsCloseUpOpen() const {
 
 // ---- panel type ----
 
-void cGamePanel::StorePanelType(int type) {
+void cGamePanel::StorePanelType(ePanelType type) {
     m_panelType = type;
     if (cGameProfile* profile = GetScriptProfile())
-        profile->GetVariable(kPanelTypeVariable) = std::to_string(type);
+        profile->GetVariable(kPanelTypeVariable) = std::to_string(static_cast<int>(type));
 }
 
 void cGamePanel::UpdateGoalsButton() {
@@ -275,7 +271,7 @@ void cGamePanel::UpdateGoalsButton() {
         m_goalsButton->GetProperties().SetVisible(m_panelType != PANEL_TYPE_MINIGAME);
 }
 
-void cGamePanel::ApplyPanelType(int type, bool store) {
+void cGamePanel::ApplyPanelType(ePanelType type, bool store) {
     for (int t = 0; t < PANEL_TYPE_COUNT; ++t) {
         cGameObject* subPanel = m_subPanels[t];
         if (!subPanel)
@@ -290,7 +286,7 @@ void cGamePanel::ApplyPanelType(int type, bool store) {
     UpdateGoalsButton();
 }
 
-void cGamePanel::SetPanelType(int type) {
+void cGamePanel::SetPanelType(ePanelType type) {
     if (!IsTypeValid(type)) {
         LOG_ERROR("GamePanel: unknown panel type %d", type);
         return;
@@ -313,7 +309,7 @@ void cGamePanel::StartColourTrack(cGameObject* subPanel, float delay, float fade
     m_colourTracks.push_back(std::move(track));
 }
 
-void cGamePanel::SwitchPanel(int type, float fadeSeconds, float delaySeconds) {
+void cGamePanel::SwitchPanel(ePanelType type, float fadeSeconds, float delaySeconds) {
     if (!IsTypeValid(type)) {
         LOG_ERROR("GamePanel: cannot switch to unknown panel type %d", type);
         return;

@@ -95,10 +95,10 @@ public:
     cHintButton* GetHintButton() const { return m_hintButton.get(); }
     GamePanelMascot* GetMascot() const { return m_mascot; }
 
-    int GetPanelType() const;
+    ePanelType GetPanelType() const;
     bool IsIspyPanelType() const;
-    void SwitchPanel(int type, float fadeSeconds, float delaySeconds);
-    void SetPanelType(int type);
+    void SwitchPanel(ePanelType type, float fadeSeconds, float delaySeconds);
+    void SetPanelType(ePanelType type);
     // Raise (true) or lower; see the rules in the source.
     void ShowPanel(bool raise);
     // "gpanel.panel_visible" is "1" or "true".
@@ -144,7 +144,7 @@ public:
     float GetAutoLowerTimer() const { return m_autoLowerTimer; }
     size_t GetColourTrackCount() const { return m_colourTracks.size(); }
     size_t GetRunningEffectCount() const { return m_effectSystems.size() + m_effectObjects.size(); }
-    cGameObject* GetSubPanel(int type) const;
+    cGameObject* GetSubPanel(ePanelType type) const;
     const cScoreDisplay& GetScoreDisplay() const { return m_scoreDisplay; }
 
     // cGamePanelLink.
@@ -187,8 +187,8 @@ private:
     void BindButtons();
     // The sub-panel of the type shows, the others fade out; with store the
     // profile learns the type.
-    void ApplyPanelType(int type, bool store);
-    void StorePanelType(int type);
+    void ApplyPanelType(ePanelType type, bool store);
+    void StorePanelType(ePanelType type);
     // A colour track on the sub-panel: from one colour, held until the
     // delay, to the other at delay plus fade.
     void StartColourTrack(cGameObject* subPanel, float delay, float fade, const cColor& from,
@@ -239,7 +239,7 @@ private:
     cScoreDisplay m_scoreDisplay;
 
     float m_autoLowerTimer = 0.0f;
-    int m_panelType = PANEL_TYPE_INVENTORY;
+    ePanelType m_panelType = PANEL_TYPE_INVENTORY;
     bool m_recordAttached = false;
     // Installed as the panel link, its parts as their roles.
     bool m_published = false;
@@ -250,7 +250,7 @@ private:
 };
 
 // The enumerator name of a panel type, for the log; "?" outside the range.
-const char* GetPanelTypeName(int type);
+const char* GetPanelTypeName(ePanelType type);
 
 // The panel of the game screen; null while none exists.
 cGamePanel* GetGamePanel();

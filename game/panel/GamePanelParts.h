@@ -80,6 +80,17 @@ inline bool IsTypeValid(int type) {
     return type >= 0 && type < PANEL_TYPE_COUNT;
 }
 
+// The panel type a profile's "global.panel_type" names: the text holds the
+// enumerator's number. An unknown number is logged and the inventory shows.
+inline ePanelType PanelTypeFromStored(const std::string& text) {
+    const int stored = ReadLeadingInt(text);
+    if (!IsTypeValid(stored)) {
+        LOG_ERROR("GamePanel: panel type %d in the profile is unknown; the inventory shows", stored);
+        return PANEL_TYPE_INVENTORY;
+    }
+    return static_cast<ePanelType>(stored);
+}
+
 inline bool IsShownText(const std::string& text) {
     return text == "1" || text == "true";
 }

@@ -304,7 +304,7 @@ bool cHintButton::ShowEffectAt(const cVector3& position, const std::string& pref
     return true;
 }
 
-void cHintButton::ShowHintOn(int mode, const cVector3& position, const std::string& /*itemName*/) {
+void cHintButton::ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& /*itemName*/) {
     m_showMode = mode;
     if (m_hintEffect) {
         cMatrix world;

@@ -30,6 +30,7 @@
 
 #include "core/Vector.h"
 #include "game/logic/HintManager.h"
+#include "game/panel/HintShowMode.h"
 
 #include <memory>
 #include <string>
@@ -50,12 +51,8 @@ struct cQueuedHintEffect {
 
 class cHintButton {
 public:
-    enum eShowMode : int {
-        smIdle = 0,
-        smSpot = 2,
-        smInventoryItem = 4,
-        smItemToTake = 5,
-    };
+    // Show modes are named cHintButton::smIdle and so on.
+    using enum eHintShowMode;
 
     static constexpr const char* kButtonName = "hint";
     static constexpr const char* kArrowName = "hint_arrow";
@@ -89,7 +86,7 @@ public:
     bool HandleInput();
     void StartReload();
     void ShowAction(const cHintAction& action);
-    void ShowHintOn(int mode, const cVector3& position, const std::string& itemName);
+    void ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName);
     void AddHintTarget(const cVector3& position, float delay);
     void QueueEffect(const std::string& target, const std::string& prefix, float delay,
                      const std::string& suffix);
@@ -99,7 +96,7 @@ public:
     void HideHint();
     void HideArrowFor(const std::string& itemName);
 
-    int GetShowMode() const { return m_showMode; }
+    eHintShowMode GetShowMode() const { return m_showMode; }
     const cHintAction& GetCurrentAction() const { return m_currentAction; }
     const std::vector<cQueuedHintEffect>& GetQueuedEffects() const { return m_queuedEffects; }
     cGameObject* GetHintEffect() const { return m_hintEffect; }
@@ -124,7 +121,7 @@ private:
     cGameObject* m_button = nullptr;
     // The button's caption "text", found once.
     cGameObject* m_caption = nullptr;
-    int m_showMode = smIdle;
+    eHintShowMode m_showMode = smIdle;
     cHintAction m_currentAction;
     std::vector<cQueuedHintEffect> m_queuedEffects;
     // How long show mode 4 has waited for the inventory.

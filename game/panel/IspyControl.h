@@ -11,6 +11,7 @@
 // through its host, the hidden-object manager that owns it. Main thread only.
 
 #include "core/Vector.h"
+#include "game/panel/HintShowMode.h"
 #include "game/panel/IspyItemVisual.h"
 
 #include <string>
@@ -20,6 +21,7 @@ class cGameObject;
 class cInventoryManagerBase;
 class cIspyRecord;
 class cLocationForm;
+enum ePanelType : int;  // GamePanel.h
 
 // What a list control asks of the manager that owns it.
 class cIspyControlHost {
@@ -27,13 +29,13 @@ public:
     virtual ~cIspyControlHost() = default;
     // The game panel's object tree, which holds the list panels; null without a panel.
     virtual cGameObject* GetPanelRoot() = 0;
-    virtual void SwitchPanel(int type, float fadeSeconds, float delaySeconds) = 0;
+    virtual void SwitchPanel(ePanelType type, float fadeSeconds, float delaySeconds) = 0;
     // One of the find sounds, at random.
     virtual void PlayFindSound() = 0;
     // The current click pass found an object.
     virtual void SetFoundThisPass() = 0;
-    // The hint button points at a world position (mode 2: an object of the scene).
-    virtual void ShowHintOn(int mode, const cVector3& position, const std::string& itemName) = 0;
+    // The hint button points at a world position (kHintOnObject: an object of the scene).
+    virtual void ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName) = 0;
     // The target of the tutorial page that is shown; null while none is.
     virtual cGameObject* GetTutorialTarget() { return nullptr; }
     virtual bool IsTutorialShowing() { return false; }
@@ -51,7 +53,7 @@ class cIspyControl {
 public:
     static constexpr const char* kTypeName = "ispy_control";
     // The hint mode for an object of the scene.
-    static constexpr int kHintOnObject = 2;
+    static constexpr eHintShowMode kHintOnObject = smSpot;
 
     cIspyControl(const std::string& listName, cIspyControlHost* manager);
     virtual ~cIspyControl();

@@ -245,7 +245,7 @@ cGameObject* cIspyManager::GetPanelRoot() {
     return m_owner;
 }
 
-void cIspyManager::SwitchPanel(int type, float fadeSeconds, float delaySeconds) {
+void cIspyManager::SwitchPanel(ePanelType type, float fadeSeconds, float delaySeconds) {
     if (m_owner)
         m_owner->SwitchPanel(type, fadeSeconds, delaySeconds);
 }
@@ -255,11 +255,11 @@ void cIspyManager::PlayFindSound() {
     PlayIspySound(kFindSound);
 }
 
-void cIspyManager::ShowHintOn(int mode, const cVector3& position, const std::string& itemName) {
+void cIspyManager::ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName) {
     if (cHintButton* button = m_owner ? m_owner->GetHintButton() : nullptr)
         button->ShowHintOn(mode, position, itemName);
-    LOG_INFO("Ispy hint: mode %d at (%.1f, %.1f, %.1f)%s%s", mode, position.x, position.y, position.z,
-             itemName.empty() ? "" : ", item ", itemName.c_str());
+    LOG_INFO("Ispy hint: mode %d at (%.1f, %.1f, %.1f)%s%s", static_cast<int>(mode), position.x, position.y,
+             position.z, itemName.empty() ? "" : ", item ", itemName.c_str());
 }
 
 cInventoryManagerBase* cIspyManager::GetInventoryManager() {

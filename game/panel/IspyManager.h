@@ -97,11 +97,11 @@ public:
 
     // cIspyControlHost.
     cGameObject* GetPanelRoot() override;
-    void SwitchPanel(int type, float fadeSeconds, float delaySeconds) override;
+    void SwitchPanel(ePanelType type, float fadeSeconds, float delaySeconds) override;
     void PlayFindSound() override;
     void SetFoundThisPass() override { m_foundThisPass = true; }
     // Handed to the panel's hint button when there is one; kept and logged.
-    void ShowHintOn(int mode, const cVector3& position, const std::string& itemName) override;
+    void ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName) override;
     cInventoryManagerBase* GetInventoryManager() override;
     cInventoryManagerBase* UseSpiritsInventory(cLocationForm* location, bool use) override;
 

@@ -9,6 +9,7 @@
 // back whole; a file that is refused leaves no texture.
 
 #include "core/MemoryStream.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/image/TextureResource.h"
 #include "engine/resources/ResourceManager.h"
@@ -72,7 +73,7 @@ void LoadAs(int type, std::vector<uint8_t> file) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     StartRecordingGraphics();
-    RegisterTextureTypes(*GetResourceManager());
+    RegisterTextureTypes(*GetResourceManager(), GetServiceTextureDefaults);
     return 0;
 }
 

@@ -194,7 +194,7 @@ int RunViewer(const sOptions& options) {
     GetInput()->Init(false, GetApplication());
 
     cResourceManager* resources = GetResourceManager();
-    RegisterTextureTypes(*resources);
+    RegisterTextureTypes(*resources, GetServiceTextureDefaults);
     RegisterGSceneResourceType();
     resources->AddFile(scene.parent_path().string());
     for (const std::string& folder : dataFolders)

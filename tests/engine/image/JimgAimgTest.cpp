@@ -146,7 +146,7 @@ TEST_F(JimgAimg, AimgAlphaIsTheMeanOfTheAlphaImage) {
     const tBytes file = WriteAimg(EncodeBmp24(5, 3, colour), EncodeBmp24(5, 3, alpha));
     cDirectXTexture texture;
     cLogCapture log;
-    ASSERT_TRUE(DecodeAimg(file, "mean.aimg", texture));
+    ASSERT_TRUE(DecodeAimg(file, "mean.aimg", GetServiceTextureDefaults(), texture));
     EXPECT_EQ(log.ErrorCount(), 0);
     EXPECT_EQ(texture.GetFormat(), PIXEL_FORMAT_A8R8G8B8);
     sBgraImage image = Read(texture);
@@ -182,7 +182,7 @@ TEST_F(JimgAimg, AimgWithoutUsableAlphaStaysOpaque) {
     };
     for (const Case& c : cases) {
         cDirectXTexture texture;
-        ASSERT_TRUE(DecodeAimg(c.file, "opaque.aimg", texture)) << c.what;
+        ASSERT_TRUE(DecodeAimg(c.file, "opaque.aimg", GetServiceTextureDefaults(), texture)) << c.what;
         sBgraImage image = Read(texture);
         ASSERT_EQ(image.width, 3u) << c.what;
         for (uint32_t i = 0; i < 6; ++i) {
@@ -213,7 +213,7 @@ TEST_F(JimgAimg, DamagedAimgIsRefusedWithOneError) {
     for (const Case& c : cases) {
         cDirectXTexture texture;
         cLogCapture log;
-        EXPECT_FALSE(DecodeAimg(c.file, "damaged.aimg", texture)) << c.what;
+        EXPECT_FALSE(DecodeAimg(c.file, "damaged.aimg", GetServiceTextureDefaults(), texture)) << c.what;
         EXPECT_TRUE(texture.IsEmpty()) << c.what;
         EXPECT_EQ(log.ErrorCount(), 1) << c.what;
     }
@@ -225,7 +225,8 @@ TEST_F(JimgAimg, UndecodableAimgThroughTheResourceDecoderGivesNull) {
     stream.Write(file.data(), uint32_t(file.size()));
     stream.Seek(0, eSeekOrigin::Start);
     cLogCapture log;
-    EXPECT_EQ(DecodeAlphaImage(stream), nullptr);  // and the process is still here
+    // Null, and the process is still here.
+    EXPECT_EQ(DecodeAlphaImage(stream, GetServiceTextureDefaults()), nullptr);
     EXPECT_GE(log.ErrorCount(), 1);
 }
 
@@ -277,7 +278,7 @@ TEST_F(JimgAimg, AimgFollowsTheDxt3DefaultFormat) {
     const tBytes alpha =
         EncodeBmp24(8, 4, [](uint32_t x, uint32_t) { return x < 4 ? 0x000000u : 0xFFFFFFu; });
     cDirectXTexture texture;
-    ASSERT_TRUE(DecodeAimg(WriteAimg(white, alpha), "dxt.aimg", texture));
+    ASSERT_TRUE(DecodeAimg(WriteAimg(white, alpha), "dxt.aimg", GetServiceTextureDefaults(), texture));
     EXPECT_EQ(texture.GetFormat(), PIXEL_FORMAT_DXT3);
     EXPECT_EQ(texture.GetPool(), eTexturePool::Managed);
     EXPECT_EQ(texture.GetWidth(), 8);
@@ -316,7 +317,8 @@ TEST_F(JimgAimg, AlphaTextureResourceSurvivesAnUndecodableFile) {
     cTempFolder folder;
     for (const Case& c : cases) {
         folder.WriteFile(c.name, std::string(c.file.begin(), c.file.end()));
-        cResourceAlphaTexture resource(c.name, cResourceSource(folder / c.name, 1));
+        cResourceAlphaTexture resource(c.name, cResourceSource(folder / c.name, 1),
+                                       GetServiceTextureDefaults);
         cLogCapture log;
         EXPECT_TRUE(resource.Load()) << c.name;
         EXPECT_EQ(resource.GetTexture() != nullptr, c.texture) << c.name;

@@ -144,7 +144,7 @@ TEST_F(PvrGimTexture, PvrtcWithAlphaBecomesAnA8R8G8B8TextureOfTheHeaderSize) {
     ASSERT_EQ(ReadPvrImage(file, "t.pvr", image), ePvrRead::Read);
     EXPECT_EQ(image.fileFormat, PIXEL_FORMAT_PVRTC4_ALPHA);
     cDirectXTexture texture;
-    ASSERT_TRUE(CreateTextureFromFile(texture, file, 0, true, "t.pvr"));
+    ASSERT_TRUE(CreateTextureFromFile(texture, file, 0, true, GetServiceTextureDefaults(), "t.pvr"));
     EXPECT_EQ(texture.GetFormat(), PIXEL_FORMAT_A8R8G8B8);
     EXPECT_EQ(texture.GetWidth(), 16);
     EXPECT_EQ(texture.GetHeight(), 8);
@@ -348,7 +348,7 @@ TEST_F(PvrGimTexture, GimGoesIntoAPowerOfTwoTextureWithRepeatedEdges) {
             s.level.insert(s.level.end(), {uint8_t(x), uint8_t(y), 7, 255});
     const tBytes file = MakeGim(s);
     cDirectXTexture texture;
-    ASSERT_TRUE(CreateTextureFromFile(texture, file, 0, true, "t.gim"));
+    ASSERT_TRUE(CreateTextureFromFile(texture, file, 0, true, GetServiceTextureDefaults(), "t.gim"));
     EXPECT_EQ(texture.GetFormat(), PIXEL_FORMAT_A8R8G8B8);
     EXPECT_EQ(texture.GetWidth(), 100);
     EXPECT_EQ(texture.GetHeight(), 60);

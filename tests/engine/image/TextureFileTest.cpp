@@ -35,7 +35,7 @@ protected:
         cRecordingDeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        RegisterTextureTypes(*GetResourceManager());
+        RegisterTextureTypes(*GetResourceManager(), GetServiceTextureDefaults);
     }
     void TearDown() override {
         for (cResource* resource : m_resources) {
@@ -296,7 +296,7 @@ TEST_F(TextureFileTest, DdsTypeTakesOnlyTheArgbMasks) {
     std::string bytes = MakeDds(4, 4, nullptr, kXrgbMasks, 32, texels);
     ASSERT_TRUE(CreateTextureFromFile(
         generic, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0,
-        true, "x8.dds"));
+        true, GetServiceTextureDefaults(), "x8.dds"));
     EXPECT_EQ(generic.GetFormat(), PIXEL_FORMAT_X8R8G8B8);
 }
 

@@ -50,7 +50,7 @@ protected:
         cRecordingDeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        RegisterTextureTypes(*GetResourceManager());
+        RegisterTextureTypes(*GetResourceManager(), GetServiceTextureDefaults);
     }
     void TearDown() override {
         GetResourceManager()->RemoveFile(m_folder.Path());

@@ -35,7 +35,8 @@ TEST_F(TextureFromFileTest, WithoutNpotAnImageSitsInAPowerOfTwoLevel) {
     std::string png = MakePng(300, 200, true);
     cDirectXTexture texture;
     sImageInfo info;
-    ASSERT_TRUE(CreateTextureFromFile(texture, Bytes(png), 0, true, "a.png", &info));
+    ASSERT_TRUE(
+        CreateTextureFromFile(texture, Bytes(png), 0, true, GetServiceTextureDefaults(), "a.png", &info));
     EXPECT_EQ(texture.GetDesc().width, 512u);
     EXPECT_EQ(texture.GetDesc().height, 256u);
     EXPECT_EQ(texture.GetWidth(), 300);

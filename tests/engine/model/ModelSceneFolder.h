@@ -23,7 +23,7 @@
 class cModelSceneFolder {
 public:
     cModelSceneFolder() {
-        RegisterTextureTypes(*GetResourceManager());
+        RegisterTextureTypes(*GetResourceManager(), GetServiceTextureDefaults);
         RegisterGSceneResourceType();
     }
 

@@ -126,7 +126,7 @@ std::map<uint32_t, sFontGlyph> Sorted(const cFontResource& font) {
 TEST(FontResourceTest, PackedFontsReadBackWithTheirGlyphsAlsoWhenWrittenSwapped) {
     cTempFolder folder;
     folder.WriteFile("content/fonts/demo.resource", std::string("<resources>") + kDemoFont + "</resources>");
-    RegisterFontType(*GetResourceManager());
+    RegisterFontType(*GetResourceManager(), nullptr);
     auto declared = FontFromXml("demo", kDemoFont);
     {
         cScopedCurrentFolder inFolder(folder.Path());

@@ -3,6 +3,7 @@
 // form, its pages as texture resources holding texels given in memory and
 // registered under their names like loaded textures.
 
+#include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
 #include "engine/resources/Xml.h"
 #include "engine/text/FontResource.h"
@@ -54,7 +55,7 @@ inline std::unique_ptr<cMemoryTexture> SolidTexture(const std::string& name, int
 inline std::unique_ptr<cFontResource> FontFromXml(const std::string& name, const std::string& xml) {
     cXmlDocument document;
     EXPECT_TRUE(document.LoadFromMemory(xml.data(), xml.size(), name)) << xml;
-    auto font = std::make_unique<cFontResource>(name, cResourceSource());
+    auto font = std::make_unique<cFontResource>(name, cResourceSource(), GetServiceTextureDefaults);
     font->LoadFromNode(document.GetRoot());
     return font;
 }

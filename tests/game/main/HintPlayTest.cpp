@@ -288,7 +288,7 @@ TEST_F(HintPlayTest, TheGallerysHiddenObjectListsEachHaveTheirHint) {
     cLogCapture log;
     ASSERT_TRUE(StartPlay("hint_play_test"));
     ASSERT_NO_FATAL_FAILURE(StartGameAt("gallery_ispy"));
-    const auto open = [this](const char* sign, const char* name, int panelType) {
+    const auto open = [this](const char* sign, const char* name, ePanelType panelType) {
         Click(ShapeMiddle(Object(sign)));
         cLocationForm* closeUp = Location()->GetSubLocations().GetOpen();
         EXPECT_TRUE(closeUp && closeUp->GetName() == name) << name << " did not open";

@@ -27,7 +27,7 @@ protected:
         cRecordingDeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        RegisterTextureTypes(*GetResourceManager());
+        RegisterTextureTypes(*GetResourceManager(), GetServiceTextureDefaults);
         InstallTextureReload();
     }
     void TearDown() override {

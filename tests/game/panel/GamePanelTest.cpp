@@ -161,7 +161,9 @@ protected:
         world.profile.GetVariable("gpanel.panel_visible") = shown ? "true" : "false";
     }
 
-    const cColor& ColourOf(int type) { return m_panel->GetSubPanel(type)->GetTransform().GetLocalColor(); }
+    const cColor& ColourOf(ePanelType type) {
+        return m_panel->GetSubPanel(type)->GetTransform().GetLocalColor();
+    }
 
     static void PressRight(bool down) {
         GetInput()->OnMouseButton(eMouseButton::Right, down);
@@ -220,7 +222,7 @@ TEST_F(GamePanelTest, ThePanelKeepsItsPoseWhereTheRulesSaySo) {
     struct sCase {
         const char* what;
         bool diaryOpen;
-        int type;
+        ePanelType type;
         bool firstLocation;
         bool locked;
         bool shownBefore;
@@ -289,7 +291,7 @@ TEST_F(GamePanelTest, ASlideUnderWayTurnsRoundWhereItIs) {
 
 TEST_F(GamePanelTest, TheLockFlipsOnlyForTheRaisedInventory) {
     struct sCase {
-        int type;
+        ePanelType type;
         bool shown;
         bool flips;
     };
@@ -375,6 +377,21 @@ TEST_F(GamePanelTest, TheLockAndTheTypeComeBackFromTheProfile) {
     world.profile.GetLocationProfile("gpanel").m_variables["__inv_panel_locked"] = "yes";
     third.LoadState();
     EXPECT_FALSE(third.IsLocked()) << "only \"true\" locks";
+}
+
+// A stored number that names no panel type (a damaged or foreign save)
+// shows the inventory and says so, rather than indexing past the sub-panels.
+TEST_F(GamePanelTest, AnUnknownStoredPanelTypeShowsTheInventoryAndIsLogged) {
+    const char* const kStored[] = {"4", "-1", "99"};
+    for (const char* stored : kStored) {
+        SCOPED_TRACE(stored);
+        world.profile.GetVariable("global.panel_type") = stored;
+        cLogCapture log;
+        cGamePanel& panel = MakePanel();
+        EXPECT_EQ(panel.GetPanelType(), PANEL_TYPE_INVENTORY);
+        EXPECT_FLOAT_EQ(ColourOf(PANEL_TYPE_INVENTORY).a, 1.0f);
+        EXPECT_EQ(log.CountLines(std::string("panel type ") + stored + " in the profile is unknown"), 1);
+    }
 }
 
 TEST_F(GamePanelTest, TheEffectsThePanelStartsAreItsOwnUntilTheyEnd) {

@@ -50,7 +50,7 @@ public:
     explicit cTestIspyManager(cGameObject* panelRoot)
         : cIspyManager(nullptr), root(panelRoot), own(*this), spirits(*this) {}
     cGameObject* GetPanelRoot() override { return root; }
-    void SwitchPanel(int type, float, float) override { switches.push_back(type); }
+    void SwitchPanel(ePanelType type, float, float) override { switches.push_back(type); }
     cInventoryManagerBase* GetInventoryManager() override { return current; }
     cInventoryManagerBase* UseSpiritsInventory(cLocationForm*, bool use) override {
         current = use ? static_cast<cInventoryManagerBase*>(&spirits) : &own;

@@ -36,12 +36,12 @@
 class cRecordingIspyHost : public cIspyControlHost {
 public:
     cGameObject* GetPanelRoot() override { return panelRoot; }
-    void SwitchPanel(int type, float fade, float delay) override {
+    void SwitchPanel(ePanelType type, float fade, float delay) override {
         switches.push_back(std::to_string(type) + " " + std::to_string(fade) + " " + std::to_string(delay));
     }
     void PlayFindSound() override { ++findSounds; }
     void SetFoundThisPass() override { ++foundPasses; }
-    void ShowHintOn(int mode, const cVector3& position, const std::string&) override {
+    void ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string&) override {
         hintModes.push_back(mode);
         hints.push_back(position);
     }
