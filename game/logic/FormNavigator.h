@@ -144,7 +144,8 @@ private:
     bool OpenEntry(cGameObject* oldForm);
     bool BindBackHandler(cGameObject* form);
     bool OnScreenBack(cGameObject* form);
-    void CloseOverlay();
+    // Closes the strategy guide (also as the overlay of its kind).
+    void CloseOverlay() override;
     // Builds the main menu at once on the calling thread.
     void LoadMainMenuNow();
     // A handler that reaches the living navigator, so forms and queued
