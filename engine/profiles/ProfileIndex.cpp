@@ -196,6 +196,16 @@ std::u16string FoldNameCase(std::u16string_view name) {
     return out;
 }
 
+bool IsSavableProfileName(std::u16string_view name) {
+    if (name.empty())
+        return false;
+    for (const char16_t unit : name)
+        if (unit < 0x20)
+            return false;
+    const std::u16string whole(name);
+    return Utf8ToWideString(WideToUtf8String(whole)) == whole;
+}
+
 bool ProfileNameFromFileStem(std::string_view stem, std::u16string& name) {
     name.clear();
     if (stem.empty())

@@ -78,6 +78,11 @@ bool WriteSlotIndex(cStream& out, int32_t format, int32_t indexVersion,
 // consulted.
 std::u16string FoldNameCase(std::u16string_view name);
 
+// A name a player file can be made for and read back from: not empty, no
+// control characters, and UTF-16 that survives the way through UTF-8 (no
+// lone surrogates).
+bool IsSavableProfileName(std::u16string_view name);
+
 // The name a ".profile" file was made from (the file name without its
 // extension: the name's UTF-8 bytes as signed decimal numbers, run together).
 // The digits carry no separators, so the reading accepts only bytes a typed

@@ -12,6 +12,7 @@
 #include "engine/widgets/StandardDialogs.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -52,14 +53,35 @@ std::string WithSeparator(const std::string& folder) {
 
 // Keeps a file the game is about to give up on (damaged, or in the way)
 // under another name, so no player's bytes are ever destroyed by accident.
-void SetAside(const std::string& path, const char* suffix) {
+// A name too long to take the suffix loses its last characters first. False
+// (logged) when the file is still in its place.
+bool SetAside(const std::string& path, const char* suffix) {
     if (!PathExists(path))
-        return;
-    const std::string kept = path + suffix;
-    if (MoveFileUtf8(path, kept))
+        return true;
+    const size_t nameStart = path.find_last_of("/\\") + 1;
+    const size_t room = kMaxPlayerFileName - std::strlen(suffix);
+    const std::string kept =
+        path.substr(0, nameStart) + path.substr(nameStart, std::min(path.size() - nameStart, room)) + suffix;
+    if (MoveFileUtf8(path, kept)) {
         LOG_WARNING("the player file %s is kept as %s", path.c_str(), kept.c_str());
-    else
-        LOG_ERROR("could not keep the player file %s as %s", path.c_str(), kept.c_str());
+        return true;
+    }
+    LOG_ERROR("could not keep the player file %s as %s", path.c_str(), kept.c_str());
+    return false;
+}
+
+// The name a shortened player file was made for, from the file kept beside
+// it; empty when that is missing or names another file.
+std::u16string ReadKeptName(const std::string& folder, const std::string& fileName) {
+    const std::string path = folder + ProfileNameFileOf(fileName);
+    std::unique_ptr<cFileStream> file = PathExists(path) ? OpenFileForReading(path) : nullptr;
+    if (!file || !file->IsOpen())
+        return {};
+    cMemoryStream bytes;
+    bytes.LoadFrom(*file);
+    const std::u16string name =
+        Utf8ToWideString(std::string_view(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize()));
+    return IsSavableProfileName(name) && ProfileFileName(name) == fileName ? name : std::u16string();
 }
 
 bool DeveloperModeOn() {
@@ -170,8 +192,32 @@ void cProfileManager::ClearWayFor(const std::u16string& name) {
         SetAside(path, kStaleSuffix);
 }
 
+bool cProfileManager::AcceptNewName(const std::u16string& name) {
+    if (!IsSavableProfileName(name)) {
+        LOG_ERROR(
+            "the player name \"%s\" is refused: a player file cannot be made for it (empty, a "
+            "control character or broken text)",
+            Label(name).c_str());
+        return false;
+    }
+    const std::string fileName = ProfileFileName(name);
+    if (!IsShortenedProfileFileName(fileName))
+        return true;
+    // The file name no longer says whose file it is: the name goes beside it.
+    const std::string path = GetEngineDirectory() + ProfileNameFileOf(fileName);
+    const std::string bytes = WideToUtf8String(name);
+    if (!ReplaceFile(path, [&bytes](cStream& out) {
+            return out.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
+        })) {
+        LOG_ERROR("the player name \"%s\" is refused: %s could not be written", Label(name).c_str(),
+                  path.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool cProfileManager::CreateProfile(const std::u16string& name) {
-    if (name.empty() || !m_creator || ProfileExists(name))
+    if (name.empty() || !m_creator || ProfileExists(name) || !AcceptNewName(name))
         return false;
     ClearWayFor(name);
     m_deletedNames.erase(name);
@@ -199,7 +245,7 @@ bool cProfileManager::SelectProfile(const std::u16string& name) {
 
 bool cProfileManager::RenameProfile(const std::u16string& oldName, const std::u16string& newName) {
     const std::u16string listed = FindListed(oldName);
-    if (listed.empty() || newName.empty() || ProfileExists(newName))
+    if (listed.empty() || newName.empty() || ProfileExists(newName) || !AcceptNewName(newName))
         return false;
     // The player's file is copied, not moved: until the index naming the
     // new file is down, the old one stays where the old index points.
@@ -248,10 +294,10 @@ void cProfileManager::SetCurrentProfile(std::unique_ptr<cProfile> profile, bool 
         return;
     }
     if (m_current) {
-        // Saving over a file that failed to load keeps the damaged bytes.
-        if (saveOld && !m_current->IsLoadedOk())
-            SetAside(ProfilePath(m_current->GetName(), false), kDamagedSuffix);
-        m_current->Release(saveOld);
+        // A profile that did not load cleanly is never saved over its file:
+        // the damaged bytes stay where they are until the player is told
+        // (CheckDamaged keeps them aside then).
+        m_current->Release(saveOld && m_current->IsLoadedOk());
         // Only a running game has the reporting interface (Init makes it);
         // tools driving the manager report nothing.
         if (ReportingAPI::IsCreated())
@@ -284,7 +330,13 @@ bool cProfileManager::CheckDamaged() {
     // A damaged index alone needs no replacing: the list was rebuilt.
     if (profileDamaged) {
         const std::u16string name = m_current->GetName();
-        SetAside(ProfilePath(name, false), kDamagedSuffix);
+        LOG_WARNING(
+            "%s did not load cleanly: its file is kept aside as \"%s%s\" and the player starts afresh",
+            RecordLabel(name).c_str(), ProfileFileName(name).c_str(), kDamagedSuffix);
+        // Without the damaged bytes safely aside nothing is replaced: the
+        // file stays, and no save writes over it.
+        if (!SetAside(ProfilePath(name, false), kDamagedSuffix))
+            return false;
         DeleteProfile(name);
         CreateProfile(name);
         SelectProfile(name);
@@ -310,7 +362,11 @@ void cProfileManager::ListNamesFromFiles() {
     cDirectoryListing listing(GetEngineDirectory() + "*.profile", false);
     for (const cDirectoryEntry& entry : listing.GetFiles()) {
         std::u16string name;
-        if (ProfileNameFromFileStem(entry.m_name, name))
+        if (IsShortenedProfileFileName(entry.m_fileName))
+            name = ReadKeptName(GetEngineDirectory(), entry.m_fileName);
+        else
+            ProfileNameFromFileStem(entry.m_name, name);
+        if (!name.empty())
             m_names.insert(name);
         else
             LOG_WARNING("%s does not name a player; left as it is", entry.m_fileName.c_str());
@@ -420,8 +476,11 @@ void cProfileManager::PruneProfileFiles() {
         listedFiles.insert(ProfileFileName(name));
     for (auto it = m_deletedNames.begin(); it != m_deletedNames.end();) {
         const std::string fileName = ProfileFileName(*it);
-        if (!m_names.count(*it) && !listedFiles.count(fileName))
+        if (!m_names.count(*it) && !listedFiles.count(fileName)) {
             DeleteFileUtf8(GetEngineDirectory() + fileName);
+            if (IsShortenedProfileFileName(fileName))
+                DeleteFileUtf8(GetEngineDirectory() + ProfileNameFileOf(fileName));
+        }
         it = m_deletedNames.erase(it);
     }
 }
@@ -432,6 +491,9 @@ void cProfileManager::DeleteAllProfiles() {
     DeleteFileUtf8(IndexPath());
     cDirectoryListing listing(GetEngineDirectory() + "*.profile", false);
     for (const cDirectoryEntry& entry : listing.GetFiles())
+        DeleteFileUtf8(GetEngineDirectory() + entry.m_fileName);
+    cDirectoryListing keptNames(GetEngineDirectory() + "*.name", false);
+    for (const cDirectoryEntry& entry : keptNames.GetFiles())
         DeleteFileUtf8(GetEngineDirectory() + entry.m_fileName);
     m_names.clear();
     m_deletedNames.clear();
@@ -459,7 +521,28 @@ bool cProfileManager::LoadFromSlot(const std::u16string& name) {
     if (!m_slotsEnabled || !m_current ||
         std::find(m_slotNames.begin(), m_slotNames.end(), name) == m_slotNames.end())
         return false;
-    m_current->LoadFrom(ProfilePath(name, true));
+    const std::string path = ProfilePath(name, true);
+    if (!PathExists(path)) {
+        LOG_ERROR("save slot \"%s\": %s is missing; the current profile stays as it was", Label(name).c_str(),
+                  path.c_str());
+        return false;
+    }
+    // Reading a record changes the profile and its listeners as it goes: the
+    // profile as it stands is held in memory and put back when the slot
+    // turns out damaged, so a bad slot changes nothing.
+    cMemoryStream before;
+    if (!m_current->Serialize(before)) {
+        LOG_ERROR("save slot \"%s\" not loaded: the current profile could not be held", Label(name).c_str());
+        return false;
+    }
+    m_current->LoadFrom(path);
+    if (!m_current->IsLoadedOk()) {
+        before.Seek(0, eSeekOrigin::Start);
+        m_current->Deserialize(&before, false);
+        m_current->m_loadedOk = true;
+        LOG_ERROR("save slot \"%s\" is damaged; the current profile stays as it was", Label(name).c_str());
+        return false;
+    }
     m_current->ApplyOptions(false);
     return true;
 }

@@ -12,7 +12,9 @@
 // be read (damaged, or of another format or index version) is reported once
 // and the list is rebuilt from the ".profile" files present; only the files
 // of profiles deleted (or renamed) in this process are removed, and only
-// after an index that no longer lists them is safely on disk. A damaged
+// after an index that no longer lists them is safely on disk. A name too long
+// for a file name gets a shortened file (see ProfileFileName) with the name
+// kept beside it in "<stem>.name". A damaged
 // player file is kept beside the fresh one as "<file>.damaged", and a stray
 // file in the way of a new name as "<file>.stale".
 //
@@ -58,8 +60,10 @@ public:
     bool RenameProfile(const std::u16string& oldName, const std::u16string& newName);
     bool DeleteProfile(const std::u16string& name);
     void SetCurrentProfile(std::unique_ptr<cProfile> profile, bool saveOld);
-    // False after telling the player of damage (and replacing the damaged
-    // profile); true when there was nothing to report.
+    // False after telling the player of damage once (an OK box while the
+    // standard dialogs exist, else the log): a current profile that did not
+    // load cleanly has its file kept aside as "<file>.damaged" and starts
+    // afresh under its name. True when there was nothing to report.
     bool CheckDamaged();
     bool GetProfileNames(std::vector<std::u16string>& names) const;
     std::u16string GetCurrentProfileName() const;
@@ -72,6 +76,8 @@ public:
 
     bool GetSaveSlotNames(std::vector<std::u16string>& names) const;
     bool SaveToSlot(const std::u16string& name);
+    // False (logged) with the current profile as it was when the slot's
+    // file is missing or damaged.
     bool LoadFromSlot(const std::u16string& name);
     bool DeleteSlot(const std::u16string& name);
     bool RenameSlot(const std::u16string& oldName, const std::u16string& newName);
@@ -106,6 +112,9 @@ private:
     // of the way, unless its profile was deleted on purpose.
     void ClearWayFor(const std::u16string& name);
     void TellPlayerOfDamage();
+    // A new or renamed player's name can be saved (see IsSavableProfileName);
+    // a shortened file's name is written beside it. False (logged) refuses it.
+    bool AcceptNewName(const std::u16string& name);
 
     cProfileListeners m_listeners;
     std::unique_ptr<cProfile> m_current;

@@ -13,6 +13,9 @@
 #include "engine/profiles/ProfileManager.h"
 #include "engine/resources/Config.h"
 
+#include <cstdio>
+#include <cstring>
+
 namespace {
 
 // Record formats that added fields: hardware cursor and window mode, the
@@ -184,6 +187,13 @@ void cProfile::LoadFrom(const std::string& path) {
 }
 
 bool cProfile::Save() {
+    // A file that did not load cleanly may still hold the player's story:
+    // it is never written over (the manager keeps it aside when it tells
+    // the player and starts them afresh).
+    if (!m_loadedOk) {
+        LOG_ERROR("%s did not load cleanly; its file is not written over", RecordLabel(GetName()).c_str());
+        return false;
+    }
     return SaveTo(GetProfileManager()->ProfilePath(GetName(), false));
 }
 
@@ -234,8 +244,33 @@ std::string RecordLabel(const std::u16string& name) {
 }
 
 std::string ProfileFileName(const std::u16string& name) {
-    std::string fileName;
+    constexpr std::string_view kExtension = ".profile";
+    std::string stem;
     for (const char byte : WideToUtf8String(name))
-        fileName += std::to_string(static_cast<int>(static_cast<int8_t>(byte)));
-    return fileName + ".profile";
+        stem += std::to_string(static_cast<int>(static_cast<int8_t>(byte)));
+    if (stem.size() + kExtension.size() <= kMaxPlayerFileName)
+        return stem + std::string(kExtension);
+    // Too long for the file system: the first digits of the name's bytes
+    // and a hash of the whole name (its UTF-16 units), so two long
+    // names never share a file. The name itself is kept beside the file.
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (const char16_t unit : name)
+        for (const uint8_t part : {static_cast<uint8_t>(unit & 0xFF), static_cast<uint8_t>(unit >> 8)}) {
+            hash ^= part;
+            hash *= 1099511628211ull;
+        }
+    char hashText[20];
+    std::snprintf(hashText, sizeof(hashText), "%c%016llx", kShortenedNameMark,
+                  static_cast<unsigned long long>(hash));
+    const size_t room = kMaxShortenedFileName - kExtension.size() - std::strlen(hashText);
+    return stem.substr(0, room) + hashText + std::string(kExtension);
+}
+
+bool IsShortenedProfileFileName(std::string_view fileName) {
+    return fileName.find(kShortenedNameMark) != std::string_view::npos;
+}
+
+std::string ProfileNameFileOf(std::string_view profileFileName) {
+    const size_t dot = profileFileName.rfind('.');
+    return std::string(profileFileName.substr(0, dot)) + ".name";
 }

@@ -15,7 +15,9 @@
 // Main thread only.
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 class cGameObject;
 class cStream;
@@ -74,7 +76,8 @@ public:
     // A damaged one: read headerless when the manager accepts the older
     // files, else loaded-ok becomes false and the fields stay.
     void LoadFrom(const std::string& path);
-    // False (logged) when the file could not be replaced.
+    // False (logged) when the file could not be replaced, and when the
+    // profile did not load cleanly: such a file is never written over.
     bool Save();
     bool SaveTo(const std::string& path);
     void Release(bool save);
@@ -94,9 +97,25 @@ public:
     bool m_lowQuality = false;
 };
 
+// Every file system the game runs on allows file names of 255 bytes.
+constexpr size_t kMaxPlayerFileName = 255;
+// A shortened player file name leaves room for ".damaged" when it is kept
+// aside.
+constexpr size_t kMaxShortenedFileName = kMaxPlayerFileName - 8;
+// Stands between the digits and the hash of a shortened name.
+constexpr char kShortenedNameMark = '_';
+
 // The file name of a profile: the UTF-8 bytes of the name, each as a signed
-// decimal number, then ".profile" ("A" gives "65.profile").
+// decimal number, then ".profile" ("A" gives "65.profile"). A name whose
+// file name would pass kMaxPlayerFileName is shortened: the first digits,
+// kShortenedNameMark and 16 hex digits of a 64-bit hash of the whole name,
+// then ".profile", kMaxShortenedFileName bytes in all.
 std::string ProfileFileName(const std::u16string& name);
+// A shortened file name cannot give the name back: the manager keeps the
+// name's UTF-8 bytes beside the file, in ProfileNameFileOf(file name)
+// ("<stem>.name"), and a list rebuilt from the files reads it from there.
+bool IsShortenedProfileFileName(std::string_view fileName);
+std::string ProfileNameFileOf(std::string_view profileFileName);
 
 // How log lines name a record: "the common record" for the empty name,
 // else "profile "<name>"".

@@ -256,6 +256,16 @@ void cGame::OnActivate(bool active) {
 bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& startHandler) {
     sTestSwitches switches = ParseTestSwitches(words);
     switch (switches.m_switch) {
+    case TEST_SWITCH_LOAD:
+        // The current player goes on where the last save left them.
+        if (const cGameProfile* profile = GetCurrentGameProfile();
+            profile && !profile->GetCurrentLocation().empty()) {
+            startHandler = [this] { StartGameScreen(ChooseStartLocation()); };
+            return false;
+        }
+        // Without a saved game the game starts as a new player's does.
+        LOG_INFO("cGame: %s found no saved game; a new game starts", TestSwitchName(switches.m_switch));
+        [[fallthrough]];
     case TEST_SWITCH_LOCATION:
         // A new game, in the current player's profile or the test player's.
         SelectTestProfile();
@@ -279,14 +289,6 @@ bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& 
         LOG_WARNING("cGame: %s needs the movie form, which is not built yet",
                     TestSwitchName(switches.m_switch));
         return false;
-    case TEST_SWITCH_LOAD: {
-        // The current player goes on where the last save left them.
-        const cGameProfile* profile = GetCurrentGameProfile();
-        if (!profile || profile->GetCurrentLocation().empty())
-            return false;
-        startHandler = [this] { StartGameScreen(ChooseStartLocation()); };
-        return false;
-    }
     case TEST_SWITCH_MINIGAME:  // no mini-game is registered yet
     case TEST_SWITCH_NONE:
         return false;

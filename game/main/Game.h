@@ -53,7 +53,8 @@ public:
     // no preloader is made; false lets the preloader run, with the handler in
     // `startHandler` when the switch filled it. "-location" plays a new game
     // in the current player's profile, made the player "Test" when none is
-    // current; "-load" goes on where the current player was.
+    // current; "-load" goes on where the current player was, and without a
+    // saved game starts a new one as "-location" does without a name.
     bool RunCommandLine(const std::vector<std::string>& words, StartHandler& startHandler);
 
     // Where a new game starts: the command line's location, else the profile's,

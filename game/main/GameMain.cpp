@@ -252,6 +252,8 @@ int GameMain(const std::vector<std::string>& args) {
         cStandardDialogs::Create();
         cStandardDialogs::SetOpenSound("window");
         cStandardDialogs::SetCloseSound("close_window");
+        // Before anything plays into the current profile or saves it.
+        ReportDamagedProfiles();
         cGame::StartHandler startHandler;
         if (!game.RunCommandLine(words, startHandler)) {
             // What the preloader's loading step will do once the start

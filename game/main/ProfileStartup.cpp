@@ -21,6 +21,11 @@ void StartProfiles() {
                               kGameDataVersion);
 }
 
+void ReportDamagedProfiles() {
+    if (AreProfilesStarted())
+        GetProfileManager()->CheckDamaged();
+}
+
 bool AreProfilesStarted() {
     const cProfileManager* manager = FindProfileManager();
     return manager && manager->IsInitialised();

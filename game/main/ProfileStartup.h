@@ -26,6 +26,11 @@ constexpr const char16_t* kTestProfileName = u"Test";
 void SetProfileDefaults();
 // Starts the manager (see the top of the file).
 void StartProfiles();
+// Tells the player once of a damaged index or player file; a player file
+// that did not load cleanly is kept aside as "<file>.damaged" and the player
+// starts afresh (see cProfileManager::CheckDamaged). Run once the standard
+// dialogs exist; nothing before StartProfiles.
+void ReportDamagedProfiles();
 // True once StartProfiles ran on the manager that exists now. A manager
 // made only by a lookup has no folder of its own and must not write one.
 bool AreProfilesStarted();

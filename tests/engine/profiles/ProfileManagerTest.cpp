@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -382,6 +385,127 @@ TEST_F(ProfileManagerTest, SaveSlotsKeepTheirNamesApart) {
     EXPECT_FALSE(PathExists(folder / ("SaveSlots/" + ProfileFileName(u"one"))));
     ASSERT_TRUE(manager->GetSaveSlotNames(slots));
     EXPECT_EQ(slots, std::vector<std::u16string>{u"three"});
+}
+
+TEST_F(ProfileManagerTest, ACutPlayerFileIsNeverWrittenOverAndIsKeptAsideWhenThePlayerIsTold) {
+    MakePlayers({{u"Ann", 7}, {u"Bob", 2}});
+    std::string annBytes = folder.ReadFile(ProfileFileName(u"Ann"));
+    annBytes.resize(annBytes.size() - 10);
+    folder.WriteFile(ProfileFileName(u"Ann"), annBytes);
+    cLogCapture log;
+    Start();
+    ASSERT_EQ(manager->GetCurrentProfileName(), u"Ann");
+    ASSERT_FALSE(Current()->IsLoadedOk());
+    // What the exit save and a switch of players would do before the
+    // player was told: neither writes over the damaged file.
+    EXPECT_FALSE(Current()->Save());
+    ASSERT_TRUE(manager->SelectProfile(u"Bob"));
+    ASSERT_TRUE(manager->SelectProfile(u"Ann"));
+    EXPECT_EQ(folder.ReadFile(ProfileFileName(u"Ann")), annBytes);
+
+    EXPECT_FALSE(manager->CheckDamaged());
+    EXPECT_EQ(folder.ReadFile(ProfileFileName(u"Ann") + ".damaged"), annBytes);
+    EXPECT_EQ(log.CountLines("profile \"Ann\" did not load cleanly: its file is kept aside"), 1);
+    EXPECT_EQ(log.CountLines(kDamageMessage), 1);
+    EXPECT_TRUE(manager->CheckDamaged()) << "the player is told once";
+    EXPECT_TRUE(Current()->IsLoadedOk());
+    Current()->progress = 1;
+    EXPECT_TRUE(Current()->Save());
+    manager.reset();
+
+    Start();
+    EXPECT_TRUE(manager->CheckDamaged());
+    EXPECT_EQ(Current()->progress, 1u) << "the player starts afresh under a new file";
+    EXPECT_EQ(folder.ReadFile(ProfileFileName(u"Ann") + ".damaged"), annBytes);
+    EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Ann", u"Bob"}));
+}
+
+TEST_F(ProfileManagerTest, ASaveSlotThatFailsToLoadChangesNothing) {
+    const std::string slotFile = "SaveSlots/" + ProfileFileName(u"one");
+    const struct {
+        const char* damage;
+        std::function<void(cTempFolder&)> apply;
+    } cases[] = {{"missing", [&](cTempFolder& f) { std::filesystem::remove(f / slotFile); }},
+                 {"cut by 10 bytes",
+                  [&](cTempFolder& f) {
+                      std::string bytes = f.ReadFile(slotFile);
+                      f.WriteFile(slotFile, bytes.substr(0, bytes.size() - 10));
+                  }},
+                 {"a byte flipped", [&](cTempFolder& f) {
+                      std::string bytes = f.ReadFile(slotFile);
+                      bytes[12] = static_cast<char>(bytes[12] ^ 0x10);
+                      f.WriteFile(slotFile, bytes);
+                  }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damage);
+        MakePlayers({{u"Ann", 5}});
+        Start();
+        ASSERT_TRUE(manager->EnableSaveSlots());
+        ASSERT_TRUE(manager->SaveToSlot(u"one"));
+        Current()->progress = 9;
+        ASSERT_TRUE(Current()->Save());
+        const std::string annBytes = folder.ReadFile(ProfileFileName(u"Ann"));
+        c.apply(folder);
+        cLogCapture log;
+        EXPECT_FALSE(manager->LoadFromSlot(u"one"));
+        EXPECT_EQ(log.CountLines("save slot \"one\""), 1);
+        EXPECT_TRUE(Current()->IsLoadedOk());
+        EXPECT_EQ(Current()->progress, 9u);
+        EXPECT_TRUE(manager->CheckDamaged()) << "nothing to report, nothing set aside";
+        EXPECT_EQ(folder.ReadFile(ProfileFileName(u"Ann")), annBytes);
+        EXPECT_FALSE(PathExists(FileOf(u"Ann") + ".damaged"));
+    }
+}
+
+TEST_F(ProfileManagerTest, LongNamesGetShortFilesAndComeBackWholeFromTheFiles) {
+    const std::u16string accents(45, u'\u00e9');
+    const std::u16string longA(300, u'a');
+    const std::u16string longB = longA.substr(1) + u"b";  // the same first digits
+    const std::vector<std::u16string> names{accents, longA, longB, u"A"};
+    MakePlayers({{accents, 1}, {longA, 2}, {longB, 3}, {u"A", 4}});
+    EXPECT_EQ(ProfileFileName(u"A"), "65.profile") << "short names keep their files";
+    std::set<std::string> files;
+    for (const std::u16string& name : names) {
+        const std::string file = ProfileFileName(name);
+        EXPECT_LE(file.size() + std::strlen(".damaged"), 255u) << file;
+        EXPECT_TRUE(HasFile(name)) << file;
+        files.insert(file);
+    }
+    EXPECT_EQ(files.size(), names.size()) << "two long names share a file";
+    // Without the index the list comes from the files, with the full names.
+    std::filesystem::remove(folder / cProfileManager::kIndexFile);
+    cLogCapture log;
+    Start();
+    EXPECT_EQ(log.CountLines("does not name a player"), 0);
+    std::vector<std::u16string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(Names(), sorted);
+    for (uint32_t i = 0; i < names.size(); ++i) {
+        ASSERT_TRUE(manager->SelectProfile(names[i]));
+        EXPECT_EQ(Current()->progress, i + 1);
+    }
+    // A rename carries the kept name along; the old one goes with its file.
+    ASSERT_TRUE(manager->RenameProfile(longA, longA + u"c"));
+    manager.reset();
+    std::filesystem::remove(folder / cProfileManager::kIndexFile);
+    Start();
+    EXPECT_TRUE(manager->ProfileExists(longA + u"c"));
+    EXPECT_FALSE(manager->ProfileExists(longA));
+    EXPECT_FALSE(PathExists(folder / ProfileNameFileOf(ProfileFileName(longA))));
+}
+
+TEST_F(ProfileManagerTest, ANameNoFileCanHoldIsRefusedWhenItIsGiven) {
+    MakePlayers({{u"Ann", 1}});
+    Start();
+    const std::u16string refused[] = {u"", u"a\nb", std::u16string(u"x") + char16_t(0xD800)};
+    for (const std::u16string& name : refused) {
+        cLogCapture log;
+        EXPECT_FALSE(manager->CreateProfile(name));
+        EXPECT_FALSE(manager->RenameProfile(u"Ann", name));
+        EXPECT_EQ(log.CountLines("is refused"), name.empty() ? 0 : 2);
+    }
+    EXPECT_EQ(Names(), std::vector<std::u16string>{u"Ann"});
+    EXPECT_EQ(Current()->progress, 1u);
 }
 
 TEST_F(ProfileManagerTest, EngineFolderComesFromTheSettingsWithASeparator) {

@@ -188,17 +188,19 @@ TEST_F(GameFrameTest, TheStartLocationComesFromTheSwitchOnceThenStartupTxtThenTh
     struct Case {
         std::vector<std::string> words;
         bool result;
+        bool handler;
     };
     const Case kCases[] = {
-        {{"-empty"}, true},
-        {{}, false},
-        {{"-Location", "location_2_3"}, false},
-        {{"-load"}, false},
+        {{"-empty"}, true, false},
+        {{}, false, false},
+        {{"-Location", "location_2_3"}, false, false},
+        // No saved game: a new game starts, as for a new player.
+        {{"-load"}, false, true},
     };
     for (const Case& c : kCases) {
-        cGame::StartHandler none;
-        EXPECT_EQ(game.RunCommandLine(c.words, none), c.result) << (c.words.empty() ? "" : c.words[0]);
-        EXPECT_FALSE(none) << (c.words.empty() ? "" : c.words[0]);
+        cGame::StartHandler started;
+        EXPECT_EQ(game.RunCommandLine(c.words, started), c.result) << (c.words.empty() ? "" : c.words[0]);
+        EXPECT_EQ(static_cast<bool>(started), c.handler) << (c.words.empty() ? "" : c.words[0]);
         EXPECT_EQ(game.GetStartLocation(), "");
     }
 }

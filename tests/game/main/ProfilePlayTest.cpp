@@ -18,10 +18,14 @@
 #include "game/panel/InventoryManager.h"
 #include "tests/game/main/GameProcess.h"
 #include "tests/game/main/LocationPlay.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -127,6 +131,49 @@ TEST_F(ProfilePlayTest, TheSwitchToTheGardenIsOnDiskBeforeTheGameEnds) {
     EXPECT_EQ(test->GetCurrentLocation(), "garden");
     EXPECT_EQ(test->PeekVariable("hall.door_locked"), "false");
     EXPECT_EQ(test->GetInventoryCount("key"), 0) << "the door kept the key";
+}
+
+TEST_F(ProfilePlayTest, LoadWithoutASavedGameStartsANewGameAsANewPlayer) {
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_EQ(GetCurrentGameProfile(), nullptr);
+    cLogCapture log;
+    cGame::StartHandler handler;
+    EXPECT_FALSE(m_game->RunCommandLine({"-load"}, handler));
+    EXPECT_TRUE(handler) << "-load without a saved game started nothing";
+    EXPECT_EQ(log.CountLines("-load found no saved game; a new game starts"), 1);
+    EXPECT_TRUE(CurrentName() == kTestProfileName);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs the game binary on the user folder at the hall and ends it as the
+// desktop does; the game's log.
+std::string PlayHallInTheBinary(const std::string& userData) {
+    cGameProcess game(GAME_BIN_DIR, userData, {"-location", "hall"});
+    EXPECT_TRUE(game.WaitForLog("cGame: location hall shown")) << game.ReadLog();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(game.Wait(), 0);
+    return game.ReadLog();
+}
+
+TEST(ProfileProcessTest, ACutPlayerFileIsKeptAsideAndThePlayerStartsAfresh) {
+    cTempFolder userData;
+    PlayHallInTheBinary(userData.Path());
+    const std::string file = GameUserFolder(userData.Path()) + "/84101115116.profile";
+    std::string bytes = ReadWholeFile(file);
+    ASSERT_GT(bytes.size(), 10u);
+    bytes.resize(bytes.size() - 10);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+
+    const std::string log = PlayHallInTheBinary(userData.Path());
+    EXPECT_NE(log.find("profile \"Test\" did not load cleanly: its file is kept aside"), std::string::npos)
+        << log;
+    EXPECT_EQ(ReadWholeFile(file + ".damaged"), bytes) << "the damaged bytes are gone";
+    EXPECT_TRUE(PathExists(file)) << "no fresh file for the player";
+    EXPECT_NE(ReadWholeFile(file), bytes);
 }
 
 TEST(ProfileProcessTest, TheGameBinaryKeepsTheTestPlayerForTheNextRun) {
