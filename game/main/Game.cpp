@@ -257,6 +257,14 @@ bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& 
     sTestSwitches switches = ParseTestSwitches(words);
     switch (switches.m_switch) {
     case TEST_SWITCH_LOCATION:
+        // A place that cannot be built would leave the player in an empty
+        // screen: the game starts as it would without the switch, and no
+        // player's profile is touched.
+        if (!cLocationForm::CanBuild(switches.m_name)) {
+            LOG_ERROR("cGame: %s %s: no such location can be built; the switch is ignored",
+                      TestSwitchName(switches.m_switch), switches.m_name.c_str());
+            return false;
+        }
         // A new game, in the current player's profile or the test player's.
         SelectTestProfile();
         GetOrCreateScriptWorld().GetProfile()->Reset(false);
