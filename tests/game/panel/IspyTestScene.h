@@ -38,7 +38,9 @@ public:
     cGameObject* GetPanelRoot() override { return panelRoot; }
     void SwitchPanel(int type, float fade, float delay) override {
         switches.push_back(std::to_string(type) + " " + std::to_string(fade) + " " + std::to_string(delay));
+        shownType = type;
     }
+    int GetShownPanelType() const override { return shownType; }
     void PlayFindSound() override { ++findSounds; }
     void SetFoundThisPass() override { ++foundPasses; }
     void ShowHintOn(int mode, const cVector3& position, const std::string&) override {
@@ -48,6 +50,7 @@ public:
 
     cGameObject* panelRoot = nullptr;
     std::vector<std::string> switches;
+    int shownType = 0;
     int findSounds = 0;
     int foundPasses = 0;
     std::vector<int> hintModes;
