@@ -53,13 +53,16 @@ void cLocationCmd::Start() {
         return;
     }
     cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
+    // A refused switch leaves the location as it was: no steps, the
+    // close-ups stay open. The screen has logged why.
+    if (!flow.SwitchLocation(destination, m_arg, m_exitToRoot))
+        return;
     // Leaving to the root closes the close-ups of the location on top.
     if (cLocationForm* top = flow.GetTopLocation())
         top->SetLeaving(m_exitToRoot);
     const std::string sound = ChooseSound();
     if (sound != kNoSound && destination != kSilentDestination)
         PlayScriptSound(sound);
-    flow.SwitchLocation(destination, m_arg, m_exitToRoot);
 }
 
 void cLocationCmd::CollectHints(cHintNode& node) {

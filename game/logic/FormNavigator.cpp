@@ -172,6 +172,13 @@ void cFormNavigator::OpenExtraContent() {
 }
 
 void cFormNavigator::OpenStrategyGuide(bool overGame) {
+    // A guide that cannot be built would be an empty screen or an overlay
+    // holding the location's input for good.
+    if (!m_strategyGuideSlot.GetForm() && !m_strategyGuideSlot.IsLoading() &&
+        !m_builders[ScreenIndex(eScreen::StrategyGuide)]) {
+        LOG_ERROR("cFormNavigator: no strategy guide can be built; it is not shown");
+        return;
+    }
     if (!overGame) {
         m_backToMenu = m_currentScreen == eScreen::MainMenu;
         SwitchTo(eScreen::StrategyGuide);
@@ -212,6 +219,12 @@ void cFormNavigator::RestorePanel() {
 }
 
 void cFormNavigator::Update() {
+    // The guide's builder gave nothing: the overlay gives the input back.
+    if (m_overlay == eScreen::StrategyGuide && !m_strategyGuideSlot.GetForm() &&
+        !m_strategyGuideSlot.IsLoading()) {
+        LOG_ERROR("cFormNavigator: the strategy guide could not be built; the overlay closes");
+        CloseOverlay();
+    }
     if (!m_switching)
         return;
     cGameForm* menu = m_mainMenuSlot.GetForm();

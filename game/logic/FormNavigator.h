@@ -101,6 +101,8 @@ public:
     void OpenExtraContent();
     // Over the game: the guide opens as an overlay and the panel hides.
     // Otherwise a switch that returns to the screen it was opened from.
+    // Without a builder for the guide nothing opens (logged); a guide whose
+    // build gives nothing closes its overlay at the next Update.
     void OpenStrategyGuide(bool overGame);
 
     // Every frame, from the game's update: drives a running switch.

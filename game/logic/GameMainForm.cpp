@@ -1,5 +1,6 @@
 #include "game/logic/GameMainForm.h"
 
+#include "engine/app/TestSwitches.h"
 #include "engine/app/Win32Application.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -69,6 +70,39 @@ bool IsAnyTopSoundPlaying() {
     return false;
 }
 
+// Where the game resumes: the saved place while it can still be built (the
+// content may have changed under an old save), else the newest earlier place
+// of the player's history that can, else the chapter's first location. ""
+// when the profile names no place or none of them can be built (logged).
+std::string ChooseResumeLocation(const cGameProfile& profile) {
+    const std::string& saved = profile.GetCurrentLocation();
+    if (saved.empty() || cLocationForm::CanBuild(saved))
+        return saved;
+    const std::vector<std::string>& earlier = profile.m_locationHistory.GetList();
+    for (auto place = earlier.rbegin(); place != earlier.rend(); ++place) {
+        if (cLocationForm::CanBuild(*place)) {
+            LOG_ERROR("game screen: the saved location \"%s\" cannot be built; the game resumes at \"%s\"",
+                      saved.c_str(), place->c_str());
+            return *place;
+        }
+    }
+    std::string first = ReadStartupLocation();
+    if (first.empty())
+        first = kDefaultStartLocation;
+    if (cLocationForm::CanBuild(first)) {
+        LOG_ERROR(
+            "game screen: the saved location \"%s\" cannot be built; the game resumes at the first "
+            "location \"%s\"",
+            saved.c_str(), first.c_str());
+        return first;
+    }
+    LOG_ERROR(
+        "game screen: the saved location \"%s\" cannot be built and no earlier one can; no location "
+        "is shown",
+        saved.c_str());
+    return std::string();
+}
+
 }  // namespace
 
 GameMainForm* GetGameMainForm() {
@@ -85,7 +119,7 @@ GameMainForm::GameMainForm(const std::string& name, cGameObject* parent)
     GetProperties().SetFlag(PF_ALWAYS_COLLECT, true);
     // Read only: the profile is written on the main thread (Show).
     if (const cGameProfile* profile = GetScriptProfile())
-        m_pendingLocation = profile->GetCurrentLocation();
+        m_pendingLocation = ChooseResumeLocation(*profile);
     // The first "Switch time" counts the build of the screen.
     m_switchStartTime = Now();
     CreateCompanions();
@@ -274,12 +308,17 @@ bool GameMainForm::IsInLocation(const std::string& name) const {
 bool GameMainForm::RequestLocation(const std::string& name, const std::string& transitionModel) {
     if (IsBusy() || !m_pendingLocation.empty())
         return false;
-    SwitchLocation(name, transitionModel);
-    return true;
+    return SwitchLocation(name, transitionModel);
 }
 
-void GameMainForm::SwitchLocation(const std::string& name, const std::string& transitionModel) {
+bool GameMainForm::SwitchLocation(const std::string& name, const std::string& transitionModel) {
     cLocationForm* current = GetLocationForm();
+    if (!cLocationForm::CanBuild(name)) {
+        LOG_ERROR(
+            "game screen: location \"%s\" cannot be built; the switch is refused and the player stays %s%s",
+            name.c_str(), current ? "in " : "where they are", current ? current->GetName().c_str() : "");
+        return false;
+    }
     if (cGameProfile* profile = GetScriptProfile()) {
         if (name != kToyVault) {
             profile->GetVariable(kLocationVariable) = name;
@@ -297,12 +336,14 @@ void GameMainForm::SwitchLocation(const std::string& name, const std::string& tr
     GetRole<cGamePanelLink>().SetEnabled(false);
     m_pendingLocation = name;
     m_transitionModel = transitionModel;
+    return true;
 }
 
-void GameMainForm::SwitchLocation(const std::string& name, const std::string& argument, bool /*exitToRoot*/) {
-    // The location command has already told the current location whether
-    // its close-ups close with it; its argument names the transition.
-    SwitchLocation(name, argument);
+bool GameMainForm::SwitchLocation(const std::string& name, const std::string& argument, bool /*exitToRoot*/) {
+    // The location command tells the current location whether its close-ups
+    // close with it once the switch is accepted; its argument names the
+    // transition.
+    return SwitchLocation(name, argument);
 }
 
 bool GameMainForm::IsBusy() const {

@@ -67,8 +67,10 @@ public:
     // The object name the form navigator builds the game screen under.
     static constexpr const char* kObjectName = "game_main_form";
 
-    // Builds the companions and the first location form (the profile's
-    // current location), not yet initialised and not shown.
+    // Builds the companions and the first location form, not yet
+    // initialised and not shown: the profile's current location, or where
+    // the game resumes when that one can no longer be built (the newest
+    // place of the player's history that can, else the chapter's first).
     GameMainForm(const std::string& name, cGameObject* parent);
     ~GameMainForm() override;
     GameMainForm(const GameMainForm&) = delete;
@@ -101,11 +103,13 @@ public:
     // Every save of the profile runs it first.
     void WriteStateToProfile();
 
-    // Refused (false) while busy or while a switch is pending.
+    // Refused (false) while busy, while a switch is pending or when the
+    // location cannot be built.
     bool RequestLocation(const std::string& name, const std::string& transitionModel);
-    // Records a switch to the location; it begins in a later update. Needs a
-    // current location (its callers are a location's script and the panel).
-    void SwitchLocation(const std::string& name, const std::string& transitionModel);
+    // Records a switch to the location; it begins in a later update. A
+    // location that cannot be built is refused (false, logged) before
+    // anything changes: the player stays, the profile never names it.
+    bool SwitchLocation(const std::string& name, const std::string& transitionModel);
     // Not running, or the form navigator is switching screens.
     bool IsBusy() const;
     const char* LogicBlockReason() override;
@@ -135,7 +139,7 @@ public:
     bool AreScriptsPaused() override;
     bool IsSwitchingLocation() override;
     cLocationForm* GetTopLocation() override { return GetLocationForm(); }
-    void SwitchLocation(const std::string& name, const std::string& argument, bool exitToRoot) override;
+    bool SwitchLocation(const std::string& name, const std::string& argument, bool exitToRoot) override;
     // While a heroine phrase is shown, the tooltip keeps it.
     void SetTooltip(const std::u16string& text) override;
     void ClearTooltip() override;

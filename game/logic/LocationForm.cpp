@@ -104,6 +104,10 @@ bool IsPickOnBounds(cGameObject* object) {
 
 }  // namespace
 
+bool cLocationForm::CanBuild(const std::string& name) {
+    return IsPlainResourceName(name) && cSceneResource::Registry().Find(name) != nullptr;
+}
+
 cLocationForm::cLocationForm(const std::string& name, cGameObject* parent) : cGameForm(name, parent) {
     LoadScene(name);
 }

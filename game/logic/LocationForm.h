@@ -63,6 +63,11 @@ public:
     cLocationForm(cLocationForm& parent, const std::string& name);
     ~cLocationForm() override;
 
+    // A location of that name can be built: a plain name whose scene is
+    // among the mounted content. Asked before the player is sent there or a
+    // saved place is resumed, so that nobody lands in an empty screen.
+    static bool CanBuild(const std::string& name);
+
     // False (logged) when the scene is missing: the form is then empty and
     // must not be shown.
     bool LoadScene(const std::string& name);

@@ -35,9 +35,13 @@ public:
     virtual bool IsSwitchingLocation() { return false; }
     // The location form on top of the game screen; null when none.
     virtual cLocationForm* GetTopLocation() { return nullptr; }
-    // A script asks to walk to another location.
-    virtual void SwitchLocation(const std::string& /*name*/, const std::string& /*argument*/,
-                                bool /*exitToRoot*/) {}
+    // A script asks to walk to another location. False when the screen
+    // refuses before anything changed (a place that cannot be built, no
+    // screen to walk on): the player stays where they are.
+    virtual bool SwitchLocation(const std::string& /*name*/, const std::string& /*argument*/,
+                                bool /*exitToRoot*/) {
+        return false;
+    }
     // The panel is hidden (a cut-scene, a mini-game's closing effects):
     // close-ups do not open meanwhile.
     virtual bool IsPanelHidden() { return false; }

@@ -267,6 +267,15 @@ bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& 
         LOG_INFO("cGame: %s found no saved game; a new game starts", TestSwitchName(switches.m_switch));
         [[fallthrough]];
     case TEST_SWITCH_LOCATION:
+        // A place that cannot be built would leave the player in an empty
+        // screen: the game starts as it would without the switch, and no
+        // player's profile is touched. Without a name the start location
+        // is chosen as for a new game.
+        if (!switches.m_name.empty() && !cLocationForm::CanBuild(switches.m_name)) {
+            LOG_ERROR("cGame: %s %s: no such location can be built; the switch is ignored",
+                      TestSwitchName(switches.m_switch), switches.m_name.c_str());
+            return false;
+        }
         // A new game, in the current player's profile or the test player's.
         SelectTestProfile();
         GetOrCreateScriptWorld().GetProfile()->Reset(false);

@@ -4,6 +4,8 @@
 #include "game/panel/HintButton.h"
 #include "game/panel/HintMascot.h"
 
+#include <algorithm>
+
 using namespace game_panel_parts;
 
 // ---- raise, lower, lock ----
@@ -77,6 +79,16 @@ void cGamePanel::LoadState() {
         }
         if (m_hidePanelParent)
             record->Restore(m_hidePanelParent);
+    }
+    // A list panel comes back raised only over a list that was open when the
+    // game was saved; the list itself opens with its location.
+    const bool listPanel = m_panelType == PANEL_TYPE_ISPY || m_panelType == PANEL_TYPE_SPIRITS;
+    const bool listOpen = profile && std::any_of(profile->m_ispyRecords.begin(), profile->m_ispyRecords.end(),
+                                                 [](const cIspyRecord& list) { return list.m_opened; });
+    if (listPanel && !listOpen) {
+        LOG_INFO("GamePanel: the saved %s panel holds no open list; the inventory shows",
+                 GetPanelTypeName(m_panelType));
+        m_panelType = PANEL_TYPE_INVENTORY;
     }
     SetPanelType(m_panelType);
     ShowAnimationAt(this, kShowPanel, IsPanelShown() ? 1.0f : 0.0f);

@@ -30,6 +30,8 @@ public:
     // The game panel's object tree, which holds the list panels; null without a panel.
     virtual cGameObject* GetPanelRoot() = 0;
     virtual void SwitchPanel(ePanelType type, float fadeSeconds, float delaySeconds) = 0;
+    // The panel type shown; the inventory without a panel.
+    virtual ePanelType GetShownPanelType() const = 0;
     // One of the find sounds, at random.
     virtual void PlayFindSound() = 0;
     // The current click pass found an object.

@@ -22,6 +22,8 @@ namespace {
 
 // The developer's auto-find key (DirectInput code of F3).
 constexpr int kKeyF3 = 0x3D;
+// The cross-fade back to the inventory when a list is left unfinished.
+constexpr float kLowerFade = 0.5f;
 
 template <class T>
 cIspyControlFactory::Creator MakeCreator() {
@@ -104,8 +106,10 @@ void cIspyManager::StartList(cLocationForm* location, bool delayed) {
         control->Finish();
         m_controls.erase(m_controls.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    if (!location)
+    if (!location) {
+        LowerListPanel();
         return;
+    }
     cLocationForm* root = location->GetRootLocation();
     if (cIspyRecord* record = profile ? profile->FindIspy(root->GetName()) : nullptr) {
         cIspyControl* control = FindControl(*record);
@@ -118,6 +122,7 @@ void cIspyManager::StartList(cLocationForm* location, bool delayed) {
     }
     for (const std::unique_ptr<cIspyControl>& control : m_controls)
         control->Bind(root);
+    LowerListPanel();
 }
 
 void cIspyManager::CloseList(cLocationForm* location) {
@@ -127,7 +132,21 @@ void cIspyManager::CloseList(cLocationForm* location) {
         control->Finish();
         RemoveControl(control);
     }
+    LowerListPanel();
     ClearEffects();
+}
+
+void cIspyManager::LowerListPanel() {
+    const ePanelType type = GetShownPanelType();
+    if (type != PANEL_TYPE_ISPY && type != PANEL_TYPE_SPIRITS)
+        return;
+    const bool held =
+        std::any_of(m_controls.begin(), m_controls.end(),
+                    [](const std::unique_ptr<cIspyControl>& control) { return !control->IsFinished(); });
+    if (held)
+        return;
+    LOG_INFO("Ispy: no list is open; the panel shows the inventory again");
+    SwitchPanel(PANEL_TYPE_INVENTORY, kLowerFade, 0.0f);
 }
 
 void cIspyManager::ClearEffects() {
@@ -248,6 +267,10 @@ cGameObject* cIspyManager::GetPanelRoot() {
 void cIspyManager::SwitchPanel(ePanelType type, float fadeSeconds, float delaySeconds) {
     if (m_owner)
         m_owner->SwitchPanel(type, fadeSeconds, delaySeconds);
+}
+
+ePanelType cIspyManager::GetShownPanelType() const {
+    return m_owner ? m_owner->GetPanelType() : PANEL_TYPE_INVENTORY;
 }
 
 void cIspyManager::PlayFindSound() {

@@ -68,11 +68,13 @@ public:
     // Brings the controls in line with the profile: controls whose record
     // has gone are finished and deleted; the list of the location's root
     // (hidden-object) location is opened, its panel switching after
-    // kPanelDelay when delayed; every control is bound to that root.
+    // kPanelDelay when delayed; every control is bound to that root. A
+    // location without an open list shows the inventory.
     void StartList(cLocationForm* location, bool delayed) override;
     void StartListNow(cLocationForm* location) { StartList(location, false); }
     // The location's own list (not its root's) is finished and deleted, its
-    // record kept; the running found effects go.
+    // record kept; the running found effects go. A list left before it is
+    // complete lowers its panel as a completed one does.
     void CloseList(cLocationForm* location) override;
     // Ends finished found effects; deletes controls once they are closed.
     void Update(float seconds);
@@ -98,6 +100,7 @@ public:
     // cIspyControlHost.
     cGameObject* GetPanelRoot() override;
     void SwitchPanel(ePanelType type, float fadeSeconds, float delaySeconds) override;
+    ePanelType GetShownPanelType() const override;
     void PlayFindSound() override;
     void SetFoundThisPass() override { m_foundThisPass = true; }
     // Handed to the panel's hint button when there is one; kept and logged.
@@ -110,6 +113,10 @@ private:
     cIspyControl* CreateControl(const cIspyRecord& record);
     cIspyControl* FindControl(const cIspyRecord& record) const;
     void RemoveControl(cIspyControl* control);
+    // A list panel (text or spirits) that no open list holds goes back to
+    // the inventory: the panel's mode belongs to the list, and the list to
+    // the location that opened it.
+    void LowerListPanel();
     void ClearEffects();
     void HandleClickAt(cGameObject* hovered);
     void SpawnFoundEffect(cGameObject* parent, const cVector3& position);

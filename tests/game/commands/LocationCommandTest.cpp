@@ -25,11 +25,14 @@ namespace {
 class cSwitchRecorder : public cScreenFlowRole {
 public:
     bool IsPanelHidden() override { return panelHidden; }
-    void SwitchLocation(const std::string& name, const std::string& argument, bool exitToRoot) override {
+    bool SwitchLocation(const std::string& name, const std::string& argument, bool exitToRoot) override {
         switches.push_back(name + "|" + argument + "|" + (exitToRoot ? "root" : "-"));
+        return !refuse;
     }
 
     bool panelHidden = false;
+    // The screen turns every switch down (a place that cannot be built).
+    bool refuse = false;
     std::vector<std::string> switches;
 };
 
@@ -127,6 +130,15 @@ TEST_F(LocationCommandTest, SwitchAsksTheScreenAndPlaysItsSound) {
         EXPECT_EQ(screen.services.switches, std::vector<std::string>{c.expectedSwitch}) << c.script;
         EXPECT_EQ(screen.sounds, c.sounds) << c.script;
     }
+}
+
+TEST_F(LocationCommandTest, ASwitchTheScreenRefusesPlaysNoSteps) {
+    screen.services.refuse = true;
+    auto command = ParseAny(R"(<location><item name="lighthouse"/></location>)");
+    command->Start();
+    EXPECT_EQ(command->Update(), eCommandCode::Executed);
+    EXPECT_EQ(screen.services.switches, std::vector<std::string>{"lighthouse||-"});
+    EXPECT_TRUE(screen.sounds.empty()) << "the player does not walk anywhere";
 }
 
 TEST_F(LocationCommandTest, NoDestinationIsLoggedAndSwitchesNothing) {

@@ -4,11 +4,13 @@
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/GameScreenLinks.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenTransition.h"
 #include "game/state/GameProfile.h"
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/script/ScriptTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
@@ -384,6 +386,35 @@ TEST_F(FormNavigatorTest, TheGuideOverTheGameOnlyHidesThePanelAndAnySwitchCloses
         EXPECT_FALSE(navigator->IsStrategyGuideOpen());
         EXPECT_FALSE(navigator->IsSwitching());
         EXPECT_EQ(navigator->GetCurrentScreen(), eScreen::Game);
+    }
+}
+
+TEST_F(FormNavigatorTest, AGuideThatCannotBeBuiltIsNotShownAndTakesNoInput) {
+    cShownPanel panel;
+    cInstalledRole<cGamePanelLink> installed(&panel);
+    transition.autoCapture = true;
+    ASSERT_NO_FATAL_FAILURE(OpenGame());
+    struct sRow {
+        const char* what;
+        ScreenBuilder builder;
+        // What the game screen was asked, from the open until it is over.
+        const char* asked;
+    };
+    const sRow kRows[] = {
+        {"no builder", nullptr, ""},
+        {"a builder that builds nothing", [](const std::string&) -> cGameForm* { return nullptr; },
+         "panel hidden, panel shown, game_main_form unpaused"},
+    };
+    for (const sRow& row : kRows) {
+        cLogCapture log;
+        navigator->RegisterScreenBuilder(eScreen::StrategyGuide, row.builder);
+        navigator->OpenStrategyGuide(true);
+        ASSERT_TRUE(FramesUntil([&] { return !navigator->IsStrategyGuideOpen(); })) << row.what;
+        EXPECT_FALSE(IsOverlayOpen(eOverlay::StrategyGuide)) << row.what;
+        EXPECT_EQ(navigator->GetScreenForm(eScreen::StrategyGuide), nullptr) << row.what;
+        EXPECT_EQ(journal.Take(), row.asked) << row.what;
+        EXPECT_GE(log.ErrorCount(), 1) << row.what;
+        EXPECT_TRUE(IsWorking(eScreen::Game)) << row.what;
     }
 }
 

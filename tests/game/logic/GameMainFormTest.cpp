@@ -4,6 +4,7 @@
 // Locations are small scenes and scripts written by the test, played in the
 // fake script world's profile; the object tree runs frame by frame.
 
+#include "engine/app/TestSwitches.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/Xml.h"
 #include "engine/widgets/GameForm.h"
@@ -147,6 +148,7 @@ public:
 //   lobby   a hall with a "door" to the yard and a "bench"
 //   yard    the garden outside with a "gate" back and a "tree"
 //   toyvault  the vault of toys, with its own panel rule
+//   the chapter's first location, a "porch"
 class GameMainFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -154,6 +156,8 @@ protected:
         m_folder.WriteFile("lobby.rscene", R"(<scene><object name="door"/><object name="bench"/></scene>)");
         m_folder.WriteFile("yard.rscene", R"(<scene><object name="gate"/><object name="tree"/></scene>)");
         m_folder.WriteFile("toyvault.rscene", R"(<scene><object name="shelf"/></scene>)");
+        m_folder.WriteFile(std::string(kDefaultStartLocation) + ".rscene",
+                           R"(<scene><object name="porch"/></scene>)");
         GetResourceManager()->AddFile(m_folder.Path());
         AddScripts();
         // The tree exists before any screen is built, as in the game.
@@ -167,7 +171,7 @@ protected:
     }
 
     static void AddScripts() {
-        for (const char* name : {"lobby", "yard", "toyvault"}) {
+        for (const char* name : {"lobby", "yard", "toyvault", kDefaultStartLocation}) {
             const std::string text = R"(<script><state name="startup"/></script>)";
             cXmlDocument document;
             ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), name));
@@ -310,6 +314,60 @@ TEST_F(GameMainFormTest, SwitchingToTheYardAndBackKeepsEachLocationsRecord) {
     const LocationFormProfile* lobby = world.profile.FindLocationProfile("lobby");
     ASSERT_NE(lobby, nullptr);
     EXPECT_EQ(lobby->PeekVariable("visited"), "1") << "the lobby's record outlived its forms";
+}
+
+TEST_F(GameMainFormTest, ASwitchToAPlaceThatCannotBeBuiltIsRefusedBeforeAnythingChanges) {
+    GameMainForm* game = StartGame("lobby");
+    cLocationForm* lobby = game->GetLocationForm();
+    // Not built yet, not a plain name, no name at all.
+    const char* const kNames[] = {"lighthouse", "../yard", "yard.rscene", ""};
+    for (const char* name : kNames) {
+        EXPECT_FALSE(GetRole<cScreenFlowRole>().SwitchLocation(name, "", false)) << name;
+        EXPECT_FALSE(game->RequestLocation(name, "")) << name;
+        EXPECT_TRUE(log.Contains("location \"" + std::string(name) + "\" cannot be built")) << name;
+        EXPECT_TRUE(game->GetPendingLocation().empty()) << name;
+        EXPECT_TRUE(panel.enabled) << name;
+        EXPECT_FALSE(game->IsLogicBlocked()) << name;
+        for (int i = 0; i < 5; ++i)
+            Frame();
+        EXPECT_EQ(game->GetLoadState(), glsRunning) << name;
+        EXPECT_EQ(game->GetLocationForm(), lobby) << name << ": the player stays";
+        EXPECT_EQ(world.Peek("global.location"), "lobby") << name;
+        EXPECT_EQ(world.profile.GetCurrentLocation(), "lobby") << name;
+    }
+    EXPECT_TRUE(saves.savedLocations.empty()) << "nothing changed, nothing is saved";
+    ASSERT_TRUE(game->RequestLocation("yard", "")) << "a place that exists still opens";
+    ASSERT_TRUE(FinishSwitch(*game));
+    EXPECT_EQ(saves.savedLocations, std::vector<std::string>{"yard"});
+}
+
+TEST_F(GameMainFormTest, ASavedPlaceThatCannotBeBuiltResumesAtTheNewestGoodOne) {
+    struct Case {
+        std::vector<std::string> walked;  // the last is the saved place
+        const char* resumed;
+    };
+    const Case kCases[] = {
+        {{"lobby", "yard", "lighthouse"}, "yard"},
+        {{"yard", "lobby", "gone", "lighthouse"}, "lobby"},
+        {{"lighthouse"}, kDefaultStartLocation},
+        {{"yard"}, "yard"},
+    };
+    for (const Case& c : kCases) {
+        world.profile.m_locationHistory.Clear();
+        for (const std::string& place : c.walked)
+            world.profile.SetCurrentLocation(place);
+        GameMainForm* game = StartGame("");
+        cLocationForm* location = game->GetLocationForm();
+        ASSERT_NE(location, nullptr) << c.resumed;
+        EXPECT_EQ(location->GetName(), c.resumed);
+        EXPECT_TRUE(location->IsInitialised()) << c.resumed;
+        EXPECT_EQ(game->GetLoadState(), glsRunning) << c.resumed;
+        EXPECT_EQ(world.profile.GetCurrentLocation(), c.resumed)
+            << "the profile no longer names the lost place";
+        delete location;
+        delete game;
+        Frame();
+    }
 }
 
 TEST_F(GameMainFormTest, ASwitchWaitsForAFlyingItemAndRefusesFurtherRequests) {

@@ -11,6 +11,7 @@
 #include "engine/widgets/GameForm.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/SceneResource.h"
 #include "engine/resources/Xml.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
@@ -174,6 +175,11 @@ TEST_F(GameFrameTest, TheStartLocationComesFromTheSwitchOnceThenStartupTxtThenTh
     cTempFolder working;
     cScopedCurrentFolder inWorking(working.Path());
     working.WriteFile("startup.txt", "location_3_2");
+    // The switch names a location the content has: one it cannot build is
+    // ignored (LocationWalkTest).
+    m_userData.WriteFile("rooms/location_2_3.rscene", "<scene><object name=\"stair\"/></scene>");
+    RegisterSceneResourceType();
+    GetResourceManager()->AddFile(m_userData / "rooms");
     cGame game;
     cGame::StartHandler handler;
     EXPECT_FALSE(game.RunCommandLine({"-location", "location_2_3"}, handler)) << "the preloader still runs";

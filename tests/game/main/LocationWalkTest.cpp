@@ -17,6 +17,7 @@
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/SceneTreeUtils.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/GameMusicManager.h"
 #include "game/logic/LocationForm.h"
@@ -158,6 +159,58 @@ TEST_F(LocationWalkTest, TheDoorsLeadToTheGardenAndBackWithTheHallAsItWasLeft) {
     EXPECT_EQ(Variable("global.last_location"), "hall");
     EXPECT_EQ(MusicSource(), hallMusic) << "the hall's theme comes back with the hall";
     EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(LocationWalkTest, TheGatePathToAPlaceNotBuiltLeavesThePlayerInTheGarden) {
+    Profile().GetVariable("hall.door_locked") = "false";
+    Press(ShapeMiddle(Object("door")));
+    ASSERT_TRUE(WaitForLocation("garden"));
+    Wait(kWalkSettleTime);
+    cGameScriptWorld* world = m_game->GetScriptWorld();
+    ASSERT_NE(world, nullptr);
+    const int savesBefore = world->GetSaveCount();
+    cLocationForm* garden = Location();
+    cLogCapture log;
+    TakeLoadStates();
+
+    // The gate stands open as the oil can leaves it (the shut gate hidden,
+    // the open one shown and taking clicks), and its way leads to the
+    // lighthouse, which this content does not have.
+    Profile().GetVariable("garden.gate_oiled") = "true";
+    Object("gate")->GetProperties().SetVisible(false);
+    Object("gate_open")->GetProperties().SetVisible(true);
+    SetClickEnableTree(Object("gate_open"), true);
+    Press(ShapeMiddle(Object("gate_open")));
+    Wait(kWalkSettleTime);
+    EXPECT_TRUE(log.Contains("location \"lighthouse\" cannot be built")) << "the log says why";
+    EXPECT_EQ(Location(), garden) << "the player stays in the garden";
+    EXPECT_EQ(garden->GetState(), gfsWorking);
+    EXPECT_EQ(TakeLoadStates(), std::vector<int>{glsRunning}) << "no switch began";
+    EXPECT_EQ(Profile().GetCurrentLocation(), "garden");
+    EXPECT_EQ(Variable("global.location"), "garden");
+    EXPECT_EQ(world->GetSaveCount(), savesBefore) << "the lost place is never saved";
+    EXPECT_FALSE(GetRole<cScreenFlowRole>().IsLogicBlocked());
+
+    // The garden still answers: its back door leads into the hall.
+    Press(ShapeMiddle(Object("door")));
+    ASSERT_TRUE(WaitForLocation("hall"));
+    ExpectOneSwitch(TakeLoadStates());
+}
+
+// "-location" with a place the content cannot build starts the game as it
+// would start without the switch and touches no player's profile.
+class LocationSwitchTest : public cLocationPlay {};
+
+TEST_F(LocationSwitchTest, ALocationThatCannotBeBuiltIsLoggedAndIgnored) {
+    ASSERT_TRUE(StartPlay("location_switch_test"));
+    cLogCapture log;
+    cGame::StartHandler handler;
+    EXPECT_FALSE(m_game->RunCommandLine({"-location", "nowhere"}, handler));
+    EXPECT_FALSE(handler) << "no game screen is started for it";
+    EXPECT_TRUE(log.Contains("nowhere: no such location can be built"));
+    const cGameProfile* profile = GetScriptProfile();
+    EXPECT_TRUE(!profile || profile->GetCurrentLocation() != "nowhere");
+    EXPECT_EQ(GetGameMainForm(), nullptr);
 }
 
 }  // namespace

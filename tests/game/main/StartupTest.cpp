@@ -194,8 +194,9 @@ TEST(StartupTest, EmptySwitchRunsAnEmptySceneAndLocationSwitchChoosesItsStart) {
         EXPECT_EQ(game.ReadLog().find("start location"), std::string::npos);
     }
     {
-        cGameProcess game(kGameBinDir, userData.Path(), {"-location", "location_2_3"});
-        ASSERT_TRUE(game.WaitForLog("cGame: start location location_2_3"));
+        // A location of the demo content: one it cannot build is ignored.
+        cGameProcess game(kGameBinDir, userData.Path(), {"-location", "study"});
+        ASSERT_TRUE(game.WaitForLog("cGame: start location study"));
         game.Signal(SIGTERM);
         EXPECT_EQ(game.Wait(), 0);
     }

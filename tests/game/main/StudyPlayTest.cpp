@@ -256,4 +256,33 @@ TEST_F(StudyPlayTest, TheShelfIsSearchedSavedLoadedAndCompletedAndItsThingsAreHa
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
+TEST_F(StudyPlayTest, TheListLeftUnfinishedGoesDownWithItsCloseUpAndStaysDownAfterALoad) {
+    ASSERT_NO_FATAL_FAILURE(StartGame({"-location", "study"}));
+    ASSERT_NO_FATAL_FAILURE(OpenShelf());
+    ASSERT_NO_FATAL_FAILURE(Find("lens"));
+    const auto inventoryShown = [] { return GetGamePanel()->GetPanelType() == PANEL_TYPE_INVENTORY; };
+
+    // A click beside the close-up closes it with the list unfinished.
+    Click(LeftOfPicture(Object(Shelf(), "frame.background")));
+    ASSERT_EQ(Shelf(), nullptr) << "the close-up stayed open";
+    EXPECT_TRUE(WaitUntil(inventoryShown, kStudySettleTime)) << "the list stayed raised over the study";
+    EXPECT_EQ(ShelfList(), nullptr);
+    ASSERT_NE(Record(), nullptr) << "the unfinished list keeps its record";
+    EXPECT_TRUE(IsFound("lens"));
+
+    // Into the hall: its panel shows the inventory.
+    Click(ShapeMiddle(Object(Study(), "door")));
+    ASSERT_TRUE(WaitForLocation("hall"));
+    Wait(kStudySettleTime);
+    EXPECT_TRUE(inventoryShown()) << "the study's list is raised over the hall";
+
+    // A save made in the hall loads with the inventory, not a blank list.
+    m_game->Save();
+    EndProcess();
+    ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("study_play_test", {"-load"}, "hall"));
+    Wait(kStudySettleTime);
+    EXPECT_TRUE(inventoryShown()) << "the list came back raised after the load";
+    EXPECT_TRUE(IsFound("lens")) << "the list's progress is kept for the next visit";
+}
+
 }  // namespace

@@ -394,6 +394,31 @@ TEST_F(GamePanelTest, AnUnknownStoredPanelTypeShowsTheInventoryAndIsLogged) {
     }
 }
 
+TEST_F(GamePanelTest, ASavedListPanelComesBackRaisedOnlyOverAnOpenList) {
+    struct Case {
+        int saved;
+        bool listOpen;
+        int loaded;
+    };
+    const Case kCases[] = {
+        {PANEL_TYPE_ISPY, false, PANEL_TYPE_INVENTORY},
+        {PANEL_TYPE_SPIRITS, false, PANEL_TYPE_INVENTORY},
+        {PANEL_TYPE_ISPY, true, PANEL_TYPE_ISPY},
+        {PANEL_TYPE_MINIGAME, false, PANEL_TYPE_MINIGAME},
+    };
+    for (const Case& c : kCases) {
+        world.profile.SetIspyFinished("shelf");
+        world.profile.AddIspyRecord("shelf", "text").m_opened = c.listOpen;
+        world.profile.GetVariable("global.panel_type") = std::to_string(c.saved);
+        cGamePanel& panel = MakePanel();
+        panel.LoadState();
+        EXPECT_EQ(panel.GetPanelType(), c.loaded) << c.saved << (c.listOpen ? " over an open list" : "");
+        EXPECT_EQ(world.Peek("global.panel_type"), std::to_string(c.loaded)) << c.saved;
+        delete m_panel;
+        m_panel = nullptr;
+    }
+}
+
 TEST_F(GamePanelTest, TheEffectsThePanelStartsAreItsOwnUntilTheyEnd) {
     sEffectLog effects;
     SetPanelEffectFactory([&effects](const sPanelEffectRequest& request) {

@@ -51,6 +51,9 @@ public:
         : cIspyManager(nullptr), root(panelRoot), own(*this), spirits(*this) {}
     cGameObject* GetPanelRoot() override { return root; }
     void SwitchPanel(ePanelType type, float, float) override { switches.push_back(type); }
+    ePanelType GetShownPanelType() const override {
+        return switches.empty() ? PANEL_TYPE_INVENTORY : static_cast<ePanelType>(switches.back());
+    }
     cInventoryManagerBase* GetInventoryManager() override { return current; }
     cInventoryManagerBase* UseSpiritsInventory(cLocationForm*, bool use) override {
         current = use ? static_cast<cInventoryManagerBase*>(&spirits) : &own;
@@ -189,6 +192,31 @@ TEST_F(IspyManagerTest, AStartOutsideTheSceneOnlyRebindsAndDropsControlsWhoseRec
     m_world.profile.m_ispyRecords.clear();
     manager.StartList(yard, false);
     EXPECT_TRUE(manager.GetControls().empty());
+}
+
+TEST_F(IspyManagerTest, AListLeftUnfinishedLowersItsPanelAndKeepsItsRecord) {
+    AddRecord({"cup", "key"});
+    cTestIspyManager manager(m_panelRoot.get());
+    manager.StartList(m_hall, false);
+    ASSERT_EQ(manager.switches, std::vector<int>{PANEL_TYPE_ISPY});
+    m_world.profile.FindIspy("hall")->m_objects["cup"].found = true;
+
+    // The close-up is left (a click beside it, Escape, a switch) half done.
+    manager.CloseList(m_hall);
+    EXPECT_TRUE(manager.GetControls().empty());
+    EXPECT_EQ(manager.switches, (std::vector<int>{PANEL_TYPE_ISPY, PANEL_TYPE_INVENTORY}));
+    const cIspyRecord* record = m_world.profile.FindIspy("hall");
+    ASSERT_NE(record, nullptr) << "the list goes on at the next visit";
+    EXPECT_FALSE(record->m_opened) << "a save now does not raise it again";
+
+    // A location without a list shown under a list panel that nothing
+    // holds (an older save) lowers it; under the inventory it changes nothing.
+    auto* yard = new cLocationForm("yard", GetObjectManager()->GetRoot());
+    manager.StartList(yard, false);
+    EXPECT_EQ(manager.switches.size(), 2u);
+    manager.switches = {PANEL_TYPE_ISPY};
+    manager.StartList(yard, false);
+    EXPECT_EQ(manager.switches, (std::vector<int>{PANEL_TYPE_ISPY, PANEL_TYPE_INVENTORY}));
 }
 
 TEST_F(IspyManagerTest, F3CompletesTheListsOnlyInDeveloperMode) {

@@ -19,6 +19,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/LocationForm.h"
+#include "game/panel/GamePanel.h"
 #include "game/panel/IspyControl.h"
 #include "game/script/ScriptCache.h"
 #include "tests/engine/scene/BoxHitShape.h"
@@ -38,7 +39,9 @@ public:
     cGameObject* GetPanelRoot() override { return panelRoot; }
     void SwitchPanel(ePanelType type, float fade, float delay) override {
         switches.push_back(std::to_string(type) + " " + std::to_string(fade) + " " + std::to_string(delay));
+        shownType = type;
     }
+    ePanelType GetShownPanelType() const override { return shownType; }
     void PlayFindSound() override { ++findSounds; }
     void SetFoundThisPass() override { ++foundPasses; }
     void ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string&) override {
@@ -48,6 +51,7 @@ public:
 
     cGameObject* panelRoot = nullptr;
     std::vector<std::string> switches;
+    ePanelType shownType = PANEL_TYPE_INVENTORY;
     int findSounds = 0;
     int foundPasses = 0;
     std::vector<int> hintModes;
