@@ -134,13 +134,16 @@ void SpiritsInventoryManager::AddSilhouette(const cInventoryItemInfo& info) {
     slot->GetProperties().SetEnabled(false);
 }
 
+cInventoryItem* SpiritsInventoryManager::FindHeld(const std::string& name) const {
+    const auto held = std::find_if(m_heldItems.begin(), m_heldItems.end(),
+                                   [&](const cInventoryItem* item) { return item->GetItemName() == name; });
+    return held == m_heldItems.end() ? nullptr : *held;
+}
+
 void SpiritsInventoryManager::AddFound(const cInventoryItemInfo& info) {
-    const auto held = std::find_if(m_heldItems.begin(), m_heldItems.end(), [&](const cInventoryItem* item) {
-        return item->GetItemName() == info.name;
-    });
-    if (held == m_heldItems.end())
+    cInventoryItem* item = FindHeld(info.name);
+    if (!item)
         return;
-    cInventoryItem* item = *held;
     ChangeListCount(info.name, info.count);
     // The slot shows the silhouette plus one unit per spirit, however many
     // units the list takes.
@@ -180,18 +183,30 @@ void SpiritsInventoryManager::RestoreFromProfile() {
     LocationFormProfile* record = Record();
     if (!record)
         return;
-    // AddItem writes every unit back, so the list ends as it was stored.
+    // The silhouette and the rest of the count are written back, so the list
+    // ends as it was stored. A stored count costs one step however large it
+    // is: the slot takes the units at once, as one find after another would
+    // leave it.
     const std::vector<sSpiritCount> entries = std::move(record->m_spirits);
     record->m_spirits.clear();
     for (const sSpiritCount& entry : entries) {
-        for (int32_t unit = 0; unit < entry.m_count; ++unit) {
-            LOG_INFO("Adding item to SpiritsHOG while loading from profile:");
-            cInventoryItemInfo info;
-            info.name = entry.m_name;
-            info.count = 1;
-            if (unit == 0)
-                info.style = kSilhouetteStyle;
-            AddItem(info);
-        }
+        if (entry.m_count <= 0)
+            continue;
+        LOG_INFO("Adding item to SpiritsHOG while loading from profile: %s #%d", entry.m_name.c_str(),
+                 entry.m_count);
+        cInventoryItemInfo silhouette;
+        silhouette.name = entry.m_name;
+        silhouette.count = 1;
+        silhouette.style = kSilhouetteStyle;
+        AddItem(silhouette);
+        cInventoryItem* item = FindHeld(entry.m_name);
+        const int32_t rest = entry.m_count - 1;
+        // Without a free slot the scene holds none of this spirit.
+        if (!item || rest == 0)
+            continue;
+        ChangeListCount(entry.m_name, rest);
+        item->GetProperties().SetEnabled(true);
+        item->ChangeCount(cMatrix(), false, rest);
+        item->SetPicture(item->GetItemName());
     }
 }

@@ -63,6 +63,8 @@ private:
     void BindSlots();
     void AddSilhouette(const cInventoryItemInfo& info);
     void AddFound(const cInventoryItemInfo& info);
+    // The held slot of the spirit, or null.
+    cInventoryItem* FindHeld(const std::string& name) const;
 
     cLocationForm* m_location = nullptr;
     std::vector<cInventoryItem*> m_landingItems;

@@ -166,22 +166,25 @@ TEST_F(SpiritsInventoryTest, RestoringRebuildsTheStripWithTheStoredCounts) {
     BuildSpiritsPanel();
     MakeManager();
     Record().m_spiritsEnabled = true;
-    Record().m_spirits = {{"owl", 3}, {"fox", 1}};
+    // A count far beyond any scene's is taken in one step, and logged once.
+    Record().m_spirits = {{"owl", 3}, {"fox", 1}, {"moth", 200000}};
     cLogCapture log;
     manager->RestoreFromProfile();
 
-    ASSERT_EQ(manager->GetHeldItems().size(), 2u);
+    ASSERT_EQ(manager->GetHeldItems().size(), 3u);
     EXPECT_EQ(manager->GetHeldItems()[0]->GetItemName(), "owl");
     EXPECT_EQ(manager->GetHeldItems()[0]->GetCount(), 3);
     EXPECT_EQ(manager->GetHeldItems()[1]->GetItemName(), "fox");
     EXPECT_EQ(manager->GetHeldItems()[1]->GetCount(), 1);
     EXPECT_EQ(ListCount("owl"), 3);
     EXPECT_EQ(ListCount("fox"), 1);
+    EXPECT_EQ(manager->GetHeldItems()[2]->GetCount(), 200000);
+    EXPECT_EQ(ListCount("moth"), 200000);
     int restoreLines = 0;
     for (const std::string& line : log.Lines())
         restoreLines +=
             line.find("Adding item to SpiritsHOG while loading from profile:") != std::string::npos;
-    EXPECT_EQ(restoreLines, 4);
+    EXPECT_EQ(restoreLines, 3);
 }
 
 TEST_F(SpiritsInventoryTest, WithoutTheSpiritsPanelNothingIsAddedAndAnErrorIsLogged) {
