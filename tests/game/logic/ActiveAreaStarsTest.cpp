@@ -200,7 +200,10 @@ TEST_F(ActiveAreaStarsTest, AnAreaDeletedUnderAWaitingStarTakesItOffTheQueue) {
     Stars().Add(chest);
     delete door;
     EXPECT_EQ(Stars().GetQueuedCount(), 1u);
-    for (int frame = 0; frame < 500; ++frame)
+    // The chest's star was queued behind the door's: it starts after two
+    // plays, two pauses and two random waits of up to a second each, then
+    // plays: at most 3 * 1 + 2 * 0.5 + 2 = 6 seconds, whatever was drawn.
+    for (int frame = 0; frame < 700; ++frame)
         Frame();
     EXPECT_EQ(chest->GetNode().GetChildCount(), 0u);  // its star played and went
 }
