@@ -1,10 +1,15 @@
 #include "engine/profiles/ProfileIndex.h"
 
 #include "core/BinaryEncoding.h"
+#include "core/File.h"
+#include "core/FileSystem.h"
 #include "core/Log.h"
+#include "core/MemoryStream.h"
 #include "core/TextConvert.h"
+#include "engine/profiles/SaveRecord.h"
 
 #include <array>
+#include <memory>
 
 namespace {
 
@@ -252,4 +257,16 @@ bool ProfileNameFromFileStem(std::string_view stem, std::u16string& name) {
         return false;
     name = std::move(decoded);
     return true;
+}
+
+std::u16string ReadKeptProfileName(const std::string& folder, const std::string& fileName) {
+    const std::string path = folder + ProfileNameFileOf(fileName);
+    std::unique_ptr<cFileStream> file = PathExists(path) ? OpenFileForReading(path) : nullptr;
+    if (!file || !file->IsOpen())
+        return {};
+    cMemoryStream bytes;
+    bytes.LoadFrom(*file);
+    const std::u16string name =
+        Utf8ToWideString(std::string_view(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize()));
+    return IsSavableProfileName(name) && ProfileFileName(name) == fileName ? name : std::u16string();
 }

@@ -82,6 +82,10 @@ std::u16string FoldNameCase(std::u16string_view name);
 // control characters, and UTF-16 that survives the way through UTF-8 (no
 // lone surrogates).
 bool IsSavableProfileName(std::u16string_view name);
+// The name a shortened player file was made for, from the name file kept
+// beside it in the folder (which ends with a separator); empty when that is
+// missing or names another file.
+std::u16string ReadKeptProfileName(const std::string& folder, const std::string& fileName);
 
 // The name a ".profile" file was made from (the file name without its
 // extension: the name's UTF-8 bytes as signed decimal numbers, run together).

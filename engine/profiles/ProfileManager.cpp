@@ -70,20 +70,6 @@ bool SetAside(const std::string& path, const char* suffix) {
     return false;
 }
 
-// The name a shortened player file was made for, from the file kept beside
-// it; empty when that is missing or names another file.
-std::u16string ReadKeptName(const std::string& folder, const std::string& fileName) {
-    const std::string path = folder + ProfileNameFileOf(fileName);
-    std::unique_ptr<cFileStream> file = PathExists(path) ? OpenFileForReading(path) : nullptr;
-    if (!file || !file->IsOpen())
-        return {};
-    cMemoryStream bytes;
-    bytes.LoadFrom(*file);
-    const std::u16string name =
-        Utf8ToWideString(std::string_view(reinterpret_cast<const char*>(bytes.GetData()), bytes.GetSize()));
-    return IsSavableProfileName(name) && ProfileFileName(name) == fileName ? name : std::u16string();
-}
-
 bool DeveloperModeOn() {
     std::string value;
     return GetConfig()->GetByName("developer_mode", value) && value == "true";
@@ -363,7 +349,7 @@ void cProfileManager::ListNamesFromFiles() {
     for (const cDirectoryEntry& entry : listing.GetFiles()) {
         std::u16string name;
         if (IsShortenedProfileFileName(entry.m_fileName))
-            name = ReadKeptName(GetEngineDirectory(), entry.m_fileName);
+            name = ReadKeptProfileName(GetEngineDirectory(), entry.m_fileName);
         else
             ProfileNameFromFileStem(entry.m_name, name);
         if (!name.empty())

@@ -306,7 +306,12 @@ bool DumpProfileFolder(const std::string& folder, std::string& out) {
                 line += " (current)";
         }
         std::u16string decoded;
-        if (!found && ProfileNameFromFileStem(stem, decoded))
+        const std::u16string kept =
+            found ? std::u16string() : ReadKeptProfileName(JoinPath(folder, ""), fileName);
+        if (!kept.empty())
+            line = Quote(kept) + " " + fileName + " (not listed; the name is kept in " +
+                   ProfileNameFileOf(fileName) + ")";
+        else if (!found && ProfileNameFromFileStem(stem, decoded))
             line = Quote(decoded) + " " + fileName + " (not listed; the name is read from the file name)";
         else if (!found)
             line = "? " + fileName + " (not listed; the file name holds no name)";

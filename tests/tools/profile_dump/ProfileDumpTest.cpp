@@ -5,7 +5,9 @@
 #include "tools/profile_dump/ProfileDump.h"
 
 #include "core/Singleton.h"
+#include "core/TextConvert.h"
 #include "engine/profiles/ProfileManager.h"
+#include "engine/profiles/SaveRecord.h"
 #include "engine/resources/Config.h"
 #include "game/state/GameProfile.h"
 #include "tests/support/TempFolder.h"
@@ -52,6 +54,21 @@ TEST_F(ProfileDumpTest, TheFolderNamesEachFilesPlayer) {
     EXPECT_NE(text.find("\"Ann\" 65110110.profile (current)"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Zoe\" 90111101.profile (not listed"), std::string::npos) << text;
     EXPECT_NE(text.find("\"Bob\" (listed, no file yet)"), std::string::npos) << text;
+}
+
+// A name too long for a file name is kept beside its shortened file: the
+// dump reads it from there for a file the index does not list.
+TEST_F(ProfileDumpTest, AShortenedFileNamesItsPlayerFromTheNameKeptBesideIt) {
+    const std::u16string name(45, u'\u00e9');
+    const std::string fileName = ProfileFileName(name);
+    ASSERT_TRUE(IsShortenedProfileFileName(fileName));
+    m_folder.WriteFile(fileName, "");
+    m_folder.WriteFile(ProfileNameFileOf(fileName), WideToUtf8String(name));
+    std::string text;
+    ASSERT_TRUE(DumpProfileFolder(m_folder.Path(), text));
+    EXPECT_NE(text.find(fileName + " (not listed; the name is kept in " + ProfileNameFileOf(fileName) + ")"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(ProfileDumpTest, TheIndexShowsItsNamesAndTheCurrentOne) {
