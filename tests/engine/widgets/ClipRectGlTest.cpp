@@ -8,6 +8,7 @@
 #include "tests/core/GeometryExpect.h"
 #include "tests/engine/scene/SceneGlTest.h"
 #include "tests/engine/scene/VisualObject.h"
+#include "tests/support/GlLeakCheckOff.h"
 
 #include <gtest/gtest.h>
 
