@@ -74,6 +74,7 @@ public:
     bool IsMinigameOpen() const;
     // The mini-game overlay.
     bool IsOverlayOpen() const override { return IsMinigameOpen(); }
+    void HideOverlay() override { HideMinigames(); }
     // Forgets every form without deleting it.
     void Clear();
 

@@ -387,9 +387,7 @@ void GameMainForm::CloseLocation() {
     objects->QueueAttach(location, nullptr, Bind(&GameMainForm::OnLocationDetached));
 }
 
-bool GameMainForm::OnLocationDetached(cGameObject* form) {
-    if (!form)
-        return false;
+void GameMainForm::DropLocation(cGameObject* form) {
     // Flying pictures belong to the location's tree: they go back first.
     GetRole<cIspyListsRole>().StopAllFlights();
     // The forms of the location die with it; those that still disappear
@@ -399,11 +397,26 @@ bool GameMainForm::OnLocationDetached(cGameObject* form) {
     // Its destructor writes the location's state into its record; the slot
     // forgets the form through its "on_delete".
     delete form;
-    m_logicFrozen = false;
     if (m_formsManager)
         m_formsManager->Clear();
     if (m_formCache)
         m_formCache->Clear();
+}
+
+void GameMainForm::CloseLocationForExit() {
+    cLocationForm* location = GetLocationForm();
+    if (!location)
+        return;
+    location->Close();
+    if (GetLocationForm() == location)
+        DropLocation(location);
+}
+
+bool GameMainForm::OnLocationDetached(cGameObject* form) {
+    if (!form)
+        return false;
+    DropLocation(form);
+    m_logicFrozen = false;
     if (m_pendingLocation.empty()) {
         SaveProfile();
         Shutdown();

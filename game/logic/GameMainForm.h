@@ -128,6 +128,10 @@ public:
     // The navigator leaves the game screen: the current location closes and
     // the form shuts down, reaching glsFinished.
     void Leave() override;
+    // The game ends: the current location closes and, unless closing ended
+    // it, goes at once (its destructor writes it into the profile). The
+    // screen stays for the exit save; no switch and no shutdown begin.
+    void CloseLocationForExit();
     void Shutdown();
 
     // An eGameLoadState.
@@ -180,6 +184,9 @@ private:
     bool LoadLocationScenario(cGameObject* form);
     bool OnLocationLoaded(cGameObject* form);
     bool OnLocationDetached(cGameObject* form);
+    // Deletes a location that left the tree (or is about to go) with what
+    // still points into it: flying pictures, the forms it parents.
+    void DropLocation(cGameObject* form);
     bool OnMusicManagerDeleted(cGameObject* object);
     bool OnPanelDeleted(cGameObject* object);
     // The panel uninstalls its roles and is forgotten.

@@ -51,6 +51,11 @@ public:
     virtual bool IsMouseOverInventoryPanel() { return false; }
     // The hint button's marks and arrow go (a location closes).
     virtual void HideHint() {}
+    // Slides the panel up (raise) or down, as far as its rules allow.
+    virtual void ShowPanel(bool /*raise*/) {}
+    // The draw order of the panel's whole subtree (a close-up appearing
+    // puts the panel back to 0, drawn by depth with the scene).
+    virtual void SetPanelSort(int /*sort*/) {}
 };
 
 // Builds the game screen's panel under the given parent (the navigator's

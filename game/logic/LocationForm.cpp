@@ -19,6 +19,7 @@
 #include "game/logic/CharacterSet.h"
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/DelayManager.h"
+#include "game/logic/FormNavigator.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryItemInfo.h"
@@ -56,6 +57,9 @@ constexpr float kRenderTargetZ = -800.0f;
 constexpr float kTransitionFadeTime = 1.5f;
 // A top-level location takes this long to disappear.
 constexpr float kTopLevelDisappearTime = 1.0f;
+// The model animation of the navigator's "effect" form that a top-level
+// location waits for as it goes.
+constexpr const char* kTransitionDisappear = "disappear";
 
 // DirectInput codes of the developer keys of a location.
 constexpr int kKeyF6 = 0x40;
@@ -263,6 +267,9 @@ void cLocationForm::StartLogic() {
     if (!m_logic->StartScript())
         return;
     m_profile->Restore(m_sceneRoot);
+    // A mini-game form left over from before the restore would show over a
+    // location that is not at that step any more.
+    GetOverlay(eOverlay::Minigame).HideOverlay();
     const std::string& open = m_profile->m_openSubLocation;
     if (!open.empty()) {
         if (!IsPlainResourceName(open)) {
@@ -545,6 +552,8 @@ void cLocationForm::SelectState(int state) {
         else
             m_zoomFade = 0.0f;
         DrawThroughRenderTarget(true, m_zoomFade > 0.0f ? 0.0f : 1.0f);
+        if (m_parentLocation)
+            GetRole<cGamePanelLink>().SetPanelSort(0);
         break;
     case gfsDisappear:
         if (m_profile && m_sceneRoot) {
@@ -600,6 +609,15 @@ bool cLocationForm::IsDisappearDone(float dt) {
                                                     std::clamp(m_zoomFade / s_zoomFadeTime, 0.0f, 1.0f));
         return m_zoomFade < 0.0f && cGameForm::IsDisappearDone(dt);
     }
+    // A top-level location goes with the screen transition over the
+    // "effect" form that parents it: while that plays its "disappear", the
+    // location stays, and it is done as soon as the transition has ended.
+    if (cFormNavigator::IsCreated())
+        if (cGameForm* effect = cFormNavigator::GetInstance()->GetEffectForm();
+            effect && effect->GetVisualAnimator().IsPlaying(kTransitionDisappear)) {
+            m_zoomFade = 0.0f;
+            return false;
+        }
     if (m_zoomFade > 0.0f)
         m_zoomFade -= dt;
     return m_zoomFade <= 0.0f;

@@ -31,6 +31,9 @@ public:
     virtual bool IsOverlayOpen() const { return false; }
     virtual void OpenOverlay() {}
     virtual void CloseOverlay() {}
+    // A saved game was restored: what the overlay had on screen is hidden
+    // until it is asked for again.
+    virtual void HideOverlay() {}
 };
 
 void RegisterOverlay(eOverlay kind, cOverlay* overlay);

@@ -1,5 +1,15 @@
 #include "game/logic/SimpleForm.h"
 
+#include "game/logic/GameScreenLinks.h"
+#include "game/logic/RoleSlot.h"
+
+namespace {
+
+// The form that ends a hidden-object scene.
+constexpr const char* kIspyCompleteName = "ispy_complete";
+
+}  // namespace
+
 cSimpleForm::cSimpleForm(const std::string& name, cGameObject* parent) : cGameForm(name, parent) {}
 
 void cSimpleForm::OnLoaded() {
@@ -21,6 +31,12 @@ void cSimpleForm::SelectState(int state) {
     cGameForm::SelectState(state);
     if (state == gfsNone || state == gfsDisappear || state == gfsClosed)
         SetModal(false);
+}
+
+void cSimpleForm::Update(float dt) {
+    if (GetName() == kIspyCompleteName)
+        GetRole<cGamePanelLink>().ShowPanel(true);
+    cGameForm::Update(dt);
 }
 
 bool cSimpleForm::CloseIfOpen(cGameObject*) {

@@ -22,6 +22,10 @@ public:
     void Show() override;
     // The base SelectState; none, disappear and closed leave the modal stack.
     void SelectState(int state) override;
+    // A form named "ispy_complete" (the end of a hidden-object scene) keeps
+    // the game panel raised every frame, where the items it hands over fly;
+    // then the base Update.
+    void Update(float dt) override;
 
     // Closes the form when it is appearing or working; true (handled).
     bool CloseIfOpen(cGameObject* sender);

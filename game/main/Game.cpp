@@ -27,7 +27,10 @@
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/main/GameScriptWorld.h"
+#include "game/main/PauseForm.h"
 #include "game/main/ProfileStartup.h"
+#include "game/main/StatisticsLink.h"
+#include "game/state/GameStatistics.h"
 #include "platform/gpu/GpuDevice.h"
 
 #include <chrono>
@@ -40,7 +43,7 @@ namespace {
 constexpr int kKeyU = 0x16;
 constexpr int kKeyD = 0x20;
 constexpr int kKeyF1 = 0x3B;
-constexpr int kKeyF2 = 0x3C;
+constexpr int kKeyF8 = 0x42;
 constexpr int kKeyF12 = 0x58;
 constexpr int kKeyLeft = 0xCB;
 constexpr int kKeyRight = 0xCD;
@@ -48,6 +51,19 @@ constexpr int kKeyRight = 0xCD;
 constexpr const char* kDefaultCursor = "cursor";
 // The operation number of the activation handler (see cAppHandler).
 constexpr int kActivateOperation = 1;
+
+// The pause form under the screen camera, built from its model when the
+// content has one (an empty form otherwise), over every other screen.
+cPauseForm* CreatePauseForm() {
+    cObjectManager* objects = GetObjectManager();
+    auto* form = new cPauseForm(cPauseForm::kName, objects->GetCamera());
+    cResourceRef<cSceneResource> model(cPauseForm::kName);
+    if (model)
+        if (const cSceneNode* root = model->GetRootNode())
+            LoadObjectFromNode(*form, *root);
+    form->SetSortRecursive(cPauseForm::kSort);
+    return form;
+}
 
 cAppHandler ActivationHandler(cGame* game) {
     return cAppHandler(game, kActivateOperation, [game](int active) { game->OnActivate(active != 0); });
@@ -98,6 +114,14 @@ cGame::cGame() : m_stats(1024.0f, 768.0f, 1.0f, 2000.0f, cVector3(0.0f, 0.0f, 0.
     if (!title.empty())
         GetApplication()->SetTitle(title);
     m_showStats = false;
+    m_pauseForm = CreatePauseForm();
+    // The tree may delete the form before the game goes (at shut-down the
+    // object manager can go first): the game then forgets it.
+    m_pauseForm->SetEventHandler("on_delete", MakeDelegate([this](cGameObject*) {
+                                     m_pauseForm = nullptr;
+                                     return true;
+                                 }));
+    m_statisticsLink = std::make_unique<cStatisticsLink>();
     // A saved key, so that the player's settings file can turn it on; the
     // game itself never changes it, so it is written back as it was read.
     cConfig* config = GetConfig();
@@ -110,6 +134,9 @@ cGame::cGame() : m_stats(1024.0f, 768.0f, 1.0f, 2000.0f, cVector3(0.0f, 0.0f, 0.
 }
 
 cGame::~cGame() {
+    m_statisticsLink.reset();
+    if (m_pauseForm)
+        m_pauseForm->SetEventHandler("on_delete", cDelegateHandle());
     // Before the script world: the location saves into the world's profile
     // as it goes.
     if (m_location)
@@ -153,6 +180,9 @@ bool cGame::Update(float seconds) {
         cScreenFade::Instance()->Update();
     if (cFormNavigator::IsCreated())
         cFormNavigator::Instance()->Update();
+    // The frame counts in the chapter's play time once the screen has
+    // settled: a location switched away from this frame no longer counts.
+    GetGameStatistics()->Update(seconds);
     ReportGameScreenLocation();
     // The cameras of the tree wrote their own rays during the walk; the
     // search below the screen camera needs the screen's.
@@ -178,7 +208,7 @@ float cGame::RunDebugKeys(float seconds) {
         m_showStats = !m_showStats;
     if (input->WentDown(InputCode(kInputKeyboard, kKeyD)))
         GetGraphics()->LogStatistics();
-    if (input->WentDown(InputCode(kInputKeyboard, kKeyF2))) {
+    if (input->WentDown(InputCode(kInputKeyboard, kKeyF8))) {
         cObjectManager* objects = GetObjectManager();
         objects->SetShowShapes(!objects->GetShowShapes());
     }
@@ -248,9 +278,31 @@ void cGame::Save() {
 }
 
 void cGame::OnActivate(bool active) {
-    // The pause form comes with the game screen; until then a change of
-    // activation has nothing to pause or resume.
-    (void)active;
+    if (!m_pauseForm)
+        return;
+    const GameMainForm* screen = GetGameMainForm();
+    if (!active && screen && screen->GetLocationForm()) {
+        // No appear animation: the game must be covered before the player
+        // comes back.
+        m_pauseForm->Show();
+        m_pauseForm->SelectState(gfsWorking);
+        LOG_INFO("cGame: paused while the window is inactive");
+        return;
+    }
+    if (m_pauseForm->IsShowing())
+        m_pauseForm->Close();
+}
+
+void cGame::FinishBeforeExitSave() {
+    GameMainForm* screen = GetGameMainForm();
+    if (!screen)
+        return;
+    Update(0.0f);
+    // The screen may have gone in that frame.
+    if ((screen = GetGameMainForm()))
+        screen->CloseLocationForExit();
+    // The panel has no in-game menu of its own yet, so there is none to
+    // forget.
 }
 
 bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& startHandler) {
@@ -316,6 +368,9 @@ std::string cGame::ChooseStartLocation() {
     if (location.empty())
         location = kDefaultStartLocation;
     LOG_INFO("cGame: start location %s", location.c_str());
+    cSoundPlayer* player = GetSoundPlayer();
+    player->FadeOutMusic(player->GetMusicFadeTime());
+    player->StopAllSounds();
     m_startLocation.clear();
     return location;
 }

@@ -3,11 +3,17 @@
 // It decides what a frame does and how it is drawn, saves the game and the
 // settings, and runs the developer's test switches.
 //
-// Developer keys (only in developer mode): F1 the statistics overlay, F2
-// the shape view (the object under the mouse outlined), D the graphics
-// statistics in the log, F12 the resource dumps of the scene geometry and
-// the textures, Right arrow held ten times faster, Left arrow held ten
-// times slower. U (always) logs which object is modal.
+// Developer keys (only in developer mode): F1 the statistics overlay, F8
+// the shape view (the object under the mouse outlined; F2 is the game
+// panel's save-slot key), D the graphics statistics in the log, F12 the
+// resource dumps of the scene geometry and the textures, Right arrow held
+// ten times faster, Left arrow held ten times slower. U (always) logs which
+// object is modal.
+//
+// Each frame ends by adding its time to the player's play time (the game
+// statistics count it while a location is on the game screen). While the
+// window is inactive during a game, the form "pause_game" covers the
+// screen and holds the input.
 //
 // Main thread only.
 
@@ -26,6 +32,8 @@
 
 class cGameScriptWorld;
 class cLocationForm;
+class cPauseForm;
+class cStatisticsLink;
 
 class cGame : public cApplicationListener {
 public:
@@ -46,7 +54,18 @@ public:
     // players' index and the settings are written.
     void Save() override;
 
+    // Deactivated during a game (the game screen shows a location): the
+    // pause form shows at once in its working state. Otherwise a pause form
+    // that shows is closed.
     void OnActivate(bool active);
+    // Null once the tree has deleted it.
+    cPauseForm* GetPauseForm() const { return m_pauseForm; }
+
+    // After the message loop, before the exit save: while the game screen
+    // exists, one frame with no time (what the last events asked for is
+    // done), the current location is closed and goes (writing itself into
+    // the profile as it goes), and the panel forgets its in-game menu.
+    void FinishBeforeExitSave();
 
     // Acts on the test switches of the command line (words without the
     // program name). True when a screen was started (or none was wanted), so
@@ -58,7 +77,9 @@ public:
     bool RunCommandLine(const std::vector<std::string>& words, StartHandler& startHandler);
 
     // Where a new game starts: the command line's location, else the profile's,
-    // else "startup.txt", else the default location.
+    // else "startup.txt", else the default location. The music fades out
+    // (the sound player's default fade time) and every effect stops: the
+    // game screen brings its own.
     std::string ChooseStartLocation();
 
     // Shows the location under the camera, in the current player's profile
@@ -110,7 +131,7 @@ private:
     // is set (F1 switches it).
     cStatsOverlay m_stats;
     bool m_showStats = false;
-    // Outlines the object under the mouse while F2's switch is on.
+    // Outlines the object under the mouse while F8's switch is on.
     cShapeInspector m_shapeInspector;
     std::string m_startLocation;
     bool m_cheatMode = false;
@@ -124,4 +145,8 @@ private:
     cLocationForm* m_location = nullptr;
     // The game screen's location last reported as shown.
     std::string m_reportedLocation;
+    // Owned by the object tree (a child of the screen camera).
+    cPauseForm* m_pauseForm = nullptr;
+    // The statistics' view of the game, installed for the game's lifetime.
+    std::unique_ptr<cStatisticsLink> m_statisticsLink;
 };

@@ -271,6 +271,7 @@ int GameMain(const std::vector<std::string>& args) {
         }
         SetDefaultTextFont();
         GetApplication()->Run(&game);
+        game.FinishBeforeExitSave();
         game.Save();
         LOG_INFO("Saved on Exit");
         quitReason = GetApplication()->GetQuitReason();

@@ -100,7 +100,7 @@ public:
     void SwitchPanel(ePanelType type, float fadeSeconds, float delaySeconds);
     void SetPanelType(ePanelType type);
     // Raise (true) or lower; see the rules in the source.
-    void ShowPanel(bool raise);
+    void ShowPanel(bool raise) override;
     // "gpanel.panel_visible" is "1" or "true".
     bool IsPanelShown() const;
     bool IsLocked() const;
@@ -166,6 +166,7 @@ public:
     // The pick ray hits "inv_panel".
     bool IsMouseOverInventoryPanel() override;
     void HideHint() override;
+    void SetPanelSort(int sort) override { SetSortRecursive(sort); }
 
     // cCursorPanelHooks.
     bool IsMenuOpen() const override { return IsAnyMenuOpen(); }
@@ -198,6 +199,9 @@ private:
     void UpdateGoalsButton();
     void UpdatePanelCursor();
     void HandlePanelInput();
+    // The developer's save: the location writes itself into the profile,
+    // which goes into a new save slot named after the location.
+    static void SaveToSlot(cLocationForm& location);
     void HandleToyVaultButton(bool pressed);
     bool IsToyVaultButtonActive() const;
     void SetShownFlag(bool shown);

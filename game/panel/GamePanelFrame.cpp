@@ -1,5 +1,8 @@
 #include "game/panel/GamePanel.h"
 
+#include "core/Log.h"
+#include "core/TextConvert.h"
+#include "engine/profiles/ProfileManager.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
@@ -67,10 +70,12 @@ void cGamePanel::HandlePanelInput() {
     if (!location)
         return;
     // Of the developer keys only those whose targets exist (H, the mascot's
-    // key, is the hint button's own). The cheats window and the save slot
-    // join with their targets.
+    // key, is the hint button's own). The cheats window joins with its
+    // target.
     if (IsDeveloperMode() && cInput::IsCreated()) {
         const cInput* input = cInput::Instance();
+        if (input->WentDown(InputCode(kInputKeyboard, kKeyF2)))
+            SaveToSlot(*location);
         if (input->WentDown(InputCode(kInputKeyboard, kKeyE)))
             GetGameStatistics()->OnGameFinished(true);
         if (input->WentDown(InputCode(kInputKeyboard, kKeyW)))
@@ -96,6 +101,18 @@ void cGamePanel::HandlePanelInput() {
     HandleToyVaultButton(pressed);
     if (pressed && m_lockFlag && m_lockFlag->HitTestModel())
         ToggleLock();
+}
+
+void cGamePanel::SaveToSlot(cLocationForm& location) {
+    location.SaveToProfile();
+    const std::string& name = location.GetName();
+    // Refused by the manager without save slots (developer mode turns them
+    // on at start-up), without a current player, or when a slot of that
+    // name exists already.
+    if (GetProfileManager()->SaveToSlot(Utf8ToWideString(name)))
+        LOG_INFO("game panel: saved into the save slot \"%s\"", name.c_str());
+    else
+        LOG_ERROR("game panel: the save slot \"%s\" could not be written", name.c_str());
 }
 
 bool cGamePanel::IsToyVaultButtonActive() const {

@@ -1,4 +1,5 @@
 #include "game/logic/FormsManager.h"
+#include "game/logic/GameScreenLinks.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SimpleForm.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -17,6 +19,13 @@ class cVaultServices : public cScreenFlowRole {
 public:
     cLocationForm* GetTopLocation() override { return location; }
     cLocationForm* location = nullptr;
+};
+
+// The panel as far as a pop-up form asks it: the poses asked for.
+class cPosedPanel : public cGamePanelLink {
+public:
+    void ShowPanel(bool raise) override { poses.push_back(raise); }
+    std::vector<bool> poses;
 };
 
 // Pop-up models: "note" has a close button at form/close, "banner" has
@@ -29,11 +38,14 @@ protected:
                            R"(<scene><object name="form"><object name="close"/></object></scene>)");
         m_models.WriteFile("banner.rscene", R"(<scene><object name="text"/></scene>)");
         m_models.WriteFile("decoy.rscene", R"(<scene><object name="close"/></scene>)");
+        m_models.WriteFile("ispy_complete.rscene", R"(<scene><object name="text1"/></scene>)");
         GetResourceManager()->AddFile(m_models.Path());
         services.location = location;
         InstallRole<cScreenFlowRole>(&services);
+        InstallRole<cGamePanelLink>(&panel);
     }
     void TearDown() override {
+        UninstallRole<cGamePanelLink>(&panel);
         UninstallRole<cScreenFlowRole>(&services);
         FormsManager::SetMovieFormMaker(nullptr);
         GetResourceManager()->RemoveFile(m_models.Path());
@@ -52,6 +64,7 @@ protected:
 
     sTimedPlayerScope players;
     cVaultServices services;
+    cPosedPanel panel;
     FormsManager forms;
     cEventLog log;
 
@@ -113,6 +126,18 @@ TEST_F(FormsManagerTest, AFormWithACloseButtonIsModalFromShowUntilItDisappears) 
     // A click on a form that is already going changes nothing.
     note->GetNode().FindByPath("form/close")->FireEvent("on_click");
     EXPECT_EQ(note->GetState(), gfsClosed);
+}
+
+TEST_F(FormsManagerTest, TheHiddenObjectEndFormKeepsThePanelRaisedEveryFrame) {
+    cGameForm* end = forms.AddSimpleForm("ispy_complete");
+    cGameForm* banner = forms.AddSimpleForm("banner");
+    ASSERT_TRUE(end && banner);
+    forms.ShowForm("banner");
+    Step(3);
+    EXPECT_TRUE(panel.poses.empty()) << "another form leaves the panel alone";
+    forms.ShowForm("ispy_complete");
+    Step(3);
+    EXPECT_EQ(panel.poses, std::vector<bool>(3, true)) << "raised in each of its frames";
 }
 
 TEST_F(FormsManagerTest, ShowingAnOpenFormNeitherRestartsItNorShowsItTwice) {

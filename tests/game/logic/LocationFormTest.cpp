@@ -8,6 +8,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/CursorRole.h"
+#include "game/logic/FormNavigator.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/IspyListsRole.h"
@@ -16,6 +17,7 @@
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ScriptCache.h"
 #include "game/state/LocationRecord.h"
+#include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -49,8 +51,11 @@ public:
 
     bool IsOverlayOpen() const override { return minigameActive; }
     void CloseOverlay() override { ++minigameCloses; }
+    void HideOverlay() override { ++minigameHides; }
     void EndClickPenalty() override { ++penaltyEnds; }
     void HideHint() override { ++hintHides; }
+    void ShowPanel(bool raise) override { panelPoses.push_back(raise); }
+    void SetPanelSort(int sort) override { panelSorts.push_back(sort); }
     bool IsListComplete(const std::string&, bool) const override { return listComplete; }
     // As the hidden-object manager does, a start after the list's record has
     // gone drops the finished list.
@@ -64,8 +69,26 @@ public:
     std::vector<std::string> listStarts;
     bool minigameActive = false;
     int minigameCloses = 0;
+    int minigameHides = 0;
+    std::vector<bool> panelPoses;
+    std::vector<int> panelSorts;
     int penaltyEnds = 0;
     int hintHides = 0;
+};
+
+// A picture whose model animation plays until the test stops it.
+class cPlayingPicture : public cGameObject {
+public:
+    explicit cPlayingPicture(cGameObject* parent) : cGameObject("picture", parent) {
+        m_visual.cycles = {{"disappear", 1.0f}};
+        SetVisual(&m_visual);
+    }
+    ~cPlayingPicture() override { SetVisual(nullptr); }
+    void Play(const std::string& name) { GetVisualAnimator().Play(name); }
+    void Stop() { m_visual.Stop(); }
+
+private:
+    cCycleVisual m_visual;
 };
 
 // Scenes:
@@ -349,6 +372,71 @@ TEST_F(LocationFormTest, ASavedOpenCloseUpOpensOnlyWhenItsNameIsPlain) {
         Stop(study);
         world.profile.m_locations.clear();
     }
+}
+
+TEST_F(LocationFormTest, OnlyARestoredLocationHidesTheMinigameForms) {
+    // The first visit starts fresh; the second restores what the first
+    // left in the record.
+    for (int visit : {1, 2}) {
+        services.minigameHides = 0;
+        cLocationForm* study = Start("study");
+        EXPECT_EQ(services.minigameHides, visit == 1 ? 0 : 1) << "visit " << visit;
+        Stop(study);
+    }
+}
+
+TEST_F(LocationFormTest, ACloseUpAppearingPutsThePanelBackToSortZero) {
+    cLocationForm* study = Start("study");
+    study->Show();
+    study->Update(0.0f);
+    EXPECT_TRUE(services.panelSorts.empty()) << "a top-level location leaves the panel's order alone";
+    cLocationForm* closeUp = study->GetSubLocations().GetOrCreate("study_zoom");
+    ASSERT_NE(closeUp, nullptr);
+    closeUp->Show();
+    EXPECT_EQ(services.panelSorts, std::vector<int>{0});
+    FramesInState(*closeUp, gfsAppear, 0.05f, 100);
+    closeUp->Close();
+    EXPECT_EQ(services.panelSorts, std::vector<int>{0}) << "only the appear";
+    Stop(study);
+}
+
+TEST_F(LocationFormTest, ATopLevelLocationGoesOnceTheTransitionOverTheEffectFormHasPlayed) {
+    cFormNavigator* navigator = cFormNavigator::GetInstance();
+    ASSERT_FALSE(navigator->PreloadStep());
+    cGameForm* effect = navigator->GetEffectForm();
+    ASSERT_NE(effect, nullptr);
+    GetObjectManager()->Update(0.0f);
+    auto* transition = new cPlayingPicture(effect);
+
+    struct Case {
+        bool transitionPlays;
+        int frames;  // at 0.25 s a frame
+    };
+    // Without the transition the location's own second; with it, as long
+    // as the transition plays (here 3 s), then at once.
+    const Case kCases[] = {{false, 4}, {true, 13}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.transitionPlays ? "transition" : "no transition");
+        cLocationForm* study = Start("study");
+        study->Show();
+        study->Update(0.0f);
+        study->Update(0.0f);
+        ASSERT_EQ(study->GetState(), gfsWorking);
+        if (c.transitionPlays)
+            transition->Play("disappear");
+        study->Close();
+        ASSERT_EQ(study->GetState(), gfsDisappear);
+        int frames = 0;
+        while (study->GetState() == gfsDisappear && frames < 100) {
+            if (frames == 12)
+                transition->Stop();
+            study->Update(0.25f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        Stop(study);
+    }
+    delete cFormNavigator::Instance();
 }
 
 }  // namespace

@@ -63,11 +63,24 @@ protected:
     // up to the named location working.
     void StartGameByCommandLine(const char* name, const std::vector<std::string>& words,
                                 const std::string& location) {
+        ASSERT_NO_FATAL_FAILURE(StartPlayers(name));
+        ASSERT_NO_FATAL_FAILURE(RunStartSwitch(words, location));
+    }
+    // The game's start-up as far as the players are concerned: the settings
+    // store finds the per-user folder (a settings hook may change what it
+    // read), then the profiles start.
+    void StartPlayers(const char* name, const std::function<void(cConfig&)>& settings = {}) {
         ASSERT_TRUE(StartPlay(name));
         cConfig* config = GetConfig();
         config->SetText("short_name", GetBuildInfo()->GetProductId());
         ASSERT_TRUE(config->Load());
+        if (settings)
+            settings(*config);
         StartProfiles();
+    }
+    // Runs a switch of the command line whose handler starts the game
+    // screen, up to the named location working.
+    void RunStartSwitch(const std::vector<std::string>& words, const std::string& location) {
         cGame::StartHandler handler;
         ASSERT_FALSE(m_game->RunCommandLine(words, handler));
         ASSERT_TRUE(handler) << words[0] << " started nothing";

@@ -38,22 +38,12 @@ class ProfilePlayTest : public cLocationPlay {
 protected:
     // The game's start-up as far as the players are concerned: the
     // settings store finds the per-user folder, then the profiles start.
-    void StartGame() {
-        ASSERT_TRUE(StartPlay("profile_play_test"));
-        cConfig* config = GetConfig();
-        config->SetText("short_name", GetBuildInfo()->GetProductId());
-        ASSERT_TRUE(config->Load());
-        StartProfiles();
-    }
+    void StartGame() { ASSERT_NO_FATAL_FAILURE(StartPlayers("profile_play_test")); }
 
     // Runs a switch of the command line whose handler starts the game
     // screen, and waits until the location works.
     void RunSwitch(const std::vector<std::string>& words, const std::string& location) {
-        cGame::StartHandler handler;
-        ASSERT_FALSE(m_game->RunCommandLine(words, handler));
-        ASSERT_TRUE(handler) << words[0] << " started nothing";
-        handler();
-        ASSERT_TRUE(WaitForLocation(location));
+        ASSERT_NO_FATAL_FAILURE(RunStartSwitch(words, location));
         Wait(kProfileSettleTime);
     }
 

@@ -1,9 +1,11 @@
-// The score display: the total follows the score, a rise shows "+ n", the
-// first score read shows none, and without a profile nothing changes.
+// The score display: the total follows the played profile's score, a rise
+// shows "+ n", the first score read shows none, and without a profile
+// nothing changes.
 
 #include "game/panel/ScoreDisplay.h"
 
 #include "engine/scene/GameObject.h"
+#include "game/state/GameProfile.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/script/ScriptTestSupport.h"
 
@@ -21,7 +23,10 @@ protected:
         total = new cGameObject("text_points", window);
         display.Bind(panel);
     }
-    void TearDown() override { GetGameStatistics()->GetData() = cStatisticsBlock(); }
+    void TearDown() override {
+        GetGameStatistics()->SetHost(nullptr);
+        GetGameStatistics()->GetData() = cStatisticsBlock();
+    }
 
     std::string IncreaseText() { return increase->GetProperties().GetByName("text"); }
     std::string TotalText() { return total->GetProperties().GetByName("text"); }
@@ -47,20 +52,43 @@ TEST_F(ScoreDisplayTest, ARiseShowsTheDifferenceAndTheFirstScoreNone) {
     EXPECT_EQ(IncreaseText(), "+ 50");
 }
 
+// The statistics of the profile being played, the way the game installs
+// them: the block of the script world's profile, none without one.
+class cPlayedProfileHost : public cGameStatisticsHost {
+public:
+    cStatisticsBlock* GetProfileStatistics() override {
+        cGameProfile* profile = GetScriptProfile();
+        return profile ? &profile->GetStatistics() : nullptr;
+    }
+    bool IsBonusChapterInPlay() override { return false; }
+    bool IsMainChapterFinished() override { return false; }
+    bool IsBonusChapterFinished() override { return false; }
+    std::u16string GetPlayerName() override { return u""; }
+    bool IsLocationShown() override { return true; }
+    void AddHighScore(int32_t, const std::u16string&) override {}
+};
+
 TEST_F(ScoreDisplayTest, TheScoreComesFromTheCurrentProfilesStatistics) {
     cFakeScriptWorld world;
+    cPlayedProfileHost host;
+    GetGameStatistics()->SetHost(&host);
+    const auto morphing = static_cast<size_t>(eStatCounter::MorphingFound);
+    // Without a profile the service counts in a block of its own, which is
+    // nobody's score: nothing is shown.
     world.hasProfile = false;
-    cStatisticsBlock& statistics = GetGameStatistics()->GetData();
-    statistics.m_counters[static_cast<size_t>(eStatCounter::MorphingFound)] = 2;
+    GetGameStatistics()->GetData().m_counters[morphing] = 5;
     display.Update();
     EXPECT_EQ(display.GetLastScore(), cScoreDisplay::kNoScore);
     EXPECT_EQ(TotalText(), "");
 
     world.hasProfile = true;
+    cStatisticsBlock& played = world.profile.GetStatistics();
+    ASSERT_EQ(&GetGameStatistics()->GetData(), &played) << "the service works on the played profile's block";
+    played.m_counters[morphing] = 2;
     display.Update();
     EXPECT_EQ(TotalText(), "2000");
     EXPECT_EQ(IncreaseText(), "");
-    statistics.m_counters[static_cast<size_t>(eStatCounter::MorphingFound)] = 3;
+    played.m_counters[morphing] = 3;
     display.Update();
     EXPECT_EQ(TotalText(), "3000");
     EXPECT_EQ(IncreaseText(), "+ 1000");
