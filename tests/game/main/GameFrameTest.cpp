@@ -19,6 +19,7 @@
 #include "game/script/ScriptCache.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
+#include "game/state/GameStatistics.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/WaitUntil.h"
@@ -284,8 +285,15 @@ TEST_F(GameFrameTest, LocationSwitchStartsTheGameScreenAtTheLocation) {
             << "the scripts see the game screen's location";
         EXPECT_EQ(GetScriptProfile()->GetCurrentLocation(), "probe_room");
         EXPECT_TRUE(log.Contains("cGame: location probe_room shown"));
+        // The frames of the location count in the played profile.
+        const float before = static_cast<float>(GetScriptProfile()->GetStatistics().m_mainTime);
+        game.Update(0.25f);
+        EXPECT_FLOAT_EQ(static_cast<float>(GetScriptProfile()->GetStatistics().m_mainTime), before + 0.25f);
     }
     EXPECT_EQ(GetGameMainForm(), nullptr) << "the game screen goes with the game";
+    // The statistics outlive the game: they no longer ask it.
+    GetGameStatistics()->Update(0.25f);
+    EXPECT_EQ(GetGameStatistics()->GetData().m_mainTime, 0.0);
     EXPECT_EQ(GetScriptWorld(), nullptr);
     EXPECT_EQ(objects->GetRoot()->GetNode().FindChild("probe_room"), nullptr);
 }

@@ -111,8 +111,8 @@ TEST_F(StatisticsPlayTest, TheScoreAndThePlayTimeAreThePlayersAndSurviveARestart
     ASSERT_EQ(&statistics->GetData(), &Played()) << "the game counts into a block of its own";
     // The fade runs on the sound's own clock: frames in real time until
     // the start theme has had time to fade out.
-    const auto faded = std::chrono::steady_clock::now() +
-                       std::chrono::duration<double>(player->GetMusicFadeTime() + 1.0);
+    const auto faded =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(player->GetMusicFadeTime() + 1.0);
     while (std::chrono::steady_clock::now() < faded) {
         Frame(m_at, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -170,8 +170,8 @@ TEST_F(StatisticsPlayTest, ChoosingTheStartLocationFadesTheThemeOutAndStopsTheSo
     EXPECT_EQ(player->GetEffectCount(), 0u) << "an effect still plays";
     EXPECT_TRUE(player->IsMusicPlaying()) << "the theme fades, it is not cut";
     // The fade runs on the sound's own clock.
-    const auto faded = std::chrono::steady_clock::now() +
-                       std::chrono::duration<double>(player->GetMusicFadeTime() + 1.0);
+    const auto faded =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(player->GetMusicFadeTime() + 1.0);
     while (std::chrono::steady_clock::now() < faded && player->IsMusicPlaying()) {
         Frame(m_at, false);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
