@@ -120,6 +120,8 @@ bool cCommandCmd::IsBuilt(eCommandAction action) {
     case eCommandAction::DontDrop:
     case eCommandAction::Take:
     case eCommandAction::MouseLeave:
+    case eCommandAction::AddToCursor:
+    case eCommandAction::RemoveCursor:
         return true;
     default:
         return false;
@@ -234,6 +236,16 @@ void cCommandCmd::Start() {
         m_status = eCommandCode::Done;
         break;
     }
+    case eCommandAction::AddToCursor:
+    case eCommandAction::RemoveCursor:
+        if (cLocationForm* location = FindScriptLocation(*this)) {
+            if (m_kind == eCommandAction::AddToCursor)
+                location->AddActiveArea(GetArgument(0));
+            else
+                location->RemoveActiveArea(GetArgument(0));
+        }
+        m_status = eCommandCode::Done;
+        break;
     case eCommandAction::Cursor:
     case eCommandAction::Hint:
     case eCommandAction::StopHint:

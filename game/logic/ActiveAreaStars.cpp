@@ -1,5 +1,6 @@
 #include "game/logic/ActiveAreaStars.h"
 
+#include "core/Box.h"
 #include "core/Log.h"
 #include "core/Random.h"
 #include "engine/scene/Animator.h"
@@ -18,6 +19,20 @@ constexpr const char* kOnDelete = "on_delete";
 constexpr float kStarSpread = 1.1f;
 // The pause between two stars: this much, plus up to one second at random.
 constexpr float kStarPause = 0.5f;
+
+// A star sits just in front of the middle of its area's picture (or of its
+// hit shape, which sets the bounds): a scene's pictures are laid out in the
+// location's coordinates, so an object's origin is often a corner of the
+// screen, not the thing the player sees.
+constexpr float kStarLift = 2.0f;
+
+cVector3 GetStarCentre(cGameObject* area) {
+    const cBox& bounds = area->GetTransform().GetLocalBounds();
+    if (bounds.IsEmpty())
+        return cVector3(0.0f, 0.0f, 0.0f);
+    const cVector3 centre = bounds.GetCenter();
+    return cVector3(centre.x, centre.y, bounds.m_min.z - kStarLift);
+}
 
 bool IsAnythingPlaying(cGameObject* object) {
     return object->GetKeyframeAnimator().IsAnyPlaying() || object->GetVisualAnimator().IsAnyPlaying();
@@ -86,7 +101,7 @@ void cActiveAreaStars::Add(cGameObject* area) {
         return;
     }
     cMatrix spread;
-    spread.SetScaleTranslation(cVector3(0.0f, 0.0f, 0.0f), cVector3(kStarSpread, kStarSpread, 1.0f));
+    spread.SetScaleTranslation(GetStarCentre(area), cVector3(kStarSpread, kStarSpread, 1.0f));
     star->GetTransform().SetLocalMatrix(spread);
 
     // Each star waits for the one queued before it to have played.

@@ -258,6 +258,15 @@ void cGameLogic::Update(float dt) {
                 state->CollectHints(m_hints);
         m_lensHover = false;
 
+        // The stars mark where a step waits; an expert finds them alone,
+        // and a dialog about to start has the player's attention.
+        const cGameProfile* profile = GetScriptProfile();
+        if (!(profile && profile->m_expertMode) && !IsOverlayOpen(eOverlay::Dialog)) {
+            std::set<std::string> excluded;
+            CollectDisabledActiveAreas(m_hints, excluded);
+            ShowActiveAreas(m_hints, excluded);
+        }
+
         std::string cursor;
         if (m_hoveredPuzzle)
             m_hoveredPuzzle->GetCursorName(cursor);
@@ -350,6 +359,18 @@ void cGameLogic::CollectDisabledActiveAreas(const cHintNode& node, std::set<std:
         names.insert(node.m_target);
     for (const cHintNode& child : node.GetChildren())
         CollectDisabledActiveAreas(child, names);
+}
+
+void cGameLogic::ShowActiveAreas(const cHintNode& node, const std::set<std::string>& excluded) {
+    if (!IsExamined(node) || excluded.count(node.m_target) || HasHintKind(node, eHintKind::SwitchLocation)) {
+        for (const cHintNode& child : node.GetChildren())
+            ShowActiveAreas(child, excluded);
+        return;
+    }
+    std::vector<cGameObject*> areas;
+    m_location.FindObjectsByName(node.m_target, areas);
+    for (cGameObject* area : areas)
+        m_location.GetActiveAreaStars().Add(area);
 }
 
 const cHintNode* cGameLogic::FindHintNode(const cHintNode& node, eHintKind kind) {

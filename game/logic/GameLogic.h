@@ -72,6 +72,10 @@ public:
     // of clicks that lead to a disabling node or a hidden-object close-up,
     // and the texts of disabling nodes outside such clicks.
     void CollectDisabledActiveAreas(const cHintNode& node, std::set<std::string>& names) const;
+    // A star over every object the hint tree offers a step at (uses and
+    // clicks that lead somewhere), unless its text is excluded or the step
+    // leaves the location.
+    void ShowActiveAreas(const cHintNode& node, const std::set<std::string>& excluded);
     // Depth first, the node itself included; null when there is none.
     static const cHintNode* FindHintNode(const cHintNode& node, eHintKind kind);
     // Depth first, the first node that turns hints or active areas off, or

@@ -590,6 +590,16 @@ void GameMainForm::SetPanelVisible(bool visible, bool atOnce) {
     if (visible) {
         if (!(m_panelShown && stored))
             panel.Appear(atOnce);
+        // Showing the panel lets go of what moved with the cursor: the kept
+        // active areas on screen take their place at it again (the list
+        // names them from below the location's form: its scene or a close-up).
+        cLocationForm* location = GetLocationForm();
+        if (profile && location) {
+            const std::vector<std::string> areas = profile->m_activeAreas;
+            for (const std::string& area : areas)
+                if (location->GetNode().FindChild(area.substr(0, area.find('.'))))
+                    location->AddActiveArea(area);
+        }
     } else if (m_panelShown || stored) {
         if (!panel.IsDisappearing())
             panel.Disappear(atOnce);

@@ -155,6 +155,11 @@ cLocationForm::~cLocationForm() {
     if (m_profile)
         m_profile->Detach(this);
     m_profile = nullptr;
+    // The cursor moves no object of this form once the form is gone; the
+    // list in the profile keeps them for the next visit.
+    for (cGameObject* object : m_activeAreaObjects)
+        GetRole<cCursorRole>().RemoveHotObject(object);
+    m_activeAreaObjects.clear();
     // The scene goes while the companions still live: puzzles leave the
     // logic's set and close-ups reach this form's managers as they are
     // destroyed. The base destructor would do it only after the members.
@@ -839,6 +844,79 @@ void cLocationForm::AddInventoryItem(const cInventoryItemInfo& info) {
         item.fly = item.style != "silent";
     }
     GetRole<cInventoryRole>().AddItem(item);
+}
+
+cLocationForm& cLocationForm::GetTopLocation() {
+    cLocationForm* form = this;
+    while (form->m_parentLocation)
+        form = form->m_parentLocation;
+    return *form;
+}
+
+bool cLocationForm::GetActiveAreaPath(cGameObject* object, std::string& path) {
+    cLocationForm& top = GetTopLocation();
+    std::string chain;
+    for (cGameObject* node = object; node; node = node->GetParent()) {
+        if (node == &top) {
+            path = chain;
+            return !path.empty();
+        }
+        chain = chain.empty() ? node->GetName() : node->GetName() + "." + chain;
+    }
+    return false;
+}
+
+cGameObject* cLocationForm::FindActiveArea(const std::string& path) {
+    if (path.empty())
+        return nullptr;
+    // A script names the object as usual; the kept list names it from the
+    // top-level location down, which also reaches into close-ups.
+    if (cGameObject* object = FindObject(path))
+        return object;
+    if (cGameObject* object = FindSceneObject(path))
+        return object;
+    return FindInSubtree(path, &GetTopLocation());
+}
+
+bool cLocationForm::AddActiveArea(const std::string& path) {
+    cGameObject* object = FindActiveArea(path);
+    std::string full;
+    if (!object || !GetActiveAreaPath(object, full)) {
+        LOG_WARNING("location %s: no object \"%s\" to make an active area", GetName().c_str(), path.c_str());
+        return false;
+    }
+    if (cGameProfile* profile = GetScriptProfile()) {
+        std::vector<std::string>& areas = profile->m_activeAreas;
+        if (std::find(areas.begin(), areas.end(), full) == areas.end())
+            areas.push_back(full);
+    }
+    // The form that holds the object lets the cursor go of it when it dies.
+    cLocationForm* holder = FindLocationForm(object);
+    std::vector<cGameObject*>& held = (holder ? holder : this)->m_activeAreaObjects;
+    if (std::find(held.begin(), held.end(), object) == held.end())
+        held.push_back(object);
+    GetRole<cCursorRole>().AddHotObject(object);
+    return true;
+}
+
+void cLocationForm::RemoveActiveArea(const std::string& path) {
+    cGameObject* object = FindActiveArea(path);
+    std::string full;
+    if (object && GetActiveAreaPath(object, full)) {
+        if (cGameProfile* profile = GetScriptProfile())
+            std::erase(profile->m_activeAreas, full);
+        if (cLocationForm* holder = FindLocationForm(object))
+            std::erase(holder->m_activeAreaObjects, object);
+    } else if (!path.empty()) {
+        // Not on screen: a kept full path still leaves the list.
+        if (cGameProfile* profile = GetScriptProfile())
+            std::erase(profile->m_activeAreas, path);
+        LOG_WARNING("location %s: no active area \"%s\" on screen to remove", GetName().c_str(),
+                    path.c_str());
+        return;
+    }
+    // Without an object the cursor drops every object it moves.
+    GetRole<cCursorRole>().RemoveHotObject(object);
 }
 
 float cLocationForm::GetZoomFadeTime() {

@@ -147,6 +147,19 @@ public:
     // such an object it is added where it belongs at once.
     void AddInventoryItem(const cInventoryItemInfo& info);
 
+    // Active areas: objects that move with the cursor and stay so across
+    // saves. The path is read relative to this location, or as a full path
+    // from the top-level location down (the form kept in the profile's list).
+    // Adding puts the full path in the list (once) and hands the object to
+    // the cursor; removing takes it out of both. An empty path on removal
+    // names no object: the cursor then drops every object it moves. A path
+    // that names nothing is logged and changes nothing else.
+    bool AddActiveArea(const std::string& path);
+    void RemoveActiveArea(const std::string& path);
+    // The object's name after each ancestor's name and ".", up to (not
+    // including) the top-level location form; false outside the location.
+    bool GetActiveAreaPath(cGameObject* object, std::string& path);
+
     cLocationForm* GetParentLocation() const { return m_parentLocation; }
     LocationFormProfile* GetRecord() const { return m_profile; }
     cGameLogic& GetLogic() { return *m_logic; }
@@ -185,6 +198,8 @@ private:
     void CloseIspyChain();
     // Every descendant whose name ends in "_inv" becomes invisible.
     void HideInventoryObjects(cGameObject* object);
+    cLocationForm& GetTopLocation();
+    cGameObject* FindActiveArea(const std::string& path);
 
     bool m_fullscreen = false;
     bool m_leaving = false;
@@ -217,6 +232,9 @@ private:
     // the model stays loaded as long as the form.
     cResourceRef<cSceneResource> m_sceneModel;
     cSelectableObjects m_selectableObjects{*this};
+    // The objects of this form handed to the cursor as active areas: the
+    // cursor must let go of them before they die with the form.
+    std::vector<cGameObject*> m_activeAreaObjects;
 };
 
 // The first of object and its ancestors whose type is "location_form".

@@ -40,6 +40,9 @@ public:
         overrides.emplace_back(name, seconds);
     }
     void ShowSystemCursor(bool show) override { systemCursor.push_back(show); }
+    void AddHotObject(cGameObject* object) override { hotAdded.push_back(object); }
+    // Null stands for "every one".
+    void RemoveHotObject(cGameObject* object) override { hotRemoved.push_back(object); }
 
     std::map<std::string, int> held;
     std::string selected;
@@ -49,6 +52,8 @@ public:
     std::vector<std::vector<std::string>> combined;
     std::vector<std::pair<std::string, float>> overrides;
     std::vector<bool> systemCursor;
+    std::vector<cGameObject*> hotAdded;
+    std::vector<cGameObject*> hotRemoved;
     int keeps = 0;
     int resets = 0;
 

@@ -157,6 +157,34 @@ private:
     cScopedCurrentFolder m_current{m_folder.Path()};
 };
 
+TEST_F(ItemFlightTest, ObjectsGoToTheCursorAsActiveAreasAndComeOffAgain) {
+    cGameObject* purse = form->FindSceneObject("purse");
+    const std::vector<std::string>& kept = world.profile.m_activeAreas;
+    struct sCase {
+        const char* item;
+        std::vector<cGameObject*> added;
+        std::vector<cGameObject*> removed;
+        size_t kept;
+    };
+    // Without a name removal names no object: the cursor drops them all.
+    const sCase kCases[] = {
+        {R"(<item name="add_to_cursor" a="purse"/>)", {purse}, {}, 1},
+        {R"(<item name="remove_cursor" a="purse"/>)", {}, {purse}, 0},
+        {R"(<item name="add_to_cursor" a="purse"/>)", {purse}, {}, 1},
+        {R"(<item name="remove_cursor"/>)", {}, {nullptr}, 1},
+    };
+    for (const sCase& c : kCases) {
+        panel.hotAdded.clear();
+        panel.hotRemoved.clear();
+        auto command = Parse(std::string("<command>") + c.item + "</command>");
+        command->Start();
+        EXPECT_EQ(command->Update(), eCommandCode::Done) << c.item;
+        EXPECT_EQ(panel.hotAdded, c.added) << c.item;
+        EXPECT_EQ(panel.hotRemoved, c.removed) << c.item;
+        EXPECT_EQ(kept.size(), c.kept) << c.item;
+    }
+}
+
 TEST_F(ItemFlightTest, TheStyleDecidesTheFlightAndTheTakeCursor) {
     struct Case {
         const char* style;

@@ -5,6 +5,8 @@
 
 #include "game/logic/ActiveAreaStars.h"
 
+#include "core/Box.h"
+#include "core/Matrix.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
@@ -206,6 +208,35 @@ TEST_F(ActiveAreaStarsTest, AnAreaDeletedUnderAWaitingStarTakesItOffTheQueue) {
     for (int frame = 0; frame < 700; ++frame)
         Frame();
     EXPECT_EQ(chest->GetNode().GetChildCount(), 0u);  // its star played and went
+}
+
+TEST_F(ActiveAreaStarsTest, AStarRimsTheMiddleOfItsAreasPictureJustInFrontOfIt) {
+    struct sCase {
+        const char* name;
+        cBox bounds;
+        cVector3 at;  // the star's place in the area's own coordinates
+    };
+    // A scene's pictures lie where the player sees them, often far from
+    // their object's origin; without a picture the star takes the origin.
+    const sCase kCases[] = {
+        {"door", cBox(cVector3(100.0f, -50.0f, 0.0f), cVector3(300.0f, 70.0f, 4.0f)),
+         cVector3(200.0f, 10.0f, -2.0f)},
+        {"cat", cBox(), cVector3(0.0f, 0.0f, 0.0f)},
+    };
+    for (const sCase& c : kCases) {
+        cGameObject* area = new cGameObject(c.name, root);
+        area->GetTransform().SetLocalBounds(c.bounds);
+        Stars().Add(area);
+        ASSERT_EQ(area->GetNode().GetChildCount(), 1u) << c.name;
+        const cMatrix& local = area->GetNode().GetChildren()[0]->GetTransform().GetLocalMatrix();
+        const cVector3 at = local.GetTranslation();
+        EXPECT_FLOAT_EQ(at.x, c.at.x) << c.name;
+        EXPECT_FLOAT_EQ(at.y, c.at.y) << c.name;
+        EXPECT_FLOAT_EQ(at.z, c.at.z) << c.name;
+        EXPECT_FLOAT_EQ(local.m[0], 1.1f) << c.name;
+        EXPECT_FLOAT_EQ(local.m[5], 1.1f) << c.name;
+        EXPECT_FLOAT_EQ(local.m[10], 1.0f) << c.name;
+    }
 }
 
 TEST_F(ActiveAreaStarsTest, WithoutTheStarModelOnlyEffectsRun) {

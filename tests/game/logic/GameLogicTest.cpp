@@ -17,6 +17,7 @@
 #include "game/logic/HardcodeObject.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/script/CommandFactory.h"
@@ -72,6 +73,32 @@ private:
     std::string m_target;
 };
 
+// Offers the use of an item on the object named by "target": a step the
+// hint tree reports, and so a place a star marks.
+class cOfferUseCmd : public cCommand {
+public:
+    static constexpr const char* kKeyword = "test_offer_use";
+    void Start() override {}
+    eCommandCode Update() override { return eCommandCode::NotExecuted; }
+    const char* GetKeyword() const override { return kKeyword; }
+    bool Parse(const cXmlNode& element) override {
+        m_target = GetXmlAttribute(&element, "target", "");
+        return cCommand::Parse(element);
+    }
+    void CollectHints(cHintNode& node) override {
+        node.AppendChild(eHintKind::Use, m_target, "", "", cVector3(0.0f, 0.0f, 0.0f));
+    }
+
+private:
+    std::string m_target;
+};
+
+// Stands in for a dialog that is about to start.
+class cPendingDialog : public cOverlay {
+public:
+    bool IsOverlayOpen() const override { return true; }
+};
+
 // Opens the protected state the hover would set, so the cursor rules can be
 // read against hint trees written by hand.
 class cHoverLogic : public cGameLogic {
@@ -91,6 +118,8 @@ protected:
         static const bool registered = [] {
             cCommandFactory::Get()->Register(cTakeClickCmd::kKeyword,
                                              [] { return std::make_unique<cTakeClickCmd>(); });
+            cCommandFactory::Get()->Register(cOfferUseCmd::kKeyword,
+                                             [] { return std::make_unique<cOfferUseCmd>(); });
             return true;
         }();
         (void)registered;
@@ -99,11 +128,17 @@ protected:
         InstallRole<cCursorRole>(&services);
         RegisterSceneResourceType();
         m_folder.WriteFile("data/hall.rscene", "<scene><object name=\"room\"/></scene>");
+        m_folder.WriteFile("data/pier.rscene", "<scene><object name=\"crate\"/></scene>");
+        // The star over an active area: a plain object is enough to count.
+        m_folder.WriteFile("data/active_area_star.rscene", "<scene><object name=\"sparkle\"/></scene>");
         GetResourceManager()->AddFile("data");
         cScriptCache::Get()->Clear();
         cScriptCache::Get()->AddScript(
             "hall",
             *ParseScriptText("<script><a name=\"startup\"><test_take_click target=\"door\"/></a></script>"));
+        cScriptCache::Get()->AddScript(
+            "pier",
+            *ParseScriptText("<script><a name=\"startup\"><test_offer_use target=\"crate\"/></a></script>"));
         GetObjectManager()->SetPickRay(0.0f, 0.0f, -50.0f, 0.0f, 0.0f, 100.0f);
         form = new cLocationForm("hall", GetObjectManager()->GetRoot());
         ASSERT_TRUE(form->HasScene());
@@ -356,6 +391,61 @@ TEST_F(GameLogicTest, ActiveAreasTurnedOffByTheHintTree) {
     std::set<std::string> names;
     form->GetLogic().CollectDisabledActiveAreas(root, names);
     EXPECT_EQ(names, (std::set<std::string>{"chest", "table_ispy_zoom", "lock_ring", "window"}));
+}
+
+TEST_F(GameLogicTest, StarsMarkTheOfferedStepsButNotTheTurnedOffOnesOrTheWaysOut) {
+    for (const char* name : {"door", "chest", "lock", "gate", "vase"})
+        form->AddScriptableObject(AddTarget(name, 0.0f));
+    cHintNode root;
+    root.AppendChild(eHintKind::Click, "door", "", "", cVector3())
+        .AppendChild(eHintKind::Action, "", "", "", cVector3());
+    root.AppendChild(eHintKind::Click, "chest", "", "", cVector3())
+        .AppendChild(eHintKind::DisableActive, "", "", "", cVector3());
+    root.AppendChild(eHintKind::Use, "lock", "", "", cVector3());
+    root.AppendChild(eHintKind::Click, "gate", "", "", cVector3())
+        .AppendChild(eHintKind::SwitchLocation, "yard", "", "", cVector3());
+    // A click that leads nowhere offers no step.
+    root.AppendChild(eHintKind::Click, "vase", "", "", cVector3());
+
+    std::set<std::string> excluded;
+    form->GetLogic().CollectDisabledActiveAreas(root, excluded);
+    form->GetLogic().ShowActiveAreas(root, excluded);
+    std::set<std::string> starred;
+    for (cGameObject* object : form->GetScriptableObjects())
+        if (object->GetNode().GetChildCount() > 0)
+            starred.insert(object->GetName());
+    EXPECT_EQ(starred, (std::set<std::string>{"door", "lock"}));
+    EXPECT_EQ(form->GetActiveAreaStars().GetQueuedCount(), 2u);
+}
+
+TEST_F(GameLogicTest, EachFrameStarsTheRunningStateUnlessThePlayerIsAnExpertOrADialogComes) {
+    struct sCase {
+        const char* name;
+        bool expert;
+        bool dialog;
+        size_t stars;
+    };
+    const sCase kCases[] = {
+        {"plain", false, false, 1},
+        {"expert", true, false, 0},
+        {"dialog pending", false, true, 0},
+    };
+    for (const sCase& c : kCases) {
+        world.profile.m_expertMode = c.expert;
+        cPendingDialog dialog;
+        if (c.dialog)
+            RegisterOverlay(eOverlay::Dialog, &dialog);
+        // A later start restores the threads saved by the one before and
+        // runs a frame at once.
+        auto* pier = new cLocationForm("pier", GetObjectManager()->GetRoot());
+        ASSERT_TRUE(pier->Init()) << c.name;
+        pier->GetLogic().Update(0.1f);
+        pier->GetLogic().Update(0.1f);
+        EXPECT_EQ(pier->GetActiveAreaStars().GetQueuedCount(), c.stars) << c.name;
+        UnregisterOverlay(eOverlay::Dialog, &dialog);
+        delete pier;
+    }
+    world.profile.m_expertMode = false;
 }
 
 TEST_F(GameLogicTest, AClickNothingTookWithAnItemHeldGetsAWrongClickPhrase) {

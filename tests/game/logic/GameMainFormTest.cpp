@@ -119,6 +119,8 @@ public:
     void SetEnabled(bool enabled) override { this->enabled = enabled; }
     void Appear(bool atOnce) override { moves.push_back(atOnce ? "appear at once" : "appear"); }
     void Disappear(bool atOnce) override { moves.push_back(atOnce ? "disappear at once" : "disappear"); }
+    void AddHotObject(cGameObject* object) override { hot.push_back(object); }
+    void RemoveHotObject(cGameObject* object) override { std::erase(hot, object); }
 
     bool itemFlying = false;
     bool menuOpen = false;
@@ -126,6 +128,7 @@ public:
     bool penalty = false;
     bool enabled = true;
     std::vector<std::string> moves;
+    std::vector<cGameObject*> hot;
 };
 
 // Mini-games are plain forms here.
@@ -424,6 +427,23 @@ TEST_F(GameMainFormTest, EnteringTheToyVaultHidesThePanelOnTheFirstVisitOnly) {
         ASSERT_TRUE(FinishSwitch(*game));
     }
     EXPECT_EQ(world.Peek("global.location"), "lobby");
+}
+
+TEST_F(GameMainFormTest, ShowingThePanelPutsTheKeptActiveAreasBackAtTheCursor) {
+    GameMainForm* game = StartGame("lobby");
+    cLocationForm* lobby = game->GetLocationForm();
+    ASSERT_NE(lobby, nullptr);
+    cGameObject* door = lobby->FindSceneObject("door");
+    ASSERT_TRUE(lobby->AddActiveArea("door"));
+    ASSERT_EQ(world.profile.m_activeAreas.size(), 1u);
+    // The panel coming up lets go of what moved with the cursor (the panel's
+    // own business); what the profile keeps is marked again.
+    panel.hot.clear();
+    game->SetPanelVisible(false, true);
+    EXPECT_TRUE(panel.hot.empty());
+    game->SetPanelVisible(true, true);
+    EXPECT_EQ(panel.hot, std::vector<cGameObject*>{door});
+    EXPECT_EQ(world.profile.m_activeAreas.size(), 1u);
 }
 
 TEST_F(GameMainFormTest, LeavingTheGameClosesTheLocationSavesAndFinishes) {

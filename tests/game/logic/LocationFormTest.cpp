@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
     void HideHint() override { ++hintHides; }
     void ShowPanel(bool raise) override { panelPoses.push_back(raise); }
     void SetPanelSort(int sort) override { panelSorts.push_back(sort); }
+    void AddHotObject(cGameObject* object) override { hotCalls.push_back("add " + NameOf(object)); }
+    void RemoveHotObject(cGameObject* object) override { hotCalls.push_back("remove " + NameOf(object)); }
+    static std::string NameOf(const cGameObject* object) { return object ? object->GetName() : "all"; }
     bool IsListComplete(const std::string&, bool) const override { return listComplete; }
     // As the hidden-object manager does, a start after the list's record has
     // gone drops the finished list.
@@ -74,6 +78,7 @@ public:
     std::vector<int> panelSorts;
     int penaltyEnds = 0;
     int hintHides = 0;
+    std::vector<std::string> hotCalls;
 };
 
 // A picture whose model animation plays until the test stops it.
@@ -98,6 +103,8 @@ private:
 //   study_quick    a close-up that skips its fade
 //   study-zoom     a close-up whose name is not plain
 //   silent         a scene whose script has no "startup" state
+//   harbour        a root named after it with a "door" and a "quay" holding a
+//                  "lamp"
 class LocationFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -115,8 +122,11 @@ protected:
         // A resource name the file layer takes, but not a plain one.
         m_folder.WriteFile("study-zoom.rscene", R"(<scene><object name="box"/></scene>)");
         m_folder.WriteFile("silent.rscene", R"(<scene><object name="chair"/></scene>)");
+        m_folder.WriteFile(
+            "harbour.rscene",
+            R"(<scene><object name="harbour"><object name="door"/><object name="quay"><object name="lamp"/></object></object></scene>)");
         GetResourceManager()->AddFile(m_folder.Path());
-        for (const char* name : {"study", "study_zoom", "study_quick", "study-zoom"})
+        for (const char* name : {"study", "study_zoom", "study_quick", "study-zoom", "harbour"})
             AddScript(name, R"(<script><state name="startup"/></script>)");
         AddScript("silent", R"(<script><state name="idle"/></script>)");
     }
@@ -437,6 +447,51 @@ TEST_F(LocationFormTest, ATopLevelLocationGoesOnceTheTransitionOverTheEffectForm
         Stop(study);
     }
     delete cFormNavigator::Instance();
+}
+
+TEST_F(LocationFormTest, ActiveAreasAreKeptByFullPathAndLetGoOfBeforeTheirLocationGoes) {
+    cLocationForm* harbour = Start("harbour");
+    std::vector<std::string>& kept = world.profile.m_activeAreas;
+    EXPECT_TRUE(harbour->AddActiveArea("door"));
+    EXPECT_TRUE(harbour->AddActiveArea("harbour.door")) << "the kept form names the same door";
+    EXPECT_TRUE(harbour->AddActiveArea("quay.lamp"));
+    {
+        cLogCapture log;
+        EXPECT_FALSE(harbour->AddActiveArea("mast"));
+        EXPECT_TRUE(log.Contains("mast"));
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"harbour.door", "harbour.quay.lamp"}));
+    EXPECT_EQ(services.hotCalls, (std::vector<std::string>{"add door", "add door", "add lamp"}));
+
+    // A close-up's object is kept from the top-level location down (the
+    // close-up hangs under the top-level form, beside its scene), and that
+    // path finds it again from the top.
+    cLocationForm* zoom = harbour->GetSubLocations().GetOrCreate("study_zoom");
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_TRUE(zoom->AddActiveArea("box"));
+    ASSERT_EQ(kept.size(), 3u);
+    const std::string boxPath = kept.back();
+    EXPECT_EQ(boxPath, "study_zoom.study_zoom.box");
+    services.hotCalls.clear();
+    EXPECT_TRUE(harbour->AddActiveArea(boxPath)) << boxPath;
+    EXPECT_EQ(services.hotCalls, std::vector<std::string>{"add box"});
+    EXPECT_EQ(kept.size(), 3u);
+
+    services.hotCalls.clear();
+    harbour->RemoveActiveArea("door");
+    // Without a path no object is named: the cursor drops all it moves, the
+    // list stays.
+    harbour->RemoveActiveArea("");
+    EXPECT_EQ(services.hotCalls, (std::vector<std::string>{"remove door", "remove all"}));
+    EXPECT_EQ(kept, (std::vector<std::string>{"harbour.quay.lamp", boxPath}));
+
+    // The cursor lets go of what dies with the location; the list keeps it
+    // for the next visit.
+    services.hotCalls.clear();
+    Stop(harbour);
+    std::sort(services.hotCalls.begin(), services.hotCalls.end());
+    EXPECT_EQ(services.hotCalls, (std::vector<std::string>{"remove box", "remove lamp"}));
+    EXPECT_EQ(kept.size(), 2u);
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,34 @@ TEST_F(HallPlayTest, TheDrawerCloseUpOpensSlidesOpenAndClosesOnAPressBesideIt) {
     MoveTo(ShapeMiddle(Object(Hall(), "rug")));
     EXPECT_EQ(Hall()->GetLogic().GetHoverPath(), "rug");
     EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(HallPlayTest, StarsTwinkleOneAtATimeOverThePlacesWhereTheHallWaits) {
+    // A star shows while its picture is lit: one waiting for its turn is
+    // clear.
+    const auto litStars = [this](std::set<std::string>& where) {
+        int lit = 0;
+        for (cGameObject* area : Hall()->GetScriptableObjects())
+            for (cGameObject* star : area->GetNode().GetChildren())
+                if (cGameObject* picture = star->GetNode().FindChild("star"); picture && IsShown(picture)) {
+                    ++lit;
+                    where.insert(area->GetName());
+                }
+        return lit;
+    };
+    std::set<std::string> starred;
+    int most = 0;
+    for (float t = 0.0f; t < 15.0f; t += kPlayFrameTime) {
+        Wait(kPlayFrameTime);
+        most = std::max(most, litStars(starred));
+    }
+    EXPECT_EQ(most, 1) << "stars came together";
+    for (const char* place : {"rug", "drawer", "oilcan_body"})
+        EXPECT_EQ(starred.count(place), 1u) << "no star over the " << place;
+    // The way into the study leads out of the hall, and the cat is only for
+    // fun: no star there.
+    EXPECT_EQ(starred.count("study_door"), 0u);
+    EXPECT_EQ(starred.count("cat"), 0u);
 }
 
 TEST_F(HallPlayTest, ASavedHallComesBackAsItWasLeft) {

@@ -162,10 +162,23 @@ protected:
         ASSERT_EQ(GetRole<cInventoryRole>().GetSelectedName(), "rake");
         EXPECT_FALSE(IsShown(rake)) << "the rake stayed on the wall";
         EXPECT_NE(AttachedToCursor(), nullptr) << "the rake does not hang at the pointer";
-        EXPECT_FALSE(IsShown(Object("oilcan_handle")));
-        Click(ShapeMiddle(Object("fountain")));
+        cGameObject* handle = Object("oilcan_handle");
+        EXPECT_FALSE(IsShown(handle));
+        ASSERT_NE(handle, nullptr);
+        const cVector3 lies = handle->GetTransform().GetWorldMatrix().GetTranslation();
+        Press(ShapeMiddle(Object("fountain")));
+        // The handle comes up out of the basin and flies over the rim to
+        // where it lies in the grass, instead of popping up there.
+        EXPECT_TRUE(IsShown(handle));
+        EXPECT_TRUE(handle->GetKeyframeAnimator().IsPlaying("fish_out")) << "the handle does not fly";
+        EXPECT_GT(handle->GetTransform().GetWorldMatrix().GetTranslation().y, lies.y + 20.0f)
+            << "the handle starts in the grass, not in the basin";
+        Wait(kInventorySettleTime);
+        EXPECT_FALSE(handle->GetKeyframeAnimator().IsPlaying("fish_out"));
+        EXPECT_NEAR(handle->GetTransform().GetWorldMatrix().GetTranslation().x, lies.x, 0.01f);
+        EXPECT_NEAR(handle->GetTransform().GetWorldMatrix().GetTranslation().y, lies.y, 0.01f);
         EXPECT_EQ(Variable("garden.handle_place"), "grass");
-        EXPECT_TRUE(IsShown(Object("oilcan_handle")));
+        EXPECT_TRUE(IsShown(handle));
         EXPECT_FALSE(IsShown(Object("handle_glint")));
         EXPECT_EQ(GetRole<cInventoryRole>().GetSelectedName(), "") << "the rake is still carried";
         EXPECT_TRUE(IsShown(rake)) << "the rake is not back on the wall";

@@ -74,8 +74,10 @@ protected:
         }
         ASSERT_EQ(GetRole<cInventoryRole>().GetSelectedName(), "key");
 
+        EXPECT_FALSE(IsShown(Object("door_open")));
         Click(ShapeMiddle(Object("door")));
         EXPECT_EQ(Variable("hall.door_locked"), "false");
+        EXPECT_TRUE(IsShown(Object("door_open"))) << "the unlocked door does not stand open";
         EXPECT_EQ(Held(), tInventory{}) << "the door keeps the key";
         EXPECT_EQ(Profile().m_inventory, tInventory{});
         EXPECT_EQ(Inventory()->GetSelectedItem(), nullptr);

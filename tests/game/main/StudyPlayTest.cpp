@@ -159,6 +159,27 @@ protected:
         return box && box->GetName() == kBox ? box : nullptr;
     }
 
+    // A real search: the shelf's clutter stands in front of every listed
+    // thing on it and spans its picture, so each is partly hidden.
+    void ExpectThingsAmongClutter() {
+        cGameObject* clutter = Object(Shelf(), "frame.clutter");
+        ASSERT_TRUE(IsShown(clutter)) << "the shelf has no clutter";
+        clutter->GetTransform().UpdateBounds();
+        const cBox& spread = clutter->GetTransform().GetWorldBounds();
+        const float clutterDepth = clutter->GetTransform().GetWorldMatrix().m[14];
+        for (const char* name : {"lens", "quill", "candle@1", "candle@2", "hourglass", "compass", "shell"}) {
+            cGameObject* thing = Object(Shelf(), name);
+            ASSERT_NE(thing, nullptr);
+            thing->GetTransform().UpdateBounds();
+            const cBox& picture = thing->GetTransform().GetWorldBounds();
+            EXPECT_LT(clutterDepth, thing->GetTransform().GetWorldMatrix().m[14])
+                << name << " stands in front";
+            EXPECT_TRUE(picture.m_min.x >= spread.m_min.x && picture.m_max.x <= spread.m_max.x &&
+                        picture.m_min.y >= spread.m_min.y && picture.m_max.y <= spread.m_max.y)
+                << name << " lies outside the clutter";
+        }
+    }
+
     // The two candles: one line "Candle x 2", then "Candle", then struck out.
     void FindCandles() {
         EXPECT_TRUE(HasLine("Candle x 2")) << ::testing::PrintToString(Lines());
@@ -204,6 +225,7 @@ TEST_F(StudyPlayTest, TheShelfIsSearchedSavedLoadedAndCompletedAndItsThingsAreHa
     ASSERT_NO_FATAL_FAILURE(OpenShelf());
     EXPECT_EQ(Record()->m_objects.size(), 8u);
     EXPECT_EQ(Lines().size(), 7u) << "seven texts for eight things: " << ::testing::PrintToString(Lines());
+    ASSERT_NO_FATAL_FAILURE(ExpectThingsAmongClutter());
     ASSERT_NO_FATAL_FAILURE(FindCandles());
     ASSERT_NO_FATAL_FAILURE(FindRing());
     ASSERT_NO_FATAL_FAILURE(Find("lens"));
