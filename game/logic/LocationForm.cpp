@@ -643,6 +643,57 @@ cGameObject* cLocationForm::FindObject(const std::string& path) {
     return ref.m_object;
 }
 
+namespace {
+
+// The object's names from below the outermost location form down to it.
+std::string GetActiveAreaPath(cGameObject* object) {
+    std::vector<cGameObject*> chain;
+    size_t outer = 0;
+    for (cGameObject* node = object; node; node = node->GetParent()) {
+        chain.push_back(node);
+        if (dynamic_cast<cLocationForm*>(node))
+            outer = chain.size();
+    }
+    // Without a location around it, the whole chain.
+    const size_t names = outer == 0 ? chain.size() : outer - 1;
+    std::string path;
+    for (size_t i = names; i-- > 0;) {
+        if (!path.empty())
+            path += '.';
+        path += chain[i]->GetName();
+    }
+    return path;
+}
+
+}  // namespace
+
+void cLocationForm::AddActiveArea(const std::string& path) {
+    cGameObject* object = FindObject(path);
+    cGameProfile* profile = GetScriptProfile();
+    if (!object || !profile || dynamic_cast<cLocationForm*>(object))
+        return;
+    const std::string full = GetActiveAreaPath(object);
+    std::vector<std::string>& areas = profile->m_activeAreas;
+    if (std::find(areas.begin(), areas.end(), full) == areas.end())
+        areas.push_back(full);
+    GetRole<cCursorRole>().AddHotObject(object);
+}
+
+void cLocationForm::RemoveActiveArea(const std::string& path) {
+    cGameProfile* profile = GetScriptProfile();
+    if (path.empty()) {
+        if (profile)
+            profile->m_activeAreas.clear();
+        GetRole<cCursorRole>().RemoveHotObject(nullptr);
+        return;
+    }
+    cGameObject* object = FindObject(path);
+    if (!object || !profile || dynamic_cast<cLocationForm*>(object))
+        return;
+    std::erase(profile->m_activeAreas, GetActiveAreaPath(object));
+    GetRole<cCursorRole>().RemoveHotObject(object);
+}
+
 void cLocationForm::FindObjectsByName(const std::string& path, std::vector<cGameObject*>& out) {
     if (path.find('.') != std::string::npos) {
         if (cGameObject* object = FindObject(path))

@@ -123,6 +123,13 @@ public:
     void SetFullscreen(bool fullscreen) { m_fullscreen = fullscreen; }
     void SetLeaving(bool leaving);
     bool IsLeaving() const { return m_leaving; }
+    // Lasting cursor hot areas: the object's full path (the names from below
+    // the top-level location down to it, joined by ".") joins the profile's
+    // active-area list once and the cursor treats the object as hot.
+    // Remove takes the same path out again; an empty path clears the list
+    // and every hot object. A path that names nothing changes nothing.
+    void AddActiveArea(const std::string& path);
+    void RemoveActiveArea(const std::string& path);
     void SetExitToRoot(bool exitToRoot) { m_exitToRoot = exitToRoot; }
     bool IsExitToRoot() const { return m_exitToRoot; }
     void SetCloseInstantly(bool instantly) { m_closeInstantly = instantly; }

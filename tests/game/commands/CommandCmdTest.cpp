@@ -172,16 +172,20 @@ TEST_F(CommandCmdTest, AMissingActionIsLoggedOnceAndNotExecuted) {
     EXPECT_TRUE(quiet.Lines().empty());
 }
 
-TEST_F(CommandCmdTest, SpecialWarnsAtEveryStartAndActsAsCommand) {
+TEST_F(CommandCmdTest, SpecialWarnsOncePerCommandAndActsAsCommand) {
     cFakePanelParts panel;
     cLogCapture log;
+    // A command that is not executed starts again in every pass.
     auto command = ParseAny(R"(<special><item name="dont_drop"/></special>)");
+    auto other = ParseAny(R"(<special><item name="select"/></special>)");
     EXPECT_STREQ(command->GetKeyword(), "special");
-    for (int pass = 0; pass < 2; ++pass) {
+    for (int pass = 0; pass < 3; ++pass) {
         command->Start();
         EXPECT_EQ(command->Update(), eCommandCode::Done);
+        other->Start();
+        EXPECT_EQ(other->Update(), eCommandCode::NotExecuted);
     }
-    EXPECT_EQ(panel.keeps, 2);
+    EXPECT_EQ(panel.keeps, 3);
     int warnings = 0;
     for (const std::string& line : log.Lines())
         warnings += line.find("Spec command is deprecated, use Command instead") != std::string::npos;
