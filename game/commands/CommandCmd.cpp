@@ -531,10 +531,11 @@ void cCommandCmd::RaiseLocalEvent(const std::string& event) {
         return;
     }
     // No location form (the headless runner): the record still gets the
-    // event, read against the script's location as the logic would.
-    cObjectRef ref = MakeObjectRef(event);
-    if (ref.m_record)
-        ref.m_record->AddEvent(ref.m_rest);
+    // event, read against the script's location as the logic would, and is
+    // made for it when the location has none yet.
+    const cObjectRef ref = MakeObjectRef(event);
+    if (cGameProfile* profile = GetScriptProfile())
+        profile->GetLocationProfile(ref.m_scope).AddEvent(ref.m_rest);
 }
 
 void cCommandCmd::SetLastClicked() {

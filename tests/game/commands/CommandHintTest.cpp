@@ -40,6 +40,12 @@ protected:
               <call result="chest"><item name="open_lid"/></call>
             </click>
           </state>
+          <state name="two_objects_by_action">
+            <click>
+              <command result="box"><item name="call" s="open_lid"/></command>
+              <command result="chest"><item name="call" s="open_lid"/></command>
+            </click>
+          </state>
           <state name="open_lid"><show><item name="lid"/></show></state>
           <state name="ping"><call><item name="pong"/></call><state name="x"/></state>
           <state name="pong"><call><item name="ping"/></call><state name="y"/></state>
@@ -97,11 +103,15 @@ TEST_F(CommandHintTest, AStateCalledFromTwoBranchesReportsUnderBoth) {
         Record().AddCommand(eRecordCode::Visible, object, "true");
         Record().AddCommand(eRecordCode::ClickEnable, object, "1");
     }
-    const cHintNode& tree = Hints("two_objects");
-    ASSERT_EQ(Reported(tree), (ReportList{{eHintKind::Click, "box"}, {eHintKind::Click, "chest"}}));
-    // The second object needs its step as much as the first.
-    for (const cHintNode& click : tree.GetChildren())
-        EXPECT_TRUE(HasHintKind(click, eHintKind::Action)) << click.m_target;
+    // Through the "call" keyword and through the "call" action alike.
+    for (const char* state : {"two_objects", "two_objects_by_action"}) {
+        const cHintNode& tree = Hints(state);
+        ASSERT_EQ(Reported(tree), (ReportList{{eHintKind::Click, "box"}, {eHintKind::Click, "chest"}}))
+            << state;
+        // The second object needs its step as much as the first.
+        for (const cHintNode& click : tree.GetChildren())
+            EXPECT_TRUE(HasHintKind(click, eHintKind::Action)) << state << ": " << click.m_target;
+    }
 }
 
 TEST_F(CommandHintTest, CallCyclesEndAtTheFirstStateEnteredAgain) {

@@ -13,6 +13,7 @@
 #include "game/commands/ScriptSound.h"
 #include "game/commands/SublocationCmd.h"
 #include "game/logic/DelayManager.h"
+#include "game/logic/CursorRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
@@ -123,6 +124,61 @@ private:
     cTempFolder m_folder;
     cScopedCurrentFolder m_current{m_folder.Path()};
 };
+
+// What the panel's cursor manager is told about hot objects.
+class cHotObjects : public cCursorRole {
+public:
+    cHotObjects() { InstallRole<cCursorRole>(this); }
+    ~cHotObjects() override { UninstallRole<cCursorRole>(this); }
+    void AddHotObject(cGameObject* object) override { added.push_back(object); }
+    void RemoveHotObject(cGameObject* object) override { removed.push_back(object); }
+    std::vector<cGameObject*> added;
+    std::vector<cGameObject*> removed;
+};
+
+TEST_F(FormCommandTest, ActiveAreasAreKeptInTheProfileOnceAndMadeHot) {
+    cHotObjects cursor;
+    std::vector<std::string>& areas = world.profile.m_activeAreas;
+    cGameObject* vase = form->FindSceneObject("vase");
+    std::string vasePath;
+    for (cGameObject* node = vase; node && node != form; node = node->GetParent())
+        vasePath = vasePath.empty() ? node->GetName() : node->GetName() + "." + vasePath;
+    const auto run = [&](const std::string& item) {
+        auto command = Parse("<command>" + item + "</command>");
+        command->Start();
+        EXPECT_EQ(command->Update(), eCommandCode::Done) << item;
+    };
+    run(R"(<item name="add_to_cursor" a="vase"/>)");
+    run(R"(<item name="add_to_cursor" a="vase"/>)");
+    run(R"(<item name="add_to_cursor" a="c_box"/>)");
+    run(R"(<item name="add_to_cursor" a="no_such_object"/>)");
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas.front(), vasePath);
+    EXPECT_EQ(cursor.added, (std::vector<cGameObject*>{vase, vase, form->FindSceneObject("c_box")}));
+    run(R"(<item name="remove_cursor" a="vase"/>)");
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(cursor.removed, std::vector<cGameObject*>{vase});
+    // Without a path every area goes.
+    run(R"(<item name="remove_cursor"/>)");
+    EXPECT_TRUE(areas.empty());
+    EXPECT_EQ(cursor.removed, (std::vector<cGameObject*>{vase, nullptr}));
+}
+
+TEST_F(FormCommandTest, ExitToRootIsSetByOneOrTrue) {
+    struct Case {
+        const char* value;
+        bool exitToRoot;
+    };
+    const Case kCases[] = {{"1", true}, {"0", false}, {"true", true}, {"yes", false}, {"True", false}};
+    for (const Case& c : kCases) {
+        form->SetExitToRoot(!c.exitToRoot);
+        auto command =
+            Parse(std::string(R"(<command><item name="exit_to_root" a=")") + c.value + R"("/></command>)");
+        command->Start();
+        EXPECT_EQ(command->Update(), eCommandCode::Done) << c.value;
+        EXPECT_EQ(form->IsExitToRoot(), c.exitToRoot) << c.value;
+    }
+}
 
 TEST_F(FormCommandTest, HideOnScreenByObjectPrefix) {
     struct Case {
