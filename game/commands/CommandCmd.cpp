@@ -415,8 +415,9 @@ eCommandCode cCommandCmd::Update() {
     case eCommandAction::MouseLeave:
         return eCommandCode::NotExecuted;
     case eCommandAction::Call:
-        // Reached after the called state ended, or when nothing was called.
-        return eCommandCode::Done;
+        // Reached after the called state ended, or when nothing could be
+        // called (then the children run, as after a call of a missing state).
+        return CheckArguments(needed) ? eCommandCode::Done : eCommandCode::NotExecuted;
     case eCommandAction::Abort:
         if (cScenarioManager* manager = GetManager())
             manager->AbortOtherThreads();
