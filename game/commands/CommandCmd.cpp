@@ -13,6 +13,7 @@
 #include "game/logic/GameMainForm.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SelectableObjects.h"
@@ -130,9 +131,10 @@ std::string VariableName(const std::string& argument) {
     return !argument.empty() && argument.front() == '#' ? argument.substr(1) : argument;
 }
 
+// The game screen's forms manager, as it registers itself for the forms
+// overlay while the screen is published; null without one.
 FormsManager* GetScreenForms() {
-    GameMainForm* game = GetGameMainForm();
-    return game ? game->GetFormsManager() : nullptr;
+    return dynamic_cast<FormsManager*>(&GetOverlay(eOverlay::Forms));
 }
 
 }  // namespace

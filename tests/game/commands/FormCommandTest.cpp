@@ -14,6 +14,8 @@
 #include "game/commands/SublocationCmd.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/CursorRole.h"
+#include "game/logic/FormsManager.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
@@ -47,6 +49,8 @@ protected:
             "data/hall.rscene",
             R"(<scene><object name="c_box"/><object name="p_key"/><object name="vase"/></scene>)");
         m_folder.WriteFile("data/hall_drawer.rscene", R"(<scene><object name="diary"/></scene>)");
+        m_folder.WriteFile("data/note.rscene",
+                           R"(<scene><object name="form"><object name="close"/></object></scene>)");
         GetResourceManager()->AddFile("data");
         cScriptCache::Get()->Clear();
         for (const char* name : {"hall", "hall_drawer"}) {
@@ -162,6 +166,32 @@ TEST_F(FormCommandTest, ActiveAreasAreKeptInTheProfileOnceAndMadeHot) {
     run(R"(<item name="remove_cursor"/>)");
     EXPECT_TRUE(areas.empty());
     EXPECT_EQ(cursor.removed, (std::vector<cGameObject*>{vase, nullptr}));
+}
+
+TEST_F(FormCommandTest, RunFormShowsASimpleFormUntilStopFormClosesIt) {
+    FormsManager forms;
+    RegisterOverlay(eOverlay::Forms, &forms);
+    auto run = Parse(R"(<command><item name="run_form" f="note"/></command>)");
+    auto stop = Parse(R"(<command><item name="stop_form" f="note"/></command>)");
+    // Finished while nothing of that name is on top.
+    EXPECT_TRUE(run->IsFinished());
+    run->Start();
+    EXPECT_EQ(run->Update(), eCommandCode::Done);
+    cGameForm* note = forms.FindForm("note");
+    ASSERT_NE(note, nullptr) << "built from its model at first use";
+    EXPECT_EQ(note->GetParent(), form);
+    EXPECT_TRUE(forms.IsFormOpen("note"));
+    EXPECT_FALSE(run->IsFinished()) << "the form is on top";
+    // Running again shows the same form, not a second one.
+    run->Start();
+    EXPECT_EQ(run->Update(), eCommandCode::Done);
+    EXPECT_EQ(forms.GetForms().size(), 1u);
+
+    stop->Start();
+    EXPECT_EQ(stop->Update(), eCommandCode::Done);
+    EXPECT_EQ(note->GetState(), gfsDisappear);
+    EXPECT_TRUE(run->IsFinished());
+    UnregisterOverlay(eOverlay::Forms, &forms);
 }
 
 TEST_F(FormCommandTest, ExitToRootIsSetByOneOrTrue) {
