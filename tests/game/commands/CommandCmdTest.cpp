@@ -9,14 +9,17 @@
 #include "game/commands/CommandCmd.h"
 #include "engine/app/BuildInfo.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectManager.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/state/GameProfile.h"
 #include "game/state/LocationRecord.h"
+#include "tests/engine/scene/BoxHitShape.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -300,16 +303,45 @@ TEST_F(CommandCmdTest, MouseCheckAnswersWhetherTheItemIsHeldAndItsBranchReports)
     }
 }
 
-TEST_F(CommandCmdTest, MouseOverAnObjectThatIsNotUnderThePointerIsNotExecuted) {
-    cGameObject lamp("lamp", nullptr);
-    host.objects["lamp"] = &lamp;
-    for (const char* item :
-         {R"(<item name="mouse_over" o="lamp"/>)", R"(<item name="mouse_over" o="none"/>)"}) {
-        auto command = ParseAny(std::string("<command>") + item + "</command>");
+TEST_F(CommandCmdTest, MouseOverRunsWhileThePointerIsOverAndTheLeaveBranchOnce) {
+    {
+        cBoxShape shape(cBox(cVector3(-5.0f, -5.0f, -5.0f), cVector3(5.0f, 5.0f, 5.0f)));
+        cGameObject lamp("lamp", nullptr);
+        lamp.GetTransform().GetCollisionRef().SetHitShape(&shape);
+        lamp.GetProperties().SetByName("click_enable", "true");
+        UpdateWorldAll(&lamp);
+        host.objects["lamp"] = &lamp;
+        struct Step {
+            bool over;
+            eCommandCode code;
+            const char* result;
+        };
+        const Step kSteps[] = {
+            {true, eCommandCode::Done, ""},
+            {true, eCommandCode::Done, ""},
+            {false, eCommandCode::Done, "mouse_leave"},
+            {false, eCommandCode::NotExecuted, ""},
+            {true, eCommandCode::Done, ""},
+        };
+        auto command = ParseAny(R"(<command><item name="mouse_over" o="lamp"/></command>)");
+        auto missing = ParseAny(R"(<command><item name="mouse_over" o="none"/></command>)");
+        for (size_t i = 0; i < std::size(kSteps); ++i) {
+            const float x = kSteps[i].over ? 0.0f : 100.0f;
+            GetObjectManager()->SetPickRay(x, 0.0f, -50.0f, 0.0f, 0.0f, 100.0f);
+            command->Start();
+            EXPECT_EQ(command->Update(), kSteps[i].code) << "step " << i;
+            EXPECT_EQ(command->GetResult(), kSteps[i].result) << "step " << i;
+            missing->Start();
+            EXPECT_EQ(missing->Update(), eCommandCode::NotExecuted) << "step " << i;
+        }
+        // An object that cannot be clicked is never hovered.
+        lamp.GetProperties().SetByName("click_enable", "false");
+        GetObjectManager()->SetPickRay(0.0f, 0.0f, -50.0f, 0.0f, 0.0f, 100.0f);
         command->Start();
-        EXPECT_EQ(command->Update(), eCommandCode::NotExecuted) << item;
-        EXPECT_EQ(command->GetResult(), "") << item;
+        EXPECT_EQ(command->Update(), eCommandCode::Done);
+        EXPECT_EQ(command->GetResult(), "mouse_leave");
     }
+    delete cObjectManager::Instance();
 }
 
 // The game screen's way to the main menu, counted.
