@@ -37,15 +37,15 @@
 // command warns once, at its first start, that the keyword is deprecated.
 //
 // The game screen is reached through GetGameMainForm() and the screen flow
-// role, the panel's inventory and cursor manager through the inventory and
-// cursor roles, the location through the script's location form (its host
+// role, its forms manager through the forms overlay it registers, the
+// panel's inventory and cursor manager through the inventory and cursor
+// roles, the location through the script's location form (its host
 // under the headless runner and tests). Main thread only.
 
 #include "game/script/Command.h"
 #include "game/script/HintNode.h"
 
 #include <cstddef>
-
 #include <string>
 #include <utility>
 #include <vector>
