@@ -16,12 +16,32 @@
 // this very call. Calls nest only so deep: a state that keeps calling itself
 // is stopped at that depth the same way instead of exhausting the stack.
 //
-// The hint search looks through a call into the called state, entering each
-// state once per collection so that states calling each other end.
+// The hint search looks through a call into the called state. It skips a
+// state only while that state is already being reported further up the same
+// chain of calls (or holds the call itself), so states calling each other
+// end, while a state called from two branches reports under both.
 
 #include "game/script/Command.h"
 
 #include <string>
+
+class cHintNode;
+
+// What the "call" keyword and the "call" action of "command" share.
+struct sCallRun {
+    bool called = false;  // a frame was pushed and the state ran
+    // The state's answer: Wait leaves the thread in the called state with
+    // the caller as the frame below's current command (the caller must mark
+    // itself processing); any other answer has popped the frame again.
+    eCommandCode code = eCommandCode::NotExecuted;
+};
+// Pushes a frame for the state on the caller's running thread and runs it.
+// Not called (logged) outside a running thread, past the nesting limit or
+// for a state the script lacks.
+sCallRun RunCalledState(cCommand& caller, const std::string& state, cCommand*& reported);
+// The state reports into the node, unless it is already on the chain of
+// states being reported or holds the caller (a state calling itself).
+void CollectCalledStateHints(const cCommand& caller, const std::string& state, cHintNode& node);
 
 class cCallCmd : public cCommand {
 public:
@@ -38,9 +58,5 @@ public:
     const std::string& GetStateName() const { return m_name; }
 
 private:
-    // The called state's root for the hint search: through the manager while
-    // the location runs, else from the cached script of the location.
-    cCommand* FindCalledState() const;
-
     std::string m_name;
 };

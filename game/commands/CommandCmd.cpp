@@ -2,16 +2,25 @@
 
 #include "core/Log.h"
 #include "core/NumberText.h"
+#include "engine/app/BuildInfo.h"
 #include "engine/resources/Xml.h"
+#include "engine/scene/GameObject.h"
+#include "game/commands/CallCmd.h"
 #include "game/commands/CommandSupport.h"
 #include "game/logic/CursorRole.h"
+#include "game/logic/FormsManager.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SelectableObjects.h"
 #include "game/script/ObjectRef.h"
+#include "game/script/ScenarioManager.h"
+#include "game/state/GameProfile.h"
+#include "game/state/GameStatistics.h"
 #include "game/state/LocationRecord.h"
 
 #include <string_view>
@@ -90,6 +99,44 @@ bool IsHintTransparentAction(eCommandAction action) {
     }
 }
 
+// The arguments each action needs; the table's "may be absent" ones and
+// those whose absence means something (enable_mouse, fly_start, select,
+// take) count as not needed.
+size_t NeededArguments(eCommandAction action) {
+    switch (action) {
+    case eCommandAction::Event:
+    case eCommandAction::Combine:
+    case eCommandAction::AddToCursor:
+    case eCommandAction::Inc:
+    case eCommandAction::Dec:
+    case eCommandAction::RunForm:
+    case eCommandAction::StopForm:
+    case eCommandAction::SetEvent:
+    case eCommandAction::Click:
+    case eCommandAction::MouseCheck:
+    case eCommandAction::MouseOver:
+    case eCommandAction::Call:
+        return 1;
+    case eCommandAction::Output:
+        return 2;
+    case eCommandAction::SetVar:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// A variable named by an action's argument: a leading "#" is allowed.
+std::string VariableName(const std::string& argument) {
+    return !argument.empty() && argument.front() == '#' ? argument.substr(1) : argument;
+}
+
+// The game screen's forms manager, as it registers itself for the forms
+// overlay while the screen is published; null without one.
+FormsManager* GetScreenForms() {
+    return dynamic_cast<FormsManager*>(&GetOverlay(eOverlay::Forms));
+}
+
 }  // namespace
 
 const char* cCommandCmd::Keyword() {
@@ -107,25 +154,27 @@ eCommandAction cCommandCmd::FindAction(const std::string& name) {
 
 bool cCommandCmd::IsBuilt(eCommandAction action) {
     switch (action) {
-    case eCommandAction::ShowPanel:
-    case eCommandAction::HidePanel:
-    case eCommandAction::Event:
-    case eCommandAction::FlyStart:
-    case eCommandAction::EnableMouse:
-    case eCommandAction::Combine:
-    case eCommandAction::Cursor:
-    case eCommandAction::Hint:
-    case eCommandAction::StopHint:
-    case eCommandAction::Select:
-    case eCommandAction::DontDrop:
-    case eCommandAction::Take:
-    case eCommandAction::MouseLeave:
-    case eCommandAction::AddToCursor:
-    case eCommandAction::RemoveCursor:
-        return true;
-    default:
+    case eCommandAction::Unknown:
+    case eCommandAction::Comics:
+    case eCommandAction::Movie:
+    case eCommandAction::FakeWindow:
+    case eCommandAction::PlayMovie:
+    case eCommandAction::AskNeedHelp:
+    case eCommandAction::Help:
         return false;
+    default:
+        return true;
     }
+}
+
+bool cCommandCmd::CheckArguments(size_t needed) {
+    if (m_args.size() >= needed)
+        return true;
+    if (!m_reportedMissing) {
+        m_reportedMissing = true;
+        HasArguments(m_args.size(), needed, ("action \"" + m_action + "\"").c_str());
+    }
+    return false;
 }
 
 const std::string& cCommandCmd::GetArgument(size_t index) const {
@@ -150,10 +199,13 @@ bool cCommandCmd::ParseItem(const cXmlNode& item) {
     }
     m_kind = FindAction(m_action);
     m_hintTransparent = IsHintTransparentAction(m_kind);
+    m_hovering = false;
     switch (m_kind) {
     case eCommandAction::Click:
         m_clickWindow = ReadLeadingFloat(GetArgument(2));
         m_clicksNeeded = ReadLeadingInt(GetArgument(1));
+        m_lastClickTime = 0.0;
+        m_clickCount = 0;
         break;
     case eCommandAction::Hint: {
         m_hintAction = true;
@@ -181,7 +233,28 @@ bool cCommandCmd::ParseItem(const cXmlNode& item) {
 eCommandCode cCommandCmd::Run(cCommand*& reported) {
     if (m_kind == eCommandAction::Hint && m_args.size() >= 2)
         return eCommandCode::NotExecuted;
-    return cCommand::Run(reported);
+    if (m_kind != eCommandAction::Call || m_processing || !CheckArguments(1))
+        return cCommand::Run(reported);
+    // The state's own answer stands for the call, unless it waits: then
+    // the call resumes (processing) once the state has ended, and is done.
+    const sCallRun run = RunCalledState(*this, GetArgument(0), reported);
+    if (!run.called)
+        return cCommand::Run(reported);
+    if (run.code == eCommandCode::Wait)
+        m_processing = true;
+    return run.code;
+}
+
+void cCommandCmd::OnUnbind() {
+    m_hovering = false;
+}
+
+bool cCommandCmd::IsFinished() {
+    if (m_kind == eCommandAction::RunForm) {
+        FormsManager* forms = GetScreenForms();
+        return !forms || !forms->IsFormOnTop(GetArgument(0));
+    }
+    return cCommand::IsFinished();
 }
 
 void cCommandCmd::Start() {
@@ -197,22 +270,36 @@ void cCommandCmd::Start() {
         }
         return;
     }
+    cLocationForm* location = FindScriptLocation(*this);
     switch (m_kind) {
     case eCommandAction::ShowPanel:
     case eCommandAction::HidePanel:
         if (GameMainForm* game = GetGameMainForm())
             game->SetPanelVisible(m_kind == eCommandAction::ShowPanel, false);
-        m_status = eCommandCode::Done;
+        break;
+    case eCommandAction::FinishGame:
+        FinishGame();
+        break;
+    case eCommandAction::BackMainMenu:
+        GetRole<cScreenFlowRole>().GoToMainMenu();
         break;
     case eCommandAction::Event:
-        if (!HasArguments(m_args.size(), 1, "event"))
+        if (!CheckArguments(1))
             return;
         RaiseEvent();
-        m_status = eCommandCode::Done;
         break;
     case eCommandAction::FlyStart:
         SetLastClicked();
-        m_status = eCommandCode::Done;
+        break;
+    case eCommandAction::AddToCursor:
+        if (!CheckArguments(1))
+            return;
+        if (location)
+            location->AddActiveArea(GetArgument(0));
+        break;
+    case eCommandAction::RemoveCursor:
+        if (location)
+            location->RemoveActiveArea(GetArgument(0));
         break;
     case eCommandAction::EnableMouse: {
         // Without a value the script asked nothing: not executed.
@@ -221,43 +308,48 @@ void cCommandCmd::Start() {
         const std::string& show = GetArgument(0);
         if (show == "true" || show == "false")
             GetRole<cCursorRole>().ShowSystemCursor(show == "true");
-        m_status = eCommandCode::Done;
         break;
     }
+    case eCommandAction::ClearInventoryCursor:
+        GetRole<cInventoryRole>().ResetSelection();
+        break;
     case eCommandAction::Combine: {
         // The first part names the result: a list without one combines nothing.
-        if (!HasArguments(m_args.size(), 1, "combine"))
+        if (!CheckArguments(1))
             return;
         std::vector<std::string> parts;
         parts.reserve(m_args.size());
         for (const auto& argument : m_args)
             parts.push_back(argument.second);
         GetRole<cInventoryRole>().CombineItems(parts);
-        m_status = eCommandCode::Done;
         break;
     }
-    case eCommandAction::AddToCursor:
-    case eCommandAction::RemoveCursor:
-        if (cLocationForm* location = FindScriptLocation(*this)) {
-            if (m_kind == eCommandAction::AddToCursor)
-                location->AddActiveArea(GetArgument(0));
-            else
-                location->RemoveActiveArea(GetArgument(0));
-        }
-        m_status = eCommandCode::Done;
-        break;
-    case eCommandAction::Cursor:
-    case eCommandAction::Hint:
-    case eCommandAction::StopHint:
-        m_status = eCommandCode::Done;
+    case eCommandAction::ExitToRoot:
+        if (location)
+            location->SetExitToRoot(GetArgument(0) == "1" || GetArgument(0) == "true");
         break;
     default:
+        // The other actions act in Update ("cursor", "hint" and "stop_hint"
+        // not at all), which answers done unless the action decides.
         break;
     }
+    m_status = eCommandCode::Done;
 }
 
 eCommandCode cCommandCmd::Update() {
+    const size_t needed = NeededArguments(m_kind);
     switch (m_kind) {
+    case eCommandAction::BackMainMenu:
+        return eCommandCode::Executed;
+    case eCommandAction::Output:
+        if (!CheckArguments(needed))
+            return eCommandCode::NotExecuted;
+        if (cGameObject* object = FindLocationObject(GetArgument(0))) {
+            std::string value;
+            GetVariable(VariableName(GetArgument(1)), value);
+            object->GetProperties().SetByName("text", value);
+        }
+        return eCommandCode::Done;
     case eCommandAction::Select:
         if (m_args.empty()) {
             GetRole<cInventoryRole>().ResetSelection();
@@ -276,11 +368,146 @@ eCommandCode cCommandCmd::Update() {
                 location->GetSelectableObjects().Select(GetArgument(0));
         }
         return eCommandCode::NotExecuted;
+    case eCommandAction::Inc:
+    case eCommandAction::Dec:
+        if (!CheckArguments(needed))
+            return eCommandCode::NotExecuted;
+        AddToVariable(m_kind == eCommandAction::Inc ? 1 : -1);
+        return eCommandCode::Done;
+    case eCommandAction::RunForm:
+    case eCommandAction::StopForm: {
+        if (!CheckArguments(needed))
+            return eCommandCode::NotExecuted;
+        FormsManager* forms = GetScreenForms();
+        if (!forms)
+            return eCommandCode::Done;
+        const std::string& name = GetArgument(0);
+        if (m_kind == eCommandAction::StopForm) {
+            forms->CloseForm(name);
+            return eCommandCode::Done;
+        }
+        // Built at first use, under the location then on screen: a form
+        // made while the script binds could hang under a location that is
+        // going away.
+        if (!forms->FindForm(name))
+            forms->AddSimpleForm(name);
+        forms->ShowForm(name);
+        return eCommandCode::Done;
+    }
+    case eCommandAction::SetVar:
+        if (!CheckArguments(needed))
+            return eCommandCode::NotExecuted;
+        if (cGameObject* object = FindLocationObject(GetArgument(0)))
+            object->GetProperties().SetByName(GetArgument(1), GetArgument(2));
+        return eCommandCode::Done;
+    case eCommandAction::SetEvent:
+        if (CheckArguments(needed))
+            RaiseLocalEvent(ExpandValue(GetArgument(0)));
+        // Not executed, so the state's next command runs in the same pass.
+        return eCommandCode::NotExecuted;
+    case eCommandAction::Click:
+        return CheckArguments(needed) ? UpdateClick() : eCommandCode::NotExecuted;
+    case eCommandAction::MouseCheck:
+        if (!CheckArguments(needed))
+            return eCommandCode::NotExecuted;
+        m_result = CheckSelectedItem();
+        return eCommandCode::Done;
+    case eCommandAction::MouseOver:
+        return CheckArguments(needed) ? UpdateMouseOver() : eCommandCode::NotExecuted;
     case eCommandAction::MouseLeave:
         return eCommandCode::NotExecuted;
+    case eCommandAction::Call:
+        // Reached after the called state ended, or when nothing could be
+        // called (then the children run, as after a call of a missing state).
+        return CheckArguments(needed) ? eCommandCode::Done : eCommandCode::NotExecuted;
+    case eCommandAction::Abort:
+        if (cScenarioManager* manager = GetManager())
+            manager->AbortOtherThreads();
+        return eCommandCode::Done;
     default:
         return m_status;
     }
+}
+
+void cCommandCmd::FinishGame() {
+    const bool richer = GetEditionFlags()->IsRicher();
+    bool bonusChapter = false;
+    if (cGameProfile* profile = GetScriptProfile()) {
+        if (richer) {
+            // The richer edition goes on to its bonus chapter ("vx" mode):
+            // finishing that one marks the bonus as done instead.
+            bonusChapter = profile->IsVxMode();
+            if (bonusChapter) {
+                profile->GetVariable("global.vx_finished") = "true";
+            } else {
+                profile->GetVariable("global.game_finished") = "true";
+                profile->m_chapterFinished = true;
+            }
+            profile->GetVariable("global.vx_mode") = "true";
+        } else {
+            profile->m_chapterFinished = true;
+        }
+    } else {
+        LOG_ERROR("script: \"finish_game\" in location '%s' without a profile", GetLocationName().c_str());
+    }
+    GetGameStatistics()->OnGameFinished(bonusChapter);
+    GetRole<cScreenFlowRole>().GoToMainMenu();
+}
+
+eCommandCode cCommandCmd::UpdateClick() {
+    const LocationFormProfile* record = FindLocationRecord(*this);
+    const double now = record ? record->m_time : 0.0;
+    if (now - m_lastClickTime > m_clickWindow) {
+        m_lastClickTime = now;
+        m_clickCount = 0;
+    }
+    cLocationForm* location = FindScriptLocation(*this);
+    cScriptHost* host = GetHost();
+    const std::string clicked = location ? location->GetLogic().GetClickPath()
+                                : host   ? host->GetClickedPath()
+                                         : std::string();
+    if (clicked.empty())
+        return eCommandCode::NotExecuted;
+    m_lastClickTime = now;
+    if (clicked != GetArgument(0)) {
+        // A press on another object starts the count again.
+        m_clickCount = 0;
+        return eCommandCode::NotExecuted;
+    }
+    // Counted out, every further quick press on the object succeeds too.
+    return ++m_clickCount >= m_clicksNeeded ? eCommandCode::Done : eCommandCode::NotExecuted;
+}
+
+eCommandCode cCommandCmd::UpdateMouseOver() {
+    cGameObject* object = FindLocationObject(GetArgument(0));
+    if (object && IsClickEnabled(object) && object->HitTestOwnModel() &&
+        !GetRole<cScreenFlowRole>().IsLogicBlocked()) {
+        m_hovering = true;
+        return eCommandCode::Done;
+    }
+    if (!m_hovering)
+        return eCommandCode::NotExecuted;
+    m_hovering = false;
+    m_result = "mouse_leave";
+    return eCommandCode::Done;
+}
+
+void cCommandCmd::AddToVariable(int delta) {
+    const std::string name = VariableName(GetArgument(0));
+    std::string value;
+    GetVariable(name, value);
+    SetVariable(name, std::to_string(ReadLeadingInt(value) + delta));
+}
+
+cGameObject* cCommandCmd::FindLocationObject(const std::string& path) const {
+    if (cLocationForm* location = FindScriptLocation(*this))
+        return location->FindObject(path);
+    cScriptHost* host = GetHost();
+    return host ? host->FindSceneObject(path) : nullptr;
+}
+
+std::string cCommandCmd::CheckSelectedItem() const {
+    return GetArgument(0) == GetSelectedItemName() ? "true" : "false";
 }
 
 void cCommandCmd::RaiseEvent() {
@@ -298,15 +525,20 @@ void cCommandCmd::RaiseEvent() {
             holder->GetLogic().RaiseEvent(event);
         return;
     }
-    if (location) {
+    RaiseLocalEvent(event);
+}
+
+void cCommandCmd::RaiseLocalEvent(const std::string& event) {
+    if (cLocationForm* location = FindScriptLocation(*this)) {
         location->GetLogic().RaiseEvent(event);
         return;
     }
     // No location form (the headless runner): the record still gets the
-    // event, read against the script's location as the logic would.
-    cObjectRef ref = MakeObjectRef(event);
-    if (ref.m_record)
-        ref.m_record->AddEvent(ref.m_rest);
+    // event, read against the script's location as the logic would, and is
+    // made for it when the location has none yet.
+    const cObjectRef ref = MakeObjectRef(event);
+    if (cGameProfile* profile = GetScriptProfile())
+        profile->GetLocationProfile(ref.m_scope).AddEvent(ref.m_rest);
 }
 
 void cCommandCmd::SetLastClicked() {
@@ -318,7 +550,23 @@ void cCommandCmd::SetLastClicked() {
 }
 
 void cCommandCmd::CollectHints(cHintNode& node) {
+    // A stand-in does nothing, so it is no step the player could take.
+    if (m_kind != eCommandAction::Unknown && !IsBuilt(m_kind))
+        return;
     const sHintContext& context = GetHintContext();
+    if (m_kind == eCommandAction::Call) {
+        CollectCalledStateHints(*this, GetArgument(0), node);
+        return;
+    }
+    if (m_kind == eCommandAction::MouseCheck) {
+        // Only the branch the held item opens now is a step.
+        const std::string answer = CheckSelectedItem();
+        for (const auto& child : m_children) {
+            if (child->AcceptsResult(answer))
+                child->CollectHints(node);
+        }
+        return;
+    }
     if (m_cursorAction) {
         node.AppendChild(eHintKind::Cursor, m_cursorName, {}, {}, cVector3());
         CollectChildrenHints(node);
@@ -362,6 +610,9 @@ const char* cSpecialCmd::Keyword() {
 }
 
 void cSpecialCmd::Start() {
-    LOG_WARNING("Spec command is deprecated, use Command instead");
+    if (!m_warned) {
+        m_warned = true;
+        LOG_WARNING("Spec command is deprecated, use Command instead");
+    }
     cCommandCmd::Start();
 }

@@ -9,27 +9,43 @@
 //
 // ("combine": the first argument names the result, the others the parts.)
 //
-// Actions act at Start (show_panel, hide_panel, event, fly_start,
-// enable_mouse, combine) or at Update (select, take, dont_drop); "cursor",
-// "hint" and "stop_hint" act only on the hint search and the cursor an
-// enclosed location switch picks. What Update answers decides whether the children
-// run (done) or the parent moves on to its next child (not executed).
-// The other actions of the language need parts of the game this build does
-// not have (movies, pop-up forms, help pages, the difficulty form, ...):
-// such a command tells the log once that its action is missing and answers
-// "not executed", as a keyword without its class does. A name that is no
-// action at all answers "not executed" without a word.
+// Actions act at Start (show_panel, hide_panel, finish_game, back_mmenu,
+// event, fly_start, add_to_cursor, remove_cursor, enable_mouse,
+// clear_inventory_cursor, combine, exit_to_root) or at Update (output,
+// select, dont_drop, take, inc, dec, run_form, stop_form, set_var,
+// set_event, click, mouse_check, mouse_over, abort); "call" runs its state
+// from Run; "cursor", "hint" and "stop_hint" act only on the hint search and
+// the cursor an enclosed location switch picks. What Update answers decides
+// whether the children run (done) or the parent moves on to its next child
+// (not executed).
 //
-// "special" (cSpecialCmd) is the same command under its old keyword; it
-// warns at every start that the keyword is deprecated.
+// A few actions need parts of the game this build does not have (movies,
+// pop-up comics, the fake window, help pages, the difficulty form): such a
+// command tells the log once that its action is missing, answers "not
+// executed" and reports nothing to the hint search, as a keyword without its
+// class does. A name that is no action at all answers "not executed" without
+// a word. An action that lacks arguments it needs is a script error, logged
+// once per command, and answers "not executed".
 //
-// The game screen is reached through GetGameMainForm(), the panel's
-// inventory and cursor manager through the inventory and cursor roles, the location
-// through the script's location form. Main thread only.
+// "click" counts presses on one object against the location's time (the
+// seconds spent in the location, kept in its record), so a pause in the
+// in-game menu does not break a run of presses. "finish_game" and
+// "back_mmenu" leave for the main menu through the screen flow role; without
+// a game screen they change the profile only.
+//
+// "special" (cSpecialCmd) is the same command under its old keyword; each
+// command warns once, at its first start, that the keyword is deprecated.
+//
+// The game screen is reached through GetGameMainForm() and the screen flow
+// role, its forms manager through the forms overlay it registers, the
+// panel's inventory and cursor manager through the inventory and cursor
+// roles, the location through the script's location form (its host
+// under the headless runner and tests). Main thread only.
 
 #include "game/script/Command.h"
 #include "game/script/HintNode.h"
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +92,8 @@ enum class eCommandAction {
     Help,
 };
 
+class cGameObject;
+
 class cCommandCmd : public cCommand {
 public:
     static const char* Keyword();
@@ -84,7 +102,11 @@ public:
     eCommandCode Update() override;
     bool ParseItem(const cXmlNode& item) override;
     // A "hint" with a target is there for the hint search only: it never runs.
+    // "call" runs its state here, as the "call" keyword does.
     eCommandCode Run(cCommand*& reported) override;
+    void OnUnbind() override;
+    // "run_form": finished once its form is no longer on top.
+    bool IsFinished() override;
     const char* GetKeyword() const override { return Keyword(); }
     void CollectHints(cHintNode& node) override;
 
@@ -108,8 +130,21 @@ public:
     float GetClickWindow() const { return m_clickWindow; }
 
 private:
+    // False (logged once per command) when fewer arguments are given.
+    bool CheckArguments(size_t needed);
     void RaiseEvent();
+    // The event goes to the script's location (its record without a form).
+    void RaiseLocalEvent(const std::string& event);
     void SetLastClicked();
+    void FinishGame();
+    eCommandCode UpdateClick();
+    eCommandCode UpdateMouseOver();
+    // "inc" and "dec".
+    void AddToVariable(int delta);
+    // An object of the script's location by path; null when it is absent.
+    cGameObject* FindLocationObject(const std::string& path) const;
+    // What "mouse_check" answers: the selected item is a1.
+    std::string CheckSelectedItem() const;
     std::string GetSelectedItemName() const;
 
     std::string m_action;
@@ -128,7 +163,14 @@ private:
     // many seconds of the one before.
     float m_clickWindow = 0.0f;
     int m_clicksNeeded = 0;
-    // A missing action is logged once per command, not every pass.
+    // The location time of the last press counted (or of the count's start)
+    // and the presses counted so far.
+    double m_lastClickTime = 0.0;
+    int m_clickCount = 0;
+    // "mouse_over" saw the pointer over its object in an earlier pass.
+    bool m_hovering = false;
+    // A missing action or missing arguments are logged once per command, not
+    // every pass.
     bool m_reportedMissing = false;
 };
 
@@ -138,4 +180,8 @@ public:
 
     void Start() override;
     const char* GetKeyword() const override { return Keyword(); }
+
+private:
+    // A command that is not executed starts again every pass.
+    bool m_warned = false;
 };

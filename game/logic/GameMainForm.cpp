@@ -650,6 +650,13 @@ void GameMainForm::ClearTooltip() {
     GetRole<cCursorRole>().SetToolTip(std::u16string());
 }
 
+void GameMainForm::GoToMainMenu() {
+    if (cFormNavigator::IsCreated())
+        cFormNavigator::GetInstance()->GoToMainMenu();
+    else
+        LOG_ERROR("game: a script leaves for the main menu, but no form navigator runs");
+}
+
 void GameMainForm::SayHeroinePhrase(const std::string& dialog, const std::string& textId) {
     LOG_INFO("heroine says %s/%s", dialog.c_str(), textId.c_str());
     m_lastHeroinePhrase = dialog + "/" + textId;

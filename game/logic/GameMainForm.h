@@ -151,6 +151,8 @@ public:
     // (section "ask", group = dialog, name = text id) shows as the cursor
     // tooltip for a few seconds.
     void SayHeroinePhrase(const std::string& dialog, const std::string& textId) override;
+    // The form navigator switches to the main menu screen.
+    void GoToMainMenu() override;
     // "dialog/textId" of the phrase said last; "" before any.
     const std::string& GetLastHeroinePhrase() const { return m_lastHeroinePhrase; }
     bool IsPanelHidden() override { return !m_panelShown; }

@@ -52,6 +52,10 @@ public:
     virtual void SayHeroinePhrase(const std::string& /*dialog*/, const std::string& /*textId*/) {}
     // The heroine says the current or the next queued phrase.
     virtual bool IsHeroineSpeaking() { return false; }
+    // A script ends the game or leaves it: the player goes to the main menu.
+    // The game screen hands this to the form navigator; without a game
+    // screen there is no menu to go to and nothing happens.
+    virtual void GoToMainMenu() {}
 };
 
 // The name is the location on top of the game screen or one of the close-ups

@@ -8,6 +8,7 @@
 #include "game/main/ProfileStartup.h"
 #include "game/panel/GamePanel.h"
 #include "game/script/ObjectRef.h"
+#include "game/script/ScriptCache.h"
 
 cGameScriptWorld::cGameScriptWorld() {
     SetScriptWorld(this);
@@ -72,6 +73,19 @@ cGameObject* cGameScriptWorld::FindFormObject(cGameObject* form, const std::stri
 
 cGameObject* cGameScriptWorld::GetPanelForm() {
     return GetGamePanel();
+}
+
+bool cGameScriptWorld::IsPlaceName(const std::string& name) {
+    if (name.empty())
+        return false;
+    const auto known = m_places.find(name);
+    if (known != m_places.end())
+        return known->second;
+    // The script cache keeps what it builds; the hint search builds the
+    // scripts of places not visited yet the same way.
+    const bool place = cScriptCache::Get()->FindScript(name) != nullptr;
+    m_places.emplace(name, place);
+    return place;
 }
 
 void cGameScriptWorld::PlayDiaryUpdate() {

@@ -24,6 +24,7 @@
 #include "game/state/GameProfile.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ public:
     cGameObject* GetMapForm() override { return nullptr; }
     // The panel plays "diary_update".
     void PlayDiaryUpdate() override;
+    // A place has a script resource; each name is looked up once.
+    bool IsPlaceName(const std::string& name) override;
 
     void SetTopLocation(cLocationForm* location) { m_topLocation = location; }
     cLocationForm* GetTopLocation() const { return m_topLocation; }
@@ -66,6 +69,9 @@ private:
 
     cGameProfile m_profile;
     cLocationForm* m_topLocation = nullptr;
+    // Names asked of IsPlaceName and the answers: paths are resolved every
+    // frame, resources are looked up once.
+    std::map<std::string, bool> m_places;
     std::vector<uint8_t> m_savedProfile;
     int m_saveCount = 0;
 };

@@ -93,9 +93,11 @@ const cHintNode* FindIspyNode(const cHintNode& tree);
 // list is in progress).
 bool IsHiddenObjectListRecorded(const std::string& listName);
 
-// What an enclosing click tells the reports below it, and the states one
-// collection has entered through "call" (so a state that calls itself is
-// reported once). Process-wide, like the collection.
+// What an enclosing click tells the reports below it, and the chain of states
+// entered through "call" down to the report being made (a state already on
+// it is not entered again, so calls in a cycle end; a state leaves the chain
+// once it has reported, so another branch may call it too). Process-wide,
+// like the collection.
 struct sHintContext {
     std::string m_target;  // the path of the object the click reacts to
     std::string m_item;    // the item the click needs, "" for a plain click

@@ -77,6 +77,10 @@ void ResolveInLocationsAt(cObjectRef& ref, const std::string& defaultScope, cons
     }
     if (profile && profile->FindLocationProfile(ref.m_scope))
         return;  // a recorded scope that is not on screen: its variables only
+    // A place not visited yet: its variables too, or a value written for it
+    // would land in the asking location under a dotted name.
+    if (world && world->IsPlaceName(ref.m_scope))
+        return;
     // Neither open nor recorded: the whole path, dots included, is a name in
     // the asking location.
     ref.m_scope = defaultScope;

@@ -6,8 +6,11 @@
 // locations map or a profile scope such as "global"), the location record
 // that holds the scope's variables and, where the scope is on screen, an
 // object in it. Resolve reads a path relative to the location whose script
-// asks. A plain name, or a path whose first part is neither an open form
-// nor a recorded scope, belongs to the asking location whole, dots
+// asks. A path whose first part names a place of the game that the player
+// has not visited yet names that place's variables (a write makes its
+// record), so a script can prepare a location before the player gets there.
+// A plain name, or a path whose first part is neither an open form, a
+// recorded scope nor a place, belongs to the asking location whole, dots
 // included. Resolution never fails loudly: what is not found stays null.
 //
 // The forms come from the installed script world, the records from its

@@ -64,6 +64,11 @@ public:
     // they do not exist.
     virtual cGameObject* GetPanelForm() = 0;
     virtual cGameObject* GetMapForm() = 0;
+    // The name is a place of the game (a location or close-up with a
+    // script), visited or not: a path that starts with it names that
+    // place's variables even before the profile has a record of it. A world
+    // that cannot tell answers false.
+    virtual bool IsPlaceName(const std::string& /*name*/) { return false; }
     // Reactions to two variables that scripts set: the "music" switch lets
     // the game music play again, a map that becomes enabled plays the panel's
     // diary-update animation. The music direction and the panel implement

@@ -1,9 +1,12 @@
 #include "tools/script_runner/ScriptLint.h"
 
 #include "engine/resources/Xml.h"
+#include "game/commands/CommandCmd.h"
 #include "game/script/Command.h"
 #include "game/script/CommandFactory.h"
 #include "game/script/StateDeclaration.h"
+#include "game/script/UnbuiltCommand.h"
+#include "game/state/GameProfile.h"
 #include "tools/script_runner/ScriptFolder.h"
 #include "tools/script_runner/XmlElementLines.h"
 
@@ -23,6 +26,33 @@ namespace {
 constexpr std::array<std::string_view, 5> kWaitingActions = {"comics", "fake_window", "play_movie",
                                                              "ask_need_help", "help"};
 constexpr std::array<std::string_view, 6> kOperators = {"==", "!=", "<", "<=", ">", ">="};
+// The first parts of variable paths that name no place but a scope of the
+// profile, or the location around a close-up.
+constexpr std::array<std::string_view, 5> kScopeHeads = {cGameProfile::kGlobalScope,
+                                                         cGameProfile::kPanelScope, cGameProfile::kMapScope,
+                                                         cGameProfile::kToyVaultScope, "parent"};
+
+bool IsPathCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.';
+}
+
+// The variable paths a text reads: each "#" followed by a name.
+void FindReadPaths(std::string_view text, std::vector<std::string>& paths) {
+    for (size_t at = text.find('#'); at != std::string_view::npos; at = text.find('#', at + 1)) {
+        size_t end = at + 1;
+        while (end < text.size() && IsPathCharacter(text[end]))
+            ++end;
+        std::string path(text.substr(at + 1, end - at - 1));
+        while (!path.empty() && path.back() == '.')
+            path.pop_back();
+        if (!path.empty())
+            paths.push_back(std::move(path));
+    }
+}
+
+std::string WithoutHash(const std::string& text) {
+    return !text.empty() && text.front() == '#' ? text.substr(1) : text;
+}
 
 bool IsItem(const cXmlNode& element) {
     return element.GetName() == "item";
@@ -103,8 +133,12 @@ std::string CloseUpName(const cXmlNode& element) {
 
 class cScriptLint {
 public:
-    cScriptLint(const std::string& file, std::vector<sLintFinding>& findings)
-        : m_file(file), m_location(std::filesystem::path(file).stem().string()), m_findings(findings) {}
+    cScriptLint(const std::string& file, const std::set<std::string>& places,
+                std::vector<sLintFinding>& findings)
+        : m_file(file),
+          m_location(std::filesystem::path(file).stem().string()),
+          m_places(places),
+          m_findings(findings) {}
 
     void Run(std::string_view text) {
         cXmlDocument document;
@@ -139,7 +173,10 @@ private:
     };
 
     void Add(int line, const std::string& state, std::string message) {
-        m_findings.push_back({m_file, line, state, std::move(message)});
+        m_findings.push_back({m_file, line, state, std::move(message), false});
+    }
+    void Note(int line, const std::string& state, std::string message) {
+        m_findings.push_back({m_file, line, state, std::move(message), true});
     }
     int Line(const cXmlNode* element) const { return m_lines->GetLine(element); }
     bool IsKeyword(std::string_view name) const {
@@ -181,6 +218,8 @@ private:
                 continue;
             }
             CheckParameters(*element, keyword, state);
+            CheckBuilt(*element, keyword, state);
+            CheckVariablePaths(*element, keyword, state);
             CheckCommands(*element, state);
         }
     }
@@ -220,6 +259,82 @@ private:
                     "\"sublocation\" opens " + Quoted(m_location) +
                         ", the location of this script, as its own close-up: the game refuses it (each would "
                         "open another without end)");
+        }
+    }
+
+    // Keywords and "command" actions this build only stands in for; action
+    // names that are none.
+    void CheckBuilt(const cXmlNode& element, const std::string& keyword, const std::string& state) {
+        const int line = Line(&element);
+        if (dynamic_cast<cUnbuiltCommand*>(cCommandFactory::Get()->Create(keyword).get())) {
+            Note(line, state,
+                 "\"" + keyword +
+                     "\" is only a stand-in in this build: it does nothing, its children never run "
+                     "and it gives no hint");
+            return;
+        }
+        if (keyword != "command" && keyword != "special")
+            return;
+        std::string action;
+        FindLastItemAttribute(element, "name", action);
+        const eCommandAction kind = cCommandCmd::FindAction(action);
+        if (kind == eCommandAction::Unknown)
+            Add(line, state,
+                "\"" + keyword + "\" names no action " + Quoted(action) + ": it never does anything");
+        else if (!cCommandCmd::IsBuilt(kind))
+            Note(
+                line, state,
+                "the action " + Quoted(action) +
+                    " is only a stand-in in this build: it does nothing, its children never run and it gives "
+                    "no hint");
+    }
+
+    // Every variable path the element writes or reads: "#name" in any of
+    // its items' attributes or its own, and the names that assignments,
+    // counters and "output" take without "#".
+    void CheckVariablePaths(const cXmlNode& element, const std::string& keyword, const std::string& state) {
+        std::vector<std::string> paths;
+        for (const cXmlNode* attribute = element.GetFirstAttribute(); attribute;
+             attribute = attribute->GetNext())
+            FindReadPaths(attribute->GetValue(), paths);
+        std::string action;
+        if (keyword == "command" || keyword == "special")
+            FindLastItemAttribute(element, "name", action);
+        for (const cXmlNode* item = element.GetFirstChild(); item; item = item->GetNext()) {
+            if (!IsItem(*item))
+                continue;
+            size_t index = 0;
+            for (const cXmlNode* attribute = item->GetFirstAttribute(); attribute;
+                 attribute = attribute->GetNext()) {
+                const std::string& value = attribute->GetValue();
+                FindReadPaths(value, paths);
+                const bool isName = attribute->GetName() == "name";
+                if (keyword == "set_variables" && isName)
+                    paths.push_back(WithoutHash(value));
+                if (!isName) {
+                    // The arguments of "command" count without "name".
+                    if (((action == "inc" || action == "dec") && index == 0) ||
+                        (action == "output" && index == 1))
+                        paths.push_back(WithoutHash(value));
+                    ++index;
+                }
+            }
+        }
+        // A path named twice in one command is one finding.
+        std::sort(paths.begin(), paths.end());
+        paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+        for (const std::string& path : paths) {
+            const size_t dot = path.find('.');
+            if (dot == std::string::npos)
+                continue;
+            const std::string head = path.substr(0, dot);
+            if (head == m_location || m_places.contains(head) ||
+                std::find(kScopeHeads.begin(), kScopeHeads.end(), head) != kScopeHeads.end())
+                continue;
+            Add(Line(&element), state,
+                "the variable " + Quoted(path) + " starts with " + Quoted(head) +
+                    ", which is no place and no scope: the game keeps it in this location under the dotted "
+                    "name");
         }
     }
 
@@ -416,6 +531,7 @@ private:
     const std::string& m_file;
     // The location the script belongs to: its file name without folder and extension.
     const std::string m_location;
+    const std::set<std::string>& m_places;
     std::vector<sLintFinding>& m_findings;
     std::unique_ptr<cXmlElementLines> m_lines;
     std::map<std::string, sState> m_states;
@@ -430,12 +546,22 @@ std::string FormatLintFinding(const sLintFinding& finding) {
         text += ":" + std::to_string(finding.line);
     // An unnamed state is a state too: show its empty name.
     return text + ": " + (finding.state.empty() ? std::string("\"\"") : finding.state) + ": " +
-           finding.message;
+           (finding.note ? "note: " : "") + finding.message;
+}
+
+size_t CountLintFaults(const std::vector<sLintFinding>& findings) {
+    return static_cast<size_t>(
+        std::count_if(findings.begin(), findings.end(), [](const sLintFinding& f) { return !f.note; }));
 }
 
 void LintScript(std::string_view text, const std::string& file, std::vector<sLintFinding>& findings) {
+    LintScript(text, file, {}, findings);
+}
+
+void LintScript(std::string_view text, const std::string& file, const std::set<std::string>& places,
+                std::vector<sLintFinding>& findings) {
     const size_t first = findings.size();
-    cScriptLint(file, findings).Run(text);
+    cScriptLint(file, places, findings).Run(text);
     std::stable_sort(findings.begin() + static_cast<std::ptrdiff_t>(first), findings.end(),
                      [](const sLintFinding& a, const sLintFinding& b) { return a.line < b.line; });
 }
@@ -444,6 +570,9 @@ bool LintScriptFolder(const std::string& folder, std::vector<sLintFinding>& find
     std::vector<std::filesystem::path> scripts;
     if (!ListScriptFiles(folder, scripts, error))
         return false;
+    std::set<std::string> places;
+    for (const std::filesystem::path& path : scripts)
+        places.insert(path.stem().string());
     for (const std::filesystem::path& path : scripts) {
         std::ifstream file(path, std::ios::binary);
         if (!file.is_open()) {
@@ -451,7 +580,7 @@ bool LintScriptFolder(const std::string& folder, std::vector<sLintFinding>& find
             return false;
         }
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        LintScript(text, path.string(), findings);
+        LintScript(text, path.string(), places, findings);
     }
     return true;
 }

@@ -19,12 +19,21 @@
 //  - "sublocation" opening the script's own location (its file name) as a
 //    close-up, which the game refuses;
 //  - a command that can wait, reached from "on_run" (also through "call"):
-//    "on_run" runs in one step each time the location is shown.
+//    "on_run" runs in one step each time the location is shown;
+//  - a "command" action that is no action at all (it never does anything);
+//  - a variable path whose first part is neither a scope of the profile
+//    ("global", "gpanel", "parent", the map's and the toy vault's) nor a
+//    place (a script of the folder): the game reads it whole as a variable
+//    of the asking location, dots included, which is rarely what was meant.
+// Apart from the faults, the lint notes every keyword and every "command"
+// action that this build only stands in for (it loads, does nothing and
+// reports nothing to the hint search). Notes do not fail the lint.
 //
 // The command classes come from the factory, so the caller installs the
 // command table before the first lint (as the game does at start-up).
 // Main thread only.
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,16 +43,26 @@ struct sLintFinding {
     int line = 0;       // 0 when the finding has no single line
     std::string state;  // the state it concerns
     std::string message;
+    // A note says what the game cannot do yet; it is no fault of the script.
+    bool note = false;
 };
 
-// "file:line: state: message" ("file: state: message" without a line).
+// "file:line: state: message" ("file: state: message" without a line);
+// a note's message starts with "note: ".
 std::string FormatLintFinding(const sLintFinding& finding);
 
 // Appends the findings of one script; file names it in the findings and,
 // without folder and extension, the location it belongs to. Call chains of
 // any length are walked without deep recursion.
+// Variable paths may start with the script's own location or a profile scope.
 void LintScript(std::string_view text, const std::string& file, std::vector<sLintFinding>& findings);
+// The same, where variable paths may also start with one of the places.
+void LintScript(std::string_view text, const std::string& file, const std::set<std::string>& places,
+                std::vector<sLintFinding>& findings);
+// The faults among the findings (notes left out).
+size_t CountLintFaults(const std::vector<sLintFinding>& findings);
 
-// Every "*.xml" directly in the folder, in name order. False (error says
+// Every "*.xml" directly in the folder, in name order; each script's name
+// is a place for the others. False (error says
 // why) when the folder or one of its scripts cannot be read.
 bool LintScriptFolder(const std::string& folder, std::vector<sLintFinding>& findings, std::string& error);

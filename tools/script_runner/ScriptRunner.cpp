@@ -9,6 +9,8 @@
 #include "tools/script_runner/ScriptReport.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <cstdio>
 
 namespace {
@@ -61,6 +63,13 @@ bool cScriptRunner::Start(std::string& out, std::string& error) {
         return false;
     Report("start", out);
     return true;
+}
+
+bool cScriptRunner::IsPlaceName(const std::string& name) {
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos)
+        return false;
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(m_options.folder + "/" + name + ".xml", ignored);
 }
 
 bool cScriptRunner::LoadScript(std::string& error) {

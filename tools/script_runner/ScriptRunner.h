@@ -75,6 +75,8 @@ public:
     cGameObject* FindFormObject(cGameObject*, const std::string&) override { return nullptr; }
     cGameObject* GetPanelForm() override { return nullptr; }
     cGameObject* GetMapForm() override { return nullptr; }
+    // The scripts of the folder are the places.
+    bool IsPlaceName(const std::string& name) override;
 
 private:
     cSilentSoundOutput m_speakers;

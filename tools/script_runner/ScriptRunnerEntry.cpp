@@ -59,8 +59,13 @@ int Lint(const std::string& folder) {
     }
     for (const sLintFinding& finding : findings)
         std::printf("%s\n", FormatLintFinding(finding).c_str());
-    if (!findings.empty()) {
-        std::printf("%zu finding%s\n", findings.size(), findings.size() == 1 ? "" : "s");
+    // Notes name what the game cannot do yet; only faults of the scripts fail.
+    const size_t faults = CountLintFaults(findings);
+    const size_t notes = findings.size() - faults;
+    if (notes > 0)
+        std::printf("%zu note%s\n", notes, notes == 1 ? "" : "s");
+    if (faults > 0) {
+        std::printf("%zu finding%s\n", faults, faults == 1 ? "" : "s");
         return 1;
     }
     std::printf("%s: no findings\n", folder.c_str());

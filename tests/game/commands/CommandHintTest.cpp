@@ -1,5 +1,7 @@
 #include "CommandTestSupport.h"
 
+#include "game/state/LocationRecord.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +34,21 @@ protected:
           <state name="loop_entry"><call><item name="loop"/></call></state>
           <state name="loop"><call><item name="loop"/></call><state name="x"/></state>
           <state name="missing"><call><item name="nowhere"/><state name="x"/></call></state>
+          <state name="two_objects">
+            <click>
+              <call result="box"><item name="open_lid"/></call>
+              <call result="chest"><item name="open_lid"/></call>
+            </click>
+          </state>
+          <state name="two_objects_by_action">
+            <click>
+              <command result="box"><item name="call" s="open_lid"/></command>
+              <command result="chest"><item name="call" s="open_lid"/></command>
+            </click>
+          </state>
+          <state name="open_lid"><show><item name="lid"/></show></state>
+          <state name="ping"><call><item name="pong"/></call><state name="x"/></state>
+          <state name="pong"><call><item name="ping"/></call><state name="y"/></state>
           <state name="event"><event name="e"><state name="x"/></event></state>
           <state name="delay"><delay><item name="1"/><state name="x"/></delay></state>
           <state name="probe">
@@ -73,14 +90,44 @@ TEST_F(CommandHintTest, StateReportsASwitchAtTheContextPositionAndHidesItsChildr
 
 TEST_F(CommandHintTest, CallReportsTheCalledStateInPlace) {
     EXPECT_EQ(Reported(Hints("caller")), (ReportList{{eHintKind::SwitchState, "x"}}));
-    // Entered once per collection, and again in the next collection.
-    EXPECT_EQ(Reported(Hints("twice")), (ReportList{{eHintKind::SwitchState, "x"}}));
-    EXPECT_EQ(Reported(Hints("twice")), (ReportList{{eHintKind::SwitchState, "x"}}));
+    // Each call site reports the state, in every collection.
+    const ReportList both{{eHintKind::SwitchState, "x"}, {eHintKind::SwitchState, "x"}};
+    EXPECT_EQ(Reported(Hints("twice")), both);
+    EXPECT_EQ(Reported(Hints("twice")), both);
     EXPECT_TRUE(Reported(Hints("missing")).empty());
 }
 
-TEST_F(CommandHintTest, StateThatCallsItselfIsReportedOnce) {
-    EXPECT_EQ(Reported(Hints("loop_entry")), (ReportList{{eHintKind::SwitchState, "x"}}));
+TEST_F(CommandHintTest, AStateCalledFromTwoBranchesReportsUnderBoth) {
+    // The location's record has both objects shown and clickable.
+    for (const char* object : {"box", "chest"}) {
+        Record().AddCommand(eRecordCode::Visible, object, "true");
+        Record().AddCommand(eRecordCode::ClickEnable, object, "1");
+    }
+    // Through the "call" keyword and through the "call" action alike.
+    for (const char* state : {"two_objects", "two_objects_by_action"}) {
+        const cHintNode& tree = Hints(state);
+        ASSERT_EQ(Reported(tree), (ReportList{{eHintKind::Click, "box"}, {eHintKind::Click, "chest"}}))
+            << state;
+        // The second object needs its step as much as the first.
+        for (const cHintNode& click : tree.GetChildren())
+            EXPECT_TRUE(HasHintKind(click, eHintKind::Action)) << state << ": " << click.m_target;
+    }
+}
+
+TEST_F(CommandHintTest, CallCyclesEndAtTheFirstStateEnteredAgain) {
+    struct Case {
+        const char* state;
+        ReportList reported;
+    };
+    const Case kCases[] = {
+        // A state that calls itself, entered through a call and directly.
+        {"loop_entry", {{eHintKind::SwitchState, "x"}}},
+        {"loop", {{eHintKind::SwitchState, "x"}}},
+        // Two states that call each other: each is reported once.
+        {"ping", {{eHintKind::SwitchState, "y"}, {eHintKind::SwitchState, "x"}}},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(Reported(Hints(c.state)), c.reported) << c.state;
 }
 
 TEST_F(CommandHintTest, EventReportsNothingAndDelayOnlyItsChildren) {

@@ -13,6 +13,9 @@
 #include "game/commands/ScriptSound.h"
 #include "game/commands/SublocationCmd.h"
 #include "game/logic/DelayManager.h"
+#include "game/logic/CursorRole.h"
+#include "game/logic/FormsManager.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
@@ -46,6 +49,8 @@ protected:
             "data/hall.rscene",
             R"(<scene><object name="c_box"/><object name="p_key"/><object name="vase"/></scene>)");
         m_folder.WriteFile("data/hall_drawer.rscene", R"(<scene><object name="diary"/></scene>)");
+        m_folder.WriteFile("data/note.rscene",
+                           R"(<scene><object name="form"><object name="close"/></object></scene>)");
         GetResourceManager()->AddFile("data");
         cScriptCache::Get()->Clear();
         for (const char* name : {"hall", "hall_drawer"}) {
@@ -123,6 +128,88 @@ private:
     cTempFolder m_folder;
     cScopedCurrentFolder m_current{m_folder.Path()};
 };
+
+// What the panel's cursor manager is told about hot objects.
+class cHotObjects : public cCursorRole {
+public:
+    cHotObjects() { InstallRole<cCursorRole>(this); }
+    ~cHotObjects() override { UninstallRole<cCursorRole>(this); }
+    void AddHotObject(cGameObject* object) override { added.push_back(object); }
+    void RemoveHotObject(cGameObject* object) override { removed.push_back(object); }
+    std::vector<cGameObject*> added;
+    std::vector<cGameObject*> removed;
+};
+
+TEST_F(FormCommandTest, ActiveAreasAreKeptInTheProfileOnceAndMadeHot) {
+    cHotObjects cursor;
+    std::vector<std::string>& areas = world.profile.m_activeAreas;
+    cGameObject* vase = form->FindSceneObject("vase");
+    std::string vasePath;
+    for (cGameObject* node = vase; node && node != form; node = node->GetParent())
+        vasePath = vasePath.empty() ? node->GetName() : node->GetName() + "." + vasePath;
+    const auto run = [&](const std::string& item) {
+        auto command = Parse("<command>" + item + "</command>");
+        command->Start();
+        EXPECT_EQ(command->Update(), eCommandCode::Done) << item;
+    };
+    run(R"(<item name="add_to_cursor" a="vase"/>)");
+    run(R"(<item name="add_to_cursor" a="vase"/>)");
+    run(R"(<item name="add_to_cursor" a="c_box"/>)");
+    run(R"(<item name="add_to_cursor" a="no_such_object"/>)");
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas.front(), vasePath);
+    EXPECT_EQ(cursor.added, (std::vector<cGameObject*>{vase, vase, form->FindSceneObject("c_box")}));
+    run(R"(<item name="remove_cursor" a="vase"/>)");
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_EQ(cursor.removed, std::vector<cGameObject*>{vase});
+    // Without a path no object is named: the cursor drops every hot object,
+    // the kept list stays for the panel to mark again.
+    run(R"(<item name="remove_cursor"/>)");
+    EXPECT_EQ(areas.size(), 1u);
+    EXPECT_EQ(cursor.removed, (std::vector<cGameObject*>{vase, nullptr}));
+}
+
+TEST_F(FormCommandTest, RunFormShowsASimpleFormUntilStopFormClosesIt) {
+    FormsManager forms;
+    RegisterOverlay(eOverlay::Forms, &forms);
+    auto run = Parse(R"(<command><item name="run_form" f="note"/></command>)");
+    auto stop = Parse(R"(<command><item name="stop_form" f="note"/></command>)");
+    // Finished while nothing of that name is on top.
+    EXPECT_TRUE(run->IsFinished());
+    run->Start();
+    EXPECT_EQ(run->Update(), eCommandCode::Done);
+    cGameForm* note = forms.FindForm("note");
+    ASSERT_NE(note, nullptr) << "built from its model at first use";
+    EXPECT_EQ(note->GetParent(), form);
+    EXPECT_TRUE(forms.IsFormOpen("note"));
+    EXPECT_FALSE(run->IsFinished()) << "the form is on top";
+    // Running again shows the same form, not a second one.
+    run->Start();
+    EXPECT_EQ(run->Update(), eCommandCode::Done);
+    EXPECT_EQ(forms.GetForms().size(), 1u);
+
+    stop->Start();
+    EXPECT_EQ(stop->Update(), eCommandCode::Done);
+    EXPECT_EQ(note->GetState(), gfsDisappear);
+    EXPECT_TRUE(run->IsFinished());
+    UnregisterOverlay(eOverlay::Forms, &forms);
+}
+
+TEST_F(FormCommandTest, ExitToRootIsSetByOneOrTrue) {
+    struct Case {
+        const char* value;
+        bool exitToRoot;
+    };
+    const Case kCases[] = {{"1", true}, {"0", false}, {"true", true}, {"yes", false}, {"True", false}};
+    for (const Case& c : kCases) {
+        form->SetExitToRoot(!c.exitToRoot);
+        auto command =
+            Parse(std::string(R"(<command><item name="exit_to_root" a=")") + c.value + R"("/></command>)");
+        command->Start();
+        EXPECT_EQ(command->Update(), eCommandCode::Done) << c.value;
+        EXPECT_EQ(form->IsExitToRoot(), c.exitToRoot) << c.value;
+    }
+}
 
 TEST_F(FormCommandTest, HideOnScreenByObjectPrefix) {
     struct Case {

@@ -187,6 +187,26 @@ TEST_F(ScriptVariableTest, UnknownFirstPartIsADottedNameUntilRecorded) {
     EXPECT_EQ(world.Peek("hall.nowhere.flag"), "1");
 }
 
+TEST_F(ScriptVariableTest, APlaceNotVisitedYetGetsItsOwnVariables) {
+    world.places = {"hall", "garden"};
+    std::string value = "kept";
+    // Nothing recorded there yet: nothing to read, nothing made by reading.
+    EXPECT_FALSE(command.GetVariable("garden.gate_oiled", value));
+    EXPECT_EQ(value, "kept");
+    EXPECT_EQ(world.profile.FindLocationProfile("garden"), nullptr);
+
+    EXPECT_TRUE(command.SetVariable("garden.gate_oiled", "true"));
+    EXPECT_EQ(world.Peek("garden.gate_oiled"), "true");
+    EXPECT_EQ(world.profile.FindLocationProfile("hall")->m_variables.count("garden.gate_oiled"), 0u);
+    EXPECT_TRUE(command.GetVariable("garden.gate_oiled", value));
+    EXPECT_EQ(value, "true");
+
+    // A first part that is no place stays a dotted name of the asking location.
+    EXPECT_TRUE(command.SetVariable("nowhere.flag", "1"));
+    EXPECT_EQ(world.profile.FindLocationProfile("hall")->m_variables["nowhere.flag"], "1");
+    EXPECT_EQ(world.profile.FindLocationProfile("nowhere"), nullptr);
+}
+
 TEST_F(ScriptVariableTest, ReadingCreatesMissingVariableOfRecordedScopeOnly) {
     std::string value = "kept";
     EXPECT_TRUE(command.GetVariable("global.missing", value));

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
 
 // A location host whose answers the test sets.
@@ -51,6 +52,7 @@ public:
     cGameObject* GetMapForm() override { return mapForm; }
     void ResumeGameMusic() override { ++musicResumes; }
     void PlayDiaryUpdate() override { ++diaryUpdates; }
+    bool IsPlaceName(const std::string& name) override { return places.contains(name); }
 
     // The variable's text without creating anything.
     const std::string& Peek(const std::string& path) const { return profile.PeekVariable(path); }
@@ -61,6 +63,8 @@ public:
     std::map<std::string, cGameObject*> openForms;
     cGameObject* panelForm = nullptr;
     cGameObject* mapForm = nullptr;
+    // The places of the game, visited or not.
+    std::set<std::string> places;
     int musicResumes = 0;
     int diaryUpdates = 0;
 };

@@ -1,6 +1,7 @@
 #include "tools/script_runner/ScriptLint.h"
 
 #include "engine/resources/Xml.h"
+#include "game/commands/JourneyCmd.h"
 #include "game/script/CommandFactory.h"
 #include "game/script/UnbuiltCommand.h"
 #include "tests/support/TempFolder.h"
@@ -118,16 +119,45 @@ const FindingCase kFindingCases[] = {
      "\"switch_variable\" needs an item naming the variable"},
     {"not a document", "<script>\n<state name=\"startup\">\n</script>", 0, "(document)",
      "not a well-formed script document"},
+    {"an action that is none",
+     "<script>\n<state name=\"startup\">\n<command><item "
+     "name=\"show_pannel\"/></command>\n</state>\n</script>",
+     3, "startup", "\"command\" names no action \"show_pannel\""},
+    {"a write for a place the folder does not have",
+     "<script>\n<state name=\"startup\">\n<set_variables>\n<item name=\"gardn.gate\" arg=\"1\"/>\n"
+     "</set_variables>\n</state>\n</script>",
+     3, "startup", "the variable \"gardn.gate\" starts with \"gardn\", which is no place"},
+    {"a read of such a variable",
+     "<script>\n<state name=\"startup\">\n<compare_variable><item name=\"#nowhere.x == "
+     "1\"/></compare_variable>\n"
+     "</state>\n</script>",
+     3, "startup", "the variable \"nowhere.x\""},
+    {"a counter of such a variable",
+     "<script>\n<state name=\"startup\">\n<command><item name=\"inc\" v=\"nowhere.n\"/></command>\n"
+     "</state>\n</script>",
+     3, "startup", "the variable \"nowhere.n\""},
     {"a close-up of the script's own location",
      "<script>\n<state name=\"startup\">\n<sublocation><item name=\"s\"/><item "
      "name=\"no_fade\"/></sublocation>\n</state>\n</script>",
      3, "startup", "\"sublocation\" opens \"s\", the location of this script, as its own close-up"},
 };
 
+// The faults among the findings; notes of stand-ins left out.
+std::vector<sLintFinding> Faults(const std::vector<sLintFinding>& findings) {
+    std::vector<sLintFinding> faults;
+    for (const sLintFinding& finding : findings)
+        if (!finding.note)
+            faults.push_back(finding);
+    return faults;
+}
+
 TEST(ScriptLintTest, EachFaultGivesItsOneFinding) {
     for (const FindingCase& c : kFindingCases) {
-        std::vector<sLintFinding> findings;
-        LintScript(c.script, "s.xml", findings);
+        std::vector<sLintFinding> all;
+        LintScript(c.script, "s.xml", all);
+        // The waiting actions of "command" are stand-ins too, which a note says.
+        const std::vector<sLintFinding> findings = Faults(all);
+        EXPECT_EQ(CountLintFaults(all), findings.size()) << c.what;
         ASSERT_EQ(findings.size(), 1u) << c.what << "\n" << Describe(findings);
         EXPECT_EQ(findings[0].file, "s.xml") << c.what;
         EXPECT_EQ(findings[0].line, c.line) << c.what << ": " << findings[0].message;
@@ -214,12 +244,72 @@ TEST(ScriptLintTest, ARefusedCommandIsNamedInnermostFirst) {
         "name=\"bad\"/>\n"
         "</journey>\n</journey>\n</state>\n</script>",
         "s.xml", findings);
+    cCommandFactory::Get()->Register(journey, [] { return std::make_unique<cJourneyCmd>(); });
+    // The refusing class is a stand-in too, which a note says for each element.
+    const std::vector<sLintFinding> faults = Faults(findings);
+    ASSERT_EQ(faults.size(), 1u) << Describe(findings);
+    EXPECT_EQ(faults[0].line, 4);
+    EXPECT_NE(faults[0].message.find("\"journey\" does not parse"), std::string::npos) << faults[0].message;
+}
+
+TEST(ScriptLintTest, StandInsAreNotedWithoutFailing) {
+    struct Case {
+        const char* command;
+        const char* named;  // "" when the command is built
+    };
+    const Case kCases[] = {
+        {R"(<command><item name="play_movie" m="intro"/></command>)", "the action \"play_movie\""},
+        {R"(<special><item name="help" p="1"/></special>)", "the action \"help\""},
+        {R"(<command><item name="inc" v="n"/></command>)", ""},
+        {R"(<command><item name="call" s="startup"/></command>)", ""},
+        {R"(<command><item name="finish_game"/></command>)", ""},
+    };
+    for (const Case& c : kCases) {
+        std::vector<sLintFinding> findings;
+        LintScript(std::string("<script><state name=\"startup\">") + c.command + "</state></script>", "s.xml",
+                   findings);
+        EXPECT_EQ(CountLintFaults(findings), 0u) << c.command << "\n" << Describe(findings);
+        if (*c.named == '\0') {
+            EXPECT_TRUE(findings.empty()) << c.command << "\n" << Describe(findings);
+            continue;
+        }
+        ASSERT_EQ(findings.size(), 1u) << c.command;
+        EXPECT_TRUE(findings[0].note);
+        EXPECT_NE(
+            FormatLintFinding(findings[0]).find("note: " + std::string(c.named) + " is only a stand-in"),
+            std::string::npos)
+            << FormatLintFinding(findings[0]);
+    }
+
+    // A keyword without its class is a stand-in as a whole.
+    const auto keywords = cCommandFactory::GetKeywords();
+    const char* journey = *std::find(keywords.begin(), keywords.end(), std::string_view("journey"));
     cCommandFactory::Get()->Register(journey,
                                      [journey] { return std::make_unique<cUnbuiltCommand>(journey); });
+    std::vector<sLintFinding> findings;
+    LintScript(R"(<script><state name="startup"><journey><item name="x"/></journey></state></script>)",
+               "s.xml", findings);
+    cCommandFactory::Get()->Register(journey, [] { return std::make_unique<cJourneyCmd>(); });
     ASSERT_EQ(findings.size(), 1u) << Describe(findings);
-    EXPECT_EQ(findings[0].line, 4);
-    EXPECT_NE(findings[0].message.find("\"journey\" does not parse"), std::string::npos)
+    EXPECT_TRUE(findings[0].note);
+    EXPECT_NE(findings[0].message.find("\"journey\" is only a stand-in"), std::string::npos)
         << findings[0].message;
+}
+
+TEST(ScriptLintTest, VariablesOfPlacesAndScopesAreNoFault) {
+    const std::string script = R"(<script><state name="startup">
+        <set_variables><item name="garden.gate" arg="#global.key"/><item name="#s.own" arg="1"/>
+          <item name="parent.lamp" arg="#gpanel.x"/><item name="locations_map.hall" arg="#toyvault.y"/>
+          <item name="plain" arg="#plain_too"/><item name="key#2" arg="1"/></set_variables>
+        <command><item name="output" o="sign" v="#garden.gate"/></command>
+      </state></script>)";
+    std::vector<sLintFinding> findings;
+    LintScript(script, "s.xml", {"garden"}, findings);
+    EXPECT_TRUE(findings.empty()) << Describe(findings);
+    // Without the garden among the places, both of its paths are faults.
+    findings.clear();
+    LintScript(script, "s.xml", findings);
+    EXPECT_EQ(CountLintFaults(findings), 2u) << Describe(findings);
 }
 
 TEST(ScriptLintTest, FindingsAreFormattedWithFileLineAndState) {

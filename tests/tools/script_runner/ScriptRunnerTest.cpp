@@ -106,6 +106,27 @@ TEST_F(ScriptRunnerTest, TheReportShowsTheWaitingThreadAfterTheReload) {
     EXPECT_EQ(runner.GetManager()->GetThreads().size(), 2u);
 }
 
+// The folder's other scripts are places: a write for one not entered yet
+// reaches its record; a first part that is no script stays a dotted name.
+TEST_F(ScriptRunnerTest, AVariableForAPlaceNotEnteredReachesItsRecord) {
+    m_folder.WriteFile("garden.xml", R"(<script><state name="startup"/></script>)");
+    m_folder.WriteFile("hall.xml", R"(<script><state name="startup">
+        <set_variables><item name="garden.gate_oiled" arg="true"/><item name="cellar.lit" arg="1"/></set_variables>
+      </state></script>)");
+    sRunnerOptions options = WaiterOptions(m_folder);
+    options.location = "hall";
+    options.frames = 1;
+    cScriptRunner runner(options);
+    std::string out;
+    std::string error;
+    ASSERT_TRUE(runner.Run(out, error)) << error;
+    cGameProfile& profile = runner.GetGameProfile();
+    EXPECT_EQ(profile.PeekVariable("garden.gate_oiled"), "true");
+    EXPECT_EQ(profile.PeekVariable("hall.garden.gate_oiled"), "");
+    EXPECT_EQ(profile.PeekVariable("hall.cellar.lit"), "1");
+    EXPECT_EQ(profile.FindLocationProfile("cellar"), nullptr);
+}
+
 // Input reaches the script in its own frame, not before.
 TEST_F(ScriptRunnerTest, InputActsInItsFrame) {
     struct Case {
