@@ -2,6 +2,7 @@
 #include "game/logic/CursorRole.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/InventoryRole.h"
+#include "game/logic/IspyEffectsManager.h"
 #include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
 
@@ -159,6 +160,7 @@ cLocationForm::~cLocationForm() {
     m_sceneRoot = nullptr;
     m_hiddenLayer = nullptr;
     m_frameCloseButton = nullptr;
+    m_ispyEffects = nullptr;
     m_closeUpFrame.reset();
     m_subLocations.reset();
     m_logic.reset();
@@ -221,6 +223,9 @@ bool cLocationForm::LoadScene(const std::string& name) {
             LOG_ERROR("location %s: the scene could not be built", name.c_str());
         }
     }
+    // Made even without a scene, like the other companions.
+    if (!m_ispyEffects)
+        m_ispyEffects = new cIspyEffectsManager(this);
     m_started = false;
     m_skipNextTime = false;
     ResetCamera();
@@ -447,6 +452,9 @@ void cLocationForm::Show() {
         if (!disappearing)
             open->SelectState(gfsWorking);
     }
+    // The scene may have changed while hidden: the effects are found anew.
+    m_ispyEffects->Reset();
+    m_ispyEffects->Collect(m_sceneRoot);
     m_logic->EnterPuzzles(*this);
     if (m_parentLocation)
         m_parentLocation->GetActiveAreaStars().Clear();
@@ -562,6 +570,7 @@ void cLocationForm::SelectState(int state) {
     case gfsWorking:
         DrawThroughRenderTarget(false, 1.0f);
         PlayOnForm("main_not_looped", false);
+        m_ispyEffects->StartEmitters();
         if (m_fullscreen)
             HideEnclosingObjects(true);
         break;
