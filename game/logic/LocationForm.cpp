@@ -289,9 +289,11 @@ bool cLocationForm::HandleInput() {
     const cInput* input = GetInput();
     const bool clicked = input->WentDown(kInputCodeMouseLeft);
     // A click the location does not take is logged with what held it back:
-    // a player's "nothing happened" is then explained in the log.
+    // a player's "nothing happened" is then explained in the log. A location
+    // with an open close-up leaves that to the close-up, which the click was
+    // meant for, so one click makes one line.
     auto refuse = [&](const char* why) {
-        if (clicked)
+        if (clicked && !m_subLocations->GetOpen())
             LOG_INFO("location %s: a click was not taken (%s)", GetName().c_str(), why);
         return false;
     };

@@ -1,8 +1,10 @@
-// The pointer in the study as a player meets it: over every object that
+// The pointer as a player meets it, in the study: over every object that
 // answers a click it takes a shape of its own (and the demo draws each shape
 // the locations ask for), the bookshelf's hover eye opens and closes with
 // the pointer, and the click penalty puts the hourglass and the frosted veil
-// up, slows the mouse and lets go with the pointer back on the mouse.
+// up, slows the mouse and lets go with the pointer back on the mouse. And
+// in the log, one line per click: in the hall, where two clicks of a state
+// see each press, and in a close-up, whose location sees the press as well.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/.
@@ -12,10 +14,12 @@
 #include "engine/widgets/CursorSystem.h"
 #include "game/logic/IspyEffectsManager.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/SubLocationManager.h"
 #include "game/main/CursorStartup.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanel.h"
 #include "tests/game/main/LocationPlay.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +113,40 @@ TEST_F(PointerPlayTest, ThePenaltyShowsItsHourglassAndVeilSlowsTheMouseAndLetsGo
     EXPECT_FLOAT_EQ(cursor->GetCursorX(), 600.0f);
     EXPECT_FLOAT_EQ(cursor->GetCursorY(), 500.0f);
     GetApplication()->SetActive(false);
+}
+
+TEST_F(PointerPlayTest, AClickTheOpenCloseUpRefusesIsLoggedOnce) {
+    Press(ShapeMiddle(Object("shelf")));
+    Wait(kSettleTime);
+    ASSERT_NE(Study()->GetSubLocations().GetOpen(), nullptr);
+    cCursorManager* cursor = Cursor();
+    ASSERT_NE(cursor, nullptr);
+    cursor->StartClickPenalty();
+    cLogCapture log;
+    Press(sPixel{500, 380});
+    EXPECT_EQ(log.CountLines("a click was not taken (the click penalty runs)"), 1);
+}
+
+class ClickLogPlayTest : public cLocationPlay {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("click_log_play_test", {"-location", "hall"}, "hall"));
+        Wait(kSettleTime);
+    }
+};
+
+// The hall's state has a click for the things of the hall and one for the
+// cat; both see every press with empty hands.
+TEST_F(ClickLogPlayTest, EveryClickIsLoggedOnceThoughTwoClicksOfTheStateSeeIt) {
+    for (const char* name : {"door", "cat"}) {
+        SCOPED_TRACE(name);
+        cGameObject* object = m_game->GetLocation()->FindSceneObject(name);
+        ASSERT_NE(object, nullptr);
+        cLogCapture log;
+        Press(ShapeMiddle(object));
+        Wait(0.5f);
+        EXPECT_EQ(log.CountLines(std::string("Clicked on: ") + name), 1);
+    }
 }
 
 }  // namespace
