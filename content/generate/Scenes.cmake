@@ -20,6 +20,9 @@ list(APPEND content_commands
     # The mouse pointer's shapes.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/cursors.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/cursors.gscene
+    # The pointer's effects: the click penalty's veil, the hover eye.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/pointer_effects.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/pointer_effects.gscene
     # The standard dialogs' windows, plates and text boxes.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/dialogs.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/dialogs.gscene

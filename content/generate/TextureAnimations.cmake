@@ -11,7 +11,14 @@ foreach(frame 0 1 2)
     rasterise_svg(${art}/texanim/menu_lamp_${frame}.svg ${staged}/data/texanim/menu_lamp_${frame}.png
                   --width 64 --height 64 --format png)
 endforeach()
+# The click penalty's hourglass: three frames of running sand, one tipped.
+foreach(frame 0 1 2 3)
+    rasterise_svg(${art}/texanim/cursor_hourglass_${frame}.svg ${staged}/data/texanim/cursor_hourglass_${frame}.png
+                  --width 64 --height 64 --format png)
+endforeach()
 list(APPEND content_commands
+    COMMAND $<TARGET_FILE:texanim_writer> --input ${art}/texanim/cursor_hourglass.xml
+            --textures ${staged}/data/texanim --output ${staged}/data/texanim/cursor_hourglass.texanim
     COMMAND $<TARGET_FILE:texanim_writer> --input ${art}/texanim/demo_flipbook.xml
             --textures ${staged}/data/texanim --output ${staged}/data/texanim/demo_flipbook.texanim
     COMMAND $<TARGET_FILE:texanim_writer> --input ${art}/texanim/menu_lamp.xml

@@ -339,6 +339,18 @@ void cCursorSystem::ApplyRequest() {
     m_modelRoot->Update(0.0f);
 }
 
+float cCursorSystem::GetExtentBelowPoint() const {
+    if (!m_shown)
+        return 0.0f;
+    if (m_system)
+        return kSystemArrowHeight;
+    const cSceneMesh* mesh = m_currentShape ? m_currentShape->GetMesh() : nullptr;
+    if (!mesh)
+        return 0.0f;
+    // The shape hangs at the point moved by the hotspot, y up.
+    return std::max(0.0f, -(mesh->boxMin.y + m_hotspot[1]));
+}
+
 void cCursorSystem::UpdateCursorAnimation(float dt) {
     cAnimationController* animation = m_currentShape->GetAnimationController();
     if (animation && animation->m_playing)

@@ -124,6 +124,12 @@ public:
     cModelInstance* GetCurrentShape() const { return m_currentShape; }
     const float* GetHotspot() const { return m_hotspot; }
     bool HasShape(const std::string& name) const { return m_shapes.count(name) != 0; }
+    // How far the pointer's picture reaches below the mouse point, in screen
+    // pixels, so that what is shown under the pointer can clear it: the
+    // current shape's extent (whichever mode shows it), a typical system
+    // arrow in system mode, 0 while hidden or without a shape.
+    float GetExtentBelowPoint() const;
+    static constexpr float kSystemArrowHeight = 24.0f;
     bool HasSystemCursor(const std::string& name) const { return m_systemCursors.count(name) != 0; }
     const cColor& GetColor() const { return m_colour; }
     void SetColor(const cColor& colour) { m_colour = colour; }

@@ -73,7 +73,10 @@ void cClick::Start() {
 void cClick::Take(const std::string& path) {
     m_result = path;
     m_lastPath = m_result;
-    LOG_INFO("Clicked on: %s", m_lastPath.c_str());
+    // The clicks of a state all see the press: the first to take it tells.
+    cLocationForm* location = FindScriptLocation(*this);
+    if (!location || location->GetLogic().FirstReportOfPress())
+        LOG_INFO("Clicked on: %s", m_lastPath.c_str());
 }
 
 eCommandCode cClick::Update() {

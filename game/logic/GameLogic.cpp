@@ -93,6 +93,7 @@ void cGameLogic::UpdateHover() {
         return;
     m_hoverPath.clear();
     m_pressed = WasLeftButtonPressed();
+    m_pressReported = false;
 
     cGameObject* best = nullptr;
     for (cGameObject* root : m_clickables)

@@ -17,6 +17,7 @@
 #include <deque>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class cGameObject;
@@ -110,6 +111,9 @@ public:
     void ClearPressed() { m_pressed = false; }
     bool IsLensHover() const { return m_lensHover; }
     void SetClickConsumed() { m_clickConsumed = true; }
+    // True the first time it is asked for this frame's press: several click
+    // commands may take the same press, and the log tells of it once.
+    bool FirstReportOfPress() { return !std::exchange(m_pressReported, true); }
     bool IsClickConsumed() const { return m_clickConsumed; }
 
 protected:
@@ -131,6 +135,7 @@ protected:
     bool m_processing = false;
     bool m_clickConsumed = false;
     bool m_pressed = false;
+    bool m_pressReported = false;
     bool m_lensHover = false;
     float m_cursorDelay = 0.0f;
     std::deque<float> m_missClicks;

@@ -2,6 +2,7 @@
 #include "game/logic/CursorRole.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/InventoryRole.h"
+#include "game/logic/IspyEffectsManager.h"
 #include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
 
@@ -168,6 +169,7 @@ cLocationForm::~cLocationForm() {
     m_sceneRoot = nullptr;
     m_hiddenLayer = nullptr;
     m_frameCloseButton = nullptr;
+    m_ispyEffects = nullptr;
     m_closeUpFrame.reset();
     m_subLocations.reset();
     m_logic.reset();
@@ -230,6 +232,9 @@ bool cLocationForm::LoadScene(const std::string& name) {
             LOG_ERROR("location %s: the scene could not be built", name.c_str());
         }
     }
+    // Made even without a scene, like the other companions.
+    if (!m_ispyEffects)
+        m_ispyEffects = new cIspyEffectsManager(this);
     m_started = false;
     m_skipNextTime = false;
     ResetCamera();
@@ -296,9 +301,11 @@ bool cLocationForm::HandleInput() {
     const cInput* input = GetInput();
     const bool clicked = input->WentDown(kInputCodeMouseLeft);
     // A click the location does not take is logged with what held it back:
-    // a player's "nothing happened" is then explained in the log.
+    // a player's "nothing happened" is then explained in the log. A location
+    // with an open close-up leaves that to the close-up, which the click was
+    // meant for, so one click makes one line.
     auto refuse = [&](const char* why) {
-        if (clicked)
+        if (clicked && !m_subLocations->GetOpen())
             LOG_INFO("location %s: a click was not taken (%s)", GetName().c_str(), why);
         return false;
     };
@@ -459,6 +466,9 @@ void cLocationForm::Show() {
         if (!disappearing)
             open->SelectState(gfsWorking);
     }
+    // The scene may have changed while hidden: the effects are found anew.
+    m_ispyEffects->Reset();
+    m_ispyEffects->Collect(m_sceneRoot);
     m_logic->EnterPuzzles(*this);
     if (m_parentLocation)
         m_parentLocation->GetActiveAreaStars().Clear();
@@ -576,6 +586,7 @@ void cLocationForm::SelectState(int state) {
     case gfsWorking:
         DrawThroughRenderTarget(false, 1.0f);
         PlayOnForm("main_not_looped", false);
+        m_ispyEffects->StartEmitters();
         if (m_fullscreen)
             HideEnclosingObjects(true);
         break;

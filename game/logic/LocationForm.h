@@ -41,6 +41,7 @@ class cCloseUpFrame;
 class cDelayManager;
 class cFloatCurve;
 class cGameLogic;
+class cIspyEffectsManager;
 class cLocationSoundManager;
 class cRenderTargetObject;
 class cSubLocationManager;
@@ -169,6 +170,9 @@ public:
     cCloseUpFrame* GetCloseUpFrame() const { return m_closeUpFrame.get(); }
     cLocationCamera& GetCamera() { return m_camera; }
     cActiveAreaStars& GetActiveAreaStars() { return m_activeAreaStars; }
+    // The hover effects of the scene's "ispyeffect" objects; a child of the
+    // form, made with the scene.
+    cIspyEffectsManager* GetIspyEffects() const { return m_ispyEffects; }
     cSelectableObjects& GetSelectableObjects() { return m_selectableObjects; }
     cGameObject* GetSceneRoot() const { return m_sceneRoot; }
     const std::vector<cGameObject*>& GetScriptableObjects() const { return m_scriptableObjects; }
@@ -222,6 +226,7 @@ private:
     cGameObject* m_sceneRoot = nullptr;
     cGameObject* m_hiddenLayer = nullptr;
     cGameObject* m_frameCloseButton = nullptr;
+    cIspyEffectsManager* m_ispyEffects = nullptr;
     bool m_exitToRoot = false;
     float m_zoomFade = 0.0f;
     bool m_inputThisFrame = false;

@@ -7,7 +7,10 @@ namespace {
 
 // The shapes that get a window pointer, in load order. A name without a
 // shape in the configuration has none; the window shows the arrow for it.
-const char* const kWindowCursorNames[] = {"cursor", "light", "lens", "hand", "down", "up", "ul", "ur"};
+// "finger", "take" and "empty" are asked for by the locations, the taking of
+// an item and the penalty as well, so the window's pointer changes there too.
+const char* const kWindowCursorNames[] = {"cursor", "light", "lens",   "hand", "down", "up",
+                                          "ul",     "ur",    "finger", "take", "empty"};
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/app/BuildInfo.h"
 #include "engine/app/Input.h"
+#include "engine/app/Win32Application.h"
 #include "core/Log.h"
 #include "engine/widgets/CursorSystem.h"
 #include "engine/scene/ObjectManager.h"
@@ -10,7 +11,6 @@
 #include "game/logic/RoleSlot.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -23,26 +23,6 @@ constexpr float kHotAnimationZ = -1700.0f;
 
 }  // namespace
 
-cVector3 cScaledPointer::Follow(const cVector3& mouse) {
-    if (!m_started) {
-        m_started = true;
-        m_lastMouse = mouse;
-        m_position = mouse;
-        return m_position;
-    }
-    float dx = mouse.x - m_lastMouse.x;
-    float dy = mouse.y - m_lastMouse.y;
-    m_lastMouse = mouse;
-    if (m_factor != 1.0f && (std::fabs(dx) > 1.0f || std::fabs(dy) > 1.0f)) {
-        dx *= m_factor;
-        dy *= m_factor;
-    }
-    m_position.x += dx;
-    m_position.y += dy;
-    m_position.z = mouse.z;
-    return m_position;
-}
-
 cCursorManager::cCursorManager(cCursorPanelHooks* panel, cGameObject* parent)
     : cGameObject(kObjectName, parent), m_panel(panel) {
     // It has no visual of its own but draws the attached picture and the
@@ -52,10 +32,13 @@ cCursorManager::cCursorManager(cCursorPanelHooks* panel, cGameObject* parent)
 
 cCursorManager::~cCursorManager() {
     UninstallRole<cCursorRole>(this);
-    // The system pointer speed is never touched, but our own pointer state
-    // goes with us; the penalty sound must not outlive the manager.
-    if (!m_savedCursor.empty())
+    // A penalty cut short by the manager's end must not leave the mouse
+    // slow, nor its sound playing.
+    if (!m_savedCursor.empty()) {
+        if (cWin32Application::IsCreated())
+            GetApplication()->SetMouseSpeed(1.0f);
         GetLocationSoundOutput().Stop(kPenaltySound, 0.0f);
+    }
 }
 
 std::string cCursorManager::GetCurrentCursor() const {
@@ -85,6 +68,7 @@ void cCursorManager::OverrideCursor(const std::string& name, float seconds) {
     if (m_savedCursor.empty())
         m_savedCursor = cursors->GetCursorName();
     cursors->SetCursor(name);
+    m_heldCursor = name;
     m_timer = seconds;
 }
 
@@ -150,9 +134,10 @@ void cCursorManager::StartClickPenalty() {
     if (m_timer > 0.0f)
         return;
     GetLocationSoundOutput().Play(kPenaltySound, false, 0.0f, 1.0f);
-    m_pointer.SetFactor(kPenaltySpeed);
+    GetApplication()->SetMouseSpeed(kPenaltySpeed);
     cCursorSystem* cursors = GetCursorSystem();
     m_savedCursor = cursors->GetCursorName();
+    m_heldCursor = m_savedCursor;
     m_timer = kPenaltySeconds;
     if (m_panel)
         m_panel->PlayEffect(kPenaltyEffect);
@@ -163,6 +148,7 @@ void cCursorManager::StartClickPenalty() {
         m_hotAnimation->GetVisualAnimator().Play(kPenaltyAnimation);
         m_hotAnimation->GetVisualAnimator().SetTime(kPenaltyAnimation, 0.0f);
         cursors->SetCursor("empty");
+        m_heldCursor = "empty";
     }
     HandleInput();
 }
@@ -170,7 +156,7 @@ void cCursorManager::StartClickPenalty() {
 void cCursorManager::EndClickPenalty() {
     if (!m_savedCursor.empty()) {
         m_timer = 0.0f;
-        m_pointer.SetFactor(1.0f);
+        GetApplication()->SetMouseSpeed(1.0f);
         if (m_hotAnimation && m_hotAnimation->IsVisible()) {
             // The animation closes itself first; the next Update finishes.
             if (!m_interruptPending) {
@@ -185,13 +171,14 @@ void cCursorManager::EndClickPenalty() {
             cursors->Show(true);
             cursors->SetCursor(m_savedCursor);
             m_savedCursor.clear();
+            m_heldCursor.clear();
         }
     }
     GetLocationSoundOutput().Stop(kPenaltySound, 0.0f);
 }
 
 bool cCursorManager::HandleInput() {
-    cVector3 position = m_pointer.Follow(GetInput()->GetMousePosition());
+    const cVector3& position = GetInput()->GetMousePosition();
     sIntRect screen = GetBuildInfo()->GetScreenRect();
     m_cursorX = std::clamp(position.x, float(screen.left), float(std::max(screen.left, screen.right)));
     m_cursorY = std::clamp(position.y, float(screen.top), float(std::max(screen.top, screen.bottom)));
@@ -240,6 +227,8 @@ void cCursorManager::Update(float dt) {
         SetCursor(m_requestedCursor);
         m_requestedCursor.clear();
     }
+    if (!m_savedCursor.empty() && !m_heldCursor.empty())
+        cursors->SetCursor(m_heldCursor);
     cGameObject::Update(dt);
 }
 
@@ -248,7 +237,7 @@ void cCursorManager::Render() {
         return;
     DrawAttached();
     if (!m_toolTip.IsEmpty())
-        m_toolTip.DrawAt(GetInput()->GetMousePosition());
+        m_toolTip.DrawAt(GetInput()->GetMousePosition(), GetCursorSystem()->GetExtentBelowPoint());
 }
 
 void cCursorManager::DrawAttached() {

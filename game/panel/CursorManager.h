@@ -5,9 +5,10 @@
 // the cursor, and the click penalty: after too many clicks the pointer crawls
 // for a while and an animation stands in for the cursor.
 //
-// The penalty slows only our own pointer (the cursor position this manager
-// keeps): the system pointer is never moved, so the player's mouse is never
-// taken over by the game.
+// The penalty slows the pointer through the application's mouse speed, which
+// moves the system pointer too: the drawn cursor, the window's own pointer
+// (hardware and system cursor modes) and the position every click is tested
+// at stay one point, during the penalty and after it.
 //
 // Ownership: the manager owns the attached picture (a detached object, deleted
 // when replaced or detached), its caption and its hot animation (a child).
@@ -24,23 +25,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Our own pointer: follows the mouse, but while slowed each move covers only
-// a fraction of the mouse's move. Moves of at most one pixel pass unscaled so
-// the pointer can still creep.
-class cScaledPointer {
-public:
-    // The first position seen is taken as it is.
-    cVector3 Follow(const cVector3& mouse);
-    void SetFactor(float factor) { m_factor = factor; }
-    float GetFactor() const { return m_factor; }
-
-private:
-    float m_factor = 1.0f;
-    bool m_started = false;
-    cVector3 m_lastMouse;
-    cVector3 m_position;
-};
 
 class cCursorManager : public cGameObject, public cCursorRole {
 public:
@@ -107,7 +91,6 @@ public:
     float GetTimer() const { return m_timer; }
     const std::string& GetSavedCursor() const { return m_savedCursor; }
     const std::string& GetRequestedCursor() const { return m_requestedCursor; }
-    float GetPointerSpeed() const { return m_pointer.GetFactor(); }
     bool IsBigPicture() const { return m_bigPicture; }
     const cVector3& GetAttachOffset() const { return m_attachOffset; }
     float GetAttachScale() const { return m_attachScale; }
@@ -130,7 +113,10 @@ private:
     bool m_systemCursorShown = true;
     bool m_bigPicture = false;
     std::string m_savedCursor;
+    // The shape shown while the saved cursor waits (the held one, or "empty"
+    // behind the penalty's animation). The game loop asks the engine for
+    // its default shape every frame, so each update asks for this one again.
+    std::string m_heldCursor;
     cToolTip m_toolTip;
     std::string m_requestedCursor;
-    cScaledPointer m_pointer;
 };

@@ -13,7 +13,7 @@ namespace {
 // pointer, clear of the item pictures that hang at it.
 constexpr float kBottomShiftX = 40.0f;
 constexpr float kBottomShiftY = -50.0f;
-// Below the point elsewhere, just clear of the pointer's tip.
+// Below the point (and the pointer's picture) elsewhere.
 constexpr float kBelowShiftY = 4.0f;
 // How far under its object's origin a caption hangs.
 constexpr float kUnderObjectY = 45.0f;
@@ -93,19 +93,19 @@ float cToolTip::GetTextWidth() const {
     return bounds.m_max.x - bounds.m_min.x;
 }
 
-cVector3 cToolTip::PlaceCaption(const cVector3& point, float textWidth) {
+cVector3 cToolTip::PlaceCaption(const cVector3& point, float textWidth, float pointerExtent) {
     cVector3 placed = point.y > kBottomZoneY
                           ? cVector3(point.x + kBottomShiftX, point.y + kBottomShiftY, 0.0f)
-                          : cVector3(point.x, point.y + kBelowShiftY, 0.0f);
+                          : cVector3(point.x, point.y + std::max(0.0f, pointerExtent) + kBelowShiftY, 0.0f);
     placed.x = std::min(placed.x, kRightEdge - textWidth);
     return placed;
 }
 
-void cToolTip::DrawAt(const cVector3& windowPoint) {
+void cToolTip::DrawAt(const cVector3& windowPoint, float pointerExtent) {
     if (m_text.empty() || !cGraphics::IsCreated())
         return;
     const sScreenMapping mapping;
-    DrawCaption(mapping, PlaceCaption(mapping.WindowToScreen(windowPoint), GetTextWidth()));
+    DrawCaption(mapping, PlaceCaption(mapping.WindowToScreen(windowPoint), GetTextWidth(), pointerExtent));
 }
 
 void cToolTip::PlaceUnderObject() {

@@ -39,8 +39,10 @@ public:
     // Lays the text out unless it is the one shown already; the owner is
     // stored either way (null: the caption belongs to the pointer).
     void SetText(const std::u16string& text, cGameObject* owner);
-    // Draws at a point in window pixels (the mouse position).
-    void DrawAt(const cVector3& windowPoint);
+    // Draws at a point in window pixels (the mouse position); a caption
+    // under the point also clears the pointer's picture, which reaches
+    // pointerExtent logical pixels below it.
+    void DrawAt(const cVector3& windowPoint, float pointerExtent = 0.0f);
     // Draws centred under the owner object.
     void PlaceUnderObject();
     bool IsEmpty() const { return m_text.empty(); }
@@ -51,8 +53,10 @@ public:
     float GetTextWidth() const;
 
     // The top-left corner of a caption of the given width shown for a point,
-    // both in logical screen pixels.
-    static cVector3 PlaceCaption(const cVector3& point, float textWidth);
+    // both in logical screen pixels. Under the point the caption starts below
+    // the pointer's extent, so the pointer never hides its first letters;
+    // near the bottom it goes right of and above the point, clear of it.
+    static cVector3 PlaceCaption(const cVector3& point, float textWidth, float pointerExtent = 0.0f);
 
 private:
     struct sScreenMapping;

@@ -5,6 +5,8 @@
 #include "game/panel/CursorManager.h"
 
 #include "engine/app/Input.h"
+#include "engine/app/Win32Application.h"
+#include "platform/window/PlatformWindow.h"
 #include "engine/widgets/CursorSystem.h"
 #include "engine/scene/ObjectManager.h"
 #include "tests/engine/graphics/RecordingDeviceTest.h"
@@ -56,6 +58,17 @@ protected:
         GetInput()->Update(0.0f);
         manager->HandleInput();
     }
+    // The hand's move, as the window reports it: the application applies
+    // its mouse speed before the input sees the point.
+    void MoveHand(int x, int y) {
+        sWindowEvent event;
+        event.type = WINDOW_EVENT_MOUSE_MOVE;
+        event.x = x;
+        event.y = y;
+        GetApplication()->OnWindowEvent(event);
+        GetInput()->Update(0.0f);
+        manager->HandleInput();
+    }
     // One frame: the manager chooses, the engine applies.
     void Frame(float dt) {
         manager->Update(dt);
@@ -103,6 +116,39 @@ TEST_F(CursorManagerTest, TheFramesShapeComesFromRequestsHeldCursorsAndThePenalt
     }
 }
 
+// The game loop asks the engine for its default shape at the start of every
+// frame; a held shape and the penalty's empty pointer must outlast that.
+TEST_F(CursorManagerTest, AHeldShapeOutlastsTheGameLoopsDefaultEveryFrame) {
+    struct sCase {
+        const char* what;
+        bool penalty;
+        const char* held;
+    };
+    const sCase cases[] = {{"held cursor", false, "take"}, {"penalty", true, "empty"}};
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        manager = std::make_unique<cCursorManager>(&panel, nullptr);
+        manager->AdoptHotAnimation(std::make_unique<cGameObject>("hot_animation", nullptr));
+        if (c.penalty)
+            manager->StartClickPenalty();
+        else
+            manager->OverrideCursor("take", 0.5f);
+        for (int frame = 0; frame < 3; ++frame) {
+            cursors->SetCursor("cursor");
+            manager->RequestCursor("finger");
+            Frame(0.1f);
+            EXPECT_EQ(cursors->GetCursorName(), c.held) << frame;
+        }
+        manager->EndClickPenalty();
+        cursors->SetCursor("cursor");
+        Frame(0.01f);
+        cursors->SetCursor("cursor");
+        manager->RequestCursor("finger");
+        Frame(0.01f);
+        EXPECT_EQ(cursors->GetCursorName(), "finger");
+    }
+}
+
 TEST_F(CursorManagerTest, AHeldCursorEndsWithTheShapeRequestedMeanwhile) {
     manager->OverrideCursor("take", 0.5f);
     manager->RequestCursor("hand");
@@ -114,9 +160,10 @@ TEST_F(CursorManagerTest, AHeldCursorEndsWithTheShapeRequestedMeanwhile) {
     EXPECT_TRUE(manager->GetSavedCursor().empty());
 }
 
-TEST_F(CursorManagerTest, ThePenaltySlowsOurPointerThenClosesThroughItsAnimation) {
+TEST_F(CursorManagerTest, ThePenaltySlowsThePointerThenClosesThroughItsAnimation) {
+    GetApplication()->SetActive(true);
     manager->AdoptHotAnimation(std::make_unique<cGameObject>("hot_animation", nullptr));
-    MoveMouse(100, 100);
+    MoveHand(100, 100);
     manager->StartClickPenalty();
     EXPECT_FLOAT_EQ(manager->GetTimer(), cCursorManager::kPenaltySeconds);
     EXPECT_EQ(panel.effects, std::vector<std::string>{cCursorManager::kPenaltyEffect});
@@ -125,11 +172,13 @@ TEST_F(CursorManagerTest, ThePenaltySlowsOurPointerThenClosesThroughItsAnimation
     ASSERT_FALSE(sounds.calls.empty());
     EXPECT_EQ(sounds.calls.front().rfind("play click_penalty once", 0), 0u);
 
-    // A tenth of each move; single-pixel moves pass as they are.
-    MoveMouse(200, 150);
+    // A tenth of each move; single-pixel moves pass as they are. The mouse
+    // itself is slowed, so the input's point is the pointer.
+    MoveHand(200, 150);
     EXPECT_FLOAT_EQ(manager->GetCursorX(), 110.0f);
     EXPECT_FLOAT_EQ(manager->GetCursorY(), 105.0f);
-    MoveMouse(201, 150);
+    EXPECT_FLOAT_EQ(GetInput()->GetMousePosition().x, 110.0f);
+    MoveHand(111, 106);
     EXPECT_FLOAT_EQ(manager->GetCursorX(), 111.0f);
 
     // A second start while running changes nothing.
@@ -142,13 +191,53 @@ TEST_F(CursorManagerTest, ThePenaltySlowsOurPointerThenClosesThroughItsAnimation
     Frame(2.4f);
     EXPECT_FALSE(manager->IsInterruptPending());
     EXPECT_FALSE(manager->GetHotAnimation()->IsVisible());
-    EXPECT_FLOAT_EQ(manager->GetPointerSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(GetApplication()->GetMouseSpeed(), 1.0f);
     EXPECT_TRUE(manager->GetSavedCursor().empty());
     EXPECT_EQ(cursors->GetCursorName(), "cursor");
 
-    // Full speed again.
-    MoveMouse(301, 250);
-    EXPECT_FLOAT_EQ(manager->GetCursorX(), 211.0f);
+    // Full speed again, and the pointer is where the mouse is: the penalty
+    // leaves no lasting offset between them.
+    MoveHand(600, 500);
+    EXPECT_FLOAT_EQ(manager->GetCursorX(), 600.0f);
+    EXPECT_FLOAT_EQ(manager->GetCursorY(), 500.0f);
+    GetApplication()->SetActive(false);
+}
+
+// Whoever draws the pointer (the engine, or the window in hardware or system
+// mode), the penalty slows the mouse; only the engine's own cursor is
+// replaced by the animation, since the window's pointer cannot be hidden
+// behind it.
+TEST_F(CursorManagerTest, ThePenaltySlowsTheMouseInEveryCursorMode) {
+    struct sCase {
+        const char* what;
+        bool hardware;
+        bool system;
+        bool animationShows;
+    };
+    const sCase cases[] = {
+        {"engine cursor", false, false, true},
+        {"hardware cursor", true, false, false},
+        {"system cursor", false, true, false},
+    };
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        cursors->SetHardwareCursor(c.hardware);
+        cursors->SetSystemCursor(c.system);
+        manager = std::make_unique<cCursorManager>(&panel, nullptr);
+        manager->AdoptHotAnimation(std::make_unique<cGameObject>("hot_animation", nullptr));
+        manager->StartClickPenalty();
+        EXPECT_FLOAT_EQ(GetApplication()->GetMouseSpeed(), cCursorManager::kPenaltySpeed);
+        EXPECT_EQ(manager->GetHotAnimation()->IsVisible(), c.animationShows);
+        manager->EndClickPenalty();
+        Frame(0.01f);
+        EXPECT_FLOAT_EQ(GetApplication()->GetMouseSpeed(), 1.0f);
+        // A manager that goes while the penalty runs gives the speed back.
+        manager->StartClickPenalty();
+        manager.reset();
+        EXPECT_FLOAT_EQ(GetApplication()->GetMouseSpeed(), 1.0f);
+    }
+    cursors->SetHardwareCursor(false);
+    cursors->SetSystemCursor(false);
 }
 
 TEST_F(CursorManagerTest, AnEarlyEndRestoresTheCursorSetDuringThePenalty) {
@@ -170,7 +259,7 @@ TEST_F(CursorManagerTest, AnEarlyEndRestoresTheCursorSetDuringThePenalty) {
         manager->SetCursor("hand");
         manager->EndClickPenalty();
         EXPECT_EQ(manager->IsInterruptPending(), c.interruptAfterEnd);
-        EXPECT_FLOAT_EQ(manager->GetPointerSpeed(), 1.0f);
+        EXPECT_FLOAT_EQ(GetApplication()->GetMouseSpeed(), 1.0f);
         Frame(0.01f);
         EXPECT_TRUE(manager->GetSavedCursor().empty());
         EXPECT_EQ(cursors->GetCursorName(), "cursor");

@@ -4,7 +4,7 @@
 
 #include "game/panel/IspyItemVisual.h"
 
-#include "game/panel/IspyEffectsManager.h"
+#include "game/logic/IspyEffectsManager.h"
 
 #include "game/state/LocationRecord.h"
 #include "tests/game/panel/IspyTestScene.h"

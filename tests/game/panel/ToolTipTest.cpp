@@ -21,22 +21,26 @@
 
 namespace {
 
-TEST(ToolTipTest, ACaptionHangsUnderThePointAboveItNearTheBottomAndEndsByTheRightEdge) {
+TEST(ToolTipTest, ACaptionHangsUnderThePointerAboveItNearTheBottomAndEndsByTheRightEdge) {
     struct sCase {
         const char* what;
-        float x, y, width;
+        float x, y, width, pointer;
         float expectedX, expectedY;
     };
     const sCase cases[] = {
-        {"under the point", 100, 300, 200, 100, 304},
-        {"at the bottom line still under", 100, 730, 200, 100, 734},
-        {"near the bottom: right of and above", 100, 740, 200, 140, 690},
-        {"long text near the right edge", 900, 300, 200, 800, 304},
-        {"ending exactly at the edge", 800, 300, 200, 800, 304},
-        {"bottom right corner", 900, 760, 150, 850, 710},
+        {"under the point", 100, 300, 200, 0, 100, 304},
+        {"at the bottom line still under", 100, 730, 200, 0, 100, 734},
+        {"near the bottom: right of and above", 100, 740, 200, 0, 140, 690},
+        {"long text near the right edge", 900, 300, 200, 0, 800, 304},
+        {"ending exactly at the edge", 800, 300, 200, 0, 800, 304},
+        {"bottom right corner", 900, 760, 150, 0, 850, 710},
+        // The pointer's picture would hide the first letters: the caption
+        // starts under it.
+        {"under a 32 pixel arrow", 100, 300, 200, 32, 100, 336},
+        {"near the bottom the arrow is cleared already", 100, 740, 200, 32, 140, 690},
     };
     for (const sCase& c : cases) {
-        const cVector3 placed = cToolTip::PlaceCaption(cVector3(c.x, c.y, 0.0f), c.width);
+        const cVector3 placed = cToolTip::PlaceCaption(cVector3(c.x, c.y, 0.0f), c.width, c.pointer);
         EXPECT_FLOAT_EQ(placed.x, c.expectedX) << c.what;
         EXPECT_FLOAT_EQ(placed.y, c.expectedY) << c.what;
         EXPECT_FLOAT_EQ(placed.z, 0.0f) << c.what;

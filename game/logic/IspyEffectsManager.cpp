@@ -1,4 +1,4 @@
-#include "game/panel/IspyEffectsManager.h"
+#include "game/logic/IspyEffectsManager.h"
 
 #include "engine/scene/Animator.h"
 

@@ -1,0 +1,152 @@
+// The pointer as a player meets it, in the study: over every object that
+// answers a click it takes a shape of its own (and the demo draws each shape
+// the locations ask for), the bookshelf's hover eye opens and closes with
+// the pointer, and the click penalty puts the hourglass and the frosted veil
+// up, slows the mouse and lets go with the pointer back on the mouse. And
+// in the log, one line per click: in the hall, where two clicks of a state
+// see each press, and in a close-up, whose location sees the press as well.
+//
+// The game runs in this process on the offscreen GL driver with the packed
+// demo content of the build's bin/.
+
+#include "engine/app/Input.h"
+#include "engine/app/Win32Application.h"
+#include "engine/widgets/CursorSystem.h"
+#include "game/logic/IspyEffectsManager.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/SubLocationManager.h"
+#include "game/main/CursorStartup.h"
+#include "game/panel/CursorManager.h"
+#include "game/panel/GamePanel.h"
+#include "tests/game/main/LocationPlay.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr float kSettleTime = 2.5f;
+
+class PointerPlayTest : public cLocationPlay {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("pointer_play_test", {"-location", "study"}, "study"));
+        // The engine cursor as the game's start-up makes it.
+        StartCursors(GetFrameworkUtils()->GetData());
+        Wait(kSettleTime);
+    }
+    cLocationForm* Study() const { return m_game->GetLocation(); }
+    cGameObject* Object(const std::string& path) const {
+        cGameObject* object = Study() ? Study()->FindSceneObject(path) : nullptr;
+        EXPECT_NE(object, nullptr) << path;
+        return object;
+    }
+    static cCursorManager* Cursor() {
+        cGamePanel* panel = GetGamePanel();
+        return panel ? panel->GetCursorManager() : nullptr;
+    }
+    void HoverFor(sPixel at, float seconds) {
+        Frame(at, false);
+        Wait(seconds);
+    }
+};
+
+TEST_F(PointerPlayTest, EveryActiveObjectGivesTheCursorAShapeTheDemoDraws) {
+    cCursorSystem* cursors = GetCursorSystem();
+    // Every shape the locations, puzzles and the penalty ask for.
+    for (const char* name : {"cursor", "finger", "hand", "lens", "down", "up", "take", "empty"})
+        EXPECT_TRUE(cursors->HasShape(name)) << name;
+
+    struct sCase {
+        const char* object;
+        const char* cursor;
+    };
+    // The shelf opens its close-up, the doorway leads back to the hall.
+    const sCase cases[] = {{"shelf", "lens"}, {"door", "down"}};
+    for (const sCase& c : cases) {
+        HoverFor(ShapeMiddle(Object(c.object)), 0.25f);
+        EXPECT_EQ(cursors->GetCursorName(), c.cursor) << c.object;
+        ASSERT_NE(cursors->GetCursorObject(), nullptr) << c.object;
+        EXPECT_EQ(cursors->GetCursorObject()->GetName(), c.cursor) << c.object;
+    }
+}
+
+TEST_F(PointerPlayTest, TheShelfsEyeOpensUnderThePointerAndClosesWhenItLeaves) {
+    ASSERT_NE(Study()->GetIspyEffects(), nullptr);
+    cGameObject* eye = Object("ispyeffect.hog_effect");
+    ASSERT_NE(eye, nullptr);
+    EXPECT_EQ(Study()->GetIspyEffects()->GetEffects(), std::vector<cGameObject*>{eye});
+    EXPECT_FALSE(IsShown(eye));
+
+    HoverFor(ToScreen(eye, cVector3()), 0.6f);
+    EXPECT_EQ(Study()->GetIspyEffects()->GetHovered(), eye);
+    EXPECT_TRUE(IsShown(eye));
+
+    HoverFor(ShapeMiddle(Object("door")), 0.6f);
+    EXPECT_EQ(Study()->GetIspyEffects()->GetHovered(), nullptr);
+    EXPECT_FALSE(IsShown(eye));
+}
+
+TEST_F(PointerPlayTest, ThePenaltyShowsItsHourglassAndVeilSlowsTheMouseAndLetsGo) {
+    cCursorManager* cursor = Cursor();
+    ASSERT_NE(cursor, nullptr);
+    ASSERT_NE(cursor->GetHotAnimation(), nullptr);
+    GetApplication()->SetActive(true);
+    HoverFor(sPixel{500, 300}, 0.1f);
+
+    cursor->StartClickPenalty();
+    Wait(0.5f);
+    EXPECT_TRUE(IsShown(cursor->GetHotAnimation()));
+    EXPECT_EQ(GetCursorSystem()->GetCursorName(), "empty");
+    EXPECT_FLOAT_EQ(GetApplication()->GetMouseSpeed(), cCursorManager::kPenaltySpeed);
+    cGameObject* veil = GetGamePanel()->GetNode().FindDescendant("veil");
+    ASSERT_NE(veil, nullptr);
+    EXPECT_TRUE(IsShown(veil));
+
+    Wait(cCursorManager::kPenaltySeconds);
+    EXPECT_FALSE(cursor->GetHotAnimation()->IsVisible());
+    EXPECT_FLOAT_EQ(GetApplication()->GetMouseSpeed(), 1.0f);
+    EXPECT_EQ(GetCursorSystem()->GetCursorName(), "cursor");
+    HoverFor(sPixel{600, 500}, 0.1f);
+    EXPECT_FLOAT_EQ(cursor->GetCursorX(), 600.0f);
+    EXPECT_FLOAT_EQ(cursor->GetCursorY(), 500.0f);
+    GetApplication()->SetActive(false);
+}
+
+TEST_F(PointerPlayTest, AClickTheOpenCloseUpRefusesIsLoggedOnce) {
+    Press(ShapeMiddle(Object("shelf")));
+    Wait(kSettleTime);
+    ASSERT_NE(Study()->GetSubLocations().GetOpen(), nullptr);
+    cCursorManager* cursor = Cursor();
+    ASSERT_NE(cursor, nullptr);
+    cursor->StartClickPenalty();
+    cLogCapture log;
+    Press(sPixel{500, 380});
+    EXPECT_EQ(log.CountLines("a click was not taken (the click penalty runs)"), 1);
+}
+
+class ClickLogPlayTest : public cLocationPlay {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("click_log_play_test", {"-location", "hall"}, "hall"));
+        Wait(kSettleTime);
+    }
+};
+
+// The hall's state has a click for the things of the hall and one for the
+// cat; both see every press with empty hands.
+TEST_F(ClickLogPlayTest, EveryClickIsLoggedOnceThoughTwoClicksOfTheStateSeeIt) {
+    for (const char* name : {"door", "cat"}) {
+        SCOPED_TRACE(name);
+        cGameObject* object = m_game->GetLocation()->FindSceneObject(name);
+        ASSERT_NE(object, nullptr);
+        cLogCapture log;
+        Press(ShapeMiddle(object));
+        Wait(0.5f);
+        EXPECT_EQ(log.CountLines(std::string("Clicked on: ") + name), 1);
+    }
+}
+
+}  // namespace
