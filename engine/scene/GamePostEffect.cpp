@@ -20,10 +20,13 @@ cGamePostEffect::~cGamePostEffect() {
 }
 
 void cGamePostEffect::CollectRenderables(RenderList& list, cViewTransform*& camera) {
-    if (GetTransform().GetWorldColor().a > kInvisibleAlpha)
-        m_postEffect.PushTarget();
     cViewTransform* view = ManagerCameraView();
     if (!view)
         view = camera;
+    const size_t before = list.size();
     CollectSelfAndChildren(list, view, true);
+    // Only an object that will be drawn may push: its Render pops. One that
+    // is invisible or culled is not in the list.
+    if (list.size() > before && list[before].object == this)
+        m_postEffect.PushTarget();
 }

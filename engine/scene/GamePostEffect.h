@@ -15,8 +15,8 @@ public:
     ~cGamePostEffect() override;
 
     const char* GetTypeName() const override { return "posteffect"; }
-    // A visible object pushes its visual's target, then joins the list under
-    // the manager's camera.
+    // Joins the list under the manager's camera; when it did (it is visible
+    // and not culled), its visual pushes its target.
     void CollectRenderables(RenderList& list, cViewTransform*& camera) override;
 
     cPostEffectVisual& GetPostEffectVisual() { return m_postEffect; }

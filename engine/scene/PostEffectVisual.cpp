@@ -31,8 +31,13 @@ cPostEffectVisual::cPostEffectVisual() = default;
 
 cPostEffectVisual::~cPostEffectVisual() {
     // A target still on the stack would hold the drawing of every frame after.
-    if (m_pushed && cGraphics::IsCreated())
+    if (OwnsTopTarget())
         GetGraphics()->PopRenderTarget();
+}
+
+bool cPostEffectVisual::OwnsTopTarget() const {
+    return m_pushedDepth > 0 && cGraphics::IsCreated() &&
+           GetGraphics()->GetRenderTargetDepth() == m_pushedDepth;
 }
 
 void cPostEffectVisual::SetOwner(cGameObject* owner) {
@@ -68,18 +73,20 @@ bool cPostEffectVisual::PushTarget() {
     if (!m_enabled)
         return false;
     // One picture per draw: a second collection before the draw keeps it.
-    if (!m_pushed && cGraphics::IsCreated() && GetGraphics()->HasDevice()) {
-        GetGraphics()->PushRenderTarget(nullptr);
-        GetGraphics()->Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0x00000000u, 1.0f, 0);
-        m_pushed = true;
+    if (!OwnsTopTarget() && cGraphics::IsCreated() && GetGraphics()->HasDevice()) {
+        cGraphics* graphics = GetGraphics();
+        graphics->PushRenderTarget(nullptr);
+        graphics->Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0x00000000u, 1.0f, 0);
+        m_pushedDepth = graphics->GetRenderTargetDepth();
     }
     return true;
 }
 
 void cPostEffectVisual::Render() {
-    if (!m_pushed)
+    const bool owned = OwnsTopTarget();
+    m_pushedDepth = 0;
+    if (!owned)
         return;
-    m_pushed = false;
     // The passes of the effects would process the picture here; none can run
     // (no effect object exists), and the blend of an unprocessed result with
     // its source is the source: the picture is shown as it was drawn.

@@ -21,6 +21,7 @@
 #include "engine/scene/MeshVisual.h"
 #include "engine/scene/Visual.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,14 @@ public:
 
 private:
     void GetEffectText(std::string& out) const;
+    // Our target is the stack's top.
+    bool OwnsTopTarget() const;
 
     bool m_enabled = true;
-    // A target of ours is on the stack: Render pops it.
-    bool m_pushed = false;
+    // The stack's depth with our target on top (0: none pushed). Render
+    // pops only while the stack still stands there: a device reset empties
+    // the stack, and the target is gone with it.
+    size_t m_pushedDepth = 0;
     std::vector<std::string> m_effects;
     std::string m_effectText;
     // Shows the popped picture over the viewport.

@@ -3,7 +3,9 @@
 // manager (the program never does) and checks what the registry offers, and
 // how a motion-blur object samples the velocity of a keyframe clip.
 
+#include "core/Singleton.h"
 #include "engine/graphics/EffectPath.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/FactoryRegistry.h"
@@ -11,6 +13,7 @@
 #include "engine/scene/GamePostEffect.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/RenderList.h"
+#include "platform/gpu/RecordingBackend.h"
 #include "tests/engine/scene/SceneTestUtil.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -18,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -152,6 +156,44 @@ TEST_F(PostEffectTypesTest, AMotionBlurSamplesTheVelocityOfItsKeyframeClip) {
     EXPECT_EQ(parameter[3], 1.0f);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].camera, &manager->GetCameraObject()->GetView()) << "drawn under the manager's camera";
+}
+
+TEST_F(PostEffectTypesTest, APostEffectTakesTheDrawingUntilItsTurnAndGivesTheTargetBack) {
+    cGraphics* graphics = GetGraphics();
+    graphics->OverrideDesktop(1920, 1080, sIntRect{0, 0, 1920, 1040});
+    cVideoSettings settings;
+    settings.window = true;
+    ASSERT_TRUE(graphics->CreateDeviceWithBackend(settings, std::make_unique<cRecordingBackend>()));
+    cGameObject* screen = BuildScreen(true);
+    ASSERT_NE(screen, nullptr);
+    auto* fx = dynamic_cast<cGamePostEffect*>(screen->GetNode().FindByPath("fx"));
+    ASSERT_NE(fx, nullptr);
+    UpdateWorldAll(screen);
+
+    // Collected: its target is pushed; drawn: it is popped again.
+    RenderList list;
+    cViewTransform* camera = nullptr;
+    fx->CollectRenderables(list, camera);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(graphics->GetRenderTargetDepth(), 1u);
+    // A second walk before the draw keeps the one picture.
+    fx->CollectRenderables(list, camera);
+    EXPECT_EQ(graphics->GetRenderTargetDepth(), 1u);
+    fx->Render();
+    EXPECT_EQ(graphics->GetRenderTargetDepth(), 0u);
+    fx->Render();
+    EXPECT_EQ(graphics->GetRenderTargetDepth(), 0u) << "nothing of another's is popped";
+
+    // An invisible one is not drawn, so it must not push.
+    fx->GetTransform().SetColor(1.0f, 1.0f, 1.0f, 0.0f);
+    UpdateWorldAll(screen);
+    list.clear();
+    fx->CollectRenderables(list, camera);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(graphics->GetRenderTargetDepth(), 0u);
+
+    delete cObjectManager::Instance();
+    SingletoneBase::DestroyAll();
 }
 
 }  // namespace
