@@ -3,12 +3,16 @@
 #include "engine/resources/ResourceManager.h"
 
 namespace {
-// Never written: the effect path has no device behind it in this program.
-const bool s_effectPathOn = false;
+// Written only by tests: the effect path has no device behind it here.
+bool s_effectPathOn = false;
 }  // namespace
 
 bool IsEffectPathOn() {
     return s_effectPathOn;
+}
+
+void SetEffectPathOn(bool on) {
+    s_effectPathOn = on;
 }
 
 sShaderLights& GetShaderLights() {

@@ -1,15 +1,18 @@
 #pragma once
 // The shader-effect path and its one process-wide switch.
 //
-// The switch is off and nothing in this program turns it on: no effect object
-// is ever created, and every reader (frame begin, render passes, lights, the
-// object-type registry, the drawing code of text, movies, models and
-// particles) takes its fixed-function branch. Only what the rest of the
+// The switch is off and nothing in this program turns it on (only tests do,
+// to reach what hangs on it): no effect object is ever created, and every
+// reader (frame begin, render passes, lights, the object-type registry, the
+// drawing code of text, movies, models and particles) takes its
+// fixed-function branch. Only what the rest of the
 // engine touches is kept: the switch, the shader resource types (so content
 // naming "fx", "glsl" or "ps3shader" files still loads as resources) and the
-// shader light arrays the lights would fill. The effect objects, their
-// variables and the post-effect chain (blur, downsampling, motion blur, lens,
-// final blend) are not built: with the switch fixed off they could never run.
+// shader light arrays the lights would fill, and the post-effect object
+// types the registry offers while the switch is on (engine/scene). The
+// effect objects, their variables and the passes of the post-effect chain
+// (blur, downsampling, motion blur, lens, final blend) are not built: with
+// no effect ever created they could never run.
 //
 // Main thread only; the light arrays are unlocked.
 
@@ -17,6 +20,10 @@
 
 // False in this program. Read by whoever has a shader branch.
 bool IsEffectPathOn();
+// For tests only: what a reader does with the switch on. Readers that act
+// once (the object-type registry, when the object manager is made) see the
+// value of that moment.
+void SetEffectPathOn(bool on);
 
 // Lights the effects would read: position (x, y, z, 1) and diffuse colour
 // per light slot. Filled only while the switch is on.

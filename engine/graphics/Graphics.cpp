@@ -7,9 +7,11 @@
 #include "engine/app/Win32Application.h"
 #include "core/Log.h"
 #include "engine/resources/Config.h"
+#include "platform/gpu/BufferStorage.h"
 #include "platform/gpu/GpuDevice.h"
 
 #include <string>
+#include <vector>
 
 cGraphics* GetGraphics() {
     return cGraphics::Get();
@@ -116,6 +118,16 @@ void cGraphics::DrawIndexed(int baseVertex, uint32_t vertexCount, uint32_t start
     m_drawCalls += 1;
     if (!m_device->DrawIndexed(m_primitive, baseVertex, vertexCount, startIndex, triangleCount))
         LOG_ERROR("cGraphics::DrawIndexed:\tFailed to draw indexed primitive");
+}
+
+void cGraphics::DrawQuads(int baseVertex, uint32_t quadCount) {
+    if (!HasDevice() || !m_quadIndices)
+        return;
+    std::vector<sQuadBatch> batches;
+    if (!SplitQuadDraw(baseVertex, quadCount, kQuadIndexCount, batches))
+        return;
+    for (const sQuadBatch& batch : batches)
+        DrawIndexed(batch.baseVertex, batch.vertexCount, batch.startIndex, batch.triangleCount);
 }
 
 uint64_t cGraphics::GetAvailableTextureMem() const {

@@ -278,6 +278,11 @@ public:
     // buffers; the count is in primitives. Only triangles join the
     // triangle statistics.
     void DrawIndexed(int baseVertex, uint32_t vertexCount, uint32_t startIndex, uint32_t triangleCount);
+    // quadCount quads of four vertices each from baseVertex on, through the
+    // shared quad index buffer (which the caller has selected). Its 16-bit
+    // indices reach 16384 quads past a base vertex, so longer runs go in
+    // several draws, each from its own base vertex.
+    void DrawQuads(int baseVertex, uint32_t quadCount);
     // Drawers that switch to lines put the triangle list back after their
     // draw: every other drawer counts on it. The frame defaults set it too.
     void SetPrimitiveType(eGpuPrimitive primitive) { m_primitive = primitive; }

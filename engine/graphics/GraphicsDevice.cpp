@@ -363,6 +363,10 @@ bool cGraphics::ResetDevice(const cVideoSettings& settings) {
     if (!m_applied.window && hasWindow)
         GetApplication()->SetWindowMode(m_offsetX, m_offsetY, m_gameViewport.width, m_gameViewport.height,
                                         true);
+    // A window resized away from the back buffer shows it letterboxed; the
+    // pointer is then read in back-buffer pixels, as the game expects.
+    if (hasWindow)
+        GetApplication()->GetWindow()->SetPictureSize(GetBackBufferWidth(), GetBackBufferHeight());
 
     // The device starts again from its default state: every cache follows it.
     m_renderTarget = nullptr;

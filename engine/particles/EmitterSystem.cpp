@@ -132,16 +132,6 @@ void cEmitterInstance::Draw() {
         m_quads->SetTexture(m_data ? m_data->m_textureName : std::string());
         m_quads->SetShader(m_shader);
     }
-    if (live > cParticleQuads::kMaxQuads) {
-        // More than one draw reaches: the farthest of the surplus go.
-        m_quads->Draw(cParticleQuads::kMaxQuads, [&](sParticleVertex* out) {
-            std::vector<sParticleVertex> all(static_cast<size_t>(live) * 4);
-            BuildVertices(all.data());
-            std::memcpy(out, all.data() + (live - cParticleQuads::kMaxQuads) * 4,
-                        cParticleQuads::kMaxQuads * 4 * sizeof(sParticleVertex));
-        });
-        return;
-    }
     m_quads->Draw(live, [this](sParticleVertex* out) { BuildVertices(out); });
 }
 

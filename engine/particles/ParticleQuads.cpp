@@ -6,7 +6,6 @@
 #include "engine/image/TextureResource.h"
 #include "engine/resources/Resource.h"
 
-#include <algorithm>
 #include <memory>
 
 namespace {
@@ -57,13 +56,11 @@ void cParticleQuads::SetShader(const std::string& name) {
 }
 
 void cParticleQuads::Reserve(uint32_t quads) {
-    const uint32_t count = std::min(quads, kMaxQuads) * 4;
-    m_vertices.SetCount(count);
+    m_vertices.SetCount(quads * 4);
     m_vertices.SetCount(0);
 }
 
 void cParticleQuads::Draw(uint32_t quads, const std::function<void(sParticleVertex*)>& fill) {
-    quads = std::min(quads, kMaxQuads);
     cGraphics* graphics = GetGraphics();
     if (quads == 0 || !graphics->HasDevice() || !graphics->GetQuadIndexBuffer())
         return;
@@ -79,7 +76,7 @@ void cParticleQuads::Draw(uint32_t quads, const std::function<void(sParticleVert
     graphics->SetDepthTest(false);
     graphics->m_stageColor = sGpuColor{1.0f, 1.0f, 1.0f, 1.0f};
     m_pass->Begin();
-    graphics->DrawIndexed(0, quads * 4, 0, quads * 2);
+    graphics->DrawQuads(0, quads);
     m_pass->End();
     graphics->SetDepthTest(depthTest);
 }

@@ -2,7 +2,9 @@
 // What both particle systems draw with: a dynamic vertex buffer of quads
 // (XYZ | DIFFUSE | TEX1), the graphics service's shared quad index buffer and
 // a render pass that modulates the texture with the vertex colour under
-// alpha blending, drawn with the depth test off in one indexed call.
+// alpha blending, drawn with the depth test off. The quads are written in
+// one go; more than one draw's reach of the 16-bit quad indices (16384
+// quads) is drawn in several indexed calls over the same vertices.
 //
 // Owned by one system; main thread only.
 
@@ -18,9 +20,6 @@ class cTextureResource;
 
 class cParticleQuads {
 public:
-    // The most quads one draw reaches through the shared quad index buffer.
-    static constexpr uint32_t kMaxQuads = 30000;
-
     cParticleQuads();
     ~cParticleQuads();
     cParticleQuads(const cParticleQuads&) = delete;

@@ -16,8 +16,9 @@ namespace {
 
 constexpr uint32_t kPsysStateVersion = 1;
 constexpr size_t kStoredPsysParticleSize = 120;
-// The live particles one system keeps at most: what one draw reaches.
-constexpr size_t kMaxPsysParticles = cParticleQuads::kMaxQuads;
+// The live particles one system keeps at most. A definition's numbers are
+// data: the bound keeps a burst count or period from asking for gigabytes.
+constexpr size_t kMaxPsysParticles = 30000;
 // Bursts with a period of 0 come once a frame; capacity counts 60 a second.
 constexpr float kFramesPerSecond = 60.0f;
 

@@ -37,7 +37,7 @@
 
 class cPropertyTable;
 
-class cAnimatedTextVisual : public cVisual, public cCustomHitShape {
+class cAnimatedTextVisual : public cStillVisual, public cCustomHitShape {
 public:
     // Seconds between two steps of the appear timer.
     static constexpr float kAppearStep = 0.05f;
@@ -46,26 +46,13 @@ public:
     cAnimatedTextVisual();
     ~cAnimatedTextVisual() override;
 
-    // The text has no animations of its own: these do nothing and answer
-    // 0, false or the empty name.
-    float GetLength() const override { return 0.0f; }
-    float GetTime() const override { return 0.0f; }
-    void Play(const std::string&) override {}
-    void Resume() override {}
-    void SetLoop(const std::string&, bool) override {}
-    void SetTime(float) override {}
-    void SetProgress(float) override {}
-    void Stop() override {}
-    // anim_text and appear_text are set and the appear count is below the
-    // text's vertex count.
+    // The text has no animations of its own (cStillVisual answers them
+    // with nothing), but it plays while anim_text and appear_text are set
+    // and the appear count is below the text's vertex count.
     bool IsPlaying() const override;
-    bool IsPlayingNamed(const std::string&) const override { return false; }
-    bool IsCurrent(const std::string&) const override { return false; }
     // Stores the owner, becomes its pick shape and binds "appear_text",
     // "anim_text", "anim_restart" and "short_text" on it.
     void SetOwner(cGameObject* owner) override;
-    std::string GetCurrentName() const override { return std::string(); }
-    bool IsLooped() const override { return false; }
     cTextMesh* GetTextMesh() override { return &m_mesh; }
     // Translation to the layout box's min corner.
     const cMatrix& GetMatrix() const override { return m_placement; }
@@ -83,13 +70,10 @@ public:
     void Render() override;
     // The appear timer.
     void Update(float dt) override;
-    void UpdateBounds() override {}
     // The layout box becomes the box of the named gscene mesh (also the
     // owner's local bounds) and the text is laid out again; a name without
     // a mesh leaves the box.
     void SetModel(const std::string& name) override;
-    void SetSpeed(const std::string&, float) override {}
-    void SetTextureOffset(float, float) override {}
 
     // The hit shape: the layout box bounds it; the owner's local bounds
     // answer the tests. RayTest gives the unit ray direction times the hit

@@ -8,28 +8,10 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Visual.h"
 
-class cClearZVisual : public cVisual {
+class cClearZVisual : public cStillVisual {
 public:
-    float GetLength() const override { return 0.0f; }
-    float GetTime() const override { return 0.0f; }
-    void Play(const std::string&) override {}
-    void Resume() override {}
-    void SetLoop(const std::string&, bool) override {}
-    void SetTime(float) override {}
-    void SetProgress(float) override {}
-    void Stop() override {}
-    bool IsPlaying() const override { return false; }
-    bool IsPlayingNamed(const std::string&) const override { return false; }
-    bool IsCurrent(const std::string&) const override { return false; }
-    std::string GetCurrentName() const override { return {}; }
-    bool IsLooped() const override { return false; }
     // Clears depth and stencil of the whole current target.
     void Render() override;
-    void Update(float) override {}
-    void UpdateBounds() override {}
-    void SetModel(const std::string&) override {}
-    void SetSpeed(const std::string&, float) override {}
-    void SetTextureOffset(float, float) override {}
     void LoadTextures() override {}
 };
 

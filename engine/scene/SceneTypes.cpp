@@ -1,5 +1,6 @@
 #include "engine/scene/SceneTypes.h"
 
+#include "engine/graphics/EffectPath.h"
 #include "engine/scene/CameraExObject.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/CameraScreenObject.h"
@@ -7,7 +8,9 @@
 #include "engine/scene/EmitterObject.h"
 #include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameFlash.h"
+#include "engine/scene/GameMotionBlur.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/GamePostEffect.h"
 #include "engine/scene/GamePsystem.h"
 #include "engine/scene/GameSceneLight.h"
 #include "engine/scene/GameSoundControl.h"
@@ -39,4 +42,10 @@ void RegisterSceneTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<cGameSubscene>("subscene");
     registry.AddObjectType<cRenderTargetObject>("render_target");
     registry.AddObjectType<cEmitterObject>("emitter");
+    // The post effects need the effect path, which stays off in this program:
+    // without it their nodes build nothing (the registry has no fallback).
+    if (IsEffectPathOn()) {
+        registry.AddObjectType<cGamePostEffect>("posteffect");
+        registry.AddObjectType<cGameMotionBlur>("motionblur");
+    }
 }

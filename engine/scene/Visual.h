@@ -80,3 +80,27 @@ public:
 protected:
     cGameObject* m_owner = nullptr;
 };
+
+// A visual with no animations, model or bounds of its own: those operations
+// do nothing and answer 0, false or the empty name. Kinds add their Render.
+class cStillVisual : public cVisual {
+public:
+    float GetLength() const override { return 0.0f; }
+    float GetTime() const override { return 0.0f; }
+    void Play(const std::string&) override {}
+    void Resume() override {}
+    void SetLoop(const std::string&, bool) override {}
+    void SetTime(float) override {}
+    void SetProgress(float) override {}
+    void Stop() override {}
+    bool IsPlaying() const override { return false; }
+    bool IsPlayingNamed(const std::string&) const override { return false; }
+    bool IsCurrent(const std::string&) const override { return false; }
+    std::string GetCurrentName() const override { return {}; }
+    bool IsLooped() const override { return false; }
+    void Update(float) override {}
+    void UpdateBounds() override {}
+    void SetModel(const std::string&) override {}
+    void SetSpeed(const std::string&, float) override {}
+    void SetTextureOffset(float, float) override {}
+};

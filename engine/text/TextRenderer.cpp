@@ -225,16 +225,8 @@ bool cGraphicsTextBase::Draw(cTextMesh& mesh, const sTextColor& color) {
     for (const sTextRange& range : mesh.GetRanges()) {
         stage.SetTextureResource(range.texture);
         m_pass->Begin();
-        // A long text spans more quads than one draw from the shared quad
-        // index buffer reaches: each draw starts at its own base vertex.
-        uint32_t quad = static_cast<uint32_t>(range.firstIndex) / 6;
-        uint32_t quads = static_cast<uint32_t>(range.triangleCount) / 2;
-        while (quads > 0) {
-            const uint32_t n = std::min(quads, kTextQuadsPerDraw);
-            graphics->DrawIndexed(static_cast<int>(quad * 4), n * 4, 0, n * 2);
-            quad += n;
-            quads -= n;
-        }
+        const uint32_t quad = static_cast<uint32_t>(range.firstIndex) / 6;
+        graphics->DrawQuads(static_cast<int>(quad * 4), static_cast<uint32_t>(range.triangleCount) / 2);
         m_pass->End();
     }
     // The texture is the font's; the pass needs it only while drawing.

@@ -97,7 +97,3 @@ public:
 // Makes the renderer (when it does not exist yet) and returns it.
 cTextRenderer* CreateTextRenderer();
 cTextRenderer* GetTextRenderer();
-
-// Quads one draw of a text takes at most: the quad index buffer's indices
-// are 16-bit, so a draw reaches at most 65536 vertices past its base vertex.
-constexpr uint32_t kTextQuadsPerDraw = 16384;

@@ -44,10 +44,6 @@ WebmStream* cMovieVideo::StreamOf(const sSoundReadState& state) {
     return cursor ? &cursor->GetStream() : nullptr;
 }
 
-uint32_t cMovieVideo::GetDataSize() {
-    return m_stream ? m_stream->GetSize() : 0;
-}
-
 void cMovieVideo::ResetState(sSoundReadState& state) {
     state.endReached = false;
     state.readPosition = 0;

@@ -39,7 +39,10 @@ public:
 
     // ---- the sound reader ----
     float GetDuration() override { return 0.0f; }
-    uint32_t GetDataSize() override;
+    // The decoded length is not known before the end. The file's size is no
+    // stand-in: a channel would take it for the PCM length and wrap a looping
+    // movie's play position at it. 0: the position never wraps.
+    uint32_t GetDataSize() override { return 0; }
     const sSoundFormat& GetFormat() const override { return m_format; }
     // A fresh stream in the state's cursor (the old one goes), end reached
     // cleared, position 0; the state's loop flag passes to the stream.

@@ -134,6 +134,7 @@ void cMovieState::SyncAndDecode() {
     sSoundReadState& state = MovieReadState();
     if (m_channel)
         video->RaiseClock(state, m_channel->GetPositionSeconds());
+    const float clockBefore = video->GetTime(state);
     cMovieVideo* alpha = AlphaVideo();
     if (!alpha) {
         m_target.SetKind(eFrameTargetKind::Opaque);
@@ -147,6 +148,14 @@ void cMovieState::SyncAndDecode() {
         }
     }
     m_target.Unlock();
+    // The clock went back to 0: a looping picture has begun a new pass. The
+    // movie's sound does not loop by itself; its channel would stay at the
+    // end of the audio, and the raise above would pull the new pass's clock
+    // straight back there. The sound starts again with the picture instead:
+    // the restart gives the read state a fresh stream at the first frame,
+    // with its clock at 0 and the loop flag kept.
+    if (m_channel && video->GetTime(state) < clockBefore)
+        m_channel->Restart(0.0f);
 }
 
 void cMovieState::DrawFrame(const cColor& colour) {

@@ -9,7 +9,8 @@
 // The movie's read state is its channel's when it has one, else the state's
 // own. The movie is over when IsPlaying turns false: its video has reached
 // the end without looping and its audio (counted only while a channel reads
-// it) has delivered its last bytes.
+// it) has delivered its last bytes. A looping movie's sound starts again
+// with each new pass of its picture.
 //
 // Ownership: the state owns the model instance (as a cModelInstanceHolder),
 // the texture, its channel and one reference to each movie. Main thread only.

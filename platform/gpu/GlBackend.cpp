@@ -1,5 +1,6 @@
 #include "platform/gpu/GlBackend.h"
 
+#include "core/Letterbox.h"
 #include "core/Log.h"
 #include "platform/gpu/GpuBuffer.h"
 #include "platform/gpu/GpuTexture.h"
@@ -242,12 +243,81 @@ void cGlBackend::Destroy() {
     if (m_blackTexture)
         glDeleteTextures(1, &m_blackTexture);
     m_vao = m_blackTexture = 0;
+    DestroyBackBuffer();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));
     m_context = nullptr;
 }
 
-void cGlBackend::UpdateBackBufferSize() {
-    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window), &m_backWidth, &m_backHeight);
+void cGlBackend::DestroyBackBuffer() {
+    if (m_boundFramebuffer == m_backFramebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_boundFramebuffer = 0;
+    }
+    if (m_backFramebuffer)
+        glDeleteFramebuffers(1, &m_backFramebuffer);
+    if (m_backColour)
+        glDeleteRenderbuffers(1, &m_backColour);
+    if (m_backDepthStencil)
+        glDeleteRenderbuffers(1, &m_backDepthStencil);
+    m_backFramebuffer = m_backColour = m_backDepthStencil = 0;
+}
+
+bool cGlBackend::MakeBackBuffer() {
+    DestroyBackBuffer();
+    glGenRenderbuffers(1, &m_backColour);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_backColour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_backWidth, m_backHeight);
+    glGenRenderbuffers(1, &m_backDepthStencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_backDepthStencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_backWidth, m_backHeight);
+    glGenFramebuffers(1, &m_backFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_backColour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              m_backDepthStencil);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    m_boundFramebuffer = m_backFramebuffer;
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        LOG_ERROR("back buffer of %dx%d incomplete (0x%x)", m_backWidth, m_backHeight, status);
+        DestroyBackBuffer();
+        return false;
+    }
+    // A new buffer holds nothing defined: start it black like a new window.
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    return true;
+}
+
+void cGlBackend::ShowBackBuffer() {
+    SDL_Window* window = static_cast<SDL_Window*>(m_window);
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    if (!m_backFramebuffer || width <= 0 || height <= 0)
+        return;
+    const sLetterbox box = FitLetterbox(m_backWidth, m_backHeight, width, height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_backFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    const bool fills = box.width == width && box.height == height;
+    if (!fills) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // Both are stored bottom row first; the box counts its y from the top.
+    const int bottom = height - (box.y + box.height);
+    const bool sameSize = box.width == m_backWidth && box.height == m_backHeight;
+    glBlitFramebuffer(0, 0, m_backWidth, m_backHeight, box.x, bottom, box.x + box.width, bottom + box.height,
+                      GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_boundFramebuffer);
+    // Colour mask and scissor go back to what the state says at the next use.
+    m_applied[GPU_RS_COLOR_WRITE] = 0xF;
+    m_renderStatesDirty = true;
+    m_viewportDirty = true;
 }
 
 bool cGlBackend::Reset(const sGpuPresentSettings& settings) {
@@ -265,21 +335,25 @@ bool cGlBackend::Reset(const sGpuPresentSettings& settings) {
         LOG_WARNING("swap interval refused: %s", SDL_GetError());
     m_vsyncActive =
         settings.swapInterval && swapTaken && SDL_GL_GetSwapInterval() != 0 && !IsVirtualDisplay();
-    UpdateBackBufferSize();
+    // Windowed, the back buffer has the size asked for, whatever size the
+    // window ends up with. In full screen it has the desktop's: the window
+    // manager may grow the window later than this call returns.
+    m_backWidth = settings.width;
+    m_backHeight = settings.height;
     if (!settings.windowed) {
-        // The window manager may grow the window later than this call
-        // returns; the back buffer is the desktop's size whatever the
-        // drawable says now.
         SDL_DisplayMode desktop;
         int display = SDL_GetWindowDisplayIndex(window);
         if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) == 0) {
             m_backWidth = desktop.w;
             m_backHeight = desktop.h;
+        } else {
+            SDL_GL_GetDrawableSize(window, &m_backWidth, &m_backHeight);
         }
     }
-    if (settings.windowed && (m_backWidth != settings.width || m_backHeight != settings.height))
-        LOG_INFO("back buffer is %dx%d for a request of %dx%d", m_backWidth, m_backHeight, settings.width,
-                 settings.height);
+    if (m_backWidth <= 0 || m_backHeight <= 0 || !MakeBackBuffer())
+        return false;
+    m_boundTarget = nullptr;
+    m_flipped = false;
     m_targetDirty = m_viewportDirty = m_renderStatesDirty = m_keyDirty = true;
     m_appliedValid = false;
     ++m_viewportVersion;
@@ -287,6 +361,7 @@ bool cGlBackend::Reset(const sGpuPresentSettings& settings) {
 }
 
 void cGlBackend::Present() {
+    ShowBackBuffer();
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
 }
 
@@ -451,7 +526,7 @@ bool cGlBackend::EnsureTexture(cGpuTexture* texture, int unit) {
 void cGlBackend::ApplyTarget(const sGpuState& state) {
     m_targetDirty = false;
     cGpuTexture* target = state.renderTarget;
-    uint32_t framebuffer = 0;
+    uint32_t framebuffer = m_backFramebuffer;
     if (target && EnsureRenderTarget(target))
         framebuffer = target->Handles().framebuffer;
     else
@@ -893,7 +968,7 @@ bool cGlBackend::ReadPixels(cGpuTexture* target, const sGpuRect& rect, std::vect
     bgra.clear();
     if (w <= 0 || h <= 0)
         return true;
-    uint32_t framebuffer = 0;
+    uint32_t framebuffer = m_backFramebuffer;
     int targetHeight = m_backHeight;
     if (target) {
         if (!EnsureRenderTarget(target))
@@ -928,8 +1003,8 @@ void cGlBackend::ReleaseHandles(const std::vector<sGpuTextureHandles>& textures,
             if (bound == h.texture)
                 bound = 0;
         if (h.framebuffer == m_boundFramebuffer && h.framebuffer) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            m_boundFramebuffer = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer);
+            m_boundFramebuffer = m_backFramebuffer;
             m_boundTarget = nullptr;
             m_targetDirty = true;
         }

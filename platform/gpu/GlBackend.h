@@ -88,7 +88,12 @@ private:
     void SelectUnit(int unit);
     bool EnsureRenderTarget(cGpuTexture* target);
     sProgram* GetProgram(const sGlProgramKey& key);
-    void UpdateBackBufferSize();
+    // The back buffer is a framebuffer of its own at the size the device
+    // was given; Present shows it letterboxed in whatever the window's
+    // drawable is now, so a resized window shows the whole picture.
+    bool MakeBackBuffer();
+    void DestroyBackBuffer();
+    void ShowBackBuffer();
 
     void* m_window = nullptr;
     void* m_context = nullptr;
@@ -97,6 +102,9 @@ private:
     bool m_vsyncActive = false;
     int m_backWidth = 0;
     int m_backHeight = 0;
+    uint32_t m_backFramebuffer = 0;
+    uint32_t m_backColour = 0;
+    uint32_t m_backDepthStencil = 0;
     sGpuCaps m_caps;
 
     uint32_t m_vao = 0;

@@ -1,9 +1,11 @@
 #include "platform/window/PlatformWindow.h"
 
+#include "core/Letterbox.h"
 #include "core/Log.h"
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -87,9 +89,35 @@ struct cPlatformWindow::sImpl {
         cursor = next;
     }
 
+    // The picture the window shows, letterboxed into its client area
+    // (0: the client area itself).
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+
     bool IsOurs(uint32_t id) const { return id == 0 || id == windowId; }
     bool Translate(const SDL_Event& e, sWindowEvent& out);
+    // Where the picture lies in the client area as it is now.
+    sLetterbox PictureBox() const;
+    void ClientToPicture(int& x, int& y) const;
+    void PictureToClient(int& x, int& y) const;
 };
+
+sLetterbox cPlatformWindow::sImpl::PictureBox() const {
+    int width = 0, height = 0;
+    if (window)
+        SDL_GetWindowSize(window, &width, &height);
+    return FitLetterbox(pictureWidth, pictureHeight, width, height);
+}
+
+void cPlatformWindow::sImpl::ClientToPicture(int& x, int& y) const {
+    if (pictureWidth > 0 && pictureHeight > 0)
+        AreaToPicture(PictureBox(), pictureWidth, pictureHeight, x, y);
+}
+
+void cPlatformWindow::sImpl::PictureToClient(int& x, int& y) const {
+    if (pictureWidth > 0 && pictureHeight > 0)
+        PictureToArea(PictureBox(), pictureWidth, pictureHeight, x, y);
+}
 
 bool cPlatformWindow::sImpl::Translate(const SDL_Event& e, sWindowEvent& out) {
     out = sWindowEvent();
@@ -144,6 +172,7 @@ bool cPlatformWindow::sImpl::Translate(const SDL_Event& e, sWindowEvent& out) {
         out.type = WINDOW_EVENT_MOUSE_MOVE;
         out.x = e.motion.x;
         out.y = e.motion.y;
+        ClientToPicture(out.x, out.y);
         out.dx = e.motion.xrel;
         out.dy = e.motion.yrel;
         return true;
@@ -156,6 +185,7 @@ bool cPlatformWindow::sImpl::Translate(const SDL_Event& e, sWindowEvent& out) {
         out.clicks = e.button.clicks;
         out.x = e.button.x;
         out.y = e.button.y;
+        ClientToPicture(out.x, out.y);
         return true;
     case SDL_MOUSEWHEEL: {
         if (!IsOurs(e.wheel.windowID) || e.wheel.which == SDL_TOUCH_MOUSEID)
@@ -436,8 +466,15 @@ void cPlatformWindow::PostWakeUp() {
 }
 
 void cPlatformWindow::WarpMouse(int x, int y) {
-    if (m_impl->window)
-        SDL_WarpMouseInWindow(m_impl->window, x, y);
+    if (!m_impl->window)
+        return;
+    m_impl->PictureToClient(x, y);
+    SDL_WarpMouseInWindow(m_impl->window, x, y);
+}
+
+void cPlatformWindow::SetPictureSize(int width, int height) {
+    m_impl->pictureWidth = std::max(0, width);
+    m_impl->pictureHeight = std::max(0, height);
 }
 
 bool cPlatformWindow::GetPointerPosition(int& x, int& y) const {
@@ -447,13 +484,14 @@ bool cPlatformWindow::GetPointerPosition(int& x, int& y) const {
     // the desktop position is taken relative to the client area's origin.
     if (SDL_GetMouseFocus() == m_impl->window) {
         SDL_GetMouseState(&x, &y);
-        return true;
+    } else {
+        int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+        SDL_GetGlobalMouseState(&globalX, &globalY);
+        SDL_GetWindowPosition(m_impl->window, &windowX, &windowY);
+        x = globalX - windowX;
+        y = globalY - windowY;
     }
-    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
-    SDL_GetWindowPosition(m_impl->window, &windowX, &windowY);
-    x = globalX - windowX;
-    y = globalY - windowY;
+    m_impl->ClientToPicture(x, y);
     return true;
 }
 

@@ -85,10 +85,17 @@ public:
     // Wakes a WaitForEvent from another thread.
     static void PostWakeUp();
 
-    // Moves the system pointer to a client position.
+    // The size of the picture the window shows (the drawing layer's back
+    // buffer). When the client area has another size (the user resized the
+    // window) the picture is letterboxed into it, and pointer positions,
+    // in events and below, are given in picture pixels: a point on a bar
+    // lies outside the picture. 0 x 0: positions are client positions.
+    void SetPictureSize(int width, int height);
+
+    // Moves the system pointer to a picture position.
     void WarpMouse(int x, int y);
-    // Where the system pointer is now, relative to the client area (it may
-    // lie outside it). False before Create.
+    // Where the system pointer is now, in picture pixels (it may lie outside
+    // the picture). False before Create.
     bool GetPointerPosition(int& x, int& y) const;
     void ShowCursor(bool show);
     void SetSystemCursor(eSystemCursor cursor);
