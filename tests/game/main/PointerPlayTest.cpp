@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr float kSettleTime = 2.5f;
+constexpr float kPointerSettleTime = 2.5f;
 
 class PointerPlayTest : public cLocationPlay {
 protected:
@@ -35,7 +35,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("pointer_play_test", {"-location", "study"}, "study"));
         // The engine cursor as the game's start-up makes it.
         StartCursors(GetFrameworkUtils()->GetData());
-        Wait(kSettleTime);
+        Wait(kPointerSettleTime);
     }
     cLocationForm* Study() const { return m_game->GetLocation(); }
     cGameObject* Object(const std::string& path) const {
@@ -117,7 +117,7 @@ TEST_F(PointerPlayTest, ThePenaltyShowsItsHourglassAndVeilSlowsTheMouseAndLetsGo
 
 TEST_F(PointerPlayTest, AClickTheOpenCloseUpRefusesIsLoggedOnce) {
     Press(ShapeMiddle(Object("shelf")));
-    Wait(kSettleTime);
+    Wait(kPointerSettleTime);
     ASSERT_NE(Study()->GetSubLocations().GetOpen(), nullptr);
     cCursorManager* cursor = Cursor();
     ASSERT_NE(cursor, nullptr);
@@ -131,7 +131,7 @@ class ClickLogPlayTest : public cLocationPlay {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("click_log_play_test", {"-location", "hall"}, "hall"));
-        Wait(kSettleTime);
+        Wait(kPointerSettleTime);
     }
 };
 
