@@ -26,6 +26,10 @@ list(APPEND content_commands
     # The standard dialogs' windows, plates and text boxes.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/dialogs.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/dialogs.gscene
+    # The phrase bubble: the bubble, the portrait frame, the portraits and
+    # the close button.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/bubble.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/bubble.gscene
     # The widgets screen.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/widgets.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/widgets.gscene

@@ -1,0 +1,54 @@
+#include "game/gui/PhraseBubbleForm.h"
+
+#include "core/Log.h"
+#include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/SceneResource.h"
+#include "engine/widgets/CursorSystem.h"
+
+PhraseBubbleForm::PhraseBubbleForm(const std::string& name, cGameObject* parent) : cModalForm(name, nullptr) {
+    cResourceRef<cSceneResource> model(kModel);
+    const cSceneNode* root = model ? model->GetRootNode() : nullptr;
+    if (!root) {
+        LOG_ERROR("PhraseBubbleForm: Can not load model \"%s\"", kModel);
+    } else {
+        LoadObjectFromNode(*this, *root);
+        m_closeButton = GetNode().FindDescendant("close");
+        if (m_closeButton)
+            m_closeButton->SetEventHandler("on_click", MakeDelegate(this, &PhraseBubbleForm::OnCloseClick));
+        m_textObject = GetNode().FindDescendant("text");
+        if (!m_textObject)
+            LOG_ERROR("PhraseBubbleForm: 'text' object not found in model");
+        if (cGameObject* circle = GetNode().FindDescendant("circle")) {
+            // A prefix match (the node's own collector matches whole names).
+            const std::string prefix = kPortraitPrefix;
+            for (cGameObject* portrait : circle->GetNode().GetChildren()) {
+                if (portrait->GetName().compare(0, prefix.size(), prefix) != 0)
+                    continue;
+                m_portraits[portrait->GetName().substr(prefix.size())] = portrait;
+                portrait->GetProperties().SetVisible(false);
+            }
+        }
+        if (m_portraits.empty())
+            LOG_INFO("PhraseBubbleForm: Portraits found: %d", 0);
+    }
+    GetObjectManager()->QueueAttach(this, parent, cDelegateHandle());
+}
+
+void PhraseBubbleForm::ShowPhrase(const std::string& speaker, const std::string& textId) {
+    for (const auto& [name, portrait] : m_portraits)
+        portrait->GetProperties().SetVisible(name == speaker);
+    if (m_textObject)
+        m_textObject->GetProperties().SetByName("text_id", textId);
+}
+
+void PhraseBubbleForm::Show() {
+    cModalForm::Show();
+    GetCursorSystem()->SetCursor("cursor");
+}
+
+bool PhraseBubbleForm::OnCloseClick(cGameObject* /*clicked*/) {
+    if (GetState() != gfsDisappear)
+        Close();
+    return true;
+}
