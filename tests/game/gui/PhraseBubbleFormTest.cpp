@@ -101,12 +101,8 @@ TEST_F(PhraseBubbleFormTest, APhraseShowsItsSpeakersPortraitAloneAndItsText) {
         const char* visible;
     };
     const sCase cases[] = {
-        {"keeper", "[keeper]"},
-        {"cat", "[cat]"},
-        {"Keeper", ""},  // the names match case-sensitively
-        {"stranger", ""},
-        {"", "[]"},
-        {"keeper", "[keeper]"},
+        {"keeper", "[keeper]"}, {"cat", "[cat]"}, {"Keeper", ""},  // the names match case-sensitively
+        {"stranger", ""},       {"", "[]"},       {"keeper", "[keeper]"},
     };
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.speaker);
