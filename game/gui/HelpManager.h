@@ -23,10 +23,11 @@
 // The dismissing click is not replayed: the manager puts itself first among
 // the children of the game screen's effect form, before the panel and the
 // locations, so the tree's input walk reaches it first; it dismisses the
-// hint and lets the click go
-// on (HandleInput answers "not taken"), and the panel and the location,
-// which held back while the hint was shown, take it in the same walk. The
-// click therefore arrives once, and never past a modal form over them.
+// hint and lets the click go on (HandleInput answers "not taken"), and the
+// panel and the location, which held back while the hint was shown, take it
+// in the same walk. The click therefore arrives once, and never past a
+// modal form over them. A hint the scripts ask for in that frame shows at
+// the next update (RequestHelp), after the click has had its effect.
 //
 // The help window follows its target while the hint is up (a sliding panel
 // carries it along), and a target in the game panel keeps the panel raised.
@@ -86,9 +87,8 @@ public:
     // True when the hint went up.
     bool ShowHelp(const std::string& kind, const std::string& id, cGameObject* target, cGameObject* blink,
                   bool force);
-    // ShowHelp, or, while the click that dismissed the last hint is still
-    // going on to the scripts (this frame), the same at the next update: a
-    // hint shown at once would pause the scripts before they take the click.
+    // ShowHelp, or, in the frame whose click dismissed the last hint, the
+    // same at the next update, once that click has had its effect.
     void RequestHelp(const std::string& kind, const std::string& id, cGameObject* target, cGameObject* blink,
                      bool force);
     // Hides the hint at once, without marking it shown (expert mode).

@@ -208,6 +208,29 @@ TEST_F(HelpManagerTest, TheDismissingClickReachesWhatLiesBelowExactlyOnce) {
     EXPECT_EQ(taker->clicks, 2);
 }
 
+TEST_F(HelpManagerTest, AHintAskedForInTheFrameOfTheDismissingClickWaitsForTheNextUpdate) {
+    ASSERT_TRUE(help->ShowHelp("d", "panel", target, nullptr, false));
+    Frame(false, cHelpManager::kClickDelay + 0.05f);
+    // The press frame's input dismisses; its update passes; the scripts,
+    // which run after it, ask for the next hint.
+    cInput* input = cInput::Get();
+    input->OnMouseButton(eMouseButton::Left, true);
+    input->Update(0.1f);
+    MouseOver(true);
+    GetObjectManager()->DispatchInput();
+    GetObjectManager()->Update(0.1f);
+    ASSERT_FALSE(help->IsShown());
+    help->RequestHelp("d", "hint", target, nullptr, false);
+    EXPECT_FALSE(help->IsShown()) << "not in the frame whose click is still taking effect";
+    Frame(false);
+    EXPECT_TRUE(help->IsShown());
+    EXPECT_EQ(help->GetHelpId(), "hint");
+    // Outside such a frame a request shows at once.
+    help->HideHelp();
+    help->RequestHelp("d", "item", target, nullptr, false);
+    EXPECT_EQ(help->GetHelpId(), "item");
+}
+
 TEST_F(HelpManagerTest, WithABlinkObjectOnlyAClickOnItDismissesAndItsAlphaSwingsBack) {
     ASSERT_TRUE(help->ShowHelp("d", "item", target, target, false));
     MouseOver(false);
