@@ -48,6 +48,9 @@ list(APPEND content_commands
     # The loading screen.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/loading.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/loading.gscene
+    # The tutorial hint's window and arrow.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/tutorial.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/tutorial.gscene
     # The hall (the first location) and its drawer's close-up.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/hall.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/hall.gscene

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/commands/CallCmd.h"
 #include "game/commands/CommandSupport.h"
+#include "game/gui/HelpManager.h"
 #include "game/logic/CursorRole.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameLogic.h"
@@ -93,6 +94,8 @@ bool IsHintTransparentAction(eCommandAction action) {
     case eCommandAction::MouseCheck:
     case eCommandAction::MouseOver:
     case eCommandAction::MouseLeave:
+    // A tutorial hint is no step of the story.
+    case eCommandAction::Help:
         return true;
     default:
         return false;
@@ -160,7 +163,6 @@ bool cCommandCmd::IsBuilt(eCommandAction action) {
     case eCommandAction::FakeWindow:
     case eCommandAction::PlayMovie:
     case eCommandAction::AskNeedHelp:
-    case eCommandAction::Help:
         return false;
     default:
         return true;
@@ -416,6 +418,8 @@ eCommandCode cCommandCmd::Update() {
         return CheckArguments(needed) ? UpdateMouseOver() : eCommandCode::NotExecuted;
     case eCommandAction::MouseLeave:
         return eCommandCode::NotExecuted;
+    case eCommandAction::Help:
+        return UpdateHelp();
     case eCommandAction::Call:
         // Reached after the called state ended, or when nothing could be
         // called (then the children run, as after a call of a missing state).
@@ -489,6 +493,36 @@ eCommandCode cCommandCmd::UpdateMouseOver() {
         return eCommandCode::NotExecuted;
     m_hovering = false;
     m_result = "mouse_leave";
+    return eCommandCode::Done;
+}
+
+eCommandCode cCommandCmd::UpdateHelp() {
+    cLocationForm* location = FindScriptLocation(*this);
+    if (location && location->GetState() == gfsAppear)
+        return eCommandCode::Wait;
+    GameMainForm* game = GetGameMainForm();
+    auto* help = game ? dynamic_cast<cHelpManager*>(game->GetHelpManager()) : nullptr;
+    if (!help) {
+        if (!m_reportedMissing) {
+            m_reportedMissing = true;
+            LOG_INFO("script: \"help\" in location '%s' without a help manager; no hint shows",
+                     GetLocationName().c_str());
+        }
+        return eCommandCode::Done;
+    }
+    // Another hint is up (shown earlier in this pass: the scripts pause
+    // while one is): not yet. Waiting would park the state, clicks and all,
+    // so a script that wants this hint asks again in a later pass.
+    if (help->IsShown())
+        return eCommandCode::NotExecuted;
+    cGameObject* target = m_args.size() >= 3 ? FindLocationObject(GetArgument(2)) : nullptr;
+    cGameObject* blink = m_args.size() >= 4 ? FindLocationObject(GetArgument(3)) : nullptr;
+    if (m_args.size() >= 3 && !target && !m_reportedMissing) {
+        m_reportedMissing = true;
+        LOG_WARNING("script: \"help\" in location '%s': no object \"%s\" to point at",
+                    GetLocationName().c_str(), GetArgument(2).c_str());
+    }
+    help->RequestHelp(GetArgument(0), GetArgument(1), target, blink, false);
     return eCommandCode::Done;
 }
 

@@ -19,8 +19,15 @@
 // whether the children run (done) or the parent moves on to its next child
 // (not executed).
 //
+// "help" (a1 arrow, a2 help id, a3 target, a4 blinking object) waits while
+// its location appears, then asks the game screen's help manager to show
+// the hint, not forced (game/gui/HelpManager.h). While another hint is on
+// screen it answers "not executed" instead of waiting: a waiting command
+// parks its whole state, and the click that dismisses the hint must reach
+// the state's clicks; the hall's tutorial asks again in each pass.
+//
 // A few actions need parts of the game this build does not have (movies,
-// pop-up comics, the fake window, help pages, the difficulty form): such a
+// pop-up comics, the fake window, the difficulty form): such a
 // command tells the log once that its action is missing, answers "not
 // executed" and reports nothing to the hint search, as a keyword without its
 // class does. A name that is no action at all answers "not executed" without
@@ -139,6 +146,7 @@ private:
     void FinishGame();
     eCommandCode UpdateClick();
     eCommandCode UpdateMouseOver();
+    eCommandCode UpdateHelp();
     // "inc" and "dec".
     void AddToVariable(int delta);
     // An object of the script's location by path; null when it is absent.

@@ -21,6 +21,7 @@
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenTransition.h"
 #include "game/logic/SubLocationManager.h"
+#include "game/logic/TutorialRole.h"
 #include "game/script/ScriptCache.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
@@ -138,6 +139,8 @@ GameMainForm::~GameMainForm() {
         UninstallRole<cMusicRole>(m_musicManager);
     }
     DropPanel();
+    if (m_helpManager)
+        m_helpManager->SetEventHandler("on_delete", cDelegateHandle());
     m_formCache.reset();
     m_formsManager.reset();
 }
@@ -170,6 +173,14 @@ void GameMainForm::CreateCompanions() {
         objects->QueueAttach(m_musicManager, GetEffectForm(), cDelegateHandle());
     } else {
         LOG_ERROR("game screen: no object tree; the game plays without music");
+    }
+    // The help manager puts itself first under the effect form: the input
+    // walk reaches it before the panel and the locations, so the click that
+    // dismisses a hint goes on to them.
+    if (const cTutorialFactory tutorial = GetTutorialFactory(); tutorial && objects) {
+        m_helpManager = tutorial(GetEffectForm());
+        if (m_helpManager)
+            m_helpManager->SetEventHandler("on_delete", Bind(&GameMainForm::OnHelpManagerDeleted));
     }
     m_formCache = std::make_unique<cFormCache>(m_musicManager);
     // The panel enters the tree under the effect form through the deferred
@@ -207,6 +218,11 @@ bool GameMainForm::OnMusicManagerDeleted(cGameObject* /*object*/) {
     // uninstalled its role as it went.
     m_formCache.reset();
     m_musicManager = nullptr;
+    return true;
+}
+
+bool GameMainForm::OnHelpManagerDeleted(cGameObject* /*object*/) {
+    m_helpManager = nullptr;
     return true;
 }
 
@@ -537,6 +553,10 @@ const char* GameMainForm::LogicBlockReason() {
         return "the click penalty runs";
     if (m_formsManager && m_formsManager->IsAnyFormOpen())
         return "a form is open";
+    // The click that dismisses the hint reaches the location after the help
+    // manager has let it go, so it is never held back here.
+    if (GetRole<cTutorialRole>().IsHintShown())
+        return "a tutorial hint is shown";
     const bool guideOpen =
         cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsStrategyGuideOpen();
     return guideOpen ? "the strategy guide is open" : nullptr;
@@ -545,6 +565,9 @@ const char* GameMainForm::LogicBlockReason() {
 bool GameMainForm::IsOverlayActive() {
     if (GetRole<cGamePanelLink>().IsMenuVisible())
         return true;
+    // A tutorial hint holds the location's input back but not its scripts:
+    // parked threads would start over in the pass that takes the click
+    // dismissing the hint, and that pass would lose the click.
     cLocationForm* location = GetLocationForm();
     return location && location->GetState() != gfsWorking;
 }
@@ -631,6 +654,11 @@ void GameMainForm::Shutdown() {
         UninstallRole<cMusicRole>(m_musicManager);
         m_musicManager->DeleteLater();
         m_musicManager = nullptr;
+    }
+    if (m_helpManager) {
+        m_helpManager->SetEventHandler("on_delete", cDelegateHandle());
+        m_helpManager->DeleteLater();
+        m_helpManager = nullptr;
     }
     cScriptCache::Get()->Clear();
     m_loadState = glsShuttingDown;

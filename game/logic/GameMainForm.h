@@ -88,6 +88,8 @@ public:
     FormsManager* GetFormsManager() const { return m_formsManager.get(); }
     cFormCache* GetFormCache() const { return m_formCache.get(); }
     GameMusicManager* GetMusicManager() const { return m_musicManager; }
+    // The help manager the installed tutorial factory built; null without one.
+    cGameObject* GetHelpManager() const { return m_helpManager; }
 
     // The current top-level location form; null when none.
     cLocationForm* GetLocationForm() const;
@@ -190,12 +192,15 @@ private:
     // still points into it: flying pictures, the forms it parents.
     void DropLocation(cGameObject* form);
     bool OnMusicManagerDeleted(cGameObject* object);
+    bool OnHelpManagerDeleted(cGameObject* object);
     bool OnPanelDeleted(cGameObject* object);
     // The panel uninstalls its roles and is forgotten.
     void DropPanel();
 
     eGameLoadState m_loadState = glsShowing;
     GameMusicManager* m_musicManager = nullptr;
+    // Built by the installed tutorial factory; a scene object of the tree.
+    cGameObject* m_helpManager = nullptr;
     // The panel the installed factory built; a scene object of the tree,
     // lending its roles while this screen is published.
     cGamePanelLink* m_panel = nullptr;

@@ -31,6 +31,7 @@
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
+#include "game/logic/TutorialRole.h"
 #include "game/script/ObjectRef.h"
 #include "game/state/AnimationStates.h"
 #include "game/state/GameProfile.h"
@@ -442,8 +443,10 @@ void cLocationForm::Show() {
     }
     if (GetRootLocation() == this)
         GetRole<cIspyListsRole>().StartList(this, false);
-    if (!m_parentLocation)
+    if (!m_parentLocation) {
         GetRole<cGamePanelLink>().SetEnabled(true);
+        GetRole<cTutorialRole>().OnLocationShown(true);
+    }
     cGameForm::Show();
     m_soundManager->Start();
     if (m_closeUpFrame)
@@ -528,6 +531,9 @@ void cLocationForm::Close() {
             parentClose->GetProperties().SetEnabled(true);
         m_parentLocation->GetActiveAreaStars().Clear();
     }
+    // A hint may point into the location that goes; a close-up's parent
+    // stays, so the manager is ready again at once.
+    GetRole<cTutorialRole>().OnLocationClosed(m_parentLocation != nullptr);
     if (IsIspyLocation())
         m_subLocations->CloseOpen(false);
 }

@@ -35,6 +35,7 @@
 #include "engine/sound/SoundPlayer.h"
 #include "engine/video/MoviePlayback.h"
 #include "game/gui/EffectHarness.h"
+#include "game/gui/HelpManager.h"
 #include "game/gui/LoadingForm.h"
 #include "game/gui/ScreenFade.h"
 #include "game/logic/FormNavigator.h"
@@ -178,6 +179,8 @@ void RegisterGameTypes() {
     RegisterEffectHarnessType(objects->GetRegistry());
     // The form navigator builds the game screen as the game main form.
     RegisterGameScreen();
+    // The game screen builds its help manager (the tutorial hints) with it.
+    InstallHelpManager();
     // Before the data is mounted, so it takes the localised texts as they
     // come.
     GetTextManager();

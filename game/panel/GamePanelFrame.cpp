@@ -6,6 +6,7 @@
 #include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
+#include "game/logic/TutorialRole.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanelParts.h"
 #include "game/panel/HintButton.h"
@@ -28,15 +29,15 @@ void cGamePanel::Update(float dt) {
         m_inventory->Update(dt);
     UpdateColourTracks(dt);
     UpdateEffects(dt);
-    // Modal while the diary is open or the help arrow shows; neither exists
-    // yet, so the buttons stay enabled.
-    const bool modal = false;
-    if (m_menuButton)
-        m_menuButton->GetProperties().SetEnabled(!modal);
-    if (m_goalsButton)
-        m_goalsButton->GetProperties().SetEnabled(!modal);
-    if (m_boardButton)
-        m_boardButton->GetProperties().SetEnabled(!modal);
+    // Modal while a tutorial hint shows (the diary joins once it exists). The
+    // button the hint points at stays enabled: the click that dismisses the
+    // hint goes on to it in the same input walk.
+    cTutorialRole& tutorial = GetRole<cTutorialRole>();
+    const bool modal = tutorial.IsHintShown();
+    const cGameObject* pointedAt = tutorial.GetHintTarget();
+    for (cGameObject* button : {m_menuButton, m_goalsButton, m_boardButton})
+        if (button)
+            button->GetProperties().SetEnabled(!modal || button == pointedAt);
     m_scoreDisplay.Update();
     if (IsMouseOverObject(this))
         UpdatePanelCursor();

@@ -7,6 +7,7 @@
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/TutorialRole.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
 #include "game/panel/InventoryManagerBase.h"
@@ -276,6 +277,14 @@ ePanelType cIspyManager::GetShownPanelType() const {
 void cIspyManager::PlayFindSound() {
     // Every play takes a voice of its own, so quick finds overlap.
     PlayIspySound(kFindSound);
+}
+
+cGameObject* cIspyManager::GetTutorialTarget() {
+    return GetRole<cTutorialRole>().GetHintTarget();
+}
+
+bool cIspyManager::IsTutorialShowing() {
+    return GetRole<cTutorialRole>().IsHintShown();
 }
 
 void cIspyManager::ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName) {

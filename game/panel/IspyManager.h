@@ -105,6 +105,9 @@ public:
     void SetFoundThisPass() override { m_foundThisPass = true; }
     // Handed to the panel's hint button when there is one; kept and logged.
     void ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName) override;
+    // The tutorial hint on screen (TutorialRole.h).
+    cGameObject* GetTutorialTarget() override;
+    bool IsTutorialShowing() override;
     cInventoryManagerBase* GetInventoryManager() override;
     cInventoryManagerBase* UseSpiritsInventory(cLocationForm* location, bool use) override;
 

@@ -6,6 +6,7 @@
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
+#include "game/logic/TutorialRole.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/GamePanelParts.h"
 
@@ -52,6 +53,10 @@ bool cPanelHintHost::ShowIspyHint() {
 bool cPanelHintHost::ShowPuzzleHint() {
     cLocationForm* location = GetInnermostLocation(GetCurrentLocation());
     return location && location->GetLogic().ShowPuzzleHint();
+}
+
+bool cPanelHintHost::ShowHelpArrow() {
+    return GetRole<cTutorialRole>().IsHintShown();
 }
 
 void cPanelHintHost::CountHintUsed() {

@@ -39,7 +39,8 @@ public:
     void SkipMinigame() override;
     bool ShowIspyHint() override;
     bool ShowPuzzleHint() override;
-    bool ShowHelpArrow() override { return false; }
+    // A tutorial hint is on screen: the click only dismissed it.
+    bool ShowHelpArrow() override;
     void CountHintUsed() override;
     bool FindHint(std::vector<cHintAction>& out, bool verbose) override;
     bool FindAction(const std::string& itemName, cHintAction& out) override;

@@ -14,6 +14,7 @@
 #include "game/logic/FormCache.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameMainForm.h"
+#include "game/logic/TutorialRole.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
@@ -518,6 +519,17 @@ TEST_F(GameMainFormTest, LogicIsBlockedByEachModalPartOfTheScreen) {
     EXPECT_TRUE(IsOverlayOpen(eOverlay::Forms));
     note->SelectState(gfsClosed);
     EXPECT_FALSE(game->IsLogicBlocked()) << "the pop-up form has closed";
+
+    // A tutorial hint on screen holds the location's input back.
+    struct cShownHint : cTutorialRole {
+        bool IsHintShown() override { return true; }
+    } hint;
+    {
+        cInstalledRole<cTutorialRole> installed(&hint);
+        EXPECT_TRUE(game->IsLogicBlocked()) << "a tutorial hint is shown";
+        EXPECT_FALSE(game->IsOverlayActive()) << "a tutorial hint leaves the scripts running";
+    }
+    EXPECT_FALSE(game->IsLogicBlocked()) << "the hint has gone";
 
     cGameForm* puzzle = game->GetFormCache()->GetMinigameForm("tiles");
     ASSERT_NE(puzzle, nullptr);

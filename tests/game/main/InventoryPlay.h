@@ -44,6 +44,7 @@ class cInventoryPlay : public cLocationPlay {
 protected:
     void StartGameAt(const std::string& location) {
         m_game->StartGameScreen(location);
+        KeepTutorialsUnlessAsked();
         ASSERT_TRUE(WaitForLocation(location));
         Wait(kInventorySettleTime);
         ASSERT_NE(Inventory(), nullptr) << "the game screen has no panel with an inventory";

@@ -84,6 +84,7 @@ protected:
         cGame::StartHandler handler;
         ASSERT_FALSE(m_game->RunCommandLine(words, handler));
         ASSERT_TRUE(handler) << words[0] << " started nothing";
+        KeepTutorialsUnlessAsked();
         handler();
         ASSERT_TRUE(WaitForLocation(location));
     }
@@ -195,6 +196,16 @@ protected:
     }
 
     cTempFolder m_userData;
+    // The plays meet the first-visit tutorial only where they ask for it
+    // (TutorialPlayTest); the others play as a player who switched the
+    // tutorials off, so a hint never stands between them and their clicks.
+    void KeepTutorialsUnlessAsked() {
+        if (!m_tutorials)
+            if (cGameProfile* profile = GetScriptProfile())
+                profile->m_helpEnabled = false;
+    }
+    bool m_tutorials = false;
+
     cScopedCurrentFolder m_inBin{GAME_BIN_DIR};
     std::unique_ptr<cGame> m_game;
     bool m_left = false;

@@ -53,6 +53,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(StartPlay("location_walk_test"));
         m_game->StartGameScreen("hall");
+        KeepTutorialsUnlessAsked();
         ASSERT_TRUE(WaitForLocation("hall"));
         Wait(kWalkSettleTime);
     }

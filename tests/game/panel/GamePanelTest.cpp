@@ -25,10 +25,12 @@
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
+#include "game/logic/TutorialRole.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/EffectsDesc.h"
 #include "game/panel/InventoryManager.h"
 #include "game/panel/IspyManager.h"
+#include "game/panel/PanelHintHost.h"
 #include "game/panel/SpiritsInventory.h"
 #include "tests/engine/graphics/RecordingDeviceTest.h"
 #include "tests/engine/scene/FormTestSupport.h"
@@ -619,4 +621,40 @@ TEST_F(GamePanelTest, ASpiritsListRunsOnItsLocationsInventoryThroughTheRoles) {
     EXPECT_EQ(panel.GetSpiritsInventory(), nullptr);
     EXPECT_EQ(panel.GetInventoryManager(), panel.GetOwnInventoryManager());
     EXPECT_NE(world.profile.FindIspy("location_1_1"), nullptr) << "closing keeps the record";
+}
+
+TEST_F(GamePanelTest, WhileATutorialHintShowsOnlyTheButtonItPointsAtStaysEnabled) {
+    cGamePanel& panel = MakePanel();
+    cGameObject* goals = panel.GetNode().FindDescendant("button_goals");
+    ASSERT_NE(goals, nullptr);
+    struct cHint : cTutorialRole {
+        bool IsHintShown() override { return shown; }
+        cGameObject* GetHintTarget() override { return shown ? target : nullptr; }
+        bool shown = false;
+        cGameObject* target = nullptr;
+    } hint;
+    cInstalledRole<cTutorialRole> installed(&hint);
+    struct Case {
+        const char* what;
+        bool shown;
+        cGameObject* target;
+        bool enabled;
+    };
+    const Case kCases[] = {
+        {"no hint", false, nullptr, true},
+        {"a hint elsewhere", true, &panel, false},
+        {"a hint at the goals button", true, goals, true},
+        {"the hint gone", false, goals, true},
+    };
+    for (const Case& c : kCases) {
+        hint.shown = c.shown;
+        hint.target = c.target;
+        panel.Update(0.0f);
+        EXPECT_EQ(goals->IsEnabled(), c.enabled) << c.what;
+    }
+    cPanelHintHost host(panel);
+    hint.shown = true;
+    EXPECT_TRUE(host.ShowHelpArrow()) << "a hint button press only dismisses the hint";
+    hint.shown = false;
+    EXPECT_FALSE(host.ShowHelpArrow());
 }

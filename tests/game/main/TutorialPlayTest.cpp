@@ -1,0 +1,135 @@
+// The hall's first-visit tutorial played as a new player meets it: once the
+// key is picked up, the game screen explains the panel's strip, then the
+// hint button, then the strip's first slot, which blinks and alone
+// dismisses that hint. Each dismissing click also does what it would have
+// done without the hint, once; a click the hint holds back reaches nothing. The profile keeps which hints were seen: after
+// the game part is saved and loaded again and the hall is entered anew, none
+// comes back.
+//
+// The game runs in this process on the offscreen GL driver with the packed
+// demo content of the build's bin/; each frame hands it the pointer and the
+// left button, time goes in fixed steps.
+
+#include "engine/scene/GameObject.h"
+#include "core/MemoryStream.h"
+#include "game/gui/HelpManager.h"
+#include "game/logic/GameMainForm.h"
+#include "game/logic/LocationForm.h"
+#include "game/panel/GamePanel.h"
+#include "game/panel/HintButton.h"
+#include "game/panel/InventoryManager.h"
+#include "game/state/GameProfile.h"
+#include "tests/game/main/InventoryPlay.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The hint's window drops in and the script's next pass asks for the next.
+constexpr float kHintSettleTime = 1.0f;
+
+class TutorialPlayTest : public cInventoryPlay {
+protected:
+    static cHelpManager* Help() {
+        GameMainForm* screen = GetGameMainForm();
+        return screen ? dynamic_cast<cHelpManager*>(screen->GetHelpManager()) : nullptr;
+    }
+    // The hint on screen, "" when none.
+    static std::string ShownHint() {
+        cHelpManager* help = Help();
+        return help && help->IsShown() ? help->GetHelpId() : std::string();
+    }
+    static cGameObject* PanelObject(const std::string& path) {
+        cGamePanel* panel = GetGamePanel();
+        cGameObject* object = panel ? panel->GetNode().FindByPath(path) : nullptr;
+        EXPECT_NE(object, nullptr) << path;
+        return object;
+    }
+    // The arrow of the kind shows, and the window stands at the target.
+    static void ExpectArrowAt(const char* kind, cGameObject* target) {
+        cHelpManager* help = Help();
+        ASSERT_NE(help, nullptr);
+        cGameObject* arrow = help->GetArrow(kind);
+        ASSERT_NE(arrow, nullptr) << kind;
+        EXPECT_TRUE(IsShown(arrow)) << kind;
+        ASSERT_NE(target, nullptr);
+        const cVector3 form = help->GetHelpForm()->GetTransform().GetWorldMatrix().GetTranslation();
+        const cVector3 at = target->GetTransform().GetWorldMatrix().GetTranslation();
+        EXPECT_NEAR(form.x, at.x, 1.0f) << kind;
+        EXPECT_NEAR(form.y, at.y, 1.0f) << kind;
+    }
+};
+
+}  // namespace
+
+TEST_F(TutorialPlayTest, TheHallExplainsThePanelTheHintAndTheFirstItemOncePerProfile) {
+    m_tutorials = true;
+    ASSERT_NO_FATAL_FAILURE(StartPlayers("tutorial_play_test"));
+    ASSERT_NO_FATAL_FAILURE(RunStartSwitch({"-location", "hall"}, "hall"));
+    Wait(kInventorySettleTime);
+    ASSERT_NE(Help(), nullptr) << "the game screen built no help manager";
+    EXPECT_EQ(ShownHint(), "") << "nothing to explain before the first thing is picked up";
+    Click(ShapeMiddle(Object("rug")));
+    ASSERT_NE(PickUp(Object("key"), "key"), nullptr);
+
+    // The strip first; while it is up the hall takes no click of its own.
+    ASSERT_TRUE(WaitUntil([] { return ShownHint() == "panel"; }, kHintSettleTime));
+    cGameObject* slot = PanelObject("hide_panel_parent/inv_panel/slots_clip/slots_parent/inventory_0");
+    ASSERT_NO_FATAL_FAILURE(ExpectArrowAt("dr", slot));
+    Wait(kHintSettleTime);
+    // The click that dismisses it wakes the cat, once.
+    cLogCapture log;
+    Click(ShapeMiddle(Object("cat")));
+    EXPECT_EQ(log.CountLines("Clicked on: cat"), 1) << "the dismissing click went on once";
+    EXPECT_EQ(Variable("hall.cat_pose"), "awake");
+    EXPECT_TRUE(Profile().IsHelpShown("panel"));
+
+    // Then the hint button; a press on it dismisses the hint and asks for a
+    // hint, which shows the door the held key opens.
+    ASSERT_TRUE(WaitUntil([] { return ShownHint() == "hint"; }, kHintSettleTime));
+    cGameObject* hint = PanelObject("hint_panel/hint");
+    ASSERT_NO_FATAL_FAILURE(ExpectArrowAt("lt", hint));
+    Wait(kHintSettleTime);
+    Press(ShapeMiddle(hint));
+    EXPECT_TRUE(Profile().IsHelpShown("hint"));
+    cHintButton* button = GetGamePanel()->GetHintButton();
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->GetCurrentAction().m_object, "door") << "the press reached the hint button";
+    Frame({kPlayScreenWidth / 2, kPlayScreenHeight / 3}, false);
+
+    // Then the slot, blinking: only a click on it counts.
+    ASSERT_TRUE(WaitUntil([] { return ShownHint() == "item"; }, kHintSettleTime));
+    cInventoryItem* key = HeldItem("key");
+    ASSERT_NE(key, nullptr);
+    Wait(kHintSettleTime);
+    Press(ShapeMiddle(Object("lamp")));
+    EXPECT_EQ(ShownHint(), "item") << "a click beside the blinking slot";
+    EXPECT_TRUE(log.Contains("location hall: a click was not taken (a tutorial hint is shown)"))
+        << "and it reached nothing";
+    ASSERT_NO_FATAL_FAILURE(RaisePanel());
+    Press(ShapeMiddle(key));
+    EXPECT_EQ(ShownHint(), "");
+    EXPECT_NE(AttachedToCursor(), nullptr) << "the click on the slot also took the key";
+    EXPECT_EQ(key->GetTransform().GetLocalColor().a, 1.0f) << "the blink is over";
+
+    // Saved and loaded, the profile still knows them: entering the hall
+    // again shows none.
+    // (Read into a profile of its own: the live locations keep pointers
+    // into the player's records.)
+    cMemoryStream stream;
+    ASSERT_TRUE(Profile().Write(stream));
+    cGameProfile loaded;
+    ASSERT_EQ(loaded.ReadGamePart(stream.GetData(), stream.GetSize(), "saved"), eGamePartRead::Loaded);
+    for (const char* id : {"panel", "hint", "item"})
+        EXPECT_TRUE(loaded.IsHelpShown(id)) << id;
+    Profile().m_helpShown = loaded.m_helpShown;
+    ASSERT_TRUE(GetGameMainForm()->SwitchLocation("study", std::string()));
+    ASSERT_TRUE(WaitForLocation("study"));
+    ASSERT_TRUE(GetGameMainForm()->SwitchLocation("hall", std::string()));
+    ASSERT_TRUE(WaitForLocation("hall"));
+    EXPECT_FALSE(WaitUntil([] { return !ShownHint().empty(); }, kInventorySettleTime))
+        << "hint " << ShownHint() << " came again";
+}
