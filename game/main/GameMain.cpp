@@ -34,6 +34,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/video/MoviePlayback.h"
+#include "game/gui/DialogManager.h"
 #include "game/gui/EffectHarness.h"
 #include "game/gui/LoadingForm.h"
 #include "game/gui/ScreenFade.h"
@@ -229,6 +230,7 @@ int GameMain(const std::vector<std::string>& args) {
     // With the data mounted: the game screen learns to build its panel, and
     // the inventory's picture models load.
     InstallGamePanel();
+    RegisterDialogManager();
     if (!RunPackCommand(args, build->GetDataFolder(), build->GetFilePrefix()))
         return 1;
     SetWindowIcon();
