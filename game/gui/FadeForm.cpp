@@ -1,0 +1,135 @@
+#include "game/gui/FadeForm.h"
+
+#include "core/MathUtils.h"
+#include "engine/graphics/Graphics.h"
+#include "engine/graphics/ViewTransform.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/TargetLayer.h"
+
+cFadeForm::cFadeForm(const std::string& name, cGameObject* parent) : cGameForm(name, parent) {
+    SetVisual(&m_fadeVisual);
+    m_fadeVisual.SetModel("");
+    m_renderList.reserve(kReservedEntries);
+}
+
+cFadeForm::~cFadeForm() {
+    // The visual is a member: it is gone before the base destructor runs.
+    SetVisual(nullptr);
+}
+
+void cFadeForm::Show() {
+    cGameForm::Show();
+}
+
+bool cFadeForm::IsCapturingState() const {
+    const int state = GetState();
+    return m_fadeThroughVisual && (state == gfsAppear || state == gfsDisappear);
+}
+
+void cFadeForm::SetFadeAlpha(float alpha) {
+    if (m_fadeThroughVisual)
+        m_fadeVisual.SetColour(1.0f, 1.0f, 1.0f, alpha);
+    else
+        SetFormAlpha(alpha);
+}
+
+float cFadeForm::FadeFraction() const {
+    return Clamp(0.0f, 1.0f, m_fadeDuration > 0.0f ? m_fadeTime / m_fadeDuration : 0.0f);
+}
+
+void cFadeForm::SelectState(int state) {
+    if (state == GetState())
+        return;
+    cGameForm::SelectState(state);
+    switch (state) {
+    case gfsAppear:
+        m_fadeTime = m_fadeDuration;
+        // Exactly "true": a model that means to skip the fade says so.
+        if (GetProperties().GetByName("skip_fade") == "true")
+            m_fadeTime = 0.0f;
+        SetFadeAlpha(m_fadeTime == 0.0f ? 1.0f : 0.0f);
+        break;
+    case gfsWorking:
+        SetFadeAlpha(1.0f);
+        GetKeyframeAnimator().Play("main");
+        GetVisualAnimator().Play("main");
+        // With nothing to wait for the form stays working until closed.
+        m_waiting = false;
+        break;
+    case gfsDisappear:
+        m_fadeTime = m_fadeDuration;
+        SetFadeAlpha(1.0f);
+        break;
+    case gfsClosed:
+    case gfsNone:
+        if (!m_fadeThroughVisual)
+            SetFormAlpha(0.0f);
+        break;
+    default:
+        break;
+    }
+}
+
+bool cFadeForm::IsAppearDone(float dt) {
+    m_fadeTime -= dt;
+    const float alpha = 1.0f - FadeFraction();
+    if (m_fadeThroughVisual) {
+        if (m_fadeTime > 0.0f) {
+            m_fadeVisual.SetColour(1.0f, 1.0f, 1.0f, alpha);
+            SetFormAlpha(1.0f);
+            return false;
+        }
+        m_fadeVisual.SetColour(1.0f, 1.0f, 1.0f, 1.0f);
+        SetFormAlpha(1.0f);
+        return cGameForm::IsAppearDone(dt);
+    }
+    SetFormAlpha(alpha);
+    return m_fadeTime < 0.0f && cGameForm::IsAppearDone(dt);
+}
+
+bool cFadeForm::IsDisappearDone(float dt) {
+    m_fadeTime -= dt;
+    const float alpha = FadeFraction();
+    if (m_fadeThroughVisual) {
+        m_fadeVisual.SetColour(1.0f, 1.0f, 1.0f, alpha);
+        SetFormAlpha(1.0f);
+    } else {
+        SetFormAlpha(alpha);
+    }
+    return m_fadeTime < 0.0f && cGameForm::IsDisappearDone(dt);
+}
+
+void cFadeForm::CollectRenderables(RenderList& list, cViewTransform*& camera) {
+    if (!IsCapturingState()) {
+        cGameObject::CollectRenderables(list, camera);
+        return;
+    }
+    if (!m_capturing) {
+        // The form stands for its whole subtree: its draw captures it.
+        list.push_back({this, camera, 0u});
+        return;
+    }
+    for (cGameObject* child : GetNode().GetChildren())
+        if (child->IsVisible())
+            child->CollectRenderables(m_renderList, camera);
+}
+
+void cFadeForm::Render() {
+    if (m_capturing)
+        return;
+    if (!IsCapturingState()) {
+        cGameObject::Render();
+        return;
+    }
+    cGraphics* graphics = GetGraphics();
+    graphics->SetScissorTest(false);
+    m_fadeVisual.BeginTemporaryTarget(0x00000000u);
+    cViewTransform* view = graphics->GetCurrentViewTransform();
+    m_renderList.clear();
+    if (cObjectManager* manager = cObjectManager::GetActive()) {
+        m_capturing = true;
+        manager->RenderSubtree(this, m_renderList, view);
+        m_capturing = false;
+    }
+    FinishLayerDraw(*this, m_fadeVisual, view, nullptr);
+}
