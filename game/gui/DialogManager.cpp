@@ -100,7 +100,8 @@ cDialogManager::cDialogManager(cGameObject* parent, bool loadTable) : cGameForm(
         home = objects->GetRoot();
     GameMainForm* game = GetGameMainForm();
     if (game && game->GetFormsManager())
-        m_shadow = dynamic_cast<DialogShadowForm*>(game->GetFormsManager()->FindForm(DialogShadowForm::kModel));
+        m_shadow =
+            dynamic_cast<DialogShadowForm*>(game->GetFormsManager()->FindForm(DialogShadowForm::kModel));
     if (!m_shadow) {
         m_shadow = new DialogShadowForm(DialogShadowForm::kModel, nullptr);
         cResourceRef<cSceneResource> model(DialogShadowForm::kModel);

@@ -66,10 +66,12 @@ public:
 
     // The dialog role.
     void StartDialog(const std::string& dialog, const std::string& topic) override;
-    void AddQuestion(const std::string& dialog, const std::string& speaker, const std::string& topic) override {
+    void AddQuestion(const std::string& dialog, const std::string& speaker,
+                     const std::string& topic) override {
         m_table.AddQuestion(dialog, speaker, topic);
     }
-    void AddTempPhrase(const std::string& dialog, const std::string& speaker, const std::u16string& text) override {
+    void AddTempPhrase(const std::string& dialog, const std::string& speaker,
+                       const std::u16string& text) override {
         m_table.AddTempPhrase(dialog, speaker, text);
     }
     void MapSpeaker(const std::string& speaker, const std::string& window) override {

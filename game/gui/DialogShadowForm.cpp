@@ -24,7 +24,7 @@ bool PlaysAnimation(cGameObject* object, const char* name) {
 
 }  // namespace
 
-DialogShadowForm::DialogShadowForm(const std::string& name, cGameObject* parent) : cSimpleForm(name, parent) {}
+DialogShadowForm::DialogShadowForm(const std::string& name, cGameObject* parent) : cFadeForm(name, parent) {}
 
 void DialogShadowForm::FindParts() {
     cObjectNode& node = GetNode();
@@ -43,7 +43,7 @@ cGameObject* DialogShadowForm::PanelText(cGameObject* panel) {
 }
 
 void DialogShadowForm::OnLoaded() {
-    cSimpleForm::OnLoaded();
+    cFadeForm::OnLoaded();
     FindParts();
     m_textObject = PanelText(m_smallPanel);
     SetMode(m_mode);
@@ -102,7 +102,9 @@ void DialogShadowForm::ResetSkip() {
 void DialogShadowForm::Show() {
     if (m_skipButton)
         m_skipButton->GetProperties().SetEnabled(true);
-    cSimpleForm::Show();
+    if (GetState() == gfsAppear || GetState() == gfsWorking)
+        return;
+    cFadeForm::Show();
 }
 
 void DialogShadowForm::Close() {
@@ -120,7 +122,7 @@ void DialogShadowForm::Update(float dt) {
         }
         m_skipHidePending = false;
     }
-    cSimpleForm::Update(dt);
+    cFadeForm::Update(dt);
 }
 
 bool DialogShadowForm::OnSkipClick(cGameObject* /*sender*/) {
@@ -135,7 +137,7 @@ bool DialogShadowForm::OnSkipClick(cGameObject* /*sender*/) {
 
 bool DialogShadowForm::OnContinueClick(cGameObject* /*sender*/) {
     // The press that opened the form must not also skip its first phrase.
-    if (!HasRole<cDialogRole>() || PlaysAnimation(this, "appear"))
+    if (!HasRole<cDialogRole>() || GetState() == gfsAppear || PlaysAnimation(this, "appear"))
         return true;
     ShowPart(m_ctc, false);
     GetRole<cDialogRole>().Continue();

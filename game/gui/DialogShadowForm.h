@@ -12,14 +12,20 @@
 // and once used (after "hide_skip" has played) or once the form closes it
 // stays hidden until the next conversation resets it.
 //
+// It fades in and out (FadeForm.h, colour mode) and is never modal. While
+// it fades in, a click does not continue: the press that started the
+// conversation must not also take its first phrase away. A Show while it
+// is already open does not restart the fade (a second speaker's window
+// asks again).
+//
 // Ownership: the tree owns the form; the dialog manager shows and closes
 // it and is told of its clicks through the dialog role. Main thread only.
 
-#include "game/logic/SimpleForm.h"
+#include "game/gui/FadeForm.h"
 
 #include <string>
 
-class DialogShadowForm : public cSimpleForm {
+class DialogShadowForm : public cFadeForm {
 public:
     static constexpr const char* kModel = "form_dialog_shadow";
     static constexpr int kModeBack = 2;
@@ -32,10 +38,10 @@ public:
     // but on the skip button continues. Never consumes the input.
     bool HandleInput() override;
     void Update(float dt) override;
-    // The skip button enabled, then the base show.
+    // The skip button enabled, then the base show unless already open.
     void Show() override;
-    // The base close; the skip button locks and "disappear" jumps to its
-    // end, so the form is gone at the next update.
+    // The base close (the fade out); the skip button locks and a
+    // "disappear" animation jumps to its end, so only the fade remains.
     void Close() override;
 
     void SetMode(int mode);
@@ -52,6 +58,7 @@ public:
     bool IsSkipLocked() const { return m_skipClosed; }
 
     bool OnSkipClick(cGameObject* sender);
+    // Ignored while the form fades in or plays "appear".
     bool OnContinueClick(cGameObject* sender);
 
     cGameObject* GetSkipButton() const { return m_skipButton; }

@@ -53,7 +53,8 @@ bool cDialogTable::LoadStringsDialogs(const cXmlNode* root) {
     }
     for (const cXmlNode* dialog = group->GetFirstChild(); dialog; dialog = dialog->GetNext()) {
         auto& topics = m_dialogs[Attribute(dialog, "name")];
-        for (const cXmlNode* topicNode = dialog->GetFirstChild(); topicNode; topicNode = topicNode->GetNext()) {
+        for (const cXmlNode* topicNode = dialog->GetFirstChild(); topicNode;
+             topicNode = topicNode->GetNext()) {
             DialogTopic& topic = topics[Attribute(topicNode, "name")];
             topic.m_scripted = true;
             for (const cXmlNode* phrase = topicNode->GetFirstChild(); phrase; phrase = phrase->GetNext()) {
@@ -70,7 +71,8 @@ bool cDialogTable::LoadStringsDialogs(const cXmlNode* root) {
 void cDialogTable::LoadDialogResource(const cXmlNode& root) {
     for (const cXmlNode* dialog = root.GetFirstChild(); dialog; dialog = dialog->GetNext()) {
         auto& topics = m_dialogs[Attribute(dialog, "name")];
-        for (const cXmlNode* topicNode = dialog->GetFirstChild(); topicNode; topicNode = topicNode->GetNext()) {
+        for (const cXmlNode* topicNode = dialog->GetFirstChild(); topicNode;
+             topicNode = topicNode->GetNext()) {
             DialogTopic& topic = topics[Attribute(topicNode, "name")];
             // The dialog resource has the last word on a topic, also over an
             // earlier element of its own.
@@ -108,7 +110,8 @@ DialogPhrase& cDialogTable::MakeSinglePhrase(const std::string& dialog, const st
     return entry.m_phrases.front();
 }
 
-void cDialogTable::AddQuestion(const std::string& dialog, const std::string& speaker, const std::string& topic) {
+void cDialogTable::AddQuestion(const std::string& dialog, const std::string& speaker,
+                               const std::string& topic) {
     DialogPhrase& phrase = MakeSinglePhrase(dialog, topic);
     phrase.speaker = speaker;
     phrase.text = LookupText("ask", dialog, topic);
@@ -118,7 +121,8 @@ void cDialogTable::AddQuestion(const std::string& dialog, const std::string& spe
         phrase.text = LookupText("vx_ask", dialog, topic);
 }
 
-void cDialogTable::AddTempPhrase(const std::string& dialog, const std::string& speaker, const std::u16string& text) {
+void cDialogTable::AddTempPhrase(const std::string& dialog, const std::string& speaker,
+                                 const std::u16string& text) {
     DialogPhrase& phrase = MakeSinglePhrase(dialog, kTempTopic);
     phrase.speaker = speaker;
     phrase.text = text;

@@ -5,13 +5,9 @@
 
 #include "game/gui/DialogManager.h"
 
-#include "engine/app/Input.h"
-#include "engine/resources/ResourceManager.h"
-#include "engine/scene/ObjectManager.h"
-#include "engine/scene/SceneResource.h"
 #include "game/gui/DialogShadowForm.h"
 #include "game/logic/RoleSlot.h"
-#include "tests/support/TempFolder.h"
+#include "tests/game/gui/DialogFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,32 +26,15 @@ protected:
     bool IsMouseOverArea(cGameObject* area) const override { return hovered.count(area) != 0; }
 };
 
-const char kShadowModel[] = R"(<scene>
-  <object name="back"/>
-  <object name="small_panel"><text name="text"/></object>
-  <object name="large_panel"><text name="text"/></object>
-  <object name="skip_holder"><object name="skip"/></object>
-  <object name="ctc_holder"><object name="ctc"/></object>
-</scene>)";
-
-class DialogManagerTest : public ::testing::Test {
+class DialogManagerTest : public DialogFixture {
 protected:
     void SetUp() override {
-        RegisterSceneResourceType();
-        m_folder.WriteFile("form_dialog_shadow.rscene", kShadowModel);
-        GetResourceManager()->AddFile(m_folder.Path());
-        GetObjectManager();
+        DialogFixture::SetUp();
         manager = new cTestDialogManager(nullptr);
         GetObjectManager()->Update(0.0f);
         manager->Show();
         Frame();
     }
-    void TearDown() override {
-        Release();
-        delete cObjectManager::Instance();
-        GetResourceManager()->RemoveFile(m_folder.Path());
-    }
-
     // A topic of the dialog "study" with one phrase per speaker given.
     void AddTopic(const std::string& topic, const std::vector<std::string>& speakers) {
         DialogTopic& entry = manager->GetTable().GetTopic("study", topic);
@@ -68,14 +47,10 @@ protected:
         UpdateWorldAll(manager);
     }
     void Press() {
-        GetInput()->OnMouseButton(eMouseButton::Left, true);
-        GetInput()->Update(0.0f);
+        SetButton(true);
         manager->HandleInput();
     }
-    void Release() {
-        GetInput()->OnMouseButton(eMouseButton::Left, false);
-        GetInput()->Update(0.0f);
-    }
+    void Release() { SetButton(false); }
     // Frames until the first phrase shows and the click guard has passed.
     void ReachFirstPhrase() {
         for (int i = 0; i < 10 && (manager->IsStarting() || !manager->GetCurrentWindow()); ++i)
@@ -85,9 +60,6 @@ protected:
     }
 
     cTestDialogManager* manager = nullptr;
-
-private:
-    cTempFolder m_folder;
 };
 
 TEST_F(DialogManagerTest, AClickOverAnyVisibleAreaContinuesAndTheGuardHoldsTheFirstClicks) {

@@ -24,7 +24,8 @@ public:
     void StartDialog(const std::string& dialog, const std::string& topic) override {
         calls.push_back("start " + dialog + "/" + topic);
     }
-    void AddQuestion(const std::string& dialog, const std::string& speaker, const std::string& topic) override {
+    void AddQuestion(const std::string& dialog, const std::string& speaker,
+                     const std::string& topic) override {
         calls.push_back("ask " + dialog + "/" + speaker + "/" + topic);
     }
     void Abort() override { calls.push_back("abort"); }
@@ -93,7 +94,8 @@ TEST_F(GameDialogSeamTest, ARemarkGivesWayButAConversationInProgressDoesNot) {
 
 TEST_F(GameDialogSeamTest, TheHeroineSpeaksThroughTheManager) {
     GetRole<cScreenFlowRole>().SayHeroinePhrase("special", "wrong3");
-    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"ask special/heroine/wrong3", "start special/wrong3"}));
+    EXPECT_EQ(dialogs.calls,
+              (std::vector<std::string>{"ask special/heroine/wrong3", "start special/wrong3"}));
     EXPECT_EQ(game->GetLastHeroinePhrase(), "special/wrong3");
 }
 
@@ -112,8 +114,7 @@ TEST_F(GameDialogSeamTest, OnlyAScriptedConversationOfAnotherSpeakerBlocksTheLog
         dialogs.pending = c.pending;
         dialogs.scripted = c.scripted;
         dialogs.heroine = c.heroine;
-        EXPECT_EQ(game->LogicBlockReason() != nullptr, c.blocks)
-            << c.pending << c.scripted << c.heroine;
+        EXPECT_EQ(game->LogicBlockReason() != nullptr, c.blocks) << c.pending << c.scripted << c.heroine;
     }
 }
 
