@@ -26,6 +26,9 @@ list(APPEND content_commands
     # The standard dialogs' windows, plates and text boxes.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/dialogs.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/dialogs.gscene
+    # The conversations' speaker windows and the dialog shadow's panel.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/conversation.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/conversation.gscene
     # The widgets screen.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/widgets.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/widgets.gscene

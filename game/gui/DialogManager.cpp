@@ -114,8 +114,14 @@ cDialogManager::cDialogManager(cGameObject* parent, bool loadTable) : cGameForm(
         if (objects)
             objects->QueueAttach(m_shadow, home, cDelegateHandle());
     }
+    // Shown once in the tree, the manager takes requests at once.
     if (objects)
-        objects->QueueAttach(this, home, cDelegateHandle());
+        objects->QueueAttach(this, home, MakeDelegate(this, &cDialogManager::OnAttached));
+}
+
+bool cDialogManager::OnAttached(cGameObject* /*object*/) {
+    Show();
+    return true;
 }
 
 cDialogManager::~cDialogManager() = default;

@@ -109,6 +109,7 @@ protected:
     virtual bool IsMouseOverArea(cGameObject* area) const;
 
 private:
+    bool OnAttached(cGameObject* object);
     void PrepareWindow(cGameForm* window, const DialogPhrase& first);
     void ShowNextPhrase();
     // True when every window has moved out.
