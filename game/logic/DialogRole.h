@@ -75,6 +75,12 @@ public:
     virtual void Reset() {}
 };
 
+// How every part of the game asks for a conversation: a running single
+// remark gives way; while a conversation is queued or shows, the request
+// is dropped (logged, false); else the tooltip clears and the installed
+// dialog manager starts the topic.
+bool RequestDialog(const std::string& dialog, const std::string& topic);
+
 // Builds the dialog manager for the game screen being built (its owner),
 // which holds it as a scene object of the tree. May run on the loader
 // thread that builds the game screen. Null when none can be made.

@@ -226,20 +226,12 @@ void GameMainForm::DropDialogManager() {
 }
 
 void GameMainForm::StartDialog(const std::string& dialog, const std::string& topic) {
-    if (!m_dialogs) {
-        LOG_WARNING("game screen: no dialog manager; the dialog %s/%s is not shown", dialog.c_str(),
+    // While published, the manager is the installed dialog role.
+    if (m_dialogs && GetRoleSlot<cDialogRole>().GetInstalled() != m_dialogs)
+        LOG_WARNING("game screen: the dialog %s/%s asked of a screen that is not published", dialog.c_str(),
                     topic.c_str());
-        return;
-    }
-    if (m_dialogs->IsActive())
-        m_dialogs->Abort();
-    if (m_dialogs->HasPendingDialog()) {
-        LOG_INFO("game screen: the dialog %s/%s waits for none: another one runs", dialog.c_str(),
-                 topic.c_str());
-        return;
-    }
-    ClearTooltip();
-    m_dialogs->StartDialog(dialog, topic);
+    else
+        RequestDialog(dialog, topic);
 }
 
 bool GameMainForm::IsHeroineSpeaking() {

@@ -91,9 +91,7 @@ public:
     GameMusicManager* GetMusicManager() const { return m_musicManager; }
     // The dialog manager; null when start-up installed none.
     cDialogRole* GetDialogManager() const { return m_dialogs; }
-    // A running single remark gives way; while a conversation is queued or
-    // shows the request is dropped (logged); else the tooltip clears and
-    // the dialog manager starts the topic.
+    // RequestDialog (DialogRole.h) on this screen's dialog manager.
     void StartDialog(const std::string& dialog, const std::string& topic);
 
     // The current top-level location form; null when none.
