@@ -1,14 +1,13 @@
 #include "game/commands/DialogCmd.h"
 
 #include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/resources/Xml.h"
 #include "game/commands/ScriptSound.h"
 #include "game/logic/DialogRole.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -33,7 +32,7 @@ bool cDialogCmd::ParseItem(const cXmlNode& item) {
     const std::string name = GetXmlAttribute(&item, "name", "");
     if (name == "skip") {
         const cXmlNode* arg = item.FindAttribute("arg");
-        m_skipKeep = arg ? std::atoi(arg->GetValue().c_str()) : 1;
+        m_skipKeep = arg ? ReadLeadingInt(arg->GetValue()) : 1;
     } else if (name == "silent") {
         m_silent = true;
     } else if (name == "ctc") {

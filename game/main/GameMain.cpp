@@ -163,6 +163,8 @@ void RegisterGameTypes() {
     // Before the first script is parsed: the script core learns which
     // command classes this build has.
     InstallCommandTable();
+    // The game screen makes its dialog manager through this factory.
+    RegisterDialogManager();
     // Before the sources are mounted: the sound manager registers the sound
     // types, so the packs' sounds are found by name.
     GetSoundManager();
@@ -230,7 +232,6 @@ int GameMain(const std::vector<std::string>& args) {
     // With the data mounted: the game screen learns to build its panel, and
     // the inventory's picture models load.
     InstallGamePanel();
-    RegisterDialogManager();
     if (!RunPackCommand(args, build->GetDataFolder(), build->GetFilePrefix()))
         return 1;
     SetWindowIcon();

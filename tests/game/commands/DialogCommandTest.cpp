@@ -25,10 +25,12 @@ public:
         calls.push_back("start " + dialog + "/" + topic);
         current = topic;
     }
-    void AddQuestion(const std::string& dialog, const std::string& speaker, const std::string& topic) override {
+    void AddQuestion(const std::string& dialog, const std::string& speaker,
+                     const std::string& topic) override {
         calls.push_back("ask " + dialog + "/" + speaker + "/" + topic);
     }
-    void AddTempPhrase(const std::string& dialog, const std::string& speaker, const std::u16string&) override {
+    void AddTempPhrase(const std::string& dialog, const std::string& speaker,
+                       const std::u16string&) override {
         calls.push_back("temp " + dialog + "/" + speaker);
     }
     void MapSpeaker(const std::string& speaker, const std::string& window) override {
@@ -129,8 +131,8 @@ TEST_F(DialogCommandTest, DialogReadsThePhraseBubbleItem) {
         const char* speaker;
     };
     const sCase kCases[] = {
-        {R"(<dialog><item name="window" arg=" keeper : study_hello "/></dialog>)", cDialogCmd::kBubble, "study_hello",
-         "keeper"},
+        {R"(<dialog><item name="window" arg=" keeper : study_hello "/></dialog>)", cDialogCmd::kBubble,
+         "study_hello", "keeper"},
         {R"(<dialog><item name="window" arg="no colon"/></dialog>)", cDialogCmd::kDialog, "window", ""},
     };
     for (const sCase& c : kCases) {
@@ -172,7 +174,8 @@ TEST_F(DialogCommandTest, ChangeDialogMapsTheFirstNameToTheLast) {
         std::vector<std::string> calls;
     };
     const sCase kCases[] = {
-        {R"(<changedialog><item name="cat"/><item name="x"/><item name="keeper"/></changedialog>)", {"map cat>keeper"}},
+        {R"(<changedialog><item name="cat"/><item name="x"/><item name="keeper"/></changedialog>)",
+         {"map cat>keeper"}},
         {R"(<changedialog><item name="cat"/></changedialog>)", {"map cat>cat"}},
         {R"(<changedialog/>)", {}},
     };
