@@ -28,7 +28,8 @@ constexpr float kTalkLineTime = 0.8f;
 class StudyTalkPlayTest : public cLocationPlay {
 protected:
     void StartGame() {
-        ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("study_talk_play_test", {"-location", "study"}, "study"));
+        ASSERT_NO_FATAL_FAILURE(
+            StartGameByCommandLine("study_talk_play_test", {"-location", "study"}, "study"));
         Wait(kTalkSettleTime);
     }
     static cDialogManager* Dialogs() {
