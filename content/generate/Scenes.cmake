@@ -30,6 +30,9 @@ list(APPEND content_commands
     # the close button.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/bubble.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/bubble.gscene
+    # The conversations' speaker windows and the dialog shadow's panel.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/conversation.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/conversation.gscene
     # The widgets screen.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/widgets.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/widgets.gscene

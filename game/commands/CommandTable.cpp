@@ -3,11 +3,14 @@
 #include "game/commands/AddInventoryCmd.h"
 #include "game/commands/AnimationCmd.h"
 #include "game/commands/AnimationRndCmd.h"
+#include "game/commands/AskCmd.h"
 #include "game/commands/CallCmd.h"
+#include "game/commands/ChangeDialogCmd.h"
 #include "game/commands/ClickCmd.h"
 #include "game/commands/CommandCmd.h"
 #include "game/commands/CompareVariableCmd.h"
 #include "game/commands/DelayCmd.h"
+#include "game/commands/DialogCmd.h"
 #include "game/commands/DisableCmd.h"
 #include "game/commands/DropInventoryCmd.h"
 #include "game/commands/EnableCmd.h"
@@ -75,6 +78,9 @@ void FillCommandTable(cCommandFactory& factory) {
     RegisterClass<cIspyCmd>(factory);
     RegisterClass<cJourneyCmd>(factory);
     RegisterClass<cHintCmd>(factory);
+    RegisterClass<cDialogCmd>(factory);
+    RegisterClass<cAskCmd>(factory);
+    RegisterClass<cChangeDialogCmd>(factory);
 }
 
 void InstallCommandTable() {

@@ -10,6 +10,7 @@
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
 #include "game/logic/CursorRole.h"
+#include "game/logic/DialogRole.h"
 #include "game/logic/FormCache.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameLogic.h"
@@ -132,6 +133,7 @@ GameMainForm::~GameMainForm() {
     m_self.reset();
     UninstallRole<cScreenFlowRole>(this);
     UnregisterOverlay(eOverlay::Movie, this);
+    DropDialogManager();
     GameMainForm* self = this;
     s_instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
     if (m_musicManager) {
@@ -182,6 +184,12 @@ void GameMainForm::CreateCompanions() {
         if (m_helpManager)
             m_helpManager->SetEventHandler("on_delete", Bind(&GameMainForm::OnHelpManagerDeleted));
     }
+    if (const cDialogManagerFactory factory = GetDialogManagerFactory()) {
+        m_dialogs = factory(this);
+        // The tree may delete the manager (at shut-down) before this form.
+        if (auto* object = dynamic_cast<cGameObject*>(m_dialogs))
+            object->SetEventHandler("on_delete", Bind(&GameMainForm::OnDialogManagerDeleted));
+    }
     m_formCache = std::make_unique<cFormCache>(m_musicManager);
     // The panel enters the tree under the effect form through the deferred
     // attach; it installs its roles once this screen is published.
@@ -213,6 +221,34 @@ void GameMainForm::DropPanel() {
     m_panel = nullptr;
 }
 
+bool GameMainForm::OnDialogManagerDeleted(cGameObject* /*object*/) {
+    DropDialogManager();
+    return true;
+}
+
+// The manager's "on_delete" handler may stay bound: it is made by Bind, so
+// it does nothing once this form has gone, and finds nothing to drop after.
+void GameMainForm::DropDialogManager() {
+    cDialogRole* dialogs = std::exchange(m_dialogs, nullptr);
+    if (!dialogs)
+        return;
+    UninstallRole<cDialogRole>(dialogs);
+    UnregisterOverlay(eOverlay::Dialog, dialogs);
+}
+
+void GameMainForm::StartDialog(const std::string& dialog, const std::string& topic) {
+    // While published, the manager is the installed dialog role.
+    if (m_dialogs && GetRoleSlot<cDialogRole>().GetInstalled() != m_dialogs)
+        LOG_WARNING("game screen: the dialog %s/%s asked of a screen that is not published", dialog.c_str(),
+                    topic.c_str());
+    else
+        RequestDialog(dialog, topic);
+}
+
+bool GameMainForm::IsHeroineSpeaking() {
+    return m_dialogs && m_dialogs->IsHeroineSpeaking();
+}
+
 bool GameMainForm::OnMusicManagerDeleted(cGameObject* /*object*/) {
     // The form cache pauses the music through its pointer; the manager has
     // uninstalled its role as it went.
@@ -236,6 +272,9 @@ void GameMainForm::Publish() {
         m_panel->SetPublished(true);
     InstallRole<cMusicRole>(m_musicManager);
     InstallRole<cScreenFlowRole>(this);
+    InstallRole<cDialogRole>(m_dialogs);
+    if (m_dialogs)
+        RegisterOverlay(eOverlay::Dialog, m_dialogs);
     RegisterOverlay(eOverlay::Movie, this);
     RegisterOverlay(eOverlay::Forms, m_formsManager.get());
     RegisterOverlay(eOverlay::Minigame, m_formCache.get());
@@ -539,6 +578,9 @@ bool GameMainForm::OnLocationLoaded(cGameObject* form) {
 }
 
 const char* GameMainForm::LogicBlockReason() {
+    if (m_dialogs && m_dialogs->HasPendingDialog() && m_dialogs->IsScriptedDialog() &&
+        !m_dialogs->IsHeroineSpeaking())
+        return "a dialog runs";
     cGamePanelLink& panel = GetRole<cGamePanelLink>();
     if (panel.IsMenuOpen())
         return "the in-game menu is open";
@@ -581,6 +623,8 @@ bool GameMainForm::IsSwitchingLocation() {
 }
 
 void GameMainForm::FreezeLogic() {
+    if (m_dialogs)
+        m_dialogs->Reset();
     if (cGameProfile* profile = GetScriptProfile())
         profile->GetVariable(kLogicFrozenVariable) = "true";
     m_logicFrozen = true;
@@ -647,6 +691,10 @@ void GameMainForm::Shutdown() {
     GetGameStatistics()->SubmitHighScore();
     GetRole<cGamePanelLink>().Release();
     DropPanel();
+    if (auto* dialogs = dynamic_cast<cGameObject*>(m_dialogs)) {
+        DropDialogManager();
+        dialogs->DeleteLater();
+    }
     // The cache points at the music manager, which goes now.
     m_formCache.reset();
     if (m_musicManager) {
@@ -688,6 +736,11 @@ void GameMainForm::GoToMainMenu() {
 void GameMainForm::SayHeroinePhrase(const std::string& dialog, const std::string& textId) {
     LOG_INFO("heroine says %s/%s", dialog.c_str(), textId.c_str());
     m_lastHeroinePhrase = dialog + "/" + textId;
+    if (m_dialogs) {
+        m_dialogs->AddQuestion(dialog, "heroine", textId);
+        StartDialog(dialog, textId);
+        return;
+    }
     const std::u16string text =
         TextManager::IsCreated() ? GetTextManager()->Lookup("ask", dialog, textId) : std::u16string();
     if (text.empty()) {

@@ -47,6 +47,7 @@
 
 class FormsManager;
 class GameMusicManager;
+class cDialogRole;
 class cGamePanelLink;
 class cFormCache;
 class cLocationForm;
@@ -90,6 +91,10 @@ public:
     GameMusicManager* GetMusicManager() const { return m_musicManager; }
     // The help manager the installed tutorial factory built; null without one.
     cGameObject* GetHelpManager() const { return m_helpManager; }
+    // The dialog manager; null when start-up installed none.
+    cDialogRole* GetDialogManager() const { return m_dialogs; }
+    // RequestDialog (DialogRole.h) on this screen's dialog manager.
+    void StartDialog(const std::string& dialog, const std::string& topic);
 
     // The current top-level location form; null when none.
     cLocationForm* GetLocationForm() const;
@@ -149,10 +154,11 @@ public:
     // While a heroine phrase is shown, the tooltip keeps it.
     void SetTooltip(const std::u16string& text) override;
     void ClearTooltip() override;
-    // There are no dialogs in this build: the phrase is logged and its text
-    // (section "ask", group = dialog, name = text id) shows as the cursor
-    // tooltip for a few seconds.
+    // A one-phrase conversation of the heroine (its text: section "ask",
+    // group = dialog, name = text id). Without a dialog manager the text
+    // shows as the cursor tooltip for a few seconds instead.
     void SayHeroinePhrase(const std::string& dialog, const std::string& textId) override;
+    bool IsHeroineSpeaking() override;
     // The form navigator switches to the main menu screen.
     void GoToMainMenu() override;
     // "dialog/textId" of the phrase said last; "" before any.
@@ -193,6 +199,9 @@ private:
     void DropLocation(cGameObject* form);
     bool OnMusicManagerDeleted(cGameObject* object);
     bool OnHelpManagerDeleted(cGameObject* object);
+    bool OnDialogManagerDeleted(cGameObject* object);
+    // The dialog manager leaves its roles and is forgotten.
+    void DropDialogManager();
     bool OnPanelDeleted(cGameObject* object);
     // The panel uninstalls its roles and is forgotten.
     void DropPanel();
@@ -201,6 +210,8 @@ private:
     GameMusicManager* m_musicManager = nullptr;
     // Built by the installed tutorial factory; a scene object of the tree.
     cGameObject* m_helpManager = nullptr;
+    // A scene object of the tree, made by the installed factory.
+    cDialogRole* m_dialogs = nullptr;
     // The panel the installed factory built; a scene object of the tree,
     // lending its roles while this screen is published.
     cGamePanelLink* m_panel = nullptr;

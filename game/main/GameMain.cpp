@@ -34,6 +34,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/video/MoviePlayback.h"
+#include "game/gui/DialogManager.h"
 #include "game/gui/EffectHarness.h"
 #include "game/gui/HelpManager.h"
 #include "game/gui/LoadingForm.h"
@@ -163,6 +164,8 @@ void RegisterGameTypes() {
     // Before the first script is parsed: the script core learns which
     // command classes this build has.
     InstallCommandTable();
+    // The game screen makes its dialog manager through this factory.
+    RegisterDialogManager();
     // Before the sources are mounted: the sound manager registers the sound
     // types, so the packs' sounds are found by name.
     GetSoundManager();

@@ -9,7 +9,6 @@
 #include "engine/scene/SceneResource.h"
 #include "tests/engine/scene/SceneGlTest.h"
 #include "tests/engine/scene/VisualObject.h"
-#include "tests/support/GlLeakCheckOff.h"
 
 #include <gtest/gtest.h>
 

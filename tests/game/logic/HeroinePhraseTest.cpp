@@ -12,6 +12,7 @@
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/script/ScriptCache.h"
+#include "tests/game/logic/LobbyScreen.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -37,35 +38,18 @@ public:
 class HeroinePhraseTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        RegisterSceneResourceType();
-        m_folder.WriteFile("lobby.rscene", R"(<scene><object name="door"/></scene>)");
-        GetResourceManager()->AddFile(m_folder.Path());
-        const std::string script = R"(<script><state name="startup"/></script>)";
-        cXmlDocument document;
-        ASSERT_TRUE(document.LoadFromMemory(script.data(), script.size(), "lobby"));
-        cScriptCache::Get()->AddScript("lobby", document);
-
         const std::string texts = R"(<texts><group><group name="texts"><group name="ask">
             <group name="special"><phrase name="wrong3" text="That does not fit."/></group>
             </group></group></group></texts>)";
         cXmlDocument textDocument;
         ASSERT_TRUE(textDocument.LoadFromMemory(texts.data(), texts.size(), "texts"));
         ASSERT_TRUE(GetTextManager()->Load(&textDocument.GetRoot(), ""));
-
-        world.profile.SetCurrentLocation("lobby");
-        GetObjectManager();
-        game = new GameMainForm(GameMainForm::kObjectName, nullptr);
-        GetObjectManager()->QueueAttach(game, GetObjectManager()->GetRoot(), cDelegateHandle());
-        GetObjectManager()->Update(0.0f);
-        game->OnScreenAttached();
-        game->Show();
+        game = MakeLobbyScreen(m_folder, world.profile);
         panel.tooltips.clear();
     }
     void TearDown() override {
         GetTextManager()->Clear();
-        delete cObjectManager::Instance();
-        cScriptCache::Get()->Clear();
-        GetResourceManager()->RemoveFile(m_folder.Path());
+        TearDownLobbyScreen(m_folder);
     }
 
     cFakeScriptWorld world;

@@ -17,6 +17,7 @@
 #include "game/logic/GameMainForm.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/main/Game.h"
@@ -69,6 +70,15 @@ protected:
         EXPECT_EQ(screen->GetLastHeroinePhrase().rfind("special/wrong", 0), 0u)
             << "phrase: " << screen->GetLastHeroinePhrase();
         EXPECT_EQ(Held(), (tInventory{{"key", 1}})) << "a wrong click keeps the item";
+        // The heroine says it in a dialog, which takes the next click (the
+        // inventory refuses clicks meanwhile).
+        EXPECT_TRUE(IsOverlayOpen(eOverlay::Dialog)) << "the phrase shows as a dialog";
+        for (int click = 0; click < 3 && IsOverlayOpen(eOverlay::Dialog); ++click) {
+            Wait(0.3f);
+            Press(sPixel{kPlayScreenWidth / 2, 40});
+            WaitUntil([] { return !IsOverlayOpen(eOverlay::Dialog); }, 1.5f);
+        }
+        ASSERT_FALSE(IsOverlayOpen(eOverlay::Dialog)) << "the heroine's phrase does not go";
         if (!Inventory()->GetSelectedItem()) {
             ASSERT_NO_FATAL_FAILURE(SelectHeld("key"));
         }

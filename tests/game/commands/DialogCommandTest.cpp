@@ -1,0 +1,191 @@
+// The conversation commands against a recording dialog manager: what
+// "dialog" sets up before it starts and when it waits, closes the shadow
+// and finishes (also after a load); what "ask" asks and how long it waits;
+// and the speaker mapping of "changedialog".
+
+#include "CommandTestSupport.h"
+
+#include "game/commands/AskCmd.h"
+#include "game/commands/ChangeDialogCmd.h"
+#include "game/commands/DialogCmd.h"
+#include "game/commands/ScriptSound.h"
+#include "game/logic/DialogRole.h"
+#include "game/logic/RoleSlot.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class cRecordingDialogs : public cDialogRole {
+public:
+    void StartDialog(const std::string& dialog, const std::string& topic) override {
+        calls.push_back("start " + dialog + "/" + topic);
+        current = topic;
+    }
+    void AddQuestion(const std::string& dialog, const std::string& speaker,
+                     const std::string& topic) override {
+        calls.push_back("ask " + dialog + "/" + speaker + "/" + topic);
+    }
+    void AddTempPhrase(const std::string& dialog, const std::string& speaker,
+                       const std::u16string&) override {
+        calls.push_back("temp " + dialog + "/" + speaker);
+    }
+    void MapSpeaker(const std::string& speaker, const std::string& window) override {
+        calls.push_back("map " + speaker + ">" + window);
+    }
+    bool HasPendingDialog() const override { return pending; }
+    bool IsAtLastPhrase() const override { return last; }
+    bool IsHeroineSpeaking() const override { return heroine; }
+    const std::string& GetCurrentTopic() const override { return current; }
+    void SetSkipKeep(int count) override { calls.push_back("keep " + std::to_string(count)); }
+    void SetClickAnywhere(bool anywhere) override { calls.push_back(anywhere ? "anywhere" : "on windows"); }
+    void SetShadowMode(int mode) override { calls.push_back("mode " + std::to_string(mode)); }
+    void CloseShadow() override { calls.push_back("close shadow"); }
+
+    std::vector<std::string> calls;
+    std::string current;
+    bool pending = false;
+    bool last = false;
+    bool heroine = false;
+};
+
+class DialogCommandTest : public CommandFixture {
+protected:
+    void SetUp() override {
+        SetScriptSoundSink([this](const std::string& name) { sounds.push_back(name); });
+    }
+    void TearDown() override { SetScriptSoundSink(nullptr); }
+
+    cRecordingDialogs dialogs;
+    cInstalledRole<cDialogRole> installed{&dialogs};
+    std::vector<std::string> sounds;
+};
+
+TEST_F(DialogCommandTest, DialogSetsUpItsConversationAndWaitsUntilTheTopicChanges) {
+    struct sCase {
+        const char* text;
+        std::vector<std::string> calls;
+        size_t sounds;
+    };
+    const sCase kCases[] = {
+        {R"(<dialog><item name="portrait"/></dialog>)",
+         {"mode 3", "start hall/portrait", "keep 0", "anywhere"},
+         1},
+        {R"(<dialog><item name="skip"/><item name="ctc"/><item name="portrait"/><item name="silent"/></dialog>)",
+         {"mode 5", "start hall/portrait", "keep 1", "on windows"},
+         0},
+        {R"(<dialog><item name="skip" arg="3"/><item name="portrait"/></dialog>)",
+         {"mode 3", "start hall/portrait", "keep 3", "anywhere"},
+         1},
+    };
+    for (const sCase& c : kCases) {
+        dialogs.calls.clear();
+        dialogs.current.clear();
+        sounds.clear();
+        auto command = Parse<cDialogCmd>(c.text);
+        command->Start();
+        EXPECT_EQ(command->Update(), eCommandCode::Wait) << c.text;
+        EXPECT_EQ(dialogs.calls, c.calls) << c.text;
+        EXPECT_EQ(sounds.size(), c.sounds) << c.text;
+
+        // The last phrase continued: the shadow closes once; the command
+        // waits until the topic is over.
+        dialogs.calls.clear();
+        dialogs.last = true;
+        EXPECT_EQ(command->Update(), eCommandCode::Wait);
+        EXPECT_EQ(command->Update(), eCommandCode::Wait);
+        EXPECT_EQ(dialogs.calls, std::vector<std::string>{"close shadow"}) << c.text;
+        dialogs.last = false;
+        dialogs.current.clear();
+        EXPECT_EQ(command->Update(), eCommandCode::Done) << c.text;
+    }
+}
+
+TEST_F(DialogCommandTest, DialogWaitsForAPendingConversationAndResumesFinishedAfterALoad) {
+    auto command = Parse<cDialogCmd>(R"(<dialog><item name="portrait"/></dialog>)");
+    dialogs.pending = true;
+    command->Start();
+    EXPECT_EQ(command->Update(), eCommandCode::Wait);
+    EXPECT_TRUE(dialogs.calls.empty()) << "nothing starts while another conversation is pending";
+    dialogs.pending = false;
+    EXPECT_EQ(command->Update(), eCommandCode::Wait);
+    EXPECT_EQ(dialogs.current, "portrait");
+
+    // A command restored from a save is updated without a Start: after a
+    // load no conversation is current, so it finishes without starting one.
+    dialogs.calls.clear();
+    dialogs.current.clear();
+    auto restored = Parse<cDialogCmd>(R"(<dialog><item name="portrait"/></dialog>)");
+    EXPECT_EQ(restored->Update(), eCommandCode::Done);
+    EXPECT_TRUE(dialogs.calls.empty());
+}
+
+TEST_F(DialogCommandTest, DialogReadsThePhraseBubbleItem) {
+    struct sCase {
+        const char* text;
+        int mode;
+        const char* topic;
+        const char* speaker;
+    };
+    const sCase kCases[] = {
+        {R"(<dialog><item name="window" arg=" keeper : study_hello "/></dialog>)", cDialogCmd::kBubble,
+         "study_hello", "keeper"},
+        {R"(<dialog><item name="window" arg="no colon"/></dialog>)", cDialogCmd::kDialog, "window", ""},
+    };
+    for (const sCase& c : kCases) {
+        auto command = Parse<cDialogCmd>(c.text);
+        EXPECT_EQ(command->GetMode(), c.mode) << c.text;
+        EXPECT_EQ(command->GetTopic(), c.topic) << c.text;
+        EXPECT_EQ(command->GetBubbleSpeaker(), c.speaker) << c.text;
+    }
+}
+
+TEST_F(DialogCommandTest, AskMakesTheQuestionAndWaitsForIt) {
+    struct sCase {
+        const char* text;
+        std::vector<std::string> calls;
+    };
+    // No location is on top in this fixture: the location's dialog is "".
+    const sCase kCases[] = {
+        {R"(<ask><item name="choice_code"/></ask>)", {"ask /heroine/choice_code", "start /choice_code"}},
+        {R"(<ask><item name="form" arg="keeper"/><item name="study.choice_sea"/></ask>)",
+         {"ask study/keeper/choice_sea", "start study/choice_sea"}},
+        {R"(<ask/>)", {"temp /heroine", "start /temp-id"}},
+    };
+    for (const sCase& c : kCases) {
+        dialogs.calls.clear();
+        auto command = Parse<cAskCmd>(c.text);
+        command->Start();
+        EXPECT_EQ(dialogs.calls, c.calls) << c.text;
+        dialogs.heroine = true;
+        EXPECT_EQ(command->Update(), eCommandCode::Wait) << c.text;
+        dialogs.current = "other";
+        dialogs.heroine = false;
+        EXPECT_EQ(command->Update(), eCommandCode::Done) << c.text;
+    }
+}
+
+TEST_F(DialogCommandTest, ChangeDialogMapsTheFirstNameToTheLast) {
+    struct sCase {
+        const char* text;
+        std::vector<std::string> calls;
+    };
+    const sCase kCases[] = {
+        {R"(<changedialog><item name="cat"/><item name="x"/><item name="keeper"/></changedialog>)",
+         {"map cat>keeper"}},
+        {R"(<changedialog><item name="cat"/></changedialog>)", {"map cat>cat"}},
+        {R"(<changedialog/>)", {}},
+    };
+    for (const sCase& c : kCases) {
+        dialogs.calls.clear();
+        auto command = Parse<cChangeDialogCmd>(c.text);
+        command->Start();
+        EXPECT_EQ(command->Update(), eCommandCode::Done);
+        EXPECT_EQ(dialogs.calls, c.calls) << c.text;
+    }
+}
+
+}  // namespace
