@@ -13,6 +13,7 @@
 #include "game/logic/ScreenFlowRole.h"
 #include "game/script/HintNode.h"
 #include "game/script/ObjectRef.h"
+#include "game/script/ScenarioManager.h"
 #include "game/state/LocationRecord.h"
 
 #include <vector>
@@ -125,6 +126,8 @@ void cClick::TakeFirstAvailableTarget() {
 }
 
 void cClick::OnChildRun(cCommand& /*child*/) {
+    if (cScenarioManager* manager = GetManager())
+        manager->NotePressTaken();
     if (cLocationForm* location = FindScriptLocation(*this))
         location->GetLogic().SetClickConsumed();
 }

@@ -181,13 +181,24 @@ void cScenarioManager::Update() {
     const int formState = static_cast<int>(m_host.GetFormState());
     const bool formRuns = formState >= static_cast<int>(eScriptFormState::None) &&
                           formState <= static_cast<int>(eScriptFormState::Working);
-    if (m_script && m_script->GetCurrentState() && !m_stopRequested && !m_dropAllThreads && formRuns) {
+    // A pass stops at the first branch that starts waiting, so the branches
+    // after it (the clicks) would miss a press made in that very frame. The
+    // parked branch is skipped by the next pass; each repeat parks one more,
+    // and the cap only guards against a branch that waits without parking.
+    constexpr int kMaxFreshPassesPerPress = 16;
+    m_pressTaken = false;
+    for (int pass = 0; pass < kMaxFreshPassesPerPress; ++pass) {
+        if (!m_script || !m_script->GetCurrentState() || m_stopRequested || m_dropAllThreads || !formRuns)
+            break;
         m_threads.emplace_back(m_script->GetCurrentState());
         const auto fresh = std::prev(m_threads.end());
         m_currentThread = &*fresh;
         fresh->Step();
-        if (!fresh->IsAlive() || fresh->m_killed)
+        const bool parked = fresh->IsAlive() && !fresh->m_killed;
+        if (!parked)
             m_threads.erase(fresh);
+        if (!parked || m_pressTaken || !m_host.WasPrimaryButtonPressed())
+            break;
     }
 
     if (m_dropAllThreads)

@@ -62,8 +62,14 @@ public:
     // not wait: a command that does is logged, its flags are cleared and the
     // game goes on.
     void RunStateNow(const std::string& stateName);
-    // One frame: the kept threads oldest first, then the fresh pass.
+    // One frame: the kept threads oldest first, then the fresh pass. A
+    // fresh pass that parks a branch in the frame of a press is followed by
+    // another, so the clicks further down the state still see the press
+    // (a branch that starts waiting must not swallow the player's click).
     void Update();
+    // A command ran its action for this frame's press (a "click" whose child
+    // ran): no further fresh pass of this frame offers the press again.
+    void NotePressTaken() { m_pressTaken = true; }
     // Ends the current frame's stepping (the game switches location).
     void RequestStop() { m_stopRequested = true; }
     // Ends the waits of the player-facing commands of every state.
@@ -113,4 +119,5 @@ private:
     bool m_dropAllThreads = false;
     // Inside Update: the list of threads must not change under its loop.
     bool m_updating = false;
+    bool m_pressTaken = false;
 };

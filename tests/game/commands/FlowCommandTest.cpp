@@ -308,4 +308,49 @@ TEST_F(DelayRecordTest, ShortOrDamagedRecordIsRefused) {
     EXPECT_FALSE(Parse<cDelayCmd>("<delay/>")->Load(damaged));
 }
 
+TEST_F(FlowCommandTest, PressInTheFrameAWatchRestartsItsDelayReachesTheClicksOnce) {
+    // A watch that looks twice a second parks its branch anew in the frame
+    // its delay ends; the clicks after it must still see that frame's press,
+    // and only the first click whose child runs takes it.
+    Load(R"(<script><state name="startup">
+          <thread><item name="run" arg="watch"/>
+            <delay><item name="0.5"/><set_variables><item name="looked" arg="1"/></set_variables></delay>
+          </thread>
+          <click>
+            <delay result="portrait"><item name="5"/></delay>
+          </click>
+          <click name="*">
+            <set_variables result="portrait"><item name="twice" arg="1"/></set_variables>
+            <set_variables result="lamp"><item name="lamp" arg="1"/></set_variables>
+          </click>
+        </state></script>)");
+    Frame();
+    ASSERT_EQ(manager->GetThreads().size(), 1u);
+
+    struct sCase {
+        const char* path;
+        const char* variable;
+        const char* expected;
+    };
+    // The lamp's press goes past the waiting click to the second one; the
+    // portrait's is taken by the first click, whose child starts waiting.
+    for (const sCase& press : {sCase{"lamp", "lamp", "1"}, sCase{"portrait", "twice", ""}}) {
+        SCOPED_TRACE(press.path);
+        Var("looked") = "";
+        Record().m_time += 0.5f;
+        host.pressed = true;
+        host.clickedPath = press.path;
+        Frame();
+        host.pressed = false;
+        host.clickedPath.clear();
+        EXPECT_EQ(Var("looked"), "1") << "the watch's delay did not end in the frame of the press";
+        EXPECT_EQ(Var(press.variable), press.expected);
+        EXPECT_TRUE(manager->IsThreadRunning("watch")) << "the watch did not park again";
+    }
+    // The first click's delay waits in a thread of its own, beside the
+    // watch (its finished thread goes at the next visit).
+    Frame();
+    EXPECT_EQ(manager->GetThreads().size(), 2u);
+}
+
 }  // namespace

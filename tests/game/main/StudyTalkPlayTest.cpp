@@ -53,16 +53,11 @@ protected:
         }
         return false;
     }
-    // Clicks the portrait until it answers. The study's script takes a press
-    // only in a frame in which its click runs (its watch thread runs on a
-    // timer of its own), so now and then a press goes by, as for a player.
+    // One press on the portrait: the study's watch restarting its delay in
+    // the same frame must not let the press go by.
     bool AskPortrait() {
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            Press(Portrait());
-            if (WaitUntil([] { return Dialogs()->HasPendingDialog(); }, kTalkLineTime))
-                return true;
-        }
-        return false;
+        Press(Portrait());
+        return WaitUntil([] { return Dialogs()->HasPendingDialog(); }, kTalkLineTime);
     }
     static std::u16string Text(const char* id) { return GetTextManager()->GetText(id); }
     // What a text object shows; empty for anything else.
