@@ -65,13 +65,19 @@ const char* cDialogCmd::StartBlocker() const {
 eCommandCode cDialogCmd::Update() {
     cDialogRole& dialogs = GetRole<cDialogRole>();
     if (m_mode == kBubble) {
-        // The phrase bubble is not part of this build: the line is logged
-        // and the script goes on.
-        if (!m_started)
+        // The bubble waits until the player has closed it; a screen without
+        // one lets the script go on.
+        cScreenFlowRole& screen = GetRole<cScreenFlowRole>();
+        if (m_started)
+            return screen.IsPhraseBubbleShown() ? eCommandCode::Wait : eCommandCode::Done;
+        m_started = true;
+        screen.ClearTooltip();
+        if (!screen.ShowPhraseBubble(m_bubbleSpeaker, m_topic)) {
             LOG_WARNING("dialog: no phrase bubble for %s:%s; the script goes on", m_bubbleSpeaker.c_str(),
                         m_topic.c_str());
-        m_started = true;
-        return eCommandCode::Done;
+            return eCommandCode::Done;
+        }
+        return eCommandCode::Wait;
     }
     if (!m_started) {
         if (StartBlocker())

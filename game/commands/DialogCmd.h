@@ -16,6 +16,11 @@
 // that stood in it resumes after the start: nothing starts again, and the
 // command finishes at once (no conversation is current after a load).
 //
+// The bubble item shows the game screen's phrase bubble at once (nothing
+// holds it back) and waits until the player has closed it; a screen without
+// a bubble logs the line and the script goes on. Resumed from a save, the
+// bubble is closed and the command finishes.
+//
 // Main thread only.
 
 #include "game/script/Command.h"

@@ -52,3 +52,19 @@ bool PhraseBubbleForm::OnCloseClick(cGameObject* /*clicked*/) {
         Close();
     return true;
 }
+
+void PhraseBubbleForm::ShowBubble(const std::string& speaker, const std::string& textId) {
+    ShowPhrase(speaker, textId);
+    Show();
+}
+
+bool PhraseBubbleForm::IsBubbleShown() const {
+    const int state = GetState();
+    return state != gfsNone && state != gfsClosed;
+}
+
+void RegisterPhraseBubble() {
+    SetPhraseBubbleFactory([](cGameObject* parent) -> cPhraseBubble* {
+        return new PhraseBubbleForm("phrase_bubble_form", parent);
+    });
+}

@@ -16,11 +16,12 @@
 // from the next update on. Main thread only.
 
 #include "engine/widgets/ModalForm.h"
+#include "game/logic/PhraseBubble.h"
 
 #include <map>
 #include <string>
 
-class PhraseBubbleForm : public cModalForm {
+class PhraseBubbleForm : public cModalForm, public cPhraseBubble {
 public:
     static constexpr const char* kModel = "bubble_window";
     static constexpr const char* kPortraitPrefix = "portrait_";
@@ -35,6 +36,11 @@ public:
     // The close button's click: closes unless the bubble already goes.
     bool OnCloseClick(cGameObject* clicked);
 
+    // The game screen's bubble (PhraseBubble.h): ShowPhrase, then Show.
+    void ShowBubble(const std::string& speaker, const std::string& textId) override;
+    bool IsBubbleShown() const override;
+    cGameObject* GetBubbleObject() override { return this; }
+
     const std::map<std::string, cGameObject*>& GetPortraits() const { return m_portraits; }
     cGameObject* GetTextObject() const { return m_textObject; }
     cGameObject* GetCloseButton() const { return m_closeButton; }
@@ -44,3 +50,6 @@ private:
     cGameObject* m_textObject = nullptr;
     cGameObject* m_closeButton = nullptr;
 };
+
+// Start-up: the game screen makes its phrase bubble with this form.
+void RegisterPhraseBubble();

@@ -19,6 +19,7 @@
 #include "game/logic/InventoryRole.h"
 #include "game/logic/IspyListsRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/PhraseBubble.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenTransition.h"
 #include "game/logic/SubLocationManager.h"
@@ -143,6 +144,8 @@ GameMainForm::~GameMainForm() {
     DropPanel();
     if (m_helpManager)
         m_helpManager->SetEventHandler("on_delete", cDelegateHandle());
+    if (cGameObject* bubble = m_phraseBubble ? m_phraseBubble->GetBubbleObject() : nullptr)
+        bubble->SetEventHandler("on_delete", cDelegateHandle());
     m_formCache.reset();
     m_formsManager.reset();
 }
@@ -198,6 +201,11 @@ void GameMainForm::CreateCompanions() {
         // The tree may delete the panel (at shut-down) before this form.
         if (auto* object = dynamic_cast<cGameObject*>(m_panel))
             object->SetEventHandler("on_delete", Bind(&GameMainForm::OnPanelDeleted));
+    }
+    if (const cPhraseBubbleFactory factory = GetPhraseBubbleFactory(); factory && objects) {
+        m_phraseBubble = factory(GetEffectForm());
+        if (cGameObject* object = m_phraseBubble ? m_phraseBubble->GetBubbleObject() : nullptr)
+            object->SetEventHandler("on_delete", Bind(&GameMainForm::OnPhraseBubbleDeleted));
     }
     ApplyPendingLocation(false);
     LoadSlot();
@@ -255,6 +263,24 @@ bool GameMainForm::OnMusicManagerDeleted(cGameObject* /*object*/) {
     m_formCache.reset();
     m_musicManager = nullptr;
     return true;
+}
+
+bool GameMainForm::OnPhraseBubbleDeleted(cGameObject* /*object*/) {
+    m_phraseBubble = nullptr;
+    return true;
+}
+
+bool GameMainForm::ShowPhraseBubble(const std::string& speaker, const std::string& textId) {
+    if (!m_phraseBubble) {
+        LOG_WARNING("game screen: no phrase bubble for %s:%s", speaker.c_str(), textId.c_str());
+        return false;
+    }
+    m_phraseBubble->ShowBubble(speaker, textId);
+    return true;
+}
+
+bool GameMainForm::IsPhraseBubbleShown() {
+    return m_phraseBubble && m_phraseBubble->IsBubbleShown();
 }
 
 bool GameMainForm::OnHelpManagerDeleted(cGameObject* /*object*/) {
@@ -708,6 +734,11 @@ void GameMainForm::Shutdown() {
         m_helpManager->DeleteLater();
         m_helpManager = nullptr;
     }
+    if (cGameObject* bubble = m_phraseBubble ? m_phraseBubble->GetBubbleObject() : nullptr) {
+        bubble->SetEventHandler("on_delete", cDelegateHandle());
+        bubble->DeleteLater();
+    }
+    m_phraseBubble = nullptr;
     cScriptCache::Get()->Clear();
     m_loadState = glsShuttingDown;
 }

@@ -48,6 +48,7 @@
 class FormsManager;
 class GameMusicManager;
 class cDialogRole;
+class cPhraseBubble;
 class cGamePanelLink;
 class cFormCache;
 class cLocationForm;
@@ -95,6 +96,10 @@ public:
     cDialogRole* GetDialogManager() const { return m_dialogs; }
     // RequestDialog (DialogRole.h) on this screen's dialog manager.
     void StartDialog(const std::string& dialog, const std::string& topic);
+    // The phrase bubble the installed factory built; null without one.
+    cPhraseBubble* GetPhraseBubble() const { return m_phraseBubble; }
+    bool ShowPhraseBubble(const std::string& speaker, const std::string& textId) override;
+    bool IsPhraseBubbleShown() override;
 
     // The current top-level location form; null when none.
     cLocationForm* GetLocationForm() const;
@@ -202,6 +207,7 @@ private:
     bool OnDialogManagerDeleted(cGameObject* object);
     // The dialog manager leaves its roles and is forgotten.
     void DropDialogManager();
+    bool OnPhraseBubbleDeleted(cGameObject* object);
     bool OnPanelDeleted(cGameObject* object);
     // The panel uninstalls its roles and is forgotten.
     void DropPanel();
@@ -212,6 +218,8 @@ private:
     cGameObject* m_helpManager = nullptr;
     // A scene object of the tree, made by the installed factory.
     cDialogRole* m_dialogs = nullptr;
+    // Built by the installed factory; a scene object of the tree.
+    cPhraseBubble* m_phraseBubble = nullptr;
     // The panel the installed factory built; a scene object of the tree,
     // lending its roles while this screen is published.
     cGamePanelLink* m_panel = nullptr;

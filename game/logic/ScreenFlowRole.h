@@ -52,6 +52,13 @@ public:
     virtual void SayHeroinePhrase(const std::string& /*dialog*/, const std::string& /*textId*/) {}
     // The heroine says the current or the next queued phrase.
     virtual bool IsHeroineSpeaking() { return false; }
+    // The phrase bubble (PhraseBubble.h) with the speaker's portrait and
+    // the text of the id; false when the screen has no bubble to show.
+    virtual bool ShowPhraseBubble(const std::string& /*speaker*/, const std::string& /*textId*/) {
+        return false;
+    }
+    // The bubble is opening or open: the player has not closed it yet.
+    virtual bool IsPhraseBubbleShown() { return false; }
     // A script ends the game or leaves it: the player goes to the main menu.
     // The game screen hands this to the form navigator; without a game
     // screen there is no menu to go to and nothing happens.

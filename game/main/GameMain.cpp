@@ -38,6 +38,7 @@
 #include "game/gui/EffectHarness.h"
 #include "game/gui/HelpManager.h"
 #include "game/gui/LoadingForm.h"
+#include "game/gui/PhraseBubbleForm.h"
 #include "game/gui/ScreenFade.h"
 #include "game/logic/FormNavigator.h"
 #include "game/commands/CommandTable.h"
@@ -166,6 +167,8 @@ void RegisterGameTypes() {
     InstallCommandTable();
     // The game screen makes its dialog manager through this factory.
     RegisterDialogManager();
+    // ... and its phrase bubble.
+    RegisterPhraseBubble();
     // Before the sources are mounted: the sound manager registers the sound
     // types, so the packs' sounds are found by name.
     GetSoundManager();

@@ -1,7 +1,8 @@
 // The conversation commands against a recording dialog manager: what
 // "dialog" sets up before it starts and when it waits, closes the shadow
 // and finishes (also after a load); what "ask" asks and how long it waits;
-// and the speaker mapping of "changedialog".
+// and the speaker mapping of "changedialog"; the phrase bubble the
+// "window" item shows and how long the command waits on it.
 
 #include "CommandTestSupport.h"
 
@@ -11,6 +12,7 @@
 #include "game/commands/ScriptSound.h"
 #include "game/logic/DialogRole.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +143,63 @@ TEST_F(DialogCommandTest, DialogReadsThePhraseBubbleItem) {
         EXPECT_EQ(command->GetTopic(), c.topic) << c.text;
         EXPECT_EQ(command->GetBubbleSpeaker(), c.speaker) << c.text;
     }
+}
+
+// The game screen's side of the bubble: records what it is asked to show
+// and answers whether the player has closed it.
+class cBubbleScreen : public cScreenFlowRole {
+public:
+    bool ShowPhraseBubble(const std::string& speaker, const std::string& textId) override {
+        calls.push_back("bubble " + speaker + "/" + textId);
+        shown = hasBubble;
+        return hasBubble;
+    }
+    bool IsPhraseBubbleShown() override { return shown; }
+    void ClearTooltip() override { calls.push_back("clear tooltip"); }
+
+    std::vector<std::string> calls;
+    bool hasBubble = true;
+    bool shown = false;
+};
+
+TEST_F(DialogCommandTest, TheBubbleItemShowsTheBubbleAndWaitsUntilItHasClosed) {
+    cBubbleScreen screen;
+    cInstalledRole<cScreenFlowRole> installedScreen{&screen};
+    // Another conversation pending does not hold the bubble back.
+    dialogs.pending = true;
+    auto command =
+        Parse<cDialogCmd>(R"(<dialog><item name="window" arg="cat:dialogs/bubble/cat_drawer"/></dialog>)");
+    command->Start();
+    EXPECT_EQ(command->Update(), eCommandCode::Wait);
+    EXPECT_EQ(screen.calls,
+              (std::vector<std::string>{"clear tooltip", "bubble cat/dialogs/bubble/cat_drawer"}));
+    EXPECT_TRUE(dialogs.calls.empty()) << "the bubble starts no conversation";
+    EXPECT_TRUE(sounds.empty());
+
+    // Shown once; the command waits while the bubble is open.
+    EXPECT_EQ(command->Update(), eCommandCode::Wait);
+    EXPECT_EQ(command->Update(), eCommandCode::Wait);
+    EXPECT_EQ(screen.calls.size(), 2u);
+    screen.shown = false;
+    EXPECT_EQ(command->Update(), eCommandCode::Done);
+
+    // Restored from a save (updated without a Start): the bubble is closed,
+    // nothing shows again.
+    screen.calls.clear();
+    auto restored =
+        Parse<cDialogCmd>(R"(<dialog><item name="window" arg="cat:dialogs/bubble/cat_drawer"/></dialog>)");
+    EXPECT_EQ(restored->Update(), eCommandCode::Done);
+    EXPECT_TRUE(screen.calls.empty());
+
+    // A screen without a bubble lets the script go on at once.
+    screen.calls.clear();
+    screen.hasBubble = false;
+    auto lost = Parse<cDialogCmd>(
+        R"(<dialog><item name="window" arg="keeper:dialogs/bubble/keeper_lamp"/></dialog>)");
+    lost->Start();
+    EXPECT_EQ(lost->Update(), eCommandCode::Done);
+    EXPECT_EQ(screen.calls,
+              (std::vector<std::string>{"clear tooltip", "bubble keeper/dialogs/bubble/keeper_lamp"}));
 }
 
 TEST_F(DialogCommandTest, AskMakesTheQuestionAndWaitsForIt) {

@@ -117,14 +117,18 @@ TEST_F(PhraseBubbleFormTest, TheCloseButtonClosesOnceAndLeavesTheModalStack) {
     MountModel(kBubbleModel);
     PhraseBubbleForm* bubble = MakeBubble();
     cTimedClipPlayer* player = GiveClips(bubble, {{"appear", 0.2f}, {"disappear", 1.0f}});
-    bubble->ShowPhrase("cat", "dialogs/bubble/cat_drawer");
-    bubble->Show();
+    EXPECT_FALSE(bubble->IsBubbleShown()) << "hidden until the first phrase";
+    // The game screen's way in: the phrase, then the modal show.
+    bubble->ShowBubble("cat", "dialogs/bubble/cat_drawer");
+    EXPECT_EQ(VisiblePortraits(*bubble), "[cat]");
+    EXPECT_TRUE(bubble->IsBubbleShown());
     EXPECT_EQ(GetObjectManager()->GetModalTop(), bubble);
     GetObjectManager()->Update(0.5f);
     ASSERT_TRUE(bubble->IsOpen());
 
     bubble->GetCloseButton()->FireEvent("on_click");
     EXPECT_EQ(bubble->GetState(), gfsDisappear);
+    EXPECT_TRUE(bubble->IsBubbleShown()) << "the script waits until it has gone";
     EXPECT_EQ(GetObjectManager()->GetModalTop(), nullptr);
     GetObjectManager()->Update(0.3f);
     const float disappearTime = player->time;
@@ -136,6 +140,7 @@ TEST_F(PhraseBubbleFormTest, TheCloseButtonClosesOnceAndLeavesTheModalStack) {
     GetObjectManager()->Update(1.0f);
     EXPECT_EQ(bubble->GetState(), gfsClosed);
     EXPECT_FALSE(bubble->IsVisible());
+    EXPECT_FALSE(bubble->IsBubbleShown());
 
     // The next phrase opens it again.
     bubble->ShowPhrase("keeper", "dialogs/bubble/keeper_lamp");

@@ -1,0 +1,102 @@
+// The hall's cat in the phrase bubble, played through the game screen as a
+// player plays it: the first touch only wakes the cat; a touch on the awake
+// cat opens the bubble with the cat's portrait alone and its line, modal
+// over the hall; the bubble's close button takes it away and the hall's
+// script goes on (the next touch opens it again). The game runs in this
+// process on the offscreen GL driver with the packed demo content, as the
+// other plays do.
+
+#include "engine/resources/TextManager.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/TextObject.h"
+#include "game/gui/PhraseBubbleForm.h"
+#include "game/logic/GameMainForm.h"
+#include "game/logic/LocationForm.h"
+#include "tests/game/main/LocationPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The location's fades and the bubble's grow-in and grow-out.
+constexpr float kBubbleSettleTime = 1.5f;
+
+class BubblePlayTest : public cLocationPlay {
+protected:
+    static PhraseBubbleForm* Bubble() {
+        GameMainForm* game = GetGameMainForm();
+        return game ? dynamic_cast<PhraseBubbleForm*>(game->GetPhraseBubble()) : nullptr;
+    }
+    sPixel Cat() {
+        cGameObject* cat = m_game->GetLocation()->FindSceneObject("cat");
+        EXPECT_NE(cat, nullptr);
+        return cat ? ShapeMiddle(cat) : sPixel{};
+    }
+    // Touches the cat until the bubble opens; false when it never does. The
+    // hall's script takes a press only in a frame in which its click runs.
+    bool TouchAwakeCat() {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            Press(Cat());
+            if (WaitUntil([] { return Bubble()->IsBubbleShown(); }, kBubbleSettleTime))
+                return true;
+        }
+        return false;
+    }
+    static sPixel Middle(cGameObject* object) {
+        return ToScreen(object, object->GetTransform().GetLocalBounds().GetCenter());
+    }
+    static std::string VisiblePortraits() {
+        std::string names;
+        for (const auto& [speaker, portrait] : Bubble()->GetPortraits())
+            if (portrait->GetProperties().IsVisibleInTree())
+                names += "[" + speaker + "]";
+        return names;
+    }
+    static std::u16string Shown(cGameObject* object) {
+        auto* text = dynamic_cast<cTextObject*>(object);
+        return text ? text->GetTextVisual().GetText() : std::u16string();
+    }
+};
+
+}  // namespace
+
+TEST_F(BubblePlayTest, TheAwakeCatSpeaksInTheBubbleUntilThePlayerClosesIt) {
+    ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("bubble_play_test", {"-location", "hall"}, "hall"));
+    Wait(kBubbleSettleTime);
+    ASSERT_NE(Bubble(), nullptr) << "the game screen made no phrase bubble";
+    EXPECT_EQ(Bubble()->GetName(), "phrase_bubble_form");
+    EXPECT_FALSE(Bubble()->IsBubbleShown());
+
+    // The sleeping cat only wakes.
+    for (int attempt = 0; attempt < 4 && Variable("hall.cat_pose") != "awake"; ++attempt) {
+        Press(Cat());
+        Wait(kBubbleSettleTime);
+    }
+    ASSERT_EQ(Variable("hall.cat_pose"), "awake");
+    EXPECT_FALSE(Bubble()->IsBubbleShown()) << "waking the cat opens no bubble";
+
+    ASSERT_TRUE(TouchAwakeCat());
+    Wait(kBubbleSettleTime);
+    EXPECT_EQ(Bubble()->GetState(), gfsWorking);
+    EXPECT_EQ(GetObjectManager()->GetModalTop(), Bubble());
+    EXPECT_EQ(VisiblePortraits(), "[cat]");
+    const std::u16string line = GetTextManager()->GetText("dialogs/bubble/cat_drawer");
+    EXPECT_FALSE(line.empty());
+    EXPECT_EQ(Shown(Bubble()->GetTextObject()), line);
+
+    // The modal bubble keeps the hall's clicks: a touch on the cat changes
+    // nothing; the close button takes it away.
+    Press(Cat());
+    Wait(0.5f);
+    EXPECT_EQ(Bubble()->GetState(), gfsWorking);
+    ASSERT_NE(Bubble()->GetCloseButton(), nullptr);
+    Press(Middle(Bubble()->GetCloseButton()));
+    ASSERT_TRUE(WaitUntil([] { return !Bubble()->IsBubbleShown(); }, kBubbleSettleTime));
+    EXPECT_EQ(Bubble()->GetState(), gfsClosed);
+    EXPECT_EQ(GetObjectManager()->GetModalTop(), nullptr);
+
+    // The script went on: the next touch opens the bubble again.
+    ASSERT_TRUE(TouchAwakeCat());
+}
