@@ -272,6 +272,9 @@ void cCommandCmd::Start() {
         }
         return;
     }
+    // Missing arguments are logged once; the action is not executed.
+    if (!CheckArguments(NeededArguments(m_kind)))
+        return;
     cLocationForm* location = FindScriptLocation(*this);
     switch (m_kind) {
     case eCommandAction::ShowPanel:
@@ -286,16 +289,12 @@ void cCommandCmd::Start() {
         GetRole<cScreenFlowRole>().GoToMainMenu();
         break;
     case eCommandAction::Event:
-        if (!CheckArguments(1))
-            return;
         RaiseEvent();
         break;
     case eCommandAction::FlyStart:
         SetLastClicked();
         break;
     case eCommandAction::AddToCursor:
-        if (!CheckArguments(1))
-            return;
         if (location)
             location->AddActiveArea(GetArgument(0));
         break;
@@ -316,9 +315,8 @@ void cCommandCmd::Start() {
         GetRole<cInventoryRole>().ResetSelection();
         break;
     case eCommandAction::Combine: {
-        // The first part names the result: a list without one combines nothing.
-        if (!CheckArguments(1))
-            return;
+        // The first part names the result: a list without one combines
+        // nothing (refused above).
         std::vector<std::string> parts;
         parts.reserve(m_args.size());
         for (const auto& argument : m_args)
@@ -339,13 +337,12 @@ void cCommandCmd::Start() {
 }
 
 eCommandCode cCommandCmd::Update() {
-    const size_t needed = NeededArguments(m_kind);
+    if (!CheckArguments(NeededArguments(m_kind)))
+        return eCommandCode::NotExecuted;
     switch (m_kind) {
     case eCommandAction::BackMainMenu:
         return eCommandCode::Executed;
     case eCommandAction::Output:
-        if (!CheckArguments(needed))
-            return eCommandCode::NotExecuted;
         if (cGameObject* object = FindLocationObject(GetArgument(0))) {
             std::string value;
             GetVariable(VariableName(GetArgument(1)), value);
@@ -372,14 +369,10 @@ eCommandCode cCommandCmd::Update() {
         return eCommandCode::NotExecuted;
     case eCommandAction::Inc:
     case eCommandAction::Dec:
-        if (!CheckArguments(needed))
-            return eCommandCode::NotExecuted;
         AddToVariable(m_kind == eCommandAction::Inc ? 1 : -1);
         return eCommandCode::Done;
     case eCommandAction::RunForm:
     case eCommandAction::StopForm: {
-        if (!CheckArguments(needed))
-            return eCommandCode::NotExecuted;
         FormsManager* forms = GetScreenForms();
         if (!forms)
             return eCommandCode::Done;
@@ -397,25 +390,20 @@ eCommandCode cCommandCmd::Update() {
         return eCommandCode::Done;
     }
     case eCommandAction::SetVar:
-        if (!CheckArguments(needed))
-            return eCommandCode::NotExecuted;
         if (cGameObject* object = FindLocationObject(GetArgument(0)))
             object->GetProperties().SetByName(GetArgument(1), GetArgument(2));
         return eCommandCode::Done;
     case eCommandAction::SetEvent:
-        if (CheckArguments(needed))
-            RaiseLocalEvent(ExpandValue(GetArgument(0)));
+        RaiseLocalEvent(ExpandValue(GetArgument(0)));
         // Not executed, so the state's next command runs in the same pass.
         return eCommandCode::NotExecuted;
     case eCommandAction::Click:
-        return CheckArguments(needed) ? UpdateClick() : eCommandCode::NotExecuted;
+        return UpdateClick();
     case eCommandAction::MouseCheck:
-        if (!CheckArguments(needed))
-            return eCommandCode::NotExecuted;
         m_result = CheckSelectedItem();
         return eCommandCode::Done;
     case eCommandAction::MouseOver:
-        return CheckArguments(needed) ? UpdateMouseOver() : eCommandCode::NotExecuted;
+        return UpdateMouseOver();
     case eCommandAction::MouseLeave:
         return eCommandCode::NotExecuted;
     case eCommandAction::Help:
@@ -423,7 +411,7 @@ eCommandCode cCommandCmd::Update() {
     case eCommandAction::Call:
         // Reached after the called state ended, or when nothing could be
         // called (then the children run, as after a call of a missing state).
-        return CheckArguments(needed) ? eCommandCode::Done : eCommandCode::NotExecuted;
+        return eCommandCode::Done;
     case eCommandAction::Abort:
         if (cScenarioManager* manager = GetManager())
             manager->AbortOtherThreads();

@@ -4,25 +4,11 @@
 #include "core/NumberText.h"
 #include "engine/resources/Xml.h"
 #include "game/commands/ScriptSound.h"
+#include "game/commands/ScriptText.h"
 #include "game/logic/DialogRole.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
-
-namespace {
-
-// Control characters and blanks off both ends.
-std::string TrimBlanks(const std::string& text) {
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= 32)
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= 32)
-        --last;
-    return text.substr(first, last - first);
-}
-
-}  // namespace
 
 const char* cDialogCmd::Keyword() {
     return "dialog";
@@ -42,8 +28,8 @@ bool cDialogCmd::ParseItem(const cXmlNode& item) {
         const std::string arg = GetXmlAttribute(&item, "arg", "");
         const size_t colon = arg.find(':');
         if (name == "window" && colon != std::string::npos) {
-            m_topic = TrimBlanks(arg.substr(colon + 1));
-            m_bubbleSpeaker = TrimBlanks(arg.substr(0, colon));
+            m_topic = TrimControlAndBlank(std::string_view(arg).substr(colon + 1));
+            m_bubbleSpeaker = TrimControlAndBlank(std::string_view(arg).substr(0, colon));
             m_mode = kBubble;
         }
     }

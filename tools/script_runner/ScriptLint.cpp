@@ -179,6 +179,16 @@ private:
         m_findings.push_back({m_file, line, state, std::move(message), true});
     }
     int Line(const cXmlNode* element) const { return m_lines->GetLine(element); }
+    // The factory has only the generic command for the keyword; asked of the
+    // factory once per keyword, not once per element.
+    bool IsStandIn(const std::string& keyword) {
+        const auto known = m_standIns.find(keyword);
+        if (known != m_standIns.end())
+            return known->second;
+        const bool standIn = dynamic_cast<cUnbuiltCommand*>(cCommandFactory::Get()->Create(keyword).get());
+        m_standIns.emplace(keyword, standIn);
+        return standIn;
+    }
     bool IsKeyword(std::string_view name) const {
         const auto keywords = cCommandFactory::GetKeywords();
         return std::find(keywords.begin(), keywords.end(), name) != keywords.end();
@@ -218,8 +228,12 @@ private:
                 continue;
             }
             CheckParameters(*element, keyword, state);
-            CheckBuilt(*element, keyword, state);
-            CheckVariablePaths(*element, keyword, state);
+            // The action of a "command" (or "special"); empty for other keywords.
+            std::string action;
+            if (keyword == "command" || keyword == "special")
+                FindLastItemAttribute(*element, "name", action);
+            CheckBuilt(*element, keyword, action, state);
+            CheckVariablePaths(*element, keyword, action, state);
             CheckCommands(*element, state);
         }
     }
@@ -264,9 +278,10 @@ private:
 
     // Keywords and "command" actions this build only stands in for; action
     // names that are none.
-    void CheckBuilt(const cXmlNode& element, const std::string& keyword, const std::string& state) {
+    void CheckBuilt(const cXmlNode& element, const std::string& keyword, const std::string& action,
+                    const std::string& state) {
         const int line = Line(&element);
-        if (dynamic_cast<cUnbuiltCommand*>(cCommandFactory::Get()->Create(keyword).get())) {
+        if (IsStandIn(keyword)) {
             Note(line, state,
                  "\"" + keyword +
                      "\" is only a stand-in in this build: it does nothing, its children never run "
@@ -275,8 +290,6 @@ private:
         }
         if (keyword != "command" && keyword != "special")
             return;
-        std::string action;
-        FindLastItemAttribute(element, "name", action);
         const eCommandAction kind = cCommandCmd::FindAction(action);
         if (kind == eCommandAction::Unknown)
             Add(line, state,
@@ -292,14 +305,12 @@ private:
     // Every variable path the element writes or reads: "#name" in any of
     // its items' attributes or its own, and the names that assignments,
     // counters and "output" take without "#".
-    void CheckVariablePaths(const cXmlNode& element, const std::string& keyword, const std::string& state) {
+    void CheckVariablePaths(const cXmlNode& element, const std::string& keyword, const std::string& action,
+                            const std::string& state) {
         std::vector<std::string> paths;
         for (const cXmlNode* attribute = element.GetFirstAttribute(); attribute;
              attribute = attribute->GetNext())
             FindReadPaths(attribute->GetValue(), paths);
-        std::string action;
-        if (keyword == "command" || keyword == "special")
-            FindLastItemAttribute(element, "name", action);
         for (const cXmlNode* item = element.GetFirstChild(); item; item = item->GetNext()) {
             if (!IsItem(*item))
                 continue;
@@ -535,7 +546,8 @@ private:
     std::vector<sLintFinding>& m_findings;
     std::unique_ptr<cXmlElementLines> m_lines;
     std::map<std::string, sState> m_states;
-    std::vector<std::string> m_order;  // state names in document order, each once
+    std::vector<std::string> m_order;        // state names in document order, each once
+    std::map<std::string, bool> m_standIns;  // keywords asked of IsStandIn and the answers
 };
 
 }  // namespace

@@ -68,8 +68,13 @@ bool cScriptRunner::Start(std::string& out, std::string& error) {
 bool cScriptRunner::IsPlaceName(const std::string& name) {
     if (name.empty() || name.find_first_of("/\\") != std::string::npos)
         return false;
+    const auto known = m_places.find(name);
+    if (known != m_places.end())
+        return known->second;
     std::error_code ignored;
-    return std::filesystem::is_regular_file(m_options.folder + "/" + name + ".xml", ignored);
+    const bool place = std::filesystem::is_regular_file(m_options.folder + "/" + name + ".xml", ignored);
+    m_places.emplace(name, place);
+    return place;
 }
 
 bool cScriptRunner::LoadScript(std::string& error) {

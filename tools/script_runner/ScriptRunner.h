@@ -27,6 +27,7 @@
 #include "game/state/GameProfile.h"
 #include "tools/script_runner/RunnerInput.h"
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,4 +106,7 @@ private:
     int m_frame = 0;
     size_t m_nextInput = 0;
     std::string m_lastHints;  // the hint tree as last reported
+    // Names asked of IsPlaceName and the answers: paths are resolved every
+    // frame, the folder is looked at once per name.
+    std::map<std::string, bool> m_places;
 };

@@ -123,6 +123,20 @@ TEST_F(CommandCmdTest, CombiningNothingIsAScriptErrorThatCombinesNothing) {
     EXPECT_EQ(log.ErrorCount(), 1);
 }
 
+TEST_F(CommandCmdTest, MissingArgumentsAreLoggedOncePerCommand) {
+    // Start-time and update-time actions alike: the next passes stay quiet.
+    for (const char* item : {R"(<item name="event"/>)", R"(<item name="inc"/>)", R"(<item name="click"/>)",
+                             R"(<item name="set_var" o="sign" p="text"/>)"}) {
+        cLogCapture log;
+        auto command = ParseAny(std::string("<command>") + item + "</command>");
+        for (int pass = 0; pass < 3; ++pass) {
+            command->Start();
+            EXPECT_EQ(command->Update(), eCommandCode::NotExecuted) << item;
+        }
+        EXPECT_EQ(log.ErrorCount(), 1) << item;
+    }
+}
+
 TEST_F(CommandCmdTest, UpdateActionsAndWhatTheyAnswer) {
     struct Case {
         const char* item;

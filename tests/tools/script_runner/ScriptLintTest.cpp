@@ -338,6 +338,21 @@ TEST(ScriptLintTest, TheFolderLintReadsEveryScriptInNameOrder) {
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
 }
 
+TEST(ScriptLintTest, TheFolderLintTakesEachScriptAsAPlaceForTheOthers) {
+    cTempFolder folder;
+    folder.WriteFile("garden.xml", "<script>\n<state name=\"startup\"/>\n</script>");
+    folder.WriteFile("hall.xml",
+                     "<script>\n<state name=\"startup\">\n<set_variables><item name=\"garden.gate\" "
+                     "arg=\"1\"/><item name=\"gardn.gate\" arg=\"1\"/></set_variables>\n</state>\n</script>");
+    std::vector<sLintFinding> findings;
+    std::string error;
+    ASSERT_TRUE(LintScriptFolder(folder.Path(), findings, error)) << error;
+    // Only the misspelt place is a fault: "garden" is a script of the folder.
+    ASSERT_EQ(findings.size(), 1u) << Describe(findings);
+    EXPECT_EQ(findings[0].file, folder / "hall.xml");
+    EXPECT_NE(findings[0].message.find("\"gardn.gate\""), std::string::npos) << findings[0].message;
+}
+
 TEST(XmlElementLinesTest, TagsInCommentsAndValuesDoNotShiftTheLines) {
     const std::string text =
         "<?xml version=\"1.0\"?>\n"
