@@ -116,7 +116,7 @@ TEST_F(HallPlayTest, TheHoverAnswersWithTheNearestShownClickable) {
     // The coat stand is scenery: nothing answers there.
     cGameObject* coatStand = Object(Hall(), "coat_stand");
     ASSERT_NE(coatStand, nullptr);
-    MoveTo(ToScreen(coatStand, coatStand->GetTransform().GetLocalBounds().GetCenter()));
+    MoveTo(PictureMiddle(coatStand));
     EXPECT_EQ(logic.GetHoverPath(), "");
 
     // The key's shape lies inside the rug's, farther away. Hidden, it never

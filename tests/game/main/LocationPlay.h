@@ -132,6 +132,14 @@ protected:
         return ToScreen(object, object->GetTransform().GetCollisionRef().GetBoundingBox().GetCenter());
     }
 
+    // The middle of the object's picture, for what has no hit shape of its
+    // own (a form's button, a listed thing found by its picture).
+    static sPixel PictureMiddle(cGameObject* object) {
+        if (!object)
+            return {};
+        return ToScreen(object, object->GetTransform().GetLocalBounds().GetCenter());
+    }
+
     // A point left of the picture, half way to the window's edge: beside a
     // close-up's background (the demo's close-ups leave a margin there).
     static sPixel LeftOfPicture(cGameObject* picture) {

@@ -75,14 +75,6 @@ protected:
         return object;
     }
 
-    // The middle of an object's picture: the listed things have no hit
-    // shapes, the list finds them by their pictures.
-    static sPixel PictureMiddle(cGameObject* object) {
-        if (!object)
-            return {};
-        return ToScreen(object, object->GetTransform().GetLocalBounds().GetCenter());
-    }
-
     void Click(sPixel at) {
         Press(at);
         Wait(kStudySettleTime);
