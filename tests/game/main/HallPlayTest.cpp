@@ -66,11 +66,6 @@ protected:
     }
 
     cLocationForm* Hall() const { return m_game->GetLocation(); }
-    cGameObject* Object(cLocationForm* form, const std::string& path) const {
-        cGameObject* object = form ? form->FindSceneObject(path) : nullptr;
-        EXPECT_NE(object, nullptr) << path;
-        return object;
-    }
 
     void MoveTo(sPixel at) {
         Frame(at, false);

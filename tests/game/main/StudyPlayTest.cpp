@@ -69,11 +69,6 @@ protected:
         cLocationForm* open = OpenCloseUp(Study());
         return open && open->GetName() == kShelf ? open : nullptr;
     }
-    static cGameObject* Object(cLocationForm* form, const std::string& path) {
-        cGameObject* object = form ? form->FindSceneObject(path) : nullptr;
-        EXPECT_NE(object, nullptr) << path;
-        return object;
-    }
 
     void Click(sPixel at) {
         Press(at);
