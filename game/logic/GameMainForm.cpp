@@ -32,11 +32,22 @@
 
 #include <atomic>
 #include <chrono>
+#include <utility>
 
 static_assert(glsFinished == cNavigatorScreen::kLoadStateFinished,
               "the navigator waits for the game screen's last load state");
 
 namespace {
+
+// The form lets go of a companion it watched: the companion's "on_delete"
+// no longer reaches the form; with remove, the tree deletes it as well.
+void ReleaseCompanion(cGameObject* companion, bool remove) {
+    if (!companion)
+        return;
+    companion->SetEventHandler("on_delete", cDelegateHandle());
+    if (remove)
+        companion->DeleteLater();
+}
 
 // The toy vault keeps its own music and panel rules and never becomes the
 // location the game resumes at.
@@ -130,22 +141,17 @@ GameMainForm::GameMainForm(const std::string& name, cGameObject* parent)
 }
 
 GameMainForm::~GameMainForm() {
-    // Handlers still queued or held by the slot call nothing from now on.
+    // Handlers still queued, held by the slot or by the companions'
+    // "on_delete" call nothing from now on: none need taking back.
     m_self.reset();
     UninstallRole<cScreenFlowRole>(this);
     UnregisterOverlay(eOverlay::Movie, this);
     DropDialogManager();
     GameMainForm* self = this;
     s_instance.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
-    if (m_musicManager) {
-        m_musicManager->SetEventHandler("on_delete", cDelegateHandle());
+    if (m_musicManager)
         UninstallRole<cMusicRole>(m_musicManager);
-    }
     DropPanel();
-    if (m_helpManager)
-        m_helpManager->SetEventHandler("on_delete", cDelegateHandle());
-    if (cGameObject* bubble = m_phraseBubble ? m_phraseBubble->GetBubbleObject() : nullptr)
-        bubble->SetEventHandler("on_delete", cDelegateHandle());
     m_formCache.reset();
     m_formsManager.reset();
 }
@@ -156,6 +162,15 @@ cDelegateHandle GameMainForm::Bind(bool (GameMainForm::*method)(cGameObject*)) {
         const std::shared_ptr<GameMainForm*> alive = self.lock();
         return alive ? ((*alive)->*method)(object) : false;
     });
+}
+
+void GameMainForm::WatchCompanion(cGameObject* companion, bool (GameMainForm::*onDelete)(cGameObject*)) {
+    if (companion)
+        companion->SetEventHandler("on_delete", Bind(onDelete));
+}
+
+cGameObject* GameMainForm::GetPhraseBubbleObject() const {
+    return m_phraseBubble ? m_phraseBubble->GetBubbleObject() : nullptr;
 }
 
 cGameObject* GameMainForm::GetEffectForm() const {
@@ -173,8 +188,7 @@ void GameMainForm::CreateCompanions() {
     cObjectManager* objects = cObjectManager::GetActive();
     if (objects) {
         m_musicManager = new GameMusicManager(GameMusicManager::kObjectName, nullptr);
-        // The tree may delete the manager (at shut-down) before this form.
-        m_musicManager->SetEventHandler("on_delete", Bind(&GameMainForm::OnMusicManagerDeleted));
+        WatchCompanion(m_musicManager, &GameMainForm::OnMusicManagerDeleted);
         objects->QueueAttach(m_musicManager, GetEffectForm(), cDelegateHandle());
     } else {
         LOG_ERROR("game screen: no object tree; the game plays without music");
@@ -184,28 +198,22 @@ void GameMainForm::CreateCompanions() {
     // dismisses a hint goes on to them.
     if (const cTutorialFactory tutorial = GetTutorialFactory(); tutorial && objects) {
         m_helpManager = tutorial(GetEffectForm());
-        if (m_helpManager)
-            m_helpManager->SetEventHandler("on_delete", Bind(&GameMainForm::OnHelpManagerDeleted));
+        WatchCompanion(m_helpManager, &GameMainForm::OnHelpManagerDeleted);
     }
     if (const cDialogManagerFactory factory = GetDialogManagerFactory()) {
         m_dialogs = factory(this);
-        // The tree may delete the manager (at shut-down) before this form.
-        if (auto* object = dynamic_cast<cGameObject*>(m_dialogs))
-            object->SetEventHandler("on_delete", Bind(&GameMainForm::OnDialogManagerDeleted));
+        WatchCompanion(dynamic_cast<cGameObject*>(m_dialogs), &GameMainForm::OnDialogManagerDeleted);
     }
     m_formCache = std::make_unique<cFormCache>(m_musicManager);
     // The panel enters the tree under the effect form through the deferred
     // attach; it installs its roles once this screen is published.
     if (const cGamePanelFactory& factory = GetGamePanelFactory()) {
         m_panel = factory(GetEffectForm());
-        // The tree may delete the panel (at shut-down) before this form.
-        if (auto* object = dynamic_cast<cGameObject*>(m_panel))
-            object->SetEventHandler("on_delete", Bind(&GameMainForm::OnPanelDeleted));
+        WatchCompanion(dynamic_cast<cGameObject*>(m_panel), &GameMainForm::OnPanelDeleted);
     }
     if (const cPhraseBubbleFactory factory = GetPhraseBubbleFactory(); factory && objects) {
         m_phraseBubble = factory(GetEffectForm());
-        if (cGameObject* object = m_phraseBubble ? m_phraseBubble->GetBubbleObject() : nullptr)
-            object->SetEventHandler("on_delete", Bind(&GameMainForm::OnPhraseBubbleDeleted));
+        WatchCompanion(GetPhraseBubbleObject(), &GameMainForm::OnPhraseBubbleDeleted);
     }
     ApplyPendingLocation(false);
     LoadSlot();
@@ -223,8 +231,7 @@ bool GameMainForm::OnPanelDeleted(cGameObject* /*object*/) {
 void GameMainForm::DropPanel() {
     if (!m_panel)
         return;
-    if (auto* object = dynamic_cast<cGameObject*>(m_panel))
-        object->SetEventHandler("on_delete", cDelegateHandle());
+    ReleaseCompanion(dynamic_cast<cGameObject*>(m_panel), false);
     m_panel->SetPublished(false);
     m_panel = nullptr;
 }
@@ -724,20 +731,11 @@ void GameMainForm::Shutdown() {
     // The cache points at the music manager, which goes now.
     m_formCache.reset();
     if (m_musicManager) {
-        m_musicManager->SetEventHandler("on_delete", cDelegateHandle());
         UninstallRole<cMusicRole>(m_musicManager);
-        m_musicManager->DeleteLater();
-        m_musicManager = nullptr;
+        ReleaseCompanion(std::exchange(m_musicManager, nullptr), true);
     }
-    if (m_helpManager) {
-        m_helpManager->SetEventHandler("on_delete", cDelegateHandle());
-        m_helpManager->DeleteLater();
-        m_helpManager = nullptr;
-    }
-    if (cGameObject* bubble = m_phraseBubble ? m_phraseBubble->GetBubbleObject() : nullptr) {
-        bubble->SetEventHandler("on_delete", cDelegateHandle());
-        bubble->DeleteLater();
-    }
+    ReleaseCompanion(std::exchange(m_helpManager, nullptr), true);
+    ReleaseCompanion(GetPhraseBubbleObject(), true);
     m_phraseBubble = nullptr;
     cScriptCache::Get()->Clear();
     m_loadState = glsShuttingDown;

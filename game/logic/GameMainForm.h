@@ -194,6 +194,11 @@ private:
     cGameObject* GetEffectForm() const;
     // A handler that does nothing once this form has gone.
     cDelegateHandle Bind(bool (GameMainForm::*method)(cGameObject*));
+    // The tree may delete a companion (at shut-down) before this form: its
+    // "on_delete" calls the method, which forgets it. Null watches nothing.
+    void WatchCompanion(cGameObject* companion, bool (GameMainForm::*onDelete)(cGameObject*));
+    // The scene object of the phrase bubble; null without a bubble.
+    cGameObject* GetPhraseBubbleObject() const;
 
     // Handlers of the location slot and the attach queue.
     bool LoadLocationScenario(cGameObject* form);

@@ -10,6 +10,7 @@
 #include "game/logic/ScreenFlowRole.h"
 #include "tests/game/logic/LobbyScreen.h"
 #include "tests/game/script/ScriptTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +117,23 @@ TEST_F(GameDialogSeamTest, OnlyAScriptedConversationOfAnotherSpeakerBlocksTheLog
         dialogs.heroine = c.heroine;
         EXPECT_EQ(game->LogicBlockReason() != nullptr, c.blocks) << c.pending << c.scripted << c.heroine;
     }
+}
+
+TEST_F(GameDialogSeamTest, AScreenThatIsNotPublishedStartsNoDialog) {
+    UninstallRole<cDialogRole>(&dialogs);
+    cLogCapture log;
+    game->StartDialog("study", "door");
+    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_EQ(log.CountLines("the dialog study/door asked of a screen that is not published"), 1);
+}
+
+// Without a dialog manager (no screen published, or none built) a request
+// is refused with a logged warning instead of reaching the built-in role.
+TEST(RequestDialogTest, WithoutADialogManagerTheRequestIsLoggedAndRefused) {
+    ASSERT_FALSE(HasRole<cDialogRole>());
+    cLogCapture log;
+    EXPECT_FALSE(RequestDialog("study", "door"));
+    EXPECT_EQ(log.CountLines("no dialog manager; the dialog study/door is not shown"), 1);
 }
 
 }  // namespace

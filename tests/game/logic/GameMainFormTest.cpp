@@ -18,6 +18,7 @@
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/PhraseBubble.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
@@ -563,6 +564,65 @@ TEST_F(GameMainFormTest, BuiltOnALoaderThreadTheScreenWritesTheProfileOnlyOnTheM
     EXPECT_EQ(world.Peek("global.location"), "lobby");
     EXPECT_TRUE(game->GetLocationForm()->IsInitialised());
     EXPECT_EQ(game->GetLoadState(), glsRunning);
+}
+
+// A phrase bubble that only says whether it was asked to show.
+class cFakeBubble : public cGameObject, public cPhraseBubble {
+public:
+    explicit cFakeBubble(cGameObject* parent) : cGameObject("fake_bubble", parent) {}
+    void ShowBubble(const std::string& /*speaker*/, const std::string& /*textId*/) override { shown = true; }
+    bool IsBubbleShown() const override { return shown; }
+    cGameObject* GetBubbleObject() override { return this; }
+    bool shown = false;
+};
+
+// The companions the installed factories build are the tree's: one the tree
+// deletes first is forgotten (a bubble request is then refused, not sent to
+// a dead object), and the shut-down deletes the rest.
+TEST_F(GameMainFormTest, TheFactoriesCompanionsAreForgottenWhenTheTreeDeletesThemAndGoAtShutDown) {
+    struct sInstalledFactories {
+        sInstalledFactories() {
+            SetTutorialFactory([](cGameObject* parent) { return new cGameObject("fake_help", parent); });
+            SetPhraseBubbleFactory(
+                [](cGameObject* parent) -> cPhraseBubble* { return new cFakeBubble(parent); });
+        }
+        ~sInstalledFactories() {
+            SetTutorialFactory(nullptr);
+            SetPhraseBubbleFactory(nullptr);
+        }
+    } installed;
+    struct sCase {
+        const char* what;
+        bool treeDeletesFirst;
+    };
+    const sCase kCases[] = {{"deleted by the tree", true}, {"deleted by the shut-down", false}};
+    for (const sCase& c : kCases) {
+        SCOPED_TRACE(c.what);
+        GameMainForm* game = StartGame("lobby");
+        ASSERT_NE(game->GetHelpManager(), nullptr);
+        ASSERT_NE(game->GetPhraseBubble(), nullptr);
+        cGameObject* root = GetObjectManager()->GetRoot();
+        ASSERT_NE(root->GetNode().FindChild("fake_help"), nullptr);
+        ASSERT_NE(root->GetNode().FindChild("fake_bubble"), nullptr);
+        EXPECT_TRUE(game->ShowPhraseBubble("cat", "cat_drawer"));
+        EXPECT_TRUE(game->IsPhraseBubbleShown());
+        if (c.treeDeletesFirst) {
+            delete game->GetHelpManager();
+            delete game->GetPhraseBubble()->GetBubbleObject();
+            EXPECT_EQ(game->GetHelpManager(), nullptr);
+            EXPECT_EQ(game->GetPhraseBubble(), nullptr);
+            EXPECT_FALSE(game->IsPhraseBubbleShown());
+            EXPECT_FALSE(game->ShowPhraseBubble("cat", "cat_drawer"));
+        }
+        game->Leave();
+        ASSERT_TRUE(RunUntil(*game, glsFinished));
+        Frame();
+        EXPECT_EQ(game->GetHelpManager(), nullptr);
+        EXPECT_EQ(game->GetPhraseBubble(), nullptr);
+        EXPECT_EQ(root->GetNode().FindChild("fake_help"), nullptr);
+        EXPECT_EQ(root->GetNode().FindChild("fake_bubble"), nullptr);
+        delete game;
+    }
 }
 
 TEST_F(GameMainFormTest, TheScreenIsGoneFromTheServicesWhenDeleted) {

@@ -44,9 +44,6 @@ protected:
         }
         return false;
     }
-    static sPixel Middle(cGameObject* object) {
-        return ToScreen(object, object->GetTransform().GetLocalBounds().GetCenter());
-    }
     static std::string VisiblePortraits() {
         std::string names;
         for (const auto& [speaker, portrait] : Bubble()->GetPortraits())
@@ -92,7 +89,7 @@ TEST_F(BubblePlayTest, TheAwakeCatSpeaksInTheBubbleUntilThePlayerClosesIt) {
     Wait(0.5f);
     EXPECT_EQ(Bubble()->GetState(), gfsWorking);
     ASSERT_NE(Bubble()->GetCloseButton(), nullptr);
-    Press(Middle(Bubble()->GetCloseButton()));
+    Press(PictureMiddle(Bubble()->GetCloseButton()));
     ASSERT_TRUE(WaitUntil([] { return !Bubble()->IsBubbleShown(); }, kBubbleSettleTime));
     EXPECT_EQ(Bubble()->GetState(), gfsClosed);
     EXPECT_EQ(GetObjectManager()->GetModalTop(), nullptr);

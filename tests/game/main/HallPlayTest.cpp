@@ -66,11 +66,6 @@ protected:
     }
 
     cLocationForm* Hall() const { return m_game->GetLocation(); }
-    cGameObject* Object(cLocationForm* form, const std::string& path) const {
-        cGameObject* object = form ? form->FindSceneObject(path) : nullptr;
-        EXPECT_NE(object, nullptr) << path;
-        return object;
-    }
 
     void MoveTo(sPixel at) {
         Frame(at, false);
@@ -116,7 +111,7 @@ TEST_F(HallPlayTest, TheHoverAnswersWithTheNearestShownClickable) {
     // The coat stand is scenery: nothing answers there.
     cGameObject* coatStand = Object(Hall(), "coat_stand");
     ASSERT_NE(coatStand, nullptr);
-    MoveTo(ToScreen(coatStand, coatStand->GetTransform().GetLocalBounds().GetCenter()));
+    MoveTo(PictureMiddle(coatStand));
     EXPECT_EQ(logic.GetHoverPath(), "");
 
     // The key's shape lies inside the rug's, farther away. Hidden, it never

@@ -321,7 +321,7 @@ TEST_F(HintPlayTest, TheGallerysHiddenObjectListsEachHaveTheirHint) {
     ASSERT_NE(marked, "") << "the spot at " << at.x << ", " << at.y << " marks nothing on the list";
     // The marked thing is found where the spot shows it.
     cGameObject* thing = Object(words, marked);
-    Press(ToScreen(thing, thing->GetTransform().GetLocalBounds().GetCenter()));
+    Press(PictureMiddle(thing));
     const cIspyRecord* record = Profile().FindIspy("gallery_ispy_words");
     ASSERT_NE(record, nullptr);
     const auto entry = record->m_objects.find(marked);

@@ -51,12 +51,6 @@ protected:
     }
 
     cLocationForm* Location() const { return m_game->GetLocation(); }
-    static cGameObject* Object(cLocationForm* form, const std::string& path) {
-        cGameObject* object = form ? form->FindSceneObject(path) : nullptr;
-        EXPECT_NE(object, nullptr) << path;
-        return object;
-    }
-    cGameObject* Object(const std::string& path) const { return Object(Location(), path); }
 
     static cInventoryManager* Inventory() {
         cGamePanel* panel = GetGamePanel();

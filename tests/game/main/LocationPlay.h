@@ -102,6 +102,15 @@ protected:
     cGameProfile& Profile() const { return *GetScriptProfile(); }
     const std::string& Variable(const std::string& path) const { return Profile().PeekVariable(path); }
 
+    // The scene object at the path in the form, or in the location the game
+    // screen shows; a failure is added when it is missing.
+    static cGameObject* Object(cLocationForm* form, const std::string& path) {
+        cGameObject* object = form ? form->FindSceneObject(path) : nullptr;
+        EXPECT_NE(object, nullptr) << path;
+        return object;
+    }
+    cGameObject* Object(const std::string& path) const { return Object(m_game->GetLocation(), path); }
+
     // What the player sees of an object: shown in the tree and not faded away.
     static bool IsShown(cGameObject* object) {
         return object && object->GetProperties().IsVisibleInTree() &&
@@ -130,6 +139,14 @@ protected:
         if (!object)
             return {};
         return ToScreen(object, object->GetTransform().GetCollisionRef().GetBoundingBox().GetCenter());
+    }
+
+    // The middle of the object's picture, for what has no hit shape of its
+    // own (a form's button, a listed thing found by its picture).
+    static sPixel PictureMiddle(cGameObject* object) {
+        if (!object)
+            return {};
+        return ToScreen(object, object->GetTransform().GetLocalBounds().GetCenter());
     }
 
     // A point left of the picture, half way to the window's edge: beside a

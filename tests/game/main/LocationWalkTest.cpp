@@ -66,13 +66,6 @@ protected:
         return music ? music->GetCurrentSourceName() : std::string("<no music manager>");
     }
 
-    cGameObject* Object(const std::string& path) const {
-        cLocationForm* form = Location();
-        cGameObject* object = form ? form->FindSceneObject(path) : nullptr;
-        EXPECT_NE(object, nullptr) << path;
-        return object;
-    }
-
     // The game screen's load state after each frame is kept when it changed.
     void AfterFrame() override {
         if (const GameMainForm* screen = GetGameMainForm())

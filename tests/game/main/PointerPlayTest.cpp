@@ -38,11 +38,6 @@ protected:
         Wait(kPointerSettleTime);
     }
     cLocationForm* Study() const { return m_game->GetLocation(); }
-    cGameObject* Object(const std::string& path) const {
-        cGameObject* object = Study() ? Study()->FindSceneObject(path) : nullptr;
-        EXPECT_NE(object, nullptr) << path;
-        return object;
-    }
     static cCursorManager* Cursor() {
         cGamePanel* panel = GetGamePanel();
         return panel ? panel->GetCursorManager() : nullptr;

@@ -47,12 +47,6 @@ protected:
         Wait(kProfileSettleTime);
     }
 
-    cGameObject* Object(const std::string& path) const {
-        cLocationForm* location = m_game->GetLocation();
-        cGameObject* object = location ? location->FindSceneObject(path) : nullptr;
-        EXPECT_NE(object, nullptr) << path;
-        return object;
-    }
     void Click(const std::string& path) {
         Press(ShapeMiddle(Object(path)));
         Wait(kProfileSettleTime);

@@ -69,19 +69,6 @@ protected:
         cLocationForm* open = OpenCloseUp(Study());
         return open && open->GetName() == kShelf ? open : nullptr;
     }
-    static cGameObject* Object(cLocationForm* form, const std::string& path) {
-        cGameObject* object = form ? form->FindSceneObject(path) : nullptr;
-        EXPECT_NE(object, nullptr) << path;
-        return object;
-    }
-
-    // The middle of an object's picture: the listed things have no hit
-    // shapes, the list finds them by their pictures.
-    static sPixel PictureMiddle(cGameObject* object) {
-        if (!object)
-            return {};
-        return ToScreen(object, object->GetTransform().GetLocalBounds().GetCenter());
-    }
 
     void Click(sPixel at) {
         Press(at);
