@@ -123,7 +123,9 @@ void cGraphics::DrawIndexed(int baseVertex, uint32_t vertexCount, uint32_t start
 void cGraphics::DrawQuads(int baseVertex, uint32_t quadCount) {
     if (!HasDevice() || !m_quadIndices)
         return;
-    std::vector<sQuadBatch> batches;
+    // Kept from draw to draw (main thread only, like the service), so that
+    // a draw allocates nothing.
+    static std::vector<sQuadBatch> batches;
     if (!SplitQuadDraw(baseVertex, quadCount, kQuadIndexCount, batches))
         return;
     for (const sQuadBatch& batch : batches)

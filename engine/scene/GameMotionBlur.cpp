@@ -47,8 +47,6 @@ void cGameMotionBlur::CollectRenderables(RenderList& list, cViewTransform*& came
     m_velocityParameter[1] = scaled.y;
     m_velocityParameter[2] = scaled.z;
     m_velocityParameter[3] = 1.0f;
-    cViewTransform* view = ManagerCameraView();
-    if (!view)
-        view = camera;
+    cViewTransform* view = ManagerCameraView(camera);
     CollectSelfAndChildren(list, view, true);
 }

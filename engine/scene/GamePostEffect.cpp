@@ -4,10 +4,10 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/RenderList.h"
 
-cViewTransform* ManagerCameraView() {
+cViewTransform* ManagerCameraView(cViewTransform* fallback) {
     cObjectManager* manager = cObjectManager::GetActive();
     cCameraObject* camera = manager ? manager->GetCameraObject() : nullptr;
-    return camera ? &camera->GetView() : nullptr;
+    return camera ? &camera->GetView() : fallback;
 }
 
 cGamePostEffect::cGamePostEffect(const std::string& name, cGameObject* parent) : cGameObject(name, parent) {
@@ -20,10 +20,8 @@ cGamePostEffect::~cGamePostEffect() {
 }
 
 void cGamePostEffect::CollectRenderables(RenderList& list, cViewTransform*& camera) {
-    cViewTransform* view = ManagerCameraView();
-    if (!view)
-        view = camera;
     const size_t before = list.size();
+    cViewTransform* view = ManagerCameraView(camera);
     CollectSelfAndChildren(list, view, true);
     // Only an object that will be drawn may push: its Render pops. One that
     // is invisible or culled is not in the list.

@@ -25,6 +25,6 @@ private:
     cPostEffectVisual m_postEffect;
 };
 
-// The view of the object manager's "camera" object; null without a manager.
-// The post-effect objects draw under it.
-cViewTransform* ManagerCameraView();
+// The view of the object manager's "camera" object, or the fallback without
+// a manager or camera. The post-effect objects draw under it.
+cViewTransform* ManagerCameraView(cViewTransform* fallback);
