@@ -44,10 +44,7 @@ void ForEachListed(const std::string& list, cGameObject* object, F&& f) {
 }
 
 void PlayAnimationList(const std::string& list, cGameObject* object) {
-    ForEachListed(list, object, [](cGameObject* target, const std::string& name) {
-        target->GetKeyframeAnimator().Play(name);
-        target->GetVisualAnimator().Play(name);
-    });
+    ForEachListed(list, object, SetAnimation);
 }
 
 void StopAnimationList(const std::string& list, cGameObject* object) {
@@ -69,10 +66,6 @@ void FinishAnimationList(const std::string& list, cGameObject* object) {
 void PlayBoth(cGameObject* object, const std::string& name) {
     object->GetVisualAnimator().Play(name);
     object->GetKeyframeAnimator().Play(name);
-}
-
-bool PlaysEither(cGameObject* object, const std::string& name) {
-    return object->GetKeyframeAnimator().IsPlaying(name) || object->GetVisualAnimator().IsPlaying(name);
 }
 
 cGameObject* FindTextObject(cGameObject* window, bool anyDepth) {
@@ -216,10 +209,7 @@ void cDialogManager::PrepareWindow(cGameForm* window, const DialogPhrase& first)
     if (m_shadow) {
         m_shadow->Show();
         if (!heroine)
-            if (cGameObject* skip = m_shadow->GetSkipButton()) {
-                skip->GetKeyframeAnimator().Play("show_skip");
-                skip->GetVisualAnimator().Play("show_skip");
-            }
+            SetAnimation(m_shadow->GetSkipButton(), "show_skip");
     }
     if (cGameObject* text = FindTextObject(window, false)) {
         text->GetProperties().SetByName("text", WideToUtf8String(first.text));
@@ -230,10 +220,8 @@ void cDialogManager::PrepareWindow(cGameForm* window, const DialogPhrase& first)
         m_shadow->SetText(first.text);
     }
     window->Show();
-    window->GetVisualAnimator().Play("move_in");
-    window->GetKeyframeAnimator().Play("move_in");
-    window->GetKeyframeAnimator().Play("main");
-    window->GetVisualAnimator().Play("main");
+    PlayBoth(window, "move_in");
+    SetAnimation(window, "main");
     m_firstSound = first.sound;
     const std::string pose = window->GetProperties().GetByName("anim");
     if (!pose.empty()) {
@@ -253,7 +241,7 @@ void cDialogManager::Update(float dt) {
         m_starting = false;
         for (cGameForm* window : m_dialogWindows)
             for (const char* move : kWindowMoves)
-                if (PlaysEither(window, move))
+                if (IsAnimationPlaying(window, move))
                     m_starting = true;
         if (!m_starting && !m_firstSound.empty()) {
             PlayPhraseSound(m_firstSound);
@@ -309,8 +297,6 @@ void cDialogManager::ShowNextPhrase() {
     m_currentWindow = window;
     m_clickAreas.clear();
     window->GetNode().CollectDescendantsNamed(m_clickAreas, "click");
-    // Only the exact name counts, not every name that begins with it.
-    std::erase_if(m_clickAreas, [](cGameObject* area) { return area->GetName() != "click"; });
     if (cGameObject* text = FindTextObject(window, true)) {
         text->GetProperties().SetByName("text", WideToUtf8String(phrase.text));
         if (m_shadow)
@@ -433,22 +419,17 @@ void cDialogManager::Skip() {
     m_continue = true;
 }
 
+bool cDialogManager::AnyWindowVisible() const {
+    return std::any_of(m_dialogWindows.begin(), m_dialogWindows.end(),
+                       [](const cGameForm* window) { return window->IsVisible(); });
+}
+
 bool cDialogManager::HasPendingDialog() const {
-    if (!m_queue.empty())
-        return true;
-    for (const cGameForm* window : m_dialogWindows)
-        if (window->IsVisible())
-            return true;
-    return false;
+    return !m_queue.empty() || AnyWindowVisible();
 }
 
 bool cDialogManager::IsAtLastPhrase() const {
-    if (!m_queue.empty() || !m_continue)
-        return false;
-    for (const cGameForm* window : m_dialogWindows)
-        if (window->IsVisible())
-            return true;
-    return false;
+    return m_queue.empty() && m_continue && AnyWindowVisible();
 }
 
 bool cDialogManager::IsHeroineSpeaking() const {

@@ -110,6 +110,8 @@ protected:
 
 private:
     bool OnAttached(cGameObject* object);
+    // A window of the running conversation is still on screen.
+    bool AnyWindowVisible() const;
     void PrepareWindow(cGameForm* window, const DialogPhrase& first);
     void ShowNextPhrase();
     // True when every window has moved out.

@@ -18,10 +18,6 @@ void ShowPart(cGameObject* object, bool show) {
     object->GetProperties().SetEnabled(show);
 }
 
-bool PlaysAnimation(cGameObject* object, const char* name) {
-    return object->GetKeyframeAnimator().IsPlaying(name) || object->GetVisualAnimator().IsPlaying(name);
-}
-
 }  // namespace
 
 DialogShadowForm::DialogShadowForm(const std::string& name, cGameObject* parent) : cFadeForm(name, parent) {}
@@ -81,7 +77,7 @@ void DialogShadowForm::SetText(const std::u16string& text) {
 }
 
 void DialogShadowForm::ShowSkip(bool show) {
-    if (!m_skipButton || PlaysAnimation(this, "hide_skip"))
+    if (!m_skipButton || IsAnimationPlaying(this, "hide_skip"))
         return;
     const bool visible = show && !m_skipClosed;
     if (cGameObject* holder = m_skipButton->GetParent())
@@ -114,7 +110,7 @@ void DialogShadowForm::Close() {
 }
 
 void DialogShadowForm::Update(float dt) {
-    if (m_skipHidePending && !PlaysAnimation(this, "hide_skip")) {
+    if (m_skipHidePending && !IsAnimationPlaying(this, "hide_skip")) {
         if (m_skipButton) {
             if (cGameObject* holder = m_skipButton->GetParent())
                 holder->GetProperties().SetVisible(false);
@@ -137,7 +133,7 @@ bool DialogShadowForm::OnSkipClick(cGameObject* /*sender*/) {
 
 bool DialogShadowForm::OnContinueClick(cGameObject* /*sender*/) {
     // The press that opened the form must not also skip its first phrase.
-    if (!HasRole<cDialogRole>() || GetState() == gfsAppear || PlaysAnimation(this, "appear"))
+    if (!HasRole<cDialogRole>() || GetState() == gfsAppear || IsAnimationPlaying(this, "appear"))
         return true;
     ShowPart(m_ctc, false);
     GetRole<cDialogRole>().Continue();

@@ -17,10 +17,6 @@ cFadeForm::~cFadeForm() {
     SetVisual(nullptr);
 }
 
-void cFadeForm::Show() {
-    cGameForm::Show();
-}
-
 bool cFadeForm::IsCapturingState() const {
     const int state = GetState();
     return m_fadeThroughVisual && (state == gfsAppear || state == gfsDisappear);
@@ -34,7 +30,7 @@ void cFadeForm::SetFadeAlpha(float alpha) {
 }
 
 float cFadeForm::FadeFraction() const {
-    return Clamp(0.0f, 1.0f, m_fadeDuration > 0.0f ? m_fadeTime / m_fadeDuration : 0.0f);
+    return Clamp(0.0f, 1.0f, m_fadeTime / kFadeDuration);
 }
 
 void cFadeForm::SelectState(int state) {
@@ -43,7 +39,7 @@ void cFadeForm::SelectState(int state) {
     cGameForm::SelectState(state);
     switch (state) {
     case gfsAppear:
-        m_fadeTime = m_fadeDuration;
+        m_fadeTime = kFadeDuration;
         // Exactly "true": a model that means to skip the fade says so.
         if (GetProperties().GetByName("skip_fade") == "true")
             m_fadeTime = 0.0f;
@@ -57,7 +53,7 @@ void cFadeForm::SelectState(int state) {
         m_waiting = false;
         break;
     case gfsDisappear:
-        m_fadeTime = m_fadeDuration;
+        m_fadeTime = kFadeDuration;
         SetFadeAlpha(1.0f);
         break;
     case gfsClosed:
@@ -72,30 +68,19 @@ void cFadeForm::SelectState(int state) {
 
 bool cFadeForm::IsAppearDone(float dt) {
     m_fadeTime -= dt;
-    const float alpha = 1.0f - FadeFraction();
-    if (m_fadeThroughVisual) {
-        if (m_fadeTime > 0.0f) {
-            m_fadeVisual.SetColour(1.0f, 1.0f, 1.0f, alpha);
-            SetFormAlpha(1.0f);
-            return false;
-        }
-        m_fadeVisual.SetColour(1.0f, 1.0f, 1.0f, 1.0f);
-        SetFormAlpha(1.0f);
-        return cGameForm::IsAppearDone(dt);
-    }
-    SetFormAlpha(alpha);
-    return m_fadeTime < 0.0f && cGameForm::IsAppearDone(dt);
+    // Past the end FadeFraction is 0: the last step lands on full alpha.
+    SetFadeAlpha(1.0f - FadeFraction());
+    if (!m_fadeThroughVisual)
+        return m_fadeTime < 0.0f && cGameForm::IsAppearDone(dt);
+    SetFormAlpha(1.0f);
+    return m_fadeTime <= 0.0f && cGameForm::IsAppearDone(dt);
 }
 
 bool cFadeForm::IsDisappearDone(float dt) {
     m_fadeTime -= dt;
-    const float alpha = FadeFraction();
-    if (m_fadeThroughVisual) {
-        m_fadeVisual.SetColour(1.0f, 1.0f, 1.0f, alpha);
+    SetFadeAlpha(FadeFraction());
+    if (m_fadeThroughVisual)
         SetFormAlpha(1.0f);
-    } else {
-        SetFormAlpha(alpha);
-    }
     return m_fadeTime < 0.0f && cGameForm::IsDisappearDone(dt);
 }
 

@@ -39,8 +39,6 @@ public:
 
     void Render() override;
     void CollectRenderables(RenderList& list, cViewTransform*& camera) override;
-    // As the base form's Show; derived forms call it as their base.
-    void Show() override;
     void SelectState(int state) override;
     bool IsAppearDone(float dt) override;
     bool IsDisappearDone(float dt) override;
@@ -67,5 +65,4 @@ private:
     bool m_fadeThroughVisual = false;
     bool m_capturing = false;
     float m_fadeTime = 0.0f;
-    float m_fadeDuration = kFadeDuration;
 };

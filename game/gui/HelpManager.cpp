@@ -109,8 +109,7 @@ void cHelpManager::Close() {
     // What a waiting request points at may go with the location.
     m_pending.reset();
     DropHint(true);
-    if (auto* form = dynamic_cast<cGameForm*>(m_helpForm))
-        form->Close();
+    m_helpForm->Close();
     SetModal(false);
     cGameForm::Close();
 }
@@ -170,8 +169,7 @@ bool cHelpManager::ShowHelp(const std::string& kind, const std::string& id, cGam
         PlaceAtTarget();
         m_helpForm->SetSortRecursive(0);
     }
-    if (auto* form = dynamic_cast<cGameForm*>(m_helpForm))
-        form->Show();
+    m_helpForm->Show();
     m_helpForm->GetProperties().SetVisible(true);
     PlayHelpAnimation(m_helpForm, "appear2");
     GetLocationSoundOutput().Play(kHelpSound, false, 0.0f, 1.0f);
@@ -241,8 +239,7 @@ bool cHelpManager::HandleInput() {
     if (cGameProfile* profile = GetProfile(); profile && !m_helpId.empty())
         profile->SetHelpShown(m_helpId);
     SetModal(false);
-    if (auto* form = dynamic_cast<cGameForm*>(m_helpForm))
-        form->Close();
+    m_helpForm->Close();
     PlayHelpAnimation(m_helpForm, "disappear2");
     LOG_INFO("help: hint \"%s\" dismissed", m_helpId.c_str());
     DropHint(true);

@@ -129,7 +129,7 @@ private:
     static cGameProfile* GetProfile();
 
     std::map<std::string, cGameObject*> m_arrows;
-    cGameObject* m_helpForm = nullptr;
+    cGameForm* m_helpForm = nullptr;
     cGameObject* m_target = nullptr;
     cGameObject* m_blinkObject = nullptr;
     std::string m_helpId;

@@ -6,6 +6,8 @@
 #include "engine/scene/SceneResource.h"
 #include "engine/widgets/CursorSystem.h"
 
+#include <string_view>
+
 PhraseBubbleForm::PhraseBubbleForm(const std::string& name, cGameObject* parent) : cModalForm(name, nullptr) {
     cResourceRef<cSceneResource> model(kModel);
     const cSceneNode* root = model ? model->GetRootNode() : nullptr;
@@ -21,11 +23,12 @@ PhraseBubbleForm::PhraseBubbleForm(const std::string& name, cGameObject* parent)
             LOG_ERROR("PhraseBubbleForm: 'text' object not found in model");
         if (cGameObject* circle = GetNode().FindDescendant("circle")) {
             // A prefix match (the node's own collector matches whole names).
-            const std::string prefix = kPortraitPrefix;
+            constexpr std::string_view prefix = kPortraitPrefix;
             for (cGameObject* portrait : circle->GetNode().GetChildren()) {
-                if (portrait->GetName().compare(0, prefix.size(), prefix) != 0)
+                const std::string& name = portrait->GetName();
+                if (!name.starts_with(prefix))
                     continue;
-                m_portraits[portrait->GetName().substr(prefix.size())] = portrait;
+                m_portraits[name.substr(prefix.size())] = portrait;
                 portrait->GetProperties().SetVisible(false);
             }
         }

@@ -69,6 +69,7 @@ TEST_F(DialogManagerTest, AClickOverAnyVisibleAreaContinuesAndTheGuardHoldsTheFi
     cGameForm* keeper = manager->GetSpeakerWindow("keeper");
     auto* left = new cGameObject("click", keeper);
     auto* right = new cGameObject("click", keeper);
+    auto* lookalike = new cGameObject("click_box", keeper);
     manager->SetClickAnywhere(false);
     ReachFirstPhrase();
     ASSERT_EQ(manager->GetQueuedCount(), 2u);
@@ -80,6 +81,7 @@ TEST_F(DialogManagerTest, AClickOverAnyVisibleAreaContinuesAndTheGuardHoldsTheFi
     };
     const sCase kCases[] = {
         {nullptr, false, "a click over no area is ignored without click-anywhere"},
+        {lookalike, false, "a name that only begins with \"click\" is no click area"},
         {left, true, "the left area alone is under the mouse"},
         {right, true, "the right area alone is under the mouse"},
     };
