@@ -11,6 +11,7 @@
 #include "game/commands/DialogCmd.h"
 #include "game/commands/ScriptSound.h"
 #include "game/logic/DialogRole.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 
@@ -123,6 +124,30 @@ TEST_F(DialogCommandTest, DialogWaitsForAPendingConversationAndResumesFinishedAf
     auto restored = Parse<cDialogCmd>(R"(<dialog><item name="portrait"/></dialog>)");
     EXPECT_EQ(restored->Update(), eCommandCode::Done);
     EXPECT_TRUE(dialogs.calls.empty());
+}
+
+// An overlay that reads open while the test says so.
+class cOpenOverlay : public cOverlay {
+public:
+    bool IsOverlayOpen() const override { return open; }
+    bool open = true;
+};
+
+TEST_F(DialogCommandTest, DialogWaitsWhileTheDiaryTheGuideOrAHelpPageIsOpen) {
+    for (eOverlay kind : {eOverlay::Diary, eOverlay::StrategyGuide, eOverlay::Tutorial}) {
+        cOpenOverlay overlay;
+        RegisterOverlay(kind, &overlay);
+        dialogs.calls.clear();
+        auto command = Parse<cDialogCmd>(R"(<dialog><item name="portrait"/></dialog>)");
+        command->Start();
+        EXPECT_EQ(command->Update(), eCommandCode::Wait);
+        EXPECT_TRUE(dialogs.calls.empty()) << "started over the overlay " << static_cast<int>(kind);
+        overlay.open = false;
+        EXPECT_EQ(command->Update(), eCommandCode::Wait);
+        EXPECT_EQ(dialogs.current, "portrait") << static_cast<int>(kind);
+        UnregisterOverlay(kind, &overlay);
+        dialogs.current.clear();
+    }
 }
 
 TEST_F(DialogCommandTest, DialogReadsThePhraseBubbleItem) {

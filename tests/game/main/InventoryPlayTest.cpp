@@ -14,6 +14,7 @@
 
 #include "core/Singleton.h"
 #include "engine/scene/GameObject.h"
+#include "game/gui/DialogManager.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
@@ -70,14 +71,16 @@ protected:
         EXPECT_EQ(screen->GetLastHeroinePhrase().rfind("special/wrong", 0), 0u)
             << "phrase: " << screen->GetLastHeroinePhrase();
         EXPECT_EQ(Held(), (tInventory{{"key", 1}})) << "a wrong click keeps the item";
-        // The heroine says it in a dialog, which takes the next click (the
-        // inventory refuses clicks meanwhile).
+        // The heroine says it in a dialog, which takes the next click once
+        // her line shows (the inventory refuses clicks meanwhile; a click
+        // while her window still moves in is not hers).
         EXPECT_TRUE(IsOverlayOpen(eOverlay::Dialog)) << "the phrase shows as a dialog";
-        for (int click = 0; click < 3 && IsOverlayOpen(eOverlay::Dialog); ++click) {
-            Wait(0.3f);
-            Press(sPixel{kPlayScreenWidth / 2, 40});
-            WaitUntil([] { return !IsOverlayOpen(eOverlay::Dialog); }, 1.5f);
-        }
+        auto* dialogs = dynamic_cast<cDialogManager*>(screen->GetDialogManager());
+        ASSERT_NE(dialogs, nullptr);
+        ASSERT_TRUE(WaitUntil([dialogs] { return dialogs->GetCurrentWindow() != nullptr; }, 2.0f));
+        Wait(0.3f);
+        Press(sPixel{kPlayScreenWidth / 2, 40});
+        WaitUntil([] { return !IsOverlayOpen(eOverlay::Dialog); }, 1.5f);
         ASSERT_FALSE(IsOverlayOpen(eOverlay::Dialog)) << "the heroine's phrase does not go";
         if (!Inventory()->GetSelectedItem()) {
             ASSERT_NO_FATAL_FAILURE(SelectHeld("key"));
