@@ -388,6 +388,13 @@ void SetAnimation(cGameObject* object, const std::string& name) {
     object->GetVisualAnimator().Play(name);
 }
 
+void SetAnimationVisualFirst(cGameObject* object, const std::string& name) {
+    if (!object)
+        return;
+    object->GetVisualAnimator().Play(name);
+    object->GetKeyframeAnimator().Play(name);
+}
+
 void SetAnimationLoop(cGameObject* object, const std::string& name, bool loop) {
     if (!object)
         return;

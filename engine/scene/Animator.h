@@ -184,6 +184,9 @@ private:
 
 // Shortcuts on an object; a null object is ignored.
 void SetAnimation(cGameObject* object, const std::string& name);
+// The same, the model animation started before the keyframe clip (where a
+// screen's rules name that order).
+void SetAnimationVisualFirst(cGameObject* object, const std::string& name);
 void SetAnimationLoop(cGameObject* object, const std::string& name, bool loop);
 // Poses the subtree at a fraction of the named animation and leaves it
 // there, stopped.

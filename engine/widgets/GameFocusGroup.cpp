@@ -1,6 +1,7 @@
 #include "engine/widgets/GameFocusGroup.h"
 
 #include "core/StringIdRegistry.h"
+#include "engine/scene/Animator.h"
 #include "engine/widgets/WidgetInput.h"
 #include "platform/input/KeyCodes.h"
 
@@ -14,14 +15,6 @@ constexpr int kKeyLeft = InputCode(kInputKeyboard, kDikLeft);
 constexpr int kKeyRight = InputCode(kInputKeyboard, kDikRight);
 constexpr int kKeyUp = InputCode(kInputKeyboard, kDikUp);
 constexpr int kKeyDown = InputCode(kInputKeyboard, kDikDown);
-
-// Plays the animation on the object's visuals and as its keyframe clip.
-void PlayBoth(cGameObject* object, const std::string& name) {
-    if (!object)
-        return;
-    object->GetVisualAnimator().Play(name);
-    object->GetKeyframeAnimator().Play(name);
-}
 
 // Mouse motion counts as the arrow key's direction (screen y grows down);
 // other keys have no direction.
@@ -98,17 +91,17 @@ bool cGameFocusGroup::Focus(cGameObject* object) {
     if (!MayTakeFocus(object)) {
         // The focused child cannot keep a focus it could not take now.
         if (focused && (object == focused || !object)) {
-            PlayBoth(focused, "normal");
+            SetAnimationVisualFirst(focused, "normal");
             m_focused = nullptr;
             m_pushedPending = false;
         }
         return false;
     }
-    PlayBoth(focused, "normal");
+    SetAnimationVisualFirst(focused, "normal");
     m_focused = object;
     m_pushedPending = false;
     if (IsEnabled())
-        PlayBoth(object, "focused");
+        SetAnimationVisualFirst(object, "focused");
     const int onSetFocus = StringId("on_set_focus");
     if (cDelegateHandle handler = GetEventHandler(onSetFocus); !handler.IsEmpty())
         handler->Invoke(object);
@@ -244,7 +237,7 @@ bool cGameFocusGroup::HandleInput() {
     cGameObject* focused = GetFocused();
     if (focused && m_clickAllowed && focused->IsEnabled() && WidgetInputWentDown(m_pressKey)) {
         m_pushedPending = true;
-        PlayBoth(focused, "pushed");
+        SetAnimationVisualFirst(focused, "pushed");
         const int onClick = StringId("on_click");
         focused->FireEventId(onClick);
         // The click may have disabled (or removed) the child: it cannot stay
@@ -264,13 +257,13 @@ void cGameFocusGroup::Update(float dt) {
     cGameObject* focused = GetFocused();
     if (m_pushedPending && focused && !focused->GetKeyframeAnimator().IsAnyPlaying() &&
         !focused->GetVisualAnimator().IsAnyPlaying()) {
-        PlayBoth(focused, "focused");
+        SetAnimationVisualFirst(focused, "focused");
         m_pushedPending = false;
     }
 }
 
 void cGameFocusGroup::OnLoaded() {
-    PlayBoth(this, "normal");
+    SetAnimationVisualFirst(this, "normal");
     Focus(GetNode().FindChild(m_focusName));
 }
 
@@ -280,5 +273,5 @@ void cGameFocusGroup::OnEnabledChanged() {
         return;
     m_lastEnabled = enabled;
     if (cGameObject* focused = GetFocused())
-        PlayBoth(focused, enabled ? "focused" : "normal");
+        SetAnimationVisualFirst(focused, enabled ? "focused" : "normal");
 }

@@ -62,12 +62,6 @@ void FinishAnimationList(const std::string& list, cGameObject* object) {
     });
 }
 
-// Model animation first, then the keyframe clip.
-void PlayBoth(cGameObject* object, const std::string& name) {
-    object->GetVisualAnimator().Play(name);
-    object->GetKeyframeAnimator().Play(name);
-}
-
 cGameObject* FindTextObject(cGameObject* window, bool anyDepth) {
     if (cGameObject* cloud = window->GetNode().FindByPath("cloud/text"))
         return cloud;
@@ -220,7 +214,7 @@ void cDialogManager::PrepareWindow(cGameForm* window, const DialogPhrase& first)
         m_shadow->SetText(first.text);
     }
     window->Show();
-    PlayBoth(window, "move_in");
+    SetAnimationVisualFirst(window, "move_in");
     SetAnimation(window, "main");
     m_firstSound = first.sound;
     const std::string pose = window->GetProperties().GetByName("anim");
@@ -275,8 +269,8 @@ void cDialogManager::ShowNextPhrase() {
     m_continue = false;
     if (window != m_currentWindow) {
         if (m_currentWindow)
-            PlayBoth(m_currentWindow, "dialogue_stop");
-        PlayBoth(window, "dialogue_start");
+            SetAnimationVisualFirst(m_currentWindow, "dialogue_stop");
+        SetAnimationVisualFirst(window, "dialogue_start");
     }
     const std::string pose = window->GetProperties().GetByName("anim");
     if (pose != phrase.anim) {
@@ -324,12 +318,12 @@ bool cDialogManager::StepClosing() {
         if (moving) {
             allDone = false;
         } else if (window->GetKeyframeAnimator().IsCurrent("dialogue_start")) {
-            PlayBoth(window, "dialogue_stop");
+            SetAnimationVisualFirst(window, "dialogue_stop");
             if (m_shadow)
                 m_shadow->HidePanels();
             allDone = false;
         } else if (!window->GetKeyframeAnimator().IsCurrent("move_out")) {
-            PlayBoth(window, "move_out");
+            SetAnimationVisualFirst(window, "move_out");
             if (window->GetKeyframeAnimator().IsCurrent("move_out"))
                 allDone = false;
         }

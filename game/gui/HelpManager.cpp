@@ -29,13 +29,6 @@ constexpr const char* kHelpSound = "tutor";
 constexpr float kHelpDepth = -1000.0f;
 constexpr float kHelpDepthAhead = 100.0f;
 
-void PlayHelpAnimation(cGameObject* object, const char* name) {
-    if (!object)
-        return;
-    object->GetVisualAnimator().Play(name);
-    object->GetKeyframeAnimator().Play(name);
-}
-
 }  // namespace
 
 cHelpManager::cHelpManager(cGameObject* owner)
@@ -171,7 +164,7 @@ bool cHelpManager::ShowHelp(const std::string& kind, const std::string& id, cGam
     }
     m_helpForm->Show();
     m_helpForm->GetProperties().SetVisible(true);
-    PlayHelpAnimation(m_helpForm, "appear2");
+    SetAnimationVisualFirst(m_helpForm, "appear2");
     GetLocationSoundOutput().Play(kHelpSound, false, 0.0f, 1.0f);
     m_shown = true;
     GetRole<cScreenFlowRole>().ClearTooltip();
@@ -240,7 +233,7 @@ bool cHelpManager::HandleInput() {
         profile->SetHelpShown(m_helpId);
     SetModal(false);
     m_helpForm->Close();
-    PlayHelpAnimation(m_helpForm, "disappear2");
+    SetAnimationVisualFirst(m_helpForm, "disappear2");
     LOG_INFO("help: hint \"%s\" dismissed", m_helpId.c_str());
     DropHint(true);
     // This frame's update, then the scripts' pass that takes the click; a
