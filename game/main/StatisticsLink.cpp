@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/TextConvert.h"
+#include "game/gui/HighScores.h"
 #include "game/logic/GameMainForm.h"
 #include "game/main/ProfileStartup.h"
 #include "game/script/ScriptHost.h"
@@ -59,5 +60,7 @@ bool cStatisticsLink::IsLocationShown() {
 }
 
 void cStatisticsLink::AddHighScore(int32_t score, const std::u16string& playerName) {
-    LOG_INFO("statistics: score %d of player \"%s\"", score, WideToUtf8String(playerName).c_str());
+    const bool entered = GetHighScores()->AddRecord(score, playerName);
+    LOG_INFO("statistics: score %d of player \"%s\"%s", score, WideToUtf8String(playerName).c_str(),
+             entered ? " enters the high scores" : "");
 }
