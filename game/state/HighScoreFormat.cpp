@@ -57,7 +57,8 @@ bool ReadHighScoreData(cStream& stream, int32_t dataVersion, sHighScoreData& out
         std::u16string name;
         // The wide-text reader holds the name's length against the bytes left.
         if (!ReadU32(stream, score) || !ReadWideString(stream, name)) {
-            error = "record " + std::to_string(i + 1) + " of " + std::to_string(recordCount) + " is cut short";
+            error =
+                "record " + std::to_string(i + 1) + " of " + std::to_string(recordCount) + " is cut short";
             return false;
         }
         data.records.emplace_back(static_cast<int32_t>(score), std::move(name));
