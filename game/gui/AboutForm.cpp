@@ -23,8 +23,8 @@ void SetVersionText(cGameObject& form) {
     cGameObject* line = form.GetNode().FindDescendant("text_version");
     if (!line)
         return;
-    const std::string text =
-        WideToUtf8String(GetTextManager()->GetText("about/about_version")) + " " + GetBuildInfo()->GetVersion();
+    const std::string text = WideToUtf8String(GetTextManager()->GetText("about/about_version")) + " " +
+                             GetBuildInfo()->GetVersion();
     line->GetProperties().SetByName("text", text);
 }
 
