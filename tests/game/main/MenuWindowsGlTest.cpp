@@ -144,7 +144,8 @@ TEST_F(MenuWindowsGlTest, TheCreditsRollUntilAClickAndASecondClickWhileTheyGoCha
     Wait(0.2f);
     Click();
     Wait(0.3f);
-    EXPECT_EQ(Form(cCreditsForm::kFormName), nullptr) << "the credits did not go at the end of their disappear";
+    EXPECT_EQ(Form(cCreditsForm::kFormName), nullptr)
+        << "the credits did not go at the end of their disappear";
 }
 
 TEST_F(MenuWindowsGlTest, TheCreditsCloseThemselvesWhenTheRollEnds) {
