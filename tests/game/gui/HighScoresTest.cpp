@@ -163,6 +163,12 @@ TEST_F(HighScoresTest, APlayerNameBeginningWithTheMarkShowsAsTyped) {
     // A marked name of another form (from an older file) is shown as stored.
     EXPECT_EQ(cHighScores::DisplayName(u"%abc"), u"%abc");
     EXPECT_EQ(cHighScores::DisplayName(u"%07"), u"Gus");
+    // The mark alone and the empty name have nothing after the mark to look up.
+    EXPECT_EQ(cHighScores::DisplayName(u"%"), u"%");
+    EXPECT_EQ(cHighScores::StoredName(u""), u"");
+    EXPECT_EQ(cHighScores::DisplayName(u""), u"");
+    ASSERT_TRUE(table.AddRecord(9300, u""));
+    EXPECT_EQ(Rows(table.GetRecords())[3].second, u"");
 }
 
 TEST_F(HighScoresTest, TheIndexRoundTripsByteForByteAndKeepsThePlaceholders) {
