@@ -95,11 +95,11 @@ bool cHighScores::AddRecord(int32_t score, const std::u16string& playerName) {
     return true;
 }
 
-const tHighScoreTable& cHighScores::GetRecords() {
-    m_displayRecords.clear();
+tHighScoreTable cHighScores::GetRecords() const {
+    tHighScoreTable shown;
     for (const auto& [score, name] : m_records)
-        m_displayRecords.emplace(score, DisplayName(name));
-    return m_displayRecords;
+        shown.emplace(score, DisplayName(name));
+    return shown;
 }
 
 bool cHighScores::WriteData(cStream& stream) {

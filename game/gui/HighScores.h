@@ -14,7 +14,8 @@
 // so their name can never be taken for a default entry's placeholder; the
 // display shows it as typed.
 //
-// A singleton made on first use (GetHighScores). Main thread only.
+// A singleton made on first use (GetHighScores). Main thread only, but for
+// GetRecords (see there).
 
 #include "core/Singleton.h"
 #include "engine/profiles/SaveRecord.h"
@@ -40,9 +41,11 @@ public:
     // the place of the lowest entry when their score is strictly higher
     // than it. True when the table changed.
     bool AddRecord(int32_t score, const std::u16string& playerName);
-    // The table as the player sees it: default entries with their localised
-    // names, players' names as typed. Rebuilt by each call.
-    const tHighScoreTable& GetRecords();
+    // A copy of the table as the player sees it: default entries with their
+    // localised names, players' names as typed. The main menu builds its
+    // high-score screen on a loader thread, which reads the table this way
+    // while nothing enters a score.
+    tHighScoreTable GetRecords() const;
     // The table as stored.
     const tHighScoreTable& GetStoredRecords() const { return m_records; }
     // Back to the ten default entries.
@@ -60,7 +63,6 @@ public:
 private:
     std::vector<bool> m_flags;
     tHighScoreTable m_records;
-    tHighScoreTable m_displayRecords;
     uint32_t m_reservedValue = 0;
 };
 
