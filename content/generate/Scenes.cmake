@@ -84,3 +84,9 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/inventory.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/inventory.gscene)
 list(APPEND content_depends scene_writer)
+
+# The menus' small windows: the credits' backdrop and roll, the high-score
+# board.
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/extras.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/extras.gscene)

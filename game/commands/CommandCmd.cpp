@@ -8,6 +8,7 @@
 #include "game/commands/CallCmd.h"
 #include "game/commands/CommandSupport.h"
 #include "game/gui/HelpManager.h"
+#include "game/gui/SelectLevelForm.h"
 #include "game/logic/CursorRole.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameLogic.h"
@@ -136,6 +137,9 @@ std::string VariableName(const std::string& argument) {
 
 // The game screen's forms manager, as it registers itself for the forms
 // overlay while the screen is published; null without one.
+// The help question's name among the forms.
+constexpr const char* kAskNeedHelpForm = "difficultyMenu";
+
 FormsManager* GetScreenForms() {
     return dynamic_cast<FormsManager*>(&GetOverlay(eOverlay::Forms));
 }
@@ -162,7 +166,6 @@ bool cCommandCmd::IsBuilt(eCommandAction action) {
     case eCommandAction::Movie:
     case eCommandAction::FakeWindow:
     case eCommandAction::PlayMovie:
-    case eCommandAction::AskNeedHelp:
         return false;
     default:
         return true;
@@ -255,6 +258,10 @@ bool cCommandCmd::IsFinished() {
     if (m_kind == eCommandAction::RunForm) {
         FormsManager* forms = GetScreenForms();
         return !forms || !forms->IsFormOnTop(GetArgument(0));
+    }
+    if (m_kind == eCommandAction::AskNeedHelp && m_askShown) {
+        FormsManager* forms = GetScreenForms();
+        return !forms || !forms->IsFormOpen(kAskNeedHelpForm);
     }
     return cCommand::IsFinished();
 }
@@ -408,6 +415,8 @@ eCommandCode cCommandCmd::Update() {
         return eCommandCode::NotExecuted;
     case eCommandAction::Help:
         return UpdateHelp();
+    case eCommandAction::AskNeedHelp:
+        return UpdateAskNeedHelp();
     case eCommandAction::Call:
         // Reached after the called state ended, or when nothing could be
         // called (then the children run, as after a call of a missing state).
@@ -511,6 +520,31 @@ eCommandCode cCommandCmd::UpdateHelp() {
                     GetLocationName().c_str(), GetArgument(2).c_str());
     }
     help->RequestHelp(GetArgument(0), GetArgument(1), target, blink, false);
+    return eCommandCode::Done;
+}
+
+eCommandCode cCommandCmd::UpdateAskNeedHelp() {
+    FormsManager* forms = GetScreenForms();
+    if (!forms) {
+        if (!m_reportedMissing) {
+            m_reportedMissing = true;
+            LOG_INFO("script: \"ask_need_help\" in location '%s' without a game screen; nothing is asked",
+                     GetLocationName().c_str());
+        }
+        return eCommandCode::Done;
+    }
+    if (!m_askShown) {
+        // Made at first use under the location on screen; the forms
+        // manager keeps it for the next time.
+        if (!forms->FindForm(kAskNeedHelpForm))
+            if (cLocationForm* location = FindScriptLocation(*this))
+                forms->AddForm(new cSelectLevelForm(kAskNeedHelpForm, location));
+        m_askShown = forms->ShowForm(kAskNeedHelpForm) != nullptr;
+        return m_askShown ? eCommandCode::Wait : eCommandCode::Done;
+    }
+    if (forms->IsFormOpen(kAskNeedHelpForm))
+        return eCommandCode::Wait;
+    m_askShown = false;
     return eCommandCode::Done;
 }
 

@@ -26,8 +26,12 @@
 // parks its whole state, and the click that dismisses the hint must reach
 // the state's clicks; the hall's tutorial asks again in each pass.
 //
+// "ask_need_help" shows the help question ("difficultyMenu", made under the
+// location at first use and kept by the screen's forms manager) and waits
+// until it has been answered.
+//
 // A few actions need parts of the game this build does not have (movies,
-// pop-up comics, the fake window, the difficulty form): such a
+// pop-up comics, the fake window): such a
 // command tells the log once that its action is missing, answers "not
 // executed" and reports nothing to the hint search, as a keyword without its
 // class does. A name that is no action at all answers "not executed" without
@@ -147,6 +151,8 @@ private:
     eCommandCode UpdateClick();
     eCommandCode UpdateMouseOver();
     eCommandCode UpdateHelp();
+    // Shows the help question and waits until it has been answered.
+    eCommandCode UpdateAskNeedHelp();
     // "inc" and "dec".
     void AddToVariable(int delta);
     // An object of the script's location by path; null when it is absent.
@@ -177,6 +183,8 @@ private:
     int m_clickCount = 0;
     // "mouse_over" saw the pointer over its object in an earlier pass.
     bool m_hovering = false;
+    // "ask_need_help": the help question is shown and not yet answered.
+    bool m_askShown = false;
     // A missing action or missing arguments are logged once per command, not
     // every pass.
     bool m_reportedMissing = false;

@@ -22,6 +22,7 @@
 #include "engine/widgets/StandardDialogs.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
+#include "game/gui/MenuWindows.h"
 #include "game/gui/ScreenFade.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/GameMainForm.h"
@@ -471,6 +472,10 @@ bool cGame::ShowLocation(const std::string& name) {
 
 void cGame::ShowTestForm(const std::string& model, const std::string& animation) {
     if (ShowStandardDialogSample(model)) {
+        LOG_INFO("cGame: form %s shown", model.c_str());
+        return;
+    }
+    if (OpenMenuWindowByModel(model)) {
         LOG_INFO("cGame: form %s shown", model.c_str());
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "engine/profiles/ProfileIndex.h"
 #include "engine/profiles/ProfileManager.h"
+#include "game/gui/HighScores.h"
 #include "game/state/GameProfile.h"
 
 #include <memory>
@@ -17,8 +18,9 @@ void SetProfileDefaults() {
 
 void StartProfiles() {
     SetProfileDefaults();
-    GetProfileManager()->Init([] { return std::make_unique<cGameProfile>(); }, nullptr, kProfileIndexVersion,
-                              kGameDataVersion);
+    static_assert(kGameDataVersion >= kHighScoreTableDataVersion);
+    GetProfileManager()->Init([] { return std::make_unique<cGameProfile>(); }, GetHighScores(),
+                              kProfileIndexVersion, kGameDataVersion);
 }
 
 void ReportDamagedProfiles() {

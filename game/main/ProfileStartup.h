@@ -3,10 +3,10 @@
 // switches. Each player's record is the game's cGameProfile, kept by the
 // profile manager in the per-user folder: at start-up the manager is told
 // that new players start in full screen without widescreen, then started
-// with the game's profile creator, no common record of the game's own yet
-// (the high-score table comes with the game screens; the manager keeps the
-// services' blocks in its built-in empty one), index version 29 and game
-// data version 1. Starting reads "profiles.data" and makes the last
+// with the game's profile creator, the high-score table as the common record
+// (it carries the services' blocks too), index version 29 and game data
+// version 2 (version 1 marks the files written before the common record held
+// the table). Starting reads "profiles.data" and makes the last
 // current player current again, with that player's options in the settings.
 //
 // Needs the settings store loaded (it names the per-user folder) and the
@@ -18,7 +18,7 @@
 class cGameProfile;
 
 constexpr int32_t kProfileIndexVersion = 29;
-constexpr int32_t kGameDataVersion = 1;
+constexpr int32_t kGameDataVersion = 2;
 // The player "-location" plays as when no player is current.
 constexpr const char16_t* kTestProfileName = u"Test";
 

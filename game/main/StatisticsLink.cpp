@@ -2,6 +2,8 @@
 
 #include "core/Log.h"
 #include "core/TextConvert.h"
+#include "engine/profiles/ProfileManager.h"
+#include "game/gui/HighScores.h"
 #include "game/logic/GameMainForm.h"
 #include "game/main/ProfileStartup.h"
 #include "game/script/ScriptHost.h"
@@ -59,5 +61,11 @@ bool cStatisticsLink::IsLocationShown() {
 }
 
 void cStatisticsLink::AddHighScore(int32_t score, const std::u16string& playerName) {
-    LOG_INFO("statistics: score %d of player \"%s\"", score, WideToUtf8String(playerName).c_str());
+    const bool entered = GetHighScores()->AddRecord(score, playerName);
+    LOG_INFO("statistics: score %d of player \"%s\"%s", score, WideToUtf8String(playerName).c_str(),
+             entered ? " enters the high scores" : "");
+    // The table lives in the index: written at once, a new best score
+    // survives whatever happens before the next save.
+    if (entered && AreProfilesStarted() && !GetProfileManager()->SaveIndex())
+        LOG_ERROR("statistics: the high scores could not be saved");
 }

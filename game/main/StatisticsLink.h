@@ -5,9 +5,9 @@
 // see), its chapter flags, whether the game screen shows a location, and
 // where a score goes at the end of a game.
 //
-// The high-score table does not exist yet: a submitted score is written to
-// the log with the player's name, so a finished game still says what it
-// scored.
+// A submitted score goes to the high-score table and to the log with the
+// player's name; a score that enters the table has the profile index (which
+// stores the table) written at once.
 //
 // Ownership: the game object owns the link and installs it for its lifetime
 // (the statistics service outlives the game: it goes with the other

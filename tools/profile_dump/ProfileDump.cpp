@@ -6,11 +6,12 @@
 //     quality, from 104 u8 widescreen (in this order),
 //   from format 102 the listener blocks: u32 count, then per block i32 id,
 //     i32 block version (from format 103), u32 size and the bytes,
-//   the derived data: a profile's game part; nothing in the common record
-//     while the game keeps no data of its own there.
+//   the derived data: a profile's game part; in the common record the
+//     high-score table (game/state/HighScoreFormat.h), from game data
+//     version 2 on (version 1 records hold none).
 // Both files sit in the checked container (u32 length, u32 Adler-32, the
 // payload); an index without one is read in the older layout, as the game
-// reads it.
+// reads it; the older layout's common record is the table alone.
 
 #include "tools/profile_dump/ProfileDump.h"
 
@@ -23,6 +24,7 @@
 #include "engine/profiles/ProfileManager.h"
 #include "engine/profiles/SaveRecord.h"
 #include "game/state/GameProfile.h"
+#include "game/state/HighScoreFormat.h"
 #include "tools/save_dump/SaveDump.h"
 
 #include <algorithm>
@@ -152,8 +154,29 @@ void Indented(const std::string& text, int indent, std::string& out) {
     }
 }
 
-// The common record in the index's stream: its header and blocks, the
-// stream stepped over exactly the bytes they take.
+// The high-score table at the stream's position, for a common record of
+// that data version.
+bool DumpHighScores(cStream& stream, int32_t dataVersion, std::string& out) {
+    if (!HighScoreDataHasTable(dataVersion)) {
+        Line(out, 1, "high scores: none stored in this version");
+        return true;
+    }
+    sHighScoreData data;
+    std::string error;
+    if (!ReadHighScoreData(stream, dataVersion, data, error)) {
+        Line(out, 1, "high scores: damaged (" + error + ")");
+        return false;
+    }
+    Line(out, 1,
+         "high scores: " + std::to_string(data.records.size()) + " (flags " +
+             std::to_string(data.flags.size()) + ")");
+    for (const auto& [score, name] : data.records)
+        Line(out, 2, std::to_string(score) + " " + Quote(name));
+    return true;
+}
+
+// The common record in the index's stream: its header, blocks and table,
+// the stream stepped over exactly the bytes they take.
 bool DumpCommonRecord(cStream& stream, std::string& out) {
     const uint32_t start = stream.GetPosition();
     std::vector<uint8_t> rest(stream.Remaining());
@@ -164,7 +187,11 @@ bool DumpCommonRecord(cStream& stream, std::string& out) {
     if (!ok)
         Line(out, 1, in.GetError());
     stream.Seek(static_cast<int32_t>(start + in.Position()), eSeekOrigin::Start);
-    return ok;
+    if (!ok)
+        return false;
+    // The header's second number is the game data version.
+    const int32_t dataVersion = static_cast<int32_t>(rest[4] | rest[5] << 8 | rest[6] << 16 | rest[7] << 24);
+    return DumpHighScores(stream, dataVersion, out);
 }
 
 struct sIndexText {
@@ -181,13 +208,13 @@ sIndexText ReadIndex(const std::vector<uint8_t>& bytes) {
     cMemoryStream raw;
     raw.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
     raw.Seek(0, eSeekOrigin::Start);
-    // The older layout's common data has no header and, the game keeping
-    // none of its own yet, no bytes.
+    // The older layout's common data has no header: the table alone.
     text.result = ReadProfileIndex(
         text.framed ? static_cast<cStream&>(payload) : static_cast<cStream&>(raw), text.framed,
         kDumpIndexVersion, true,
         [&text](cStream& stream, bool headerless) {
-            return headerless || DumpCommonRecord(stream, text.common);
+            return headerless ? DumpHighScores(stream, -1, text.common)
+                              : DumpCommonRecord(stream, text.common);
         },
         text.index);
     return text;

@@ -23,8 +23,8 @@ void PrintUsage() {
         "usage: profile_dump [--folder DIR] | --index FILE | --profile FILE\n"
         "  --folder DIR    lists the folder's .profile files with the players' names (default: the\n"
         "                  game's per-user folder)\n"
-        "  --index FILE    decodes a profiles.data: header, the common record's listener blocks, the\n"
-        "                  names and the current name\n"
+        "  --index FILE    decodes a profiles.data: header, the common record's listener blocks and\n"
+        "                  high-score table, the names and the current name\n"
         "  --profile FILE  decodes a .profile: header, options, listener blocks and the game part\n"
         "The exit code is 1 when a file is damaged or cannot be read.\n");
 }

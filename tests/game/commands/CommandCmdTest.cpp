@@ -513,10 +513,10 @@ TEST_F(CommandCmdTest, HintReportsFollowTheAction) {
         {R"(<item name="mouse_over" a="lamp"/>)", "hlAction "},
         {R"(<item name="exit_to_root" a="1"/>)", "hlAction "},
         {R"(<item name="help" a="d" b="1" c="door"/>)", "hlAction "},
+        {R"(<item name="ask_need_help"/>)", "hlAction(hlAction ) "},
         {R"(<item name="no_such_action"/>)", "hlAction(hlAction ) "},
         // Stand-ins do nothing, so they are no step to hint at.
         {R"(<item name="play_movie" a="intro"/>)", ""},
-        {R"(<item name="ask_need_help"/>)", ""},
         // A call without a script to call into reports nothing.
         {R"(<item name="call" a="elsewhere"/>)", ""},
     };

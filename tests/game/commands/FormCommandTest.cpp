@@ -49,6 +49,10 @@ protected:
             "data/hall.rscene",
             R"(<scene><object name="c_box"/><object name="p_key"/><object name="vase"/></scene>)");
         m_folder.WriteFile("data/hall_drawer.rscene", R"(<scene><object name="diary"/></scene>)");
+        m_folder.WriteFile(
+            "data/select_level.rscene",
+            R"(<scene><object name="window_profile_small"><object name="yes"/><object name="no"/>)"
+            R"(</object></scene>)");
         m_folder.WriteFile("data/note.rscene",
                            R"(<scene><object name="form"><object name="close"/></object></scene>)");
         GetResourceManager()->AddFile("data");
@@ -192,6 +196,32 @@ TEST_F(FormCommandTest, RunFormShowsASimpleFormUntilStopFormClosesIt) {
     EXPECT_EQ(stop->Update(), eCommandCode::Done);
     EXPECT_EQ(note->GetState(), gfsDisappear);
     EXPECT_TRUE(run->IsFinished());
+    UnregisterOverlay(eOverlay::Forms, &forms);
+}
+
+TEST_F(FormCommandTest, AskNeedHelpShowsTheHelpQuestionAndWaitsUntilItIsAnswered) {
+    FormsManager forms;
+    RegisterOverlay(eOverlay::Forms, &forms);
+    auto ask = Parse(R"(<command><item name="ask_need_help"/></command>)");
+    ask->Start();
+    EXPECT_EQ(ask->Update(), eCommandCode::Wait);
+    cGameForm* question = forms.FindForm("difficultyMenu");
+    ASSERT_NE(question, nullptr) << "made at first use";
+    EXPECT_EQ(question->GetParent(), form);
+    EXPECT_EQ(question->GetState(), gfsAppear);
+    EXPECT_FALSE(ask->IsFinished());
+    EXPECT_EQ(ask->Update(), eCommandCode::Wait);
+    // An answer closes it; the command goes on once it has gone.
+    question->Close();
+    EXPECT_EQ(ask->Update(), eCommandCode::Wait);
+    question->SelectState(gfsClosed);
+    EXPECT_TRUE(ask->IsFinished());
+    EXPECT_EQ(ask->Update(), eCommandCode::Done);
+    // Asked again, the same form is shown.
+    ask->Start();
+    EXPECT_EQ(ask->Update(), eCommandCode::Wait);
+    EXPECT_EQ(forms.GetForms().size(), 1u);
+    EXPECT_TRUE(forms.IsFormOpen("difficultyMenu"));
     UnregisterOverlay(eOverlay::Forms, &forms);
 }
 

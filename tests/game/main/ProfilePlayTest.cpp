@@ -12,7 +12,9 @@
 #include "core/Singleton.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/resources/Config.h"
+#include "game/gui/HighScores.h"
 #include "game/main/ProfileStartup.h"
+#include "game/state/GameStatistics.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/InventoryItem.h"
 #include "game/panel/InventoryManager.h"
@@ -89,6 +91,35 @@ TEST_F(ProfilePlayTest, TheTestPlayerComesBackHoldingTheKeyAfterTheGameEnded) {
     ASSERT_NE(key, nullptr) << "the panel does not hold the key";
     EXPECT_TRUE(key->IsShown());
     EXPECT_EQ(Variable("hall.key_place"), "inventory");
+}
+
+TEST_F(ProfilePlayTest, AScoreThatEntersTheHighScoresIsOnDiskAtOnceAndComesBack) {
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(RunSwitch({"-location", "hall"}, "hall"));
+    // Sixty morphing objects found are worth 60000 points, more than any
+    // default entry.
+    GetCurrentGameProfile()->GetStatistics().m_counters[static_cast<size_t>(eStatCounter::MorphingFound)] =
+        60;
+    const int32_t score = GetGameStatistics()->GetScore();
+    ASSERT_GE(score, 60000);
+    GetGameStatistics()->SubmitHighScore();
+    const tHighScoreTable& table = GetHighScores()->GetStoredRecords();
+    ASSERT_EQ(table.size(), 10u);
+    EXPECT_EQ(*table.begin(), (std::pair<const int32_t, std::u16string>{score, u"Test"}));
+    // In the index: the player's name, the current name and the table's entry.
+    std::ifstream file(GetProfileManager()->GetEngineDirectory() + cProfileManager::kIndexFile,
+                       std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string test("T\0e\0s\0t\0", 8);
+    int found = 0;
+    for (size_t at = bytes.find(test); at != std::string::npos; at = bytes.find(test, at + 1))
+        ++found;
+    EXPECT_EQ(found, 3);
+    EndProcess();
+
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    EXPECT_EQ(GetHighScores()->GetStoredRecords().begin()->second, u"Test");
+    EXPECT_EQ(GetHighScores()->GetRecords().rbegin()->first, 10000) << "the lowest default made way";
 }
 
 TEST_F(ProfilePlayTest, TheSwitchToTheGardenIsOnDiskBeforeTheGameEnds) {

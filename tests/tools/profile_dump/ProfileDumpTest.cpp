@@ -9,6 +9,7 @@
 #include "engine/profiles/ProfileManager.h"
 #include "engine/profiles/SaveRecord.h"
 #include "engine/resources/Config.h"
+#include "game/gui/HighScores.h"
 #include "game/state/GameProfile.h"
 #include "tests/support/TempFolder.h"
 
@@ -31,7 +32,9 @@ protected:
         // Zoe's file is there but not listed.
         GetConfig()->SetText("engine_directory", m_folder.Path());
         cProfileManager* profiles = GetProfileManager();
-        profiles->Init([] { return std::make_unique<cGameProfile>(); }, nullptr, kDumpIndexVersion, 1);
+        GetHighScores()->AddRecord(7777, u"Ann");
+        profiles->Init([] { return std::make_unique<cGameProfile>(); }, GetHighScores(), kDumpIndexVersion,
+                       kHighScoreTableDataVersion);
         ASSERT_TRUE(profiles->CreateProfile(u"Ann"));
         ASSERT_TRUE(profiles->SelectProfile(u"Ann"));
         auto* ann = dynamic_cast<cGameProfile*>(GetCurrentProfile());
@@ -80,6 +83,11 @@ TEST_F(ProfileDumpTest, TheIndexShowsItsNamesAndTheCurrentOne) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find("current: \"Ann\""), std::string::npos) << text;
+    // The common record's table, placeholders as stored, between the
+    // record's blocks and the names.
+    EXPECT_NE(text.find("  high scores: 10 (flags 18)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("    7777 \"Ann\"\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(" \"%01\"\n"), std::string::npos) << text;
 }
 
 TEST_F(ProfileDumpTest, AProfileShowsItsOptionsAndGamePartAndADamagedOneIsNamed) {
@@ -104,7 +112,7 @@ TEST_F(ProfileDumpTest, AProfileShowsItsOptionsAndGamePartAndADamagedOneIsNamed)
     }
     std::string text;
     DumpProfileFile(Bytes(file), "65110110.profile", text);
-    EXPECT_NE(text.find("format: 106\ngame data version: 1\noptions:\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("format: 106\ngame data version: 2\noptions:\n"), std::string::npos) << text;
     EXPECT_NE(text.find("listener blocks: "), std::string::npos) << text;
 }
 

@@ -259,7 +259,7 @@ TEST(ScriptLintTest, StandInsAreNotedWithoutFailing) {
     };
     const Case kCases[] = {
         {R"(<command><item name="play_movie" m="intro"/></command>)", "the action \"play_movie\""},
-        {R"(<special><item name="ask_need_help"/></special>)", "the action \"ask_need_help\""},
+        {R"(<special><item name="ask_need_help"/></special>)", ""},
         {R"(<special><item name="help" p="d" i="1"/></special>)", ""},
         {R"(<command><item name="inc" v="n"/></command>)", ""},
         {R"(<command><item name="call" s="startup"/></command>)", ""},

@@ -1,0 +1,43 @@
+#include "game/gui/HighScoreForm.h"
+
+#include "core/TextConvert.h"
+#include "engine/scene/ObjectManager.h"
+#include "game/gui/AboutForm.h"
+
+cHighScoreForm::cHighScoreForm(cGameObject* mainMenu) : cModalForm(kFormName, nullptr) {
+    LoadFormModel(*this, kModel);
+    SetHandlerByPath("back/ok", "on_click", MakeDelegate(this, &cHighScoreForm::OnOk));
+    FillTable("back", GetHighScores()->GetRecords());
+    GetObjectManager()->QueueAttach(this, mainMenu, cDelegateHandle());
+}
+
+void cHighScoreForm::FillTable(const std::string& path, const tHighScoreTable& records) {
+    cGameObject* board = GetNode().FindByPath(path);
+    if (!board)
+        return;
+    int row = 0;
+    for (const auto& [score, name] : records) {
+        if (++row > cHighScores::kTableSize)
+            break;
+        const std::string number = std::to_string(row);
+        cGameObject* scoreText = board->GetNode().FindChild("high_scores_" + number);
+        cGameObject* nameText = board->GetNode().FindChild("player_" + number);
+        if (!scoreText || !nameText)
+            continue;
+        scoreText->GetProperties().SetByName("text", std::to_string(score));
+        // Set as text, never as a text id: a name is shown as typed.
+        nameText->GetProperties().SetByName("text", WideToUtf8String(name));
+    }
+}
+
+bool cHighScoreForm::OnOk(cGameObject* /*clicked*/) {
+    if (GetState() == gfsAppear || GetState() == gfsWorking)
+        Close();
+    return true;
+}
+
+cHighScoreForm* OpenHighScoreForm(cGameObject* parent) {
+    auto* form = new cHighScoreForm(parent);
+    form->Show();
+    return form;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The high-score screen of the main menu (model "high_scores"): the board
+// "back" with the rows "high_scores_N" (score) and "player_N" (name), N from
+// 1 to 10, and the "back/ok" button that closes it. The main menu builds it
+// once, so it shows the table as it was then; the form stays for the next
+// show.
+//
+// Main thread only.
+
+#include "engine/widgets/ModalForm.h"
+#include "game/gui/HighScores.h"
+
+#include <string>
+
+class cHighScoreForm : public cModalForm {
+public:
+    static constexpr const char* kFormName = "highscore_screen";
+    static constexpr const char* kModel = "high_scores";
+
+    // Filled from the high-score table and queued for attachment under the
+    // main menu form (any parent will do).
+    explicit cHighScoreForm(cGameObject* mainMenu);
+
+    // Writes the first ten records, in the table's order, into the rows of
+    // the object at the path; a row missing either of its two texts is
+    // skipped but counted.
+    void FillTable(const std::string& path, const tHighScoreTable& records);
+
+private:
+    bool OnOk(cGameObject* clicked);
+};
+
+// Builds the high-score screen under the parent and shows it: for a caller
+// without a screen of its own to keep (the test switch "-form").
+cHighScoreForm* OpenHighScoreForm(cGameObject* parent);

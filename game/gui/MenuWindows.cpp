@@ -1,0 +1,22 @@
+#include "game/gui/MenuWindows.h"
+
+#include "engine/scene/ObjectManager.h"
+#include "game/gui/AboutForm.h"
+#include "game/gui/CreditsForm.h"
+#include "game/gui/HighScoreForm.h"
+#include "game/gui/SelectLevelForm.h"
+
+bool OpenMenuWindowByModel(const std::string& model) {
+    cGameObject* camera = GetObjectManager()->GetCamera();
+    if (model == cAboutForm::kModel)
+        OpenAboutForm();
+    else if (model == cCreditsForm::kModel)
+        OpenCreditsForm();
+    else if (model == cHighScoreForm::kModel)
+        OpenHighScoreForm(camera);
+    else if (model == cSelectLevelForm::kModel)
+        (new cSelectLevelForm("difficultyMenu", camera))->Show();
+    else
+        return false;
+    return true;
+}
