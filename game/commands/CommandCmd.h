@@ -26,13 +26,19 @@
 // parks its whole state, and the click that dismisses the hint must reach
 // the state's clicks; the hall's tutorial asks again in each pass.
 //
-// A few actions need parts of the game this build does not have (movies,
-// pop-up comics, the fake window, the difficulty form): such a
+// A few actions need parts of the game this build does not have (pop-up
+// comics, the fake window, the difficulty form): such a
 // command tells the log once that its action is missing, answers "not
 // executed" and reports nothing to the hint search, as a keyword without its
 // class does. A name that is no action at all answers "not executed" without
 // a word. An action that lacks arguments it needs is a script error, logged
 // once per command, and answers "not executed".
+//
+// "play_movie" (a1 the movie, a further "keep_movie" keeps the form on
+// screen afterwards) plays a movie on the game screen's movie form with the
+// game music paused and waits until it is over; "movie" (a1 a scene model)
+// shows that model cut-scene and waits while it plays (game/gui/MovieForm.h,
+// ModelMovieForm.h).
 //
 // "click" counts presses on one object against the location's time (the
 // seconds spent in the location, kept in its record), so a pause in the
@@ -100,6 +106,7 @@ enum class eCommandAction {
 };
 
 class cGameObject;
+class cLocationForm;
 
 class cCommandCmd : public cCommand {
 public:
@@ -147,6 +154,16 @@ private:
     eCommandCode UpdateClick();
     eCommandCode UpdateMouseOver();
     eCommandCode UpdateHelp();
+    // "play_movie": the game music pauses and the movie form plays a1 (unless
+    // it shows a1 already); then waits until the movie is finished, asks the
+    // form to close (unless "keep_movie" is given) and resumes the music.
+    // False (logged) without a location or a movie form.
+    bool StartMovie(cLocationForm* location);
+    eCommandCode UpdateMovie();
+    // "movie": the model cut-scene a1, made once under the location and
+    // listed in the forms manager, is shown; waits while it plays.
+    bool StartModelMovie(cLocationForm* location);
+    eCommandCode UpdateModelMovie();
     // "inc" and "dec".
     void AddToVariable(int delta);
     // An object of the script's location by path; null when it is absent.
@@ -180,6 +197,8 @@ private:
     // A missing action or missing arguments are logged once per command, not
     // every pass.
     bool m_reportedMissing = false;
+    // "play_movie" leaves the movie form on screen when it is over.
+    bool m_keepMovie = false;
 };
 
 class cSpecialCmd : public cCommandCmd {
