@@ -16,6 +16,7 @@
 #include "game/logic/GameMainForm.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/LocationSoundManager.h"
 #include "game/logic/MusicRole.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
@@ -541,6 +542,11 @@ bool cCommandCmd::StartMovie(cLocationForm* location) {
     for (size_t i = 1; i < m_args.size(); ++i)
         m_keepMovie = m_keepMovie || m_args[i].second == "keep_movie";
     GetRole<cMusicRole>().Pause();
+    // The location's own sounds hold back too, unless the player has
+    // switched them off already (they stay off afterwards).
+    m_stoppedLoopSounds = !location->GetLocationSounds().IsSoundStopped();
+    if (m_stoppedLoopSounds)
+        location->GetLocationSounds().StopLoopSounds();
     // A movie kept on screen by an earlier action goes on as it is.
     const std::string& name = GetArgument(0);
     if (!(movie->IsOpen() && movie->GetMovieName() == name && !movie->IsFinished()))
@@ -556,6 +562,9 @@ eCommandCode cCommandCmd::UpdateMovie() {
     if (movie && !m_keepMovie)
         movie->SetCloseOnFinish();
     GetRole<cMusicRole>().Resume();
+    if (cLocationForm* location = FindScriptLocation(*this); location && m_stoppedLoopSounds)
+        location->GetLocationSounds().ResumeLoopSounds();
+    m_stoppedLoopSounds = false;
     return eCommandCode::Done;
 }
 

@@ -154,9 +154,11 @@ private:
     eCommandCode UpdateClick();
     eCommandCode UpdateMouseOver();
     eCommandCode UpdateHelp();
-    // "play_movie": the game music pauses and the movie form plays a1 (unless
-    // it shows a1 already); then waits until the movie is finished, asks the
-    // form to close (unless "keep_movie" is given) and resumes the music.
+    // "play_movie": the game music and the location's loop sounds pause and
+    // the movie form plays a1 (unless it shows a1 already); then waits until
+    // the movie is finished, asks the form to close (unless "keep_movie" is
+    // given) and resumes the music and the sounds. Sounds the player had
+    // switched off stay off.
     // False (logged) without a location or a movie form.
     bool StartMovie(cLocationForm* location);
     eCommandCode UpdateMovie();
@@ -199,6 +201,8 @@ private:
     bool m_reportedMissing = false;
     // "play_movie" leaves the movie form on screen when it is over.
     bool m_keepMovie = false;
+    // "play_movie" stopped the location's loop sounds, to resume them after.
+    bool m_stoppedLoopSounds = false;
 };
 
 class cSpecialCmd : public cCommandCmd {

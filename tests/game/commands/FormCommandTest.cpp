@@ -19,6 +19,7 @@
 #include "game/logic/FormsManager.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/LocationSoundManager.h"
 #include "game/logic/MusicRole.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
@@ -350,15 +351,23 @@ TEST_F(FormCommandTest, PlayMovieWaitsForTheMovieFormWithTheMusicPaused) {
     struct Case {
         const char* item;
         bool closes;
+        bool soundsOff;  // the player switched the location's sounds off before
     };
     const Case kCases[] = {
-        {R"(<item name="play_movie" a="intro"/>)", true},
-        {R"(<item name="play_movie" a="intro" b="keep_movie"/>)", false},
+        {R"(<item name="play_movie" a="intro"/>)", true, false},
+        {R"(<item name="play_movie" a="intro" b="keep_movie"/>)", false, false},
+        {R"(<item name="play_movie" a="intro"/>)", true, true},
     };
     for (const Case& c : kCases) {
         cLogCapture log;
+        cLocationSoundManager& sounds = form->GetLocationSounds();
+        if (c.soundsOff)
+            sounds.StopLoopSounds();
+        else
+            sounds.ResumeLoopSounds();
         auto command = Parse(std::string("<command>") + c.item + "</command>");
         command->Start();
+        EXPECT_TRUE(sounds.IsSoundStopped()) << "the location's sounds hold back";
         auto* movie = dynamic_cast<cMovieForm*>(forms.FindForm("movie_form"));
         ASSERT_NE(movie, nullptr) << "made on demand under the location";
         EXPECT_EQ(movie->GetParent(), form);
@@ -369,15 +378,17 @@ TEST_F(FormCommandTest, PlayMovieWaitsForTheMovieFormWithTheMusicPaused) {
         EXPECT_EQ(command->Update(), eCommandCode::Wait) << c.item;
         movie->Update(0.0f);
         EXPECT_TRUE(movie->IsFinished());
-        // The action is done and asks the form to close.
+        // The action is done, asks the form to close and lets the sounds
+        // play again, unless they were off before.
         EXPECT_EQ(command->Update(), eCommandCode::Done) << c.item;
+        EXPECT_EQ(sounds.IsSoundStopped(), c.soundsOff) << c.item;
         EXPECT_EQ(movie->IsCloseOnFinish(), c.closes) << c.item;
         movie->Update(0.0f);
         EXPECT_EQ(movie->GetState() == gfsDisappear, c.closes) << c.item;
         movie->SelectState(gfsClosed);
     }
-    EXPECT_EQ(music.pauses, 2);
-    EXPECT_GE(music.resumes, 2);
+    EXPECT_EQ(music.pauses, 3);
+    EXPECT_GE(music.resumes, 3);
     UninstallRole<cMusicRole>(&music);
     FormsManager::SetMovieFormMaker(nullptr);
     UnregisterOverlay(eOverlay::Forms, &forms);

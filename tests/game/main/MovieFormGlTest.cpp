@@ -9,6 +9,7 @@
 // screenshots/movie_intro.png (docs/movie_intro.png is a copy of it).
 
 #include "core/Singleton.h"
+#include "engine/app/Input.h"
 #include "engine/video/DecodeWorker.h"
 #include "engine/video/MoviePlayerObject.h"
 #include "game/gui/ModelMovieForm.h"
@@ -175,6 +176,26 @@ TEST_F(MovieFormGlTest, TheMovieSwitchShowsTheCutSceneUntilItsEnd) {
     // "main" lasts 10.4 s; then the form goes and deletes itself.
     Play(8.5f);
     EXPECT_EQ(Camera()->GetNode().FindChild("lighthouse_cutscene"), nullptr);
+}
+
+TEST_F(MovieFormGlTest, AClickEndsTheCutSceneOnlyAfterItsFirstTwoSeconds) {
+    cGame::StartHandler handler;
+    ASSERT_TRUE(m_game->RunCommandLine({"-movie", "lighthouse_cutscene"}, handler));
+    auto* scene = dynamic_cast<cModelMovieForm*>(Camera()->GetNode().FindChild("lighthouse_cutscene"));
+    ASSERT_NE(scene, nullptr);
+    const auto click = [&] {
+        GetInput()->OnMouseButton(eMouseButton::Left, true);
+        Play(kMovieFrame);
+        GetInput()->OnMouseButton(eMouseButton::Left, false);
+        Play(kMovieFrame);
+    };
+    Play(1.0f);
+    click();
+    EXPECT_TRUE(scene->IsPlaying()) << "too early to dismiss";
+    Play(1.5f);
+    click();
+    EXPECT_FALSE(scene->IsPlaying());
+    EXPECT_NE(scene->GetState(), gfsWorking);
 }
 
 TEST_F(MovieFormGlTest, AMissingCutSceneModelIsLoggedAndTheFormCloses) {
