@@ -41,6 +41,7 @@ float Hash(int x, int y) {
 constexpr float kHorizon = 0.60f;
 constexpr float kTowerX = 0.40f;  // the tower's axis
 constexpr float kLampY = 0.16f;   // the middle of the lamp room
+constexpr float kTowerTop = 0.20f, kTowerBase = 0.48f;
 constexpr sColour kWarm{1.0f, 0.78f, 0.42f};
 constexpr sColour kBeam{1.0f, 0.93f, 0.68f};
 
@@ -146,6 +147,12 @@ sColour Sea(const sMoment& m, float x, float y) {
 sColour Land(const sMoment& m, float x, float y) {
     const float below = y - LandTop(x);
     sColour c = Mix(sColour{0.08f, 0.10f, 0.13f}, sColour{0.02f, 0.035f, 0.045f}, Clamp01(below / 0.05f));
+    // The cliff's face towards the sea: ledges of rock catching the moon.
+    if (x > 0.52f) {
+        const float ledge = std::fabs(std::sin(y * 95.0f + std::sin(x * 23.0f) * 1.5f));
+        const float face = Smooth(0.52f, 0.62f, x) * Smooth(0.99f, 1.0f, ledge);
+        c = c + sColour{0.04f, 0.05f, 0.06f} * face;
+    }
     // Grass tufts lit by the lamp once it burns.
     c = c + sColour{0.10f, 0.09f, 0.05f} * (m.lit * std::exp(-below * below / 0.0004f) *
                                             std::exp(-(x - kTowerX) * (x - kTowerX) / 0.05f));
@@ -158,7 +165,6 @@ struct sLayer {
     float alpha = 0.0f;
 };
 
-constexpr float kTowerTop = 0.20f, kTowerBase = 0.48f;
 constexpr float kWindowY[] = {0.43f, 0.35f, 0.27f};
 
 float TowerHalfWidth(float y) {
@@ -248,6 +254,41 @@ sColour Light(const sMoment& m, float x, float y) {
     return c;
 }
 
+// The keeper's cottage on the headland, left of the tower: walls, a roof and
+// a window, dark while the keeper is away, warm once the great lamp burns.
+sLayer Cottage(const sMoment& m, float x, float y) {
+    sLayer out;
+    const float left = 0.10f, right = 0.27f, eaves = 0.425f, ground = 0.48f, px = m.pixel;
+    const float middle = (left + right) * 0.5f, half = (right - left) * 0.5f;
+    const float peak = 0.37f;
+    if (y >= eaves && y <= ground && x >= left && x <= right) {
+        out.alpha = Smooth(left - px, left + px, x) * Smooth(right + px, right - px, x);
+        out.colour = sColour{0.16f, 0.16f, 0.19f} * (0.55f + 0.45f * Clamp01((x - left) / (right - left)));
+        const bool window = std::fabs(x - (middle - 0.03f)) < 0.014f && std::fabs(y - 0.447f) < 0.011f;
+        const bool door = std::fabs(x - (middle + 0.04f)) < 0.011f && y > 0.452f;
+        if (window)
+            out.colour = Mix(sColour{0.04f, 0.05f, 0.08f}, kWarm, m.lit * 0.8f);
+        if (door)
+            out.colour = sColour{0.08f, 0.06f, 0.05f};
+        return out;
+    }
+    // The chimney, behind the roof.
+    if (y >= 0.355f && y < 0.40f && x > middle - 0.055f && x < middle - 0.035f) {
+        out.alpha = 1.0f;
+        out.colour = sColour{0.12f, 0.10f, 0.10f};
+        return out;
+    }
+    // The roof, a little wider than the walls.
+    const float overhang = 0.012f;
+    if (y >= peak && y < eaves) {
+        const float reach = (half + overhang) * (y - peak) / (eaves - peak);
+        out.alpha = Smooth(reach + px, reach - px, std::fabs(x - middle));
+        out.colour =
+            sColour{0.22f, 0.10f, 0.09f} * (0.6f + 0.4f * Clamp01(0.5f + (x - middle) / (2.0f * half)));
+    }
+    return out;
+}
+
 uint8_t ToByte(float v) {
     return uint8_t(std::lround(Clamp01(v) * 255.0f));
 }
@@ -295,6 +336,9 @@ void DrawLighthouseFrame(int width, int height, int frames, float fps, int n, st
                 const float edge = Smooth(0.0f, m.pixel * 1.5f, y - LandTop(x));
                 c = Mix(c, Land(m, x, y), edge);
             }
+            const sLayer cottage = Cottage(m, x, y);
+            if (cottage.alpha > 0.0f)
+                c = Mix(c, cottage.colour, cottage.alpha);
             const sLayer tower = Tower(m, x, y);
             if (tower.alpha > 0.0f)
                 c = Mix(c, tower.colour, tower.alpha);

@@ -2,8 +2,9 @@
 // The demo's intro picture: the lighthouse on its headland at night, drawn
 // from layered shapes that move with the movie's clock. The sky, the moon
 // and the drifting clouds; the sea, its rolling swell and the moon's glitter
-// on it; the dark tower, where the keeper's lamp climbs the stairs from
-// window to window; and at last the lamp room lighting up and the beam
+// on it; the headland with the keeper's cottage and the dark tower, where
+// the keeper's lamp climbs the stairs from window to window; and at last the
+// lamp room lighting up (and the cottage's window with it) and the beam
 // sweeping over the water.
 //
 // The story runs over the movie's length (scaled to it, so a shorter movie
