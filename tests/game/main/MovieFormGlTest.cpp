@@ -132,6 +132,22 @@ TEST_F(MovieFormGlTest, ASkipStopsTheMovieButLeavesTheFormOnScreen) {
     EXPECT_NE(form->GetState(), gfsClosed);
 }
 
+TEST_F(MovieFormGlTest, AClickOnTheSkipButtonEndsTheMovie) {
+    cMovieForm* form = MakeMovieForm();
+    form->Play(Camera(), "main_menu_intro", true);
+    Play(0.5f);
+    ASSERT_FALSE(form->IsFinished());
+    // The button sits at the bottom right, in the subtitles' band.
+    GetInput()->SetPointerPosition(942, 722);
+    Play(kMovieFrame);
+    GetInput()->OnMouseButton(eMouseButton::Left, true);
+    Play(kMovieFrame);
+    GetInput()->OnMouseButton(eMouseButton::Left, false);
+    Play(kMovieFrame);
+    EXPECT_TRUE(form->IsFinished());
+    EXPECT_FALSE(Visual(*form).IsPlaying());
+}
+
 TEST_F(MovieFormGlTest, TheSkipButtonFadesInUnlessShownAtOnce) {
     cMovieForm* form = MakeMovieForm();
     ASSERT_NE(form->GetSkipButton(), nullptr);
@@ -213,6 +229,7 @@ TEST_F(MovieFormGlTest, TheIntroShowsTheLighthouseWithItsSubtitle) {
     // The great lamp burns and the third line shows.
     Play(7.5f);
     ASSERT_TRUE(Visual(*form).IsPlaying());
+    EXPECT_NE(Visual(*form).GetState().GetChannel(), nullptr) << "the sea's sound plays with it";
     ASSERT_NE(Visual(*form).GetShownSubtitle(), nullptr);
     ASSERT_TRUE(Draw());
     std::vector<uint8_t> bgra;
