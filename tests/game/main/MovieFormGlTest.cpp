@@ -21,6 +21,8 @@
 #include "tests/game/main/PngFile.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
+#include "tools/movie_maker/MovieMaker.h"
+#include "engine/resources/ResourceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +177,36 @@ TEST_F(MovieFormGlTest, AMissingMovieIsLoggedAndTheFormClosesWithoutACrash) {
     // Play without an owner changes nothing.
     form->Play(nullptr, "cutout", false);
     EXPECT_TRUE(form->IsFinished());
+}
+
+TEST_F(MovieFormGlTest, ADamagedMovieIsLoggedAndTheFormClosesWithoutACrash) {
+    cMovieForm* form = MakeMovieForm();
+    // The cut-out movie cut off after its first 300 bytes, and one that is
+    // no WebM at all.
+    sMovieSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    std::vector<uint8_t> webm;
+    std::string error;
+    ASSERT_TRUE(MakeMovie(spec, webm, error)) << error;
+    cTempFolder damaged;
+    damaged.WriteFile("data/cut_short.webm", std::string(webm.begin(), webm.begin() + 300));
+    damaged.WriteFile("data/not_a_movie.webm", "this is no movie");
+    GetResourceManager()->AddFile(damaged.Path() + "/data");
+    for (const char* name : {"cut_short", "not_a_movie"}) {
+        cLogCapture log;
+        form->Play(Camera(), name, true);
+        form->SetCloseOnFinish();
+        Play(0.5f);
+        bool named = false;
+        for (const std::string& line : log.Lines())
+            named = named ||
+                    line.find("movie \"" + std::string(name) + "\" cannot be played") != std::string::npos;
+        EXPECT_TRUE(named) << name;
+        EXPECT_TRUE(form->IsFinished()) << name;
+        EXPECT_TRUE(form->GetState() == gfsDisappear || form->GetState() == gfsClosed) << name;
+        Play(1.0f);
+    }
 }
 
 TEST_F(MovieFormGlTest, TheMovieSwitchShowsTheCutSceneUntilItsEnd) {
