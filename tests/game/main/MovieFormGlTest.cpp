@@ -3,8 +3,9 @@
 // driver) with the sound on OpenAL Soft's loopback device, game time stepped
 // with a fixed frame time and the sound ticked along with it (as in
 // MovieScreenGlTest): a movie plays to its end and the form closes when asked
-// to, a skip ends it early, a missing movie is logged and closes the form,
-// and "-movie" shows the lighthouse's cut scene until its end. One test
+// to, a skip (the button clicked, or its click fired) ends it early, a
+// missing or damaged movie is logged and closes the form, and "-movie" shows
+// the lighthouse's cut scene until its end or a click after two seconds. One test
 // writes a frame of the intro with its subtitle to the build folder's
 // screenshots/movie_intro.png (docs/movie_intro.png is a copy of it).
 
