@@ -13,3 +13,13 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:movie_maker> --width 160 --height 120 --fps 25 --frames 50 --key-interval 25
             --frame-rate --audio-rate 0 --alpha --output ${staged}/data/movies/cutout_alpha.webm)
 list(APPEND content_depends movie_maker)
+# The main menu's intro (and the lighthouse's cut-scene): ten seconds of the
+# lighthouse at night, 512 x 320 (the movie screen's 1024 x 640 picture) at
+# 25 fps, with the sea's sound. The keeper's lamp climbs the dark tower, then
+# the great lamp lights and its beam sweeps the sea. Its subtitles
+# (data/movies/main_menu_intro_subtitles.srt) are keys into the localised
+# texts.
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:movie_maker> --width 512 --height 320 --fps 25 --frames 250 --key-interval 25
+            --frame-rate --picture lighthouse --sound sea
+            --output ${staged}/data/movies/main_menu_intro.webm)

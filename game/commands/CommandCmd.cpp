@@ -9,12 +9,16 @@
 #include "game/commands/CommandSupport.h"
 #include "game/gui/HelpManager.h"
 #include "game/gui/SelectLevelForm.h"
+#include "game/gui/ModelMovieForm.h"
+#include "game/gui/MovieForm.h"
 #include "game/logic/CursorRole.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/LocationSoundManager.h"
+#include "game/logic/MusicRole.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
@@ -120,6 +124,8 @@ size_t NeededArguments(eCommandAction action) {
     case eCommandAction::MouseCheck:
     case eCommandAction::MouseOver:
     case eCommandAction::Call:
+    case eCommandAction::Movie:
+    case eCommandAction::PlayMovie:
         return 1;
     case eCommandAction::Output:
         return 2;
@@ -163,9 +169,7 @@ bool cCommandCmd::IsBuilt(eCommandAction action) {
     switch (action) {
     case eCommandAction::Unknown:
     case eCommandAction::Comics:
-    case eCommandAction::Movie:
     case eCommandAction::FakeWindow:
-    case eCommandAction::PlayMovie:
         return false;
     default:
         return true;
@@ -335,6 +339,14 @@ void cCommandCmd::Start() {
         if (location)
             location->SetExitToRoot(GetArgument(0) == "1" || GetArgument(0) == "true");
         break;
+    case eCommandAction::PlayMovie:
+        if (!StartMovie(location))
+            return;
+        break;
+    case eCommandAction::Movie:
+        if (!StartModelMovie(location))
+            return;
+        break;
     default:
         // The other actions act in Update ("cursor", "hint" and "stop_hint"
         // not at all), which answers done unless the action decides.
@@ -425,6 +437,10 @@ eCommandCode cCommandCmd::Update() {
         if (cScenarioManager* manager = GetManager())
             manager->AbortOtherThreads();
         return eCommandCode::Done;
+    case eCommandAction::PlayMovie:
+        return m_status == eCommandCode::Done ? UpdateMovie() : m_status;
+    case eCommandAction::Movie:
+        return m_status == eCommandCode::Done ? UpdateModelMovie() : m_status;
     default:
         return m_status;
     }
@@ -546,6 +562,70 @@ eCommandCode cCommandCmd::UpdateAskNeedHelp() {
         return eCommandCode::Wait;
     m_askShown = false;
     return eCommandCode::Done;
+}
+
+bool cCommandCmd::StartMovie(cLocationForm* location) {
+    FormsManager* forms = GetScreenForms();
+    auto* movie = forms ? dynamic_cast<cMovieForm*>(forms->GetMovieForm(true)) : nullptr;
+    if (!movie || !location) {
+        LOG_ERROR("script: \"play_movie\" %s in location '%s' without a game screen's movie form; not played",
+                  GetArgument(0).c_str(), GetLocationName().c_str());
+        return false;
+    }
+    m_keepMovie = false;
+    for (size_t i = 1; i < m_args.size(); ++i)
+        m_keepMovie = m_keepMovie || m_args[i].second == "keep_movie";
+    GetRole<cMusicRole>().Pause();
+    // The location's own sounds hold back too, unless the player has
+    // switched them off already (they stay off afterwards).
+    m_stoppedLoopSounds = !location->GetLocationSounds().IsSoundStopped();
+    if (m_stoppedLoopSounds)
+        location->GetLocationSounds().StopLoopSounds();
+    // A movie kept on screen by an earlier action goes on as it is.
+    const std::string& name = GetArgument(0);
+    if (!(movie->IsOpen() && movie->GetMovieName() == name && !movie->IsFinished()))
+        movie->Play(location, name, false);
+    return true;
+}
+
+eCommandCode cCommandCmd::UpdateMovie() {
+    FormsManager* forms = GetScreenForms();
+    auto* movie = forms ? dynamic_cast<cMovieForm*>(forms->GetMovieForm(false)) : nullptr;
+    if (movie && !movie->IsFinished())
+        return eCommandCode::Wait;
+    if (movie && !m_keepMovie)
+        movie->SetCloseOnFinish();
+    GetRole<cMusicRole>().Resume();
+    if (cLocationForm* location = FindScriptLocation(*this); location && m_stoppedLoopSounds)
+        location->GetLocationSounds().ResumeLoopSounds();
+    m_stoppedLoopSounds = false;
+    return eCommandCode::Done;
+}
+
+bool cCommandCmd::StartModelMovie(cLocationForm* location) {
+    FormsManager* forms = GetScreenForms();
+    const std::string& name = GetArgument(0);
+    if (!forms || !location) {
+        LOG_ERROR("script: \"movie\" %s in location '%s' without a game screen; not shown", name.c_str(),
+                  GetLocationName().c_str());
+        return false;
+    }
+    // Made once, under the location, and reused while it lives.
+    if (!dynamic_cast<cCutSceneForm*>(forms->FindForm(name)))
+        forms->AddForm(new cModelMovieForm(name, location));
+    if (!dynamic_cast<cCutSceneForm*>(forms->FindForm(name))) {
+        LOG_ERROR("script: \"movie\" %s in location '%s': another form has that name", name.c_str(),
+                  GetLocationName().c_str());
+        return false;
+    }
+    forms->ShowForm(name);
+    return true;
+}
+
+eCommandCode cCommandCmd::UpdateModelMovie() {
+    FormsManager* forms = GetScreenForms();
+    auto* scene = forms ? dynamic_cast<cCutSceneForm*>(forms->FindForm(GetArgument(0))) : nullptr;
+    return scene && scene->IsPlaying() ? eCommandCode::Wait : eCommandCode::Done;
 }
 
 void cCommandCmd::AddToVariable(int delta) {

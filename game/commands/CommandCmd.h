@@ -30,13 +30,19 @@
 // location at first use and kept by the screen's forms manager) and waits
 // until it has been answered.
 //
-// A few actions need parts of the game this build does not have (movies,
-// pop-up comics, the fake window): such a
+// A few actions need parts of the game this build does not have (pop-up
+// comics, the fake window): such a
 // command tells the log once that its action is missing, answers "not
 // executed" and reports nothing to the hint search, as a keyword without its
 // class does. A name that is no action at all answers "not executed" without
 // a word. An action that lacks arguments it needs is a script error, logged
 // once per command, and answers "not executed".
+//
+// "play_movie" (a1 the movie, a further "keep_movie" keeps the form on
+// screen afterwards) plays a movie on the game screen's movie form with the
+// game music paused and waits until it is over; "movie" (a1 a scene model)
+// shows that model cut-scene and waits while it plays (game/gui/MovieForm.h,
+// ModelMovieForm.h).
 //
 // "click" counts presses on one object against the location's time (the
 // seconds spent in the location, kept in its record), so a pause in the
@@ -104,6 +110,7 @@ enum class eCommandAction {
 };
 
 class cGameObject;
+class cLocationForm;
 
 class cCommandCmd : public cCommand {
 public:
@@ -153,6 +160,18 @@ private:
     eCommandCode UpdateHelp();
     // Shows the help question and waits until it has been answered.
     eCommandCode UpdateAskNeedHelp();
+    // "play_movie": the game music and the location's loop sounds pause and
+    // the movie form plays a1 (unless it shows a1 already); then waits until
+    // the movie is finished, asks the form to close (unless "keep_movie" is
+    // given) and resumes the music and the sounds. Sounds the player had
+    // switched off stay off.
+    // False (logged) without a location or a movie form.
+    bool StartMovie(cLocationForm* location);
+    eCommandCode UpdateMovie();
+    // "movie": the model cut-scene a1, made once under the location and
+    // listed in the forms manager, is shown; waits while it plays.
+    bool StartModelMovie(cLocationForm* location);
+    eCommandCode UpdateModelMovie();
     // "inc" and "dec".
     void AddToVariable(int delta);
     // An object of the script's location by path; null when it is absent.
@@ -188,6 +207,10 @@ private:
     // A missing action or missing arguments are logged once per command, not
     // every pass.
     bool m_reportedMissing = false;
+    // "play_movie" leaves the movie form on screen when it is over.
+    bool m_keepMovie = false;
+    // "play_movie" stopped the location's loop sounds, to resume them after.
+    bool m_stoppedLoopSounds = false;
 };
 
 class cSpecialCmd : public cCommandCmd {

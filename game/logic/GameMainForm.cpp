@@ -781,6 +781,7 @@ void GameMainForm::SayHeroinePhrase(const std::string& dialog, const std::string
 }
 
 bool GameMainForm::IsOverlayOpen() const {
+    // A movie runs while its form is open and has not said it is finished.
     cGameForm* movie = m_formsManager ? m_formsManager->GetMovieForm(false) : nullptr;
-    return movie && movie->IsOpen();
+    return movie && movie->IsOpen() && movie->GetProperties().GetByName("finished") != "true";
 }

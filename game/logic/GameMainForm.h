@@ -169,7 +169,7 @@ public:
     // "dialog/textId" of the phrase said last; "" before any.
     const std::string& GetLastHeroinePhrase() const { return m_lastHeroinePhrase; }
     bool IsPanelHidden() override { return !m_panelShown; }
-    // The movie overlay: the movie form is open.
+    // The movie overlay: the movie form is open and its movie not finished.
     bool IsOverlayOpen() const override;
 
 private:

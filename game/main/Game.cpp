@@ -24,6 +24,7 @@
 #include "engine/sound/SoundResource.h"
 #include "game/gui/MenuWindows.h"
 #include "game/gui/ScreenFade.h"
+#include "game/gui/ModelMovieForm.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
@@ -348,9 +349,8 @@ bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& 
         ShowTestForm(switches.m_name, switches.m_playAnimation);
         return true;
     case TEST_SWITCH_MOVIE:
-        LOG_WARNING("cGame: %s needs the movie form, which is not built yet",
-                    TestSwitchName(switches.m_switch));
-        return false;
+        ShowTestCutScene(switches.m_name);
+        return true;
     case TEST_SWITCH_MINIGAME:  // no mini-game is registered yet
     case TEST_SWITCH_NONE:
         return false;
@@ -495,6 +495,16 @@ void cGame::ShowTestForm(const std::string& model, const std::string& animation)
         form->GetKeyframeAnimator().Play(animation);
     }
     LOG_INFO("cGame: form %s shown", model.c_str());
+}
+
+void cGame::ShowTestCutScene(const std::string& model) {
+    // Under the camera, as the test forms: a form outside the tree would be
+    // neither updated nor drawn. A missing model is logged by the form,
+    // which then closes by itself.
+    auto* form = new cModelMovieForm(model, GetObjectManager()->GetCamera());
+    form->m_deleteOnClose = true;
+    form->Show();
+    LOG_INFO("cGame: cut scene %s shown", model.c_str());
 }
 
 void cGame::RunTestLoad() {

@@ -117,6 +117,8 @@ private:
     // The developer keys; returns the frame time the rest of the frame uses.
     float RunDebugKeys(float seconds);
     void ShowTestForm(const std::string& model, const std::string& animation);
+    // "-movie": the model cut-scene of that name, shown over an empty scene.
+    void ShowTestCutScene(const std::string& model);
     // The profile settings of "-location": the items it brings and the
     // bonus chapter's start.
     void ApplyStartSwitches(const sTestSwitches& switches);

@@ -38,6 +38,7 @@
 #include "game/gui/EffectHarness.h"
 #include "game/gui/HelpManager.h"
 #include "game/gui/LoadingForm.h"
+#include "game/gui/MovieForm.h"
 #include "game/gui/PhraseBubbleForm.h"
 #include "game/gui/ScreenFade.h"
 #include "game/logic/FormNavigator.h"
@@ -187,6 +188,8 @@ void RegisterGameTypes() {
     RegisterGameScreen();
     // The game screen builds its help manager (the tutorial hints) with it.
     InstallHelpManager();
+    // The game screen's forms manager makes its movie form "movie_form".
+    InstallMovieForm();
     // Before the data is mounted, so it takes the localised texts as they
     // come.
     GetTextManager();

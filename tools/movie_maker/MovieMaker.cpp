@@ -1,5 +1,6 @@
 #include "tools/movie_maker/MovieMaker.h"
 
+#include "tools/movie_maker/SeaSound.h"
 #include "tools/movie_maker/WebmWriter.h"
 
 #include <vorbis/vorbisenc.h>
@@ -192,6 +193,9 @@ bool EncodeAudio(const sMovieSpec& spec, cWebmWriter& writer, std::string& error
         spec.audioSeconds < 0.0f ? double(spec.frames) / double(spec.fps) : double(spec.audioSeconds);
     const int64_t total = std::llround(seconds * spec.audioRate);
     const double step = 2.0 * std::numbers::pi * double(spec.toneHz) / double(spec.audioRate);
+    std::vector<float> sea;
+    if (spec.sound == eMovieSound::Sea)
+        sea = MakeSeaSound(total, spec.audioRate, spec.audioChannels);
     constexpr int kChunk = 1024;
     int64_t written = 0, startSample = 0;
     while (written < total) {
@@ -200,7 +204,8 @@ bool EncodeAudio(const sMovieSpec& spec, cWebmWriter& writer, std::string& error
         for (int i = 0; i < count; ++i) {
             const float sample = float(0.5 * std::sin(step * double(written + i)));
             for (int c = 0; c < spec.audioChannels; ++c)
-                buffer[c][i] = sample;
+                buffer[c][i] =
+                    sea.empty() ? sample : sea[size_t(written + i) * size_t(spec.audioChannels) + size_t(c)];
         }
         vorbis_analysis_wrote(&encoder.dsp, count);
         written += count;

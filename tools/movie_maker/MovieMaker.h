@@ -1,7 +1,7 @@
 #pragma once
 // Synthetic test and demo movies: VP8 video drawn from the frame number
 // (libvpx's encoder) and a Vorbis sine tone (libvorbisenc), muxed into WebM
-// by cWebmWriter. Each frame's picture says which frame it is, so a test can
+// by cWebmWriter; or the demo's night scene and the sea instead (below). Each frame's picture says which frame it is, so a test can
 // read back what a player shows.
 //
 // The picture of frame n (n modulo 256): the top half carries the number in
@@ -11,10 +11,17 @@
 // The alpha companion (a movie's "_alpha" twin) is grey instead: the left
 // half luma 235 (opaque), the right half luma 16 (transparent), chroma 128,
 // the same every frame.
+//
+// The demo's picture and sound (ePicture::Lighthouse, eSound::Sea) are the
+// lighthouse at night and the sea instead (LighthousePicture.h, SeaSound.h);
+// they carry no frame number.
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+enum class eMoviePicture { Bars, Lighthouse };
+enum class eMovieSound { Tone, Sea };
 
 struct sMovieSpec {
     int width = 64, height = 48;
@@ -27,6 +34,8 @@ struct sMovieSpec {
     int audioChannels = 2;
     float toneHz = 440.0f;
     float audioSeconds = -1.0f;  // < 0: as long as the video (frames / fps)
+    eMoviePicture picture = eMoviePicture::Bars;
+    eMovieSound sound = eMovieSound::Tone;
 };
 
 // Encodes the movie into webm; false with a message in error for settings

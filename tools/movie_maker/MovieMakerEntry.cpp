@@ -28,7 +28,21 @@ void PrintUsage() {
         "  --audio-rate R       Vorbis sample rate, 0 for no audio (default 44100)\n"
         "  --audio-channels C   1 or 2 (default 2)\n"
         "  --tone HZ            tone frequency (default 440)\n"
-        "  --audio-seconds S    audio length (default: as long as the video)\n");
+        "  --audio-seconds S    audio length (default: as long as the video)\n"
+        "  --picture P          bars (default) or lighthouse (the demo's night scene)\n"
+        "  --sound S            tone (default) or sea (surf, wind and a bell)\n");
+}
+
+// One of two named values; false for any other text.
+template <class E>
+bool ParseChoice(const std::string& value, const char* first, const char* second, E& out) {
+    if (value == first)
+        out = E{0};
+    else if (value == second)
+        out = E{1};
+    else
+        return false;
+    return true;
 }
 
 }  // namespace
@@ -69,6 +83,10 @@ int main(int argc, char** argv) {
                                              return ParseWholeNumber(value, spec.audioChannels);
                                          if (option == "--tone")
                                              return ParseWholeNumber(value, spec.toneHz);
+                                         if (option == "--picture")
+                                             return ParseChoice(value, "bars", "lighthouse", spec.picture);
+                                         if (option == "--sound")
+                                             return ParseChoice(value, "tone", "sea", spec.sound);
                                          if (option == "--audio-seconds")
                                              return ParseWholeNumber(value, spec.audioSeconds) &&
                                                     spec.audioSeconds >= 0.0f;

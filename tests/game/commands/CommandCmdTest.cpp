@@ -422,15 +422,15 @@ TEST_F(CommandCmdTest, EventWithoutAnObjectGoesToTheScriptsLocation) {
 
 TEST_F(CommandCmdTest, AMissingActionIsLoggedOnceAndNotExecuted) {
     cLogCapture log;
-    auto command = ParseAny(R"(<command><item name="play_movie" a="intro"/></command>)");
+    auto command = ParseAny(R"(<command><item name="comics"/></command>)");
     for (int pass = 0; pass < 3; ++pass) {
         command->Start();
         EXPECT_EQ(command->Update(), eCommandCode::NotExecuted);
     }
     int mentions = 0;
     for (const std::string& line : log.Lines())
-        mentions += line.find("command action \"play_movie\" in location 'hall' is not available") !=
-                    std::string::npos;
+        mentions +=
+            line.find("command action \"comics\" in location 'hall' is not available") != std::string::npos;
     EXPECT_EQ(mentions, 1);
 
     cLogCapture quiet;
@@ -514,9 +514,10 @@ TEST_F(CommandCmdTest, HintReportsFollowTheAction) {
         {R"(<item name="exit_to_root" a="1"/>)", "hlAction "},
         {R"(<item name="help" a="d" b="1" c="door"/>)", "hlAction "},
         {R"(<item name="ask_need_help"/>)", "hlAction(hlAction ) "},
+        {R"(<item name="play_movie" a="intro"/>)", "hlAction(hlAction ) "},
         {R"(<item name="no_such_action"/>)", "hlAction(hlAction ) "},
         // Stand-ins do nothing, so they are no step to hint at.
-        {R"(<item name="play_movie" a="intro"/>)", ""},
+        {R"(<item name="comics"/>)", ""},
         // A call without a script to call into reports nothing.
         {R"(<item name="call" a="elsewhere"/>)", ""},
     };

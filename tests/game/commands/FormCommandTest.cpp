@@ -12,11 +12,15 @@
 #include "engine/scene/SceneResource.h"
 #include "game/commands/ScriptSound.h"
 #include "game/commands/SublocationCmd.h"
+#include "game/gui/ModelMovieForm.h"
+#include "game/gui/MovieForm.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/CursorRole.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/LocationSoundManager.h"
+#include "game/logic/MusicRole.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
@@ -53,6 +57,10 @@ protected:
             "data/select_level.rscene",
             R"(<scene><object name="window_profile_small"><object name="yes"/><object name="no"/>)"
             R"(</object></scene>)");
+        // The movie form's model without a movie player: no movie plays, each
+        // is over at once.
+        m_folder.WriteFile("data/movie_screen.rscene", R"(<scene><object name="skip"/></scene>)");
+        m_folder.WriteFile("data/cut_scene.rscene", R"(<scene><object name="picture"/></scene>)");
         m_folder.WriteFile("data/note.rscene",
                            R"(<scene><object name="form"><object name="close"/></object></scene>)");
         GetResourceManager()->AddFile("data");
@@ -349,6 +357,94 @@ TEST_F(FormCommandTest, PlainCloseWaitsItsPauseThenClosesAtOnceForGood) {
     ASSERT_NE(form->GetSubLocations().GetOpen(), nullptr);
     close.Start();
     EXPECT_EQ(form->GetSubLocations().GetOpen(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the game music's pauses and resumptions.
+class cCountingMusic : public cMusicRole {
+public:
+    void Pause() override { ++pauses; }
+    void Resume() override { ++resumes; }
+    int pauses = 0;
+    int resumes = 0;
+};
+
+TEST_F(FormCommandTest, PlayMovieWaitsForTheMovieFormWithTheMusicPaused) {
+    FormsManager forms;
+    RegisterOverlay(eOverlay::Forms, &forms);
+    InstallMovieForm();
+    cCountingMusic music;
+    InstallRole<cMusicRole>(&music);
+    struct Case {
+        const char* item;
+        bool closes;
+        bool soundsOff;  // the player switched the location's sounds off before
+    };
+    const Case kCases[] = {
+        {R"(<item name="play_movie" a="intro"/>)", true, false},
+        {R"(<item name="play_movie" a="intro" b="keep_movie"/>)", false, false},
+        {R"(<item name="play_movie" a="intro"/>)", true, true},
+    };
+    for (const Case& c : kCases) {
+        cLogCapture log;
+        cLocationSoundManager& sounds = form->GetLocationSounds();
+        if (c.soundsOff)
+            sounds.StopLoopSounds();
+        else
+            sounds.ResumeLoopSounds();
+        auto command = Parse(std::string("<command>") + c.item + "</command>");
+        command->Start();
+        EXPECT_TRUE(sounds.IsSoundStopped()) << "the location's sounds hold back";
+        auto* movie = dynamic_cast<cMovieForm*>(forms.FindForm("movie_form"));
+        ASSERT_NE(movie, nullptr) << "made on demand under the location";
+        EXPECT_EQ(movie->GetParent(), form);
+        EXPECT_EQ(movie->GetMovieName(), "intro");
+        EXPECT_GE(log.ErrorCount(), 1) << "the movie cannot be played here, which is logged";
+        // Not over until the form has seen it in its update.
+        EXPECT_FALSE(movie->IsFinished());
+        EXPECT_EQ(command->Update(), eCommandCode::Wait) << c.item;
+        movie->Update(0.0f);
+        EXPECT_TRUE(movie->IsFinished());
+        // The action is done, asks the form to close and lets the sounds
+        // play again, unless they were off before.
+        EXPECT_EQ(command->Update(), eCommandCode::Done) << c.item;
+        EXPECT_EQ(sounds.IsSoundStopped(), c.soundsOff) << c.item;
+        EXPECT_EQ(movie->IsCloseOnFinish(), c.closes) << c.item;
+        movie->Update(0.0f);
+        EXPECT_EQ(movie->GetState() == gfsDisappear, c.closes) << c.item;
+        movie->SelectState(gfsClosed);
+    }
+    EXPECT_EQ(music.pauses, 3);
+    EXPECT_GE(music.resumes, 3);
+    UninstallRole<cMusicRole>(&music);
+    FormsManager::SetMovieFormMaker(nullptr);
+    UnregisterOverlay(eOverlay::Forms, &forms);
+}
+
+TEST_F(FormCommandTest, MovieShowsTheModelCutSceneAndWaitsWhileItPlays) {
+    FormsManager forms;
+    RegisterOverlay(eOverlay::Forms, &forms);
+    auto command = Parse(R"(<command><item name="movie" a="cut_scene"/></command>)");
+    command->Start();
+    auto* scene = dynamic_cast<cModelMovieForm*>(forms.FindForm("cut_scene"));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->GetParent(), form);
+    EXPECT_NE(scene->GetNode().FindChild("picture"), nullptr) << "its model is loaded";
+    EXPECT_TRUE(scene->IsPlaying());
+    EXPECT_EQ(command->Update(), eCommandCode::Wait);
+    // Without "main" the scene is over as soon as it works.
+    for (int frame = 0; frame < 4 && scene->IsPlaying(); ++frame)
+        scene->Update(0.1f);
+    EXPECT_FALSE(scene->IsPlaying());
+    EXPECT_EQ(command->Update(), eCommandCode::Done);
+    // Shown again, the same form plays again.
+    command->Start();
+    EXPECT_EQ(forms.FindForm("cut_scene"), scene);
+    EXPECT_TRUE(scene->IsPlaying());
+    UnregisterOverlay(eOverlay::Forms, &forms);
 }
 
 }  // namespace

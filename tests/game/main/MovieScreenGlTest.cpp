@@ -18,6 +18,7 @@
 #include "engine/video/DecodeWorker.h"
 #include "engine/video/MoviePlayerObject.h"
 #include "tests/game/main/FormScreenGlTest.h"
+#include "tests/game/main/LoopbackMovieSound.h"
 #include "tools/movie_maker/MovieMaker.h"
 
 #include <gtest/gtest.h>
@@ -27,8 +28,6 @@
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr float kTick = 0.2f;
 // The intro's picture: the full width, the screen but the 128-pixel band at
 // the bottom (window pixels, y down); the subtitles' band under it.
 constexpr int kPictureHeight = 640;
@@ -41,15 +40,7 @@ class MovieScreenGlTest : public cFormScreenGlTest {
 protected:
     MovieScreenGlTest() : cFormScreenGlTest("movie", "appear") {}
 
-    void BeforeGameStarts() override {
-        GetConfig()->SetText("sound_volume", "1");
-        sSoundDeviceOptions options;
-        options.device = sSoundDeviceOptions::DEVICE_LOOPBACK;
-        options.loopbackRate = kRate;
-        options.startThread = false;
-        cSoundManager::SetDeviceOptions(options);
-        GetSoundManager()->SetClock([this] { return m_soundClock; });
-    }
+    void BeforeGameStarts() override { m_sound.Open(); }
     void SetUp() override {
         cFormScreenGlTest::SetUp();
         // Joins the worker; a decode it has not run yet is done inline at
@@ -58,7 +49,7 @@ protected:
     }
     void TearDown() override {
         cFormScreenGlTest::TearDown();
-        cSoundManager::SetDeviceOptions(sSoundDeviceOptions());
+        cLoopbackMovieSound::Close();
     }
 
     cMovieVisual& Movie(const char* name) {
@@ -70,22 +61,12 @@ protected:
     void Play(float seconds, bool sound = true) {
         for (float t = 0.0f; t < seconds; t += kFrameTime) {
             m_game->Update(kFrameTime);
-            m_sinceTick += kFrameTime;
-            if (sound && m_sinceTick >= kTick - 1e-4f) {
-                m_sinceTick = 0.0f;
-                TickSound();
-            }
+            m_sound.Follow(kFrameTime, sound);
             if (Draw())
                 EndDraw();
         }
     }
-    void TickSound() {
-        m_soundClock += kTick;
-        cSoundManager* sound = GetSoundManager();
-        sound->OnSoundThreadTick();
-        std::vector<float> samples(static_cast<size_t>(kTick * kRate) * 2);
-        sound->GetBackEnd().RenderSamples(samples.data(), static_cast<int>(kTick * kRate));
-    }
+    void TickSound() { m_sound.Tick(); }
     // The frame number the intro's picture shows in the frame being drawn.
     int ShownFrame() {
         std::vector<uint8_t> bgra;
@@ -93,8 +74,7 @@ protected:
             return -2;
         return ReadFrameNumber(bgra.data(), kScreenWidth, kPictureHeight, kScreenWidth * 4);
     }
-    double m_soundClock = 0.0;
-    float m_sinceTick = 0.0f;
+    cLoopbackMovieSound m_sound;
 };
 
 }  // namespace

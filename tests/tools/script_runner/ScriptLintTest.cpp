@@ -258,7 +258,9 @@ TEST(ScriptLintTest, StandInsAreNotedWithoutFailing) {
         const char* named;  // "" when the command is built
     };
     const Case kCases[] = {
-        {R"(<command><item name="play_movie" m="intro"/></command>)", "the action \"play_movie\""},
+        {R"(<command><item name="fake_window" t="note"/></command>)", "the action \"fake_window\""},
+        {R"(<command><item name="comics" p="intro"/></command>)", "the action \"comics\""},
+        {R"(<command><item name="play_movie" m="intro"/></command>)", ""},
         {R"(<special><item name="ask_need_help"/></special>)", ""},
         {R"(<special><item name="help" p="d" i="1"/></special>)", ""},
         {R"(<command><item name="inc" v="n"/></command>)", ""},

@@ -1,0 +1,6 @@
+#include "game/gui/CutSceneForm.h"
+
+void cCutSceneForm::Show() {
+    cModalForm::Show();
+    m_isPlaying = true;
+}

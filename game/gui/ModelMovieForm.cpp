@@ -1,0 +1,81 @@
+#include "game/gui/ModelMovieForm.h"
+
+#include "core/Log.h"
+#include "engine/app/Input.h"
+#include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/SceneResource.h"
+#include "engine/widgets/CursorSystem.h"
+#include "engine/widgets/StandardDialogs.h"
+#include "platform/input/KeyCodes.h"
+
+namespace {
+
+constexpr const char* kMainAnimation = "main";
+
+}  // namespace
+
+cModelMovieForm::cModelMovieForm(const std::string& name, cGameObject* parent) : cCutSceneForm(name, parent) {
+    cResourceRef<cSceneResource> model(name);
+    const cSceneNode* root = model ? model->GetRootNode() : nullptr;
+    if (root)
+        LoadObjectFromNode(*this, *root);
+    else
+        LOG_ERROR("cModelMovieForm: no scene model %s; the cut scene is empty", name.c_str());
+}
+
+void cModelMovieForm::Show() {
+    GetCursorSystem()->SetCursor("cursor");
+    cStandardDialogs::CloseAll();
+    cCutSceneForm::Show();
+    m_dismissDelay = kDismissDelay;
+}
+
+void cModelMovieForm::OnPreInput() {
+    m_hadInput = false;
+}
+
+bool cModelMovieForm::HandleInput() {
+    m_hadInput = true;
+    const cInput* input = cInput::IsCreated() ? cInput::Instance() : nullptr;
+    if (input && m_dismissDelay < 0.0f && GetState() == gfsWorking &&
+        (input->WentDown(InputCode(kInputKeyboard, kDikEscape)) || input->WentDown(kInputCodeMouseLeft)))
+        m_isPlaying = false;
+    return false;
+}
+
+void cModelMovieForm::Update(float dt) {
+    const int state = GetState();
+    if (state != gfsDisappear && state != gfsClosed && !m_hadInput)
+        dt = 0.0f;
+    cGameForm::Update(dt);
+    m_dismissDelay -= dt;
+    if (!m_isPlaying && GetState() == gfsWorking)
+        Close();
+}
+
+void cModelMovieForm::Close() {
+    cModalForm::Close();
+    m_isPlaying = false;
+}
+
+void cModelMovieForm::SelectState(int state) {
+    cGameForm::SelectState(state);
+    if (state == gfsDisappear || state == gfsClosed) {
+        m_isPlaying = false;
+        SetModal(false);
+    } else if (state == gfsWorking) {
+        GetVisualAnimator().Play(kMainAnimation);
+        GetKeyframeAnimator().Play(kMainAnimation);
+    }
+}
+
+bool cModelMovieForm::IsMainPlaying() {
+    return GetVisualAnimator().IsPlaying(kMainAnimation) || GetKeyframeAnimator().IsPlaying(kMainAnimation);
+}
+
+bool cModelMovieForm::IsWorkingDone(float) {
+    const int state = GetState();
+    if (state == gfsWorking)
+        return !IsMainPlaying();
+    return state == gfsDisappear;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The sound of the movie tests: OpenAL Soft's loopback device with a clock
+// the test moves, 0.2 s of samples rendered at each tick, so a movie's clock
+// (which follows its sound) advances with the game time the test steps.
+// Open before the game's services start, Close after they are gone.
+
+#include "engine/resources/Config.h"
+#include "engine/sound/SoundManager.h"
+
+#include <vector>
+
+class cLoopbackMovieSound {
+public:
+    static constexpr int kRate = 44100;
+    static constexpr float kTick = 0.2f;
+
+    void Open() {
+        GetConfig()->SetText("sound_volume", "1");
+        sSoundDeviceOptions options;
+        options.device = sSoundDeviceOptions::DEVICE_LOOPBACK;
+        options.loopbackRate = kRate;
+        options.startThread = false;
+        cSoundManager::SetDeviceOptions(options);
+        GetSoundManager()->SetClock([this] { return m_clock; });
+    }
+    static void Close() { cSoundManager::SetDeviceOptions(sSoundDeviceOptions()); }
+
+    // One game frame: the sound ticks once a tick's worth of frames has
+    // passed, unless it is told to stay silent.
+    void Follow(float frameTime, bool sound = true) {
+        m_sinceTick += frameTime;
+        if (sound && m_sinceTick >= kTick - 1e-4f) {
+            m_sinceTick = 0.0f;
+            Tick();
+        }
+    }
+    void Tick() {
+        m_clock += kTick;
+        cSoundManager* manager = GetSoundManager();
+        manager->OnSoundThreadTick();
+        std::vector<float> samples(static_cast<size_t>(kTick * kRate) * 2);
+        manager->GetBackEnd().RenderSamples(samples.data(), static_cast<int>(kTick * kRate));
+    }
+
+private:
+    double m_clock = 0.0;
+    float m_sinceTick = 0.0f;
+};
