@@ -126,6 +126,7 @@ public:
     bool ToggleLock();
     // The in-game menu, a standard dialog or the goals window is open.
     bool IsAnyMenuOpen() const;
+    cGameForm* GetInGameMenu() const { return m_inGameMenu; }
     // The three standard dialogs exist and one of them is visible.
     static bool IsStandardDialogShown();
     // Plays "show_house" or "hide_house".
@@ -206,6 +207,7 @@ private:
     bool IsToyVaultButtonActive() const;
     void SetShownFlag(bool shown);
 
+    bool OnInGameMenuDeleted(cGameObject* object);
     bool OnCursorManagerDeleted(cGameObject* object);
     bool OnMenuClick(cGameObject* object);
     bool OnExitClick(cGameObject* object);
@@ -223,8 +225,10 @@ private:
     GamePanelMascot* m_mascot = nullptr;
     std::unique_ptr<cPanelHintHost> m_hintHost;
     std::unique_ptr<cHintButton> m_hintButton;
-    // The in-game menu and the cheats and goals windows join here as they
-    // are built.
+    // The in-game menu (built by the registered builder, owned by the tree;
+    // its "on_delete" clears the pointer). The cheats and goals windows
+    // join here as they are built.
+    cGameForm* m_inGameMenu = nullptr;
 
     cGameObject* m_hidePanelParent = nullptr;
     cGameObject* m_invPanel = nullptr;

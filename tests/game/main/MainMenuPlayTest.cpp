@@ -1,0 +1,194 @@
+// The front door played as a player plays it: the game starts at the main
+// menu as it does without a switch (the navigator's GoToMainMenu once the
+// players have started), a first player gives a name, "New game" leads into
+// the hall, Escape pauses the game in the in-game menu, "Main menu" leads
+// back, "Continue" returns to the hall as it was left, and "Quit" asks
+// before the game ends. The game runs in this process on the offscreen GL
+// driver with the packed demo content, as the other plays do.
+
+#include "engine/app/Win32Application.h"
+#include "engine/profiles/ProfileManager.h"
+#include "engine/scene/TextObject.h"
+#include "engine/widgets/EditBoxDialog.h"
+#include "engine/widgets/MessageBoxYesNo.h"
+#include "engine/widgets/StandardDialogs.h"
+#include "game/gui/HelpManager.h"
+#include "game/gui/InGameOptions.h"
+#include "game/gui/MainMenuForm.h"
+#include "game/gui/OptionsWindow.h"
+#include "game/logic/FormNavigator.h"
+#include "game/main/MenuStartup.h"
+#include "game/panel/GamePanel.h"
+#include "tests/game/main/LocationPlay.h"
+
+#include <SDL_scancode.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Long enough for the menu's panel to slide in and a window to grow in.
+constexpr float kMenuSettleTime = 1.5f;
+
+class MainMenuPlayTest : public cLocationPlay {
+protected:
+    void SetUp() override { cMainMenuForm::ResetFirstShow(); }
+    void TearDown() override {
+        UninstallMenus();
+        cLocationPlay::TearDown();
+    }
+
+    // The start-up of a game without a switch, up to the main menu working.
+    void StartAtMainMenu() {
+        ASSERT_NO_FATAL_FAILURE(StartPlayers("main_menu_play_test"));
+        InstallMenus(*m_game);
+        cStandardDialogs::Create();
+        cFormNavigator* navigator = cFormNavigator::GetInstance();
+        navigator->PreloadStep();
+        navigator->GoToMainMenu();
+        ASSERT_TRUE(WaitForMenu());
+    }
+    static cMainMenuForm* Menu() {
+        return dynamic_cast<cMainMenuForm*>(cFormNavigator::GetInstance()->GetScreenForm(eScreen::MainMenu));
+    }
+    // Frames until the main menu is the screen and works; the loader builds
+    // it on its own thread, so this waits in real time, as WaitForLocation.
+    bool WaitForMenu() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Frame(m_at, false);
+            cFormNavigator* navigator = cFormNavigator::GetInstance();
+            if (!navigator->IsSwitching() && navigator->GetCurrentScreen() == eScreen::MainMenu && Menu() &&
+                Menu()->GetState() == gfsWorking) {
+                Wait(kMenuSettleTime);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        cFormNavigator* navigator = cFormNavigator::GetInstance();
+        ADD_FAILURE() << "the main menu never came up: switching " << navigator->IsSwitching() << ", screen "
+                      << static_cast<int>(navigator->GetCurrentScreen()) << ", state "
+                      << (Menu() ? Menu()->GetState() : -1);
+        return false;
+    }
+    static cGameObject* MenuButton(const char* name) {
+        cGameObject* button = Menu() ? Menu()->GetNode().FindDescendant(name) : nullptr;
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    }
+    void Click(cGameObject* button) {
+        Press(PictureMiddle(button));
+        Wait(kMenuSettleTime);
+    }
+    void PressKey(int scancode) {
+        GetInput()->OnKey(scancode, true);
+        Frame(m_at, false);
+        GetInput()->OnKey(scancode, false);
+        Frame(m_at, false);
+    }
+    // The new story brought the first-visit tutorial; this play is about
+    // the menus, so its hints go.
+    void SkipTutorials() {
+        ASSERT_TRUE(WaitUntil([] { return GetGamePanel() && GetGamePanel()->GetState() == gfsWorking; }, 5.0f))
+            << "the panel never works";
+        KeepTutorialsUnlessAsked();
+        if (auto* help = dynamic_cast<cHelpManager*>(GetGameMainForm()->GetHelpManager()))
+            help->HideHelp();
+    }
+    static InGameOptions* InGameMenu() {
+        cGamePanel* panel = GetGamePanel();
+        return panel ? dynamic_cast<InGameOptions*>(panel->GetInGameMenu()) : nullptr;
+    }
+    // The first player's name, typed into the dialog the menu asks with.
+    void GiveFirstName(const char* name) {
+        cEditBoxDialog* dialog = cStandardDialogs::GetEditBox();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(WaitUntil([dialog] { return dialog->GetState() == gfsWorking; }, kMenuSettleTime))
+            << "a first run does not ask for a name";
+        cGameObject* field = dialog->GetNode().FindDescendant("edit_box");
+        ASSERT_NE(field, nullptr);
+        field->GetProperties().SetByName("text", name);
+        Click(dialog->GetNode().FindDescendant("ok"));
+    }
+};
+
+TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(GiveFirstName("Anna"));
+    EXPECT_TRUE(GetProfileManager()->GetCurrentProfileName() == u"Anna");
+    ASSERT_NE(Menu()->GetWelcomeText(), nullptr);
+    auto* welcome = dynamic_cast<cTextObject*>(Menu()->GetWelcomeText());
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_TRUE(welcome->GetTextVisual().GetText() == u"Welcome, Anna!");
+    for (const char* name : {"start_zm", "options_vx", "extra_content", "strategy", "credits", "high_score", "quit_vx"})
+        EXPECT_TRUE(IsShown(MenuButton(name))) << name;
+    EXPECT_FALSE(IsShown(MenuButton("continue"))) << "a new player has nowhere to go on from";
+    EXPECT_FALSE(MenuButton("extra_content")->IsEnabled()) << "the extras open after the story";
+
+    // A new story begins in the hall; the player takes the key there.
+    Click(MenuButton("start_zm"));
+    ASSERT_TRUE(WaitForLocation("hall"));
+    ASSERT_NO_FATAL_FAILURE(SkipTutorials());
+    Wait(kMenuSettleTime);
+    Press(ShapeMiddle(Object("rug")));
+    Wait(kMenuSettleTime);
+    Press(ShapeMiddle(Object("key")));
+    Wait(kMenuSettleTime);
+    ASSERT_EQ(Variable("hall.key_place"), "inventory");
+
+    // Escape pauses the game in the in-game menu.
+    PressKey(SDL_SCANCODE_ESCAPE);
+    Wait(kMenuSettleTime);
+    InGameOptions* pause = InGameMenu();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->GetState(), gfsWorking);
+    EXPECT_TRUE(GetGameMainForm()->IsPaused());
+    for (const char* name : {"close", "options", "strategy_guide", "to_main_menu", "exit_game"})
+        EXPECT_TRUE(IsShown(pause->GetNode().FindDescendant(name))) << name;
+    // Escape again goes back to the game, which runs again.
+    PressKey(SDL_SCANCODE_ESCAPE);
+    Wait(kMenuSettleTime);
+    EXPECT_FALSE(pause->IsOpen());
+    EXPECT_FALSE(GetGameMainForm()->IsPaused());
+
+    // The panel's menu button opens it too (the panel rises under the
+    // pointer first); "Main menu" leads back.
+    cGamePanel* panel = GetGamePanel();
+    Frame(ShapeMiddle(panel->GetNode().FindDescendant("mouse_over")), false);
+    Wait(kMenuSettleTime);
+    Press(ShapeMiddle(panel->GetNode().FindDescendant("menu")));
+    Wait(kMenuSettleTime);
+    ASSERT_NE(InGameMenu(), nullptr);
+    ASSERT_EQ(InGameMenu()->GetState(), gfsWorking);
+    Click(InGameMenu()->GetNode().FindDescendant("to_main_menu"));
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_TRUE(IsShown(MenuButton("continue")));
+
+    // "Continue" goes on in the hall, holding the key.
+    Click(MenuButton("continue"));
+    ASSERT_TRUE(WaitForLocation("hall"));
+    ASSERT_NO_FATAL_FAILURE(SkipTutorials());
+    Wait(kMenuSettleTime);
+    EXPECT_EQ(Variable("hall.key_place"), "inventory");
+    EXPECT_EQ(Profile().GetInventoryCount("key"), 1);
+
+    // Back at the menu, "Quit" asks; "no" changes nothing, "yes" quits.
+    PressKey(SDL_SCANCODE_ESCAPE);
+    Wait(kMenuSettleTime);
+    ASSERT_NE(InGameMenu(), nullptr);
+    ASSERT_EQ(InGameMenu()->GetState(), gfsWorking);
+    Click(InGameMenu()->GetNode().FindDescendant("to_main_menu"));
+    ASSERT_TRUE(WaitForMenu());
+    cMessageBoxYesNo* question = cStandardDialogs::GetYesNoBox();
+    ASSERT_NE(question, nullptr);
+    Click(MenuButton("quit_vx"));
+    ASSERT_EQ(question->GetState(), gfsWorking) << "quitting is not asked";
+    Click(question->GetNode().FindDescendant("no"));
+    EXPECT_FALSE(GetApplication()->IsQuitting());
+    Click(MenuButton("quit_vx"));
+    Click(question->GetNode().FindDescendant("yes"));
+    EXPECT_TRUE(GetApplication()->IsQuitting());
+}
+
+}  // namespace
