@@ -248,6 +248,10 @@ void cMainMenuForm::UpdateExtraContent(int unlockedArgument) {
     cGameProfile* profile = GetCurrentPlayerProfile();
     if (!profile)
         return;
+    // The chapter's reset comes first: it clears the profile's variables,
+    // and the unlock must be remembered past it.
+    if (unlocked != IsBonusMode(profile) || profile->m_chapterFinished)
+        profile->Reset(unlocked);
     if (unlocked) {
         std::string& played = profile->GetVariable(kUnlockPlayed);
         if (played != "true") {
@@ -260,8 +264,6 @@ void cMainMenuForm::UpdateExtraContent(int unlockedArgument) {
     } else {
         PlayOnForm("reset_extra_content");
     }
-    if (unlocked != IsBonusMode(profile) || profile->m_chapterFinished)
-        profile->Reset(unlocked);
 }
 
 void cMainMenuForm::UpdateMenuElements(bool /*full*/) {
@@ -412,7 +414,7 @@ bool cMainMenuForm::OnCheatConfirmed(cGameObject*) {
     UpdateExtraContent(1);
     ApplyCheatWord(*profile, word);
     ShowOkDialog(u"Cheat", word == eCheatWord::BothChaptersFinished ? u"VX Chapter finished!"
-                                                                     : u"ZM Chapter finished!");
+                                                                    : u"ZM Chapter finished!");
     return true;
 }
 
@@ -426,10 +428,8 @@ bool cMainMenuForm::OnGame(cGameObject*) {
         profile->Reset(false);
     m_newStory = false;
     const std::string current = profile ? profile->GetCurrentLocation() : std::string();
-    const std::string location =
-        ChooseMenuStartLocation(current, IsBonusMode(profile), [](const std::string& name) {
-            return cLocationForm::CanBuild(name);
-        });
+    const std::string location = ChooseMenuStartLocation(
+        current, IsBonusMode(profile), [](const std::string& name) { return cLocationForm::CanBuild(name); });
     LOG_INFO("cMainMenuForm: the game starts at %s", location.c_str());
     GetSoundPlayer()->StopMusic(0.0f);
     if (const StartHandler& handler = StartHandlerSlot())

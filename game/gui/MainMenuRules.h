@@ -46,7 +46,7 @@ void MarkChapterMessageShown(cGameProfile& profile, const sChapterMessage& messa
 // The console's chapter words.
 enum class eCheatWord {
     None,
-    MainChapterFinished,  // "plumtart"
+    MainChapterFinished,   // "plumtart"
     BothChaptersFinished,  // "hazelnuts"
 };
 // The word typed (or typed after one extra character); None outside

@@ -10,6 +10,8 @@
 #include "engine/profiles/ProfileManager.h"
 #include "engine/scene/TextObject.h"
 #include "engine/widgets/EditBoxDialog.h"
+#include "engine/widgets/EditBox.h"
+#include "engine/widgets/MessageBoxOk.h"
 #include "engine/widgets/MessageBoxYesNo.h"
 #include "engine/widgets/StandardDialogs.h"
 #include "game/gui/HelpManager.h"
@@ -90,7 +92,8 @@ protected:
     // The new story brought the first-visit tutorial; this play is about
     // the menus, so its hints go.
     void SkipTutorials() {
-        ASSERT_TRUE(WaitUntil([] { return GetGamePanel() && GetGamePanel()->GetState() == gfsWorking; }, 5.0f))
+        ASSERT_TRUE(
+            WaitUntil([] { return GetGamePanel() && GetGamePanel()->GetState() == gfsWorking; }, 5.0f))
             << "the panel never works";
         KeepTutorialsUnlessAsked();
         if (auto* help = dynamic_cast<cHelpManager*>(GetGameMainForm()->GetHelpManager()))
@@ -121,7 +124,8 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     auto* welcome = dynamic_cast<cTextObject*>(Menu()->GetWelcomeText());
     ASSERT_NE(welcome, nullptr);
     EXPECT_TRUE(welcome->GetTextVisual().GetText() == u"Welcome, Anna!");
-    for (const char* name : {"start_zm", "options_vx", "extra_content", "strategy", "credits", "high_score", "quit_vx"})
+    for (const char* name :
+         {"start_zm", "options_vx", "extra_content", "strategy", "credits", "high_score", "quit_vx"})
         EXPECT_TRUE(IsShown(MenuButton(name))) << name;
     EXPECT_FALSE(IsShown(MenuButton("continue"))) << "a new player has nowhere to go on from";
     EXPECT_FALSE(MenuButton("extra_content")->IsEnabled()) << "the extras open after the story";
@@ -189,6 +193,57 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     Click(MenuButton("quit_vx"));
     Click(question->GetNode().FindDescendant("yes"));
     EXPECT_TRUE(GetApplication()->IsQuitting());
+}
+
+// The chapter words in the console: nothing happens outside developer mode;
+// in it the word asks first, and only "yes" marks the chapters finished and
+// opens the bonus chapter, whose message the player then gets once, with
+// the extras' unlock played once.
+TEST_F(MainMenuPlayTest, TheChapterWordsAskFirstAndActOnlyForDevelopers) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(GiveFirstName("Ben"));
+    cGameProfile* player = GetCurrentGameProfile();
+    ASSERT_NE(player, nullptr);
+    bool developer = false;
+    cMainMenuForm::SetDeveloperModeQuery([&developer] { return developer; });
+    cEditBox* console = Menu()->GetConsole();
+    ASSERT_NE(console, nullptr);
+    console->GetProperties().SetByName("text", "plumtart");
+    cMessageBoxYesNo* question = cStandardDialogs::GetYesNoBox();
+
+    Menu()->OnConsoleEnter(console);
+    Wait(kMenuSettleTime);
+    EXPECT_FALSE(question->IsVisible()) << "a player's typing asked to change the profile";
+    EXPECT_NE(player->PeekVariable("global.game_finished"), "true");
+
+    developer = true;
+    Menu()->OnConsoleEnter(console);
+    Wait(kMenuSettleTime);
+    ASSERT_EQ(question->GetState(), gfsWorking) << "the word changed the profile without asking";
+    EXPECT_NE(player->PeekVariable("global.game_finished"), "true") << "changed before the answer";
+    Click(question->GetNode().FindDescendant("no"));
+    EXPECT_NE(player->PeekVariable("global.game_finished"), "true") << "\"no\" changed the profile";
+
+    Menu()->OnConsoleEnter(console);
+    Wait(kMenuSettleTime);
+    Click(question->GetNode().FindDescendant("yes"));
+    EXPECT_EQ(player->PeekVariable("global.game_finished"), "true");
+    EXPECT_EQ(player->PeekVariable("global.vx_mode"), "true");
+    EXPECT_EQ(player->PeekVariable("global.extra_content_unlocked_anim_played"), "true");
+    EXPECT_TRUE(MenuButton("extra_content")->IsEnabled());
+    EXPECT_TRUE(IsShown(MenuButton("start_vx")));
+    EXPECT_FALSE(IsShown(MenuButton("start_zm")));
+
+    // The cheat's own note, then the bonus chapter's message, once.
+    cMessageBoxOk* note = cStandardDialogs::GetOkBox();
+    ASSERT_NE(note, nullptr);
+    for (int message = 0; message < 2; ++message) {
+        ASSERT_TRUE(WaitUntil([note] { return note->GetState() == gfsWorking; }, kMenuSettleTime)) << message;
+        Click(note->GetNode().FindDescendant("ok"));
+    }
+    EXPECT_EQ(player->PeekVariable("global.zm_end_message_shown"), "1");
+    Wait(kMenuSettleTime);
+    EXPECT_FALSE(note->IsVisible()) << "the chapter message came again";
 }
 
 }  // namespace
