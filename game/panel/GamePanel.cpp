@@ -141,6 +141,12 @@ cGamePanel::~cGamePanel() {
     m_inGameMenu = nullptr;
 }
 
+void cGamePanel::DetachInGameMenu() {
+    if (m_inGameMenu)
+        m_inGameMenu->SetEventHandler("on_delete", cDelegateHandle());
+    m_inGameMenu = nullptr;
+}
+
 bool cGamePanel::OnInGameMenuDeleted(cGameObject* /*object*/) {
     m_inGameMenu = nullptr;
     return true;

@@ -28,8 +28,8 @@
 // "inv_panel") that plays the panel's "hint_*" clips, and its state text
 // lives in the "gpanel" record ("__hint_state").
 //
-// Still to come, with their places kept: the in-game menu, the goals and
-// cheats windows, the diary book and the help arrow. Until they exist the
+// The in-game menu is built by the menus' floor (InGameMenuLink.h). Still
+// to come, with their places kept: the goals and cheats windows, the diary book and the help arrow. Until they exist the
 // panel behaves as if each were closed or idle.
 
 #include "engine/widgets/GameForm.h"
@@ -127,6 +127,9 @@ public:
     // The in-game menu, a standard dialog or the goals window is open.
     bool IsAnyMenuOpen() const;
     cGameForm* GetInGameMenu() const { return m_inGameMenu; }
+    // The panel forgets its in-game menu (at shut-down, when the tree may
+    // take the menu first).
+    void DetachInGameMenu();
     // The three standard dialogs exist and one of them is visible.
     static bool IsStandardDialogShown();
     // Plays "show_house" or "hide_house".
