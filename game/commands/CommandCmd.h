@@ -25,9 +25,11 @@
 // screen it answers "not executed" instead of waiting: a waiting command
 // parks its whole state, and the click that dismisses the hint must reach
 // the state's clicks; the hall's tutorial asks again in each pass.
+// "fake_window" shows a text card (cFakeForm) over the location and waits
+// until the player clicks it away.
 //
 // A few actions need parts of the game this build does not have (movies,
-// pop-up comics, the fake window, the difficulty form): such a
+// pop-up comics, the difficulty form): such a
 // command tells the log once that its action is missing, answers "not
 // executed" and reports nothing to the hint search, as a keyword without its
 // class does. A name that is no action at all answers "not executed" without
@@ -99,11 +101,16 @@ enum class eCommandAction {
     Help,
 };
 
+class cFakeForm;
 class cGameObject;
 
 class cCommandCmd : public cCommand {
 public:
     static const char* Keyword();
+
+    cCommandCmd() = default;
+    // A text card still on screen goes with the command.
+    ~cCommandCmd() override;
 
     void Start() override;
     eCommandCode Update() override;
@@ -147,6 +154,11 @@ private:
     eCommandCode UpdateClick();
     eCommandCode UpdateMouseOver();
     eCommandCode UpdateHelp();
+    // "fake_window": the text card of the first argument over the location,
+    // waited on until it is clicked away.
+    void ShowFakeWindow(cGameObject* location);
+    eCommandCode UpdateFakeWindow();
+    void ForgetFakeWindow();
     // "inc" and "dec".
     void AddToVariable(int delta);
     // An object of the script's location by path; null when it is absent.
@@ -180,6 +192,8 @@ private:
     // A missing action or missing arguments are logged once per command, not
     // every pass.
     bool m_reportedMissing = false;
+    // "fake_window"'s card while it is up; its "on_delete" clears it.
+    cFakeForm* m_fakeForm = nullptr;
 };
 
 class cSpecialCmd : public cCommandCmd {

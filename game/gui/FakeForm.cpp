@@ -32,13 +32,15 @@ bool cFakeForm::IsShown() const {
 }
 
 void cFakeForm::Show() {
-    GetSoundPlayer()->StopMusic(1.0f);
+    if (cSoundPlayer::IsCreated())
+        GetSoundPlayer()->StopMusic(1.0f);
     SetModal(true);
     cFadeForm::Show();
 }
 
 void cFakeForm::Close() {
-    GetSoundPlayer()->ResumeMusic(1.0f);
+    if (cSoundPlayer::IsCreated())
+        GetSoundPlayer()->ResumeMusic(1.0f);
     SetModal(false);
     cGameForm::Close();
 }
