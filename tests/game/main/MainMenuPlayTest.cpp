@@ -186,6 +186,23 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     ASSERT_TRUE(WaitForMenu());
     cMessageBoxYesNo* question = cStandardDialogs::GetYesNoBox();
     ASSERT_NE(question, nullptr);
+    // A new story over the player's progress asks first; "no" keeps it.
+    Click(MenuButton("start_zm"));
+    ASSERT_EQ(question->GetState(), gfsWorking) << "a new story replaced the progress unasked";
+    Click(question->GetNode().FindDescendant("no"));
+    EXPECT_EQ(Profile().GetInventoryCount("key"), 1);
+    EXPECT_EQ(Menu()->GetState(), gfsWorking);
+
+    // The options window keeps the player's choice of expert play.
+    Click(MenuButton("options_vx"));
+    cOptionsWindow* options = Menu()->GetOptionsWindow();
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->GetState(), gfsWorking);
+    Click(options->GetExpertButton());
+    EXPECT_TRUE(GetCurrentGameProfile()->m_expertMode);
+    Click(options->GetNode().FindDescendant("close"));
+    EXPECT_FALSE(options->IsOpen());
+
     Click(MenuButton("quit_vx"));
     ASSERT_EQ(question->GetState(), gfsWorking) << "quitting is not asked";
     Click(question->GetNode().FindDescendant("no"));
