@@ -26,6 +26,9 @@ list(APPEND content_commands
     # The standard dialogs' windows, plates and text boxes.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/dialogs.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/dialogs.gscene
+    # The menus' button plates, windows and text boxes.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/menus.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/menus.gscene
     # The phrase bubble: the bubble, the portrait frame, the portraits and
     # the close button.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/bubble.txt --textures ${staged}/data/textures

@@ -75,3 +75,13 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --jingle "D6:0.04,A5:0.1"
             --output ${staged}/data/sounds/i_spy_strike_out.wav)
 list(APPEND content_depends tone_generator)
+# The main menu: the sea that murmurs under its music ("main_menu_track_idle",
+# low noise that loops), the chord that starts the story ("start_game") and
+# the page turn of its closing ("journal_page").
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --duration 4 --volume 0.12 --lowpass 400
+            --output ${staged}/data/sounds/main_menu_track_idle.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.4 --jingle "C5:0.08,E5:0.08,G5:0.08,C6:0.25"
+            --output ${staged}/data/sounds/start_game.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 2500 --fade 0.1
+            --duration 0.25 --output ${staged}/data/sounds/journal_page.wav)

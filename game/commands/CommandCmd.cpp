@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/commands/CallCmd.h"
 #include "game/commands/CommandSupport.h"
+#include "game/gui/FakeForm.h"
 #include "game/gui/HelpManager.h"
 #include "game/gui/SelectLevelForm.h"
 #include "game/gui/ModelMovieForm.h"
@@ -126,6 +127,7 @@ size_t NeededArguments(eCommandAction action) {
     case eCommandAction::Call:
     case eCommandAction::Movie:
     case eCommandAction::PlayMovie:
+    case eCommandAction::FakeWindow:
         return 1;
     case eCommandAction::Output:
         return 2;
@@ -169,7 +171,6 @@ bool cCommandCmd::IsBuilt(eCommandAction action) {
     switch (action) {
     case eCommandAction::Unknown:
     case eCommandAction::Comics:
-    case eCommandAction::FakeWindow:
         return false;
     default:
         return true;
@@ -298,6 +299,9 @@ void cCommandCmd::Start() {
         break;
     case eCommandAction::BackMainMenu:
         GetRole<cScreenFlowRole>().GoToMainMenu();
+        break;
+    case eCommandAction::FakeWindow:
+        ShowFakeWindow(location);
         break;
     case eCommandAction::Event:
         RaiseEvent();
@@ -429,6 +433,8 @@ eCommandCode cCommandCmd::Update() {
         return UpdateHelp();
     case eCommandAction::AskNeedHelp:
         return UpdateAskNeedHelp();
+    case eCommandAction::FakeWindow:
+        return UpdateFakeWindow();
     case eCommandAction::Call:
         // Reached after the called state ended, or when nothing could be
         // called (then the children run, as after a call of a missing state).
@@ -507,6 +513,44 @@ eCommandCode cCommandCmd::UpdateMouseOver() {
     m_hovering = false;
     m_result = "mouse_leave";
     return eCommandCode::Done;
+}
+
+cCommandCmd::~cCommandCmd() {
+    if (m_fakeForm) {
+        m_fakeForm->SetEventHandler("on_delete", cDelegateHandle());
+        m_fakeForm->DeleteLater();
+    }
+}
+
+void cCommandCmd::ShowFakeWindow(cGameObject* location) {
+    ForgetFakeWindow();
+    if (!location) {
+        LOG_WARNING("script: \"fake_window\" in location '%s' without its form; no card shows",
+                    GetLocationName().c_str());
+        return;
+    }
+    m_fakeForm = new cFakeForm("movie_fake_form", location);
+    m_fakeForm->SetEventHandler("on_delete", MakeDelegate([this](cGameObject*) {
+                                    m_fakeForm = nullptr;
+                                    return true;
+                                }));
+    m_fakeForm->SetText(GetArgument(0));
+    m_fakeForm->Show();
+}
+
+eCommandCode cCommandCmd::UpdateFakeWindow() {
+    if (m_fakeForm && m_fakeForm->IsOpen())
+        return eCommandCode::Wait;
+    ForgetFakeWindow();
+    return eCommandCode::Done;
+}
+
+void cCommandCmd::ForgetFakeWindow() {
+    if (!m_fakeForm)
+        return;
+    m_fakeForm->SetEventHandler("on_delete", cDelegateHandle());
+    m_fakeForm->DeleteLater();
+    m_fakeForm = nullptr;
 }
 
 eCommandCode cCommandCmd::UpdateHelp() {

@@ -25,13 +25,15 @@
 // screen it answers "not executed" instead of waiting: a waiting command
 // parks its whole state, and the click that dismisses the hint must reach
 // the state's clicks; the hall's tutorial asks again in each pass.
+// "fake_window" shows a text card (cFakeForm) over the location and waits
+// until the player clicks it away.
 //
 // "ask_need_help" shows the help question ("difficultyMenu", made under the
 // location at first use and kept by the screen's forms manager) and waits
 // until it has been answered.
 //
-// A few actions need parts of the game this build does not have (pop-up
-// comics, the fake window): such a
+// One action needs a part of the game this build does not have (the pop-up
+// comics, "comics"): such a
 // command tells the log once that its action is missing, answers "not
 // executed" and reports nothing to the hint search, as a keyword without its
 // class does. A name that is no action at all answers "not executed" without
@@ -109,12 +111,17 @@ enum class eCommandAction {
     Help,
 };
 
+class cFakeForm;
 class cGameObject;
 class cLocationForm;
 
 class cCommandCmd : public cCommand {
 public:
     static const char* Keyword();
+
+    cCommandCmd() = default;
+    // A text card still on screen goes with the command.
+    ~cCommandCmd() override;
 
     void Start() override;
     eCommandCode Update() override;
@@ -172,6 +179,11 @@ private:
     // listed in the forms manager, is shown; waits while it plays.
     bool StartModelMovie(cLocationForm* location);
     eCommandCode UpdateModelMovie();
+    // "fake_window": the text card of the first argument over the location,
+    // waited on until it is clicked away.
+    void ShowFakeWindow(cGameObject* location);
+    eCommandCode UpdateFakeWindow();
+    void ForgetFakeWindow();
     // "inc" and "dec".
     void AddToVariable(int delta);
     // An object of the script's location by path; null when it is absent.
@@ -211,6 +223,8 @@ private:
     bool m_keepMovie = false;
     // "play_movie" stopped the location's loop sounds, to resume them after.
     bool m_stoppedLoopSounds = false;
+    // "fake_window"'s card while it is up; its "on_delete" clears it.
+    cFakeForm* m_fakeForm = nullptr;
 };
 
 class cSpecialCmd : public cCommandCmd {

@@ -8,6 +8,8 @@ cHighScoreForm::cHighScoreForm(cGameObject* mainMenu) : cModalForm(kFormName, nu
     LoadFormModel(*this, kModel);
     SetHandlerByPath("back/ok", "on_click", MakeDelegate(this, &cHighScoreForm::OnOk));
     FillTable("back", GetHighScores()->GetRecords());
+    // Hidden until shown.
+    GetProperties().SetVisible(false);
     GetObjectManager()->QueueAttach(this, mainMenu, cDelegateHandle());
 }
 

@@ -235,7 +235,9 @@ private:
     // The location the constructor put in the slot, for Show to record in
     // the profile on the main thread.
     std::string m_locationToRecord;
-    bool m_panelShown = true;
+    // A new screen has not shown its panel yet: Show brings it up when the
+    // profile remembers it shown (a player who comes back to the game).
+    bool m_panelShown = false;
     bool m_paused = false;
     // From the close of the old location until it has gone: it is not
     // updated any more.

@@ -30,6 +30,7 @@
 #include "game/logic/LocationForm.h"
 #include "game/main/GameScriptWorld.h"
 #include "game/main/PauseForm.h"
+#include "game/panel/GamePanel.h"
 #include "game/main/ProfileStartup.h"
 #include "game/main/StatisticsLink.h"
 #include "game/state/GameStatistics.h"
@@ -303,8 +304,8 @@ void cGame::FinishBeforeExitSave() {
     // The screen may have gone in that frame.
     if ((screen = GetGameMainForm()))
         screen->CloseLocationForExit();
-    // The panel has no in-game menu of its own yet, so there is none to
-    // forget.
+    if (cGamePanel* panel = GetGamePanel())
+        panel->DetachInGameMenu();
 }
 
 bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& startHandler) {

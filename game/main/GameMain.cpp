@@ -1,4 +1,6 @@
 #include "game/main/GameMain.h"
+#include "game/logic/FormNavigator.h"
+#include "game/main/MenuStartup.h"
 
 #include "engine/app/BuildInfo.h"
 #include "engine/app/CrashHandlerSetup.h"
@@ -257,6 +259,7 @@ int GameMain(const std::vector<std::string>& args) {
         cGame game;
         SetTextBoxToScreen();
         SetUpScreenCamera();
+        InstallMenus(game);
         std::vector<std::string> words(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
         // Before the command line runs: a test form it shows may ask for a
         // dialog at once, and it opens and closes with the dialogs' sounds
@@ -280,12 +283,16 @@ int GameMain(const std::vector<std::string>& args) {
             // asked for on the command line is chosen now.
             if (startHandler)
                 startHandler();
+            // Without one the player begins at the main menu.
+            else
+                cFormNavigator::GetInstance()->GoToMainMenu();
         }
         SetDefaultTextFont();
         GetApplication()->Run(&game);
         game.FinishBeforeExitSave();
         game.Save();
         LOG_INFO("Saved on Exit");
+        UninstallMenus();
         quitReason = GetApplication()->GetQuitReason();
         if (quitReason == kQuitOrientationChanged)
             ShowOrientationMessage();

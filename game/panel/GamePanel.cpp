@@ -1,4 +1,5 @@
 #include "game/panel/GamePanel.h"
+#include "game/panel/InGameMenuLink.h"
 
 #include "game/logic/RoleSlot.h"
 #include "game/panel/CursorManager.h"
@@ -83,6 +84,10 @@ cGamePanel::cGamePanel(cGameObject* parent) : cGameForm(kFormName, nullptr) {
     }
     ApplyPanelType(m_panelType, false);
     m_scoreDisplay.Bind(*this);
+    // The in-game menu queues its own attachment under the screen camera.
+    m_inGameMenu = BuildInGameMenu();
+    if (m_inGameMenu)
+        m_inGameMenu->SetEventHandler("on_delete", MakeDelegate(this, &cGamePanel::OnInGameMenuDeleted));
 
     if (objects) {
         if (parent)
@@ -126,6 +131,25 @@ cGamePanel::~cGamePanel() {
             m_cursorManager->DeleteLater();
     }
     m_cursorManager = nullptr;
+    if (m_inGameMenu) {
+        m_inGameMenu->SetEventHandler("on_delete", cDelegateHandle());
+        // A child goes with the panel; one under the camera at its parent's
+        // next update.
+        if (m_inGameMenu->GetParent() != this)
+            m_inGameMenu->DeleteLater();
+    }
+    m_inGameMenu = nullptr;
+}
+
+void cGamePanel::DetachInGameMenu() {
+    if (m_inGameMenu)
+        m_inGameMenu->SetEventHandler("on_delete", cDelegateHandle());
+    m_inGameMenu = nullptr;
+}
+
+bool cGamePanel::OnInGameMenuDeleted(cGameObject* /*object*/) {
+    m_inGameMenu = nullptr;
+    return true;
 }
 
 bool cGamePanel::OnCursorManagerDeleted(cGameObject* /*object*/) {
@@ -249,8 +273,9 @@ bool cGamePanel::IsStandardDialogShown() {
 }
 
 bool cGamePanel::IsAnyMenuOpen() const {
-    // The in-game menu and the goals window count here once they exist.
-    return IsStandardDialogShown();
+    // The goals window counts here once it exists.
+    const auto* menu = dynamic_cast<const cInGameMenuLink*>(m_inGameMenu);
+    return (menu && menu->IsOpen()) || IsStandardDialogShown();
 }
 
 bool cGamePanel::IsCloseUpOpen() const {
@@ -371,7 +396,8 @@ void cGamePanel::Show() {
 
 void cGamePanel::Close() {
     cGameForm::Close();
-    // The in-game menu closes here once it exists.
+    if (m_inGameMenu && m_inGameMenu->IsVisible())
+        m_inGameMenu->Close();
 }
 
 void cGamePanel::OnStateSelected(int state) {

@@ -28,8 +28,8 @@
 // "inv_panel") that plays the panel's "hint_*" clips, and its state text
 // lives in the "gpanel" record ("__hint_state").
 //
-// Still to come, with their places kept: the in-game menu, the goals and
-// cheats windows, the diary book and the help arrow. Until they exist the
+// The in-game menu is built by the menus' floor (InGameMenuLink.h). Still
+// to come, with their places kept: the goals and cheats windows, the diary book and the help arrow. Until they exist the
 // panel behaves as if each were closed or idle.
 
 #include "engine/widgets/GameForm.h"
@@ -126,6 +126,10 @@ public:
     bool ToggleLock();
     // The in-game menu, a standard dialog or the goals window is open.
     bool IsAnyMenuOpen() const;
+    cGameForm* GetInGameMenu() const { return m_inGameMenu; }
+    // The panel forgets its in-game menu (at shut-down, when the tree may
+    // take the menu first).
+    void DetachInGameMenu();
     // The three standard dialogs exist and one of them is visible.
     static bool IsStandardDialogShown();
     // Plays "show_house" or "hide_house".
@@ -206,6 +210,7 @@ private:
     bool IsToyVaultButtonActive() const;
     void SetShownFlag(bool shown);
 
+    bool OnInGameMenuDeleted(cGameObject* object);
     bool OnCursorManagerDeleted(cGameObject* object);
     bool OnMenuClick(cGameObject* object);
     bool OnExitClick(cGameObject* object);
@@ -223,8 +228,10 @@ private:
     GamePanelMascot* m_mascot = nullptr;
     std::unique_ptr<cPanelHintHost> m_hintHost;
     std::unique_ptr<cHintButton> m_hintButton;
-    // The in-game menu and the cheats and goals windows join here as they
-    // are built.
+    // The in-game menu (built by the registered builder, owned by the tree;
+    // its "on_delete" clears the pointer). The cheats and goals windows
+    // join here as they are built.
+    cGameForm* m_inGameMenu = nullptr;
 
     cGameObject* m_hidePanelParent = nullptr;
     cGameObject* m_invPanel = nullptr;

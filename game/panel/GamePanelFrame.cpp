@@ -10,6 +10,7 @@
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanelParts.h"
 #include "game/panel/HintButton.h"
+#include "platform/input/KeyCodes.h"
 
 using namespace game_panel_parts;
 
@@ -53,6 +54,12 @@ void cGamePanel::UpdatePanelCursor() {
 }
 
 bool cGamePanel::HandleInput() {
+    // Escape pauses the game in the in-game menu, as the menu button does.
+    if (cInput::IsCreated() && cInput::Instance()->WentDown(InputCode(kInputKeyboard, kDikEscape)) &&
+        GetState() == gfsWorking && !IsAnyMenuOpen() && GetCurrentLocation()) {
+        OnMenuClick(nullptr);
+        return true;
+    }
     HandlePanelInput();
     // The cursor manager handles its input in the tree's walk.
     if (m_hintButton)
@@ -163,7 +170,13 @@ bool cGamePanel::OnMenuClick(cGameObject* /*object*/) {
         m_inventory->ResetSelection();
     if (m_cursorManager)
         m_cursorManager->EndClickPenalty();
-    // The in-game menu comes to the front and shows here once it exists.
+    if (m_inGameMenu) {
+        m_inGameMenu->Reorder(false);
+        m_inGameMenu->Show();
+        cMatrix local = m_inGameMenu->GetTransform().GetLocalMatrix();
+        local.SetTranslation(cVector3(0.0f, 0.0f, kInGameMenuDepth));
+        m_inGameMenu->GetTransform().SetLocalMatrix(local);
+    }
     if (m_inventory)
         m_inventory->SetMouseTaken();
     return true;

@@ -25,8 +25,7 @@ void cGamePanel::SetPublished(bool published) {
 }
 
 bool cGamePanel::IsMenuVisible() {
-    // The in-game menu's visibility, once it exists.
-    return false;
+    return m_inGameMenu && m_inGameMenu->IsVisible();
 }
 
 void cGamePanel::SetEnabled(bool enabled) {

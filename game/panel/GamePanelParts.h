@@ -65,6 +65,8 @@ inline constexpr float kVisibleAlpha = 0.0001f;
 // Where the panel sits in front of the scene, flattened in depth.
 inline constexpr float kPanelDepth = -1500.0f;
 inline constexpr float kPanelDepthScale = 0.1f;
+// The in-game menu's depth under the screen camera: in front of the panel.
+inline constexpr float kInGameMenuDepth = -1500.0f;
 // The developer keys (their keyboard indexes): P slides the panel, E and W
 // count the bonus and the main chapter as finished, Z presses the hint
 // button, F2 saves the game into a save slot named after the location.

@@ -10,6 +10,8 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "engine/scene/TextObject.h"
+#include "game/gui/FakeForm.h"
 #include "game/commands/ScriptSound.h"
 #include "game/commands/SublocationCmd.h"
 #include "game/gui/ModelMovieForm.h"
@@ -61,6 +63,8 @@ protected:
         // is over at once.
         m_folder.WriteFile("data/movie_screen.rscene", R"(<scene><object name="skip"/></scene>)");
         m_folder.WriteFile("data/cut_scene.rscene", R"(<scene><object name="picture"/></scene>)");
+        m_folder.WriteFile("data/fake.rscene",
+                           R"(<scene><object name="card"><text name="fake_text"/></object></scene>)");
         m_folder.WriteFile("data/note.rscene",
                            R"(<scene><object name="form"><object name="close"/></object></scene>)");
         GetResourceManager()->AddFile("data");
@@ -179,6 +183,30 @@ TEST_F(FormCommandTest, ActiveAreasAreKeptInTheProfileOnceAndMadeHot) {
     run(R"(<item name="remove_cursor"/>)");
     EXPECT_EQ(areas.size(), 1u);
     EXPECT_EQ(cursor.removed, (std::vector<cGameObject*>{vase, nullptr}));
+}
+
+// "fake_window" shows its text card over the location and waits until the
+// card is gone; then the card is let go.
+TEST_F(FormCommandTest, FakeWindowWaitsWhileItsTextCardIsUp) {
+    auto command = Parse(R"(<command><item name="fake_window" text="movies/intro/line1"/></command>)");
+    command->Start();
+    EXPECT_EQ(command->Update(), eCommandCode::Wait);
+    auto* card = dynamic_cast<cFakeForm*>(form->GetNode().FindChild("movie_fake_form"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_TRUE(card->IsOpen());
+    EXPECT_EQ(GetObjectManager()->GetModalTop(), card) << "the card takes the input";
+    auto* text = dynamic_cast<cTextObject*>(card->GetNode().FindDescendant("fake_text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetTextVisual().GetTextId(), "movies/intro/line1");
+    EXPECT_EQ(command->Update(), eCommandCode::Wait);
+
+    card->Close();
+    for (int frame = 0; frame < 20 && card->IsOpen(); ++frame)
+        card->Update(0.05f);
+    ASSERT_FALSE(card->IsOpen());
+    EXPECT_NE(GetObjectManager()->GetModalTop(), card);
+    EXPECT_EQ(command->Update(), eCommandCode::Done);
+    EXPECT_TRUE(card->IsDeleteLater()) << "the card stays after its action";
 }
 
 TEST_F(FormCommandTest, RunFormShowsASimpleFormUntilStopFormClosesIt) {

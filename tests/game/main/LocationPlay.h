@@ -172,6 +172,14 @@ protected:
         AfterFrame();
     }
     virtual void AfterFrame() {}
+    // Draws a frame as the window's loop does: a movie decodes its pictures
+    // as it is drawn, so a play that waits for one to end draws its frames.
+    static void DrawFrame() {
+        if (!GetGraphics()->BeginFrame())
+            return;
+        GetObjectManager()->Render();
+        GetGraphics()->EndFrame();
+    }
     void Wait(float seconds) {
         for (float t = 0.0f; t < seconds; t += kPlayFrameTime)
             Frame(m_at, false);

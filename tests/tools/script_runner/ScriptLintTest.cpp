@@ -258,7 +258,7 @@ TEST(ScriptLintTest, StandInsAreNotedWithoutFailing) {
         const char* named;  // "" when the command is built
     };
     const Case kCases[] = {
-        {R"(<command><item name="fake_window" t="note"/></command>)", "the action \"fake_window\""},
+        {R"(<command><item name="fake_window" t="note"/></command>)", ""},
         {R"(<command><item name="comics" p="intro"/></command>)", "the action \"comics\""},
         {R"(<command><item name="play_movie" m="intro"/></command>)", ""},
         {R"(<special><item name="ask_need_help"/></special>)", ""},

@@ -1,0 +1,381 @@
+#include "engine/profiles/GameMainMenu.h"
+
+#include "core/Log.h"
+#include "core/TextConvert.h"
+#include "engine/app/Win32Application.h"
+#include "engine/profiles/ProfileManager.h"
+#include "engine/profiles/ReportingAPI.h"
+#include "engine/profiles/ScreenSizeModels.h"
+#include "engine/resources/TextManager.h"
+#include "engine/scene/Animator.h"
+#include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/SceneResource.h"
+#include "engine/sound/SoundPlayer.h"
+#include "engine/widgets/EditBox.h"
+#include "engine/widgets/EditBoxDialog.h"
+#include "engine/widgets/MessageBoxOk.h"
+#include "engine/widgets/MessageBoxYesNo.h"
+#include "engine/widgets/StandardDialogs.h"
+#include "engine/widgets/WidgetInput.h"
+#include "platform/input/KeyCodes.h"
+
+namespace {
+
+// Report tokens of the menu's actions.
+constexpr int kReportStart = 1000022;
+constexpr int kReportOptions = 1000023;
+constexpr int kReportProfile = 1000024;
+constexpr int kReportHighScore = 1000025;
+constexpr int kReportHelp = 1000030;
+
+const char* const kGameStart = "game_start";
+
+std::u16string Text(const char* id) {
+    TextManager* texts = GetTextManager();
+    return texts ? texts->GetText(id) : std::u16string();
+}
+
+std::u16string CurrentPlayerName() {
+    cProfileManager* profiles = FindProfileManager();
+    return profiles && profiles->IsInitialised() ? profiles->GetCurrentProfileName() : std::u16string();
+}
+
+// The reporting service sends when it runs; the menu does not start it.
+void ReportToken(int32_t token) {
+    if (ReportingAPI::IsCreated())
+        GetReportingAPI()->Report(token);
+}
+
+bool IsAnyStandardDialogVisible() {
+    cGameForm* dialogs[] = {cStandardDialogs::GetOkBox(), cStandardDialogs::GetYesNoBox(),
+                            cStandardDialogs::GetEditBox()};
+    for (cGameForm* dialog : dialogs)
+        if (dialog && dialog->IsVisible())
+            return true;
+    return false;
+}
+
+// The clip of that name plays without looping on a visible object of the
+// subtree (either animator).
+bool PlaysEndingClip(cGameObject& object, const std::string& name) {
+    if (!object.IsVisible())
+        return false;
+    if (cAnimatedVisual* visual = object.GetAnimatedVisual())
+        if (visual->IsPlayingNamed(name) && !visual->IsLooped())
+            return true;
+    if (const cKeyframeClipPlayer* player = object.GetKeyframeAnimator().GetPlayer())
+        if (player->IsPlaying() && player->GetCurrentName() == name && !player->IsCurrentLooped())
+            return true;
+    for (cGameObject* child : object.GetNode().GetChildren())
+        if (PlaysEndingClip(*child, name))
+            return true;
+    return false;
+}
+
+bool IsPlayingOnSubtree(cGameObject& object, const std::string& name) {
+    return object.GetKeyframeAnimator().IsPlaying(name) || object.GetVisualAnimator().IsPlaying(name);
+}
+
+}  // namespace
+
+cGameMainMenu::cGameMainMenu(const std::string& name) : cModalForm(name, nullptr) {
+    // The menu works until it is closed, whatever its clips do.
+    m_keepWorking = true;
+    Build();
+}
+
+cGameMainMenu::~cGameMainMenu() = default;
+
+void cGameMainMenu::Build() {
+    m_clickSkipsAppear = false;
+    cResourceRef<cSceneResource> model;
+    GetScreenSizeModels()->GetModel(model, kModelName);
+    if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
+        LoadObjectFromNode(*this, *root);
+    else
+        LOG_ERROR("cGameMainMenu: no scene model %s; the menu stays empty", kModelName);
+    GetVisualAnimator().SetLoop("working", true);
+
+    m_optionsSlot.m_name = "options";
+    m_profileSlot.m_name = "profile_menu";
+
+    // A developer console for typed words, hidden until F1.
+    m_console = new cEditBox("console", this);
+    m_console->GetProperties().SetVisible(false);
+    m_console->GetProperties().SetByName("max_length", "16");
+    m_console->GetProperties().SetByName("font_id", "0");
+    m_console->SetEventHandler("on_enter", MakeDelegate(this, &cGameMainMenu::OnConsoleEntered));
+
+    cGameObject* textParent = FindTextParent();
+    m_welcomeText = textParent->GetNode().FindByPath("text_profile_welcome");
+    // A model that keeps its texts on a moving part (a board that slides
+    // in) has the line deeper down.
+    if (!m_welcomeText)
+        m_welcomeText = GetNode().FindDescendant("text_profile_welcome");
+    if (m_welcomeText)
+        m_welcomeText->GetProperties().SetByName("replaceMissingCharacters", "true");
+
+    BindButton("start", MakeDelegate(this, &cGameMainMenu::OnStartClick));
+    BindButton("text_profile_select", MakeDelegate(this, &cGameMainMenu::OnProfileClick));
+    BindButton("options", MakeDelegate(this, &cGameMainMenu::OnOptionsClick));
+    BindButton("quit", MakeDelegate(this, &cGameMainMenu::OnQuitClick));
+    BindButton("high_score", MakeDelegate(this, &cGameMainMenu::OnHighScoreClick));
+    BindButton("help", MakeDelegate(this, &cGameMainMenu::OnHelpClick));
+
+    m_welcomePrefix = Text("profile_welcome_0");
+    m_welcomeSuffix = Text("profile_welcome_1");
+    m_logoEnded = true;
+    m_firstRunCheckPending = false;
+    GetProperties().BindBool("logo_end", &m_logoEnded);
+    m_cachedPlayerName.clear();
+    m_firstShow = true;
+}
+
+cGameObject* cGameMainMenu::FindTextParent() {
+    cGameObject* parent = this;
+    const auto& children = GetNode().GetChildren();
+    if (children.size() == 1)
+        parent = children.front();
+    while (cGameObject* next = parent->GetNode().FindChild("text_parent"))
+        parent = next;
+    return parent;
+}
+
+bool cGameMainMenu::BindButton(const std::string& name, cDelegateHandle handler) {
+    cGameObject* button = GetNode().FindDescendant(name);
+    if (!button)
+        return false;
+    button->SetEventHandler("on_click", std::move(handler));
+    return true;
+}
+
+void cGameMainMenu::PlayOnMenu(const std::string& animation) {
+    GetKeyframeAnimator().Play(animation);
+    GetVisualAnimator().Play(animation);
+}
+
+void cGameMainMenu::Show() {
+    PlayOnMenu("start");
+    cStandardDialogs::CloseAll();
+    cModalForm::Show();
+    m_startPending = false;
+    if (m_menuMusic) {
+        cSoundPlayer* player = GetSoundPlayer();
+        player->PlayMusic(m_menuMusic, player->GetMusicFadeTime(), 1.0f, true);
+    }
+    if (m_firstShow) {
+        // The first showing starts disabled; Update enables it for the
+        // first-run check once the menu works.
+        m_firstRunCheckPending = true;
+        m_firstShow = false;
+        GetProperties().SetEnabled(m_clickSkipsAppear);
+    } else {
+        m_firstRunCheckPending = false;
+        GetProperties().SetEnabled(true);
+    }
+}
+
+bool cGameMainMenu::IsAppearDone(float /*dt*/) {
+    // The backdrop's endless clips (the lamp's flicker, the beam) start with
+    // "appear" and go on; the menu has appeared once the clips that end
+    // have ended.
+    return !m_waiting || !PlaysEndingClip(*this, "appear");
+}
+
+void cGameMainMenu::Close() {
+    GetKeyframeAnimator().StopAll();
+    GetVisualAnimator().StopAll();
+    cModalForm::Close();
+}
+
+void cGameMainMenu::Update(float dt) {
+    cGameForm::Update(dt);
+    if (WidgetInputWentDown(InputCode(kInputKeyboard, kDikF1)) && m_console) {
+        m_console->GetProperties().SetVisible(!m_console->IsVisible());
+        m_console->GetProperties().SetByName("text", "");
+    }
+    if (!IsAnyStandardDialogVisible() && m_firstRunCheckPending && m_logoEnded && GetState() == gfsWorking &&
+        (m_clickSkipsAppear || !IsEnabled())) {
+        m_firstRunCheckPending = false;
+        GetProperties().SetEnabled(true);
+        AskPlayerName();
+    }
+    if (m_startPending && !IsPlayingOnSubtree(*this, kGameStart)) {
+        GetProperties().SetEnabled(true);
+        m_startPending = false;
+        FireEvent("on_game");
+        return;
+    }
+    UpdateWelcomeLine();
+}
+
+void cGameMainMenu::UpdateWelcomeLine() {
+    const std::u16string name = CurrentPlayerName();
+    if (name == m_cachedPlayerName || !m_welcomeText)
+        return;
+    m_cachedPlayerName = name;
+    const std::u16string line = m_welcomePrefix + u" " + ReorderRightToLeft(name) + m_welcomeSuffix;
+    m_welcomeText->GetProperties().SetByName("text", WideToUtf8(line));
+    if (!name.empty())
+        FireEvent("on_change_profile");
+}
+
+bool cGameMainMenu::HandleInput() {
+    if (m_clickSkipsAppear && GetState() == gfsAppear) {
+        if (WidgetInputWentUp(kInputCodeMouseLeft))
+            SelectState(gfsWorking);
+        return true;
+    }
+    return cGameObject::HandleInput();
+}
+
+void cGameMainMenu::OnStateSelected(int state) {
+    cModalForm::OnStateSelected(state);
+    if (state == gfsWorking)
+        m_clickSkipsAppear = false;
+}
+
+void cGameMainMenu::StartGame() {
+    GetProperties().SetEnabled(false);
+    if (m_startSound)
+        GetSoundPlayer()->PlaySound(m_startSound, false, 0.0f, 1.0f);
+    m_startPending = true;
+    PlayOnMenu(kGameStart);
+    ReportToken(kReportStart);
+}
+
+void cGameMainMenu::OpenOptions() {
+    if (cGameForm* options = m_optionsSlot.GetForm()) {
+        options->Reorder(false);
+        options->Show();
+    }
+    FireEvent("on_options");
+    ReportToken(kReportOptions);
+}
+
+void cGameMainMenu::OpenProfileMenu() {
+    if (cGameForm* profiles = m_profileSlot.GetForm()) {
+        profiles->Reorder(false);
+        profiles->Show();
+    }
+    FireEvent("on_profile");
+    ReportToken(kReportProfile);
+}
+
+void cGameMainMenu::AskQuit(bool ask) {
+    if (!ask) {
+        GetApplication()->Quit();
+        return;
+    }
+    ShowYesNoDialog(Text("exit_title"), Text("quit_game"), MakeDelegate(this, &cGameMainMenu::OnQuitAnswer),
+                    cDelegateHandle());
+}
+
+void cGameMainMenu::OnHighScore() {
+    FireEvent("on_high_score");
+    ReportToken(kReportHighScore);
+}
+
+void cGameMainMenu::OnHelp() {
+    FireEvent("on_help");
+    ReportToken(kReportHelp);
+}
+
+bool cGameMainMenu::MatchesTypedWord(const std::u16string& typed, const std::u16string& word) {
+    if (word.empty())
+        return false;
+    return typed == word || (!typed.empty() && typed.substr(1) == word);
+}
+
+void cGameMainMenu::OnConsoleEnter(cEditBox* box) {
+    if (!box)
+        return;
+    const std::u16string typed = Utf8ToWideString(box->GetProperties().GetByName("text"));
+    if (MatchesTypedWord(typed, m_cheatWord))
+        OnCheatWordTyped();
+}
+
+void cGameMainMenu::OnCheatWordTyped() {
+    LOG_INFO("cGameMainMenu: the developer word was typed");
+}
+
+void cGameMainMenu::AskPlayerName() {
+    if (CurrentPlayerName().empty()) {
+        TextManager* texts = GetTextManager();
+        const std::string value = texts ? WideToUtf8(texts->GetText("default_player_name")) : std::string();
+        ShowEditDialog(Text("enter_title"), Text("enter_your_name"), value,
+                       MakeDelegate(this, &cGameMainMenu::OnPlayerNameAccepted),
+                       MakeDelegate(this, &cGameMainMenu::OnPlayerNameCancelled), cDelegateHandle());
+        if (cEditBoxDialog* dialog = cStandardDialogs::GetEditBox())
+            if (cGameObject* cancel = dialog->GetNode().FindDescendant("cancel"))
+                cancel->GetProperties().SetEnabled(m_nameCancelAllowed);
+    }
+    if (cProfileManager* profiles = FindProfileManager(); profiles && profiles->IsInitialised())
+        profiles->CheckDamaged();
+}
+
+bool cGameMainMenu::OnStartClick(cGameObject*) {
+    StartGame();
+    return true;
+}
+
+bool cGameMainMenu::OnOptionsClick(cGameObject*) {
+    OpenOptions();
+    return true;
+}
+
+bool cGameMainMenu::OnProfileClick(cGameObject*) {
+    OpenProfileMenu();
+    return true;
+}
+
+bool cGameMainMenu::OnQuitClick(cGameObject*) {
+    AskQuit(true);
+    return true;
+}
+
+bool cGameMainMenu::OnQuitAnswer(cGameObject*) {
+    AskQuit(false);
+    return true;
+}
+
+bool cGameMainMenu::OnHighScoreClick(cGameObject*) {
+    OnHighScore();
+    return true;
+}
+
+bool cGameMainMenu::OnHelpClick(cGameObject*) {
+    OnHelp();
+    return true;
+}
+
+bool cGameMainMenu::OnConsoleEntered(cGameObject* box) {
+    OnConsoleEnter(dynamic_cast<cEditBox*>(box));
+    return true;
+}
+
+bool cGameMainMenu::OnPlayerNameAccepted(cGameObject*) {
+    cEditBoxDialog* dialog = cStandardDialogs::GetEditBox();
+    cProfileManager* profiles = FindProfileManager();
+    if (!dialog || !profiles || !profiles->IsInitialised())
+        return true;
+    std::string value;
+    dialog->GetValue(value);
+    const std::u16string name = Utf8ToWideString(value);
+    if (profiles->CreateProfile(name))
+        profiles->SelectProfile(name);
+    else
+        LOG_WARNING("cGameMainMenu: no player could be made with the name typed");
+    return true;
+}
+
+bool cGameMainMenu::OnPlayerNameCancelled(cGameObject*) {
+    ShowYesNoDialog(Text("exit_title"), Text("quit_game"), MakeDelegate(this, &cGameMainMenu::OnQuitAnswer),
+                    MakeDelegate(this, &cGameMainMenu::OnAskNameAgain));
+    return true;
+}
+
+bool cGameMainMenu::OnAskNameAgain(cGameObject*) {
+    AskPlayerName();
+    return true;
+}

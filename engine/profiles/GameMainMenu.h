@@ -1,0 +1,117 @@
+#pragma once
+// The engine's main menu: a modal form built from the scene model
+// "mainmenu" (or its variant for the game area's size, cScreenSizeModels).
+// It binds the menu's own buttons ("start", "options", "quit",
+// "text_profile_select", "high_score", "help"), shows the welcome line with
+// the current player's name, asks a first player for a name, confirms
+// quitting, plays "game_start" before the game starts and hosts the
+// developer console (F1 shows the edit box "console"; Enter hands its word
+// to OnConsoleEnter).
+//
+// The menu starts nothing by itself: it fires the events "on_game",
+// "on_options", "on_high_score", "on_help", "on_profile" and
+// "on_change_profile" with itself as the argument; the game's own menu
+// derives from it, binds them and overrides the virtual operations.
+//
+// The options window and the profile menu live in child-form slots; the
+// forms are made by the derived menu (or a later profile menu) and attach
+// under the slot's parent. Until a profile menu exists, the first run's
+// name prompt makes and selects the first player itself.
+//
+// Ownership: the tree owns the menu once attached and the slot forms once
+// they are attached; the menu owns its slots and sounds. The constructor may
+// run on a loader thread (it touches only the menu's own subtree); the rest
+// runs on the main thread.
+
+#include "engine/sound/SoundHandle.h"
+#include "engine/widgets/ChildFormSlot.h"
+#include "engine/widgets/ModalForm.h"
+
+#include <string>
+
+class cEditBox;
+
+class cGameMainMenu : public cModalForm {
+public:
+    static constexpr const char* kModelName = "mainmenu";
+    static constexpr const char* kFormName = "Main Menu";
+
+    // Builds the menu from its model; not attached (the owner queues it).
+    explicit cGameMainMenu(const std::string& name = kFormName);
+    ~cGameMainMenu() override;
+
+    void Show() override;
+    void Close() override;
+    void Update(float dt) override;
+    bool HandleInput() override;
+    void OnStateSelected(int state) override;
+    bool IsAppearDone(float dt) override;
+
+    // Disables the menu, plays the start sound and "game_start"; "on_game"
+    // fires once the animation has ended.
+    void StartGame();
+    virtual void OpenOptions();
+    virtual void OpenProfileMenu();
+    // ask: the quit question ("yes" quits); otherwise quits at once.
+    virtual void AskQuit(bool ask);
+    virtual void OnConsoleEnter(cEditBox* box);
+    void OnHighScore();
+    void OnHelp();
+    // The first run: a name for the first player when none is current.
+    void AskPlayerName();
+
+    // The word that typed into the console turns developer mode on.
+    void SetCheatWord(const std::u16string& word) { m_cheatWord = word; }
+    // The typed word, or the word without its first character, equals the
+    // expected one (a console may keep the key that opened it).
+    static bool MatchesTypedWord(const std::u16string& typed, const std::u16string& word);
+
+    bool IsStartPending() const { return m_startPending; }
+    cChildFormSlot& GetOptionsSlot() { return m_optionsSlot; }
+    cChildFormSlot& GetProfileSlot() { return m_profileSlot; }
+    cEditBox* GetConsole() const { return m_console; }
+    cGameObject* GetWelcomeText() const { return m_welcomeText; }
+
+protected:
+    // Binds on_click of the first descendant of that name; false when missing.
+    bool BindButton(const std::string& name, cDelegateHandle handler);
+    // Both animators of the whole subtree.
+    void PlayOnMenu(const std::string& animation);
+    // The console word matched: developer mode goes on.
+    virtual void OnCheatWordTyped();
+
+    cSoundHandle m_menuMusic;
+    cSoundHandle m_startSound;
+    // False in the game's menu: the first player must have a name.
+    bool m_nameCancelAllowed = true;
+    bool m_clickSkipsAppear = false;
+
+private:
+    void Build();
+    cGameObject* FindTextParent();
+    void UpdateWelcomeLine();
+    bool OnStartClick(cGameObject*);
+    bool OnOptionsClick(cGameObject*);
+    bool OnProfileClick(cGameObject*);
+    bool OnQuitClick(cGameObject*);
+    bool OnQuitAnswer(cGameObject*);
+    bool OnHighScoreClick(cGameObject*);
+    bool OnHelpClick(cGameObject*);
+    bool OnConsoleEntered(cGameObject* box);
+    bool OnPlayerNameAccepted(cGameObject*);
+    bool OnPlayerNameCancelled(cGameObject*);
+    bool OnAskNameAgain(cGameObject*);
+
+    std::u16string m_cheatWord;
+    cGameObject* m_welcomeText = nullptr;
+    cChildFormSlot m_optionsSlot;
+    cChildFormSlot m_profileSlot;
+    cEditBox* m_console = nullptr;
+    std::u16string m_cachedPlayerName;
+    std::u16string m_welcomePrefix;
+    std::u16string m_welcomeSuffix;
+    bool m_startPending = false;
+    bool m_logoEnded = true;
+    bool m_firstRunCheckPending = false;
+    bool m_firstShow = true;
+};

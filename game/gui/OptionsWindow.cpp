@@ -1,0 +1,68 @@
+#include "game/gui/OptionsWindow.h"
+
+#include "game/gui/MainMenuRules.h"
+
+#include "core/Log.h"
+#include "engine/profiles/ProfileManager.h"
+#include "engine/scene/Animator.h"
+#include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/SceneResource.h"
+#include "game/gui/HelpManager.h"
+#include "game/logic/GameMainForm.h"
+#include "game/state/GameProfile.h"
+
+cOptionsWindow::cOptionsWindow(const std::string& name, cGameObject* parent) : cModalForm(name, parent) {
+    m_keepWorking = true;
+    cResourceRef<cSceneResource> model(kModelName);
+    if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
+        LoadObjectFromNode(*this, *root);
+    else
+        LOG_ERROR("cOptionsWindow: no scene model %s", kModelName);
+    m_casualButton = GetNode().FindByPath("window_options/casual");
+    m_expertButton = GetNode().FindByPath("window_options/expert");
+    for (cGameObject* button : {m_casualButton, m_expertButton})
+        if (button)
+            button->ChainEventHandler("on_click", MakeDelegate(this, &cOptionsWindow::OnModeClick));
+    SetHandlerByName("close", "on_click", MakeDelegate(this, &cOptionsWindow::OnCloseClick));
+}
+
+void cOptionsWindow::Show() {
+    if (const cGameProfile* profile = GetCurrentPlayerProfile())
+        SetExpertMode(profile->m_expertMode);
+    cModalForm::Show();
+}
+
+void cOptionsWindow::SetExpertMode(bool expert) {
+    m_applying = true;
+    if (m_casualButton)
+        m_casualButton->GetProperties().SetByName("checked", expert ? "false" : "true");
+    if (m_expertButton)
+        m_expertButton->GetProperties().SetByName("checked", expert ? "true" : "false");
+    if (cGameProfile* profile = GetCurrentPlayerProfile())
+        profile->m_expertMode = expert;
+    if (expert)
+        if (GameMainForm* game = GetGameMainForm())
+            if (auto* help = dynamic_cast<cHelpManager*>(game->GetHelpManager()))
+                help->HideHelp();
+    m_applying = false;
+}
+
+void cOptionsWindow::SetLinesShown(bool show) {
+    const std::string name = show ? "show_lines" : "hide_lines";
+    ShowAnimationAt(this, name, 1.0f);
+}
+
+bool cOptionsWindow::OnModeClick(cGameObject* sender) {
+    if (m_applying)
+        return true;
+    if (sender == m_casualButton)
+        SetExpertMode(false);
+    else if (sender == m_expertButton)
+        SetExpertMode(true);
+    return true;
+}
+
+bool cOptionsWindow::OnCloseClick(cGameObject*) {
+    Close();
+    return true;
+}

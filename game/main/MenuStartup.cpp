@@ -1,0 +1,19 @@
+#include "game/main/MenuStartup.h"
+
+#include "game/gui/InGameOptions.h"
+#include "game/gui/MainMenuForm.h"
+#include "game/main/Game.h"
+#include "game/panel/InGameMenuLink.h"
+
+void InstallMenus(cGame& game) {
+    InstallMainMenu();
+    InstallInGameMenu();
+    cMainMenuForm::SetStartHandler([&game](const std::string& location) { game.StartGameScreen(location); });
+    cMainMenuForm::SetDeveloperModeQuery([&game] { return game.IsCheatMode(); });
+}
+
+void UninstallMenus() {
+    cMainMenuForm::SetStartHandler({});
+    cMainMenuForm::SetDeveloperModeQuery({});
+    RegisterInGameMenuBuilder({});
+}

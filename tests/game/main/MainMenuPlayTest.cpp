@@ -1,0 +1,300 @@
+// The front door played as a player plays it: the game starts at the main
+// menu as it does without a switch (the navigator's GoToMainMenu once the
+// players have started), a first player gives a name, "New game" leads into
+// the hall, Escape pauses the game in the in-game menu, "Main menu" leads
+// back, "Continue" returns to the hall as it was left, and "Quit" asks
+// before the game ends. The game runs in this process on the offscreen GL
+// driver with the packed demo content, as the other plays do.
+
+#include "engine/app/Win32Application.h"
+#include "engine/profiles/ProfileManager.h"
+#include "engine/scene/TextObject.h"
+#include "engine/widgets/EditBoxDialog.h"
+#include "engine/widgets/EditBox.h"
+#include "engine/widgets/MessageBoxOk.h"
+#include "engine/widgets/MessageBoxYesNo.h"
+#include "engine/widgets/StandardDialogs.h"
+#include "game/gui/CreditsForm.h"
+#include "game/gui/HelpManager.h"
+#include "game/gui/HighScoreForm.h"
+#include "game/gui/InGameOptions.h"
+#include "game/gui/MainMenuForm.h"
+#include "game/gui/OptionsWindow.h"
+#include "game/logic/FormNavigator.h"
+#include "game/main/MenuStartup.h"
+#include "game/panel/GamePanel.h"
+#include "tests/game/main/LocationPlay.h"
+#include "tests/game/main/LoopbackMovieSound.h"
+
+#include <SDL_scancode.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Long enough for the menu's panel to slide in and a window to grow in.
+constexpr float kMenuSettleTime = 1.5f;
+
+class MainMenuPlayTest : public cLocationPlay {
+protected:
+    // The intro movie's clock follows its sound: the loopback device
+    // renders it in step with the frames.
+    void SetUp() override {
+        cMainMenuForm::ResetFirstShow();
+        m_sound.Open();
+    }
+    void TearDown() override {
+        UninstallMenus();
+        cLocationPlay::TearDown();
+        cLoopbackMovieSound::Close();
+    }
+    void AfterFrame() override {
+        m_sound.Follow(kPlayFrameTime);
+        if (Menu() && Menu()->IsIntroPlaying())
+            DrawFrame();
+    }
+
+    // The start-up of a game without a switch, up to the main menu working.
+    void StartAtMainMenu() {
+        ASSERT_NO_FATAL_FAILURE(StartPlayers("main_menu_play_test"));
+        InstallMenus(*m_game);
+        cStandardDialogs::Create();
+        cFormNavigator* navigator = cFormNavigator::GetInstance();
+        navigator->PreloadStep();
+        navigator->GoToMainMenu();
+        ASSERT_TRUE(WaitForMenu());
+    }
+    static cMainMenuForm* Menu() {
+        return dynamic_cast<cMainMenuForm*>(cFormNavigator::GetInstance()->GetScreenForm(eScreen::MainMenu));
+    }
+    // Frames until the main menu is the screen and works; the loader builds
+    // it on its own thread, so this waits in real time, as WaitForLocation.
+    bool WaitForMenu() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Frame(m_at, false);
+            cFormNavigator* navigator = cFormNavigator::GetInstance();
+            if (!navigator->IsSwitching() && navigator->GetCurrentScreen() == eScreen::MainMenu && Menu() &&
+                Menu()->GetState() == gfsWorking) {
+                Wait(kMenuSettleTime);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        cFormNavigator* navigator = cFormNavigator::GetInstance();
+        ADD_FAILURE() << "the main menu never came up: switching " << navigator->IsSwitching() << ", screen "
+                      << static_cast<int>(navigator->GetCurrentScreen()) << ", state "
+                      << (Menu() ? Menu()->GetState() : -1);
+        return false;
+    }
+    static cGameObject* MenuButton(const char* name) {
+        cGameObject* button = Menu() ? Menu()->GetNode().FindDescendant(name) : nullptr;
+        EXPECT_NE(button, nullptr) << name;
+        return button;
+    }
+    void Click(cGameObject* button) {
+        Press(PictureMiddle(button));
+        Wait(kMenuSettleTime);
+    }
+    void PressKey(int scancode) {
+        GetInput()->OnKey(scancode, true);
+        Frame(m_at, false);
+        GetInput()->OnKey(scancode, false);
+        Frame(m_at, false);
+    }
+    // The new story brought the first-visit tutorial; this play is about
+    // the menus, so its hints go.
+    void SkipTutorials() {
+        ASSERT_TRUE(
+            WaitUntil([] { return GetGamePanel() && GetGamePanel()->GetState() == gfsWorking; }, 5.0f))
+            << "the panel never works";
+        KeepTutorialsUnlessAsked();
+        if (auto* help = dynamic_cast<cHelpManager*>(GetGameMainForm()->GetHelpManager()))
+            help->HideHelp();
+    }
+    static InGameOptions* InGameMenu() {
+        cGamePanel* panel = GetGamePanel();
+        return panel ? dynamic_cast<InGameOptions*>(panel->GetInGameMenu()) : nullptr;
+    }
+    // The first player's name, typed into the dialog the menu asks with.
+    void GiveFirstName(const char* name) {
+        cEditBoxDialog* dialog = cStandardDialogs::GetEditBox();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(WaitUntil([dialog] { return dialog->GetState() == gfsWorking; }, kMenuSettleTime))
+            << "a first run does not ask for a name";
+        cGameObject* field = dialog->GetNode().FindDescendant("edit_box");
+        ASSERT_NE(field, nullptr);
+        field->GetProperties().SetByName("text", name);
+        Click(dialog->GetNode().FindDescendant("ok"));
+    }
+
+    cLoopbackMovieSound m_sound;
+};
+
+TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(GiveFirstName("Anna"));
+    EXPECT_TRUE(GetProfileManager()->GetCurrentProfileName() == u"Anna");
+    ASSERT_NE(Menu()->GetWelcomeText(), nullptr);
+    auto* welcome = dynamic_cast<cTextObject*>(Menu()->GetWelcomeText());
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_TRUE(welcome->GetTextVisual().GetText() == u"Welcome, Anna!");
+    for (const char* name :
+         {"start_zm", "options_vx", "extra_content", "strategy", "credits", "high_score", "quit_vx"})
+        EXPECT_TRUE(IsShown(MenuButton(name))) << name;
+    EXPECT_FALSE(IsShown(MenuButton("continue"))) << "a new player has nowhere to go on from";
+    EXPECT_FALSE(MenuButton("extra_content")->IsEnabled()) << "the extras open after the story";
+
+    // A new story begins in the hall; the player takes the key there.
+    Click(MenuButton("start_zm"));
+    ASSERT_TRUE(WaitForLocation("hall"));
+    ASSERT_NO_FATAL_FAILURE(SkipTutorials());
+    Wait(kMenuSettleTime);
+    Press(ShapeMiddle(Object("rug")));
+    Wait(kMenuSettleTime);
+    Press(ShapeMiddle(Object("key")));
+    Wait(kMenuSettleTime);
+    ASSERT_EQ(Variable("hall.key_place"), "inventory");
+
+    // Escape pauses the game in the in-game menu.
+    PressKey(SDL_SCANCODE_ESCAPE);
+    Wait(kMenuSettleTime);
+    InGameOptions* pause = InGameMenu();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->GetState(), gfsWorking);
+    EXPECT_TRUE(GetGameMainForm()->IsPaused());
+    for (const char* name : {"close", "options", "strategy_guide", "to_main_menu", "exit_game"})
+        EXPECT_TRUE(IsShown(pause->GetNode().FindDescendant(name))) << name;
+    // Escape again goes back to the game, which runs again.
+    PressKey(SDL_SCANCODE_ESCAPE);
+    Wait(kMenuSettleTime);
+    EXPECT_FALSE(pause->IsOpen());
+    EXPECT_FALSE(GetGameMainForm()->IsPaused());
+
+    // The panel's menu button opens it too (the panel rises under the
+    // pointer first); "Main menu" leads back.
+    cGamePanel* panel = GetGamePanel();
+    Frame(ShapeMiddle(panel->GetNode().FindDescendant("mouse_over")), false);
+    Wait(kMenuSettleTime);
+    Press(ShapeMiddle(panel->GetNode().FindDescendant("menu")));
+    Wait(kMenuSettleTime);
+    ASSERT_NE(InGameMenu(), nullptr);
+    ASSERT_EQ(InGameMenu()->GetState(), gfsWorking);
+    Click(InGameMenu()->GetNode().FindDescendant("to_main_menu"));
+    ASSERT_TRUE(WaitForMenu());
+    EXPECT_TRUE(IsShown(MenuButton("continue")));
+
+    // "Continue" goes on in the hall, holding the key.
+    Click(MenuButton("continue"));
+    ASSERT_TRUE(WaitForLocation("hall"));
+    ASSERT_NO_FATAL_FAILURE(SkipTutorials());
+    Wait(kMenuSettleTime);
+    EXPECT_EQ(Variable("hall.key_place"), "inventory");
+    EXPECT_EQ(Profile().GetInventoryCount("key"), 1);
+
+    // Back at the menu, "Quit" asks; "no" changes nothing, "yes" quits.
+    PressKey(SDL_SCANCODE_ESCAPE);
+    Wait(kMenuSettleTime);
+    ASSERT_NE(InGameMenu(), nullptr);
+    ASSERT_EQ(InGameMenu()->GetState(), gfsWorking);
+    Click(InGameMenu()->GetNode().FindDescendant("to_main_menu"));
+    ASSERT_TRUE(WaitForMenu());
+    cMessageBoxYesNo* question = cStandardDialogs::GetYesNoBox();
+    ASSERT_NE(question, nullptr);
+    // A new story over the player's progress asks first; "no" keeps it.
+    Click(MenuButton("start_zm"));
+    ASSERT_EQ(question->GetState(), gfsWorking) << "a new story replaced the progress unasked";
+    Click(question->GetNode().FindDescendant("no"));
+    EXPECT_EQ(Profile().GetInventoryCount("key"), 1);
+    EXPECT_EQ(Menu()->GetState(), gfsWorking);
+
+    // The options window keeps the player's choice of expert play.
+    Click(MenuButton("options_vx"));
+    cOptionsWindow* options = Menu()->GetOptionsWindow();
+    ASSERT_NE(options, nullptr);
+    ASSERT_EQ(options->GetState(), gfsWorking);
+    Click(options->GetExpertButton());
+    EXPECT_TRUE(GetCurrentGameProfile()->m_expertMode);
+    Click(options->GetNode().FindDescendant("close"));
+    EXPECT_FALSE(options->IsOpen());
+
+    // The high scores show over the menu and their OK takes them away; the
+    // credits roll until a click.
+    Click(MenuButton("high_score"));
+    auto* scores = dynamic_cast<cGameForm*>(Menu()->GetNode().FindDescendant(cHighScoreForm::kFormName));
+    ASSERT_NE(scores, nullptr);
+    EXPECT_EQ(scores->GetState(), gfsWorking) << "the high scores do not show";
+    Click(scores->GetNode().FindDescendant("ok"));
+    EXPECT_FALSE(scores->IsOpen());
+    Click(MenuButton("credits"));
+    auto* credits = dynamic_cast<cGameForm*>(
+        GetObjectManager()->GetCamera()->GetNode().FindDescendant(cCreditsForm::kFormName));
+    ASSERT_NE(credits, nullptr) << "the credits do not roll";
+    EXPECT_TRUE(credits->IsOpen());
+    Press(sPixel{512, 384});
+    Wait(kMenuSettleTime);
+    EXPECT_TRUE(WaitUntil([] { return Menu()->GetState() == gfsWorking && Menu()->IsVisible(); }, 3.0f))
+        << "the menu does not come back after the credits";
+
+    Click(MenuButton("quit_vx"));
+    ASSERT_EQ(question->GetState(), gfsWorking) << "quitting is not asked";
+    Click(question->GetNode().FindDescendant("no"));
+    EXPECT_FALSE(GetApplication()->IsQuitting());
+    Click(MenuButton("quit_vx"));
+    Click(question->GetNode().FindDescendant("yes"));
+    EXPECT_TRUE(GetApplication()->IsQuitting());
+}
+
+// The chapter words in the console: nothing happens outside developer mode;
+// in it the word asks first, and only "yes" marks the chapters finished and
+// opens the bonus chapter, whose message the player then gets once, with
+// the extras' unlock played once.
+TEST_F(MainMenuPlayTest, TheChapterWordsAskFirstAndActOnlyForDevelopers) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(GiveFirstName("Ben"));
+    cGameProfile* player = GetCurrentGameProfile();
+    ASSERT_NE(player, nullptr);
+    bool developer = false;
+    cMainMenuForm::SetDeveloperModeQuery([&developer] { return developer; });
+    cEditBox* console = Menu()->GetConsole();
+    ASSERT_NE(console, nullptr);
+    console->GetProperties().SetByName("text", "plumtart");
+    cMessageBoxYesNo* question = cStandardDialogs::GetYesNoBox();
+
+    Menu()->OnConsoleEnter(console);
+    Wait(kMenuSettleTime);
+    EXPECT_FALSE(question->IsVisible()) << "a player's typing asked to change the profile";
+    EXPECT_NE(player->PeekVariable("global.game_finished"), "true");
+
+    developer = true;
+    Menu()->OnConsoleEnter(console);
+    Wait(kMenuSettleTime);
+    ASSERT_EQ(question->GetState(), gfsWorking) << "the word changed the profile without asking";
+    EXPECT_NE(player->PeekVariable("global.game_finished"), "true") << "changed before the answer";
+    Click(question->GetNode().FindDescendant("no"));
+    EXPECT_NE(player->PeekVariable("global.game_finished"), "true") << "\"no\" changed the profile";
+
+    Menu()->OnConsoleEnter(console);
+    Wait(kMenuSettleTime);
+    Click(question->GetNode().FindDescendant("yes"));
+    EXPECT_EQ(player->PeekVariable("global.game_finished"), "true");
+    EXPECT_EQ(player->PeekVariable("global.vx_mode"), "true");
+    EXPECT_EQ(player->PeekVariable("global.extra_content_unlocked_anim_played"), "true");
+    EXPECT_TRUE(MenuButton("extra_content")->IsEnabled());
+    EXPECT_TRUE(IsShown(MenuButton("start_vx")));
+    EXPECT_FALSE(IsShown(MenuButton("start_zm")));
+
+    // The cheat's own note, then the bonus chapter's message, once.
+    cMessageBoxOk* note = cStandardDialogs::GetOkBox();
+    ASSERT_NE(note, nullptr);
+    for (int message = 0; message < 2; ++message) {
+        ASSERT_TRUE(WaitUntil([note] { return note->GetState() == gfsWorking; }, kMenuSettleTime)) << message;
+        Click(note->GetNode().FindDescendant("ok"));
+    }
+    EXPECT_EQ(player->PeekVariable("global.zm_end_message_shown"), "1");
+    Wait(kMenuSettleTime);
+    EXPECT_FALSE(note->IsVisible()) << "the chapter message came again";
+}
+
+}  // namespace
