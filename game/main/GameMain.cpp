@@ -38,6 +38,7 @@
 #include "game/gui/EffectHarness.h"
 #include "game/gui/HelpManager.h"
 #include "game/gui/LoadingForm.h"
+#include "game/gui/Preloader.h"
 #include "game/gui/PhraseBubbleForm.h"
 #include "game/gui/ScreenFade.h"
 #include "game/logic/FormNavigator.h"
@@ -264,7 +265,11 @@ int GameMain(const std::vector<std::string>& args) {
         // Before anything plays into the current profile or saves it.
         ReportDamagedProfiles();
         cGame::StartHandler startHandler;
-        if (!game.RunCommandLine(words, startHandler)) {
+        const bool started = game.RunCommandLine(words, startHandler);
+        if (!started && !startHandler) {
+            // A normal start: the logos, the loading screen, the main menu.
+            StartPreloader({});
+        } else if (!started) {
             // What the preloader's loading step will do once the start
             // screens exist: the loading form the loader threads show.
             CreateLoadingForm();
