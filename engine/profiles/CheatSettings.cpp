@@ -12,7 +12,8 @@
 
 namespace {
 
-const char* const kSlideEvents[] = {nullptr, "on_slide_left", "on_slide_right", "on_slide_up", "on_slide_down"};
+const char* const kSlideEvents[] = {nullptr, "on_slide_left", "on_slide_right", "on_slide_up",
+                                    "on_slide_down"};
 constexpr const char* kMultiTouchEvent = "on_multy_touch";
 
 }  // namespace

@@ -21,7 +21,8 @@ constexpr float kLogoDepth = -1000.0f;
 
 }  // namespace
 
-cGameLogo::cGameLogo(const std::string& modelName, cGameForm* next) : cGameForm(modelName, nullptr), m_next(next) {
+cGameLogo::cGameLogo(const std::string& modelName, cGameForm* next)
+    : cGameForm(modelName, nullptr), m_next(next) {
     {
         cResourceRef<cSceneResource> model(modelName);
         if (model)

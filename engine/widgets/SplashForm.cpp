@@ -44,7 +44,8 @@ cGameObject* GetStartupScreenParent() {
 }
 
 cSplashForm::cSplashForm(bool showLogos, bool buildLoadingModel)
-    : cGameForm(kName, GetStartupScreenParent()), m_thread(*this),
+    : cGameForm(kName, GetStartupScreenParent()),
+      m_thread(*this),
       m_closeTarget(std::make_shared<cSplashForm*>(this)) {
     const std::vector<sLogoEntry> logos = MakeLogoList(showLogos);
     m_logosHidden.store(logos.empty(), std::memory_order_release);
@@ -128,7 +129,8 @@ void cSplashForm::Show() {
     GetVisualAnimator().Play(kAnimation);
     GetKeyframeAnimator().StopAll();
     GetVisualAnimator().StopAll();
-    m_animLength = std::max(GetVisualAnimator().GetLength(kAnimation), GetKeyframeAnimator().GetLength(kAnimation));
+    m_animLength =
+        std::max(GetVisualAnimator().GetLength(kAnimation), GetKeyframeAnimator().GetLength(kAnimation));
     cGameForm::Show();
     // Loading that finished while the logos played does not skip the
     // screen: the bar still fills in real time and the form closes once it
@@ -205,15 +207,15 @@ void cSplashForm::OnWindowClose() {
 bool cSplashForm::RunOnMainThread(std::function<void()> work) {
     auto call = std::make_shared<sMainThreadCall>();
     call->work = std::move(work);
-    GetObjectManager()->QueueAttach(nullptr, nullptr, MakeDelegate([call](cGameObject*) {
-                                        int expected = sMainThreadCall::kPending;
-                                        if (call->state.compare_exchange_strong(expected,
-                                                                                sMainThreadCall::kRunning)) {
-                                            call->work();
-                                            call->state.store(sMainThreadCall::kDone);
-                                        }
-                                        return true;
-                                    }));
+    GetObjectManager()->QueueAttach(
+        nullptr, nullptr, MakeDelegate([call](cGameObject*) {
+            int expected = sMainThreadCall::kPending;
+            if (call->state.compare_exchange_strong(expected, sMainThreadCall::kRunning)) {
+                call->work();
+                call->state.store(sMainThreadCall::kDone);
+            }
+            return true;
+        }));
     for (;;) {
         const int state = call->state.load();
         if (state == sMainThreadCall::kDone)

@@ -30,12 +30,9 @@ TEST_F(CheatSettingsTest, TheConsoleWordTurnsDeveloperModeOnAndIsNeverLogged) {
         bool accepted;
     };
     const Case kCases[] = {
-        {nullptr, u"lanterns", true},
-        {nullptr, u"/lanterns", true},  // the console's leading character
-        {nullptr, u"Lanterns", false},  // exact case
-        {nullptr, u"lanterns!", false},
-        {nullptr, u"", false},
-        {"harbours", u"harbours", true},
+        {nullptr, u"lanterns", true},     {nullptr, u"/lanterns", true},  // the console's leading character
+        {nullptr, u"Lanterns", false},                                    // exact case
+        {nullptr, u"lanterns!", false},   {nullptr, u"", false},         {"harbours", u"harbours", true},
         {"harbours", u"lanterns", false},  // the setting replaces the default
     };
     for (const Case& c : kCases) {
@@ -121,7 +118,8 @@ TEST_F(CheatSettingsTest, SlidesLongerThanAHundredUnitsAreClassifiedByTheirLonge
 TEST_F(CheatSettingsTest, TheGestureObjectFiresTheSlideEvents) {
     auto* manager = new cCheatManager();
     std::vector<std::string> fired;
-    for (const char* name : {"on_multy_touch", "on_slide_left", "on_slide_right", "on_slide_up", "on_slide_down"})
+    for (const char* name :
+         {"on_multy_touch", "on_slide_left", "on_slide_right", "on_slide_up", "on_slide_down"})
         manager->SetEventHandler(name, MakeDelegate([&fired, name](cGameObject*) {
                                      fired.push_back(name);
                                      return true;

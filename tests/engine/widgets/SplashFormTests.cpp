@@ -110,7 +110,7 @@ TEST_F(SplashFormTest, TheShownTimeAdvancesInRealTimeButNeverBeyondTheProgress) 
         float shown, dt, progress, length, expected;
     };
     const Case kCases[] = {
-        {0.0f, 0.1f, 0.5f, 4.0f, 0.1f},  // well inside the allowed part
+        {0.0f, 0.1f, 0.5f, 4.0f, 0.1f},   // well inside the allowed part
         {1.95f, 0.1f, 0.5f, 4.0f, 2.0f},  // capped at half of four seconds
         {2.0f, 0.5f, 0.5f, 4.0f, 2.0f},   // waits at the cap
         {2.0f, 0.5f, 1.0f, 4.0f, 2.5f},   // the cap rose

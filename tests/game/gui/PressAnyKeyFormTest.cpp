@@ -24,12 +24,10 @@ TEST(PressAnyKeyFormTest, AClickJumpsToTheStartOfTheNextPart) {
         float jumpsTo;
     };
     const Case kCases[] = {
-        {8.0f, "4", 0.5f, 2.0f},
-        {8.0f, "4", 2.0f, 4.0f},
-        {8.0f, "4", 7.9f, 8.0f},
-        {8.0f, "", 3.0f, 8.0f},   // no count: one part, to the end
-        {8.0f, "0", 3.0f, 8.0f},  // zero parts would divide by nothing
-        {0.0f, "4", 0.0f, 0.0f},  // no "show": nothing to jump through
+        {8.0f, "4", 0.5f, 2.0f}, {8.0f, "4", 2.0f, 4.0f},
+        {8.0f, "4", 7.9f, 8.0f}, {8.0f, "", 3.0f, 8.0f},  // no count: one part, to the end
+        {8.0f, "0", 3.0f, 8.0f},                          // zero parts would divide by nothing
+        {0.0f, "4", 0.0f, 0.0f},                          // no "show": nothing to jump through
     };
     for (const Case& c : kCases) {
         const float partLength = c.showLength / static_cast<float>(cPressAnyKeyForm::PartsFromText(c.parts));

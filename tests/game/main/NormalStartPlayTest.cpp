@@ -50,6 +50,10 @@ protected:
             EXPECT_LE(shown, m_preloader->GetProgress() * m_preloader->GetAnimationLength() + 1e-4f);
             EXPECT_GE(shown, m_lastShown);
             EXPECT_NEAR(bar->GetKeyframeAnimator().GetCurrentTime(), shown, 1e-3f);
+            // On screen: the light is as long as the shown part of the bar.
+            const cMatrix& world = bar->GetTransform().GetWorldMatrix();
+            const float length = std::sqrt(world.m[0] * world.m[0] + world.m[1] * world.m[1]);
+            EXPECT_NEAR(length, std::max(0.001f, shown / m_preloader->GetAnimationLength()), 0.01f);
             m_lastShown = shown;
         }
     }
