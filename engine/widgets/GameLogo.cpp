@@ -82,6 +82,9 @@ void cGameLogo::Update(float dt) {
 void cGameLogo::SelectState(int state) {
     cGameForm::SelectState(state);
     switch (state) {
+    case gfsAppear:
+        LOG_INFO("GameLogo: %s shows", GetName().c_str());
+        break;
     case gfsWorking:
         // A model that did not load: nothing to see, the chain goes on.
         if (GetNode().GetChildCount() == 0)

@@ -115,6 +115,7 @@ bool cPreloader::RunStage() {
 }
 
 void cPreloader::OnLoadingFinished() {
+    LOG_INFO("cPreloader: loading finished");
     GetApplication()->SetCloseHandler(
         cAppHandler(this, kPreloaderQuitOperation, [](int) { GetApplication()->Quit(); }));
 }
@@ -122,6 +123,7 @@ void cPreloader::OnLoadingFinished() {
 cPreloader* StartPreloader(std::function<void()> onComplete) {
     auto* preloader = new cPreloader();
     preloader->SetEventHandler(cSplashForm::kCompleteEvent, MakeDelegate([onComplete](cGameObject*) {
+                                   LOG_INFO("cPreloader: the loading screen leaves");
                                    if (onComplete)
                                        onComplete();
                                    else

@@ -34,6 +34,7 @@ TEST_F(CheatSettingsTest, TheConsoleWordTurnsDeveloperModeOnAndIsNeverLogged) {
         {nullptr, u"Lanterns", false},                                    // exact case
         {nullptr, u"lanterns!", false},   {nullptr, u"", false},         {"harbours", u"harbours", true},
         {"harbours", u"lanterns", false},  // the setting replaces the default
+        {"", u"lanterns", true},           // an empty setting keeps the default
     };
     for (const Case& c : kCases) {
         if (c.setting)
