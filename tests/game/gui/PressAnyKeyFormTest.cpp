@@ -1,5 +1,6 @@
 #include "game/gui/PressAnyKeyForm.h"
 
+#include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
 
 #include <gtest/gtest.h>
@@ -36,22 +37,28 @@ TEST(PressAnyKeyFormTest, AClickJumpsToTheStartOfTheNextPart) {
     }
 }
 
-TEST(PressAnyKeyFormTest, AfterTheShowAClickDismissesTheComic) {
-    {
-        cPressAnyKeyForm form("no_such_comic", nullptr);
-        form.Show();
-        EXPECT_TRUE(form.IsPlaying());
-        form.Update(0.1f);  // working: "show" starts
-        EXPECT_EQ(form.GetState(), gfsWorking);
-        form.Update(0.1f);  // nothing plays: the prompt fades in
-        EXPECT_TRUE(form.IsPromptFading());
-        EXPECT_TRUE(form.IsPlaying());
-        form.OnPress();
-        EXPECT_FALSE(form.IsPlaying());
-        form.Update(0.1f);
-        EXPECT_NE(form.GetState(), gfsWorking);
+class PressAnyKeyFormPlayTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        delete cObjectManager::Instance();
+        if (cResourceManager::IsCreated())
+            delete cResourceManager::Instance();
     }
-    delete cObjectManager::Instance();
+};
+
+TEST_F(PressAnyKeyFormPlayTest, AfterTheShowAClickDismissesTheComic) {
+    auto* form = new cPressAnyKeyForm("no_such_comic", GetObjectManager()->GetRoot());
+    form->Show();
+    EXPECT_TRUE(form->IsPlaying());
+    form->Update(0.1f);  // working: "show" starts
+    EXPECT_EQ(form->GetState(), gfsWorking);
+    form->Update(0.1f);  // nothing plays: the prompt fades in
+    EXPECT_TRUE(form->IsPromptFading());
+    EXPECT_TRUE(form->IsPlaying());
+    form->OnPress();
+    EXPECT_FALSE(form->IsPlaying());
+    form->Update(0.1f);
+    EXPECT_NE(form->GetState(), gfsWorking);
 }
 
 }  // namespace
