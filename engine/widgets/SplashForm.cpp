@@ -58,8 +58,19 @@ cSplashForm::cSplashForm(bool showLogos, bool buildLoadingModel)
 cSplashForm::~cSplashForm() {
     StopLoading();
     *m_closeTarget = nullptr;
-    for (cGameLogo* logo : m_logos)
+    // The logos still here outlive the form: they forget it.
+    for (cGameLogo* logo : m_logos) {
+        logo->SetEventHandler("on_delete", cDelegateHandle());
         logo->ClearNext();
+    }
+}
+
+bool cSplashForm::ForgetLogo(cGameObject* object) {
+    std::erase(m_logos, object);
+    for (cGameLogo* logo : m_logos)
+        if (logo->GetNext() == object)
+            logo->ClearNext();
+    return true;
 }
 
 std::vector<sLogoEntry> cSplashForm::MakeLogoList(bool showLogos) {
@@ -101,6 +112,7 @@ void cSplashForm::BuildLogos(bool build, const std::vector<sLogoEntry>& list) {
         if (!list[i].texture.empty())
             texture.SetByName(list[i].texture);
         logo->SetTexture(texture.Get());
+        logo->SetEventHandler("on_delete", MakeDelegate(this, &cSplashForm::ForgetLogo));
         m_logos.push_back(logo);
     }
     cGameLogo* first = m_logos.back();
@@ -160,14 +172,19 @@ void cSplashForm::SelectState(int state) {
     if (state == gfsDisappear) {
         FireEvent(kCompleteEvent);
     } else if (state == gfsClosed) {
-        for (cGameLogo* logo : m_logos) {
-            logo->ClearNext();
-            logo->DeleteLater();
-        }
-        m_logos.clear();
+        ReleaseLogos();
         StopLoading();
         DeleteLater();
     }
+}
+
+void cSplashForm::ReleaseLogos() {
+    for (cGameLogo* logo : m_logos) {
+        logo->SetEventHandler("on_delete", cDelegateHandle());
+        logo->ClearNext();
+        logo->DeleteLater();
+    }
+    m_logos.clear();
 }
 
 void cSplashForm::UpdateLogosHidden() {
@@ -194,11 +211,7 @@ void cSplashForm::OnWindowClose() {
     StopLoading();
     // The logos point at the form and at each other: they go with it, at
     // the end of the frame, and nothing is left pointing at a deleted form.
-    for (cGameLogo* logo : m_logos) {
-        logo->ClearNext();
-        logo->DeleteLater();
-    }
-    m_logos.clear();
+    ReleaseLogos();
     *m_closeTarget = nullptr;
     DeleteLater();
     GetApplication()->Quit();

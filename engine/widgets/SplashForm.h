@@ -121,6 +121,10 @@ private:
     void RemoveCloseHandler();
     // Whether a logo of the chain still shows, for the loading thread.
     void UpdateLogosHidden();
+    // A logo is deleted: it leaves the list, and no logo points at it.
+    bool ForgetLogo(cGameObject* object);
+    // The logos go at the end of the frame, pointing at nothing.
+    void ReleaseLogos();
 
     cSplashThread m_thread;
     // What the window's close handler reaches: this form, or null once it

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Animator.h"
 #include "engine/widgets/GameLogo.h"
+#include "engine/widgets/LoaderThread.h"
 #include "game/gui/Preloader.h"
 #include "game/logic/FormNavigator.h"
 #include "tests/game/main/LocationPlay.h"
@@ -15,6 +16,12 @@ namespace {
 
 class NormalStartPlayTest : public cLocationPlay {
 protected:
+    // The loading form the preloader installed goes with the tree.
+    void TearDown() override {
+        cLocationPlay::TearDown();
+        SetLoadingForm(nullptr);
+    }
+
     // The start-up's form of that name under the screen camera, when it shows.
     static bool Shows(const char* name) {
         cGameObject* camera = GetObjectManager()->GetCamera();
