@@ -127,7 +127,7 @@ TEST_F(SplashFormTest, TheShownTimeAdvancesInRealTimeButNeverBeyondTheProgress) 
 // thread, as the game's stages do.
 class cTwoStageSplash : public cSplashForm {
 public:
-    cTwoStageSplash() : cSplashForm(false, false) {}
+    explicit cTwoStageSplash(bool logos = false) : cSplashForm(logos, false) {}
     ~cTwoStageSplash() override { StopLoading(); }
     bool RunStage() override {
         if (m_stage == 2) {
@@ -245,6 +245,30 @@ TEST_F(SplashFormTest, ClosingTheWindowDuringLoadingStopsTheThreadAndLetsTheForm
     // With the form gone the handler only quits.
     close.Invoke(0);
     EXPECT_TRUE(GetApplication()->IsQuitting());
+}
+
+TEST_F(SplashFormTest, LogosAndTheFormMayGoInEitherOrderWithoutPointingAtTheGone) {
+    auto* splash = new cTwoStageSplash(true);
+    ASSERT_EQ(splash->GetLogos().size(), 2u);
+    cGameLogo* tessarys = splash->GetLogos()[0];
+    cGameLogo* korvell = splash->GetLogos()[1];
+    EXPECT_EQ(tessarys->GetNext(), splash);
+    EXPECT_EQ(korvell->GetNext(), tessarys);
+    // The chain starts with the last logo of the list.
+    EXPECT_TRUE(korvell->IsOpen());
+    EXPECT_FALSE(tessarys->IsOpen());
+    manager->Update(0.0f);
+    delete tessarys;
+    ASSERT_EQ(splash->GetLogos().size(), 1u);
+    EXPECT_EQ(korvell->GetNext(), nullptr);
+    auto* second = new cTwoStageSplash(true);
+    cGameLogo* left = second->GetLogos()[0];
+    manager->Update(0.0f);
+    delete second;
+    EXPECT_EQ(left->GetNext(), nullptr);
+    delete left;
+    delete splash;
+    delete korvell;
 }
 
 TEST_F(SplashFormTest, TheLogoListHoldsTheTwoLogosWithoutTheSplashTexture) {
