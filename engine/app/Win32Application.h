@@ -110,6 +110,7 @@ public:
     // Told the quit flag when the window is asked to close; with none, a
     // close request ends the loop.
     void SetCloseHandler(const cAppHandler& handler) { m_closeHandler = handler; }
+    const cAppHandler& GetCloseHandler() const { return m_closeHandler; }
     // Told the index on a double click: 0 left, 1 middle, 2 right.
     void SetDoubleClickHandler(int index, const cAppHandler& handler);
 

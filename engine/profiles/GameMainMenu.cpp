@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "core/TextConvert.h"
 #include "engine/app/Win32Application.h"
+#include "engine/profiles/CheatSettings.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/profiles/ScreenSizeModels.h"
@@ -291,8 +292,11 @@ void cGameMainMenu::OnConsoleEnter(cEditBox* box) {
     if (!box)
         return;
     const std::u16string typed = Utf8ToWideString(box->GetProperties().GetByName("text"));
-    if (MatchesTypedWord(typed, m_cheatWord))
+    // The settings' console word (by default the game's own) turns
+    // developer mode on; the typed text never reaches the log.
+    if (GetCheatSettings()->EnterConsoleWord(typed))
         OnCheatWordTyped();
+    box->GetProperties().SetVisible(false);
 }
 
 void cGameMainMenu::OnCheatWordTyped() {

@@ -61,7 +61,6 @@ public:
     void AskPlayerName();
 
     // The word that typed into the console turns developer mode on.
-    void SetCheatWord(const std::u16string& word) { m_cheatWord = word; }
     // The typed word, or the word without its first character, equals the
     // expected one (a console may keep the key that opened it).
     static bool MatchesTypedWord(const std::u16string& typed, const std::u16string& word);
@@ -102,7 +101,6 @@ private:
     bool OnPlayerNameCancelled(cGameObject*);
     bool OnAskNameAgain(cGameObject*);
 
-    std::u16string m_cheatWord;
     cGameObject* m_welcomeText = nullptr;
     cChildFormSlot m_optionsSlot;
     cChildFormSlot m_profileSlot;

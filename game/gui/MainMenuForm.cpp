@@ -117,7 +117,6 @@ cMainMenuForm::cMainMenuForm(const std::string& name) : cGameMainMenu(name) {
     for (const char* start : {"start", "start_vx", "start_zm", "continue"})
         if (cGameObject* button = GetNode().FindDescendant(start))
             button->GetProperties().SetByName("click_snd", "");
-    SetCheatWord(u"walnut");
     m_closeSound.SetByName("journal_page");
     m_startSound.SetByName("start_game");
     m_idleLoop.SetByName(kIdleLoop);

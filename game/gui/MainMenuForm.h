@@ -34,7 +34,6 @@ public:
     static constexpr const char* kThemeMusic = "quenwick_gameplay_theme2_final";
     static constexpr const char* kIdleLoop = "main_menu_track_idle";
     static constexpr const char* kIntroVideo = "main_menu_intro";
-    static constexpr const char* kCheatWord = "walnut";
 
     explicit cMainMenuForm(const std::string& name = kFormName);
     ~cMainMenuForm() override;

@@ -3,6 +3,7 @@
 #include "core/Random.h"
 #include "core/Ray.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/profiles/CheatSettings.h"
 #include "engine/resources/Config.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
@@ -27,6 +28,9 @@ float RoundToNearest(float x) {
 }
 
 bool IsDeveloperMode() {
+    // On from the start by the setting, or later by the console word.
+    if (cCheatSettings::IsCreated() && GetCheatSettings()->IsCheatMode())
+        return true;
     if (!cConfig::IsCreated())
         return false;
     std::string value;

@@ -22,8 +22,9 @@ unsigned RandomInRange(unsigned a, unsigned b);
 // Rounds halves away from zero: 2.5 gives 3, -2.5 gives -3.
 float RoundToNearest(float x);
 
-// The developer shortcuts are on: the saved setting "developer_mode" is
-// "true". False before the settings exist.
+// The developer shortcuts are on: developer mode was switched on (by the
+// console word) or the saved setting "developer_mode" is "true". False
+// before the settings exist.
 bool IsDeveloperMode();
 
 // The world point the screen camera (the object manager's camera object)

@@ -30,6 +30,7 @@
 #include "game/logic/LocationForm.h"
 #include "game/main/GameScriptWorld.h"
 #include "game/main/PauseForm.h"
+#include "engine/profiles/CheatSettings.h"
 #include "game/panel/GamePanel.h"
 #include "game/main/ProfileStartup.h"
 #include "game/main/StatisticsLink.h"
@@ -133,7 +134,14 @@ cGame::cGame() : m_stats(1024.0f, 768.0f, 1.0f, 2000.0f, cVector3(0.0f, 0.0f, 0.
     config->AddSavedKey(kDeveloperModeSetting);
     std::string developerMode;
     config->GetByName(kDeveloperModeSetting, developerMode);
-    m_cheatMode = developerMode == "true";
+    GetCheatSettings()->SetCheatMode(developerMode == "true", false, false);
+    // The console word: a developer's settings file may replace the default
+    // (no value is written unless the file had one).
+    config->AddSavedKey(cCheatSettings::kConsoleWordSetting);
+}
+
+bool cGame::IsCheatMode() const {
+    return cCheatSettings::IsCreated() && cCheatSettings::Instance()->IsCheatMode();
 }
 
 cGame::~cGame() {

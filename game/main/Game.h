@@ -107,11 +107,12 @@ public:
     bool IsShowingStats() const { return m_showStats; }
     cStatsOverlay& GetStats() { return m_stats; }
 
-    // Developer mode. Until the menus bring their developer switch, the
-    // saved setting kDeveloperModeSetting stands in for it: "true" turns it
-    // on; it is off by default and read when the game object is made.
+    // Developer mode (cCheatSettings). The saved setting
+    // kDeveloperModeSetting "true" turns it on as the game object is made;
+    // it is off by default, and the main menu's console word and "cheats"
+    // button switch it while the game runs.
     static constexpr const char* kDeveloperModeSetting = "developer_mode";
-    bool IsCheatMode() const { return m_cheatMode; }
+    bool IsCheatMode() const;
 
 private:
     // The developer keys; returns the frame time the rest of the frame uses.
@@ -136,7 +137,6 @@ private:
     // Outlines the object under the mouse while F8's switch is on.
     cShapeInspector m_shapeInspector;
     std::string m_startLocation;
-    bool m_cheatMode = false;
     cFrameLimiter m_frameLimiter;
     // The model of the form "-form" shows: its objects may point into it.
     cResourceRef<cSceneResource> m_testFormModel;

@@ -41,6 +41,7 @@
 #include "game/gui/HelpManager.h"
 #include "game/gui/LoadingForm.h"
 #include "game/gui/MovieForm.h"
+#include "game/gui/Preloader.h"
 #include "game/gui/PhraseBubbleForm.h"
 #include "game/gui/ScreenFade.h"
 #include "game/logic/FormNavigator.h"
@@ -270,7 +271,11 @@ int GameMain(const std::vector<std::string>& args) {
         // Before anything plays into the current profile or saves it.
         ReportDamagedProfiles();
         cGame::StartHandler startHandler;
-        if (!game.RunCommandLine(words, startHandler)) {
+        const bool started = game.RunCommandLine(words, startHandler);
+        if (!started && !startHandler) {
+            // A normal start: the logos, the loading screen, the main menu.
+            StartPreloader({});
+        } else if (!started) {
             // What the preloader's loading step will do once the start
             // screens exist: the loading form the loader threads show.
             CreateLoadingForm();
@@ -279,13 +284,9 @@ int GameMain(const std::vector<std::string>& args) {
             // the location changes.
             cFormNavigator::GetInstance()->PreloadStep();
             InstallScreenFade();
-            // The main menu comes with the game screens; a start location
+            // The main menu comes with the game screens; the start location
             // asked for on the command line is chosen now.
-            if (startHandler)
-                startHandler();
-            // Without one the player begins at the main menu.
-            else
-                cFormNavigator::GetInstance()->GoToMainMenu();
+            startHandler();
         }
         SetDefaultTextFont();
         GetApplication()->Run(&game);

@@ -1,6 +1,6 @@
-// The front door played as a player plays it: the game starts at the main
-// menu as it does without a switch (the navigator's GoToMainMenu once the
-// players have started), a first player gives a name, "New game" leads into
+// The front door played as a player plays it: the game starts as it does
+// without a switch (the logos, the loading screen with its bar, the intro
+// movie over the main menu), a first player gives a name, "New game" leads into
 // the hall, Escape pauses the game in the in-game menu, "Main menu" leads
 // back, "Continue" returns to the hall as it was left, and "Quit" asks
 // before the game ends. The game runs in this process on the offscreen GL
@@ -20,6 +20,7 @@
 #include "game/gui/InGameOptions.h"
 #include "game/gui/MainMenuForm.h"
 #include "game/gui/OptionsWindow.h"
+#include "game/gui/Preloader.h"
 #include "game/logic/FormNavigator.h"
 #include "game/main/MenuStartup.h"
 #include "game/panel/GamePanel.h"
@@ -29,6 +30,7 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -48,25 +50,45 @@ protected:
         UninstallMenus();
         cLocationPlay::TearDown();
         cLoopbackMovieSound::Close();
+        SetLoadingForm(nullptr);
     }
     void AfterFrame() override {
         m_sound.Follow(kPlayFrameTime);
-        if (Menu() && Menu()->IsIntroPlaying())
+        // The intro decodes its pictures as it is drawn; a screen switch
+        // waits for the screen fade to capture a drawn frame.
+        const bool switching = cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsSwitching();
+        if (switching || (Menu() && Menu()->IsIntroPlaying()))
             DrawFrame();
+        cGameObject* camera = GetObjectManager()->GetCamera();
+        for (const char* logo : {"korvell_logo", "tessarys_logo"})
+            if (IsShown(camera ? camera->GetNode().FindDescendant(logo) : nullptr))
+                m_logosSeen.insert(logo);
+        if (m_preloader && m_preloader->IsVisible())
+            m_barShown.insert(m_preloader->GetShownTime());
     }
 
-    // The start-up of a game without a switch, up to the main menu working.
+    // The start-up of a game without a switch, as the game makes it: the
+    // logos, the loading screen, the main menu working.
     void StartAtMainMenu() {
         ASSERT_NO_FATAL_FAILURE(StartPlayers("main_menu_play_test"));
         InstallMenus(*m_game);
         cStandardDialogs::Create();
-        cFormNavigator* navigator = cFormNavigator::GetInstance();
-        navigator->PreloadStep();
-        navigator->GoToMainMenu();
+        cGame::StartHandler handler;
+        ASSERT_FALSE(m_game->RunCommandLine({}, handler));
+        ASSERT_FALSE(handler) << "no switch asks for nothing but the normal start";
+        m_preloader = StartPreloader({});
+        m_preloader->SetEventHandler("on_delete", MakeDelegate([this](cGameObject*) {
+                                         m_preloader = nullptr;
+                                         return true;
+                                     }));
         ASSERT_TRUE(WaitForMenu());
+        EXPECT_EQ(m_logosSeen.size(), 2u) << "the logos did not show";
+        EXPECT_GT(m_barShown.size(), 2u) << "the loading bar did not move";
     }
     static cMainMenuForm* Menu() {
-        return dynamic_cast<cMainMenuForm*>(cFormNavigator::GetInstance()->GetScreenForm(eScreen::MainMenu));
+        cFormNavigator* navigator = cFormNavigator::IsCreated() ? cFormNavigator::GetInstance() : nullptr;
+        return navigator ? dynamic_cast<cMainMenuForm*>(navigator->GetScreenForm(eScreen::MainMenu))
+                         : nullptr;
     }
     // Frames until the main menu is the screen and works; the loader builds
     // it on its own thread, so this waits in real time, as WaitForLocation.
@@ -130,6 +152,9 @@ protected:
     }
 
     cLoopbackMovieSound m_sound;
+    cPreloader* m_preloader = nullptr;
+    std::set<std::string> m_logosSeen;
+    std::set<float> m_barShown;
 };
 
 TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {

@@ -68,15 +68,15 @@ struct sScreenCase {
 
 }  // namespace
 
-// The game full screen, as a player starts it: with no switch (the main
-// menu) and with the first screen that scripts/play.sh opens. The screen
-// shows what it should, and F1 lays the overlay over it.
+// The game full screen: with an empty, black scene ("-empty") and with the
+// main menu's screen. The screen shows what it should, and F1 lays the
+// overlay over it.
 TEST(RealDisplayTest, FullScreenGameShowsItsScreenAndTheStatisticsOverlayOnF1) {
     if (!cXvfbDisplay::IsInstalled())
         GTEST_SKIP() << "Xvfb is not installed (scripts/packages.txt lists it)";
     ASSERT_EQ(cXvfbDisplay::MissingTool(), "") << "scripts/packages.txt installs it";
     const sScreenCase kCases[] = {
-        {"no switch: the main menu", {}, 0.95},
+        {"no form", {"-empty"}, 0.0},
         {"the first screen", {"-form", "mainmenu", "-play", "appear"}, 0.95},
     };
     for (const sScreenCase& c : kCases) {
