@@ -3,6 +3,7 @@
 #include "game/logic/RoleSlot.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanelParts.h"
+#include "game/panel/GoalsForm.h"
 #include "game/panel/HintButton.h"
 #include "game/panel/HintMascot.h"
 #include "game/panel/PanelHintHost.h"
@@ -67,6 +68,7 @@ cGamePanel::cGamePanel(cGameObject* parent) : cGameForm(kFormName, nullptr) {
     m_ispyManager = std::make_unique<cIspyManager>(this);
 
     BindButtons();
+    m_goalsForm = new cGoalsForm(cGoalsForm::kObjectName, this);
     SetAnimation(this, "reset");
     // The mascot poses the panel's hint clips, so it comes after the reset.
     cGameObject* mascotParent = GetNode().FindDescendant(kHintPanel);
@@ -249,8 +251,8 @@ bool cGamePanel::IsStandardDialogShown() {
 }
 
 bool cGamePanel::IsAnyMenuOpen() const {
-    // The in-game menu and the goals window count here once they exist.
-    return IsStandardDialogShown();
+    // The in-game menu counts here once it exists.
+    return IsStandardDialogShown() || (m_goalsForm && m_goalsForm->IsShowing());
 }
 
 bool cGamePanel::IsCloseUpOpen() const {

@@ -28,9 +28,10 @@
 // "inv_panel") that plays the panel's "hint_*" clips, and its state text
 // lives in the "gpanel" record ("__hint_state").
 //
-// Still to come, with their places kept: the in-game menu, the goals and
-// cheats windows, the diary book and the help arrow. Until they exist the
-// panel behaves as if each were closed or idle.
+// The panel makes the goals window (GoalsForm.h) and opens the diary
+// through the diary overlay with its book. Still to come, with their places
+// kept: the in-game menu, the cheats window and the help arrow. Until they
+// exist the panel behaves as if each were closed or idle.
 
 #include "engine/widgets/GameForm.h"
 #include "game/logic/GameScreenLinks.h"
@@ -46,6 +47,7 @@ class GamePanelMascot;
 class cAnimationTrack;
 class cCursorManager;
 class cEffectsDesc;
+class cGoalsForm;
 class cHintButton;
 class cPanelHintHost;
 class cPanelEffectSystem;
@@ -145,6 +147,7 @@ public:
     size_t GetColourTrackCount() const { return m_colourTracks.size(); }
     size_t GetRunningEffectCount() const { return m_effectSystems.size() + m_effectObjects.size(); }
     cGameObject* GetSubPanel(ePanelType type) const;
+    cGoalsForm* GetGoalsForm() const { return m_goalsForm; }
     const cScoreDisplay& GetScoreDisplay() const { return m_scoreDisplay; }
 
     // cGamePanelLink.
@@ -203,6 +206,8 @@ private:
     // which goes into a new save slot named after the location.
     static void SaveToSlot(cLocationForm& location);
     void HandleToyVaultButton(bool pressed);
+    // The diary book: hover, and a click that opens the diary.
+    void HandleBook(bool pressed);
     bool IsToyVaultButtonActive() const;
     void SetShownFlag(bool shown);
 
@@ -223,8 +228,12 @@ private:
     GamePanelMascot* m_mascot = nullptr;
     std::unique_ptr<cPanelHintHost> m_hintHost;
     std::unique_ptr<cHintButton> m_hintButton;
-    // The in-game menu and the cheats and goals windows join here as they
-    // are built.
+    // The goals window, a child of the panel. The in-game menu and the
+    // cheats window join here as they are built.
+    cGoalsForm* m_goalsForm = nullptr;
+    // The book was opened from the panel: it closes when the diary has.
+    bool m_bookOpened = false;
+    bool m_bookHovered = false;
 
     cGameObject* m_hidePanelParent = nullptr;
     cGameObject* m_invPanel = nullptr;
