@@ -166,7 +166,8 @@ void cDiary::Show() {
         const bool mapEnabled = profile && profile->PeekVariable("global.map_enabled") == "true";
         m_mapTab->GetProperties().SetEnabled(mapEnabled);
         const GameMainForm* game = GetGameMainForm();
-        if (auto* help = game ? dynamic_cast<cHelpManager*>(game->GetHelpManager()) : nullptr; help && mapEnabled)
+        if (auto* help = game ? dynamic_cast<cHelpManager*>(game->GetHelpManager()) : nullptr;
+            help && mapEnabled)
             help->ShowHelp("d", "10", m_mapTab, nullptr, false);
     }
     PlayScreenSound(kPaperSound);
@@ -229,6 +230,10 @@ bool cDiary::HandleInput() {
             if (hovered == m_closeButton)
                 PlayScreenSound("button");
             Close();
+            // The press that closes the diary goes no further: the location
+            // below must not take it once the diary counts as closed.
+            SetInputConsumed(true);
+            return false;
         }
     } else {
         cursor.RequestCursor(m_tabs->IsMouseOverTab() ? "finger" : "cursor");

@@ -19,9 +19,14 @@ const std::vector<std::string>& JournalEntries() {
     return profile ? profile->m_diary : kNone;
 }
 
+// A disabled arrow stays in its place, faint, so the pages keep their look.
+constexpr float kDisabledArrowAlpha = 0.3f;
+
 void EnableArrow(cGameObject* arrow, bool enabled) {
-    if (arrow)
-        arrow->GetProperties().SetEnabled(enabled);
+    if (!arrow)
+        return;
+    arrow->GetProperties().SetEnabled(enabled);
+    arrow->GetTransform().SetColor(1.0f, 1.0f, 1.0f, enabled ? 1.0f : kDisabledArrowAlpha);
 }
 
 }  // namespace
@@ -47,7 +52,7 @@ sJournalSpread JournalSpreadAt(int entries, int spread) {
 }
 
 cDiaryPage::cDiaryPage(const std::string& name, cGameObject* parent) : cFadeForm(name, parent) {
-    cResourceRef<cSceneResource> model(name);
+    cResourceRef<cSceneResource> model(kModelName);
     if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
         LoadObjectFromNode(*this, *root);
     m_next = GetNode().FindChild("next");

@@ -36,6 +36,7 @@ sJournalSpread JournalSpreadAt(int entries, int spread);
 class cDiaryPage : public cFadeForm {
 public:
     static constexpr const char* kObjectName = "journal";
+    static constexpr const char* kModelName = "diary_journal";
     static constexpr float kPageStep = 0.01f;
 
     cDiaryPage(const std::string& name, cGameObject* parent);

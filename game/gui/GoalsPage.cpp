@@ -19,7 +19,7 @@ std::u16string JoinGoalTexts(const std::vector<std::string>& textIds) {
 }
 
 cGoalsPage::cGoalsPage(const std::string& name, cGameObject* parent) : cFadeForm(name, parent) {
-    cResourceRef<cSceneResource> model(name);
+    cResourceRef<cSceneResource> model(kModelName);
     if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
         LoadObjectFromNode(*this, *root);
     m_goalsText = GetNode().FindChild("text_left");

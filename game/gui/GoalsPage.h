@@ -17,6 +17,7 @@ std::u16string JoinGoalTexts(const std::vector<std::string>& textIds);
 class cGoalsPage : public cFadeForm {
 public:
     static constexpr const char* kObjectName = "goals";
+    static constexpr const char* kModelName = "diary_goals";
 
     cGoalsPage(const std::string& name, cGameObject* parent);
 

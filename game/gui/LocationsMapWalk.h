@@ -24,7 +24,8 @@ std::vector<std::string> FindHintTargets(const cLocationsGraph& graph, const tIs
     for (const cLocationsGraph::sEdgeView& edge : edges) {
         const cHintAction& action = edge.m_edge->m_action;
         const auto kind = static_cast<eHintKind>(action.m_kind);
-        if (action.IsEmpty() || (kind != eHintKind::Ispy && kind != eHintKind::Action && kind != eHintKind::Wait))
+        if (action.IsEmpty() ||
+            (kind != eHintKind::Ispy && kind != eHintKind::Action && kind != eHintKind::Wait))
             continue;
         // A cycle of close-ups would walk for ever: each vertex is met once.
         std::set<size_t> seen;

@@ -1,6 +1,7 @@
 #include "game/panel/GamePanel.h"
 
 #include "game/logic/RoleSlot.h"
+#include "game/panel/CheatsConsole.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanelParts.h"
 #include "game/panel/GoalsForm.h"
@@ -69,6 +70,7 @@ cGamePanel::cGamePanel(cGameObject* parent) : cGameForm(kFormName, nullptr) {
 
     BindButtons();
     m_goalsForm = new cGoalsForm(cGoalsForm::kObjectName, this);
+    m_cheats = new cCheatsConsole(this);
     SetAnimation(this, "reset");
     // The mascot poses the panel's hint clips, so it comes after the reset.
     cGameObject* mascotParent = GetNode().FindDescendant(kHintPanel);

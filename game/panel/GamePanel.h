@@ -28,9 +28,10 @@
 // "inv_panel") that plays the panel's "hint_*" clips, and its state text
 // lives in the "gpanel" record ("__hint_state").
 //
-// The panel makes the goals window (GoalsForm.h) and opens the diary
+// The panel makes the goals window (GoalsForm.h) and the developer's cheats
+// console (CheatsConsole.h, F4 in developer mode) and opens the diary
 // through the diary overlay with its book. Still to come, with their places
-// kept: the in-game menu, the cheats window and the help arrow. Until they
+// kept: the in-game menu and the help arrow. Until they
 // exist the panel behaves as if each were closed or idle.
 
 #include "engine/widgets/GameForm.h"
@@ -47,6 +48,7 @@ class GamePanelMascot;
 class cAnimationTrack;
 class cCursorManager;
 class cEffectsDesc;
+class cCheatsConsole;
 class cGoalsForm;
 class cHintButton;
 class cPanelHintHost;
@@ -148,6 +150,7 @@ public:
     size_t GetRunningEffectCount() const { return m_effectSystems.size() + m_effectObjects.size(); }
     cGameObject* GetSubPanel(ePanelType type) const;
     cGoalsForm* GetGoalsForm() const { return m_goalsForm; }
+    cCheatsConsole* GetCheatsConsole() const { return m_cheats; }
     const cScoreDisplay& GetScoreDisplay() const { return m_scoreDisplay; }
 
     // cGamePanelLink.
@@ -228,9 +231,10 @@ private:
     GamePanelMascot* m_mascot = nullptr;
     std::unique_ptr<cPanelHintHost> m_hintHost;
     std::unique_ptr<cHintButton> m_hintButton;
-    // The goals window, a child of the panel. The in-game menu and the
-    // cheats window join here as they are built.
+    // The goals window and the cheats console, children of the panel. The
+    // in-game menu joins here once it is built.
     cGoalsForm* m_goalsForm = nullptr;
+    cCheatsConsole* m_cheats = nullptr;
     // The book was opened from the panel: it closes when the diary has.
     bool m_bookOpened = false;
     bool m_bookHovered = false;

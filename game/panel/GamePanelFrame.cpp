@@ -10,6 +10,7 @@
 #include "game/logic/TutorialRole.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanelParts.h"
+#include "game/panel/CheatsConsole.h"
 #include "game/panel/GoalsForm.h"
 #include "game/panel/HintButton.h"
 
@@ -23,7 +24,7 @@ void cGamePanel::Update(float dt) {
     m_autoLowerTimer -= dt;
     const bool diaryShown = IsOverlayOpen(eOverlay::Diary);
     if (m_book && m_bookOpened && !diaryShown) {
-        SetAnimation(this, "~book_close");
+        SetAnimation(m_book, "~book_close");
         m_bookOpened = false;
         m_bookHovered = false;
     }
@@ -77,11 +78,11 @@ void cGamePanel::HandlePanelInput() {
     cLocationForm* location = game ? game->GetLocationForm() : nullptr;
     if (!location)
         return;
-    // Of the developer keys only those whose targets exist (H, the mascot's
-    // key, is the hint button's own). The cheats window joins with its
-    // target.
+    // The developer keys (H, the mascot's key, is the hint button's own).
     if (IsDeveloperMode() && cInput::IsCreated()) {
         const cInput* input = cInput::Instance();
+        if (m_cheats && input->WentDown(InputCode(kInputKeyboard, kKeyF4)))
+            m_cheats->Show();
         if (input->WentDown(InputCode(kInputKeyboard, kKeyF2)))
             SaveToSlot(*location);
         if (input->WentDown(InputCode(kInputKeyboard, kKeyE)))
@@ -137,9 +138,10 @@ void cGamePanel::HandleBook(bool pressed) {
     const cDialogRole& dialogs = GetRole<cDialogRole>();
     if (!dialogs.IsHeroineSpeaking() && dialogs.HasPendingDialog())
         return;
-    SwitchObjectAnimation(this, "book_open", "book_close", false);
+    // The book's own clips, on the book alone: the panel's slide goes on.
+    SwitchObjectAnimation(m_book, "book_open", "book_close", false);
     m_bookOpened = true;
-    SetAnimation(this, "~book_open");
+    SetAnimation(m_book, "~book_open");
     if (cLocationForm* location = GetCurrentLocation())
         location->GetLogic().ClearHoveredPath();
     if (m_inventory)

@@ -52,7 +52,8 @@ void cGoalsForm::FillGoals() {
         SetAnimation(this, pose);
         FinishObjectAnimation(this, pose);
         for (size_t i = 0; i < m_lines.size(); ++i) {
-            m_lines[i]->GetProperties().SetByName("text_id", i < lines.size() ? lines[i].textId : std::string());
+            m_lines[i]->GetProperties().SetByName("text_id",
+                                                  i < lines.size() ? lines[i].textId : std::string());
             if (m_ticks[i])
                 m_ticks[i]->GetProperties().SetVisible(i < lines.size() && lines[i].ticked);
         }
@@ -70,7 +71,8 @@ bool cGoalsForm::IsShowing() const {
 bool cGoalsForm::HandleInput() {
     const cInput* input = GetInput();
     if (m_fadeState == kFadeIdle && input) {
-        if (input->WentDown(kInputCodeMouseRight) || input->WentDown(InputCode(kInputKeyboard, kGoalsKeyEscape)))
+        if (input->WentDown(kInputCodeMouseRight) ||
+            input->WentDown(InputCode(kInputKeyboard, kGoalsKeyEscape)))
             m_fadeState = kFadeOut;
         else if (input->WentDown(kInputCodeMouseLeft) && !m_ignoreLeftClick)
             m_fadeState = kFadeOut;

@@ -73,7 +73,8 @@ TEST(MapFlagsTest, KeysOfMapObjects) {
 // A graph of the hint search: things to do lead to the goal vertex "".
 class HintTargetTest : public ::testing::Test {
 public:
-    void Edge(const std::string& from, const std::string& to, eHintKind kind, const std::string& object = "x") {
+    void Edge(const std::string& from, const std::string& to, eHintKind kind,
+              const std::string& object = "x") {
         cHintEdge edge;
         edge.m_action.m_kind = static_cast<int32_t>(kind);
         edge.m_action.m_object = object;
