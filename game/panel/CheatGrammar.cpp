@@ -33,8 +33,8 @@ std::string CheatRowText(const std::string& candidate) {
     return ".." + candidate.substr(candidate.size() - kShownTail);
 }
 
-std::vector<std::string> FilterCheatCandidates(const std::vector<std::string>& candidates, const std::string& typed,
-                                               size_t rows) {
+std::vector<std::string> FilterCheatCandidates(const std::vector<std::string>& candidates,
+                                               const std::string& typed, size_t rows) {
     std::vector<std::string> shown;
     const bool showInternal = IsInternal(typed);
     for (const std::string& candidate : candidates) {
@@ -63,7 +63,8 @@ int MoveCheatSelection(int selected, int filled, bool down) {
     return selected < 0 ? filled - 1 : selected - 1;
 }
 
-std::vector<std::string> CheatObjectCandidates(const std::string& typed, const std::vector<std::string>& topNames,
+std::vector<std::string> CheatObjectCandidates(const std::string& typed,
+                                               const std::vector<std::string>& topNames,
                                                const std::vector<std::string>& children,
                                                const std::vector<std::string>& states) {
     const sCheatCommand command = ParseCheatCommand(typed);

@@ -22,7 +22,7 @@ enum class eCheatKind : int { Item = 0, Variable, Visibility };
 
 struct sCheatCommand {
     eCheatKind kind = eCheatKind::Item;
-    std::string name;  // the item, the variable or the object path
+    std::string name;   // the item, the variable or the object path
     std::string value;  // after "=": the variable's value or the state
     bool hasValue = false;
 
@@ -33,8 +33,8 @@ sCheatCommand ParseCheatCommand(const std::string& text);
 // What a row shows of its candidate.
 std::string CheatRowText(const std::string& candidate);
 // The candidates a row takes, in order, at most rows of them.
-std::vector<std::string> FilterCheatCandidates(const std::vector<std::string>& candidates, const std::string& typed,
-                                               size_t rows);
+std::vector<std::string> FilterCheatCandidates(const std::vector<std::string>& candidates,
+                                               const std::string& typed, size_t rows);
 // The scope a "#" text names before its first ".", "" without one.
 std::string CheatVariableScope(const std::string& typed);
 // Down (or up) from the selected row among the filled ones; -1 is none.
@@ -43,6 +43,7 @@ int MoveCheatSelection(int selected, int filled, bool down);
 // ("*" + each); with one, the children of what the path before its last "."
 // names ("*" + that path + "." + child). With "=" typed, each completion is
 // offered with "=" and each state.
-std::vector<std::string> CheatObjectCandidates(const std::string& typed, const std::vector<std::string>& topNames,
+std::vector<std::string> CheatObjectCandidates(const std::string& typed,
+                                               const std::vector<std::string>& topNames,
                                                const std::vector<std::string>& children,
                                                const std::vector<std::string>& states);

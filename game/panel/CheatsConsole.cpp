@@ -226,7 +226,8 @@ void cCheatsConsole::Select(int row) {
         m_itemTexts[static_cast<size_t>(m_selected)]->GetTransform().SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     m_selected = row;
     if (m_selected >= 0 && static_cast<size_t>(m_selected) < m_itemTexts.size())
-        m_itemTexts[static_cast<size_t>(m_selected)]->GetTransform().SetColor(1.0f, 1.0f, 1.0f, kSelectedAlpha);
+        m_itemTexts[static_cast<size_t>(m_selected)]->GetTransform().SetColor(1.0f, 1.0f, 1.0f,
+                                                                              kSelectedAlpha);
 }
 
 bool cCheatsConsole::HandleInput() {

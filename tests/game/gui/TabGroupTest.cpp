@@ -36,7 +36,8 @@ public:
     void TearDown() override { delete cObjectManager::Instance(); }
     // A press of the left button with the pick ray through the tab.
     void ClickTab(int index) {
-        GetObjectManager()->SetPickRay(100.0f * static_cast<float>(index), 0.0f, -2000.0f, 0.0f, 0.0f, 4000.0f);
+        GetObjectManager()->SetPickRay(100.0f * static_cast<float>(index), 0.0f, -2000.0f, 0.0f, 0.0f,
+                                       4000.0f);
         cInput* input = cInput::Get();
         input->OnMouseButton(eMouseButton::Left, true);
         input->Update(0.01f);

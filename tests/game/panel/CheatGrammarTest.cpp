@@ -48,8 +48,8 @@ TEST(CheatGrammarTest, LongCandidatesShowTheirLastTwentyCharacters) {
 }
 
 TEST(CheatGrammarTest, RowsTakeMatchingCandidatesAndHideInternalOnes) {
-    const std::vector<std::string> candidates = {"#door_locked", "#__hint_state", "#hall.", "#gpanel._lock",
-                                                 "#key_place", "key"};
+    const std::vector<std::string> candidates = {"#door_locked",  "#__hint_state", "#hall.",
+                                                 "#gpanel._lock", "#key_place",    "key"};
     struct Case {
         const char* typed;
         size_t rows;
@@ -77,8 +77,8 @@ TEST(CheatGrammarTest, SelectionWrapsThroughNone) {
         int next;
     };
     const Case kCases[] = {
-        {-1, 3, true, 0}, {0, 3, true, 1}, {2, 3, true, -1},     // down from the last: none
-        {-1, 3, false, 2}, {2, 3, false, 1}, {0, 3, false, -1},  // up from none: the last
+        {-1, 3, true, 0},  {0, 3, true, 1},    {2, 3, true, -1},   // down from the last: none
+        {-1, 3, false, 2}, {2, 3, false, 1},   {0, 3, false, -1},  // up from none: the last
         {-1, 0, true, -1}, {-1, 0, false, -1},
     };
     for (const Case& c : kCases)
@@ -101,10 +101,11 @@ TEST(CheatGrammarTest, ScopesAndObjectPathsComplete) {
         {"*", {"*rug", "*door", "*study."}},
         {"*do", {"*rug", "*door", "*study."}},
         {"*door.h", {"*door.handle", "*door.glass"}},
-        {"*rug=", {"*rug=visible", "*rug=hidden", "*door=visible", "*door=hidden", "*study.=visible",
-                   "*study.=hidden"}},
-        {"*door.glass=v", {"*door.handle=visible", "*door.handle=hidden", "*door.glass=visible",
-                           "*door.glass=hidden"}},
+        {"*rug=",
+         {"*rug=visible", "*rug=hidden", "*door=visible", "*door=hidden", "*study.=visible",
+          "*study.=hidden"}},
+        {"*door.glass=v",
+         {"*door.handle=visible", "*door.handle=hidden", "*door.glass=visible", "*door.glass=hidden"}},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(CheatObjectCandidates(c.typed, top, children, states), c.candidates) << c.typed;
