@@ -25,6 +25,9 @@ namespace {
 
 constexpr const char* kPaperSound = "paper";
 constexpr float kPageDepth = -500.0f;
+// The book's pieces draw at 30 to 32 (its model): a hint pointing into it
+// draws above them, under the conversations.
+constexpr int kHelpOverDiarySort = 33;
 
 void PlacePage(cGameObject& page) {
     cMatrix local = page.GetTransform().GetLocalMatrix();
@@ -168,7 +171,9 @@ void cDiary::Show() {
         const GameMainForm* game = GetGameMainForm();
         if (auto* help = game ? dynamic_cast<cHelpManager*>(game->GetHelpManager()) : nullptr;
             help && mapEnabled)
-            help->ShowHelp("d", "10", m_mapTab, nullptr, false);
+            if (help->ShowHelp("d", "10", m_mapTab, nullptr, false))
+                // The hint points into the book: it is drawn over it.
+                help->SetSortRecursive(kHelpOverDiarySort);
     }
     PlayScreenSound(kPaperSound);
     if (cGameObject* minigame = GetActiveMinigame()) {
