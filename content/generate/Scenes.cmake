@@ -62,6 +62,13 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/hall.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/hall_drawer.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/hall_drawer.gscene
+    # The diary with its journal pages and map, the goals window and the
+    # game panel's book and goals button.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/diary.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/diary.gscene
+    # The developer's cheats console.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/cheats.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/cheats.gscene
     # The garden behind the house.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/garden.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/garden.gscene

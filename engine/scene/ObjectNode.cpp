@@ -39,6 +39,9 @@ void cObjectNode::SetParent(cGameObject* newParent, bool keepWorld) {
     if (keepWorld)
         transform.SetWorldMatrix(savedWorld);
     transform.MarkLocalMatrixChanged();
+    // The world colour is the new parent's times the own: without this an
+    // object given back from a fading parent keeps that parent's alpha.
+    transform.MarkLocalColourChanged();
     if (!newParent && m_owner->m_deleteLater)
         // Marked while attached, now detached: no parent's update will ever
         // reach it, so the end-of-frame purge takes it.

@@ -18,7 +18,9 @@ void cJourneyCmd::Start() {
         const bool diary = item.name == "diary";
         const bool addGoal = item.name == "add_goal";
         const bool removeGoal = item.name == "remove_goal";
-        if (!diary && !addGoal && !removeGoal)
+        const bool addAim = item.name == "add_aim";
+        const bool completeAim = item.name == "complete_aim";
+        if (!diary && !addGoal && !removeGoal && !addAim && !completeAim)
             continue;
         if (!item.HasValue()) {
             LOG_ERROR("journey in \"%s\": \"%s\" names nothing; skipped", GetLocationName().c_str(),
@@ -31,6 +33,16 @@ void cJourneyCmd::Start() {
                 profile->AddDiaryEntry(id);
             if (cScriptWorld* world = GetScriptWorld())
                 world->PlayDiaryUpdate();
+            continue;
+        }
+        if (addAim || completeAim) {
+            if (profile && completeAim && !profile->CompleteAim(id))
+                LOG_WARNING("journey in \"%s\": the objective \"%s\" was never added",
+                            GetLocationName().c_str(), id.c_str());
+            if (profile && addAim)
+                profile->AddAim(id);
+            if (panel)
+                panel->PlayAimAnimation(addAim);
             continue;
         }
         if (profile) {

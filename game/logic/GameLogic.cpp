@@ -89,7 +89,9 @@ cGameLogic::~cGameLogic() {
 
 void cGameLogic::UpdateHover() {
     m_clickPath.clear();
-    if (HasSubLocationOpen(m_location))
+    // The open diary covers the location: it takes no hover and no click,
+    // and the diary's map keeps the tooltip it sets.
+    if (HasSubLocationOpen(m_location) || IsOverlayOpen(eOverlay::Diary))
         return;
     m_hoverPath.clear();
     m_pressed = WasLeftButtonPressed();

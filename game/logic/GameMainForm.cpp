@@ -11,6 +11,7 @@
 #include "engine/sound/SoundResource.h"
 #include "game/logic/CursorRole.h"
 #include "game/logic/DialogRole.h"
+#include "game/logic/DiaryRole.h"
 #include "game/logic/FormCache.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameLogic.h"
@@ -211,6 +212,10 @@ void GameMainForm::CreateCompanions() {
         m_panel = factory(GetEffectForm());
         WatchCompanion(dynamic_cast<cGameObject*>(m_panel), &GameMainForm::OnPanelDeleted);
     }
+    if (const cDiaryFactory factory = GetDiaryFactory(); factory && objects) {
+        m_diary = factory(GetEffectForm());
+        WatchCompanion(m_diary, &GameMainForm::OnDiaryDeleted);
+    }
     if (const cPhraseBubbleFactory factory = GetPhraseBubbleFactory(); factory && objects) {
         m_phraseBubble = factory(GetEffectForm());
         WatchCompanion(GetPhraseBubbleObject(), &GameMainForm::OnPhraseBubbleDeleted);
@@ -292,6 +297,11 @@ bool GameMainForm::IsPhraseBubbleShown() {
 
 bool GameMainForm::OnHelpManagerDeleted(cGameObject* /*object*/) {
     m_helpManager = nullptr;
+    return true;
+}
+
+bool GameMainForm::OnDiaryDeleted(cGameObject* /*object*/) {
+    m_diary = nullptr;
     return true;
 }
 
@@ -735,6 +745,7 @@ void GameMainForm::Shutdown() {
         ReleaseCompanion(std::exchange(m_musicManager, nullptr), true);
     }
     ReleaseCompanion(std::exchange(m_helpManager, nullptr), true);
+    ReleaseCompanion(std::exchange(m_diary, nullptr), true);
     ReleaseCompanion(GetPhraseBubbleObject(), true);
     m_phraseBubble = nullptr;
     cScriptCache::Get()->Clear();

@@ -92,6 +92,8 @@ public:
     GameMusicManager* GetMusicManager() const { return m_musicManager; }
     // The help manager the installed tutorial factory built; null without one.
     cGameObject* GetHelpManager() const { return m_helpManager; }
+    // The diary the installed factory built; null without one.
+    cGameObject* GetDiary() const { return m_diary; }
     // The dialog manager; null when start-up installed none.
     cDialogRole* GetDialogManager() const { return m_dialogs; }
     // RequestDialog (DialogRole.h) on this screen's dialog manager.
@@ -209,6 +211,7 @@ private:
     void DropLocation(cGameObject* form);
     bool OnMusicManagerDeleted(cGameObject* object);
     bool OnHelpManagerDeleted(cGameObject* object);
+    bool OnDiaryDeleted(cGameObject* object);
     bool OnDialogManagerDeleted(cGameObject* object);
     // The dialog manager leaves its roles and is forgotten.
     void DropDialogManager();
@@ -225,6 +228,8 @@ private:
     cDialogRole* m_dialogs = nullptr;
     // Built by the installed factory; a scene object of the tree.
     cPhraseBubble* m_phraseBubble = nullptr;
+    // Built by the installed diary factory; a scene object of the tree.
+    cGameObject* m_diary = nullptr;
     // The panel the installed factory built; a scene object of the tree,
     // lending its roles while this screen is published.
     cGamePanelLink* m_panel = nullptr;

@@ -20,6 +20,7 @@
 #include "game/logic/CharacterSet.h"
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/DelayManager.h"
+#include "game/logic/DiaryRole.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameScreenLinks.h"
@@ -446,6 +447,8 @@ void cLocationForm::Show() {
     if (!m_parentLocation) {
         GetRole<cGamePanelLink>().SetEnabled(true);
         GetRole<cTutorialRole>().OnLocationShown(true);
+        if (GetName().rfind(kToyVault, 0) != 0)
+            GetRole<cDiaryRole>().SetCurrentLocation(GetName());
     }
     cGameForm::Show();
     m_soundManager->Start();

@@ -37,6 +37,7 @@
 #include "engine/sound/SoundPlayer.h"
 #include "engine/video/MoviePlayback.h"
 #include "game/gui/DialogManager.h"
+#include "game/gui/Diary.h"
 #include "game/gui/EffectHarness.h"
 #include "game/gui/HelpManager.h"
 #include "game/gui/LoadingForm.h"
@@ -173,6 +174,8 @@ void RegisterGameTypes() {
     RegisterDialogManager();
     // ... and its phrase bubble.
     RegisterPhraseBubble();
+    // ... and its diary.
+    cDiary::Register();
     // Before the sources are mounted: the sound manager registers the sound
     // types, so the packs' sounds are found by name.
     GetSoundManager();

@@ -2,6 +2,8 @@
 
 #include "core/Log.h"
 #include "core/MemoryStream.h"
+#include "game/logic/DiaryRole.h"
+#include "game/logic/RoleSlot.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/SubLocationManager.h"
@@ -86,6 +88,10 @@ bool cGameScriptWorld::IsPlaceName(const std::string& name) {
     const bool place = cScriptCache::Get()->FindScript(name) != nullptr;
     m_places.emplace(name, place);
     return place;
+}
+
+cGameObject* cGameScriptWorld::GetMapForm() {
+    return GetRole<cDiaryRole>().GetMapForm();
 }
 
 void cGameScriptWorld::PlayDiaryUpdate() {

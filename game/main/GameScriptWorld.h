@@ -47,7 +47,8 @@ public:
     cGameObject* FindFormObject(cGameObject* form, const std::string& path) override;
     // The game panel, where "gpanel." paths lead; null without one.
     cGameObject* GetPanelForm() override;
-    cGameObject* GetMapForm() override { return nullptr; }
+    // The diary's locations map; null without a diary.
+    cGameObject* GetMapForm() override;
     // The panel plays "diary_update".
     void PlayDiaryUpdate() override;
     // A place has a script resource; each name is looked up once.

@@ -2,8 +2,10 @@
 #include "game/panel/InGameMenuLink.h"
 
 #include "game/logic/RoleSlot.h"
+#include "game/panel/CheatsConsole.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanelParts.h"
+#include "game/panel/GoalsForm.h"
 #include "game/panel/HintButton.h"
 #include "game/panel/HintMascot.h"
 #include "game/panel/PanelHintHost.h"
@@ -68,6 +70,8 @@ cGamePanel::cGamePanel(cGameObject* parent) : cGameForm(kFormName, nullptr) {
     m_ispyManager = std::make_unique<cIspyManager>(this);
 
     BindButtons();
+    m_goalsForm = new cGoalsForm(cGoalsForm::kObjectName, this);
+    m_cheats = new cCheatsConsole(this);
     SetAnimation(this, "reset");
     // The mascot poses the panel's hint clips, so it comes after the reset.
     cGameObject* mascotParent = GetNode().FindDescendant(kHintPanel);
@@ -273,9 +277,8 @@ bool cGamePanel::IsStandardDialogShown() {
 }
 
 bool cGamePanel::IsAnyMenuOpen() const {
-    // The goals window counts here once it exists.
     const auto* menu = dynamic_cast<const cInGameMenuLink*>(m_inGameMenu);
-    return (menu && menu->IsOpen()) || IsStandardDialogShown();
+    return (menu && menu->IsOpen()) || IsStandardDialogShown() || (m_goalsForm && m_goalsForm->IsShowing());
 }
 
 bool cGamePanel::IsCloseUpOpen() const {

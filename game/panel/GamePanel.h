@@ -28,9 +28,12 @@
 // "inv_panel") that plays the panel's "hint_*" clips, and its state text
 // lives in the "gpanel" record ("__hint_state").
 //
-// The in-game menu is built by the menus' floor (InGameMenuLink.h). Still
-// to come, with their places kept: the goals and cheats windows, the diary book and the help arrow. Until they exist the
-// panel behaves as if each were closed or idle.
+// The in-game menu is built by the menus' floor (InGameMenuLink.h). The
+// panel makes the goals window (GoalsForm.h) and the developer's cheats
+// console (CheatsConsole.h, F4 in developer mode) and opens the diary
+// through the diary overlay with its book. Still to come, with its place
+// kept: the help arrow; until it exists the panel behaves as if it were
+// idle.
 
 #include "engine/widgets/GameForm.h"
 #include "game/logic/GameScreenLinks.h"
@@ -46,6 +49,8 @@ class GamePanelMascot;
 class cAnimationTrack;
 class cCursorManager;
 class cEffectsDesc;
+class cCheatsConsole;
+class cGoalsForm;
 class cHintButton;
 class cPanelHintHost;
 class cPanelEffectSystem;
@@ -149,6 +154,8 @@ public:
     size_t GetColourTrackCount() const { return m_colourTracks.size(); }
     size_t GetRunningEffectCount() const { return m_effectSystems.size() + m_effectObjects.size(); }
     cGameObject* GetSubPanel(ePanelType type) const;
+    cGoalsForm* GetGoalsForm() const { return m_goalsForm; }
+    cCheatsConsole* GetCheatsConsole() const { return m_cheats; }
     const cScoreDisplay& GetScoreDisplay() const { return m_scoreDisplay; }
 
     // cGamePanelLink.
@@ -207,6 +214,8 @@ private:
     // which goes into a new save slot named after the location.
     static void SaveToSlot(cLocationForm& location);
     void HandleToyVaultButton(bool pressed);
+    // The diary book: hover, and a click that opens the diary.
+    void HandleBook(bool pressed);
     bool IsToyVaultButtonActive() const;
     void SetShownFlag(bool shown);
 
@@ -229,9 +238,14 @@ private:
     std::unique_ptr<cPanelHintHost> m_hintHost;
     std::unique_ptr<cHintButton> m_hintButton;
     // The in-game menu (built by the registered builder, owned by the tree;
-    // its "on_delete" clears the pointer). The cheats and goals windows
-    // join here as they are built.
+    // its "on_delete" clears the pointer).
     cGameForm* m_inGameMenu = nullptr;
+    // The goals window and the cheats console, children of the panel.
+    cGoalsForm* m_goalsForm = nullptr;
+    cCheatsConsole* m_cheats = nullptr;
+    // The book was opened from the panel: it closes when the diary has.
+    bool m_bookOpened = false;
+    bool m_bookHovered = false;
 
     cGameObject* m_hidePanelParent = nullptr;
     cGameObject* m_invPanel = nullptr;

@@ -3,12 +3,15 @@
 #include "core/Log.h"
 #include "core/TextConvert.h"
 #include "engine/profiles/ProfileManager.h"
+#include "game/logic/DialogRole.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/logic/TutorialRole.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanelParts.h"
+#include "game/panel/CheatsConsole.h"
+#include "game/panel/GoalsForm.h"
 #include "game/panel/HintButton.h"
 #include "platform/input/KeyCodes.h"
 
@@ -20,7 +23,12 @@ void cGamePanel::Update(float dt) {
     if (const GameMainForm* game = GetGameMainForm(); game && game->IsPaused())
         return;
     m_autoLowerTimer -= dt;
-    // The diary book closes here once the diary exists.
+    const bool diaryShown = IsOverlayOpen(eOverlay::Diary);
+    if (m_book && m_bookOpened && !diaryShown) {
+        SetAnimation(m_book, "~book_close");
+        m_bookOpened = false;
+        m_bookHovered = false;
+    }
     cGameForm::Update(dt);
     if (m_hintButton)
         m_hintButton->Update(dt);
@@ -30,11 +38,11 @@ void cGamePanel::Update(float dt) {
         m_inventory->Update(dt);
     UpdateColourTracks(dt);
     UpdateEffects(dt);
-    // Modal while a tutorial hint shows (the diary joins once it exists). The
-    // button the hint points at stays enabled: the click that dismisses the
-    // hint goes on to it in the same input walk.
+    // Modal while the diary or a tutorial hint shows. The button the hint
+    // points at stays enabled: the click that dismisses the hint goes on to
+    // it in the same input walk.
     cTutorialRole& tutorial = GetRole<cTutorialRole>();
-    const bool modal = tutorial.IsHintShown();
+    const bool modal = diaryShown || tutorial.IsHintShown();
     const cGameObject* pointedAt = tutorial.GetHintTarget();
     for (cGameObject* button : {m_menuButton, m_goalsButton, m_boardButton})
         if (button)
@@ -77,11 +85,11 @@ void cGamePanel::HandlePanelInput() {
     cLocationForm* location = game ? game->GetLocationForm() : nullptr;
     if (!location)
         return;
-    // Of the developer keys only those whose targets exist (H, the mascot's
-    // key, is the hint button's own). The cheats window joins with its
-    // target.
+    // The developer keys (H, the mascot's key, is the hint button's own).
     if (IsDeveloperMode() && cInput::IsCreated()) {
         const cInput* input = cInput::Instance();
+        if (m_cheats && input->WentDown(InputCode(kInputKeyboard, kKeyF4)))
+            m_cheats->Show();
         if (input->WentDown(InputCode(kInputKeyboard, kKeyF2)))
             SaveToSlot(*location);
         if (input->WentDown(InputCode(kInputKeyboard, kKeyE)))
@@ -93,7 +101,7 @@ void cGamePanel::HandlePanelInput() {
         if (m_hintButton && input->WentDown(InputCode(kInputKeyboard, kKeyZ)))
             m_hintButton->FireClick();
     }
-    // The diary book's hover and click join here with the diary.
+    HandleBook(LeftPressed());
 
     if (!IsPanelShown()) {
         if (m_invPanel && m_invPanel->IsEnabled() && m_mouseOver && m_mouseOver->HitTestModel())
@@ -121,6 +129,31 @@ void cGamePanel::SaveToSlot(cLocationForm& location) {
         LOG_INFO("game panel: saved into the save slot \"%s\"", name.c_str());
     else
         LOG_ERROR("game panel: the save slot \"%s\" could not be written", name.c_str());
+}
+
+void cGamePanel::HandleBook(bool pressed) {
+    if (!m_book || IsOverlayOpen(eOverlay::Diary))
+        return;
+    const bool hovered = IsSeen(m_book) && m_book->HitTestModel();
+    if (hovered != m_bookHovered) {
+        SwitchObjectAnimation(this, hovered ? "book_close" : "book_open",
+                              hovered ? "book_open" : "book_close", false);
+        m_bookHovered = hovered;
+    }
+    if (!pressed || !hovered)
+        return;
+    const cDialogRole& dialogs = GetRole<cDialogRole>();
+    if (!dialogs.IsHeroineSpeaking() && dialogs.HasPendingDialog())
+        return;
+    // The book's own clips, on the book alone: the panel's slide goes on.
+    SwitchObjectAnimation(m_book, "book_open", "book_close", false);
+    m_bookOpened = true;
+    SetAnimation(m_book, "~book_open");
+    if (cLocationForm* location = GetCurrentLocation())
+        location->GetLogic().ClearHoveredPath();
+    if (m_inventory)
+        m_inventory->SetMouseTaken();
+    GetOverlay(eOverlay::Diary).OpenOverlay();
 }
 
 bool cGamePanel::IsToyVaultButtonActive() const {
@@ -195,7 +228,10 @@ bool cGamePanel::OnGoalsClick(cGameObject* /*object*/) {
         return true;
     if (m_inventory)
         m_inventory->ResetSelection();
-    // The goals window shows here once it exists.
+    if (m_goalsForm) {
+        m_goalsForm->Reorder(false);
+        m_goalsForm->Show();
+    }
     return true;
 }
 

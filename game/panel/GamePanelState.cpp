@@ -1,6 +1,7 @@
 #include "game/panel/GamePanel.h"
 
 #include "game/panel/GamePanelParts.h"
+#include "game/panel/GoalsForm.h"
 #include "game/panel/HintButton.h"
 #include "game/panel/HintMascot.h"
 
@@ -195,7 +196,8 @@ void cGamePanel::SetMinigameText(const std::string& textId) {
 }
 
 void cGamePanel::PlayAimAnimation(bool play) {
-    // The goals window refills its goals here once it exists.
+    if (m_goalsForm)
+        m_goalsForm->FillGoals();
     if (play)
         SetAnimation(this, "aim_anim");
 }

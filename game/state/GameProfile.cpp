@@ -197,6 +197,23 @@ bool cGameProfile::AddDiaryEntry(const std::string& id) {
     return true;
 }
 
+bool cGameProfile::AddAim(const std::string& id) {
+    for (const sAim& aim : m_aims)
+        if (aim.id == id)
+            return false;
+    m_aims.push_back(sAim{sAim::kOpen, id, {}});
+    return true;
+}
+
+bool cGameProfile::CompleteAim(const std::string& id) {
+    for (sAim& aim : m_aims)
+        if (aim.id == id) {
+            aim.state = sAim::kCompleted;
+            return true;
+        }
+    return false;
+}
+
 void cGameProfile::Reset(bool keepFinished) {
     const bool gameFinished = keepFinished && IsGameFinished();
     const bool vxFinished = keepFinished && IsVxFinished();

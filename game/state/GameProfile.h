@@ -51,9 +51,14 @@ struct sInventoryEntry {
     bool operator==(const sInventoryEntry&) const = default;
 };
 
-// An objective; the game never adds one, it is only saved and loaded.
+// An objective of the goals window: the "journey" command adds one (open)
+// and completes it (ticked). The text is kept for saves that carry one; the
+// window shows the text of the id.
 struct sAim {
-    uint32_t state = 0;
+    static constexpr uint32_t kOpen = 0;
+    static constexpr uint32_t kCompleted = 1;
+
+    uint32_t state = kOpen;
     std::string id;
     std::u16string text;
 
@@ -202,6 +207,10 @@ public:
     // Removes every entry equal to id.
     void RemoveGoalSet(const std::string& id);
     bool AddDiaryEntry(const std::string& id);
+    // An open objective, unless one of that id is listed.
+    bool AddAim(const std::string& id);
+    // The objective of that id is ticked; false when none is listed.
+    bool CompleteAim(const std::string& id);
 
     cStatisticsBlock& GetStatistics() { return m_statistics; }
     const cStatisticsBlock& GetStatistics() const { return m_statistics; }

@@ -83,6 +83,22 @@ TEST(ObjectTransform, ReparentingWithKeepWorldDoesNotMove) {
                            moving->GetTransform().GetLocalMatrix() * a->GetTransform().GetWorldMatrix()));
 }
 
+TEST(ObjectTransform, ReparentingTakesTheNewParentsColour) {
+    cGameObject root("root", nullptr);
+    auto* fading = new cGameObject("fading", &root);
+    auto* home = new cGameObject("home", &root);
+    auto* moving = new cGameObject("moving", fading);
+    fading->GetTransform().SetColor(1.0f, 1.0f, 1.0f, 0.5f);
+    root.UpdateWorld(false, false);
+    EXPECT_FLOAT_EQ(moving->GetTransform().GetWorldColor().a, 0.5f);
+
+    // Given back while the old parent fades: no colour of its own changed,
+    // yet its world colour is the new parent's.
+    moving->GetNode().SetParent(home, true);
+    root.UpdateWorld(false, false);
+    EXPECT_FLOAT_EQ(moving->GetTransform().GetWorldColor().a, 1.0f);
+}
+
 TEST(ObjectTransform, InverseReflectsALocalWriteBeforeTheUpdate) {
     cGameObject root("root", nullptr);
     auto* child = new cGameObject("child", &root);

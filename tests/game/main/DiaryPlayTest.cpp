@@ -1,0 +1,232 @@
+// The diary, its map and the goals window played through the game screen as
+// a player plays them: after the hall's first steps (the rug, the key, the
+// front door) the goals window ticks the door; after a walk to the garden
+// and back, the keeper's diary from the drawer adds his notes to the journal
+// and opens the map, which shows the hall visited and the garden marked
+// (something still waits there); the portrait's
+// answer in the study writes the desk lock's code on a new journal page;
+// the tab the diary was left on comes back in a game loaded from the save.
+// The game runs in this process on the offscreen GL driver with the packed
+// demo content.
+
+#include "engine/resources/TextManager.h"
+#include "engine/scene/TextObject.h"
+#include "game/gui/DialogManager.h"
+#include "game/gui/Diary.h"
+#include "game/gui/DiaryPage.h"
+#include "game/gui/LocationsMapForm.h"
+#include "game/gui/TabGroup.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/SubLocationManager.h"
+#include "game/panel/GoalsForm.h"
+#include "game/state/LocationRecord.h"
+#include "tests/game/main/InventoryPlay.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kDiarySettleTime = 1.0f;
+constexpr float kDiaryTalkLineTime = 0.8f;
+constexpr float kDiaryTalkSettleTime = 2.5f;
+constexpr int kDiaryJournalTab = 0;
+constexpr int kDiaryMapTab = 1;
+constexpr int kDiaryGoalsTab = 2;
+
+class DiaryPlayTest : public cInventoryPlay {
+protected:
+    static cDiary* Diary() {
+        const GameMainForm* game = GetGameMainForm();
+        return game ? dynamic_cast<cDiary*>(game->GetDiary()) : nullptr;
+    }
+    static cGoalsForm* Goals() {
+        cGamePanel* panel = GetGamePanel();
+        return panel ? panel->GetGoalsForm() : nullptr;
+    }
+    static cDialogManager* Dialogs() {
+        GameMainForm* game = GetGameMainForm();
+        return game ? dynamic_cast<cDialogManager*>(game->GetDialogManager()) : nullptr;
+    }
+    static std::u16string Text(const char* id) { return GetTextManager()->GetText(id); }
+    // What a text object shows; empty for anything else.
+    static std::u16string Shown(cGameObject* object) {
+        auto* text = dynamic_cast<cTextObject*>(object);
+        return text ? text->GetTextVisual().GetText() : std::u16string();
+    }
+    uint32_t MapFlags(const std::string& location) {
+        const LocationFormProfile* record = Profile().FindLocationProfile(location);
+        return record ? record->m_mapFlags : 0;
+    }
+    // The hall's first steps: the key from under the rug opens the door.
+    void OpenFrontDoor() {
+        Click(ShapeMiddle(Object("rug")));
+        ASSERT_NE(PickUp(Object("key"), "key"), nullptr);
+        Wait(kInventorySettleTime);
+        ASSERT_NO_FATAL_FAILURE(SelectHeld("key"));
+        Click(ShapeMiddle(Object("door")));
+        ASSERT_EQ(Variable("hall.door_locked"), "false");
+    }
+    // The keeper's diary from the drawer's close-up, which is closed again.
+    void TakeKeepersDiary() {
+        Click(ShapeMiddle(Object("drawer")));
+        cLocationForm* closeUp = Location()->GetSubLocations().GetOpen();
+        ASSERT_NE(closeUp, nullptr) << "the drawer's close-up did not open";
+        Click(ShapeMiddle(Object(closeUp, "drawer")));
+        ASSERT_NE(PickUp(Object(closeUp, "diary"), "diary"), nullptr);
+        Wait(kInventorySettleTime);
+        if (Location()->GetSubLocations().GetOpen())
+            Click(LeftOfPicture(Object(closeUp, "frame.background")));
+        ASSERT_EQ(Location()->GetSubLocations().GetOpen(), nullptr) << "the close-up stayed open";
+    }
+    // The panel's book opens the diary.
+    void OpenDiary() {
+        ASSERT_NO_FATAL_FAILURE(RaisePanel());
+        cGameObject* book = GetGamePanel()->GetNode().FindDescendant("book_back");
+        ASSERT_NE(book, nullptr) << "the panel has no diary book";
+        Press(ShapeMiddle(book));
+        ASSERT_TRUE(WaitUntil([] { return Diary() && Diary()->GetState() == gfsWorking; }, kDiarySettleTime))
+            << "the diary did not open";
+        Wait(kDiarySettleTime);
+        EXPECT_TRUE(IsOverlayOpen(eOverlay::Diary));
+        EXPECT_TRUE(Profile().m_diaryOpen);
+    }
+    // A click on the leather left of the pages closes it.
+    void CloseDiary() {
+        cGameObject* frame = Diary()->GetNode().FindChild("left");
+        ASSERT_NE(frame, nullptr);
+        Press(ShapeMiddle(frame));
+        ASSERT_TRUE(WaitUntil([] { return !IsOverlayOpen(eOverlay::Diary); }, kDiarySettleTime))
+            << "a click on the frame did not close the diary";
+        Wait(kDiarySettleTime);
+        EXPECT_FALSE(Profile().m_diaryOpen);
+    }
+    void ClickTab(int index) {
+        cGameObject* tab = Diary()->GetTabs()->GetTab(static_cast<size_t>(index));
+        ASSERT_NE(tab, nullptr);
+        Press(ShapeMiddle(tab));
+        Wait(kDiarySettleTime);
+        EXPECT_EQ(Diary()->GetTabs()->GetActiveTab(), index);
+    }
+    // The text of a half-page of the journal's spread on screen.
+    std::u16string JournalText(int half, const char* part) {
+        cDiaryPage* journal = Diary()->GetJournal();
+        cFadeForm* page = journal->GetHalfPage(journal->GetSpread(), half);
+        EXPECT_NE(page, nullptr) << "no half-page " << half;
+        return page ? Shown(page->GetNode().FindChild(part)) : std::u16string();
+    }
+    // The portrait, asked until it has given the clue to the desk's code.
+    void AskPortraitForTheCode() {
+        cGameObject* portrait = Object("portrait");
+        ASSERT_NE(portrait, nullptr);
+        for (int question = 0; question < 6 && Variable("global.keeper_clue") != "true"; ++question) {
+            Wait(kDiaryTalkSettleTime);
+            Press(ShapeMiddle(portrait));
+            for (int click = 0; click < 10 && Dialogs()->HasPendingDialog(); ++click) {
+                Wait(kDiaryTalkLineTime);
+                Press(sPixel{600, 500});
+            }
+            Wait(kDiaryTalkLineTime);
+        }
+        ASSERT_EQ(Variable("global.keeper_clue"), "true") << "the portrait never gave the clue";
+        Wait(kDiaryTalkSettleTime);
+    }
+};
+
+TEST_F(DiaryPlayTest, JournalMapAndGoalsFollowTheStoryAndTheLastTabIsSaved) {
+    cLogCapture log;
+    // A player of her own, so that the game is saved and loaded again.
+    ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("diary_play_test", {"-location", "hall"}, "hall"));
+    Wait(kInventorySettleTime);
+    ASSERT_NE(Diary(), nullptr) << "the game screen made no diary";
+    ASSERT_NE(Goals(), nullptr) << "the panel made no goals window";
+    EXPECT_EQ(Profile().m_diary, std::vector<std::string>{"diary_page_arrival"});
+
+    // The door is open: the goals window ticks it.
+    ASSERT_NO_FATAL_FAILURE(OpenFrontDoor());
+    ASSERT_NO_FATAL_FAILURE(RaisePanel());
+    cGameObject* goalsButton = GetGamePanel()->GetNode().FindDescendant("button_goals");
+    ASSERT_NE(goalsButton, nullptr);
+    Press(ShapeMiddle(goalsButton));
+    Wait(kDiarySettleTime);
+    ASSERT_TRUE(Goals()->IsShowing());
+    EXPECT_EQ(Shown(Goals()->GetLine(0)), Text("goals/relight"));
+    EXPECT_EQ(Shown(Goals()->GetLine(1)), Text("goals/front_door"));
+    EXPECT_EQ(Shown(Goals()->GetLine(2)), Text("goals/keeper_diary"));
+    EXPECT_FALSE(Text("goals/front_door").empty());
+    EXPECT_FALSE(Goals()->GetTick(0)->IsVisible());
+    EXPECT_TRUE(Goals()->GetTick(1)->IsVisible()) << "the open door is not ticked";
+    EXPECT_FALSE(Goals()->GetTick(2)->IsVisible());
+    EXPECT_FLOAT_EQ(Goals()->GetAlpha(), 1.0f);
+    Press(sPixel{kPlayScreenWidth / 2, 200});
+    ASSERT_TRUE(WaitUntil([] { return !Goals()->IsShowing(); }, kDiarySettleTime)) << "a click left it open";
+    Wait(kDiarySettleTime);
+
+    // Out to the garden and back: the map will know it.
+    Press(ShapeMiddle(Object("door")));
+    ASSERT_TRUE(WaitForLocation("garden"));
+    Wait(kInventorySettleTime);
+    Press(ShapeMiddle(Object("door")));
+    ASSERT_TRUE(WaitForLocation("hall"));
+    Wait(kInventorySettleTime);
+
+    // The keeper's diary: his notes join the journal, and the map opens.
+    ASSERT_NO_FATAL_FAILURE(TakeKeepersDiary());
+    EXPECT_EQ(Variable("global.map_enabled"), "true");
+    ASSERT_NO_FATAL_FAILURE(OpenDiary());
+    EXPECT_EQ(Diary()->GetTabs()->GetActiveTab(), kDiaryJournalTab);
+    EXPECT_EQ(Diary()->GetJournal()->GetSpread(), 0);
+    EXPECT_EQ(JournalText(0, "text"), Text("diary/arrival_text"));
+    EXPECT_EQ(JournalText(1, "text"), Text("diary/keeper_text"));
+    EXPECT_FALSE(Text("diary/keeper_text").empty());
+
+    ASSERT_NO_FATAL_FAILURE(ClickTab(kDiaryMapTab));
+    cLocationsMapForm* map = Diary()->GetMap();
+    EXPECT_EQ(map->GetState(), gfsWorking);
+    // The hall: visited, and the drawer's spout still waits there.
+    EXPECT_EQ(MapFlags("hall"), kMapVisited | kMapHintTarget | kMapRevealed);
+    EXPECT_TRUE(IsShown(map->GetNode().FindDescendant("fill_hall")));
+    EXPECT_FALSE(IsShown(map->GetNode().FindDescendant("act_hall")));
+    EXPECT_TRUE(IsShown(map->GetNode().FindDescendant("i_hall")));
+    // The garden behind the house: visited, the oil can's handle still
+    // waits there. The study shows with the house, not visited yet.
+    EXPECT_EQ(MapFlags("garden"), kMapVisited | kMapHintTarget | kMapRevealed);
+    EXPECT_TRUE(IsShown(map->GetNode().FindDescendant("fill_garden")));
+    EXPECT_TRUE(IsShown(map->GetNode().FindDescendant("location_study")));
+    EXPECT_FALSE(IsShown(map->GetNode().FindDescendant("act_study")));
+    EXPECT_FALSE(IsShown(map->GetNode().FindDescendant("fill_study")));
+    EXPECT_FALSE(IsShown(map->GetNode().FindDescendant("location_lighthouse")));
+    Frame(ShapeMiddle(map->GetNode().FindDescendant("c_map_garden")), false);
+    Frame(m_at, false);
+    EXPECT_EQ(map->GetTooltipTextId(), "map_garden");
+    EXPECT_EQ(Variable(cDiary::kLastTabVariable), "1");
+    ASSERT_NO_FATAL_FAILURE(CloseDiary());
+
+    // The portrait's clue writes the desk lock's code on a new page.
+    Click(ShapeMiddle(Object("study_door")));
+    ASSERT_TRUE(WaitForLocation("study"));
+    ASSERT_NO_FATAL_FAILURE(AskPortraitForTheCode());
+    ASSERT_NO_FATAL_FAILURE(OpenDiary());
+    EXPECT_EQ(Diary()->GetTabs()->GetActiveTab(), kDiaryMapTab) << "the diary forgot its last tab";
+    ASSERT_NO_FATAL_FAILURE(ClickTab(kDiaryJournalTab));
+    EXPECT_EQ(Diary()->GetJournal()->GetSpread(), 1) << "the diary opens on its last spread";
+    EXPECT_EQ(JournalText(0, "code"), u"3 1 7 4");
+    EXPECT_EQ(JournalText(0, "code"), Text("diary/code_digits"));
+    ASSERT_NO_FATAL_FAILURE(ClickTab(kDiaryGoalsTab));
+    ASSERT_NO_FATAL_FAILURE(CloseDiary());
+
+    // The goals tab comes back in a game loaded from the save.
+    m_game->Save();
+    EndProcess();
+    ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("diary_play_test", {"-load"}, "study"));
+    Wait(kInventorySettleTime);
+    ASSERT_NO_FATAL_FAILURE(OpenDiary());
+    EXPECT_EQ(Diary()->GetTabs()->GetActiveTab(), kDiaryGoalsTab);
+    EXPECT_EQ(Profile().m_diary.size(), 3u);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+}  // namespace
