@@ -6,6 +6,7 @@
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/gui/MenuButtonHandlers.h"
 #include "game/gui/OptionsWindow.h"
