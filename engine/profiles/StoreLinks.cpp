@@ -73,13 +73,15 @@ cLinkButtons::~cLinkButtons() = default;
 void cLinkButtons::BindMainMenu(cGameForm* form) {
     if (!form)
         return;
-    form->SetHandlerByName("newsletter_wnq", "on_click", MakeDelegate(this, &cLinkButtons::OnNewsletterClick));
+    form->SetHandlerByName("newsletter_wnq", "on_click",
+                           MakeDelegate(this, &cLinkButtons::OnNewsletterClick));
 }
 
 void cLinkButtons::BindOptions(cGameForm* form) {
     if (!form)
         return;
-    form->SetHandlerByName("newsletter_wnq", "on_click", MakeDelegate(this, &cLinkButtons::OnNewsletterClick));
+    form->SetHandlerByName("newsletter_wnq", "on_click",
+                           MakeDelegate(this, &cLinkButtons::OnNewsletterClick));
     form->SetHandlerByName("more_games", "on_click", MakeDelegate(this, &cLinkButtons::OnMoreGames));
 }
 

@@ -25,7 +25,9 @@ bool LoadRatingModel(cGameObject& form, const char* model) {
 }  // namespace
 
 cRatePromptForm::cRatePromptForm(bool fromButton, cRatePromptHandler handler)
-    : cModalForm(kFormName, nullptr), m_handler(std::move(handler)), m_result(fromButton ? rprRate : rprRateTapped) {
+    : cModalForm(kFormName, nullptr),
+      m_handler(std::move(handler)),
+      m_result(fromButton ? rprRate : rprRateTapped) {
     if (fromButton) {
         LoadRatingModel(*this, kButtonModel);
     } else if (!LoadRatingModel(*this, kMenuModel) || GetNode().GetChildren().empty()) {

@@ -23,10 +23,11 @@ protected:
 };
 
 TEST_F(UrlOpenerTest, WebLinksReachTheOpener) {
-    for (const char* url : {"https://example.org/game-Rate", "http://example.org/a?b=c", "HTTPS://EXAMPLE.ORG/"})
+    for (const char* url :
+         {"https://example.org/game-Rate", "http://example.org/a?b=c", "HTTPS://EXAMPLE.ORG/"})
         EXPECT_TRUE(OpenUrl(url)) << url;
-    EXPECT_EQ(m_opened,
-              (std::vector<std::string>{"https://example.org/game-Rate", "http://example.org/a?b=c", "HTTPS://EXAMPLE.ORG/"}));
+    EXPECT_EQ(m_opened, (std::vector<std::string>{"https://example.org/game-Rate", "http://example.org/a?b=c",
+                                                  "HTTPS://EXAMPLE.ORG/"}));
 }
 
 TEST_F(UrlOpenerTest, EverythingElseIsRefusedAndLogged) {

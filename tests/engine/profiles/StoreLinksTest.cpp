@@ -62,7 +62,8 @@ TEST_F(StoreLinksTest, TheShortNameIsReadOnce) {
     config->GetByName("short_name", before);
     config->SetText("short_name", first + "_renamed");
     EXPECT_EQ(GetShortName(), first);
-    EXPECT_EQ(GetStoreLinks()->GetUrl(cStoreLinks::kRate), std::string(cStoreLinks::kEndpoint) + first + "-Rate");
+    EXPECT_EQ(GetStoreLinks()->GetUrl(cStoreLinks::kRate),
+              std::string(cStoreLinks::kEndpoint) + first + "-Rate");
     config->SetText("short_name", before);
 }
 

@@ -83,10 +83,8 @@ TEST_F(RatePromptFormTest, AnswersSetTheFlagsAndOnlyRateOpensTheLink) {
         bool link;
     };
     const Case kCases[] = {
-        {"rate", true, true, false, true},
-        {"rate", false, true, false, true},
-        {"remind", true, false, false, false},
-        {"cancel", false, false, false, false},
+        {"rate", true, true, false, true},     {"rate", false, true, false, true},
+        {"remind", true, false, false, false}, {"cancel", false, false, false, false},
         {"no", true, false, true, false},
     };
     for (const Case& c : kCases) {
