@@ -12,13 +12,8 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <fstream>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 std::string ToNativePath(const std::string& path) {
     std::string native = path;
@@ -336,24 +331,6 @@ bool CreateFolderTree(const std::string& path) {
     if (::mkdir(native.c_str(), 0755) == 0)
         return true;
     return errno == EEXIST && IsFolder(native);
-}
-
-bool OpenUrl(const std::string& url) {
-    std::string lower = ToLower(url.substr(0, 8));
-    if (lower.rfind("http://", 0) != 0 && lower.rfind("https://", 0) != 0) {
-        LOG_WARNING("refusing to open a link that is not http or https: %s", url.c_str());
-        return false;
-    }
-    std::string program = "xdg-open";
-    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        LOG_WARNING("could not start xdg-open for %s", url.c_str());
-        return false;
-    }
-    // Reap the child when it ends so it does not linger as a zombie.
-    std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
-    return true;
 }
 
 int FindString(const std::vector<std::string>& texts, const std::string& text) {

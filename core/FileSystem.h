@@ -93,9 +93,5 @@ std::string FolderOf(const std::string& path);
 // Creates the folder and every missing parent; true when it exists afterwards.
 bool CreateFolderTree(const std::string& path);
 
-// Opens an http or https link in the user's browser (xdg-open, started
-// directly, never through a shell). Any other kind of text is refused.
-bool OpenUrl(const std::string& url);
-
 // Index of the first element equal to text, -1 when there is none.
 int FindString(const std::vector<std::string>& texts, const std::string& text);

@@ -1,10 +1,12 @@
 #include "engine/profiles/GameMainMenu.h"
+#include "engine/profiles/StoreLinks.h"
 
 #include "core/Log.h"
 #include "core/TextConvert.h"
 #include "engine/app/Win32Application.h"
 #include "engine/profiles/CheatSettings.h"
 #include "engine/profiles/ProfileManager.h"
+#include "engine/profiles/RatePrompt.h"
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/profiles/ScreenSizeModels.h"
 #include "engine/resources/TextManager.h"
@@ -85,7 +87,35 @@ cGameMainMenu::cGameMainMenu(const std::string& name) : cModalForm(name, nullptr
     Build();
 }
 
-cGameMainMenu::~cGameMainMenu() = default;
+cGameMainMenu::~cGameMainMenu() {
+    // The prompt must not call back into a menu that is gone.
+    if (m_rateHandlerSet && cRatePrompt::IsCreated())
+        GetRatePrompt()->SetOnClosed(nullptr);
+}
+
+bool cGameMainMenu::OnRatingClick(cGameObject* /*button*/) {
+    OnRating();
+    return true;
+}
+
+void cGameMainMenu::OnRating() {
+    cRatePrompt* prompt = GetRatePrompt();
+    // While a window is open its opener's handler stays.
+    if (prompt->IsShowing())
+        return;
+    prompt->SetOnClosed([this](eRatePromptResult) {
+        m_rateHandlerSet = false;
+        UpdateRatingButton();
+    });
+    m_rateHandlerSet = true;
+    prompt->Show();
+    GetReportingAPI()->Report(kRatingToken);
+}
+
+void cGameMainMenu::UpdateRatingButton() {
+    if (m_ratingButton)
+        m_ratingButton->GetProperties().SetVisible(!GetRatePrompt()->IsRated());
+}
 
 void cGameMainMenu::Build() {
     m_clickSkipsAppear = false;
@@ -122,6 +152,10 @@ void cGameMainMenu::Build() {
     BindButton("quit", MakeDelegate(this, &cGameMainMenu::OnQuitClick));
     BindButton("high_score", MakeDelegate(this, &cGameMainMenu::OnHighScoreClick));
     BindButton("help", MakeDelegate(this, &cGameMainMenu::OnHelpClick));
+    GetLinkButtons()->BindMainMenu(this);
+    m_ratingButton = GetNode().FindDescendant("rating");
+    if (m_ratingButton)
+        m_ratingButton->SetEventHandler("on_click", MakeDelegate(this, &cGameMainMenu::OnRatingClick));
 
     m_welcomePrefix = Text("profile_welcome_0");
     m_welcomeSuffix = Text("profile_welcome_1");
@@ -156,6 +190,7 @@ void cGameMainMenu::PlayOnMenu(const std::string& animation) {
 }
 
 void cGameMainMenu::Show() {
+    UpdateRatingButton();
     PlayOnMenu("start");
     cStandardDialogs::CloseAll();
     cModalForm::Show();

@@ -27,6 +27,7 @@
 #include "engine/widgets/ChildFormSlot.h"
 #include "engine/widgets/ModalForm.h"
 
+#include <cstdint>
 #include <string>
 
 class cEditBox;
@@ -35,6 +36,8 @@ class cGameMainMenu : public cModalForm {
 public:
     static constexpr const char* kModelName = "mainmenu";
     static constexpr const char* kFormName = "Main Menu";
+    // Reported when the "rating" button opens the rate prompt.
+    static constexpr int32_t kRatingToken = 1000013;
 
     // Builds the menu from its model; not attached (the owner queues it).
     explicit cGameMainMenu(const std::string& name = kFormName);
@@ -57,6 +60,10 @@ public:
     virtual void OnConsoleEnter(cEditBox* box);
     void OnHighScore();
     void OnHelp();
+    // The "rating" button opens the rate prompt; the button shows only
+    // while the player has not chosen to rate.
+    void OnRating();
+    void UpdateRatingButton();
     // The first run: a name for the first player when none is current.
     void AskPlayerName();
 
@@ -69,6 +76,7 @@ public:
     cChildFormSlot& GetOptionsSlot() { return m_optionsSlot; }
     cChildFormSlot& GetProfileSlot() { return m_profileSlot; }
     cEditBox* GetConsole() const { return m_console; }
+    cGameObject* GetRatingButton() const { return m_ratingButton; }
     cGameObject* GetWelcomeText() const { return m_welcomeText; }
 
 protected:
@@ -96,12 +104,16 @@ private:
     bool OnQuitAnswer(cGameObject*);
     bool OnHighScoreClick(cGameObject*);
     bool OnHelpClick(cGameObject*);
+    bool OnRatingClick(cGameObject*);
     bool OnConsoleEntered(cGameObject* box);
     bool OnPlayerNameAccepted(cGameObject*);
     bool OnPlayerNameCancelled(cGameObject*);
     bool OnAskNameAgain(cGameObject*);
 
     cGameObject* m_welcomeText = nullptr;
+    cGameObject* m_ratingButton = nullptr;
+    // The rate prompt holds a handler that calls back into this menu.
+    bool m_rateHandlerSet = false;
     cChildFormSlot m_optionsSlot;
     cChildFormSlot m_profileSlot;
     cEditBox* m_console = nullptr;

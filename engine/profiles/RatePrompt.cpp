@@ -6,8 +6,8 @@
 #include "engine/profiles/ProfileManager.h"
 #include "engine/profiles/ReportEvent.h"
 #include "engine/profiles/ReportingAPI.h"
+#include "engine/profiles/StoreLinks.h"
 #include "engine/scene/GameObject.h"
-#include "engine/widgets/WidgetServices.h"
 
 #include <utility>
 
@@ -122,7 +122,7 @@ void cRatePrompt::OnButton(eRatePromptResult result) {
 
 void cRatePrompt::OpenRateLink() {
     LOG_INFO("rate prompt: opening the store's rate link");
-    OpenStoreLink(kRateLink);
+    GetStoreLinks()->Open(kRateLink);
 }
 
 void cRatePrompt::ReadBlock(const std::u16string& record, cStream& stream, int32_t /*version*/) {

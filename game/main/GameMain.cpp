@@ -32,6 +32,7 @@
 #include "engine/scene/PropertyTableBindings.h"
 #include "engine/widgets/StandardDialogs.h"
 #include "engine/widgets/WidgetTypes.h"
+#include "engine/profiles/StoreLinks.h"
 #include "platform/gpu/GlBackend.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
@@ -44,6 +45,7 @@
 #include "game/gui/MovieForm.h"
 #include "game/gui/Preloader.h"
 #include "game/gui/PhraseBubbleForm.h"
+#include "game/gui/RatePromptForm.h"
 #include "game/gui/ScreenFade.h"
 #include "game/logic/FormNavigator.h"
 #include "game/commands/CommandTable.h"
@@ -184,6 +186,10 @@ void RegisterGameTypes() {
     objects->SetLoadModelTextures(true);
     objects->SetCulling(true);
     RegisterWidgetTypes(objects->GetRegistry());
+    // The api buttons' store links open through the publisher's table.
+    InstallStoreLinkService();
+    // The rate prompt opens its window through this factory.
+    InstallRatePromptForm();
     RegisterMagicEmitterType();
     InstallMagicEmitterStateHooks();
     // Movies decode one frame ahead on the decode worker.

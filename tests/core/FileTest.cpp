@@ -195,10 +195,7 @@ TEST(FileSystemTest, UserFoldersFollowXdgVariables) {
     unsetenv("XDG_DOCUMENTS_DIR");
 }
 
-TEST(FileSystemTest, OpenUrlRefusesAnythingButWebLinks) {
-    cLogCapture log;
-    for (const char* url : {"file:///etc/passwd", "-e /bin/sh", "javascript:x", ""})
-        EXPECT_FALSE(OpenUrl(url)) << url;
+TEST(FileSystemTest, FindStringGivesTheFirstMatch) {
     EXPECT_EQ(FindString({"a", "b", "a"}, "a"), 0);
     EXPECT_EQ(FindString({"a", "b"}, "c"), -1);
 }

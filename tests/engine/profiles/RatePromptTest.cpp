@@ -3,7 +3,8 @@
 #include "core/BinaryEncoding.h"
 #include "core/MemoryStream.h"
 #include "engine/profiles/ReportingAPI.h"
-#include "engine/widgets/WidgetServices.h"
+#include "core/UrlOpener.h"
+#include "engine/profiles/StoreLinks.h"
 
 #include "tests/engine/profiles/ReportingTestTables.h"
 #include "tests/support/LogCapture.h"
@@ -45,14 +46,15 @@ protected:
             opened.push_back(fromButton);
             answer = std::move(done);
         });
-        sWidgetServices services;
-        services.openStoreLink = [this](int link) { links.push_back(link); };
-        SetWidgetServices(services);
+        SetUrlOpener([this](const std::string& url) {
+            links.push_back(url);
+            return true;
+        });
         tables.sink.sent.clear();
     }
     void TearDown() override {
         SetRatePromptFormFactory(nullptr);
-        ResetWidgetServices();
+        SetUrlOpener(nullptr);
     }
     void Answer(eRatePromptResult result) {
         ASSERT_TRUE(answer);
@@ -70,7 +72,7 @@ protected:
                             ReadDemoTable(ReportingAPI::kGameEvents)};
     std::vector<bool> opened;
     cRatePromptHandler answer;
-    std::vector<int> links;
+    std::vector<std::string> links;
 };
 
 TEST_F(RatePromptTest, OnlyOneWindowAtATime) {
@@ -154,7 +156,9 @@ TEST_F(RatePromptTest, RateLinkOnlyForRating) {
             ASSERT_TRUE(prompt->Show());
         }
         Answer(c.result);
-        EXPECT_EQ(links, c.link ? std::vector<int>{cRatePrompt::kRateLink} : std::vector<int>{}) << c.result;
+        EXPECT_EQ(links, c.link ? std::vector<std::string>{GetStoreLinks()->GetUrl(cRatePrompt::kRateLink)}
+                                : std::vector<std::string>{})
+            << c.result;
         EXPECT_EQ(told, std::vector<int>{c.told}) << c.result;
         const std::vector<sSentEvent> sent = Answers();
         ASSERT_EQ(sent.size(), 1u) << c.result;

@@ -1,0 +1,26 @@
+#pragma once
+// Opens web links in the user's browser. Every link goes through OpenUrl,
+// which accepts only http and https addresses: empty text, text that starts
+// with "-" (it would read as an option to the browser starter), text with
+// control characters and every other scheme are refused and logged. The
+// browser starts as xdg-open with the link as its one argument, never
+// through a shell.
+//
+// Tests (and tools that must not start a browser) install their own opener,
+// which then receives every accepted link instead.
+
+#include <functional>
+#include <string>
+
+// Receives an accepted link; returns whether it was handed on.
+using cUrlOpener = std::function<bool(const std::string& url)>;
+
+// True for an http or https address without control characters.
+bool IsOpenableUrl(const std::string& url);
+
+// Checks the link and hands it to the installed opener (xdg-open by
+// default). False when refused or when the opener could not start.
+bool OpenUrl(const std::string& url);
+
+// Replaces the opener; an empty one restores xdg-open.
+void SetUrlOpener(cUrlOpener opener);

@@ -1,0 +1,88 @@
+#pragma once
+// The publisher's store links and the menus' link buttons.
+//
+// cStoreLinks holds the table of store pages, each the link-shortener
+// endpoint, the game's short name (the setting "short_name") and a fixed
+// ending: 0 the more-games page ("-More"), 2 and 4 the rate page ("-Rate").
+// Links open through OpenUrl (core/UrlOpener.h), which hands only plain http
+// and https addresses to the browser.
+//
+// cLinkButtons binds the newsletter and more-games buttons of the main menu
+// and of the options window and runs their actions, which report their
+// tokens. It is destroyed after every other service.
+//
+// Main thread.
+
+#include "core/Singleton.h"
+#include "engine/scene/Delegate.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class cGameForm;
+class cGameObject;
+
+// The setting "short_name", read on the first call and kept for the rest of
+// the process.
+std::string GetShortName();
+
+// Opens any link text in the browser; refused texts are logged.
+void OpenLinkUrl(const std::string& url);
+
+// Lets the widgets (the scene's api buttons) open store links through
+// cStoreLinks; the game installs it at start-up.
+void InstallStoreLinkService();
+
+class cStoreLinks : public cSingleton<cStoreLinks> {
+public:
+    static constexpr int32_t kMoreGames = 0;
+    static constexpr int32_t kRate = 2;
+    static constexpr int32_t kRateAgain = 4;
+    // The link shortener's address; the short name and the ending follow.
+    static constexpr const char* kEndpoint = "https://links.quenwick.example/";
+
+    cStoreLinks();
+    ~cStoreLinks() override;
+
+    // Opens the link of the id; an unknown id opens nothing and is logged.
+    void Open(int32_t id);
+    // The id's address, empty when the id is unknown.
+    std::string GetUrl(int32_t id) const;
+
+    // Fills the table for the short name; the constructor runs it once.
+    void StoreLinkUrls(const std::string& shortName);
+
+private:
+    std::map<int32_t, std::string> m_links;
+};
+
+cStoreLinks* GetStoreLinks();
+
+class cLinkButtons : public cSingleton<cLinkButtons> {
+public:
+    static constexpr int32_t kNewsletterToken = 1000011;
+    static constexpr int32_t kMoreGamesToken = 1000010;
+
+    cLinkButtons();
+    ~cLinkButtons() override;
+
+    // Binds the newsletter button ("newsletter_wnq"); null does nothing.
+    void BindMainMenu(cGameForm* form);
+    // Binds the newsletter and the more-games ("more_games") buttons; null
+    // does nothing.
+    void BindOptions(cGameForm* form);
+
+    bool OnNewsletterClick(cGameObject* sender);
+    // Reports the click and opens the more-games page.
+    bool OnMoreGames(cGameObject* sender);
+
+    // Kept for the main menu; replaces (and releases) the old handler.
+    void SetMoreGamesHandler(cDelegateHandle handler);
+    const cDelegateHandle& GetMoreGamesHandler() const { return m_moreGamesHandler; }
+
+private:
+    cDelegateHandle m_moreGamesHandler;
+};
+
+cLinkButtons* GetLinkButtons();
