@@ -52,6 +52,7 @@
 #include "game/state/MagicEmitterStateHooks.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/GameObjectTypes.h"
+#include "game/puzzles/PuzzleTypes.h"
 #include "game/main/CursorStartup.h"
 #include "game/main/Game.h"
 #include "game/main/ProfileStartup.h"
@@ -195,6 +196,7 @@ void RegisterGameTypes() {
     // Movies decode one frame ahead on the decode worker.
     InitMoviePlayback("movie_shader", true);
     RegisterGameObjectTypes(objects->GetRegistry());
+    RegisterPuzzleTypes(objects->GetRegistry());
     RegisterEffectHarnessType(objects->GetRegistry());
     // The form navigator builds the game screen as the game main form.
     RegisterGameScreen();

@@ -1,0 +1,330 @@
+#include "game/puzzles/CodePadObject.h"
+
+#include "core/Log.h"
+#include "engine/app/Input.h"
+#include "engine/sound/SoundPlayer.h"
+#include "game/logic/GameHelpers.h"
+#include "game/logic/GameLogic.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
+#include "game/panel/GamePanel.h"
+#include "game/panel/HintButton.h"
+#include "game/puzzles/PuzzleToolkit.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDefaultButtonCount = 9;
+// No pad has more buttons than this; a larger count in the data is cut.
+constexpr int kMostButtons = 64;
+
+bool MouseWentDown() {
+    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
+}
+
+bool MouseWentUp() {
+    return cInput::IsCreated() && cInput::Instance()->WentUp(kInputCodeMouseLeft);
+}
+
+bool IsShownObject(cGameObject* object) {
+    return object && object->GetProperties().IsVisible();
+}
+
+}  // namespace
+
+cCodePadObject::cCodePadObject(const std::string& name, cGameObject* parent) : cHardcodeObject(name, parent) {}
+
+cCodePadObject::~cCodePadObject() = default;
+
+cGameObject* cCodePadObject::LocationRoot() {
+    if (m_location)
+        return m_location;
+    // Outside a location (a bench): the topmost ancestor.
+    cGameObject* root = this;
+    while (root->GetParent())
+        root = root->GetParent();
+    return root;
+}
+
+void cCodePadObject::AddButton(int n, cGameObject* searchRoot) {
+    Button button;
+    if (searchRoot) {
+        const std::string number = std::to_string(n);
+        button.normal = searchRoot->GetNode().FindDescendant("button" + number);
+        button.pressed = searchRoot->GetNode().FindDescendant("button_pressed" + number);
+        button.area = searchRoot->GetNode().FindDescendant("c_button" + number);
+    }
+    m_buttons.push_back(button);
+}
+
+void cCodePadObject::GetCode(std::string& out) {
+    out = GetProperties().GetByName("code");
+}
+
+bool cCodePadObject::IsCodeTypeable(const std::string& code) const {
+    if (code.empty()) {
+        LOG_ERROR("code pad %s: no code", GetName().c_str());
+        return false;
+    }
+    for (char c : code) {
+        const int index = c - m_firstCharacter;
+        if (!IsValidIndex(index) || (!m_buttons[index].normal && !m_buttons[index].pressed)) {
+            LOG_ERROR("code pad %s: no button types '%c' of its code; the pad cannot be opened",
+                      GetName().c_str(), c);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool cCodePadObject::IsButtonDown(int index) const {
+    if (!IsValidIndex(index))
+        return false;
+    const Button& button = m_buttons[index];
+    return (button.pressed && button.pressed->GetProperties().IsVisible()) ||
+           (button.normal && !button.normal->GetProperties().IsVisible());
+}
+
+void cCodePadObject::ShowButton(int index, bool down) {
+    if (!IsValidIndex(index))
+        return;
+    const Button& button = m_buttons[index];
+    if (button.normal)
+        button.normal->GetProperties().SetVisible(!down);
+    if (button.pressed)
+        button.pressed->GetProperties().SetVisible(down);
+}
+
+void cCodePadObject::ReleaseAll() {
+    for (int i = 0; i < static_cast<int>(m_buttons.size()); ++i)
+        ShowButton(i, false);
+}
+
+void cCodePadObject::PlayPressSound() {
+    if (m_sound)
+        GetSoundPlayer()->PlaySound(m_sound, false, 0.0f, 1.0f);
+}
+
+bool cCodePadObject::IsButtonUnderMouse(const Button& button) {
+    if (button.area)
+        return button.area->HitTestOwnModel();
+    if (IsShownObject(button.normal))
+        return IsMouseOverBounds(button.normal);
+    return IsShownObject(button.pressed) && IsMouseOverBounds(button.pressed);
+}
+
+int cCodePadObject::ButtonUnderMouse() {
+    for (int i = 0; i < static_cast<int>(m_buttons.size()); ++i) {
+        if (IsButtonUnderMouse(m_buttons[i]))
+            return i;
+    }
+    return -1;
+}
+
+bool cCodePadObject::IsMouseOver() {
+    bool over = false;
+    if (!m_code.empty())
+        over = m_hitArea ? m_hitArea->HitTestOwnModel() : ButtonUnderMouse() >= 0;
+    // Leaving the pad cancels an unfinished press.
+    if (!over && m_heldButton >= 0) {
+        ShowButton(m_heldButton, false);
+        m_heldButton = -1;
+    }
+    return over;
+}
+
+void cCodePadObject::GetCursorName(std::string& cursor) {
+    if (!m_code.empty() && !m_solved && ButtonUnderMouse() >= 0)
+        GetFingerCursor(cursor);
+}
+
+void cCodePadObject::HandleMouse() {
+    if (m_solved || m_checkDelay > 0.0f || m_code.empty() || !m_typeable)
+        return;
+    if (MouseWentDown() && m_heldButton < 0) {
+        const int index = ButtonUnderMouse();
+        if (index < 0)
+            return;
+        const char ch = static_cast<char>(m_firstCharacter + index);
+        if (!IsButtonDown(index)) {
+            ShowButton(index, true);
+            PlayPressSound();
+            if (m_toggleMode) {
+                ++m_enteredCount;
+                m_entered += ch;
+                if (m_entered.size() == m_code.size())
+                    m_checkDelay = kCheckDelay;
+            } else {
+                m_heldButton = index;
+            }
+        } else if (m_toggleMode) {
+            ShowButton(index, false);
+            PlayPressSound();
+            m_enteredCount = std::max(0, m_enteredCount - 1);
+            const size_t at = m_entered.find(ch);
+            if (at != std::string::npos)
+                m_entered.erase(at, 1);
+            SaveStateVariable();
+        }
+        return;
+    }
+    if (MouseWentUp() && m_heldButton >= 0) {
+        const char ch = static_cast<char>(m_firstCharacter + m_heldButton);
+        m_entered += ch;
+        // The count comes from saves too: a position past the code is no match.
+        const bool next = m_enteredCount >= 0 && m_enteredCount < static_cast<int>(m_code.size()) &&
+                          ch == m_code[static_cast<size_t>(m_enteredCount)];
+        m_heldButton = -1;
+        if (next) {
+            ++m_enteredCount;
+            if (m_enteredCount == static_cast<int>(m_code.size())) {
+                Solve();
+                return;
+            }
+        } else {
+            ReleaseAll();
+            m_entered.clear();
+            m_enteredCount = 0;
+        }
+        SaveStateVariable();
+    }
+}
+
+void cCodePadObject::Solve() {
+    OnSolved();
+    m_solved = true;
+    SaveStateVariable();
+}
+
+void cCodePadObject::Update(float dt) {
+    if (m_code.empty())
+        GetCode(m_code);
+    if (m_checkDelay > 0.0f) {
+        m_checkDelay -= dt;
+        if (m_checkDelay <= 0.0f) {
+            m_checkDelay = 0.0f;
+            if (m_entered.size() == m_code.size()) {
+                std::string entered = m_entered;
+                std::string code = m_code;
+                std::sort(entered.begin(), entered.end());
+                std::sort(code.begin(), code.end());
+                if (entered == code) {
+                    Solve();
+                } else {
+                    ReleaseAll();
+                    m_entered.clear();
+                    m_enteredCount = 0;
+                }
+            }
+        }
+    }
+    if (m_heldButton >= 0 && HasRole<cScreenFlowRole>() && GetRole<cScreenFlowRole>().IsLogicBlocked()) {
+        ShowButton(m_heldButton, false);
+        m_heldButton = -1;
+    }
+    cHardcodeObject::Update(dt);
+}
+
+bool cCodePadObject::ShowHint() {
+    if (m_solved || m_code.empty() || m_enteredCount < 0 || m_enteredCount >= static_cast<int>(m_code.size()))
+        return false;
+    const int index = m_code[static_cast<size_t>(m_enteredCount)] - m_firstCharacter;
+    if (!IsValidIndex(index))
+        return false;
+    cGamePanel* panel = GetGamePanel();
+    if (!panel || !panel->GetHintButton())
+        return false;
+    const Button& button = m_buttons[index];
+    cGameObject* target = button.normal ? button.normal : button.pressed;
+    const cVector3 at = target ? GetPictureCentre(target) : cVector3(0.0f, 0.0f, 0.0f);
+    panel->GetHintButton()->ShowHintOn(smSpot, at, std::string());
+    return true;
+}
+
+void cCodePadObject::OnEnter() {
+    if (!m_bound) {
+        BindButtons();
+        m_entered.clear();
+        m_checkDelay = 0.0f;
+        m_bound = true;
+        if (m_code.empty())
+            GetCode(m_code);
+        m_typeable = IsCodeTypeable(m_code);
+    }
+    RestoreStateVariable();
+}
+
+void cCodePadObject::SaveState(std::string& out) {
+    if (m_solved)
+        out = "v";
+    else if (!m_code.empty() && !m_entered.empty())
+        out = m_entered;
+    else
+        out = "-";
+}
+
+void cCodePadObject::LoadState(const std::string& text) {
+    m_heldButton = -1;
+    if (text.empty() || text == "-") {
+        m_solved = false;
+        m_code.clear();
+        m_enteredCount = 0;
+        ReleaseAll();
+        m_entered.clear();
+        return;
+    }
+    if (text == "v") {
+        m_solved = true;
+        m_enteredCount = 0;
+        m_code.clear();
+        return;
+    }
+    ReleaseAll();
+    m_solved = false;
+    m_entered = text;
+    // No entry is longer than the pad has buttons: the rest of a damaged
+    // save is dropped.
+    if (m_entered.size() > m_buttons.size()) {
+        LOG_WARNING("code pad %s: saved entry \"%s\" is longer than its %zu buttons; the rest is dropped",
+                    GetName().c_str(), text.c_str(), m_buttons.size());
+        m_entered.resize(m_buttons.size());
+    }
+    m_enteredCount = static_cast<int>(m_entered.size());
+    for (char c : m_entered)
+        ShowButton(c - m_firstCharacter, true);
+}
+
+// ---- the pad of the data ----------------------------------------------------
+
+void cDataCodePad::BindButtons() {
+    cPropertyTable& properties = GetProperties();
+    const std::string first = properties.GetByName("first");
+    SetFirstCharacter(first.empty() ? '1' : first[0]);
+    SetToggleMode(properties.GetByName("mode") == "toggle");
+    const std::string count = properties.GetByName("buttons");
+    int buttons = count.empty() ? kDefaultButtonCount : StringToInt(count);
+    if (buttons < 0 || buttons > kMostButtons) {
+        LOG_WARNING("code pad %s: %s buttons is out of range; %d are used", GetName().c_str(), count.c_str(),
+                    std::clamp(buttons, 0, kMostButtons));
+        buttons = std::clamp(buttons, 0, kMostButtons);
+    }
+    cGameObject* root = LocationRoot();
+    for (int n = 1; n <= buttons; ++n)
+        AddButton(n, root);
+    const std::string area = properties.GetByName("hit_area");
+    if (!area.empty())
+        SetHitArea(root->GetNode().FindDescendant(area));
+    const std::string sound = properties.GetByName("sound");
+    if (!sound.empty())
+        SetSound(sound);
+}
+
+void cDataCodePad::OnSolved() {
+    std::string event = GetProperties().GetByName("event");
+    if (event.empty())
+        event = "lock_open";
+    if (m_location)
+        m_location->GetLogic().RaiseEvent(event);
+}

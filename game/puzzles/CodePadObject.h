@@ -1,0 +1,122 @@
+#pragma once
+// A code lock whose buttons are separate objects of the location: button N
+// is "button" + N (its normal look), "button_pressed" + N (its pressed look)
+// and "c_button" + N (its hit area), N counted from 1. Button index i stands
+// for the character first character + i.
+//
+// In sequence mode every press must be the next character of the code; a
+// wrong one releases all buttons and the entry starts over. In toggle mode
+// buttons latch down and up; once as many are down as the code is long the
+// pad waits half a second, then compares the set of latched buttons with the
+// set of code characters.
+//
+// The code is data: the property "code" of the pad's scene object. When the
+// buttons are bound the code is checked against them; a character no
+// button can type is logged, and such a pad never opens.
+//
+// Saved text: "v" solved, else the characters entered so far, else "-".
+// Main thread only.
+
+#include "engine/sound/SoundHandle.h"
+#include "engine/sound/SoundResource.h"
+#include "game/logic/HardcodeObject.h"
+
+#include <string>
+#include <vector>
+
+class cCodePadObject : public cHardcodeObject {
+public:
+    // The toggle check's wait, seconds.
+    static constexpr float kCheckDelay = 0.5f;
+
+    struct Button {
+        cGameObject* normal = nullptr;
+        cGameObject* pressed = nullptr;
+        cGameObject* area = nullptr;
+    };
+
+    cCodePadObject(const std::string& name, cGameObject* parent);
+    ~cCodePadObject() override;
+
+    void Update(float dt) override;
+    void HandleMouse() override;
+    void GetCursorName(std::string& cursor) override;
+    bool IsMouseOver() override;
+    bool ShowHint() override;
+    void OnEnter() override;
+    void SaveState(std::string& out) override;
+    void LoadState(const std::string& text) override;
+
+    // Looks up the three objects of button n anywhere under the root.
+    void AddButton(int n, cGameObject* searchRoot);
+    void SetHitArea(cGameObject* area) { m_hitArea = area; }
+    void SetToggleMode(bool on) { m_toggleMode = on; }
+    void SetSound(const std::string& name) { m_sound.SetByName(name); }
+    void SetFirstCharacter(char first) { m_firstCharacter = first; }
+
+    bool IsSolved() const { return m_solved; }
+    bool IsBound() const { return m_bound; }
+    const std::string& GetEntered() const { return m_entered; }
+    const std::string& GetCodeText() const { return m_code; }
+    int GetEnteredCount() const { return m_enteredCount; }
+    float GetCheckDelay() const { return m_checkDelay; }
+    const std::vector<Button>& GetButtons() const { return m_buttons; }
+    bool IsButtonDown(int index) const;
+    // Every character of the code has a button to type it (logs the first
+    // one that has not). False for an empty code.
+    bool IsCodeTypeable(const std::string& code) const;
+
+protected:
+    // Finds the buttons, hit area and sound; left to the concrete type.
+    virtual void BindButtons() = 0;
+    // The pad opened: tells the scripts; left to the concrete type.
+    virtual void OnSolved() = 0;
+    // The solution. Default: the property "code".
+    virtual void GetCode(std::string& out);
+
+    cGameObject* LocationRoot();
+
+private:
+    int ButtonUnderMouse();
+    bool IsButtonUnderMouse(const Button& button);
+    void ShowButton(int index, bool down);
+    void ReleaseAll();
+    void PlayPressSound();
+    void Solve();
+    bool IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_buttons.size()); }
+
+    char m_firstCharacter = 'a';
+    std::vector<Button> m_buttons;
+    std::string m_code;
+    std::string m_entered;
+    cGameObject* m_hitArea = nullptr;
+    int m_heldButton = -1;
+    bool m_bound = false;
+    bool m_solved = false;
+    // Set at bind time: the code can be typed on these buttons.
+    bool m_typeable = true;
+    int m_enteredCount = 0;
+    bool m_toggleMode = false;
+    float m_checkDelay = 0.0f;
+    cSoundHandle m_sound;
+};
+
+// The code pad of the data: everything comes from its properties.
+//   "code"        the solution (required)
+//   "buttons"     how many buttons, numbered from 1 (default 9)
+//   "first"       the character of button 1 (default "1")
+//   "mode"        "toggle" or "sequence" (default)
+//   "hit_area"    the object whose shape makes the pad hovered (optional)
+//   "sound"       the press sound (optional)
+//   "event"       the location event raised when it opens (default "lock_open")
+class cDataCodePad : public cCodePadObject {
+public:
+    static constexpr const char* kTypeName = "hc_code_pad";
+
+    using cCodePadObject::cCodePadObject;
+    const char* GetTypeName() const override { return kTypeName; }
+
+protected:
+    void BindButtons() override;
+    void OnSolved() override;
+};

@@ -1,0 +1,42 @@
+#pragma once
+// Small helpers the puzzle objects share with the rest of the game: text to
+// value conversions for state parsers and configuration readers, a string
+// splitter, a clamp that takes its bounds in either order, and two object
+// queries (a bounding-box pointer test, any animation playing). Also the
+// property and variable names more than one puzzle reads. No state.
+// (The vector normalisation lives with the vector: cVector3::Normalize.)
+
+#include <string>
+#include <vector>
+
+class cGameObject;
+
+// The door's property names.
+extern const std::string kAnimOpenName;
+extern const std::string kAnimAjarName;
+extern const std::string kSoundOpenName;
+extern const std::string kSoundAjarName;
+// Completion variables of two puzzles.
+extern const std::string kChessboardDoneName;
+extern const std::string kPuppetDressingDoneName;
+
+// True exactly when the whole text is "1" or "true" (no trimming, case
+// counts); out gets the same value.
+bool ParseBool(const std::string& text, bool& out);
+bool ToBool(const std::string& text);
+// Appends every maximal run of characters containing none of the delimiters;
+// out is not cleared. No empty tokens; an empty delimiter set gives the whole
+// (non-empty) text.
+void SplitString(const std::string& text, const std::string& delimiters, std::vector<std::string>& out);
+// The leading decimal number (sign kept, stops at the first non-digit); 0
+// without one.
+int StringToInt(const std::string& text);
+// value limited to the closed range between the bounds, whichever is larger.
+float ClampEitherOrder(float value, float boundA, float boundB);
+// The object's local pick ray meets its local bounding box. False for null.
+bool IsMouseOverBounds(cGameObject* object);
+// Any animation plays on the object's keyframe or visual animator (over the
+// object and its visible descendants). False for null.
+bool IsAnyAnimationPlaying(cGameObject* object);
+// Always false: the default answer of puzzle operations that do nothing.
+bool ReturnFalse();

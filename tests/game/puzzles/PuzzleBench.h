@@ -1,0 +1,78 @@
+#pragma once
+// A bench for the puzzle objects: the vault location (a location form built
+// from a scene and a script the way the game builds them) with a row of
+// square button pictures laid out left to right, and frames that hand the
+// input a pointer, the pick ray through it and the left button, then drive
+// the hovered puzzle as the location's logic does and advance the time.
+
+#include "engine/app/Input.h"
+#include "tests/game/logic/VaultLocation.h"
+
+#include <string>
+
+constexpr float kBenchFrameTime = 1.0f / 32.0f;
+constexpr float kBenchButtonSize = 40.0f;
+
+class PuzzleBenchTest : public VaultLocationTest {
+protected:
+    void TearDown() override {
+        if (m_left && cInput::IsCreated()) {
+            GetInput()->OnMouseButton(eMouseButton::Left, false);
+            GetInput()->Update(0.0f);
+        }
+        VaultLocationTest::TearDown();
+    }
+
+    // Button n (from 1): "button<n>", its pressed look "button_pressed<n>"
+    // (hidden) over the same square, at x = 100 n.
+    void AddButtonPictures(int count) {
+        for (int n = 1; n <= count; ++n) {
+            const std::string number = std::to_string(n);
+            for (const char* name : {"button", "button_pressed"}) {
+                auto* picture = new cGameObject(name + number, room);
+                const float x = 100.0f * static_cast<float>(n);
+                picture->GetTransform().SetLocalBounds(
+                    cBox(cVector3(x, 0.0f, -1.0f), cVector3(x + kBenchButtonSize, kBenchButtonSize, 1.0f)));
+                picture->GetProperties().SetVisible(std::string(name) == "button");
+            }
+        }
+        location->UpdateWorld(true, true);
+    }
+    static int ButtonX(int n) { return 100 * n + static_cast<int>(kBenchButtonSize) / 2; }
+
+    // One frame: pointer and pick ray at (x, y), the left button as given;
+    // the puzzle is hovered and handed the mouse as the logic does, then
+    // updated.
+    void Frame(cHardcodeObject* puzzle, int x, int y, bool left, float dt = kBenchFrameTime) {
+        cInput* input = GetInput();
+        input->SetPointerPosition(x, y);
+        if (left != m_left)
+            input->OnMouseButton(eMouseButton::Left, left);
+        m_left = left;
+        input->Update(dt);
+        GetObjectManager()->SetPickRay(static_cast<float>(x), static_cast<float>(y), -1000.0f, 0.0f, 0.0f,
+                                       2000.0f);
+        m_cursor = "cursor";
+        if (puzzle->IsMouseOver()) {
+            puzzle->GetCursorName(m_cursor);
+            puzzle->HandleMouse();
+        }
+        puzzle->Update(dt);
+    }
+    // A press and a release on button n.
+    void ClickButton(cHardcodeObject* puzzle, int n) {
+        Frame(puzzle, ButtonX(n), 20, true);
+        Frame(puzzle, ButtonX(n), 20, false);
+    }
+    // Idle frames with the pointer away from every button.
+    void Wait(cHardcodeObject* puzzle, float seconds) {
+        for (float t = 0.0f; t < seconds; t += kBenchFrameTime)
+            Frame(puzzle, 10, 300, false);
+    }
+
+    // The cursor the puzzle asked for in the last frame.
+    std::string m_cursor;
+
+private:
+    bool m_left = false;
+};
