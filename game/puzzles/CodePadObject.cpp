@@ -34,7 +34,8 @@ bool IsShownObject(cGameObject* object) {
 
 }  // namespace
 
-cCodePadObject::cCodePadObject(const std::string& name, cGameObject* parent) : cHardcodeObject(name, parent) {}
+cCodePadObject::cCodePadObject(const std::string& name, cGameObject* parent)
+    : cHardcodeObject(name, parent) {}
 
 cCodePadObject::~cCodePadObject() = default;
 

@@ -53,14 +53,13 @@ TEST_F(CodePadTest, SequencesOpenOnlyWithTheCode) {
         bool allUp;         // every key shows up at the end
     };
     const Case kCases[] = {
-        {"sequence", "3174", true, "i\tv", false},
-        {"sequence", "317", false, "i\t317", false},
+        {"sequence", "3174", true, "i\tv", false},  {"sequence", "317", false, "i\t317", false},
         {"sequence", "3175", false, "i\t-", true},   // the wrong last press starts over
         {"sequence", "4713", false, "i\t3", false},  // each wrong press starts over; 3 is right
         {"sequence", "93174", true, "i\tv", false},  // a wrong first press, then the code
         {"toggle", "4713", true, "i\tv", false},     // toggles: the set counts
-        {"toggle", "3175", false, "", true},          // the check releases them, saving nothing
-        {"toggle", "33", false, "i\t-", true},        // latched and released again
+        {"toggle", "3175", false, "", true},         // the check releases them, saving nothing
+        {"toggle", "33", false, "i\t-", true},       // latched and released again
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.mode) + " " + c.keys);

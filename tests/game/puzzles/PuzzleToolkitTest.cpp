@@ -13,8 +13,8 @@ TEST(PuzzleToolkit, OnlyOneAndTrueAreTrue) {
     const struct {
         const char* text;
         bool value;
-    } kCases[] = {{"1", true}, {"true", true}, {"True", false}, {"TRUE", false},
-                  {"0", false}, {"", false},   {" true", false}, {"true ", false}};
+    } kCases[] = {{"1", true},  {"true", true}, {"True", false},  {"TRUE", false},
+                  {"0", false}, {"", false},    {" true", false}, {"true ", false}};
     for (const auto& c : kCases) {
         bool out = !c.value;
         EXPECT_EQ(ParseBool(c.text, out), c.value) << c.text;
@@ -29,12 +29,8 @@ TEST(PuzzleToolkit, SplitAppendsOnlyNonEmptyRuns) {
         const char* delimiters;
         std::vector<std::string> tokens;
     } kCases[] = {
-        {",,a,,b,", ",", {"a", "b"}},
-        {"", ",", {}},
-        {"abc", ",", {"abc"}},
-        {"a b\tc", " \t", {"a", "b", "c"}},
-        {"a,b", "", {"a,b"}},
-        {"", "", {}},
+        {",,a,,b,", ",", {"a", "b"}},       {"", ",", {}},        {"abc", ",", {"abc"}},
+        {"a b\tc", " \t", {"a", "b", "c"}}, {"a,b", "", {"a,b"}}, {"", "", {}},
     };
     for (const auto& c : kCases) {
         std::vector<std::string> out{"kept"};
