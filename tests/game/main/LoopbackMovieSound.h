@@ -15,12 +15,20 @@ public:
     static constexpr float kTick = 0.2f;
 
     void Open() {
+        OpenDevice();
+        FollowClock();
+    }
+    // The two halves of Open, for a test whose game makes the sound manager:
+    // the device before the game starts, the clock once the manager exists.
+    void OpenDevice() {
         GetConfig()->SetText("sound_volume", "1");
         sSoundDeviceOptions options;
         options.device = sSoundDeviceOptions::DEVICE_LOOPBACK;
         options.loopbackRate = kRate;
         options.startThread = false;
         cSoundManager::SetDeviceOptions(options);
+    }
+    void FollowClock() {
         GetSoundManager()->SetClock([this] { return m_clock; });
     }
     static void Close() { cSoundManager::SetDeviceOptions(sSoundDeviceOptions()); }

@@ -44,7 +44,9 @@ protected:
     // renders it in step with the frames.
     void SetUp() override {
         cMainMenuForm::ResetFirstShow();
-        m_sound.Open();
+        // The services the game makes (the sound manager among them) come
+        // after the graphics, so they go before the graphics at the end.
+        m_sound.OpenDevice();
     }
     void TearDown() override {
         UninstallMenus();
@@ -71,6 +73,7 @@ protected:
     // logos, the loading screen, the main menu working.
     void StartAtMainMenu() {
         ASSERT_NO_FATAL_FAILURE(StartPlayers("main_menu_play_test"));
+        m_sound.FollowClock();
         InstallMenus(*m_game);
         cStandardDialogs::Create();
         cGame::StartHandler handler;
