@@ -43,7 +43,6 @@ void cCheatSettings::SetCheatMode(bool enable, bool announce, bool withGestures)
         m_gestureObject = nullptr;
     }
     if (!m_cheatMode) {
-        m_lastGesture = kGestureNone;
         if (!m_gestureActive)
             m_multiTouch = false;
         GetObjectManager()->SetShowShapes(false);
@@ -65,12 +64,17 @@ std::u16string cCheatSettings::GetConsoleWord() {
     return Utf8ToWideString(kDefaultConsoleWord);
 }
 
+bool cCheatSettings::MatchesTypedWord(const std::u16string& typed, const std::u16string& word) {
+    if (word.empty())
+        return false;
+    return typed == word || (!typed.empty() && typed.substr(1) == word);
+}
+
 bool cCheatSettings::EnterConsoleWord(const std::u16string& text) {
-    const std::u16string word = GetConsoleWord();
-    const std::u16string shortened = text.empty() ? text : text.substr(1);
-    const bool accepted = text == word || shortened == word;
+    const bool accepted = MatchesTypedWord(text, GetConsoleWord());
     // The word is a key: what was typed stays out of the log.
-    LOG_INFO("Word: %zu characters, %s\n", shortened.size(), accepted ? "accepted" : "not accepted");
+    const size_t shownLength = text.empty() ? 0 : text.size() - 1;
+    LOG_INFO("Word: %zu characters, %s\n", shownLength, accepted ? "accepted" : "not accepted");
     if (!accepted)
         return false;
     SetCheatMode(true, true, false);
@@ -97,11 +101,8 @@ int cCheatSettings::UpdateGesture(const sGestureInput& input, bool& multiTouch) 
     if (!m_cheatMode)
         return kGestureNone;
     const bool released = !input.down && input.wasDown;
-    if (!released) {
-        m_lastGesture = kGestureNone;
-        if (!m_gestureActive)
-            m_multiTouch = false;
-    }
+    if (!released && !m_gestureActive)
+        m_multiTouch = false;
     if (input.down && !input.wasDown)
         m_gestureStart = input.pointer;
     if (input.down)
@@ -128,7 +129,6 @@ int cCheatSettings::ClassifyGesture(const sGestureInput& input) {
     const float dx = input.pointer.x - m_gestureStart.x;
     const float dy = input.pointer.y - m_gestureStart.y;
     const float dz = input.pointer.z - m_gestureStart.z;
-    m_lastGesture = kGestureNone;
     int kind = kGestureNone;
     if (std::sqrt(dx * dx + dy * dy + dz * dz) > kGestureDistance) {
         if (std::fabs(dy) < std::fabs(dx))
@@ -140,7 +140,6 @@ int cCheatSettings::ClassifyGesture(const sGestureInput& input) {
         cObjectManager* manager = GetObjectManager();
         manager->SetShowShapes(!manager->GetShowShapes());
     }
-    m_lastGesture = kind;
     return kind;
 }
 

@@ -69,28 +69,27 @@ public:
     bool EnterConsoleWord(const std::u16string& text);
     // The word of the setting, else the default.
     static std::u16string GetConsoleWord();
+    // The typed text equals the word, or does without its first character
+    // (a console may keep the key that opened it); never for an empty word.
+    static bool MatchesTypedWord(const std::u16string& typed, const std::u16string& word);
 
     // One frame of the gesture object: the kind of slide that ended in this
     // frame (kGestureNone mostly) and whether it counted as multi-touch.
     int UpdateGesture(bool& multiTouch);
     int UpdateGesture(const sGestureInput& input, bool& multiTouch);
+
+    cCheatManager* GetGestureObject() const { return m_gestureObject; }
+
+private:
     // While the button is down: a Ctrl key (or a second touch) makes the
     // gesture multi-touch.
     void BeginGesture(const sGestureInput& input);
     // On the release: the slide from the gesture's start to the pointer.
     int ClassifyGesture(const sGestureInput& input);
-
-    cCheatManager* GetGestureObject() const { return m_gestureObject; }
-    int GetLastGesture() const { return m_lastGesture; }
-    bool IsMultiTouch() const { return m_multiTouch; }
-    bool IsGestureActive() const { return m_gestureActive; }
-
-private:
     bool OnGestureObjectDeleted(cGameObject* object);
 
     cVector3 m_gestureStart;
     bool m_gestureActive = false;
-    int m_lastGesture = kGestureNone;
     bool m_multiTouch = false;
     bool m_cheatMode = false;
     cCheatManager* m_gestureObject = nullptr;

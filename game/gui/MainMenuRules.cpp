@@ -1,6 +1,6 @@
 #include "game/gui/MainMenuRules.h"
 
-#include "engine/profiles/GameMainMenu.h"
+#include "engine/profiles/CheatSettings.h"
 #include "engine/profiles/ProfileManager.h"
 #include "game/state/GameProfile.h"
 
@@ -51,9 +51,9 @@ void MarkChapterMessageShown(cGameProfile& profile, const sChapterMessage& messa
 eCheatWord ParseCheatWord(const std::u16string& typed, bool developerMode) {
     if (!developerMode)
         return eCheatWord::None;
-    if (cGameMainMenu::MatchesTypedWord(typed, u"hazelnuts"))
+    if (cCheatSettings::MatchesTypedWord(typed, u"hazelnuts"))
         return eCheatWord::BothChaptersFinished;
-    if (cGameMainMenu::MatchesTypedWord(typed, u"plumtart"))
+    if (cCheatSettings::MatchesTypedWord(typed, u"plumtart"))
         return eCheatWord::MainChapterFinished;
     return eCheatWord::None;
 }

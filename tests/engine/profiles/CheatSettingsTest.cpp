@@ -1,5 +1,6 @@
 #include "engine/profiles/CheatSettings.h"
 
+#include "core/TextConvert.h"
 #include "engine/resources/Config.h"
 #include "engine/scene/ObjectManager.h"
 #include "tests/support/LogCapture.h"
@@ -46,9 +47,14 @@ TEST_F(CheatSettingsTest, TheConsoleWordTurnsDeveloperModeOnAndIsNeverLogged) {
         // Turned on by the word: no gesture object.
         EXPECT_EQ(settings->GetGestureObject(), nullptr);
         EXPECT_TRUE(log.Contains("Word: "));
+        const std::string typed = WideToUtf8(c.typed);
         for (const std::string& line : log.Lines()) {
             EXPECT_EQ(line.find("lantern"), std::string::npos) << line;
             EXPECT_EQ(line.find("harbour"), std::string::npos) << line;
+            EXPECT_EQ(line.find("walnut"), std::string::npos) << line;
+            if (!typed.empty()) {
+                EXPECT_EQ(line.find(typed), std::string::npos) << line;
+            }
         }
         TearDown();
     }

@@ -2,7 +2,7 @@
 // where a start leads, when a click may end the intro, the chapter messages
 // each player gets once, and the chapter words that only developers may use.
 
-#include "engine/profiles/GameMainMenu.h"
+#include "engine/profiles/CheatSettings.h"
 #include "game/gui/MainMenuRules.h"
 #include "game/state/GameProfile.h"
 
@@ -108,11 +108,11 @@ TEST(MainMenuRulesTest, AChapterWordMarksItsChaptersFinished) {
 }
 
 TEST(MainMenuRulesTest, TheConsoleWordMayFollowOneStrayCharacter) {
-    EXPECT_TRUE(cGameMainMenu::MatchesTypedWord(u"walnut", u"walnut"));
-    EXPECT_TRUE(cGameMainMenu::MatchesTypedWord(u"~walnut", u"walnut"));
-    EXPECT_FALSE(cGameMainMenu::MatchesTypedWord(u"walnuts", u"walnut"));
-    EXPECT_FALSE(cGameMainMenu::MatchesTypedWord(u"", u""));
-    EXPECT_FALSE(cGameMainMenu::MatchesTypedWord(u"x", u""));
+    EXPECT_TRUE(cCheatSettings::MatchesTypedWord(u"walnut", u"walnut"));
+    EXPECT_TRUE(cCheatSettings::MatchesTypedWord(u"~walnut", u"walnut"));
+    EXPECT_FALSE(cCheatSettings::MatchesTypedWord(u"walnuts", u"walnut"));
+    EXPECT_FALSE(cCheatSettings::MatchesTypedWord(u"", u""));
+    EXPECT_FALSE(cCheatSettings::MatchesTypedWord(u"x", u""));
 }
 
 }  // namespace
