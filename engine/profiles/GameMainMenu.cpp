@@ -118,7 +118,6 @@ void cGameMainMenu::UpdateRatingButton() {
 }
 
 void cGameMainMenu::Build() {
-    m_clickSkipsAppear = false;
     cResourceRef<cSceneResource> model;
     GetScreenSizeModels()->GetModel(model, kModelName);
     if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
@@ -159,11 +158,7 @@ void cGameMainMenu::Build() {
 
     m_welcomePrefix = Text("profile_welcome_0");
     m_welcomeSuffix = Text("profile_welcome_1");
-    m_logoEnded = true;
-    m_firstRunCheckPending = false;
     GetProperties().BindBool("logo_end", &m_logoEnded);
-    m_cachedPlayerName.clear();
-    m_firstShow = true;
 }
 
 cGameObject* cGameMainMenu::FindTextParent() {
@@ -184,14 +179,9 @@ bool cGameMainMenu::BindButton(const std::string& name, cDelegateHandle handler)
     return true;
 }
 
-void cGameMainMenu::PlayOnMenu(const std::string& animation) {
-    GetKeyframeAnimator().Play(animation);
-    GetVisualAnimator().Play(animation);
-}
-
 void cGameMainMenu::Show() {
     UpdateRatingButton();
-    PlayOnMenu("start");
+    SetAnimation(this, "start");
     cStandardDialogs::CloseAll();
     cModalForm::Show();
     m_startPending = false;
@@ -230,8 +220,8 @@ void cGameMainMenu::Update(float dt) {
         m_console->GetProperties().SetVisible(!m_console->IsVisible());
         m_console->GetProperties().SetByName("text", "");
     }
-    if (!IsAnyStandardDialogVisible() && m_firstRunCheckPending && m_logoEnded && GetState() == gfsWorking &&
-        (m_clickSkipsAppear || !IsEnabled())) {
+    if (m_firstRunCheckPending && m_logoEnded && GetState() == gfsWorking &&
+        (m_clickSkipsAppear || !IsEnabled()) && !IsAnyStandardDialogVisible()) {
         m_firstRunCheckPending = false;
         GetProperties().SetEnabled(true);
         AskPlayerName();
@@ -276,7 +266,7 @@ void cGameMainMenu::StartGame() {
     if (m_startSound)
         GetSoundPlayer()->PlaySound(m_startSound, false, 0.0f, 1.0f);
     m_startPending = true;
-    PlayOnMenu(kGameStart);
+    SetAnimation(this, kGameStart);
     ReportToken(kReportStart);
 }
 
@@ -315,12 +305,6 @@ void cGameMainMenu::OnHighScore() {
 void cGameMainMenu::OnHelp() {
     FireEvent("on_help");
     ReportToken(kReportHelp);
-}
-
-bool cGameMainMenu::MatchesTypedWord(const std::u16string& typed, const std::u16string& word) {
-    if (word.empty())
-        return false;
-    return typed == word || (!typed.empty() && typed.substr(1) == word);
 }
 
 void cGameMainMenu::OnConsoleEnter(cEditBox* box) {

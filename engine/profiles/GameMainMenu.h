@@ -67,11 +67,6 @@ public:
     // The first run: a name for the first player when none is current.
     void AskPlayerName();
 
-    // The word that typed into the console turns developer mode on.
-    // The typed word, or the word without its first character, equals the
-    // expected one (a console may keep the key that opened it).
-    static bool MatchesTypedWord(const std::u16string& typed, const std::u16string& word);
-
     bool IsStartPending() const { return m_startPending; }
     cChildFormSlot& GetOptionsSlot() { return m_optionsSlot; }
     cChildFormSlot& GetProfileSlot() { return m_profileSlot; }
@@ -82,8 +77,6 @@ public:
 protected:
     // Binds on_click of the first descendant of that name; false when missing.
     bool BindButton(const std::string& name, cDelegateHandle handler);
-    // Both animators of the whole subtree.
-    void PlayOnMenu(const std::string& animation);
     // The console word matched: developer mode goes on.
     virtual void OnCheatWordTyped();
 
