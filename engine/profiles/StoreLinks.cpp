@@ -20,10 +20,6 @@ std::string GetShortName() {
     return shortName;
 }
 
-void OpenLinkUrl(const std::string& url) {
-    OpenUrl(url);
-}
-
 void InstallStoreLinkService() {
     sWidgetServices services;
     services.openStoreLink = [](int link) { GetStoreLinks()->Open(link); };
@@ -80,8 +76,7 @@ void cLinkButtons::BindMainMenu(cGameForm* form) {
 void cLinkButtons::BindOptions(cGameForm* form) {
     if (!form)
         return;
-    form->SetHandlerByName("newsletter_wnq", "on_click",
-                           MakeDelegate(this, &cLinkButtons::OnNewsletterClick));
+    BindMainMenu(form);
     form->SetHandlerByName("more_games", "on_click", MakeDelegate(this, &cLinkButtons::OnMoreGames));
 }
 
@@ -94,8 +89,4 @@ bool cLinkButtons::OnMoreGames(cGameObject* /*sender*/) {
     GetReportingAPI()->Report(kMoreGamesToken);
     GetStoreLinks()->Open(cStoreLinks::kMoreGames);
     return true;
-}
-
-void cLinkButtons::SetMoreGamesHandler(cDelegateHandle handler) {
-    m_moreGamesHandler = std::move(handler);
 }

@@ -27,9 +27,6 @@ class cGameObject;
 // the process.
 std::string GetShortName();
 
-// Opens any link text in the browser; refused texts are logged.
-void OpenLinkUrl(const std::string& url);
-
 // Lets the widgets (the scene's api buttons) open store links through
 // cStoreLinks; the game installs it at start-up.
 void InstallStoreLinkService();
@@ -50,10 +47,10 @@ public:
     // The id's address, empty when the id is unknown.
     std::string GetUrl(int32_t id) const;
 
+private:
     // Fills the table for the short name; the constructor runs it once.
     void StoreLinkUrls(const std::string& shortName);
 
-private:
     std::map<int32_t, std::string> m_links;
 };
 
@@ -76,13 +73,6 @@ public:
     bool OnNewsletterClick(cGameObject* sender);
     // Reports the click and opens the more-games page.
     bool OnMoreGames(cGameObject* sender);
-
-    // Kept for the main menu; replaces (and releases) the old handler.
-    void SetMoreGamesHandler(cDelegateHandle handler);
-    const cDelegateHandle& GetMoreGamesHandler() const { return m_moreGamesHandler; }
-
-private:
-    cDelegateHandle m_moreGamesHandler;
 };
 
 cLinkButtons* GetLinkButtons();

@@ -69,12 +69,12 @@ TEST_F(StoreLinksTest, TheShortNameIsReadOnce) {
 
 TEST_F(StoreLinksTest, LinkTextsOtherThanWebAddressesAreRefused) {
     cLogCapture log;
-    OpenLinkUrl("file:///etc/passwd");
-    OpenLinkUrl("-https://example.org/");
-    OpenLinkUrl("");
+    OpenUrl("file:///etc/passwd");
+    OpenUrl("-https://example.org/");
+    OpenUrl("");
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(log.CountLines("refusing to open a link"), 3);
-    OpenLinkUrl("https://example.org/support");
+    OpenUrl("https://example.org/support");
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/support"});
 }
 
