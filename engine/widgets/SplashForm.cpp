@@ -50,8 +50,6 @@ cSplashForm::cSplashForm(bool showLogos, bool buildLoadingModel)
     const std::vector<sLogoEntry> logos = MakeLogoList(showLogos);
     m_logosHidden.store(logos.empty(), std::memory_order_release);
     BuildLogos(buildLoadingModel, logos);
-    m_finished.store(false, std::memory_order_release);
-    m_loadedNotified = false;
     InstallCloseHandler();
 }
 

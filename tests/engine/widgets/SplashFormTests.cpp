@@ -5,6 +5,7 @@
 #include "engine/widgets/SplashForm.h"
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/WaitUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -245,6 +246,24 @@ TEST_F(SplashFormTest, ClosingTheWindowDuringLoadingStopsTheThreadAndLetsTheForm
     // With the form gone the handler only quits.
     close.Invoke(0);
     EXPECT_TRUE(GetApplication()->IsQuitting());
+}
+
+TEST_F(SplashFormTest, WorkHandedToTheMainThreadIsDroppedWhenTheLoadingStopsFirst) {
+    auto* splash = new cTwoStageSplash();
+    splash->StartLoading();
+    // Frames run the queue until the first stage's work has run; then the
+    // second stage's work waits in the queue for a frame that does not come.
+    const auto frame = [this] { manager->Update(0.0f); };
+    ASSERT_TRUE(WaitUntil([splash] { return splash->mainThreadWork.load() == 1; }, frame));
+    ASSERT_TRUE(WaitUntil([this] { return manager->GetQueuedAttachCount() > 0; }));
+    splash->StopLoading();
+    EXPECT_FALSE(splash->IsLoadingRunning());
+    // The stage gave up: its work does not run when the queue runs later.
+    manager->Update(0.0f);
+    EXPECT_EQ(splash->mainThreadWork.load(), 1);
+    EXPECT_FLOAT_EQ(splash->GetProgress(), 0.5f);
+    EXPECT_FALSE(splash->IsFinished());
+    EXPECT_EQ(splash->loadedCalls, 0);
 }
 
 TEST_F(SplashFormTest, LogosAndTheFormMayGoInEitherOrderWithoutPointingAtTheGone) {
