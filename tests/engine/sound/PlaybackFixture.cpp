@@ -3,6 +3,7 @@
 #include "core/MemoryStream.h"
 #include "engine/resources/Config.h"
 #include "engine/sound/SoundPlayer.h"
+#include "tests/engine/sound/LoopbackSound.h"
 
 #include <cmath>
 #include <numbers>
@@ -58,12 +59,7 @@ std::vector<uint8_t> MakeToneWav(const std::vector<sToneSegment>& segments, int 
 
 void PlaybackTest::SetUp() {
     GetConfig()->SetText("music_volume", "1");
-    GetConfig()->SetText("sound_volume", "1");
-    sSoundDeviceOptions options;
-    options.device = sSoundDeviceOptions::DEVICE_LOOPBACK;
-    options.loopbackRate = kRate;
-    options.startThread = false;
-    cSoundManager::SetDeviceOptions(options);
+    UseLoopbackSoundDevice(kRate);
     m_manager = GetSoundManager();
     ASSERT_TRUE(m_manager->IsDeviceOk());
     m_manager->SetClock([this] { return m_now; });
@@ -93,9 +89,7 @@ cSoundResource* PlaybackTest::Sound(const std::string& name, const std::vector<u
 }
 
 void PlaybackTest::RenderOnly(double seconds) {
-    const int frames = static_cast<int>(seconds * kRate);
-    m_last.assign(static_cast<size_t>(frames) * 2, 0.0f);
-    ASSERT_TRUE(m_manager->GetBackEnd().RenderSamples(m_last.data(), frames));
+    ASSERT_TRUE(RenderLoopbackSound(*m_manager, kRate, seconds, m_last));
 }
 
 void PlaybackTest::Step() {

@@ -11,7 +11,6 @@
 #include "core/Singleton.h"
 #include "engine/image/TextureResource.h"
 #include "engine/model/GSceneResource.h"
-#include "engine/resources/Config.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundManager.h"
@@ -20,6 +19,7 @@
 #include "engine/video/MovieState.h"
 #include "tests/engine/graphics/GlGraphicsTest.h"
 #include "tests/engine/resources/ResourceTestUtil.h"
+#include "tests/engine/sound/LoopbackSound.h"
 #include "tests/support/TempFolder.h"
 #include "tools/movie_maker/MovieMaker.h"
 #include "tools/scene_writer/SceneWriter.h"
@@ -42,12 +42,7 @@ protected:
         setenv("ALSOFT_DRIVERS", "null", 1);
         ASSERT_TRUE(StartGlGraphics("movie_loop_sound_test", 320, 240));
         BuildConversionTables();
-        GetConfig()->SetText("sound_volume", "1");
-        sSoundDeviceOptions options;
-        options.device = sSoundDeviceOptions::DEVICE_LOOPBACK;
-        options.loopbackRate = kLoopRate;
-        options.startThread = false;
-        cSoundManager::SetDeviceOptions(options);
+        UseLoopbackSoundDevice(kLoopRate);
         ASSERT_TRUE(GetSoundManager()->IsDeviceOk());
         GetSoundManager()->SetClock([this] { return m_soundClock; });
         RegisterMovieResourceType();
@@ -76,9 +71,8 @@ protected:
         m_soundClock += kLoopFrameTime;
         cSoundManager* sound = GetSoundManager();
         sound->OnSoundThreadTick();
-        const int frames = static_cast<int>(kLoopFrameTime * kLoopRate);
-        std::vector<float> samples(static_cast<size_t>(frames) * 2);
-        sound->GetBackEnd().RenderSamples(samples.data(), frames);
+        std::vector<float> samples;
+        RenderLoopbackSound(*sound, kLoopRate, kLoopFrameTime, samples);
     }
 
     double m_soundClock = 0.0;

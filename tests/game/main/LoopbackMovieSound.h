@@ -4,8 +4,8 @@
 // (which follows its sound) advances with the game time the test steps.
 // Open before the game's services start, Close after they are gone.
 
-#include "engine/resources/Config.h"
 #include "engine/sound/SoundManager.h"
+#include "tests/engine/sound/LoopbackSound.h"
 
 #include <vector>
 
@@ -20,14 +20,7 @@ public:
     }
     // The two halves of Open, for a test whose game makes the sound manager:
     // the device before the game starts, the clock once the manager exists.
-    void OpenDevice() {
-        GetConfig()->SetText("sound_volume", "1");
-        sSoundDeviceOptions options;
-        options.device = sSoundDeviceOptions::DEVICE_LOOPBACK;
-        options.loopbackRate = kRate;
-        options.startThread = false;
-        cSoundManager::SetDeviceOptions(options);
-    }
+    void OpenDevice() { UseLoopbackSoundDevice(kRate); }
     void FollowClock() {
         GetSoundManager()->SetClock([this] { return m_clock; });
     }
@@ -46,8 +39,8 @@ public:
         m_clock += kTick;
         cSoundManager* manager = GetSoundManager();
         manager->OnSoundThreadTick();
-        std::vector<float> samples(static_cast<size_t>(kTick * kRate) * 2);
-        manager->GetBackEnd().RenderSamples(samples.data(), static_cast<int>(kTick * kRate));
+        std::vector<float> samples;
+        RenderLoopbackSound(*manager, kRate, kTick, samples);
     }
 
 private:
