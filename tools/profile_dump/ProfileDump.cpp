@@ -131,9 +131,11 @@ bool DumpBlocks(cBinaryReader& in, uint32_t format, std::string& out, int indent
     return true;
 }
 
-// The record at the reader's position up to its derived data.
-bool DumpRecordHead(cBinaryReader& in, bool withOptions, std::string& out, int indent) {
-    uint32_t format = 0, dataVersion = 0;
+// The record at the reader's position up to its derived data; its game
+// data version in dataVersion.
+bool DumpRecordHead(cBinaryReader& in, bool withOptions, std::string& out, int indent,
+                    uint32_t& dataVersion) {
+    uint32_t format = 0;
     if (!in.ReadU32(format) || !in.ReadU32(dataVersion))
         return in.Fail("record header");
     Line(out, indent, "format: " + std::to_string(format));
@@ -183,15 +185,12 @@ bool DumpCommonRecord(cStream& stream, std::string& out) {
     if (!rest.empty() && stream.Read(rest.data(), static_cast<uint32_t>(rest.size())) != rest.size())
         return false;
     cBinaryReader in(rest.data(), rest.size(), "the common record");
-    const bool ok = DumpRecordHead(in, false, out, 1);
+    uint32_t dataVersion = 0;
+    const bool ok = DumpRecordHead(in, false, out, 1, dataVersion);
     if (!ok)
         Line(out, 1, in.GetError());
     stream.Seek(static_cast<int32_t>(start + in.Position()), eSeekOrigin::Start);
-    if (!ok)
-        return false;
-    // The header's second number is the game data version.
-    const int32_t dataVersion = static_cast<int32_t>(rest[4] | rest[5] << 8 | rest[6] << 16 | rest[7] << 24);
-    return DumpHighScores(stream, dataVersion, out);
+    return ok && DumpHighScores(stream, static_cast<int32_t>(dataVersion), out);
 }
 
 struct sIndexText {
@@ -268,7 +267,8 @@ bool DumpProfileFile(const std::vector<uint8_t>& bytes, const std::string& name,
     }
     Line(out, 0, "container: checked, " + std::to_string(payload.GetSize()) + " payload bytes");
     cBinaryReader in(payload.GetData(), payload.GetSize(), name);
-    if (!DumpRecordHead(in, true, out, 0)) {
+    uint32_t dataVersion = 0;
+    if (!DumpRecordHead(in, true, out, 0, dataVersion)) {
         Line(out, 0, "damaged: " + in.GetError());
         return false;
     }
