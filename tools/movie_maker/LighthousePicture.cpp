@@ -31,6 +31,11 @@ float Smooth(float edge0, float edge1, float x) {
     const float k = Clamp01((x - edge0) / (edge1 - edge0));
     return k * k * (3.0f - 2.0f * k);
 }
+// How much of a pixel at distance d from a shape's middle lies within its
+// edge at distance edge: 1 inside, 0 outside, soft across one pixel px.
+float Inside(float d, float edge, float px) {
+    return Smooth(edge + px, edge - px, d);
+}
 // A whole-number hash of a cell to 0..1.
 float Hash(int x, int y) {
     uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;
@@ -80,7 +85,7 @@ sColour Sky(const sMoment& m, float x, float y) {
     // The moon and its halo.
     const float dm = std::hypot(x - m.moonX, y - m.moonY);
     c = c + sColour{0.22f, 0.26f, 0.36f} * std::exp(-dm * dm / 0.02f);
-    const float disc = Smooth(0.05f + m.pixel, 0.05f - m.pixel, dm);
+    const float disc = Inside(dm, 0.05f, m.pixel);
     const float crater = 0.06f * std::sin(x * 90.0f) * std::sin(y * 70.0f);
     c = Mix(c, sColour{0.96f, 0.94f, 0.82f} * (0.97f + crater), disc);
     return c;
@@ -165,6 +170,11 @@ struct sLayer {
     float alpha = 0.0f;
 };
 
+// The layer laid over the colour beneath.
+sColour Over(sColour below, const sLayer& layer) {
+    return layer.alpha > 0.0f ? Mix(below, layer.colour, layer.alpha) : below;
+}
+
 constexpr float kWindowY[] = {0.43f, 0.35f, 0.27f};
 
 float TowerHalfWidth(float y) {
@@ -181,7 +191,7 @@ sLayer Tower(const sMoment& m, float x, float y) {
     const float dx = x - kTowerX, px = m.pixel;
     if (y >= kTowerTop && y <= kTowerBase + px) {
         const float hw = TowerHalfWidth(y);
-        out.alpha = Smooth(hw + px, hw - px, std::fabs(dx));
+        out.alpha = Inside(std::fabs(dx), hw, px);
         // Moonlight from the right: the left side is in shade.
         const float shade = 0.35f + 0.45f * Clamp01(0.5f + 0.5f * dx / hw);
         const bool band = (y > 0.255f && y < 0.295f) || (y > 0.355f && y < 0.395f);
@@ -202,14 +212,14 @@ sLayer Tower(const sMoment& m, float x, float y) {
     }
     // The gallery with its rail.
     if (y >= kTowerTop - 0.016f && y < kTowerTop) {
-        out.alpha = Smooth(0.042f + px, 0.042f - px, std::fabs(dx));
+        out.alpha = Inside(std::fabs(dx), 0.042f, px);
         const bool rail = y < kTowerTop - 0.012f || std::fmod(std::fabs(dx), 0.012f) < 0.002f;
         out.colour = rail ? sColour{0.12f, 0.12f, 0.14f} : sColour{0.04f, 0.04f, 0.05f};
         return out;
     }
     // The lamp room: glass between dark mullions.
     if (y >= 0.135f && y < kTowerTop - 0.016f) {
-        out.alpha = Smooth(0.025f + px, 0.025f - px, std::fabs(dx));
+        out.alpha = Inside(std::fabs(dx), 0.025f, px);
         const bool mullion = std::fmod(dx + 0.05f, 0.0125f) < 0.0022f;
         const sColour glass = Mix(sColour{0.06f, 0.08f, 0.12f}, sColour{1.0f, 0.90f, 0.60f}, m.lit);
         out.colour = mullion ? sColour{0.05f, 0.05f, 0.06f} : glass;
@@ -218,12 +228,12 @@ sLayer Tower(const sMoment& m, float x, float y) {
     // The roof and its knob.
     if (y >= 0.10f && y < 0.135f) {
         const float hw = 0.032f * (y - 0.10f) / 0.035f;
-        out.alpha = Smooth(hw + px, hw - px, std::fabs(dx));
+        out.alpha = Inside(std::fabs(dx), hw, px);
         out.colour = sColour{0.30f, 0.08f, 0.07f} * (0.6f + 0.4f * Clamp01(0.5f + dx / 0.06f));
         return out;
     }
     const float knob = std::hypot(dx, y - 0.098f);
-    out.alpha = Smooth(0.006f + px, 0.006f - px, knob);
+    out.alpha = Inside(knob, 0.006f, px);
     out.colour = sColour{0.25f, 0.07f, 0.06f};
     return out;
 }
@@ -262,7 +272,7 @@ sLayer Cottage(const sMoment& m, float x, float y) {
     const float middle = (left + right) * 0.5f, half = (right - left) * 0.5f;
     const float peak = 0.37f;
     if (y >= eaves && y <= ground && x >= left && x <= right) {
-        out.alpha = Smooth(left - px, left + px, x) * Smooth(right + px, right - px, x);
+        out.alpha = Smooth(left - px, left + px, x) * Inside(x, right, px);
         out.colour = sColour{0.16f, 0.16f, 0.19f} * (0.55f + 0.45f * Clamp01((x - left) / (right - left)));
         const bool window = std::fabs(x - (middle - 0.03f)) < 0.014f && std::fabs(y - 0.447f) < 0.011f;
         const bool door = std::fabs(x - (middle + 0.04f)) < 0.011f && y > 0.452f;
@@ -282,7 +292,7 @@ sLayer Cottage(const sMoment& m, float x, float y) {
     const float overhang = 0.012f;
     if (y >= peak && y < eaves) {
         const float reach = (half + overhang) * (y - peak) / (eaves - peak);
-        out.alpha = Smooth(reach + px, reach - px, std::fabs(x - middle));
+        out.alpha = Inside(std::fabs(x - middle), reach, px);
         out.colour =
             sColour{0.22f, 0.10f, 0.09f} * (0.6f + 0.4f * Clamp01(0.5f + (x - middle) / (2.0f * half)));
     }
@@ -336,12 +346,8 @@ void DrawLighthouseFrame(int width, int height, int frames, float fps, int n, st
                 const float edge = Smooth(0.0f, m.pixel * 1.5f, y - LandTop(x));
                 c = Mix(c, Land(m, x, y), edge);
             }
-            const sLayer cottage = Cottage(m, x, y);
-            if (cottage.alpha > 0.0f)
-                c = Mix(c, cottage.colour, cottage.alpha);
-            const sLayer tower = Tower(m, x, y);
-            if (tower.alpha > 0.0f)
-                c = Mix(c, tower.colour, tower.alpha);
+            c = Over(c, Cottage(m, x, y));
+            c = Over(c, Tower(m, x, y));
             c = c + Light(m, x, y);
             // A soft vignette.
             const float vx = x / m.aspect - 0.5f, vy = y - 0.5f;
