@@ -75,7 +75,8 @@ bool PlaysEndingClip(cGameObject& object, const std::string& name) {
     return false;
 }
 
-bool IsPlayingOnSubtree(cGameObject& object, const std::string& name) {
+// Either animator of the object plays the clip.
+bool IsPlayingOn(cGameObject& object, const std::string& name) {
     return object.GetKeyframeAnimator().IsPlaying(name) || object.GetVisualAnimator().IsPlaying(name);
 }
 
@@ -226,7 +227,7 @@ void cGameMainMenu::Update(float dt) {
         GetProperties().SetEnabled(true);
         AskPlayerName();
     }
-    if (m_startPending && !IsPlayingOnSubtree(*this, kGameStart)) {
+    if (m_startPending && !IsPlayingOn(*this, kGameStart)) {
         GetProperties().SetEnabled(true);
         m_startPending = false;
         FireEvent("on_game");

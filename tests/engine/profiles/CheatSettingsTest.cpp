@@ -74,6 +74,21 @@ TEST_F(CheatSettingsTest, TheCheatsButtonsGesturesComeAndGoWithDeveloperMode) {
     GetObjectManager()->Update(0.0f);
 }
 
+TEST_F(CheatSettingsTest, AGestureObjectTheTreeDeletesIsForgotten) {
+    cCheatSettings* settings = GetCheatSettings();
+    settings->SetCheatMode(true, false, true);
+    GetObjectManager()->Update(0.0f);
+    ASSERT_NE(settings->GetGestureObject(), nullptr);
+    settings->GetGestureObject()->DeleteLater();
+    GetObjectManager()->Update(0.0f);
+    EXPECT_EQ(settings->GetGestureObject(), nullptr);
+    // Switching off or on again touches no deleted object.
+    settings->SetCheatMode(false, false, true);
+    settings->SetCheatMode(true, false, true);
+    EXPECT_NE(settings->GetGestureObject(), nullptr);
+    GetObjectManager()->Update(0.0f);
+}
+
 // A press at `from`, a held frame, and the release at `to`.
 int Drag(cCheatSettings& settings, cVector3 from, cVector3 to, bool ctrl, bool& multiTouch) {
     multiTouch = false;
