@@ -23,7 +23,8 @@ inline void UseLoopbackSoundDevice(int rate) {
 
 // Renders seconds of the manager's mix at the rate (to the nearest frame)
 // into samples (interleaved stereo); false when the device could not render.
-inline bool RenderLoopbackSound(cSoundManager& manager, int rate, double seconds, std::vector<float>& samples) {
+inline bool RenderLoopbackSound(cSoundManager& manager, int rate, double seconds,
+                                std::vector<float>& samples) {
     const int frames = static_cast<int>(std::lround(seconds * rate));
     samples.assign(static_cast<size_t>(frames) * 2, 0.0f);
     return manager.GetBackEnd().RenderSamples(samples.data(), frames);
