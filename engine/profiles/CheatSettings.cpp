@@ -43,8 +43,9 @@ void cCheatSettings::SetCheatMode(bool enable, bool announce, bool withGestures)
         m_gestureObject = nullptr;
     }
     if (!m_cheatMode) {
-        if (!m_gestureActive)
-            m_multiTouch = false;
+        // A gesture under way ends with the mode.
+        m_gestureActive = false;
+        m_multiTouch = false;
         GetObjectManager()->SetShowShapes(false);
     }
     if (announce)

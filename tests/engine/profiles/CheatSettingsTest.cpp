@@ -137,6 +137,24 @@ TEST_F(CheatSettingsTest, SlidesLongerThanAHundredUnitsAreClassifiedByTheirLonge
     EXPECT_EQ(Drag(*settings, {0, 0, 0}, {150, 0, 0}, false, multiTouch), kGestureNone);
 }
 
+TEST_F(CheatSettingsTest, SwitchingOffEndsAGestureUnderWay) {
+    cCheatSettings* settings = GetCheatSettings();
+    settings->SetCheatMode(true, false, false);
+    // Pressed with Ctrl held: a multi-touch gesture starts at 500.
+    sGestureInput frame;
+    frame.down = true;
+    frame.ctrl = true;
+    frame.pointer = {500, 0, 0};
+    bool multiTouch = false;
+    EXPECT_EQ(settings->UpdateGesture(frame, multiTouch), kGestureNone);
+    settings->SetCheatMode(false, false, false);
+    settings->SetCheatMode(true, false, false);
+    // A plain slide afterwards is its own: not multi-touch, measured from
+    // its own start.
+    EXPECT_EQ(Drag(*settings, {0, 0, 0}, {150, 0, 0}, false, multiTouch), kGestureRight);
+    EXPECT_FALSE(multiTouch);
+}
+
 TEST_F(CheatSettingsTest, TheGestureObjectFiresTheSlideEvents) {
     auto* manager = new cCheatManager();
     std::vector<std::string> fired;
