@@ -36,4 +36,17 @@ TEST_F(CheatsConsoleTest, SettingAVariableMakesItsPlacesRecordFirst) {
     EXPECT_EQ(Record("garden", ""), "<none>");
 }
 
+TEST_F(CheatsConsoleTest, ShowingAVariableAddsNoneToTheSave) {
+    cCheatsConsole console(nullptr);
+    world.places.insert("garden");
+    world.profile.SetCurrentLocation("garden");
+    console.RunCommand("#garden.gate_oiled=true");
+    for (const char* shown : {"#garden.unknown", "#unknown", "#garden.gate_oiled"})
+        console.RunCommand(shown);
+    EXPECT_EQ(Record("garden", "unknown"), "<none>");
+    EXPECT_EQ(Record("garden", "gate_oiled"), "true");
+    ASSERT_NE(world.profile.FindLocationProfile("garden"), nullptr);
+    EXPECT_EQ(world.profile.FindLocationProfile("garden")->m_variables.size(), 1u);
+}
+
 }  // namespace
