@@ -11,7 +11,12 @@ namespace {
 // The console without its model: the commands run on the profile alone.
 class CheatsConsoleTest : public ::testing::Test {
 public:
-    void TearDown() override { delete cObjectManager::Instance(); }
+    // The console alone may make no manager; Instance is the last one made,
+    // which an earlier test may have deleted already.
+    void TearDown() override {
+        if (cObjectManager::IsCreated())
+            delete cObjectManager::Instance();
+    }
     std::string Record(const std::string& scope, const std::string& name) {
         const LocationFormProfile* record = world.profile.FindLocationProfile(scope);
         if (!record)
