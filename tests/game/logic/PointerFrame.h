@@ -14,5 +14,6 @@ inline void FeedPointerFrame(int x, int y, bool left, bool& held, float dt) {
         input->OnMouseButton(eMouseButton::Left, left);
     held = left;
     input->Update(dt);
-    GetObjectManager()->SetPickRay(static_cast<float>(x), static_cast<float>(y), -1000.0f, 0.0f, 0.0f, 2000.0f);
+    GetObjectManager()->SetPickRay(static_cast<float>(x), static_cast<float>(y), -1000.0f, 0.0f, 0.0f,
+                                   2000.0f);
 }
