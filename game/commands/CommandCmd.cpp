@@ -143,11 +143,11 @@ std::string VariableName(const std::string& argument) {
     return !argument.empty() && argument.front() == '#' ? argument.substr(1) : argument;
 }
 
-// The game screen's forms manager, as it registers itself for the forms
-// overlay while the screen is published; null without one.
 // The help question's name among the forms.
 constexpr const char* kAskNeedHelpForm = "difficultyMenu";
 
+// The game screen's forms manager, as it registers itself for the forms
+// overlay while the screen is published; null without one.
 FormsManager* GetScreenForms() {
     return dynamic_cast<FormsManager*>(&GetOverlay(eOverlay::Forms));
 }
@@ -516,10 +516,7 @@ eCommandCode cCommandCmd::UpdateMouseOver() {
 }
 
 cCommandCmd::~cCommandCmd() {
-    if (m_fakeForm) {
-        m_fakeForm->SetEventHandler("on_delete", cDelegateHandle());
-        m_fakeForm->DeleteLater();
-    }
+    ForgetFakeWindow();
 }
 
 void cCommandCmd::ShowFakeWindow(cGameObject* location) {
@@ -654,10 +651,14 @@ bool cCommandCmd::StartModelMovie(cLocationForm* location) {
                   GetLocationName().c_str());
         return false;
     }
-    // Made once, under the location, and reused while it lives.
-    if (!dynamic_cast<cCutSceneForm*>(forms->FindForm(name)))
+    // Made once, under the location, and reused while it lives; a name
+    // another form holds makes nothing.
+    cGameForm* listed = forms->FindForm(name);
+    if (!listed) {
         forms->AddForm(new cModelMovieForm(name, location));
-    if (!dynamic_cast<cCutSceneForm*>(forms->FindForm(name))) {
+        listed = forms->FindForm(name);
+    }
+    if (!dynamic_cast<cCutSceneForm*>(listed)) {
         LOG_ERROR("script: \"movie\" %s in location '%s': another form has that name", name.c_str(),
                   GetLocationName().c_str());
         return false;

@@ -51,8 +51,7 @@ int DiaryTabFromStored(const std::string& text, int tabCount) {
     return index >= 0 && index < tabCount ? index : 0;
 }
 
-cDiary::cDiary(const std::string& name, cGameObject* owner)
-    : cFadeForm(name, nullptr), m_self(std::make_shared<cDiary*>(this)) {
+cDiary::cDiary(const std::string& name, cGameObject* owner) : cFadeForm(name, nullptr) {
     cResourceRef<cSceneResource> model(name);
     if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
         LoadObjectFromNode(*this, *root);
@@ -87,36 +86,30 @@ cDiary::cDiary(const std::string& name, cGameObject* owner)
     m_tabs->AddTab(journalTab, m_journal);
     m_tabs->AddTab(m_mapTab, m_map);
     m_tabs->AddTab(goalsTab, m_goals);
-    std::weak_ptr<cDiary*> self = m_self;
-    m_tabs->SetChangeHandler([self](int index) {
-        if (const std::shared_ptr<cDiary*> alive = self.lock())
-            (*alive)->SaveLastTab(index);
-    });
+    // The tab group is a child: it goes before the diary does.
+    m_tabs->SetChangeHandler([this](int index) { SaveLastTab(index); });
     m_tabs->SetClickSound(kPaperSound);
     SetFadeMode(true);
     m_resumeCountdown = 0;
     cObjectManager* objects = cObjectManager::GetActive();
     if (!objects || !owner)
         return;
-    objects->QueueAttach(this, owner, MakeDelegate([self](cGameObject*) {
-                             if (const std::shared_ptr<cDiary*> alive = self.lock())
-                                 (*alive)->Publish();
-                             return true;
-                         }));
+    // A diary deleted before its attach leaves the queue with it.
+    objects->QueueAttach(this, owner, MakeDelegate(this, &cDiary::Publish));
 }
 
 cDiary::~cDiary() {
-    m_self.reset();
     if (m_published) {
         UninstallRole<cDiaryRole>(this);
         UnregisterOverlay(eOverlay::Diary, this);
     }
 }
 
-void cDiary::Publish() {
+bool cDiary::Publish(cGameObject* /*object*/) {
     InstallRole<cDiaryRole>(this);
     RegisterOverlay(eOverlay::Diary, this);
     m_published = true;
+    return true;
 }
 
 void cDiary::Register() {

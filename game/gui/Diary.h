@@ -27,7 +27,6 @@
 #include "game/logic/DiaryRole.h"
 #include "game/logic/Overlay.h"
 
-#include <memory>
 #include <string>
 
 class cDiaryPage;
@@ -75,7 +74,8 @@ public:
     static void Register();
 
 private:
-    void Publish();
+    // The queued attach is done: the role and the overlay are this diary's.
+    bool Publish(cGameObject* object);
     void ResumeMinigame();
 
     cGameObject* m_left = nullptr;
@@ -90,5 +90,4 @@ private:
     cGameObject* m_mapTab = nullptr;
     int m_resumeCountdown = 0;
     bool m_published = false;
-    std::shared_ptr<cDiary*> m_self;
 };

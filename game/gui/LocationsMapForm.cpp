@@ -188,20 +188,27 @@ void cLocationsMapForm::Close() {
 }
 
 bool cLocationsMapForm::HandleInput() {
-    m_tooltipTextId.clear();
+    const std::string* hovered = nullptr;
     for (const sMapLocation& record : m_locations) {
         cGameObject* area = record.m_hitArea;
         if (area && area->IsVisible() && area->GetProperties().IsVisibleInTree() && area->HitTestOwnModel()) {
-            m_tooltipTextId = record.m_textId;
+            hovered = &record.m_textId;
             break;
         }
+    }
+    // The title is looked up when the pointer moves to another location,
+    // not in every frame it rests there.
+    if (!hovered) {
+        m_tooltipTextId.clear();
+        m_tooltipText.clear();
+    } else if (*hovered != m_tooltipTextId) {
+        m_tooltipTextId = *hovered;
+        m_tooltipText =
+            TextManager::IsCreated() ? GetTextManager()->GetText(m_tooltipTextId) : std::u16string();
     }
     GameMainForm* game = GetGameMainForm();
     if (!game || !HasRole<cGamePanelLink>())
         return false;
-    std::u16string text;
-    if (!m_tooltipTextId.empty() && TextManager::IsCreated())
-        text = GetTextManager()->GetText(m_tooltipTextId);
-    game->SetTooltip(text);
+    game->SetTooltip(m_tooltipText);
     return false;
 }

@@ -97,6 +97,8 @@ private:
     void Build();
 
     std::string m_tooltipTextId;
+    // The title of m_tooltipTextId.
+    std::u16string m_tooltipText;
     std::vector<sMapLocation> m_locations;
     std::string m_currentLocation;
 };

@@ -2,10 +2,12 @@
 
 #include "core/Log.h"
 #include "engine/app/Input.h"
+#include "engine/scene/Animator.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneResource.h"
 #include "engine/widgets/CursorSystem.h"
 #include "engine/widgets/StandardDialogs.h"
+#include "game/logic/GameHelpers.h"
 #include "platform/input/KeyCodes.h"
 
 namespace {
@@ -64,18 +66,13 @@ void cModelMovieForm::SelectState(int state) {
         m_isPlaying = false;
         SetModal(false);
     } else if (state == gfsWorking) {
-        GetVisualAnimator().Play(kMainAnimation);
-        GetKeyframeAnimator().Play(kMainAnimation);
+        SetAnimationVisualFirst(this, kMainAnimation);
     }
-}
-
-bool cModelMovieForm::IsMainPlaying() {
-    return GetVisualAnimator().IsPlaying(kMainAnimation) || GetKeyframeAnimator().IsPlaying(kMainAnimation);
 }
 
 bool cModelMovieForm::IsWorkingDone(float) {
     const int state = GetState();
     if (state == gfsWorking)
-        return !IsMainPlaying();
+        return !IsAnimationPlaying(this, kMainAnimation);
     return state == gfsDisappear;
 }

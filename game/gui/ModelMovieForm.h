@@ -36,8 +36,6 @@ public:
     float GetDismissDelay() const { return m_dismissDelay; }
 
 private:
-    bool IsMainPlaying();
-
     float m_dismissDelay = 0.0f;
     bool m_hadInput = false;
 };

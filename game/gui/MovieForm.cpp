@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/app/Input.h"
+#include "engine/scene/Animator.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/CursorRole.h"
@@ -43,7 +44,8 @@ cMovieForm::~cMovieForm() = default;
 
 void cMovieForm::OnLoaded() {
     cGameForm::OnLoaded();
-    // Chained: the button's own click handling (its sound) still runs.
+    // Chained: the button's own click handling (its sound) still runs. The
+    // model is loaded in the constructor before m_skipButton is set.
     if (cGameObject* skip = GetNode().FindDescendant("skip"))
         skip->ChainEventHandler("on_click", MakeDelegate(this, &cMovieForm::OnSkip));
 }
@@ -56,23 +58,14 @@ bool cMovieForm::IsFinished() {
     return GetProperties().GetByName(kFinished) == "true";
 }
 
-void cMovieForm::PlayOnForm(const char* animation) {
-    GetKeyframeAnimator().Play(animation);
-    GetVisualAnimator().Play(animation);
-}
-
-bool cMovieForm::IsMoviePlaying() {
-    return GetKeyframeAnimator().IsPlaying(kPlayAnimation) || GetVisualAnimator().IsPlaying(kPlayAnimation);
-}
-
 void cMovieForm::SetMovie(const std::string& name) {
     m_movieName = name;
     if (m_moviePlayer) {
         m_moviePlayer->GetProperties().SetByName("video", name);
         m_moviePlayer->GetProperties().SetByName("subtitle", name + "_subtitles");
     }
-    PlayOnForm(kPlayAnimation);
-    if (!IsMoviePlaying())
+    SetAnimation(this, kPlayAnimation);
+    if (!IsAnimationPlaying(this, kPlayAnimation))
         LOG_ERROR("cMovieForm: movie \"%s\" cannot be played (missing or damaged); it is over at once",
                   name.c_str());
 }
@@ -94,7 +87,7 @@ void cMovieForm::Play(cGameObject* owner, const std::string& movie, bool showSki
         if (state != gfsAppear && state != gfsWorking)
             Show();
     }
-    PlayOnForm(kShowSkipAnimation);
+    SetAnimation(this, kShowSkipAnimation);
     if (showSkipAtOnce) {
         GetKeyframeAnimator().SetProgress(kShowSkipAnimation, 1.0f);
         GetVisualAnimator().SetProgress(kShowSkipAnimation, 1.0f);
@@ -103,7 +96,7 @@ void cMovieForm::Play(cGameObject* owner, const std::string& movie, bool showSki
 
 void cMovieForm::Show() {
     SetFinished(false);
-    PlayOnForm(kShowSkipAnimation);
+    SetAnimation(this, kShowSkipAnimation);
     cGameForm::Show();
 }
 
@@ -133,7 +126,7 @@ bool cMovieForm::HandleInput() {
 
 void cMovieForm::Update(float dt) {
     cGameForm::Update(dt);
-    if (IsMoviePlaying())
+    if (IsAnimationPlaying(this, kPlayAnimation))
         return;
     SetFinished(true);
     if (m_closeOnFinish && GetState() != gfsDisappear && IsVisible()) {

@@ -64,8 +64,6 @@ public:
 private:
     void SetMovie(const std::string& name);
     void SetFinished(bool finished);
-    bool IsMoviePlaying();
-    void PlayOnForm(const char* animation);
 
     cGameObject* m_moviePlayer = nullptr;
     cGameObject* m_skipButton = nullptr;

@@ -67,9 +67,7 @@ bool cTabGroup::HandleInput() {
             if (static_cast<int>(i) == m_activeTab || !tab->IsEnabled() || !tab->HitTestModel())
                 continue;
             PlayScreenSound(m_clickSound);
-            ActivateTab(m_activeTab, false, true);
-            ActivateTab(static_cast<int>(i), true, true);
-            m_activeTab = static_cast<int>(i);
+            SetActiveTab(static_cast<int>(i), true);
             if (m_onChange)
                 m_onChange(m_activeTab);
             break;

@@ -24,16 +24,13 @@
 #include "game/script/StateDeclaration.h"
 #include "game/state/GameProfile.h"
 #include "game/state/LocationRecord.h"
+#include "platform/input/KeyCodes.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace {
 
-// The keyboard indexes the console reads.
-constexpr int kConsoleKeyEscape = 0x01;
-constexpr int kConsoleKeyUp = 0xC8;
-constexpr int kConsoleKeyDown = 0xD0;
 constexpr const char* kMaxLength = "80";
 
 cLocationForm* ActiveLocation() {
@@ -253,11 +250,11 @@ bool cCheatsConsole::HandleInput() {
             }
             break;
         }
-    if (WentDown(InputCode(kInputKeyboard, kConsoleKeyDown)))
+    if (WentDown(InputCode(kInputKeyboard, kDikDown)))
         Select(MoveCheatSelection(m_selected, m_shownCount, true));
-    else if (WentDown(InputCode(kInputKeyboard, kConsoleKeyUp)))
+    else if (WentDown(InputCode(kInputKeyboard, kDikUp)))
         Select(MoveCheatSelection(m_selected, m_shownCount, false));
-    if (WentDown(InputCode(kInputKeyboard, kConsoleKeyEscape))) {
+    if (WentDown(InputCode(kInputKeyboard, kDikEscape))) {
         if (m_selected >= 0)
             Select(-1);
         else
@@ -310,21 +307,20 @@ void cCheatsConsole::RunVariableCommand(const std::string& name, const std::stri
     if (name.empty() || !profile)
         return;
     const std::string scope = profile->GetCurrentLocation();
-    if (!set) {
-        if (!profile->FindLocationProfile(scope))
-            return;
-        cObjectRef ref;
-        ref.Resolve(scope, name);
-        LocationFormProfile& record = ref.m_record ? *ref.m_record : profile->GetLocationProfile(ref.m_scope);
-        ShowBox("Value", record.m_variables[ref.m_rest]);
+    if (!set && !profile->FindLocationProfile(scope))
         return;
-    }
-    const size_t dot = name.find('.');
-    if (dot != std::string::npos)
+    // A set makes the named place's record first.
+    if (const size_t dot = name.find('.'); set && dot != std::string::npos)
         profile->GetLocationProfile(name.substr(0, dot));
     cObjectRef ref;
     ref.Resolve(scope, name);
     LocationFormProfile& record = ref.m_record ? *ref.m_record : profile->GetLocationProfile(ref.m_scope);
+    if (!set) {
+        // Looking at a variable adds none to the save.
+        const auto found = record.m_variables.find(ref.m_rest);
+        ShowBox("Value", found != record.m_variables.end() ? found->second : std::string());
+        return;
+    }
     record.m_variables[ref.m_rest] = value;
     LOG_INFO("cheats: %s = \"%s\"", name.c_str(), value.c_str());
 }

@@ -135,14 +135,12 @@ cGamePanel::~cGamePanel() {
             m_cursorManager->DeleteLater();
     }
     m_cursorManager = nullptr;
-    if (m_inGameMenu) {
-        m_inGameMenu->SetEventHandler("on_delete", cDelegateHandle());
-        // A child goes with the panel; one under the camera at its parent's
-        // next update.
-        if (m_inGameMenu->GetParent() != this)
-            m_inGameMenu->DeleteLater();
-    }
-    m_inGameMenu = nullptr;
+    // A child goes with the panel; one under the camera at its parent's
+    // next update.
+    cGameForm* menu = m_inGameMenu;
+    DetachInGameMenu();
+    if (menu && menu->GetParent() != this)
+        menu->DeleteLater();
 }
 
 void cGamePanel::DetachInGameMenu() {

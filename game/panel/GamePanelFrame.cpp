@@ -88,7 +88,7 @@ void cGamePanel::HandlePanelInput() {
     // The developer keys (H, the mascot's key, is the hint button's own).
     if (IsDeveloperMode() && cInput::IsCreated()) {
         const cInput* input = cInput::Instance();
-        if (m_cheats && input->WentDown(InputCode(kInputKeyboard, kKeyF4)))
+        if (m_cheats && input->WentDown(InputCode(kInputKeyboard, kDikF4)))
             m_cheats->Show();
         if (input->WentDown(InputCode(kInputKeyboard, kKeyF2)))
             SaveToSlot(*location);

@@ -69,10 +69,9 @@ inline constexpr float kPanelDepthScale = 0.1f;
 inline constexpr float kInGameMenuDepth = -1500.0f;
 // The developer keys (their keyboard indexes): P slides the panel, E and W
 // count the bonus and the main chapter as finished, Z presses the hint
-// button, F2 saves the game into a save slot named after the location, F4
-// opens the cheats console.
+// button, F2 saves the game into a save slot named after the location (F4,
+// kDikF4, opens the cheats console).
 inline constexpr int kKeyF2 = 0x3C;
-inline constexpr int kKeyF4 = 0x3E;
 inline constexpr int kKeyP = 0x19;
 inline constexpr int kKeyZ = 0x2C;
 inline constexpr int kKeyE = 0x12;

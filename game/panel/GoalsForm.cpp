@@ -7,13 +7,7 @@
 #include "engine/scene/SceneResource.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
-
-namespace {
-
-// The keyboard index of Escape.
-constexpr int kGoalsKeyEscape = 0x01;
-
-}  // namespace
+#include "platform/input/KeyCodes.h"
 
 std::vector<sGoalLine> GoalLinesOf(const cGameProfile& profile, size_t maxLines) {
     std::vector<sGoalLine> lines;
@@ -71,8 +65,7 @@ bool cGoalsForm::IsShowing() const {
 bool cGoalsForm::HandleInput() {
     const cInput* input = GetInput();
     if (m_fadeState == kFadeIdle && input) {
-        if (input->WentDown(kInputCodeMouseRight) ||
-            input->WentDown(InputCode(kInputKeyboard, kGoalsKeyEscape)))
+        if (input->WentDown(kInputCodeMouseRight) || input->WentDown(InputCode(kInputKeyboard, kDikEscape)))
             m_fadeState = kFadeOut;
         else if (input->WentDown(kInputCodeMouseLeft) && !m_ignoreLeftClick)
             m_fadeState = kFadeOut;

@@ -103,6 +103,12 @@ void cCodePadObject::ReleaseAll() {
         ShowButton(i, false);
 }
 
+void cCodePadObject::StartOver() {
+    ReleaseAll();
+    m_entered.clear();
+    m_enteredCount = 0;
+}
+
 void cCodePadObject::PlayPressSound() {
     if (m_sound)
         GetSoundPlayer()->PlaySound(m_sound, false, 0.0f, 1.0f);
@@ -185,9 +191,7 @@ void cCodePadObject::HandleMouse() {
                 return;
             }
         } else {
-            ReleaseAll();
-            m_entered.clear();
-            m_enteredCount = 0;
+            StartOver();
         }
         SaveStateVariable();
     }
@@ -214,9 +218,7 @@ void cCodePadObject::Update(float dt) {
                 if (entered == code) {
                     Solve();
                 } else {
-                    ReleaseAll();
-                    m_entered.clear();
-                    m_enteredCount = 0;
+                    StartOver();
                 }
             }
         }
@@ -271,9 +273,7 @@ void cCodePadObject::LoadState(const std::string& text) {
     if (text.empty() || text == "-") {
         m_solved = false;
         m_code.clear();
-        m_enteredCount = 0;
-        ReleaseAll();
-        m_entered.clear();
+        StartOver();
         return;
     }
     if (text == "v") {

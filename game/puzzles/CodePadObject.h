@@ -81,6 +81,8 @@ private:
     bool IsButtonUnderMouse(const Button& button);
     void ShowButton(int index, bool down);
     void ReleaseAll();
+    // Every button up and nothing entered.
+    void StartOver();
     void PlayPressSound();
     void Solve();
     bool IsValidIndex(int index) const { return index >= 0 && index < static_cast<int>(m_buttons.size()); }

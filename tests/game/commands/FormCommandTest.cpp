@@ -475,4 +475,27 @@ TEST_F(FormCommandTest, MovieShowsTheModelCutSceneAndWaitsWhileItPlays) {
     UnregisterOverlay(eOverlay::Forms, &forms);
 }
 
+TEST_F(FormCommandTest, MovieOfANameAnotherFormHoldsIsRefusedAndMakesNothing) {
+    FormsManager forms;
+    RegisterOverlay(eOverlay::Forms, &forms);
+    cGameForm* note = forms.AddSimpleForm("note");
+    ASSERT_NE(note, nullptr);
+    const auto namedNote = [this] {
+        int count = 0;
+        for (cGameObject* child : form->GetNode().GetChildren())
+            count += child->GetName() == "note" ? 1 : 0;
+        return count;
+    };
+    auto command = Parse(R"(<command><item name="movie" a="note"/></command>)");
+    for (int run = 0; run < 2; ++run) {
+        cLogCapture log;
+        command->Start();
+        EXPECT_EQ(log.ErrorCount(), 1) << run;
+        EXPECT_EQ(command->Update(), eCommandCode::NotExecuted) << run;
+        EXPECT_EQ(forms.FindForm("note"), note) << run;
+        EXPECT_EQ(namedNote(), 1) << "no cut-scene is made beside the listed form, run " << run;
+    }
+    UnregisterOverlay(eOverlay::Forms, &forms);
+}
+
 }  // namespace

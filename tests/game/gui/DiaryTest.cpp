@@ -4,6 +4,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "game/gui/TabGroup.h"
 #include "game/logic/DiaryRole.h"
+#include "game/logic/RoleSlot.h"
 #include "tests/game/script/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,20 @@ TEST_F(DiaryTest, AStoredTabPastTheTabsOpensTheJournal) {
     EXPECT_EQ(diary->GetTabs()->GetActiveTab(), 0);
     diary->SaveLastTab(2);
     EXPECT_EQ(world.Peek(cDiary::kLastTabVariable), "2");
+}
+
+TEST_F(DiaryTest, ADiaryPublishesItsRoleOnceAttachedAndNotWhenDeletedBefore) {
+    auto* screen = new cGameObject("screen", GetObjectManager()->GetRoot());
+    delete new cDiary(cDiary::kObjectName, screen);
+    GetObjectManager()->Update(0.0f);
+    EXPECT_FALSE(HasRole<cDiaryRole>()) << "a deleted diary left its attach queued";
+    auto* attached = new cDiary(cDiary::kObjectName, screen);
+    EXPECT_FALSE(HasRole<cDiaryRole>()) << "published before its attach";
+    GetObjectManager()->Update(0.0f);
+    EXPECT_EQ(attached->GetParent(), screen);
+    EXPECT_EQ(&GetRole<cDiaryRole>(), static_cast<cDiaryRole*>(attached));
+    delete attached;
+    EXPECT_FALSE(HasRole<cDiaryRole>());
 }
 
 }  // namespace

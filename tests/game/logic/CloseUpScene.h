@@ -31,6 +31,7 @@
 #include "game/logic/SubLocationManager.h"
 #include "game/script/ScriptCache.h"
 #include "tests/engine/scene/BoxHitShape.h"
+#include "tests/game/logic/PointerFrame.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/support/TempFolder.h"
 
@@ -90,14 +91,8 @@ protected:
 
     // One frame with the pointer at (x, y) and the left button as given.
     void Frame(int x, int y, bool left, float dt = 0.02f) {
-        cInput* input = GetInput();
-        input->SetPointerPosition(x, y);
-        if (left != m_left)
-            input->OnMouseButton(eMouseButton::Left, left);
-        m_left = left;
-        input->Update(dt);
+        FeedPointerFrame(x, y, left, m_left, dt);
         cObjectManager* manager = GetObjectManager();
-        manager->SetPickRay(static_cast<float>(x), static_cast<float>(y), -1000.0f, 0.0f, 0.0f, 2000.0f);
         manager->DispatchInput();
         manager->Update(dt);
     }

@@ -18,7 +18,9 @@
 #include "game/gui/TabGroup.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/SubLocationManager.h"
+#include "game/panel/CursorManager.h"
 #include "game/panel/GoalsForm.h"
+#include "game/panel/ToolTip.h"
 #include "game/state/LocationRecord.h"
 #include "tests/game/main/InventoryPlay.h"
 #include "tests/support/LogCapture.h"
@@ -202,6 +204,9 @@ TEST_F(DiaryPlayTest, JournalMapAndGoalsFollowTheStoryAndTheLastTabIsSaved) {
     Frame(ShapeMiddle(map->GetNode().FindDescendant("c_map_garden")), false);
     Frame(m_at, false);
     EXPECT_EQ(map->GetTooltipTextId(), "map_garden");
+    // The title itself is what the pointer shows.
+    EXPECT_FALSE(Text("map_garden").empty());
+    EXPECT_EQ(GetGamePanel()->GetCursorManager()->GetToolTip().GetText(), Text("map_garden"));
     EXPECT_EQ(Variable(cDiary::kLastTabVariable), "1");
     ASSERT_NO_FATAL_FAILURE(CloseDiary());
 

@@ -11,7 +11,12 @@ namespace {
 // The console without its model: the commands run on the profile alone.
 class CheatsConsoleTest : public ::testing::Test {
 public:
-    void TearDown() override { delete cObjectManager::Instance(); }
+    // The console alone may make no manager; Instance is the last one made,
+    // which an earlier test may have deleted already.
+    void TearDown() override {
+        if (cObjectManager::IsCreated())
+            delete cObjectManager::Instance();
+    }
     std::string Record(const std::string& scope, const std::string& name) {
         const LocationFormProfile* record = world.profile.FindLocationProfile(scope);
         if (!record)
@@ -34,6 +39,19 @@ TEST_F(CheatsConsoleTest, SettingAVariableMakesItsPlacesRecordFirst) {
     // Without a name nothing happens.
     console.RunCommand("#=1");
     EXPECT_EQ(Record("garden", ""), "<none>");
+}
+
+TEST_F(CheatsConsoleTest, ShowingAVariableAddsNoneToTheSave) {
+    cCheatsConsole console(nullptr);
+    world.places.insert("garden");
+    world.profile.SetCurrentLocation("garden");
+    console.RunCommand("#garden.gate_oiled=true");
+    for (const char* shown : {"#garden.unknown", "#unknown", "#garden.gate_oiled"})
+        console.RunCommand(shown);
+    EXPECT_EQ(Record("garden", "unknown"), "<none>");
+    EXPECT_EQ(Record("garden", "gate_oiled"), "true");
+    ASSERT_NE(world.profile.FindLocationProfile("garden"), nullptr);
+    EXPECT_EQ(world.profile.FindLocationProfile("garden")->m_variables.size(), 1u);
 }
 
 }  // namespace

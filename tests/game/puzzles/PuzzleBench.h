@@ -6,6 +6,7 @@
 // the hovered puzzle as the location's logic does and advance the time.
 
 #include "engine/app/Input.h"
+#include "tests/game/logic/PointerFrame.h"
 #include "tests/game/logic/VaultLocation.h"
 
 #include <string>
@@ -44,14 +45,7 @@ protected:
     // the puzzle is hovered and handed the mouse as the logic does, then
     // updated.
     void Frame(cHardcodeObject* puzzle, int x, int y, bool left, float dt = kBenchFrameTime) {
-        cInput* input = GetInput();
-        input->SetPointerPosition(x, y);
-        if (left != m_left)
-            input->OnMouseButton(eMouseButton::Left, left);
-        m_left = left;
-        input->Update(dt);
-        GetObjectManager()->SetPickRay(static_cast<float>(x), static_cast<float>(y), -1000.0f, 0.0f, 0.0f,
-                                       2000.0f);
+        FeedPointerFrame(x, y, left, m_left, dt);
         m_cursor = "cursor";
         if (puzzle->IsMouseOver()) {
             puzzle->GetCursorName(m_cursor);
