@@ -57,8 +57,16 @@ void DialogShadowForm::SetMode(int mode) {
     if (m_largePanel)
         m_largePanel->GetProperties().SetVisible(large);
     m_textObject = PanelText(large ? m_largePanel : m_smallPanel);
-    if (m_ctc)
+    if (m_ctc) {
         m_ctc->GetProperties().SetVisible(large);
+        ShowMarkHolder(large);
+    }
+}
+
+void DialogShadowForm::ShowMarkHolder(bool show) {
+    // The mark's plate sits beside it in its holder and goes with it.
+    if (cGameObject* holder = m_ctc ? m_ctc->GetParent() : nullptr; holder && holder != this)
+        holder->GetProperties().SetVisible(show);
 }
 
 void DialogShadowForm::HidePanels() {
@@ -88,6 +96,7 @@ void DialogShadowForm::ShowSkip(bool show) {
 
 void DialogShadowForm::ShowClickToContinue(bool show) {
     ShowPart(m_ctc, show);
+    ShowMarkHolder(show);
 }
 
 void DialogShadowForm::ResetSkip() {
@@ -136,6 +145,7 @@ bool DialogShadowForm::OnContinueClick(cGameObject* /*sender*/) {
     if (!HasRole<cDialogRole>() || GetState() == gfsAppear || IsAnimationPlaying(this, "appear"))
         return true;
     ShowPart(m_ctc, false);
+    ShowMarkHolder(false);
     GetRole<cDialogRole>().Continue();
     LOG_INFO("DialogShadowForm: continue");
     return true;

@@ -73,6 +73,9 @@ private:
     void FindParts();
     // The first "text" below the panel, else below the form.
     cGameObject* PanelText(cGameObject* panel);
+    // The holder of the click-to-continue mark (with its plate) shows as
+    // the mark does.
+    void ShowMarkHolder(bool show);
 
     cGameObject* m_skipButton = nullptr;
     cGameObject* m_ctc = nullptr;

@@ -214,9 +214,15 @@ void InGameOptions::OnStrategyGuide() {
     SetInventoryClickFlag();
     if (m_pendingAction != kActionNone)
         return;
-    m_pendingAction = kActionNone;
+    // Without a guide the menu stays: closed under the panel of a paused
+    // game it would wait for a guide that never comes.
+    cFormNavigator* navigator = cFormNavigator::GetInstance();
+    if (!navigator->CanOpenStrategyGuide()) {
+        LOG_INFO("Ingame menu: no strategy guide; the menu stays");
+        return;
+    }
     MoveUnderPanel();
-    cFormNavigator::GetInstance()->OpenStrategyGuide(true);
+    navigator->OpenStrategyGuide(true);
     Close();
 }
 

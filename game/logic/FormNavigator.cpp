@@ -171,11 +171,15 @@ void cFormNavigator::OpenExtraContent() {
     SwitchTo(eScreen::ExtraContent);
 }
 
+bool cFormNavigator::CanOpenStrategyGuide() const {
+    return m_strategyGuideSlot.GetForm() || m_strategyGuideSlot.IsLoading() ||
+           m_builders[ScreenIndex(eScreen::StrategyGuide)];
+}
+
 void cFormNavigator::OpenStrategyGuide(bool overGame) {
     // A guide that cannot be built would be an empty screen or an overlay
     // holding the location's input for good.
-    if (!m_strategyGuideSlot.GetForm() && !m_strategyGuideSlot.IsLoading() &&
-        !m_builders[ScreenIndex(eScreen::StrategyGuide)]) {
+    if (!CanOpenStrategyGuide()) {
         LOG_ERROR("cFormNavigator: no strategy guide can be built; it is not shown");
         return;
     }

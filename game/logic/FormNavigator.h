@@ -104,6 +104,8 @@ public:
     // Without a builder for the guide nothing opens (logged); a guide whose
     // build gives nothing closes its overlay at the next Update.
     void OpenStrategyGuide(bool overGame);
+    // Whether a guide is up, on its way or can be built.
+    bool CanOpenStrategyGuide() const;
 
     // Every frame, from the game's update: drives a running switch.
     void Update();

@@ -74,6 +74,7 @@ TEST_F(DialogShadowFormTest, ClickToContinueWaitsForTheFadeInAndTheLargePanel) {
     Press(shadow);
     EXPECT_EQ(dialogs.continues, 1) << "a press anywhere else continues";
     EXPECT_FALSE(shadow->GetClickToContinue()->IsVisible()) << "the mark goes until the next phrase";
+    EXPECT_FALSE(shadow->GetClickToContinue()->GetParent()->IsVisible()) << "and its plate with it";
     Press(shadow);
     EXPECT_EQ(dialogs.continues, 1) << "the mark is disabled: no second continue";
 
@@ -84,6 +85,8 @@ TEST_F(DialogShadowFormTest, ClickToContinueWaitsForTheFadeInAndTheLargePanel) {
     shadow->ShowClickToContinue(true);
     shadow->SetMode(cDialogRole::kShadowModeBack);
     EXPECT_FALSE(shadow->GetClickToContinue()->IsVisible()) << "setting a small-panel mode hides the mark";
+    EXPECT_FALSE(shadow->GetClickToContinue()->GetParent()->IsVisible())
+        << "the mark's plate in its holder goes with it";
 }
 
 TEST_F(DialogShadowFormTest, SkipKeepsTheLastPhrasesAndThenStaysLocked) {

@@ -194,6 +194,12 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     EXPECT_TRUE(GetGameMainForm()->IsPaused());
     for (const char* name : {"close", "options", "strategy_guide", "to_main_menu", "exit_game"})
         EXPECT_TRUE(IsShown(pause->GetNode().FindDescendant(name))) << name;
+    // The demo builds no strategy guide: its button leaves the menu up and
+    // working, so Escape still leads back to the game.
+    Click(pause->GetNode().FindDescendant("strategy_guide"));
+    EXPECT_EQ(InGameMenu(), pause);
+    EXPECT_EQ(pause->GetState(), gfsWorking);
+    EXPECT_TRUE(pause->IsOpen());
     // Escape again goes back to the game, which runs again.
     PressKey(SDL_SCANCODE_ESCAPE);
     Wait(kMenuSettleTime);
