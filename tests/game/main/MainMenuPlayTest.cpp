@@ -20,11 +20,11 @@
 #include "game/gui/InGameOptions.h"
 #include "game/gui/MainMenuForm.h"
 #include "game/gui/OptionsWindow.h"
-#include "game/gui/Preloader.h"
 #include "game/logic/FormNavigator.h"
 #include "game/main/MenuStartup.h"
 #include "game/panel/GamePanel.h"
 #include "tests/game/main/LocationPlay.h"
+#include "tests/game/main/WatchedPreloader.h"
 #include "tests/game/main/LoopbackMovieSound.h"
 
 #include <SDL_scancode.h>
@@ -79,11 +79,7 @@ protected:
         cGame::StartHandler handler;
         ASSERT_FALSE(m_game->RunCommandLine({}, handler));
         ASSERT_FALSE(handler) << "no switch asks for nothing but the normal start";
-        m_preloader = StartPreloader({});
-        m_preloader->SetEventHandler("on_delete", MakeDelegate([this](cGameObject*) {
-                                         m_preloader = nullptr;
-                                         return true;
-                                     }));
+        StartWatchedPreloader(m_preloader);
         ASSERT_TRUE(WaitForMenu());
         EXPECT_EQ(m_logosSeen.size(), 2u) << "the logos did not show";
         EXPECT_GT(m_barShown.size(), 2u) << "the loading bar did not move";
