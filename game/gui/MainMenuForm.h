@@ -83,7 +83,6 @@ private:
     bool OnNewStoryClick(cGameObject*);
     bool OnNewStoryConfirmed(cGameObject*);
     bool OnContinueClick(cGameObject*);
-    bool OnBonusClick(cGameObject*);
     bool OnOptionsClick(cGameObject*);
     bool OnExtraContentClick(cGameObject*);
     bool OnStrategyClick(cGameObject*);
@@ -97,6 +96,7 @@ private:
     cHighScoreForm* m_highScoreForm = nullptr;
     cGameObject* m_introMovie = nullptr;
     cGameObject* m_signboard = nullptr;
+    cGameObject* m_extraContent = nullptr;
     bool m_introPlaying = false;
     bool m_skipFirstFrame = false;
     bool m_signboardHovered = false;
