@@ -3,11 +3,10 @@
 #include "core/Log.h"
 #include "engine/app/Win32Application.h"
 #include "engine/scene/Animator.h"
-#include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
-#include "engine/scene/SceneResource.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
+#include "game/gui/FormModel.h"
 #include "game/gui/MenuButtonHandlers.h"
 #include "game/gui/OptionsWindow.h"
 #include "game/gui/YesNoDialog.h"
@@ -45,11 +44,7 @@ void RequestMenuCursor() {
 
 InGameOptions::InGameOptions(const std::string& modelName) : cModalForm(kFormName, nullptr) {
     m_keepWorking = true;
-    cResourceRef<cSceneResource> model(modelName);
-    if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
-        LoadObjectFromNode(*this, *root);
-    else
-        LOG_ERROR("InGameOptions: no scene model %s", modelName.c_str());
+    LoadFormModel(*this, modelName.c_str());
     SetHandlerByName("to_main_menu", "on_click", MakeDelegate([this](cGameObject*) {
                          OnToMainMenu();
                          return true;
@@ -193,20 +188,19 @@ void InGameOptions::OnToMainMenu() {
 }
 
 void InGameOptions::OnOptions() {
-    if (!CanAct())
-        return;
-    PlayOnWoods(this, kWoodsDisappear);
-    m_woodsPhase = kWoodsDisappearing;
-    m_pendingAction = kActionOptions;
-    SetInventoryClickFlag();
+    LeaveWoodsFor(kActionOptions);
 }
 
 void InGameOptions::OnExitGame() {
+    LeaveWoodsFor(kActionLeaveGame);
+}
+
+void InGameOptions::LeaveWoodsFor(int action) {
     if (!CanAct())
         return;
     PlayOnWoods(this, kWoodsDisappear);
     m_woodsPhase = kWoodsDisappearing;
-    m_pendingAction = kActionLeaveGame;
+    m_pendingAction = action;
     SetInventoryClickFlag();
 }
 
@@ -214,7 +208,6 @@ void InGameOptions::OnStrategyGuide() {
     SetInventoryClickFlag();
     if (m_pendingAction != kActionNone)
         return;
-    m_pendingAction = kActionNone;
     MoveUnderPanel();
     cFormNavigator::GetInstance()->OpenStrategyGuide(true);
     Close();
