@@ -1,6 +1,5 @@
 #include "game/gui/PressAnyKeyForm.h"
 
-#include "core/Log.h"
 #include "core/Matrix.h"
 #include "core/NumberText.h"
 #include "engine/app/Input.h"
@@ -19,13 +18,6 @@ namespace {
 constexpr const char* kComicPromptFont = "1";
 constexpr float kComicDepth = -1100.0f;
 
-cGameObject* FindDirectChild(cGameObject& parent, const std::string& name) {
-    for (cGameObject* child : parent.GetNode().GetChildren())
-        if (child->GetName() == name)
-            return child;
-    return nullptr;
-}
-
 }  // namespace
 
 cPressAnyKeyForm::cPressAnyKeyForm(const std::string& name, cGameObject* parent)
@@ -35,7 +27,7 @@ cPressAnyKeyForm::cPressAnyKeyForm(const std::string& name, cGameObject* parent)
         if (const cSceneNode* node = model->GetRootNode())
             LoadObjectFromNode(*this, *node);
     int parts = 1;
-    if (cGameObject* root = FindDirectChild(*this, "root")) {
+    if (cGameObject* root = GetNode().FindChild("root")) {
         m_prompt = new cTextObject(kPromptName, root);
         m_prompt->GetProperties().SetByName("alignment", "cb");
         m_prompt->GetProperties().SetByName("font_id", kComicPromptFont);
