@@ -59,7 +59,9 @@ protected:
         // The intro decodes its pictures as it is drawn; a screen switch
         // waits for the screen fade to capture a drawn frame.
         const bool switching = cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsSwitching();
-        if (switching || (Menu() && Menu()->IsIntroPlaying()))
+        const bool intro = Menu() && Menu()->IsIntroPlaying();
+        m_introSeen = m_introSeen || intro;
+        if (switching || intro)
             DrawFrame();
         cGameObject* camera = GetObjectManager()->GetCamera();
         for (const char* logo : {"korvell_logo", "tessarys_logo"})
@@ -152,6 +154,7 @@ protected:
 
     cLoopbackMovieSound m_sound;
     cPreloader* m_preloader = nullptr;
+    bool m_introSeen = false;
     std::set<std::string> m_logosSeen;
     std::set<float> m_barShown;
 };
@@ -169,6 +172,10 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
         EXPECT_TRUE(IsShown(MenuButton(name))) << name;
     EXPECT_FALSE(IsShown(MenuButton("continue"))) << "a new player has nowhere to go on from";
     EXPECT_FALSE(MenuButton("extra_content")->IsEnabled()) << "the extras open after the story";
+    // The intro played over the first menu and faded away after it.
+    EXPECT_TRUE(m_introSeen);
+    ASSERT_NE(Menu()->GetIntroMovie(), nullptr);
+    EXPECT_FALSE(IsShown(Menu()->GetIntroMovie())) << "the intro movie stayed over the menu";
 
     // A new story begins in the hall; the player takes the key there.
     Click(MenuButton("start_zm"));
