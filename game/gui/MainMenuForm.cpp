@@ -349,18 +349,17 @@ void cMainMenuForm::UpdateIntroFade(float dt) {
     if (m_introFade < 1.0f) {
         const float alpha = std::clamp(1.0f - m_introFade, 0.0f, 1.0f);
         m_introFade += dt;
-        if (alpha <= 0.0001f || m_introFade >= 1.0f) {
-            StopOn(m_introMovie, kMoviePlay);
-            m_introMovie->GetProperties().SetVisible(false);
-        } else {
+        if (alpha > 0.0001f && m_introFade < 1.0f) {
             const cColor& colour = m_introMovie->GetTransform().GetLocalColor();
             m_introMovie->GetTransform().SetColor(colour.r, colour.g, colour.b, alpha);
+            return;
         }
+    } else if (!m_introMovie->IsVisible()) {
+        return;
     }
-    if (m_introMovie->IsVisible() && m_introFade >= 1.0f) {
-        StopOn(m_introMovie, kMoviePlay);
-        m_introMovie->GetProperties().SetVisible(false);
-    }
+    // Faded out, or shown again after its fade: the movie goes.
+    StopOn(m_introMovie, kMoviePlay);
+    m_introMovie->GetProperties().SetVisible(false);
 }
 
 void cMainMenuForm::Close() {
