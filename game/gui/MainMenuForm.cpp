@@ -382,10 +382,6 @@ void cMainMenuForm::SetThemeMusic(bool stop) {
         player->SwitchMusic(theme, player->GetMusicFadeTime());
 }
 
-void cMainMenuForm::AskQuit(bool ask) {
-    cGameMainMenu::AskQuit(ask);
-}
-
 void cMainMenuForm::OpenOptions() {
     cOptionsWindow* window = GetOptionsWindow();
     if (window) {

@@ -43,7 +43,6 @@ public:
     void Show() override;
     void Close() override;
     bool IsAppearDone(float dt) override;
-    void AskQuit(bool ask) override;
     void OnConsoleEnter(cEditBox* box) override;
     void OpenOptions() override;
 
