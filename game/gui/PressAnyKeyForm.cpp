@@ -4,10 +4,9 @@
 #include "core/NumberText.h"
 #include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
 #include "engine/scene/TextObject.h"
 #include "engine/widgets/StandardDialogs.h"
+#include "game/gui/FormModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +21,7 @@ constexpr float kComicDepth = -1100.0f;
 
 cPressAnyKeyForm::cPressAnyKeyForm(const std::string& name, cGameObject* parent)
     : cCutSceneForm(name, parent) {
-    cResourceRef<cSceneResource> model(name);
-    if (model)
-        if (const cSceneNode* node = model->GetRootNode())
-            LoadObjectFromNode(*this, *node);
+    LoadFormModel(*this, name.c_str());
     int parts = 1;
     if (cGameObject* root = GetNode().FindChild("root")) {
         m_prompt = new cTextObject(kPromptName, root);
