@@ -19,6 +19,8 @@
 #include "game/panel/InventoryManagerBase.h"
 #include "platform/input/KeyCodes.h"
 
+#include <utility>
+
 namespace {
 
 constexpr const char* kWoodsAppear = "woods_appear";
@@ -45,26 +47,19 @@ void RequestMenuCursor() {
 InGameOptions::InGameOptions(const std::string& modelName) : cModalForm(kFormName, nullptr) {
     m_keepWorking = true;
     LoadFormModel(*this, modelName.c_str());
-    SetHandlerByName("to_main_menu", "on_click", MakeDelegate([this](cGameObject*) {
-                         OnToMainMenu();
-                         return true;
-                     }));
-    SetHandlerByName("close", "on_click", MakeDelegate([this](cGameObject*) {
-                         OnClose();
-                         return true;
-                     }));
-    SetHandlerByName("options", "on_click", MakeDelegate([this](cGameObject*) {
-                         OnOptions();
-                         return true;
-                     }));
-    SetHandlerByName("exit_game", "on_click", MakeDelegate([this](cGameObject*) {
-                         OnExitGame();
-                         return true;
-                     }));
-    SetHandlerByName("strategy_guide", "on_click", MakeDelegate([this](cGameObject*) {
-                         OnStrategyGuide();
-                         return true;
-                     }));
+    using tButtonAction = void (InGameOptions::*)();
+    const std::pair<const char*, tButtonAction> buttons[] = {
+        {"to_main_menu", &InGameOptions::OnToMainMenu},
+        {"close", &InGameOptions::OnClose},
+        {"options", &InGameOptions::OnOptions},
+        {"exit_game", &InGameOptions::OnExitGame},
+        {"strategy_guide", &InGameOptions::OnStrategyGuide},
+    };
+    for (const auto& [button, action] : buttons)
+        SetHandlerByName(button, "on_click", MakeDelegate([this, action](cGameObject*) {
+                             (this->*action)();
+                             return true;
+                         }));
     m_openSound.SetByName("window");
     m_closeSound.SetByName("close_window");
 

@@ -197,6 +197,27 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     EXPECT_TRUE(GetGameMainForm()->IsPaused());
     for (const char* name : {"close", "options", "strategy_guide", "to_main_menu", "exit_game"})
         EXPECT_TRUE(IsShown(pause->GetNode().FindDescendant(name))) << name;
+    // "Options" and "Exit game" take the woods away and open their window;
+    // once it closes the woods come back, and "no" to leaving leaves nothing.
+    const auto woodsBack = [pause] { return pause->GetWoodsPhase() == InGameOptions::kWoodsShown; };
+    Click(pause->GetNode().FindDescendant("options"));
+    ASSERT_TRUE(WaitUntil(
+        [pause] { return pause->GetOptionsWindow() && pause->GetOptionsWindow()->GetState() == gfsWorking; },
+        3.0f))
+        << "the in-game options window does not open";
+    Click(pause->GetOptionsWindow()->GetNode().FindDescendant("close"));
+    ASSERT_TRUE(WaitUntil(woodsBack, 3.0f)) << "the woods do not come back after the options";
+    Click(pause->GetNode().FindDescendant("exit_game"));
+    ASSERT_TRUE(WaitUntil(
+        [pause] {
+            return pause->GetLeaveGameDialog() && pause->GetLeaveGameDialog()->GetState() == gfsWorking;
+        },
+        3.0f))
+        << "leaving the game is not asked";
+    Click(pause->GetLeaveGameDialog()->GetNode().FindDescendant("no"));
+    ASSERT_TRUE(WaitUntil(woodsBack, 3.0f)) << "the woods do not come back after \"no\"";
+    EXPECT_FALSE(GetApplication()->IsQuitting());
+    EXPECT_EQ(pause->GetState(), gfsWorking);
     // Escape again goes back to the game, which runs again.
     PressKey(SDL_SCANCODE_ESCAPE);
     Wait(kMenuSettleTime);
