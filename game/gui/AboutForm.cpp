@@ -1,23 +1,10 @@
 #include "game/gui/AboutForm.h"
 
-#include "core/Log.h"
 #include "core/TextConvert.h"
 #include "engine/app/BuildInfo.h"
 #include "engine/resources/TextManager.h"
-#include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
-#include "engine/scene/SceneResource.h"
-
-bool LoadFormModel(cGameObject& form, const char* model) {
-    cResourceRef<cSceneResource> resource(model);
-    const cSceneNode* root = resource ? resource->GetRootNode() : nullptr;
-    if (!root) {
-        LOG_ERROR("%s: can not load model \"%s\"", form.GetName().c_str(), model);
-        return false;
-    }
-    LoadObjectFromNode(form, *root);
-    return true;
-}
+#include "game/gui/FormModel.h"
 
 void SetVersionText(cGameObject& form) {
     cGameObject* line = form.GetNode().FindDescendant("text_version");

@@ -29,7 +29,3 @@ private:
 // Builds the about window and shows it: what the options window's "about"
 // button does.
 cAboutForm* OpenAboutForm();
-
-// Loads the named form model into the form; false (logged with the form's
-// name) when the model is missing.
-bool LoadFormModel(cGameObject& form, const char* model);

@@ -1,18 +1,12 @@
 #include "game/gui/FakeForm.h"
 
-#include "core/Log.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/WidgetInput.h"
+#include "game/gui/FormModel.h"
 
 cFakeForm::cFakeForm(const std::string& name, cGameObject* parent) : cFadeForm(name, parent) {
     m_keepWorking = true;
-    cResourceRef<cSceneResource> model(kModelName);
-    if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
-        LoadObjectFromNode(*this, *root);
-    else
-        LOG_ERROR("cFakeForm: no scene model %s", kModelName);
+    LoadFormModel(*this, kModelName);
     m_text = GetNode().FindDescendant("fake_text");
 }
 

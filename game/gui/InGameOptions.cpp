@@ -3,11 +3,10 @@
 #include "core/Log.h"
 #include "engine/app/Win32Application.h"
 #include "engine/scene/Animator.h"
-#include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
-#include "engine/scene/SceneResource.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
+#include "game/gui/FormModel.h"
 #include "game/gui/MenuButtonHandlers.h"
 #include "game/gui/OptionsWindow.h"
 #include "game/gui/YesNoDialog.h"
@@ -19,6 +18,8 @@
 #include "game/panel/GamePanel.h"
 #include "game/panel/InventoryManagerBase.h"
 #include "platform/input/KeyCodes.h"
+
+#include <utility>
 
 namespace {
 
@@ -45,31 +46,20 @@ void RequestMenuCursor() {
 
 InGameOptions::InGameOptions(const std::string& modelName) : cModalForm(kFormName, nullptr) {
     m_keepWorking = true;
-    cResourceRef<cSceneResource> model(modelName);
-    if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
-        LoadObjectFromNode(*this, *root);
-    else
-        LOG_ERROR("InGameOptions: no scene model %s", modelName.c_str());
-    SetHandlerByName("to_main_menu", "on_click", MakeDelegate([this](cGameObject*) {
-                         OnToMainMenu();
-                         return true;
-                     }));
-    SetHandlerByName("close", "on_click", MakeDelegate([this](cGameObject*) {
-                         OnClose();
-                         return true;
-                     }));
-    SetHandlerByName("options", "on_click", MakeDelegate([this](cGameObject*) {
-                         OnOptions();
-                         return true;
-                     }));
-    SetHandlerByName("exit_game", "on_click", MakeDelegate([this](cGameObject*) {
-                         OnExitGame();
-                         return true;
-                     }));
-    SetHandlerByName("strategy_guide", "on_click", MakeDelegate([this](cGameObject*) {
-                         OnStrategyGuide();
-                         return true;
-                     }));
+    LoadFormModel(*this, modelName.c_str());
+    using tButtonAction = void (InGameOptions::*)();
+    const std::pair<const char*, tButtonAction> buttons[] = {
+        {"to_main_menu", &InGameOptions::OnToMainMenu},
+        {"close", &InGameOptions::OnClose},
+        {"options", &InGameOptions::OnOptions},
+        {"exit_game", &InGameOptions::OnExitGame},
+        {"strategy_guide", &InGameOptions::OnStrategyGuide},
+    };
+    for (const auto& [button, action] : buttons)
+        SetHandlerByName(button, "on_click", MakeDelegate([this, action](cGameObject*) {
+                             (this->*action)();
+                             return true;
+                         }));
     m_openSound.SetByName("window");
     m_closeSound.SetByName("close_window");
 
@@ -193,20 +183,19 @@ void InGameOptions::OnToMainMenu() {
 }
 
 void InGameOptions::OnOptions() {
-    if (!CanAct())
-        return;
-    PlayOnWoods(this, kWoodsDisappear);
-    m_woodsPhase = kWoodsDisappearing;
-    m_pendingAction = kActionOptions;
-    SetInventoryClickFlag();
+    LeaveWoodsFor(kActionOptions);
 }
 
 void InGameOptions::OnExitGame() {
+    LeaveWoodsFor(kActionLeaveGame);
+}
+
+void InGameOptions::LeaveWoodsFor(int action) {
     if (!CanAct())
         return;
     PlayOnWoods(this, kWoodsDisappear);
     m_woodsPhase = kWoodsDisappearing;
-    m_pendingAction = kActionLeaveGame;
+    m_pendingAction = action;
     SetInventoryClickFlag();
 }
 

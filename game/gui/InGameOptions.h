@@ -71,6 +71,8 @@ public:
 
 private:
     bool CanAct() const;
+    // The woods go away; the action's window opens once they are gone.
+    void LeaveWoodsFor(int action);
     void SetInventoryClickFlag();
     void ShowOptionsWindow();
     void ShowLeaveGameDialog();

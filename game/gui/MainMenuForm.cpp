@@ -103,7 +103,8 @@ cMainMenuForm::cMainMenuForm(const std::string& name) : cGameMainMenu(name) {
     m_nameCancelAllowed = false;
     BindButton("start_zm", MakeDelegate(this, &cMainMenuForm::OnNewStoryClick));
     BindButton("continue", MakeDelegate(this, &cMainMenuForm::OnContinueClick));
-    BindButton("start_vx", MakeDelegate(this, &cMainMenuForm::OnBonusClick));
+    // The bonus chapter starts as "continue" does: where the profile leads.
+    BindButton("start_vx", MakeDelegate(this, &cMainMenuForm::OnContinueClick));
     BindButton("options_vx", MakeDelegate(this, &cMainMenuForm::OnOptionsClick));
     BindButton("extra_content", MakeDelegate(this, &cMainMenuForm::OnExtraContentClick));
     BindButton("strategy", MakeDelegate(this, &cMainMenuForm::OnStrategyClick));
@@ -126,6 +127,7 @@ cMainMenuForm::cMainMenuForm(const std::string& name) : cGameMainMenu(name) {
     if (m_introMovie)
         m_introMovie->GetProperties().SetVisible(false);
     m_signboard = GetNode().FindDescendant("signboard");
+    m_extraContent = GetNode().FindDescendant("extra_content");
 
     cObjectManager* objects = cObjectManager::GetActive();
     m_optionsSlot.m_name = "options";
@@ -251,8 +253,8 @@ void cMainMenuForm::UpdateExtraContent(int unlockedArgument) {
     if (startMain)
         startMain->GetProperties().SetVisible(!unlocked);
     SetShown("start_vx", unlocked);
-    if (cGameObject* extras = Find("extra_content"))
-        extras->GetProperties().SetEnabled(unlocked);
+    if (m_extraContent)
+        m_extraContent->GetProperties().SetEnabled(unlocked);
 
     cGameProfile* profile = GetCurrentPlayerProfile();
     if (!profile)
@@ -307,9 +309,9 @@ bool cMainMenuForm::IsNavigationBlocked() const {
 
 bool cMainMenuForm::HandleInput() {
     if (!IsNavigationBlocked()) {
-        cGameObject* extras = Find("extra_content");
-        if (WidgetInputWentDown(kInputCodeMouseLeft) && !cGamePanel::IsStandardDialogShown() && extras &&
-            extras->IsVisible() && !extras->IsEnabled() && extras->HitTestModel())
+        if (WidgetInputWentDown(kInputCodeMouseLeft) && !cGamePanel::IsStandardDialogShown() &&
+            m_extraContent && m_extraContent->IsVisible() && !m_extraContent->IsEnabled() &&
+            m_extraContent->HitTestModel())
             cStandardDialogs::OkById("", "extracontent_open_text");
         if (m_signboard && m_signboard->HitTestModel()) {
             if (!IsAnimationPlaying(this, "click_board") && !m_signboardHovered) {
@@ -347,18 +349,17 @@ void cMainMenuForm::UpdateIntroFade(float dt) {
     if (m_introFade < 1.0f) {
         const float alpha = std::clamp(1.0f - m_introFade, 0.0f, 1.0f);
         m_introFade += dt;
-        if (alpha <= 0.0001f || m_introFade >= 1.0f) {
-            StopOn(m_introMovie, kMoviePlay);
-            m_introMovie->GetProperties().SetVisible(false);
-        } else {
+        if (alpha > 0.0001f && m_introFade < 1.0f) {
             const cColor& colour = m_introMovie->GetTransform().GetLocalColor();
             m_introMovie->GetTransform().SetColor(colour.r, colour.g, colour.b, alpha);
+            return;
         }
+    } else if (!m_introMovie->IsVisible()) {
+        return;
     }
-    if (m_introMovie->IsVisible() && m_introFade >= 1.0f) {
-        StopOn(m_introMovie, kMoviePlay);
-        m_introMovie->GetProperties().SetVisible(false);
-    }
+    // Faded out, or shown again after its fade: the movie goes.
+    StopOn(m_introMovie, kMoviePlay);
+    m_introMovie->GetProperties().SetVisible(false);
 }
 
 void cMainMenuForm::Close() {
@@ -379,10 +380,6 @@ void cMainMenuForm::SetThemeMusic(bool stop) {
     cSoundHandle theme(kThemeMusic);
     if (theme)
         player->SwitchMusic(theme, player->GetMusicFadeTime());
-}
-
-void cMainMenuForm::AskQuit(bool ask) {
-    cGameMainMenu::AskQuit(ask);
 }
 
 void cMainMenuForm::OpenOptions() {
@@ -468,14 +465,6 @@ bool cMainMenuForm::OnNewStoryConfirmed(cGameObject*) {
 }
 
 bool cMainMenuForm::OnContinueClick(cGameObject*) {
-    if (IsNavigationBlocked())
-        return true;
-    m_newStory = false;
-    StartGame();
-    return true;
-}
-
-bool cMainMenuForm::OnBonusClick(cGameObject*) {
     if (IsNavigationBlocked())
         return true;
     m_newStory = false;

@@ -43,7 +43,6 @@ public:
     void Show() override;
     void Close() override;
     bool IsAppearDone(float dt) override;
-    void AskQuit(bool ask) override;
     void OnConsoleEnter(cEditBox* box) override;
     void OpenOptions() override;
 
@@ -83,7 +82,6 @@ private:
     bool OnNewStoryClick(cGameObject*);
     bool OnNewStoryConfirmed(cGameObject*);
     bool OnContinueClick(cGameObject*);
-    bool OnBonusClick(cGameObject*);
     bool OnOptionsClick(cGameObject*);
     bool OnExtraContentClick(cGameObject*);
     bool OnStrategyClick(cGameObject*);
@@ -97,6 +95,7 @@ private:
     cHighScoreForm* m_highScoreForm = nullptr;
     cGameObject* m_introMovie = nullptr;
     cGameObject* m_signboard = nullptr;
+    cGameObject* m_extraContent = nullptr;
     bool m_introPlaying = false;
     bool m_skipFirstFrame = false;
     bool m_signboardHovered = false;

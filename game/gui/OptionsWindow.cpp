@@ -2,22 +2,16 @@
 
 #include "game/gui/MainMenuRules.h"
 
-#include "core/Log.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/scene/Animator.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
+#include "game/gui/FormModel.h"
 #include "game/gui/HelpManager.h"
 #include "game/logic/GameMainForm.h"
 #include "game/state/GameProfile.h"
 
 cOptionsWindow::cOptionsWindow(const std::string& name, cGameObject* parent) : cModalForm(name, parent) {
     m_keepWorking = true;
-    cResourceRef<cSceneResource> model(kModelName);
-    if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
-        LoadObjectFromNode(*this, *root);
-    else
-        LOG_ERROR("cOptionsWindow: no scene model %s", kModelName);
+    LoadFormModel(*this, kModelName);
     m_casualButton = GetNode().FindByPath("window_options/casual");
     m_expertButton = GetNode().FindByPath("window_options/expert");
     for (cGameObject* button : {m_casualButton, m_expertButton})

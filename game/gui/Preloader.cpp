@@ -10,6 +10,7 @@
 #include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/StandardDialogs.h"
 #include "game/gui/LoadingForm.h"
+#include "game/gui/MainMenuForm.h"
 #include "game/gui/PreloadedEmitters.h"
 #include "game/gui/ScreenFade.h"
 #include "game/logic/FormNavigator.h"
@@ -22,10 +23,10 @@ constexpr int kPreloaderQuitOperation = 2;
 void StartPreloadSounds() {
     cSoundPlayer* player = GetSoundPlayer();
     cSoundHandle music;
-    music.SetByName("quenwick_gameplay_theme2_final");
+    music.SetByName(cMainMenuForm::kThemeMusic);
     player->PlayMusic(music, player->GetMusicFadeTime(), 1.0f, true);
     cSoundHandle idle;
-    idle.SetByName("main_menu_track_idle");
+    idle.SetByName(cMainMenuForm::kIdleLoop);
     player->PlaySound(idle, true, 1.0f, 1.0f);
     cStandardDialogs::SetOpenSound("window");
     cStandardDialogs::SetCloseSound("close_window");

@@ -1,14 +1,12 @@
 #include "game/gui/PressAnyKeyForm.h"
 
-#include "core/Log.h"
 #include "core/Matrix.h"
 #include "core/NumberText.h"
 #include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
 #include "engine/scene/TextObject.h"
 #include "engine/widgets/StandardDialogs.h"
+#include "game/gui/FormModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,23 +17,13 @@ namespace {
 constexpr const char* kComicPromptFont = "1";
 constexpr float kComicDepth = -1100.0f;
 
-cGameObject* FindDirectChild(cGameObject& parent, const std::string& name) {
-    for (cGameObject* child : parent.GetNode().GetChildren())
-        if (child->GetName() == name)
-            return child;
-    return nullptr;
-}
-
 }  // namespace
 
 cPressAnyKeyForm::cPressAnyKeyForm(const std::string& name, cGameObject* parent)
     : cCutSceneForm(name, parent) {
-    cResourceRef<cSceneResource> model(name);
-    if (model)
-        if (const cSceneNode* node = model->GetRootNode())
-            LoadObjectFromNode(*this, *node);
+    LoadFormModel(*this, name.c_str());
     int parts = 1;
-    if (cGameObject* root = FindDirectChild(*this, "root")) {
+    if (cGameObject* root = GetNode().FindChild("root")) {
         m_prompt = new cTextObject(kPromptName, root);
         m_prompt->GetProperties().SetByName("alignment", "cb");
         m_prompt->GetProperties().SetByName("font_id", kComicPromptFont);

@@ -1,19 +1,13 @@
 #include "game/gui/YesNoDialog.h"
 
-#include "core/Log.h"
-#include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
-#include "engine/scene/SceneResource.h"
 #include "engine/widgets/WidgetInput.h"
+#include "game/gui/FormModel.h"
 #include "platform/input/KeyCodes.h"
 
 cYesNoDialog::cYesNoDialog(const std::string& name) : cModalForm(name, nullptr) {
     m_keepWorking = true;
-    cResourceRef<cSceneResource> model(name);
-    if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
-        LoadObjectFromNode(*this, *root);
-    else
-        LOG_ERROR("cYesNoDialog: no scene model %s", name.c_str());
+    LoadFormModel(*this, name.c_str());
     SetHandlerByName("yes", "on_click", MakeDelegate(this, &cYesNoDialog::OnYesClick));
     SetHandlerByName("no", "on_click", MakeDelegate(this, &cYesNoDialog::OnNoClick));
     if (cObjectManager* objects = cObjectManager::GetActive())

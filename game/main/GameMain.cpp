@@ -1,6 +1,4 @@
 #include "game/main/GameMain.h"
-#include "game/logic/FormNavigator.h"
-#include "game/main/MenuStartup.h"
 
 #include "engine/app/BuildInfo.h"
 #include "engine/app/CrashHandlerSetup.h"
@@ -55,6 +53,7 @@
 #include "game/puzzles/PuzzleTypes.h"
 #include "game/main/CursorStartup.h"
 #include "game/main/Game.h"
+#include "game/main/MenuStartup.h"
 #include "game/main/ProfileStartup.h"
 #include "game/main/TextStartup.h"
 #include "game/main/WindowIcon.h"

@@ -2,6 +2,7 @@
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +48,9 @@ protected:
 };
 
 TEST_F(PressAnyKeyFormPlayTest, AfterTheShowAClickDismissesTheComic) {
+    cLogCapture log;
     auto* form = new cPressAnyKeyForm("no_such_comic", GetObjectManager()->GetRoot());
+    EXPECT_TRUE(log.Contains("no_such_comic: can not load model")) << "a missing comic went unsaid";
     form->Show();
     EXPECT_TRUE(form->IsPlaying());
     form->Update(0.1f);  // working: "show" starts

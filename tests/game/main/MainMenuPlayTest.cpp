@@ -20,11 +20,11 @@
 #include "game/gui/InGameOptions.h"
 #include "game/gui/MainMenuForm.h"
 #include "game/gui/OptionsWindow.h"
-#include "game/gui/Preloader.h"
 #include "game/logic/FormNavigator.h"
 #include "game/main/MenuStartup.h"
 #include "game/panel/GamePanel.h"
 #include "tests/game/main/LocationPlay.h"
+#include "tests/game/main/WatchedPreloader.h"
 #include "tests/game/main/LoopbackMovieSound.h"
 
 #include <SDL_scancode.h>
@@ -59,7 +59,9 @@ protected:
         // The intro decodes its pictures as it is drawn; a screen switch
         // waits for the screen fade to capture a drawn frame.
         const bool switching = cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsSwitching();
-        if (switching || (Menu() && Menu()->IsIntroPlaying()))
+        const bool intro = Menu() && Menu()->IsIntroPlaying();
+        m_introSeen = m_introSeen || intro;
+        if (switching || intro)
             DrawFrame();
         cGameObject* camera = GetObjectManager()->GetCamera();
         for (const char* logo : {"korvell_logo", "tessarys_logo"})
@@ -79,11 +81,7 @@ protected:
         cGame::StartHandler handler;
         ASSERT_FALSE(m_game->RunCommandLine({}, handler));
         ASSERT_FALSE(handler) << "no switch asks for nothing but the normal start";
-        m_preloader = StartPreloader({});
-        m_preloader->SetEventHandler("on_delete", MakeDelegate([this](cGameObject*) {
-                                         m_preloader = nullptr;
-                                         return true;
-                                     }));
+        StartWatchedPreloader(m_preloader);
         ASSERT_TRUE(WaitForMenu());
         EXPECT_EQ(m_logosSeen.size(), 2u) << "the logos did not show";
         EXPECT_GT(m_barShown.size(), 2u) << "the loading bar did not move";
@@ -156,6 +154,7 @@ protected:
 
     cLoopbackMovieSound m_sound;
     cPreloader* m_preloader = nullptr;
+    bool m_introSeen = false;
     std::set<std::string> m_logosSeen;
     std::set<float> m_barShown;
 };
@@ -173,6 +172,10 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
         EXPECT_TRUE(IsShown(MenuButton(name))) << name;
     EXPECT_FALSE(IsShown(MenuButton("continue"))) << "a new player has nowhere to go on from";
     EXPECT_FALSE(MenuButton("extra_content")->IsEnabled()) << "the extras open after the story";
+    // The intro played over the first menu and faded away after it.
+    EXPECT_TRUE(m_introSeen);
+    ASSERT_NE(Menu()->GetIntroMovie(), nullptr);
+    EXPECT_FALSE(IsShown(Menu()->GetIntroMovie())) << "the intro movie stayed over the menu";
 
     // A new story begins in the hall; the player takes the key there.
     Click(MenuButton("start_zm"));
@@ -200,6 +203,27 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     EXPECT_EQ(InGameMenu(), pause);
     EXPECT_EQ(pause->GetState(), gfsWorking);
     EXPECT_TRUE(pause->IsOpen());
+    // "Options" and "Exit game" take the woods away and open their window;
+    // once it closes the woods come back, and "no" to leaving leaves nothing.
+    const auto woodsBack = [pause] { return pause->GetWoodsPhase() == InGameOptions::kWoodsShown; };
+    Click(pause->GetNode().FindDescendant("options"));
+    ASSERT_TRUE(WaitUntil(
+        [pause] { return pause->GetOptionsWindow() && pause->GetOptionsWindow()->GetState() == gfsWorking; },
+        3.0f))
+        << "the in-game options window does not open";
+    Click(pause->GetOptionsWindow()->GetNode().FindDescendant("close"));
+    ASSERT_TRUE(WaitUntil(woodsBack, 3.0f)) << "the woods do not come back after the options";
+    Click(pause->GetNode().FindDescendant("exit_game"));
+    ASSERT_TRUE(WaitUntil(
+        [pause] {
+            return pause->GetLeaveGameDialog() && pause->GetLeaveGameDialog()->GetState() == gfsWorking;
+        },
+        3.0f))
+        << "leaving the game is not asked";
+    Click(pause->GetLeaveGameDialog()->GetNode().FindDescendant("no"));
+    ASSERT_TRUE(WaitUntil(woodsBack, 3.0f)) << "the woods do not come back after \"no\"";
+    EXPECT_FALSE(GetApplication()->IsQuitting());
+    EXPECT_EQ(pause->GetState(), gfsWorking);
     // Escape again goes back to the game, which runs again.
     PressKey(SDL_SCANCODE_ESCAPE);
     Wait(kMenuSettleTime);

@@ -5,9 +5,9 @@
 #include "engine/scene/Animator.h"
 #include "engine/widgets/GameLogo.h"
 #include "engine/widgets/LoaderThread.h"
-#include "game/gui/Preloader.h"
 #include "game/logic/FormNavigator.h"
 #include "tests/game/main/LocationPlay.h"
+#include "tests/game/main/WatchedPreloader.h"
 
 #include <map>
 #include <set>
@@ -87,11 +87,7 @@ TEST_F(NormalStartPlayTest, NoSwitchShowsTheLogosTheLoadingBarAndThenTheMainMenu
     cGame::StartHandler handler;
     ASSERT_FALSE(m_game->RunCommandLine({}, handler));
     ASSERT_FALSE(handler) << "no switch asks for nothing but the normal start";
-    m_preloader = StartPreloader({});
-    m_preloader->SetEventHandler("on_delete", MakeDelegate([this](cGameObject*) {
-                                     m_preloader = nullptr;
-                                     return true;
-                                 }));
+    StartWatchedPreloader(m_preloader);
     // The main menu's form is open on screen (its own class decides when
     // its appear ends).
     const auto mainMenuShown = [] {
@@ -124,11 +120,7 @@ TEST_F(NormalStartPlayTest, NoSwitchShowsTheLogosTheLoadingBarAndThenTheMainMenu
 
 TEST_F(NormalStartPlayTest, AClickSkipsALogoOnlyAfterItsGuard) {
     ASSERT_NO_FATAL_FAILURE(StartPlayers("NormalStartSkipTest"));
-    m_preloader = StartPreloader({});
-    m_preloader->SetEventHandler("on_delete", MakeDelegate([this](cGameObject*) {
-                                     m_preloader = nullptr;
-                                     return true;
-                                 }));
+    StartWatchedPreloader(m_preloader);
     Frame(m_at, false);
     cGameObject* camera = GetObjectManager()->GetCamera();
     auto* first = dynamic_cast<cGameLogo*>(camera->GetNode().FindDescendant("korvell_logo"));
