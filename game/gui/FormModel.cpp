@@ -1,6 +1,7 @@
 #include "game/gui/FormModel.h"
 
 #include "core/Log.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneResource.h"
 
