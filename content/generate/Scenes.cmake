@@ -72,8 +72,8 @@ list(APPEND content_commands
     # The garden behind the house.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/garden.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/garden.gscene
-    # The study with its bookshelf's hidden-object close-up and the box on
-    # the shelf, and the puzzle gallery's hidden-object room with its two
+    # The study with its bookshelf's hidden-object close-up, the box on
+    # the shelf and the desk's code lock, and the puzzle gallery's hidden-object room with its two
     # close-ups.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/study.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/study.gscene
@@ -81,6 +81,8 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/study_ispy_shelf.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/study_ispy_box.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/study_ispy_box.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/study_desk.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/study_desk.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_ispy.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy_words.txt --textures ${staged}/data/textures
