@@ -108,7 +108,8 @@ TEST_F(StudyDeskPlayTest, TheDiaryCodeOpensTheDeskAcrossASaveAndItsMatchesAreTak
     EXPECT_FALSE(Desk()->GetLogic().ShowPuzzleHint()) << "an open lock still hints";
 
     Click(ShapeMiddle(matches));
-    EXPECT_TRUE(WaitUntil([&] { return Desk() == nullptr; }, 2.0f * kDeskSettleTime)) << "the close-up stayed open";
+    EXPECT_TRUE(WaitUntil([&] { return Desk() == nullptr; }, 2.0f * kDeskSettleTime))
+        << "the close-up stayed open";
     EXPECT_NE(GetGamePanel()->GetOwnInventoryManager()->FindItem("matches"), nullptr);
     EXPECT_EQ(Variable("study.desk_empty"), "true");
     EXPECT_EQ(log.ErrorCount(), 0);
