@@ -30,8 +30,8 @@ void BindDoorFade(cAnimationTrack& track, cGameObject* child, bool fadeIn, float
     if (fadeIn) {
         track.m_keys.push_back(DoorFadeKey(0.0f, at, 0.0f));
         for (int k = 0; k <= kDoorFadeSteps - 2; ++k)
-            track.m_keys.push_back(DoorFadeKey(static_cast<float>(k) * step, at,
-                                               static_cast<float>(k) / kDoorFadeSteps));
+            track.m_keys.push_back(
+                DoorFadeKey(static_cast<float>(k) * step, at, static_cast<float>(k) / kDoorFadeSteps));
         track.m_keys.push_back(DoorFadeKey(seconds, at, 1.0f));
     } else {
         track.m_keys.push_back(DoorFadeKey(0.0f, at, 1.0f));
@@ -52,8 +52,10 @@ HcDoor::HcDoor(const std::string& name, cGameObject* parent)
     cPropertyTable& properties = GetProperties();
     properties.BindStringCallbacks(kAnimOpenName, this, &HcDoor::GetOpenClipText, &HcDoor::SetOpenClipText);
     properties.BindStringCallbacks(kAnimAjarName, this, &HcDoor::GetAjarClipText, &HcDoor::SetAjarClipText);
-    properties.BindStringCallbacks(kSoundOpenName, this, &HcDoor::GetOpenSoundText, &HcDoor::SetOpenSoundText);
-    properties.BindStringCallbacks(kSoundAjarName, this, &HcDoor::GetAjarSoundText, &HcDoor::SetAjarSoundText);
+    properties.BindStringCallbacks(kSoundOpenName, this, &HcDoor::GetOpenSoundText,
+                                   &HcDoor::SetOpenSoundText);
+    properties.BindStringCallbacks(kSoundAjarName, this, &HcDoor::GetAjarSoundText,
+                                   &HcDoor::SetAjarSoundText);
 }
 
 HcDoor::~HcDoor() {

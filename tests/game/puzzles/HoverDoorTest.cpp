@@ -62,9 +62,9 @@ TEST_F(HoverDoorTest, ChildrenCrossFadeAsThePointerComesAndGoes) {
         float openAlpha;  // below 0: not checked
     };
     const Step kSteps[] = {
-        {false, 0.1f, HcDoor::dsAjar, 0.0f},    // set up: only the ajar child shows
+        {false, 0.1f, HcDoor::dsAjar, 0.0f},  // set up: only the ajar child shows
         {true, kBenchFrameTime, HcDoor::dsOpening, -1.0f},
-        {true, 0.35f, HcDoor::dsOpen, 1.0f},    // 0.3 s later the open child shows
+        {true, 0.35f, HcDoor::dsOpen, 1.0f},  // 0.3 s later the open child shows
         {false, kBenchFrameTime, HcDoor::dsClosing, -1.0f},
         {false, 0.35f, HcDoor::dsAjar, 0.0f},
         // Left while opening: it opens fully, then closes at the next look.
@@ -121,7 +121,9 @@ TEST_F(HoverDoorTest, PropertiesNameTheClipsAndEmptyOnesKeepTheDefaults) {
     };
     for (const Case& c : kCases) {
         HcDoor* door = MakeDoor(false);
-        GiveClips(door, {{"door_open", kClipLength}, {"door_close", kClipLength}, {"swing", kClipLength},
+        GiveClips(door, {{"door_open", kClipLength},
+                         {"door_close", kClipLength},
+                         {"swing", kClipLength},
                          {"shut", kClipLength}});
         door->GetProperties().SetByName(c.name, c.value);
         EXPECT_EQ(door->GetOpenClip(), c.open) << c.name << "=" << c.value;
