@@ -14,6 +14,8 @@
 #include "game/logic/LocationForm.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/panel/GamePanel.h"
+#include "game/panel/HintMascot.h"
+#include "game/panel/HintButton.h"
 #include "game/panel/InventoryManager.h"
 #include "game/puzzles/CodePadObject.h"
 #include "tests/game/main/LocationPlay.h"
@@ -68,6 +70,27 @@ protected:
         Wait(0.5f);
     }
 
+    // The player presses the hint button once its lamp is lit; the hint
+    // stands where the next key of the code is.
+    void ExpectHintOnKey(char digit) {
+        cGamePanel* panel = GetGamePanel();
+        ASSERT_NE(panel, nullptr);
+        cHintButton* button = panel->GetHintButton();
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot() && panel->GetMascot()->IsReady(); }, 130.0f))
+            << "the hint lamp never lit";
+        const sPixel back = m_at;
+        Press(ShapeMiddle(button->GetButton()));
+        Frame(back, false);
+        Wait(0.5f);
+        cGameObject* key = Object(Desk(), std::string("lock.button_pressed") + digit);
+        ASSERT_NE(key, nullptr);
+        const cVector3 want = key->GetTransform().GetWorldMatrix().GetTranslation();
+        const cVector3 shown = button->GetHintEffect()->GetTransform().GetWorldMatrix().GetTranslation();
+        EXPECT_NEAR(shown.x, want.x, 1.0f) << "the hint is not on key " << digit;
+        EXPECT_NEAR(shown.y, want.y, 1.0f) << "the hint is not on key " << digit;
+    }
+
     bool IsKeyLit(char digit) const {
         return IsShown(Desk()->FindSceneObject(std::string("lock.button_pressed") + digit));
     }
@@ -77,15 +100,16 @@ TEST_F(StudyDeskPlayTest, TheDiaryCodeOpensTheDeskAcrossASaveAndItsMatchesAreTak
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartGame({"-location", "study"}));
     ASSERT_NO_FATAL_FAILURE(OpenDesk());
-    // The player's view of a closed lock: the pad takes part in the hover,
-    // its keys ask for the finger, and the hint points at the first key.
+    // The player's view of a closed lock: the pad takes part in the hover
+    // and the hint points at the first key of the code.
     EXPECT_TRUE(Lock()->GetProperties().IsVisibleInTree()) << "the lock is hidden from the logic";
-    EXPECT_TRUE(Desk()->GetLogic().ShowPuzzleHint()) << "the lock gave no hint";
+    ASSERT_NO_FATAL_FAILURE(ExpectHintOnKey('3'));
 
     ASSERT_NO_FATAL_FAILURE(Type("31"));
     EXPECT_EQ(Lock()->GetEntered(), "31");
     EXPECT_TRUE(IsKeyLit('3') && IsKeyLit('1'));
     EXPECT_FALSE(IsKeyLit('7'));
+    ASSERT_NO_FATAL_FAILURE(ExpectHintOnKey('7'));
 
     // Half way: the game is saved and ends; a new one loads the save.
     m_game->Save();
