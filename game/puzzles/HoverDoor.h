@@ -14,6 +14,9 @@
 // "sound_open" and "sound_ajar" name the sounds played as it opens and
 // closes. While a close-up is open over its location the door ignores the
 // pointer. A door outside any location form plays its clips on itself.
+// A scene marks a door at the top of its location "ignore", as it does its
+// other scenery: the location's logic then neither hides it on a fresh
+// start nor lets it take the clicks meant for what lies behind it.
 //
 // The door owns nothing but its two sound references and the two fade
 // tracks; the tracks drive its own children. Main thread only.
