@@ -26,10 +26,13 @@ constexpr float kGallerySettleTime = 1.5f;
 class GalleryPuzzlesPlayTest : public cLocationPlay {
 protected:
     void StartRoom(const std::string& room) {
-        ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("gallery_puzzles_play_test", {"-location", room}, room));
+        ASSERT_NO_FATAL_FAILURE(
+            StartGameByCommandLine("gallery_puzzles_play_test", {"-location", room}, room));
         Wait(kGallerySettleTime);
     }
-    static float Alpha(cGameObject* object) { return object ? object->GetTransform().GetWorldColor().a : -1.0f; }
+    static float Alpha(cGameObject* object) {
+        return object ? object->GetTransform().GetWorldColor().a : -1.0f;
+    }
 };
 
 TEST_F(GalleryPuzzlesPlayTest, TheDoorSwingsOpenUnderThePointerAndShutsWhenItLeaves) {
