@@ -72,8 +72,8 @@ list(APPEND content_commands
     # The garden behind the house.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/garden.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/garden.gscene
-    # The study with its bookshelf's hidden-object close-up and the box on
-    # the shelf, and the puzzle gallery's hidden-object room with its two
+    # The study with its bookshelf's hidden-object close-up, the box on
+    # the shelf and the desk's code lock, and the puzzle gallery's hidden-object room with its two
     # close-ups.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/study.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/study.gscene
@@ -81,12 +81,19 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/study_ispy_shelf.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/study_ispy_box.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/study_ispy_box.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/study_desk.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/study_desk.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_ispy.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy_words.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_ispy_words.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy_spirits.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_ispy_spirits.gscene
+    # The puzzle gallery's rooms of the hover door and the flashlight.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_door.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_door.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_flashlight_hardcode.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_flashlight_hardcode.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

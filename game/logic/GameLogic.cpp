@@ -198,6 +198,12 @@ void cGameLogic::GetScriptPath(cGameObject* object, std::string& path) {
 void cGameLogic::AddClickable(cGameObject* object) {
     if (!object)
         return;
+    // A puzzle registered here hovers itself and keeps the look its scene
+    // gives it: as a clickable root the fresh start would log it hidden
+    // (it has no tooltip), and a hidden puzzle is never hovered. Its click
+    // enable is the fresh start's own puzzle step.
+    if (auto* puzzle = dynamic_cast<cHardcodeObject*>(object); puzzle && m_puzzles.count(puzzle))
+        return;
     if (m_location.IsIspyLocation() || object->GetProperties().GetByName("ignore") != "true")
         m_clickables.push_back(object);
 }

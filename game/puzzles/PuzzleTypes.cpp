@@ -2,7 +2,11 @@
 
 #include "engine/scene/FactoryRegistry.h"
 #include "game/puzzles/CodePadObject.h"
+#include "game/puzzles/Flashlight.h"
+#include "game/puzzles/HoverDoor.h"
 
 void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<cDataCodePad>(cDataCodePad::kTypeName);
+    registry.AddObjectType<HcDoor>(HcDoor::kTypeName);
+    registry.AddObjectType<HcFlashlight>(HcFlashlight::kTypeName);
 }

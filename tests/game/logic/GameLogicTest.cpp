@@ -262,6 +262,25 @@ TEST_F(GameLogicTest, APuzzleIsHoveredOnlyWhenStrictlyNearerThanTheObjects) {
     }
 }
 
+TEST_F(GameLogicTest, APuzzleAtTheTopOfTheSceneStaysShownAndHoveredAfterAFreshStart) {
+    // Built as the scene builds it: the puzzle registers as it is made,
+    // then the location makes every top-level object scriptable, and the
+    // fresh start logs the clickables' first state. An ordinary top-level
+    // object without a tooltip starts hidden; the puzzle keeps its look.
+    auto* puzzle = new cHardcodeObject("lock", form->GetSceneRoot());
+    puzzle->GetTransform().GetCollisionRef().SetHitShape(&m_shape);
+    puzzle->GetProperties().SetVisible(true);
+    cGameObject* plain = AddTarget("note", 2.0f);
+    form->AddParentItem("");
+    form->GetLogic().StartFresh();
+    Frame(false);
+    EXPECT_FALSE(plain->GetProperties().IsVisible()) << "a top-level object without a tooltip starts hidden";
+    EXPECT_TRUE(puzzle->GetProperties().IsVisibleInTree()) << "the fresh start hid the puzzle";
+    EXPECT_TRUE(puzzle->IsClickEnabled());
+    EXPECT_EQ(form->GetLogic().GetHoveredPuzzle(), puzzle);
+    delete puzzle;
+}
+
 TEST_F(GameLogicTest, TheHoverPathStartsAtTheNearestScriptableAncestor) {
     cGameObject root("root", nullptr);
     auto* shelf = new cGameObject("shelf", &root);

@@ -1,0 +1,78 @@
+// The puzzle gallery's rooms of the hover door and the flashlight, played
+// through the game screen: the door swings open while the pointer is on it
+// and shuts when it leaves, letting the pointer's clicks through; the
+// flashlight's spot follows the pointer over the dark hall.
+//
+// The game runs in this process on the offscreen GL driver with the packed
+// demo content of the build's bin/; each frame hands it the pointer and the
+// left button, time goes in fixed steps.
+
+#include "game/logic/LocationForm.h"
+#include "game/puzzles/Flashlight.h"
+#include "game/puzzles/HoverDoor.h"
+#include "tests/game/main/LocationPlay.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Long enough for a location's fade-in and a door's swing.
+constexpr float kGallerySettleTime = 1.5f;
+
+class GalleryPuzzlesPlayTest : public cLocationPlay {
+protected:
+    void StartRoom(const std::string& room) {
+        ASSERT_NO_FATAL_FAILURE(
+            StartGameByCommandLine("gallery_puzzles_play_test", {"-location", room}, room));
+        Wait(kGallerySettleTime);
+    }
+    static float Alpha(cGameObject* object) {
+        return object ? object->GetTransform().GetWorldColor().a : -1.0f;
+    }
+};
+
+TEST_F(GalleryPuzzlesPlayTest, TheDoorSwingsOpenUnderThePointerAndShutsWhenItLeaves) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_door"));
+    auto* door = dynamic_cast<HcDoor*>(Object("door"));
+    ASSERT_NE(door, nullptr) << "the room holds no hover door";
+    const sPixel away{100, 100};
+    Frame(away, false);
+    Wait(0.2f);
+    EXPECT_EQ(door->GetState(), HcDoor::dsAjar);
+    EXPECT_FLOAT_EQ(Alpha(door->GetOpenChild()), 0.0f);
+
+    Press(ShapeMiddle(door));
+    Wait(kGallerySettleTime);
+    EXPECT_EQ(door->GetState(), HcDoor::dsOpen);
+    EXPECT_FLOAT_EQ(Alpha(door->GetOpenChild()), 1.0f);
+    EXPECT_FLOAT_EQ(Alpha(door->GetAjarChild()), 0.0f);
+
+    Frame(away, false);
+    Wait(kGallerySettleTime);
+    EXPECT_EQ(door->GetState(), HcDoor::dsAjar);
+    EXPECT_FLOAT_EQ(Alpha(door->GetAjarChild()), 1.0f);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryPuzzlesPlayTest, TheBeamFollowsThePointerOverTheDarkHall) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_flashlight_hardcode"));
+    auto* spot = dynamic_cast<HcFlashlight*>(Object("spot"));
+    ASSERT_NE(spot, nullptr) << "the room holds no flashlight";
+    for (const sPixel at : {sPixel{300, 300}, sPixel{800, 500}, sPixel{512, 384}}) {
+        Frame(at, false);
+        Frame(at, false);
+        const sPixel middle = ToScreen(spot, cVector3(0.0f, 0.0f, 0.0f));
+        EXPECT_LE(std::abs(middle.x - at.x), 1) << at.x << "," << at.y;
+        EXPECT_LE(std::abs(middle.y - at.y), 1) << at.x << "," << at.y;
+    }
+    EXPECT_TRUE(spot->GetProperties().IsVisibleInTree());
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+}  // namespace
