@@ -55,8 +55,8 @@ InGameOptions::InGameOptions(const std::string& modelName) : cModalForm(kFormNam
         {"exit_game", &InGameOptions::OnExitGame},
         {"strategy_guide", &InGameOptions::OnStrategyGuide},
     };
-    for (const auto& [button, action] : buttons)
-        SetHandlerByName(button, "on_click", MakeDelegate([this, action](cGameObject*) {
+    for (const auto& button : buttons)
+        SetHandlerByName(button.first, "on_click", MakeDelegate([this, action = button.second](cGameObject*) {
                              (this->*action)();
                              return true;
                          }));
