@@ -112,8 +112,8 @@ eCursorKind CurrentCursorKind() {
 // settings change. The other flag goes off first, so the two are never set
 // together.
 void SelectCursorKind(eCursorKind kind) {
-    if (CurrentCursorKind() == kind && !(OptionFlag(cCursorSystem::kHardwareCursorKey) &&
-                                         OptionFlag(cCursorSystem::kSystemCursorKey)))
+    if (CurrentCursorKind() == kind &&
+        !(OptionFlag(cCursorSystem::kHardwareCursorKey) && OptionFlag(cCursorSystem::kSystemCursorKey)))
         return;
     const bool hardware = kind == eCursorKind::Hardware;
     const bool system = kind == eCursorKind::System;
@@ -152,7 +152,8 @@ void ApplyLowQualityEffects(bool low) {
         GetCursorSystem()->SetSystemCursor(low);
 }
 
-cGameOptions::cGameOptions(const std::string& modelName, cGameObject* parent) : cModalForm(kFormName, nullptr) {
+cGameOptions::cGameOptions(const std::string& modelName, cGameObject* parent)
+    : cModalForm(kFormName, nullptr) {
     // The window works until it is closed, whatever its clips do.
     m_keepWorking = true;
     cResourceRef<cSceneResource> model(modelName);
@@ -241,10 +242,10 @@ void cGameOptions::Show() {
             fullscreen->GetProperties().SetVisible(true);
         }
         if (m_widescreenBox) {
-            if (OptionsNoWidescreen == 1 || (cGraphics::IsCreated() && GetGraphics()->IsAspectEqual()))
-                m_widescreenBox->GetProperties().SetEnabled(false);
-            else
+            if (IsWidescreenOffered())
                 ShowWidescreenFor(full);
+            else
+                m_widescreenBox->GetProperties().SetEnabled(false);
         }
     } else if (fullscreen) {
         fullscreen->GetProperties().SetVisible(false);
@@ -280,12 +281,17 @@ void cGameOptions::Show() {
         GetReportingAPI()->EventById(kShownEvent);
 }
 
+bool cGameOptions::IsWidescreenOffered() const {
+    return OptionsNoWidescreen != 1 && !(cGraphics::IsCreated() && GetGraphics()->IsAspectEqual());
+}
+
 void cGameOptions::ShowWidescreenFor(bool full) {
     if (!m_widescreenBox)
         return;
     // Enabled first: the box answers its own change only while enabled, so
-    // unchecking it for windowed mode keeps the player's choice stored.
-    m_widescreenBox->GetProperties().SetEnabled(full);
+    // unchecking it for windowed mode keeps the player's choice stored. A
+    // box the window does not offer stays disabled whatever the mode.
+    m_widescreenBox->GetProperties().SetEnabled(full && IsWidescreenOffered());
     SetBoxChecked(m_widescreenBox, full && OptionFlag("video.widescreen"));
 }
 
@@ -405,13 +411,15 @@ bool cGameOptions::OnColorCursor(cGameObject* radio) {
 
 bool cGameOptions::OnSoundSlider(cGameObject* slider) {
     m_soundChanged = true;
-    WriteOption("sound_volume", FloatToString(ReadLeadingFloat(slider->GetProperties().GetByName("cur")) / 100.0f));
+    WriteOption("sound_volume",
+                FloatToString(ReadLeadingFloat(slider->GetProperties().GetByName("cur")) / 100.0f));
     return true;
 }
 
 bool cGameOptions::OnMusicSlider(cGameObject* slider) {
     m_musicChanged = true;
-    WriteOption("music_volume", FloatToString(ReadLeadingFloat(slider->GetProperties().GetByName("cur")) / 100.0f));
+    WriteOption("music_volume",
+                FloatToString(ReadLeadingFloat(slider->GetProperties().GetByName("cur")) / 100.0f));
     return true;
 }
 

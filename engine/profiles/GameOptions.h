@@ -40,10 +40,10 @@ extern int OptionsHideLowQuality;
 extern int LowQualityEffects;
 
 enum eLowQualityEffect : int {
-    kLowQualityScreenSize = 1,   // 800 x 600 instead of 1024 x 768
-    kLowQualityVerticalSync = 2, // presents without waiting for the retrace
-    kLowQualitySystemCursor = 4, // the system arrow
-    kLowQualityTextures = 8,     // compressed textures
+    kLowQualityScreenSize = 1,    // 800 x 600 instead of 1024 x 768
+    kLowQualityVerticalSync = 2,  // presents without waiting for the retrace
+    kLowQualitySystemCursor = 4,  // the system arrow
+    kLowQualityTextures = 8,      // compressed textures
 };
 
 // Applies what LowQualityEffects names for low quality on or off (the
@@ -95,6 +95,9 @@ private:
     void PlayClick();
     // Brings the widescreen box in line with full screen on or off.
     void ShowWidescreenFor(bool full);
+    // Widescreen is offered unless the switch keeps it off or the picture
+    // already has the desktop's shape.
+    bool IsWidescreenOffered() const;
     void ShowCursorKind();
     void ResetDevice();
     bool Bind(const char* path, bool (cGameOptions::*handler)(cGameObject*), const char* event = "on_click");

@@ -76,6 +76,24 @@ TEST_F(GameOptionsGlTest, WidescreenResetsTheDeviceWithTheNewStretch) {
     EXPECT_FALSE(GetGraphics()->IsFullscreenStretch());
 }
 
+TEST_F(GameOptionsGlTest, WidescreenStaysOffWhereItIsNotOffered) {
+    // The switch keeps it off; so does a desktop of the picture's own shape.
+    const int saved = OptionsNoWidescreen;
+    OptionsNoWidescreen = 1;
+    Window()->Show();
+    Check("window_options/fullscreen", true);
+    ASSERT_TRUE(WindowIsFullscreen());
+    EXPECT_FALSE(Window()->GetWidescreenBox()->IsEnabled());
+    OptionsNoWidescreen = saved;
+
+    Check("window_options/fullscreen", false);
+    GetGraphics()->OverrideDesktop(1600, 1200, sIntRect{0, 0, 1600, 1160});
+    Window()->Show();
+    Check("window_options/fullscreen", true);
+    EXPECT_FALSE(Window()->GetWidescreenBox()->IsEnabled());
+    EXPECT_EQ(Setting("video.widescreen"), "true");
+}
+
 TEST_F(GameOptionsGlTest, ADesktopTooSmallForAWindowKeepsFullScreenUntilItGrows) {
     GetGraphics()->OverrideDesktop(800, 600, sIntRect{0, 0, 800, 600});
     Window()->Show();

@@ -48,11 +48,12 @@ TEST(GameOptionsStepTest, StepsStayWithinTheSlidersRange) {
         float expected;
     };
     const Case kCases[] = {
-        {95.0f, 10.0f, 100.0f}, {5.0f, -10.0f, 0.0f},   {50.0f, 10.0f, 60.0f},
+        {95.0f, 10.0f, 100.0f}, {5.0f, -10.0f, 0.0f},    {50.0f, 10.0f, 60.0f},
         {50.0f, -10.0f, 40.0f}, {100.0f, 10.0f, 100.0f}, {0.0f, -10.0f, 0.0f},
     };
     for (const Case& c : kCases)
-        EXPECT_FLOAT_EQ(cGameOptions::StepVolume(c.current, c.step), c.expected) << c.current << " " << c.step;
+        EXPECT_FLOAT_EQ(cGameOptions::StepVolume(c.current, c.step), c.expected)
+            << c.current << " " << c.step;
 }
 
 TEST_F(GameOptionsTest, ShowingTheWindowSetsTheSlidersAndCountsNoChange) {
@@ -139,8 +140,8 @@ TEST_F(GameOptionsTest, ShowingTheWindowChecksTheRadioOfTheStoredKindAndKeepsIt)
         SetSetting("hardware_cursor", c.hardware);
         SetSetting("system_cursor", c.system);
         Window()->Show();
-        for (const char* radio :
-             {"window_options/hardware_cursor", "window_options/system_cursor", "window_options/color_cursor"})
+        for (const char* radio : {"window_options/hardware_cursor", "window_options/system_cursor",
+                                  "window_options/color_cursor"})
             EXPECT_EQ(IsChecked(radio), std::string(radio) == c.checked) << radio << " for " << c.checked;
         EXPECT_EQ(Setting("hardware_cursor"), c.hardwareAfter) << c.checked;
         EXPECT_EQ(Setting("system_cursor"), c.systemAfter) << c.checked;
