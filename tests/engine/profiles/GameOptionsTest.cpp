@@ -11,6 +11,7 @@
 #include "engine/profiles/ProfileManager.h"
 #include "engine/widgets/CursorSystem.h"
 #include "tests/engine/profiles/GameOptionsTestModel.h"
+#include "tests/engine/profiles/ReportingTestTables.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,35 @@ TEST_F(GameOptionsTest, ButtonsFireTheirEventsAndCloseClosesTheWindow) {
     // A second click while it goes away does nothing.
     Click("window_options/close");
     EXPECT_EQ(fired, "help back_to_mmenu close ");
+}
+
+TEST_F(GameOptionsTest, ClosingReportsWhichVolumesThePlayerMoved) {
+    cReportingTables tables(ReadDemoTable(ReportingAPI::kEngineEvents),
+                            ReadDemoTable(ReportingAPI::kGameEvents));
+    struct Case {
+        std::vector<const char*> clicks;
+        const char* reported;  // the "Action" of the "Options" event, or null
+    };
+    const Case kCases[] = {
+        {{}, nullptr},
+        {{"window_options/music/minus"}, "Music volume changed"},
+        {{"window_options/sound/plus"}, "Sound volume changed"},
+        {{"window_options/sound/plus", "window_options/music/plus"}, "Both volumes changed"},
+    };
+    for (const Case& c : kCases) {
+        tables.sink.sent.clear();
+        Window()->Show();
+        for (const char* click : c.clicks)
+            Click(click);
+        Click("window_options/close");
+        const std::vector<sSentEvent> sent = tables.sink.Named("Options");
+        if (!c.reported) {
+            EXPECT_TRUE(sent.empty()) << "nothing moved";
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u) << c.reported;
+        EXPECT_EQ(sent[0].Value("Action"), c.reported);
+    }
 }
 
 TEST_F(GameOptionsTest, SupportOpensThePageThroughTheCheckedOpenerAndTellAFriendCloses) {
