@@ -10,6 +10,7 @@
 #include "core/TextConvert.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/profiles/CheckedFile.h"
+#include "engine/profiles/GameOptions.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/resources/Config.h"
 
@@ -218,8 +219,21 @@ void cProfile::ApplyOptions(bool loadFirst) {
     if (!m_loadedOk)
         return;
     cConfig* config = GetConfig();
-    config->SetText("system_cursor", FlagText(m_systemCursor));
-    config->SetText("hardware_cursor", FlagText(m_hardwareCursor));
+    // The cursor system and the sound manager follow their bound settings;
+    // low quality's effects are applied here, as the options window applies
+    // them when the player ticks the box.
+    const bool lowQualityChanged = SettingFlag("low_quality") != m_lowQuality;
+    // The pointer flag that may go off is written first, so the cursor
+    // system never sees both set on the way.
+    if (m_systemCursor) {
+        config->SetText("hardware_cursor", FlagText(m_hardwareCursor));
+        config->SetText("system_cursor", FlagText(m_systemCursor));
+    } else {
+        config->SetText("system_cursor", FlagText(m_systemCursor));
+        config->SetText("hardware_cursor", FlagText(m_hardwareCursor));
+    }
+    if (lowQualityChanged)
+        ApplyLowQualityEffects(m_lowQuality);
     config->SetText("low_quality", FlagText(m_lowQuality));
     config->SetText("sound_volume", FloatToString(m_soundVolume));
     config->SetText("music_volume", FloatToString(m_musicVolume));

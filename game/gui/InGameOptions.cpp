@@ -182,6 +182,13 @@ void InGameOptions::OnToMainMenu() {
     cFormNavigator::GetInstance()->GoToMainMenu();
 }
 
+bool InGameOptions::OnOptionsToMainMenu(cGameObject* window) {
+    if (auto* form = dynamic_cast<cGameForm*>(window); form && form->IsOpen())
+        form->Close();
+    OnToMainMenu();
+    return true;
+}
+
 void InGameOptions::OnOptions() {
     LeaveWoodsFor(kActionOptions);
 }
@@ -220,6 +227,8 @@ void InGameOptions::ShowOptionsWindow() {
     if (!window && !m_optionsSlot.IsLoading()) {
         m_optionsSlot.SetLoading(true);
         window = new cOptionsWindow(m_optionsSlot.m_name);
+        // The window's "Main menu" leaves the game for the main menu.
+        window->SetEventHandler("back_to_mmenu", MakeDelegate(this, &InGameOptions::OnOptionsToMainMenu));
         m_optionsSlot.Attach(window);
         if (m_optionsSlot.m_parent)
             GetObjectManager()->QueueAttach(window, m_optionsSlot.m_parent, cDelegateHandle());

@@ -78,6 +78,7 @@ private:
     void ShowLeaveGameDialog();
     bool OnLeaveGameAttached(cGameObject* dialog);
     bool OnLeaveGameYes(cGameObject*);
+    bool OnOptionsToMainMenu(cGameObject* window);
     void MoveUnderPanel();
     static bool IsGone(const cGameForm* form);
 

@@ -138,6 +138,9 @@ cMainMenuForm::cMainMenuForm(const std::string& name) : cGameMainMenu(name) {
     options->m_openSound.SetByName("window");
     options->m_closeSound.SetByName("close_window");
     options->SetLinesShown(false);
+    // The window's "Main menu" leads back here; its "help" is the menu's.
+    options->SetEventHandler("back_to_mmenu", MakeDelegate(this, &cMainMenuForm::OnOptionsBack));
+    options->SetEventHandler("help", MakeDelegate(this, &cMainMenuForm::OnOptionsHelp));
     if (objects && m_optionsSlot.m_parent)
         objects->QueueAttach(options, m_optionsSlot.m_parent, cDelegateHandle());
 }
@@ -469,6 +472,17 @@ bool cMainMenuForm::OnContinueClick(cGameObject*) {
         return true;
     m_newStory = false;
     StartGame();
+    return true;
+}
+
+bool cMainMenuForm::OnOptionsBack(cGameObject* window) {
+    if (auto* form = dynamic_cast<cGameForm*>(window); form && form->IsOpen())
+        form->Close();
+    return true;
+}
+
+bool cMainMenuForm::OnOptionsHelp(cGameObject*) {
+    OnHelp();
     return true;
 }
 

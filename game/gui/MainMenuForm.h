@@ -83,6 +83,8 @@ private:
     bool OnNewStoryConfirmed(cGameObject*);
     bool OnContinueClick(cGameObject*);
     bool OnOptionsClick(cGameObject*);
+    bool OnOptionsBack(cGameObject* window);
+    bool OnOptionsHelp(cGameObject*);
     bool OnExtraContentClick(cGameObject*);
     bool OnStrategyClick(cGameObject*);
     bool OnQuitClick(cGameObject*);

@@ -27,7 +27,10 @@ void cMenuButtonHandlers::CloseBoundWindow() {
         return;
     cGameForm* window = m_optionsWindow;
     m_optionsWindow = nullptr;
-    window->Close();
+    // A button of the window may have closed it already (tell-a-friend
+    // does): a second close would restart its disappearing.
+    if (window->GetState() == gfsAppear || window->GetState() == gfsWorking)
+        window->Close();
 }
 
 void cMenuButtonHandlers::OpenAbout() {

@@ -4,26 +4,22 @@
 
 #include "engine/profiles/ProfileManager.h"
 #include "engine/scene/Animator.h"
-#include "game/gui/FormModel.h"
 #include "game/gui/HelpManager.h"
 #include "game/logic/GameMainForm.h"
 #include "game/state/GameProfile.h"
 
-cOptionsWindow::cOptionsWindow(const std::string& name, cGameObject* parent) : cModalForm(name, parent) {
-    m_keepWorking = true;
-    LoadFormModel(*this, kModelName);
+cOptionsWindow::cOptionsWindow(const std::string& name, cGameObject* parent) : cGameOptions(name, parent) {
     m_casualButton = GetNode().FindByPath("window_options/casual");
     m_expertButton = GetNode().FindByPath("window_options/expert");
     for (cGameObject* button : {m_casualButton, m_expertButton})
         if (button)
             button->ChainEventHandler("on_click", MakeDelegate(this, &cOptionsWindow::OnModeClick));
-    SetHandlerByName("close", "on_click", MakeDelegate(this, &cOptionsWindow::OnCloseClick));
 }
 
 void cOptionsWindow::Show() {
     if (const cGameProfile* profile = GetCurrentPlayerProfile())
         SetExpertMode(profile->m_expertMode);
-    cModalForm::Show();
+    cGameOptions::Show();
 }
 
 void cOptionsWindow::SetExpertMode(bool expert) {
@@ -53,10 +49,5 @@ bool cOptionsWindow::OnModeClick(cGameObject* sender) {
         SetExpertMode(false);
     else if (sender == m_expertButton)
         SetExpertMode(true);
-    return true;
-}
-
-bool cOptionsWindow::OnCloseClick(cGameObject*) {
-    Close();
     return true;
 }

@@ -1,20 +1,21 @@
 #pragma once
-// The game's options window (model "options"): the choice between casual
-// and expert play, kept in the current player's profile as its expert-mode
-// flag, and the "close" button. Each Show reads the choice back from the
-// profile; without a current player the radios stay as they are and
-// nothing is stored. The engine's own options (volumes, screen mode,
-// cursors, quality) join this window's base when they are built.
+// The game's options window (model "options"): the engine's options window
+// (volumes, screen mode, cursor kind, quality, its buttons and links) with
+// the choice between casual and expert play, two check boxes kept in line
+// by the window and stored in the current player's profile as its
+// expert-mode flag. Each Show reads the choice back from the profile;
+// without a current player the boxes stay as they are and nothing is
+// stored.
 //
 // The main menu and the in-game menu hold it in a child-form slot. The
 // constructor may run on a loader thread (it touches only its subtree);
 // the rest runs on the main thread.
 
-#include "engine/widgets/ModalForm.h"
+#include "engine/profiles/GameOptions.h"
 
 #include <string>
 
-class cOptionsWindow : public cModalForm {
+class cOptionsWindow : public cGameOptions {
 public:
     static constexpr const char* kModelName = "options";
 
@@ -31,7 +32,6 @@ public:
 
 private:
     bool OnModeClick(cGameObject* sender);
-    bool OnCloseClick(cGameObject*);
 
     cGameObject* m_casualButton = nullptr;
     cGameObject* m_expertButton = nullptr;

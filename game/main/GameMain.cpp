@@ -30,6 +30,7 @@
 #include "engine/scene/PropertyTableBindings.h"
 #include "engine/widgets/StandardDialogs.h"
 #include "engine/widgets/WidgetTypes.h"
+#include "engine/profiles/GameOptions.h"
 #include "engine/profiles/StoreLinks.h"
 #include "platform/gpu/GlBackend.h"
 #include "engine/sound/SoundManager.h"
@@ -188,6 +189,13 @@ void RegisterGameTypes() {
     RegisterWidgetTypes(objects->GetRegistry());
     // The api buttons' store links open through the publisher's table.
     InstallStoreLinkService();
+    // Before any options window is built: the window offers every part, and
+    // low quality only stops waiting for the screen's refresh.
+    OptionsHideCursorKinds = 0;
+    OptionsHideFullscreen = 0;
+    OptionsNoWidescreen = 0;
+    OptionsHideLowQuality = 0;
+    LowQualityEffects = kLowQualityVerticalSync;
     // The rate prompt opens its window through this factory.
     InstallRatePromptForm();
     RegisterMagicEmitterType();
