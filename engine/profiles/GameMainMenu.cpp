@@ -1,5 +1,6 @@
 #include "engine/profiles/GameMainMenu.h"
 #include "engine/profiles/StoreLinks.h"
+#include "engine/profiles/PagedProfileMenu.h"
 
 #include "core/Log.h"
 #include "core/TextConvert.h"
@@ -12,6 +13,7 @@
 #include "engine/resources/TextManager.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/EditBox.h"
@@ -156,6 +158,7 @@ void cGameMainMenu::Build() {
     m_ratingButton = GetNode().FindDescendant("rating");
     if (m_ratingButton)
         m_ratingButton->SetEventHandler("on_click", MakeDelegate(this, &cGameMainMenu::OnRatingClick));
+    CreateSaveSlotsMenu();
 
     m_welcomePrefix = Text("profile_welcome_0");
     m_welcomeSuffix = Text("profile_welcome_1");
@@ -401,5 +404,38 @@ bool cGameMainMenu::OnPlayerNameCancelled(cGameObject*) {
 
 bool cGameMainMenu::OnAskNameAgain(cGameObject*) {
     AskPlayerName();
+    return true;
+}
+
+void cGameMainMenu::CreateSaveSlotsMenu() {
+    m_saveSlotsSlot.m_name = cPagedProfileMenu::kFormName;
+    cGameObject* jump = GetNode().FindDescendant("jump");
+    if (!jump)
+        return;
+    const bool developer = cCheatSettings::IsCreated() && cCheatSettings::Instance()->IsCheatMode();
+    // Without the list's model there is nothing to show: "jump" goes too.
+    if (!developer || !cResourceRef<cSceneResource>(cPagedProfileMenu::kModelName)) {
+        jump->GetProperties().SetVisible(false);
+        return;
+    }
+    cObjectManager* objects = cObjectManager::GetActive();
+    m_saveSlotsSlot.m_parent = objects ? objects->GetCamera() : nullptr;
+    m_saveSlotsSlot.SetLoading(true);
+    auto* menu = new cPagedProfileMenu(m_saveSlotsSlot.m_name);
+    m_saveSlotsSlot.Attach(menu);
+    if (objects && m_saveSlotsSlot.m_parent)
+        objects->QueueAttach(menu, m_saveSlotsSlot.m_parent, cDelegateHandle());
+    jump->SetEventHandler("on_click", MakeDelegate(this, &cGameMainMenu::OnJumpClick));
+}
+
+void cGameMainMenu::OnJump() {
+    if (cGameForm* slots = m_saveSlotsSlot.GetForm()) {
+        slots->Reorder(false);
+        slots->Show();
+    }
+}
+
+bool cGameMainMenu::OnJumpClick(cGameObject*) {
+    OnJump();
     return true;
 }

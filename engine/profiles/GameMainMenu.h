@@ -66,6 +66,9 @@ public:
     void UpdateRatingButton();
     // The first run: a name for the first player when none is current.
     void AskPlayerName();
+    // "jump": shows the save-slot menu (developer mode only).
+    virtual void OnJump();
+    cChildFormSlot& GetSaveSlotsSlot() { return m_saveSlotsSlot; }
 
     bool IsStartPending() const { return m_startPending; }
     cChildFormSlot& GetOptionsSlot() { return m_optionsSlot; }
@@ -102,6 +105,10 @@ private:
     bool OnPlayerNameAccepted(cGameObject*);
     bool OnPlayerNameCancelled(cGameObject*);
     bool OnAskNameAgain(cGameObject*);
+    // Developer mode: the save-slot menu behind "jump"; otherwise "jump"
+    // is hidden and the menu never made.
+    void CreateSaveSlotsMenu();
+    bool OnJumpClick(cGameObject*);
 
     cGameObject* m_welcomeText = nullptr;
     cGameObject* m_ratingButton = nullptr;
@@ -109,6 +116,7 @@ private:
     bool m_rateHandlerSet = false;
     cChildFormSlot m_optionsSlot;
     cChildFormSlot m_profileSlot;
+    cChildFormSlot m_saveSlotsSlot;
     cEditBox* m_console = nullptr;
     std::u16string m_cachedPlayerName;
     std::u16string m_welcomePrefix;

@@ -20,7 +20,8 @@ constexpr float kMinEaseFactor = 0.05f;
 constexpr float kMinPageDistance = 0.0001f;
 
 float ApplicationTime() {
-    return cWin32Application::IsCreated() ? static_cast<float>(cWin32Application::Instance()->GetTime()) : 0.0f;
+    return cWin32Application::IsCreated() ? static_cast<float>(cWin32Application::Instance()->GetTime())
+                                          : 0.0f;
 }
 
 }  // namespace
