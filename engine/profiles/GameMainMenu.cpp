@@ -7,9 +7,11 @@
 #include "engine/app/Win32Application.h"
 #include "engine/profiles/CheatSettings.h"
 #include "engine/profiles/ProfileManager.h"
+#include "engine/profiles/ProfileMenu.h"
 #include "engine/profiles/RatePrompt.h"
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/profiles/ScreenSizeModels.h"
+#include "engine/profiles/UserListDialogs.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObjectLoad.h"
@@ -130,7 +132,8 @@ void cGameMainMenu::Build() {
     GetVisualAnimator().SetLoop("working", true);
 
     m_optionsSlot.m_name = "options";
-    m_profileSlot.m_name = "profile_menu";
+    m_profileSlot.m_name = cProfileMenu::kModelName;
+    CreateProfileMenu();
 
     // A developer console for typed words, hidden until F1.
     m_console = new cEditBox("console", this);
@@ -163,6 +166,26 @@ void cGameMainMenu::Build() {
     m_welcomePrefix = Text("profile_welcome_0");
     m_welcomeSuffix = Text("profile_welcome_1");
     GetProperties().BindBool("logo_end", &m_logoEnded);
+}
+
+void cGameMainMenu::CreateProfileMenu() {
+    if (m_profileSlot.GetForm() || m_profileSlot.IsLoading())
+        return;
+    // Without its model there is no players' menu; the first run's name
+    // prompt still makes the first player.
+    if (!cResourceRef<cSceneResource>(cProfileMenu::kModelName))
+        return;
+    cObjectManager* objects = cObjectManager::GetActive();
+    m_profileSlot.m_parent = objects ? objects->GetCamera() : nullptr;
+    m_profileSlot.SetLoading(true);
+    auto* menu = new cProfileMenu(m_profileSlot.m_name);
+    m_profileSlot.Attach(menu);
+    if (objects && m_profileSlot.m_parent)
+        objects->QueueAttach(menu, m_profileSlot.m_parent, cDelegateHandle());
+}
+
+cProfileMenu* cGameMainMenu::GetProfileMenu() const {
+    return dynamic_cast<cProfileMenu*>(m_profileSlot.GetForm());
 }
 
 cGameObject* cGameMainMenu::FindTextParent() {
@@ -284,9 +307,12 @@ void cGameMainMenu::OpenOptions() {
 }
 
 void cGameMainMenu::OpenProfileMenu() {
-    if (cGameForm* profiles = m_profileSlot.GetForm()) {
+    if (cProfileMenu* profiles = GetProfileMenu()) {
         profiles->Reorder(false);
         profiles->Show();
+        profiles->SetEventHandler("on_back", MakeDelegate(this, &cGameMainMenu::OnProfileMenuBack));
+        // While no player exists the menu cannot be left without one.
+        profiles->m_allowCancelWithoutNames = false;
     }
     FireEvent("on_profile");
     ReportToken(kReportProfile);
@@ -328,14 +354,10 @@ void cGameMainMenu::OnCheatWordTyped() {
 
 void cGameMainMenu::AskPlayerName() {
     if (CurrentPlayerName().empty()) {
-        TextManager* texts = GetTextManager();
-        const std::string value = texts ? WideToUtf8(texts->GetText("default_player_name")) : std::string();
-        ShowEditDialog(Text("enter_title"), Text("enter_your_name"), value,
-                       MakeDelegate(this, &cGameMainMenu::OnPlayerNameAccepted),
-                       MakeDelegate(this, &cGameMainMenu::OnPlayerNameCancelled), cDelegateHandle());
-        if (cEditBoxDialog* dialog = cStandardDialogs::GetEditBox())
-            if (cGameObject* cancel = dialog->GetNode().FindDescendant("cancel"))
-                cancel->GetProperties().SetEnabled(m_nameCancelAllowed);
+        ShowNameEntry(WideToUtf8(Text("default_player_name")),
+                      MakeDelegate(this, &cGameMainMenu::OnPlayerNameAccepted),
+                      MakeDelegate(this, &cGameMainMenu::OnPlayerNameCancelled));
+        SetNameEntryCancelEnabled(m_nameCancelAllowed);
     }
     if (cProfileManager* profiles = FindProfileManager(); profiles && profiles->IsInitialised())
         profiles->CheckDamaged();
@@ -354,6 +376,15 @@ bool cGameMainMenu::OnOptionsClick(cGameObject*) {
 bool cGameMainMenu::OnProfileClick(cGameObject*) {
     OpenProfileMenu();
     return true;
+}
+
+bool cGameMainMenu::OnProfileMenuBack(cGameObject*) {
+    OnProfileChosen();
+    return true;
+}
+
+void cGameMainMenu::OnProfileChosen() {
+    UpdateRatingButton();
 }
 
 bool cGameMainMenu::OnQuitClick(cGameObject*) {
@@ -382,13 +413,10 @@ bool cGameMainMenu::OnConsoleEntered(cGameObject* box) {
 }
 
 bool cGameMainMenu::OnPlayerNameAccepted(cGameObject*) {
-    cEditBoxDialog* dialog = cStandardDialogs::GetEditBox();
     cProfileManager* profiles = FindProfileManager();
-    if (!dialog || !profiles || !profiles->IsInitialised())
+    if (!cStandardDialogs::GetEditBox() || !profiles || !profiles->IsInitialised())
         return true;
-    std::string value;
-    dialog->GetValue(value);
-    const std::u16string name = Utf8ToWideString(value);
+    const std::u16string name = Utf8ToWideString(GetNameEntryValue());
     if (profiles->CreateProfile(name))
         profiles->SelectProfile(name);
     else
@@ -397,8 +425,7 @@ bool cGameMainMenu::OnPlayerNameAccepted(cGameObject*) {
 }
 
 bool cGameMainMenu::OnPlayerNameCancelled(cGameObject*) {
-    ShowYesNoDialog(Text("exit_title"), Text("quit_game"), MakeDelegate(this, &cGameMainMenu::OnQuitAnswer),
-                    MakeDelegate(this, &cGameMainMenu::OnAskNameAgain));
+    AskQuitGame(MakeDelegate(this, &cGameMainMenu::OnAskNameAgain));
     return true;
 }
 

@@ -13,10 +13,12 @@
 // "on_change_profile" with itself as the argument; the game's own menu
 // derives from it, binds them and overrides the virtual operations.
 //
-// The options window and the profile menu live in child-form slots; the
-// forms are made by the derived menu (or a later profile menu) and attach
-// under the slot's parent. Until a profile menu exists, the first run's
-// name prompt makes and selects the first player itself.
+// The options window and the players' menu (cProfileMenu) live in
+// child-form slots; the players' menu is made hidden with the menu when its
+// model "profile_menu" exists and attaches under the camera, the options
+// window is made by the derived menu. "text_profile_select" shows the
+// players' menu; its "ok" brings the player back with OnProfileChosen. The
+// first run's name prompt makes and selects the first player itself.
 //
 // Ownership: the tree owns the menu once attached and the slot forms once
 // they are attached; the menu owns its slots and sounds. The constructor may
@@ -31,6 +33,7 @@
 #include <string>
 
 class cEditBox;
+class cProfileMenu;
 
 class cGameMainMenu : public cModalForm {
 public:
@@ -73,6 +76,8 @@ public:
     bool IsStartPending() const { return m_startPending; }
     cChildFormSlot& GetOptionsSlot() { return m_optionsSlot; }
     cChildFormSlot& GetProfileSlot() { return m_profileSlot; }
+    // Null when the model "profile_menu" is missing or the menu is gone.
+    cProfileMenu* GetProfileMenu() const;
     cEditBox* GetConsole() const { return m_console; }
     cGameObject* GetRatingButton() const { return m_ratingButton; }
     cGameObject* GetWelcomeText() const { return m_welcomeText; }
@@ -82,6 +87,8 @@ protected:
     bool BindButton(const std::string& name, cDelegateHandle handler);
     // The console word matched: developer mode goes on.
     virtual void OnCheatWordTyped();
+    // The players' menu closed with "ok" (a player may have been chosen).
+    virtual void OnProfileChosen();
 
     cSoundHandle m_menuMusic;
     cSoundHandle m_startSound;
@@ -91,12 +98,14 @@ protected:
 
 private:
     void Build();
+    void CreateProfileMenu();
     cGameObject* FindTextParent();
     void UpdateWelcomeLine();
     bool OnStartClick(cGameObject*);
     bool OnOptionsClick(cGameObject*);
     bool OnProfileClick(cGameObject*);
     bool OnQuitClick(cGameObject*);
+    bool OnProfileMenuBack(cGameObject*);
     bool OnQuitAnswer(cGameObject*);
     bool OnHighScoreClick(cGameObject*);
     bool OnHelpClick(cGameObject*);

@@ -45,8 +45,8 @@ void ShowNameConflict(cDelegateHandle onOk) {
 }
 
 void ShowDeleteQuestion(const std::u16string& name, cDelegateHandle onYes) {
-    const std::u16string text =
-        UserListText("delete_profile_text_0") + ReorderRightToLeft(name) + UserListText("delete_profile_text_1");
+    const std::u16string text = UserListText("delete_profile_text_0") + ReorderRightToLeft(name) +
+                                UserListText("delete_profile_text_1");
     ShowYesNoDialog(UserListText("delete_profile_title"), text, std::move(onYes), cDelegateHandle());
 }
 

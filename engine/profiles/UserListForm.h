@@ -187,7 +187,8 @@ void cUserListForm<tFormBase>::RefreshRows() {
             DecorateRow(m_names[i], row);
             properties.SetByName("text", WideToUtf8(ReorderRightToLeft(m_names[i])));
             properties.SetEnabled(true);
-            properties.SetByName("checked", !m_selected.empty() && m_selected == m_names[i] ? "true" : "false");
+            properties.SetByName("checked",
+                                 !m_selected.empty() && m_selected == m_names[i] ? "true" : "false");
         } else {
             DecorateRow(std::u16string(), row);
             properties.SetByName("text", "");

@@ -84,119 +84,192 @@ struct sListCase {
 TEST_F(UserListFormTest, EachActionLeavesTheListAndDialogsAsThePlayerExpects) {
     using T = UserListFormTest;
     const sListCase cases[] = {
-        {"a new name is added, selected and created", {u"Ann", u"Bob"}, u"Ann",
+        {"a new name is added, selected and created",
+         {u"Ann", u"Bob"},
+         u"Ann",
          [](T& t) {
              t.Press("create");
              EnterName("Cid");
          },
-         "Ann Bob [Cid]", "none", "create Cid"},
-        {"a name already listed is a conflict; ok asks again with the typed name", {u"Ann", u"Bob"}, u"Ann",
+         "Ann Bob [Cid]",
+         "none",
+         "create Cid"},
+        {"a name already listed is a conflict; ok asks again with the typed name",
+         {u"Ann", u"Bob"},
+         u"Ann",
          [](T& t) {
              t.Press("create");
              EnterName("Bob");
              EXPECT_EQ(t.OpenDialog(), "conflict");
              Click(OkBox(), "ok");
          },
-         "[Ann] Bob -", "entry[Bob]", ""},
-        {"letter case makes another name here (the owner may think otherwise)", {u"Ann"}, u"Ann",
+         "[Ann] Bob -",
+         "entry[Bob]",
+         ""},
+        {"letter case makes another name here (the owner may think otherwise)",
+         {u"Ann"},
+         u"Ann",
          [](T& t) {
              t.Press("create");
              EnterName("ann");
          },
-         "Ann [ann] -", "none", "create ann"},
-        {"an empty name adds nothing while names exist", {u"Ann"}, u"Ann",
+         "Ann [ann] -",
+         "none",
+         "create ann"},
+        {"an empty name adds nothing while names exist",
+         {u"Ann"},
+         u"Ann",
          [](T& t) {
              t.Press("create");
              t.m_list->OnNewNameAccepted(nullptr);
          },
-         "[Ann] - -", "entry[]", ""},
-        {"an empty first name becomes the text \"player\"", {}, u"",
+         "[Ann] - -",
+         "entry[]",
+         ""},
+        {"an empty first name becomes the text \"player\"",
+         {},
+         u"",
          [](T& t) {
              t.Press("create");
              t.m_list->OnNewNameAccepted(nullptr);
          },
-         "[Gamer] - -", "entry[]", "create Gamer"},
-        {"cancelling with names left changes nothing", {u"Ann"}, u"",
+         "[Gamer] - -",
+         "entry[]",
+         "create Gamer"},
+        {"cancelling with names left changes nothing",
+         {u"Ann"},
+         u"",
          [](T& t) {
              t.Press("create");
              Type("Zed");
              Click(Entry(), "cancel");
          },
-         "Ann - -", "none", ""},
-        {"a row click selects its name; an empty row does nothing", {u"Ann", u"Bob"}, u"Ann",
+         "Ann - -",
+         "none",
+         ""},
+        {"a row click selects its name; an empty row does nothing",
+         {u"Ann", u"Bob"},
+         u"Ann",
          [](T& t) {
              t.m_list->OnRowClick(t.m_list->GetRows()[1]);
              t.m_list->OnRowClick(t.m_list->GetRows()[2]);
          },
-         "Ann [Bob] -", "none", ""},
-        {"rename keeps the place and selects the new name", {u"Ann", u"Bob"}, u"Ann",
+         "Ann [Bob] -",
+         "none",
+         ""},
+        {"rename keeps the place and selects the new name",
+         {u"Ann", u"Bob"},
+         u"Ann",
          [](T& t) {
              t.Press("rename");
              EXPECT_EQ(t.OpenDialog(), "entry[Ann]");
              EnterName("Ada");
          },
-         "[Ada] Bob -", "none", "rename Ann Ada"},
-        {"renaming to the same name does nothing", {u"Ann", u"Bob"}, u"Bob",
+         "[Ada] Bob -",
+         "none",
+         "rename Ann Ada"},
+        {"renaming to the same name does nothing",
+         {u"Ann", u"Bob"},
+         u"Bob",
          [](T& t) {
              t.Press("rename");
              EnterName("Bob");
          },
-         "Ann [Bob] -", "none", ""},
-        {"renaming to a listed name is a conflict; ok asks again", {u"Ann", u"Bob"}, u"Bob",
+         "Ann [Bob] -",
+         "none",
+         ""},
+        {"renaming to a listed name is a conflict; ok asks again",
+         {u"Ann", u"Bob"},
+         u"Bob",
          [](T& t) {
              t.Press("rename");
              EnterName("Ann");
              EXPECT_EQ(t.OpenDialog(), "conflict");
              Click(OkBox(), "ok");
          },
-         "Ann [Bob] -", "entry[Ann]", ""},
-        {"renaming with no selection is a conflict", {u"Ann"}, u"",
+         "Ann [Bob] -",
+         "entry[Ann]",
+         ""},
+        {"renaming with no selection is a conflict",
+         {u"Ann"},
+         u"",
          [](T& t) {
              t.Press("rename");
              EnterName("Ada");
          },
-         "Ann - -", "conflict", ""},
-        {"deleting in the middle selects the next name", {u"Ann", u"Bob", u"Cid"}, u"Bob",
+         "Ann - -",
+         "conflict",
+         ""},
+        {"deleting in the middle selects the next name",
+         {u"Ann", u"Bob", u"Cid"},
+         u"Bob",
          [](T& t) {
              t.Press("delete");
              EXPECT_EQ(t.OpenDialog(), "question[Delete Bob?]");
              Click(Question(), "yes");
          },
-         "Ann [Cid] -", "none", "delete Bob"},
-        {"deleting the last selects the one before", {u"Ann", u"Bob"}, u"Bob",
+         "Ann [Cid] -",
+         "none",
+         "delete Bob"},
+        {"deleting the last selects the one before",
+         {u"Ann", u"Bob"},
+         u"Bob",
          [](T& t) {
              t.Press("delete");
              Click(Question(), "yes");
          },
-         "[Ann] - -", "none", "delete Bob"},
-        {"deleting the only name asks for a new one at once", {u"Ann"}, u"Ann",
+         "[Ann] - -",
+         "none",
+         "delete Bob"},
+        {"deleting the only name asks for a new one at once",
+         {u"Ann"},
+         u"Ann",
          [](T& t) {
              t.Press("delete");
              Click(Question(), "yes");
          },
-         "- - -", "entry[]", "delete Ann"},
-        {"\"no\" keeps the name", {u"Ann"}, u"Ann",
+         "- - -",
+         "entry[]",
+         "delete Ann"},
+        {"\"no\" keeps the name",
+         {u"Ann"},
+         u"Ann",
          [](T& t) {
              t.Press("delete");
              Click(Question(), "no");
          },
-         "[Ann] - -", "none", ""},
-        {"deleting with no selection asks about nobody and does nothing", {u"Ann"}, u"",
+         "[Ann] - -",
+         "none",
+         ""},
+        {"deleting with no selection asks about nobody and does nothing",
+         {u"Ann"},
+         u"",
          [](T& t) {
              t.Press("delete");
              EXPECT_EQ(t.OpenDialog(), "question[Delete ?]");
              Click(Question(), "yes");
          },
-         "Ann - -", "none", ""},
-        {"ok hands over the selection, also an empty one", {u"Ann"}, u"Ann",
+         "Ann - -",
+         "none",
+         ""},
+        {"ok hands over the selection, also an empty one",
+         {u"Ann"},
+         u"Ann",
          [](T& t) {
              t.Press("ok");
              t.m_list->SetNames({u"Ann"}, u"");
              t.Press("ok");
          },
-         "Ann - -", "none", "select Ann, select "},
-        {"names beyond the rows are kept but not shown", {u"A", u"B", u"C", u"D"}, u"D", [](T&) {},
-         "A B C", "none", ""},
+         "Ann - -",
+         "none",
+         "select Ann, select "},
+        {"names beyond the rows are kept but not shown",
+         {u"A", u"B", u"C", u"D"},
+         u"D",
+         [](T&) {},
+         "A B C",
+         "none",
+         ""},
     };
     for (const sListCase& c : cases) {
         SCOPED_TRACE(c.label);
