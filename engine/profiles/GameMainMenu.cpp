@@ -453,6 +453,8 @@ void cGameMainMenu::CreateSaveSlotsMenu() {
     if (objects && m_saveSlotsSlot.m_parent)
         objects->QueueAttach(menu, m_saveSlotsSlot.m_parent, cDelegateHandle());
     jump->SetEventHandler("on_click", MakeDelegate(this, &cGameMainMenu::OnJumpClick));
+    // A model may keep the developers' element hidden for players.
+    jump->GetProperties().SetVisible(true);
 }
 
 void cGameMainMenu::OnJump() {

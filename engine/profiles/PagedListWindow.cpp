@@ -18,6 +18,8 @@ constexpr float kFlickWindow = 0.2f;
 constexpr float kMinEaseFactor = 0.05f;
 // Pages closer than this along the axis cannot be told apart.
 constexpr float kMinPageDistance = 0.0001f;
+// A pick ray flatter than this along z runs parallel to the pages.
+constexpr float kMinRayDepth = 0.000001f;
 
 float ApplicationTime() {
     return cWin32Application::IsCreated() ? static_cast<float>(cWin32Application::Instance()->GetTime())
@@ -37,7 +39,15 @@ cVector3 cPagedListWindow::PointerNow() const {
     if (!manager)
         return {};
     const float* ray = manager->GetPickRay();
-    return {ray[0], ray[1], ray[2]};
+    const cVector3 origin(ray[0], ray[1], ray[2]);
+    const cVector3 direction(ray[3], ray[4], ray[5]);
+    // Where the ray meets the pages' plane. An orthographic camera's ray
+    // starts right over that point, but a perspective camera's starts near
+    // its eye, where a drag across the screen moves it hardly at all.
+    if (!m_pagesParent || std::fabs(direction.z) < kMinRayDepth)
+        return origin;
+    const float pagesZ = m_pagesParent->GetTransform().GetWorldMatrix().GetTranslation().z;
+    return origin + direction * ((pagesZ - origin.z) / direction.z);
 }
 
 cVector3 cPagedListWindow::PagesParentPosition() const {

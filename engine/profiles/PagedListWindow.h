@@ -10,8 +10,10 @@
 // SetPages. Pages must sit at distinct positions along the scroll axis (the
 // paged lists place them one window width apart).
 //
-// The pointer is the origin of the object manager's pick ray, the time the
-// application clock; only the horizontal part of every movement counts.
+// The pointer is where the object manager's pick ray meets the plane of the
+// pages (for an orthographic camera the ray's origin moved onto that plane),
+// the time the application clock; only the horizontal part of every
+// movement counts.
 //
 // Ownership: pages, indicators and the pages parent belong to the tree; the
 // window only points at them. Main thread only.

@@ -38,6 +38,10 @@ cPagedProfileMenu::cPagedProfileMenu(const std::string& name, cGameObject* paren
         InitWithTemplate(window, names, selected, m_model->FindNode(kTemplatePath));
         for (cGameObject* row : m_rows)
             row->GetProperties().SetByName("replaceMissingCharacters", "true");
+        // Slots are made in the game, never here: a create button that does
+        // not serve as the rename button would offer nothing.
+        if (m_createButton && m_createButton != m_renameButton)
+            m_createButton->GetProperties().SetVisible(false);
     }
     if (cObjectManager* objects = cObjectManager::GetActive())
         objects->QueueAttach(this, objects->GetRoot(), cDelegateHandle());

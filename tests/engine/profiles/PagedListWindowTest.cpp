@@ -299,4 +299,27 @@ TEST_F(PagedListWindowTest, WithoutPagesOnlyTheBaseHandlerRuns) {
     EXPECT_FALSE(empty->IsAnimating());
 }
 
+// Under a perspective camera every pick ray starts at the eye: the pointer
+// is where the ray meets the pages, so a drag still moves them by what the
+// player sees.
+TEST_F(PagedListWindowTest, PerspectiveRaysDragByTheirPointOnThePages) {
+    script->UseCameraRay();
+    window->GoToPage(1, 0.0f);
+    const cVector3 eye(512.0f, 384.0f, -1000.0f);
+    auto frame = [&](int x, bool left, float seconds) {
+        manager->SetPickRay(eye.x, eye.y, eye.z, (static_cast<float>(x) - eye.x) * 2.0f,
+                            (kPressY - eye.y) * 2.0f, 2000.0f);
+        Frame(x, left, seconds);
+    };
+    frame(kPressX, true, 0.1f);
+    for (int i = 1; i <= 14; ++i)
+        frame(kPressX - 10 * i, true, 0.1f);
+    EXPECT_NEAR(PagesX(), -200.0f - 120.0f, 1e-2f);
+    for (int i = 0; i < 3; ++i)
+        frame(kPressX - 140, true, 0.1f);
+    frame(kPressX - 140, false, 0.016f);
+    RunAnimation();
+    EXPECT_EQ(window->GetCurrentPage(), 2u);
+}
+
 }  // namespace

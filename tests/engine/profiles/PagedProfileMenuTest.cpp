@@ -34,7 +34,8 @@ class cWidePagedList : public cPagedUserListForm {
 public:
     static constexpr float kWidth = 200.0f;
 
-    explicit cWidePagedList(const std::vector<std::u16string>& names) : cPagedUserListForm("wide list", nullptr) {
+    explicit cWidePagedList(const std::vector<std::u16string>& names)
+        : cPagedUserListForm("wide list", nullptr) {
         model.SetByName("profile_menu");
         if (!model || !model->GetRootNode())
             return;
@@ -60,7 +61,8 @@ class PagedProfileMenuTest : public cUserListFixture {
 protected:
     void SetUp() override {
         // The main menu's own model: a board holding "jump".
-        m_folder.WriteFile("data/mainmenu.rscene", R"(<scene><object name="board"><object name="jump"/></object></scene>)");
+        m_folder.WriteFile("data/mainmenu.rscene",
+                           R"(<scene><object name="board"><object name="jump"/></object></scene>)");
         cUserListFixture::SetUp();
     }
     void TearDown() override {
@@ -173,6 +175,7 @@ TEST_F(PagedProfileMenuTest, ListsTheSlotsWithTheFirstSelected) {
     // List mode: nothing is created, the rename button renames.
     EXPECT_FALSE(menu->IsCreateMode());
     EXPECT_EQ(menu->GetRenameButton()->GetName(), "rename");
+    EXPECT_FALSE(menu->GetCreateButton()->IsVisible());
     // A slot saved since shows at the next opening.
     ASSERT_TRUE(m_profiles->SaveToSlot(u"garden"));
     menu->Show();
