@@ -194,6 +194,18 @@ protected:
         Click(players->GetWindow()->GetNode().FindChild("ok"));
         EXPECT_FALSE(players->IsOpen()) << "the players' menu stayed open after ok";
     }
+    // "New game", and in the hall the key from under the rug.
+    void TakeTheKeyInANewStory() {
+        Click(MenuButton("start_zm"));
+        ASSERT_TRUE(WaitForLocation("hall"));
+        ASSERT_NO_FATAL_FAILURE(SkipTutorials());
+        Wait(kMenuSettleTime);
+        Press(ShapeMiddle(Object("rug")));
+        Wait(kMenuSettleTime);
+        Press(ShapeMiddle(Object("key")));
+        Wait(kMenuSettleTime);
+        ASSERT_EQ(Variable("hall.key_place"), "inventory");
+    }
     // Starts the game with the menu's button and checks the hall's key: in
     // the player's hands or still under the rug.
     void PlayInHall(const char* button, bool keyHeld) {
@@ -238,15 +250,7 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     EXPECT_FALSE(IsShown(Menu()->GetIntroMovie())) << "the intro movie stayed over the menu";
 
     // A new story begins in the hall; the player takes the key there.
-    Click(MenuButton("start_zm"));
-    ASSERT_TRUE(WaitForLocation("hall"));
-    ASSERT_NO_FATAL_FAILURE(SkipTutorials());
-    Wait(kMenuSettleTime);
-    Press(ShapeMiddle(Object("rug")));
-    Wait(kMenuSettleTime);
-    Press(ShapeMiddle(Object("key")));
-    Wait(kMenuSettleTime);
-    ASSERT_EQ(Variable("hall.key_place"), "inventory");
+    ASSERT_NO_FATAL_FAILURE(TakeTheKeyInANewStory());
 
     // Escape pauses the game in the in-game menu.
     PressKey(SDL_SCANCODE_ESCAPE);
@@ -371,15 +375,7 @@ TEST_F(MainMenuPlayTest, TwoPlayersKeepTheirOwnStoriesAndTheMenuSwitchesBetweenT
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
     ASSERT_NO_FATAL_FAILURE(GiveFirstName("Anna"));
     // Anna takes the key in the hall.
-    Click(MenuButton("start_zm"));
-    ASSERT_TRUE(WaitForLocation("hall"));
-    ASSERT_NO_FATAL_FAILURE(SkipTutorials());
-    Wait(kMenuSettleTime);
-    Press(ShapeMiddle(Object("rug")));
-    Wait(kMenuSettleTime);
-    Press(ShapeMiddle(Object("key")));
-    Wait(kMenuSettleTime);
-    ASSERT_EQ(Variable("hall.key_place"), "inventory");
+    ASSERT_NO_FATAL_FAILURE(TakeTheKeyInANewStory());
     ASSERT_NO_FATAL_FAILURE(BackToMenu());
 
     // A second player is made in the players' menu; Anna stays current
