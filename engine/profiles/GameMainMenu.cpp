@@ -308,7 +308,11 @@ void cGameMainMenu::OpenOptions() {
 
 void cGameMainMenu::OpenProfileMenu() {
     if (cProfileMenu* profiles = GetProfileMenu()) {
-        profiles->Reorder(false);
+        // Its sort draws it over the menu wherever it stands among its
+        // siblings; standing in front of the menu keeps it out of the view
+        // and pick ray of a camera inside the menu, which stay current for
+        // everything the walk reaches after that camera.
+        profiles->Reorder(true);
         profiles->Show();
         profiles->SetEventHandler("on_back", MakeDelegate(this, &cGameMainMenu::OnProfileMenuBack));
         // While no player exists the menu cannot be left without one.
