@@ -463,7 +463,9 @@ void cGameMainMenu::CreateSaveSlotsMenu() {
 
 void cGameMainMenu::OnJump() {
     if (cGameForm* slots = m_saveSlotsSlot.GetForm()) {
-        slots->Reorder(false);
+        // In front of the menu, as the players' menu: out of the view and
+        // pick ray of the camera inside the menu.
+        slots->Reorder(true);
         slots->Show();
     }
 }
