@@ -1,17 +1,21 @@
 #include "engine/profiles/GameMainMenu.h"
 #include "engine/profiles/StoreLinks.h"
+#include "engine/profiles/PagedProfileMenu.h"
 
 #include "core/Log.h"
 #include "core/TextConvert.h"
 #include "engine/app/Win32Application.h"
 #include "engine/profiles/CheatSettings.h"
 #include "engine/profiles/ProfileManager.h"
+#include "engine/profiles/ProfileMenu.h"
 #include "engine/profiles/RatePrompt.h"
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/profiles/ScreenSizeModels.h"
+#include "engine/profiles/UserListDialogs.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/EditBox.h"
@@ -128,7 +132,8 @@ void cGameMainMenu::Build() {
     GetVisualAnimator().SetLoop("working", true);
 
     m_optionsSlot.m_name = "options";
-    m_profileSlot.m_name = "profile_menu";
+    m_profileSlot.m_name = cProfileMenu::kModelName;
+    CreateProfileMenu();
 
     // A developer console for typed words, hidden until F1.
     m_console = new cEditBox("console", this);
@@ -156,10 +161,31 @@ void cGameMainMenu::Build() {
     m_ratingButton = GetNode().FindDescendant("rating");
     if (m_ratingButton)
         m_ratingButton->SetEventHandler("on_click", MakeDelegate(this, &cGameMainMenu::OnRatingClick));
+    CreateSaveSlotsMenu();
 
     m_welcomePrefix = Text("profile_welcome_0");
     m_welcomeSuffix = Text("profile_welcome_1");
     GetProperties().BindBool("logo_end", &m_logoEnded);
+}
+
+void cGameMainMenu::CreateProfileMenu() {
+    if (m_profileSlot.GetForm() || m_profileSlot.IsLoading())
+        return;
+    // Without its model there is no players' menu; the first run's name
+    // prompt still makes the first player.
+    if (!cResourceRef<cSceneResource>(cProfileMenu::kModelName))
+        return;
+    cObjectManager* objects = cObjectManager::GetActive();
+    m_profileSlot.m_parent = objects ? objects->GetCamera() : nullptr;
+    m_profileSlot.SetLoading(true);
+    auto* menu = new cProfileMenu(m_profileSlot.m_name);
+    m_profileSlot.Attach(menu);
+    if (objects && m_profileSlot.m_parent)
+        objects->QueueAttach(menu, m_profileSlot.m_parent, cDelegateHandle());
+}
+
+cProfileMenu* cGameMainMenu::GetProfileMenu() const {
+    return dynamic_cast<cProfileMenu*>(m_profileSlot.GetForm());
 }
 
 cGameObject* cGameMainMenu::FindTextParent() {
@@ -281,9 +307,16 @@ void cGameMainMenu::OpenOptions() {
 }
 
 void cGameMainMenu::OpenProfileMenu() {
-    if (cGameForm* profiles = m_profileSlot.GetForm()) {
-        profiles->Reorder(false);
+    if (cProfileMenu* profiles = GetProfileMenu()) {
+        // Its sort draws it over the menu wherever it stands among its
+        // siblings; standing in front of the menu keeps it out of the view
+        // and pick ray of a camera inside the menu, which stay current for
+        // everything the walk reaches after that camera.
+        profiles->Reorder(true);
         profiles->Show();
+        profiles->SetEventHandler("on_back", MakeDelegate(this, &cGameMainMenu::OnProfileMenuBack));
+        // While no player exists the menu cannot be left without one.
+        profiles->m_allowCancelWithoutNames = false;
     }
     FireEvent("on_profile");
     ReportToken(kReportProfile);
@@ -325,14 +358,10 @@ void cGameMainMenu::OnCheatWordTyped() {
 
 void cGameMainMenu::AskPlayerName() {
     if (CurrentPlayerName().empty()) {
-        TextManager* texts = GetTextManager();
-        const std::string value = texts ? WideToUtf8(texts->GetText("default_player_name")) : std::string();
-        ShowEditDialog(Text("enter_title"), Text("enter_your_name"), value,
-                       MakeDelegate(this, &cGameMainMenu::OnPlayerNameAccepted),
-                       MakeDelegate(this, &cGameMainMenu::OnPlayerNameCancelled), cDelegateHandle());
-        if (cEditBoxDialog* dialog = cStandardDialogs::GetEditBox())
-            if (cGameObject* cancel = dialog->GetNode().FindDescendant("cancel"))
-                cancel->GetProperties().SetEnabled(m_nameCancelAllowed);
+        ShowNameEntry(WideToUtf8(Text("default_player_name")),
+                      MakeDelegate(this, &cGameMainMenu::OnPlayerNameAccepted),
+                      MakeDelegate(this, &cGameMainMenu::OnPlayerNameCancelled));
+        SetNameEntryCancelEnabled(m_nameCancelAllowed);
     }
     if (cProfileManager* profiles = FindProfileManager(); profiles && profiles->IsInitialised())
         profiles->CheckDamaged();
@@ -351,6 +380,15 @@ bool cGameMainMenu::OnOptionsClick(cGameObject*) {
 bool cGameMainMenu::OnProfileClick(cGameObject*) {
     OpenProfileMenu();
     return true;
+}
+
+bool cGameMainMenu::OnProfileMenuBack(cGameObject*) {
+    OnProfileChosen();
+    return true;
+}
+
+void cGameMainMenu::OnProfileChosen() {
+    UpdateRatingButton();
 }
 
 bool cGameMainMenu::OnQuitClick(cGameObject*) {
@@ -379,13 +417,10 @@ bool cGameMainMenu::OnConsoleEntered(cGameObject* box) {
 }
 
 bool cGameMainMenu::OnPlayerNameAccepted(cGameObject*) {
-    cEditBoxDialog* dialog = cStandardDialogs::GetEditBox();
     cProfileManager* profiles = FindProfileManager();
-    if (!dialog || !profiles || !profiles->IsInitialised())
+    if (!cStandardDialogs::GetEditBox() || !profiles || !profiles->IsInitialised())
         return true;
-    std::string value;
-    dialog->GetValue(value);
-    const std::u16string name = Utf8ToWideString(value);
+    const std::u16string name = Utf8ToWideString(GetNameEntryValue());
     if (profiles->CreateProfile(name))
         profiles->SelectProfile(name);
     else
@@ -394,12 +429,48 @@ bool cGameMainMenu::OnPlayerNameAccepted(cGameObject*) {
 }
 
 bool cGameMainMenu::OnPlayerNameCancelled(cGameObject*) {
-    ShowYesNoDialog(Text("exit_title"), Text("quit_game"), MakeDelegate(this, &cGameMainMenu::OnQuitAnswer),
-                    MakeDelegate(this, &cGameMainMenu::OnAskNameAgain));
+    AskQuitGame(MakeDelegate(this, &cGameMainMenu::OnAskNameAgain));
     return true;
 }
 
 bool cGameMainMenu::OnAskNameAgain(cGameObject*) {
     AskPlayerName();
+    return true;
+}
+
+void cGameMainMenu::CreateSaveSlotsMenu() {
+    m_saveSlotsSlot.m_name = cPagedProfileMenu::kFormName;
+    cGameObject* jump = GetNode().FindDescendant("jump");
+    if (!jump)
+        return;
+    const bool developer = cCheatSettings::IsCreated() && cCheatSettings::Instance()->IsCheatMode();
+    // Without the list's model there is nothing to show: "jump" goes too.
+    if (!developer || !cResourceRef<cSceneResource>(cPagedProfileMenu::kModelName)) {
+        jump->GetProperties().SetVisible(false);
+        return;
+    }
+    cObjectManager* objects = cObjectManager::GetActive();
+    m_saveSlotsSlot.m_parent = objects ? objects->GetCamera() : nullptr;
+    m_saveSlotsSlot.SetLoading(true);
+    auto* menu = new cPagedProfileMenu(m_saveSlotsSlot.m_name);
+    m_saveSlotsSlot.Attach(menu);
+    if (objects && m_saveSlotsSlot.m_parent)
+        objects->QueueAttach(menu, m_saveSlotsSlot.m_parent, cDelegateHandle());
+    jump->SetEventHandler("on_click", MakeDelegate(this, &cGameMainMenu::OnJumpClick));
+    // A model may keep the developers' element hidden for players.
+    jump->GetProperties().SetVisible(true);
+}
+
+void cGameMainMenu::OnJump() {
+    if (cGameForm* slots = m_saveSlotsSlot.GetForm()) {
+        // In front of the menu, as the players' menu: out of the view and
+        // pick ray of the camera inside the menu.
+        slots->Reorder(true);
+        slots->Show();
+    }
+}
+
+bool cGameMainMenu::OnJumpClick(cGameObject*) {
+    OnJump();
     return true;
 }

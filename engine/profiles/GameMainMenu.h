@@ -13,10 +13,12 @@
 // "on_change_profile" with itself as the argument; the game's own menu
 // derives from it, binds them and overrides the virtual operations.
 //
-// The options window and the profile menu live in child-form slots; the
-// forms are made by the derived menu (or a later profile menu) and attach
-// under the slot's parent. Until a profile menu exists, the first run's
-// name prompt makes and selects the first player itself.
+// The options window and the players' menu (cProfileMenu) live in
+// child-form slots; the players' menu is made hidden with the menu when its
+// model "profile_menu" exists and attaches under the camera, the options
+// window is made by the derived menu. "text_profile_select" shows the
+// players' menu; its "ok" brings the player back with OnProfileChosen. The
+// first run's name prompt makes and selects the first player itself.
 //
 // Ownership: the tree owns the menu once attached and the slot forms once
 // they are attached; the menu owns its slots and sounds. The constructor may
@@ -31,6 +33,7 @@
 #include <string>
 
 class cEditBox;
+class cProfileMenu;
 
 class cGameMainMenu : public cModalForm {
 public:
@@ -66,10 +69,15 @@ public:
     void UpdateRatingButton();
     // The first run: a name for the first player when none is current.
     void AskPlayerName();
+    // "jump": shows the save-slot menu (developer mode only).
+    virtual void OnJump();
+    cChildFormSlot& GetSaveSlotsSlot() { return m_saveSlotsSlot; }
 
     bool IsStartPending() const { return m_startPending; }
     cChildFormSlot& GetOptionsSlot() { return m_optionsSlot; }
     cChildFormSlot& GetProfileSlot() { return m_profileSlot; }
+    // Null when the model "profile_menu" is missing or the menu is gone.
+    cProfileMenu* GetProfileMenu() const;
     cEditBox* GetConsole() const { return m_console; }
     cGameObject* GetRatingButton() const { return m_ratingButton; }
     cGameObject* GetWelcomeText() const { return m_welcomeText; }
@@ -79,6 +87,8 @@ protected:
     bool BindButton(const std::string& name, cDelegateHandle handler);
     // The console word matched: developer mode goes on.
     virtual void OnCheatWordTyped();
+    // The players' menu closed with "ok" (a player may have been chosen).
+    virtual void OnProfileChosen();
 
     cSoundHandle m_menuMusic;
     cSoundHandle m_startSound;
@@ -88,12 +98,14 @@ protected:
 
 private:
     void Build();
+    void CreateProfileMenu();
     cGameObject* FindTextParent();
     void UpdateWelcomeLine();
     bool OnStartClick(cGameObject*);
     bool OnOptionsClick(cGameObject*);
     bool OnProfileClick(cGameObject*);
     bool OnQuitClick(cGameObject*);
+    bool OnProfileMenuBack(cGameObject*);
     bool OnQuitAnswer(cGameObject*);
     bool OnHighScoreClick(cGameObject*);
     bool OnHelpClick(cGameObject*);
@@ -102,6 +114,10 @@ private:
     bool OnPlayerNameAccepted(cGameObject*);
     bool OnPlayerNameCancelled(cGameObject*);
     bool OnAskNameAgain(cGameObject*);
+    // Developer mode: the save-slot menu behind "jump"; otherwise "jump"
+    // is hidden and the menu never made.
+    void CreateSaveSlotsMenu();
+    bool OnJumpClick(cGameObject*);
 
     cGameObject* m_welcomeText = nullptr;
     cGameObject* m_ratingButton = nullptr;
@@ -109,6 +125,7 @@ private:
     bool m_rateHandlerSet = false;
     cChildFormSlot m_optionsSlot;
     cChildFormSlot m_profileSlot;
+    cChildFormSlot m_saveSlotsSlot;
     cEditBox* m_console = nullptr;
     std::u16string m_cachedPlayerName;
     std::u16string m_welcomePrefix;

@@ -122,6 +122,8 @@ cMainMenuForm::cMainMenuForm(const std::string& name) : cGameMainMenu(name) {
     m_startSound.SetByName("start_game");
     m_idleLoop.SetByName(kIdleLoop);
     SetEventHandler("on_game", MakeDelegate(this, &cMainMenuForm::OnGame));
+    // The welcome line names another player: the menu follows that story.
+    SetEventHandler("on_change_profile", MakeDelegate(this, &cMainMenuForm::OnPlayerChanged));
 
     m_introMovie = GetNode().FindDescendant("movie");
     if (m_introMovie)
@@ -446,6 +448,19 @@ bool cMainMenuForm::OnGame(cGameObject*) {
     else
         cFormNavigator::GetInstance()->StartGame(location);
     return true;
+}
+
+bool cMainMenuForm::OnPlayerChanged(cGameObject*) {
+    OnProfileChosen();
+    return true;
+}
+
+void cMainMenuForm::OnProfileChosen() {
+    cGameMainMenu::OnProfileChosen();
+    if (m_introPlaying)
+        return;
+    UpdateMenuElements(false);
+    UpdateExtraContent(IsBonusMode(GetCurrentPlayerProfile()));
 }
 
 bool cMainMenuForm::OnNewStoryClick(cGameObject*) {

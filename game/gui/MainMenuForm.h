@@ -45,6 +45,9 @@ public:
     bool IsAppearDone(float dt) override;
     void OnConsoleEnter(cEditBox* box) override;
     void OpenOptions() override;
+    // Another player chosen: "continue", the chapter and the extras follow
+    // that player's story.
+    void OnProfileChosen() override;
 
     // cNavigatorScreen.
     void RefreshElements(bool full) override { UpdateMenuElements(full); }
@@ -79,6 +82,7 @@ private:
     void SetShown(const char* name, bool shown);
     cGameObject* Find(const char* name) const;
     bool OnGame(cGameObject*);
+    bool OnPlayerChanged(cGameObject*);
     bool OnNewStoryClick(cGameObject*);
     bool OnNewStoryConfirmed(cGameObject*);
     bool OnContinueClick(cGameObject*);

@@ -135,6 +135,10 @@ cGame::cGame() : m_stats(1024.0f, 768.0f, 1.0f, 2000.0f, cVector3(0.0f, 0.0f, 0.
     std::string developerMode;
     config->GetByName(kDeveloperModeSetting, developerMode);
     GetCheatSettings()->SetCheatMode(developerMode == "true", false, false);
+    // The profile manager started before this key was registered, so it
+    // could not see it then: the save slots go on now.
+    if (developerMode == "true" && AreProfilesStarted())
+        GetProfileManager()->EnableSaveSlots();
     // The console word: a developer's settings file may replace the default
     // (no value is written unless the file had one).
     config->AddSavedKey(cCheatSettings::kConsoleWordSetting);

@@ -3,14 +3,18 @@
 // movie over the main menu), a first player gives a name, "New game" leads into
 // the hall, Escape pauses the game in the in-game menu, "Main menu" leads
 // back, "Continue" returns to the hall as it was left, and "Quit" asks
-// before the game ends. The game runs in this process on the offscreen GL
+// before the game ends; two players made from the menu keep their own
+// stories. The game runs in this process on the offscreen GL
 // driver with the packed demo content, as the other plays do.
 
+#include "core/TextConvert.h"
 #include "engine/app/Win32Application.h"
 #include "engine/profiles/ProfileManager.h"
+#include "engine/profiles/ProfileMenu.h"
 #include "engine/scene/TextObject.h"
 #include "engine/widgets/EditBoxDialog.h"
 #include "engine/widgets/EditBox.h"
+#include "engine/widgets/GameMenuItem.h"
 #include "engine/widgets/MessageBoxOk.h"
 #include "engine/widgets/MessageBoxYesNo.h"
 #include "engine/widgets/StandardDialogs.h"
@@ -152,6 +156,74 @@ protected:
         Click(dialog->GetNode().FindDescendant("ok"));
     }
 
+    // From the game, through the in-game menu, back to the main menu.
+    void BackToMenu() {
+        PressKey(SDL_SCANCODE_ESCAPE);
+        Wait(kMenuSettleTime);
+        ASSERT_NE(InGameMenu(), nullptr);
+        ASSERT_EQ(InGameMenu()->GetState(), gfsWorking);
+        Click(InGameMenu()->GetNode().FindDescendant("to_main_menu"));
+        ASSERT_TRUE(WaitForMenu());
+    }
+    // The players' menu, opened by the menu's "Change player" line.
+    cProfileMenu* OpenPlayers() {
+        Click(MenuButton("text_profile_select"));
+        cProfileMenu* players = Menu()->GetProfileMenu();
+        EXPECT_NE(players, nullptr) << "the main menu has no players' menu";
+        if (players) {
+            EXPECT_EQ(players->GetState(), gfsWorking) << "the players' menu does not open";
+        }
+        return players;
+    }
+    // The players' menu's rows as shown: "[name]" is the checked one.
+    static std::string PlayerRows(cProfileMenu* players) {
+        std::string shown;
+        for (cGameObject* row : players->GetRows()) {
+            auto* item = dynamic_cast<cGameMenuItem*>(row);
+            if (!item || !item->IsEnabled())
+                continue;
+            const std::string name = WideToUtf8String(item->GetTextVisual().GetText());
+            shown += (shown.empty() ? "" : " ") + (item->IsChecked() ? "[" + name + "]" : name);
+        }
+        return shown;
+    }
+    // Chooses the player of that row and plays as them.
+    void ChoosePlayer(cProfileMenu* players, size_t row) {
+        ASSERT_LT(row, players->GetRows().size());
+        Click(players->GetRows()[row]);
+        Click(players->GetWindow()->GetNode().FindChild("ok"));
+        EXPECT_FALSE(players->IsOpen()) << "the players' menu stayed open after ok";
+    }
+    // "New game", and in the hall the key from under the rug.
+    void TakeTheKeyInANewStory() {
+        Click(MenuButton("start_zm"));
+        ASSERT_TRUE(WaitForLocation("hall"));
+        ASSERT_NO_FATAL_FAILURE(SkipTutorials());
+        Wait(kMenuSettleTime);
+        Press(ShapeMiddle(Object("rug")));
+        Wait(kMenuSettleTime);
+        Press(ShapeMiddle(Object("key")));
+        Wait(kMenuSettleTime);
+        ASSERT_EQ(Variable("hall.key_place"), "inventory");
+    }
+    // Starts the game with the menu's button and checks the hall's key: in
+    // the player's hands or still under the rug.
+    void PlayInHall(const char* button, bool keyHeld) {
+        Click(MenuButton(button));
+        ASSERT_TRUE(WaitForLocation("hall"));
+        ASSERT_NO_FATAL_FAILURE(SkipTutorials());
+        Wait(kMenuSettleTime);
+        EXPECT_EQ(Variable("hall.key_place") == "inventory", keyHeld);
+        EXPECT_EQ(Profile().GetInventoryCount("key"), keyHeld ? 1 : 0);
+    }
+    static std::string CurrentPlayer() {
+        return WideToUtf8String(GetProfileManager()->GetCurrentProfileName());
+    }
+    static std::string WelcomeLine() {
+        auto* welcome = dynamic_cast<cTextObject*>(Menu()->GetWelcomeText());
+        return welcome ? WideToUtf8String(welcome->GetTextVisual().GetText()) : std::string();
+    }
+
     cLoopbackMovieSound m_sound;
     cPreloader* m_preloader = nullptr;
     bool m_introSeen = false;
@@ -178,15 +250,7 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     EXPECT_FALSE(IsShown(Menu()->GetIntroMovie())) << "the intro movie stayed over the menu";
 
     // A new story begins in the hall; the player takes the key there.
-    Click(MenuButton("start_zm"));
-    ASSERT_TRUE(WaitForLocation("hall"));
-    ASSERT_NO_FATAL_FAILURE(SkipTutorials());
-    Wait(kMenuSettleTime);
-    Press(ShapeMiddle(Object("rug")));
-    Wait(kMenuSettleTime);
-    Press(ShapeMiddle(Object("key")));
-    Wait(kMenuSettleTime);
-    ASSERT_EQ(Variable("hall.key_place"), "inventory");
+    ASSERT_NO_FATAL_FAILURE(TakeTheKeyInANewStory());
 
     // Escape pauses the game in the in-game menu.
     PressKey(SDL_SCANCODE_ESCAPE);
@@ -302,6 +366,56 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     Click(MenuButton("quit_vx"));
     Click(question->GetNode().FindDescendant("yes"));
     EXPECT_TRUE(GetApplication()->IsQuitting());
+}
+
+// Two players from the main menu, each with a story of their own: the
+// players' menu makes the second, "ok" plays as the checked one, and
+// "Continue" goes on where the chosen player left.
+TEST_F(MainMenuPlayTest, TwoPlayersKeepTheirOwnStoriesAndTheMenuSwitchesBetweenThem) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(GiveFirstName("Anna"));
+    // Anna takes the key in the hall.
+    ASSERT_NO_FATAL_FAILURE(TakeTheKeyInANewStory());
+    ASSERT_NO_FATAL_FAILURE(BackToMenu());
+
+    // A second player is made in the players' menu; Anna stays current
+    // until "ok".
+    cProfileMenu* players = OpenPlayers();
+    ASSERT_NE(players, nullptr);
+    EXPECT_EQ(PlayerRows(players), "[Anna]");
+    Click(players->GetCreateButton());
+    ASSERT_NO_FATAL_FAILURE(GiveFirstName("Ben"));
+    EXPECT_EQ(PlayerRows(players), "Anna [Ben]");
+    EXPECT_EQ(CurrentPlayer(), "Anna");
+    EXPECT_EQ(players->GetState(), gfsWorking);
+    Click(players->GetWindow()->GetNode().FindChild("ok"));
+    EXPECT_FALSE(players->IsOpen());
+    EXPECT_EQ(CurrentPlayer(), "Ben");
+    EXPECT_EQ(WelcomeLine(), "Welcome, Ben!");
+    EXPECT_FALSE(IsShown(MenuButton("continue"))) << "a new player has nowhere to go on from";
+
+    // Ben's story starts afresh: the key still lies under the rug.
+    ASSERT_NO_FATAL_FAILURE(PlayInHall("start_zm", false));
+    ASSERT_NO_FATAL_FAILURE(BackToMenu());
+
+    // Anna, chosen again, goes on holding her key; then Ben without it.
+    const struct {
+        size_t row;
+        const char* name;
+        bool key;
+    } turns[] = {{0, "Anna", true}, {1, "Ben", false}};
+    for (const auto& turn : turns) {
+        SCOPED_TRACE(turn.name);
+        players = OpenPlayers();
+        ASSERT_NE(players, nullptr);
+        EXPECT_EQ(PlayerRows(players), turn.row == 0 ? "Anna [Ben]" : "[Anna] Ben");
+        ASSERT_NO_FATAL_FAILURE(ChoosePlayer(players, turn.row));
+        EXPECT_EQ(CurrentPlayer(), turn.name);
+        EXPECT_EQ(WelcomeLine(), std::string("Welcome, ") + turn.name + "!");
+        ASSERT_TRUE(IsShown(MenuButton("continue")));
+        ASSERT_NO_FATAL_FAILURE(PlayInHall("continue", turn.key));
+        ASSERT_NO_FATAL_FAILURE(BackToMenu());
+    }
 }
 
 // The chapter words in the console: nothing happens outside developer mode;

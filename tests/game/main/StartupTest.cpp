@@ -8,6 +8,7 @@
 #include "core/Language.h"
 #include "core/Log.h"
 #include "core/Singleton.h"
+#include "engine/resources/Config.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/Localization.h"
 #include "engine/resources/TextManager.h"
@@ -15,6 +16,8 @@
 #include "engine/sound/SoundResource.h"
 #include "game/main/Game.h"
 #include "game/main/GameMain.h"
+#include "game/main/ProfileStartup.h"
+#include "engine/profiles/ProfileManager.h"
 #include "game/main/WindowIcon.h"
 #include "core/NumberText.h"
 #include "engine/text/GraphicsResourceTypes.h"
@@ -146,6 +149,40 @@ TEST(StartupTest, GameTitlesItsWindowWithTheLocalisedTitle) {
     SingletoneBase::DestroyAll();
     SetCurrentFolder(previous);
     ResetLanguage();
+}
+
+// Developer mode in the player's settings turns the save slots on, although
+// the profiles start before the game has registered that setting.
+TEST(StartupTest, DeveloperModeFromTheSettingsTurnsTheSaveSlotsOn) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    cUserData userData;
+    userData.Folder().WriteFile(
+        "KorvellEntertainment/Tessary's games/Quenwick_Ossivane_VX/Quenwick_Ossivane_VX.xml",
+        "<config><config><item id=\"developer_mode\" value=\"true\"/></config></config>");
+    std::string previous = GetCurrentFolder();
+    {
+        cScopedCurrentFolder inBin(kGameBinDir);
+        GetEditionFlags()->Set(1);
+        GetConfig()->SetText("short_name", GetBuildInfo()->GetProductId());
+        ASSERT_TRUE(GetConfig()->Load());
+        MountDataSources();
+        GetFrameworkUtils()->ReadGameConfig("pc");
+        GetProfileManager()->SetEngineDirectory(userData.Folder().Path());
+        GetProfileManager()->SetSaveSlotsDirectory(userData.Folder() / "SaveSlots");
+        StartProfiles();
+        std::vector<std::u16string> slots;
+        EXPECT_FALSE(GetProfileManager()->GetSaveSlotNames(slots)) << "the setting is not seen yet";
+        cStartParams params;
+        params.openGl = false;
+        params.singleInstance = false;
+        ASSERT_TRUE(GetApplication()->CreateAppWindow(params, "slots_test", "Loading..."));
+        cGame game;
+        EXPECT_TRUE(game.IsCheatMode());
+        EXPECT_TRUE(GetProfileManager()->GetSaveSlotNames(slots));
+        EXPECT_TRUE(FolderExists(userData.Folder() / "SaveSlots"));
+    }
+    SingletoneBase::DestroyAll();
+    SetCurrentFolder(previous);
 }
 
 TEST(StartupTest, GameRunsOnPacksQuitsCleanlyAndKeepsItsSettings) {
