@@ -36,6 +36,8 @@ cProfileMenu::cProfileMenu(const std::string& /*name*/, cGameObject* parent)
             LOG_ERROR("cProfileMenu: no scene model %s; the menu has no list", kModelName);
     }
     GetVisualAnimator().SetLoop("working", true);
+    // The menu waits for "ok", whatever its clips do.
+    m_keepWorking = true;
     if (cGameObject* window = GetNode().FindDescendant(kWindowName)) {
         std::vector<std::u16string> names;
         std::u16string current;

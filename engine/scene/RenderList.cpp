@@ -27,6 +27,8 @@ bool DrawsBefore(const sRenderEntry& a, const sRenderEntry& b) {
 
 void SortRenderList(RenderList& list) {
     // A lambda, not the function's address, so the comparison is inlined.
-    std::sort(list.begin(), list.end(),
-              [](const sRenderEntry& a, const sRenderEntry& b) { return Before(a, b); });
+    // Stable: entries that compare equal (labels laid over each other) keep
+    // the walk's order, so it does not change with the rest of the frame.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const sRenderEntry& a, const sRenderEntry& b) { return Before(a, b); });
 }

@@ -146,6 +146,29 @@ TEST(RenderListSort, OrderOfTwoCollectedObjects) {
     }
 }
 
+// Objects the sort cannot tell apart (two labels laid over each other) are
+// drawn in the order the walk collected them, however many other entries
+// the frame holds: one frame's order is every frame's.
+TEST(RenderListSort, TiesKeepTheWalksOrderWhateverElseIsInTheList) {
+    for (int others : {0, 1, 7, 40, 200}) {
+        cGameObject root("root", nullptr);
+        for (int i = 0; i < others; ++i)
+            Place(new cDrawProbe("other", &root), 0.0f, 0.0f, static_cast<float>(i % 5));
+        for (const char* name : {"under", "over"})
+            Place(new cDrawProbe(name, &root), 0.0f, 0.0f, 2.0f);
+        root.UpdateWorld(true, true);
+        RenderList list;
+        cViewTransform* camera = nullptr;
+        root.CollectRenderables(list, camera);
+        SortRenderList(list);
+        std::vector<std::string> tied;
+        for (const std::string& name : Names(list))
+            if (name != "other")
+                tied.push_back(name);
+        EXPECT_EQ(tied, (std::vector<std::string>{"under", "over"})) << others << " other entries";
+    }
+}
+
 TEST(RenderListSort, OpaqueKeyOnlyForOpaqueFlagAtFullAlpha) {
     struct Case {
         bool opaque;
