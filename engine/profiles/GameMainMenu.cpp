@@ -262,6 +262,12 @@ void cGameMainMenu::Update(float dt) {
     UpdateWelcomeLine();
 }
 
+void cGameMainMenu::CollectRenderables(RenderList& list, cViewTransform*& camera) {
+    cViewTransform* const outside = camera;
+    cModalForm::CollectRenderables(list, camera);
+    camera = outside;
+}
+
 void cGameMainMenu::UpdateWelcomeLine() {
     const std::u16string name = CurrentPlayerName();
     if (name == m_cachedPlayerName || !m_welcomeText)

@@ -50,6 +50,9 @@ public:
     void Close() override;
     void Update(float dt) override;
     bool HandleInput() override;
+    // The menu's own cameras (the beam's perspective) show only the menu:
+    // what the draw collects after it keeps the view it came with.
+    void CollectRenderables(RenderList& list, cViewTransform*& camera) override;
     void OnStateSelected(int state) override;
     bool IsAppearDone(float dt) override;
 

@@ -12,6 +12,8 @@ cCameraObject::cCameraObject(const std::string& name, cGameObject* parent) : cGa
     properties.BindFloatCallbacks("aspect", this, &cCameraObject::GetAspect, &cCameraObject::SetAspect);
     properties.BindBoolCallbacks("ortho", this, &cCameraObject::IsOrtho, &cCameraObject::SetOrtho);
     properties.BindBoolCallbacks("zenable", this, &cCameraObject::GetZEnable, &cCameraObject::SetZEnable);
+    properties.BindBoolCallbacks("pick_ray", this, &cCameraObject::MakesPickRay,
+                                 &cCameraObject::SetMakesPickRay);
     properties.BindMatrix("offset", &m_offset);
 }
 

@@ -7,7 +7,9 @@
 //
 // Attributes: "fov" (degrees), "znear", "zfar", "aspect", "ortho" rebuild the
 // projection at the next update; "zenable" overrides the depth test when
-// the view is applied; "offset" is a matrix put in front of the object's own.
+// the view is applied; "offset" is a matrix put in front of the object's own;
+// "pick_ray" false keeps a camera whose pictures take no clicks from writing
+// the pick ray.
 // A plain camera takes its aspect from the logical screen, not "aspect".
 //
 // Main thread only.

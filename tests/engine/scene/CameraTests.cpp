@@ -60,6 +60,7 @@ TEST(CameraAttributes, TextFormsOfTheCameraAttributes) {
         {"ortho", "True", "false"},
         {"ortho", "1", "true"},
         {"zenable", "false", "false"},
+        {"pick_ray", "false", "false"},
         {"offset", "1 0 0 0 2 0 0 0 3 4 5 6",
          "1.000000 0.000000 0.000000 0.000000 2.000000 0.000000 "
          "0.000000 0.000000 3.000000 4.000000 5.000000 6.000000"},
