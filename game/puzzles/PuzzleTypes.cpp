@@ -4,9 +4,11 @@
 #include "game/puzzles/CodePadObject.h"
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
+#include "game/puzzles/IspyCloud.h"
 
 void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<cDataCodePad>(cDataCodePad::kTypeName);
     registry.AddObjectType<HcDoor>(HcDoor::kTypeName);
     registry.AddObjectType<HcFlashlight>(HcFlashlight::kTypeName);
+    registry.AddObjectType<cIspyCloud>(cIspyCloud::kTypeName);
 }

@@ -1,7 +1,8 @@
-// The puzzle gallery's rooms of the hover door and the flashlight, played
-// through the game screen: the door swings open while the pointer is on it
-// and shuts when it leaves, letting the pointer's clicks through; the
-// flashlight's spot follows the pointer over the dark hall.
+// The puzzle gallery's rooms, played through the game screen: the door
+// swings open while the pointer is on it and shuts when it leaves, letting
+// the pointer's clicks through; the flashlight's spot follows the pointer
+// over the dark hall; the hidden-object cloud's mist is drawn in casual
+// play only.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
@@ -10,11 +11,13 @@
 #include "game/logic/LocationForm.h"
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
+#include "game/puzzles/IspyCloud.h"
 #include "tests/game/main/LocationPlay.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -32,6 +35,14 @@ protected:
     }
     static float Alpha(cGameObject* object) {
         return object ? object->GetTransform().GetWorldColor().a : -1.0f;
+    }
+    // The object is in the render list a frame's draw collects.
+    static bool Collected(cGameObject* object) {
+        RenderList list;
+        cViewTransform* camera = nullptr;
+        GetObjectManager()->GetRoot()->CollectRenderables(list, camera);
+        return std::any_of(list.begin(), list.end(),
+                           [&](const sRenderEntry& entry) { return entry.object == object; });
     }
 };
 
@@ -72,6 +83,21 @@ TEST_F(GalleryPuzzlesPlayTest, TheBeamFollowsThePointerOverTheDarkHall) {
         EXPECT_LE(std::abs(middle.y - at.y), 1) << at.x << "," << at.y;
     }
     EXPECT_TRUE(spot->GetProperties().IsVisibleInTree());
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryPuzzlesPlayTest, TheCloudsMistShowsInCasualPlayAndHidesInExpertPlay) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_ispy_cloud"));
+    ASSERT_NE(dynamic_cast<cIspyCloud*>(Object("cloud")), nullptr) << "the room holds no cloud";
+    cGameObject* mist = Object("cloud.mist");
+    ASSERT_NE(mist, nullptr);
+    for (const bool expert : {false, true, false}) {
+        Profile().m_expertMode = expert;
+        Wait(0.1f);
+        EXPECT_EQ(Collected(mist), !expert) << (expert ? "expert" : "casual");
+        EXPECT_TRUE(IsShown(mist)) << "the cloud itself stays shown";
+    }
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
