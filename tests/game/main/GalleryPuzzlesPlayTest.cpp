@@ -2,7 +2,7 @@
 // swings open while the pointer is on it and shuts when it leaves, letting
 // the pointer's clicks through; the flashlight's spot follows the pointer
 // over the dark hall; the hidden-object cloud's mist is drawn in casual
-// play only.
+// play only; the witness's eyes follow the pointer.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
@@ -12,6 +12,7 @@
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
 #include "game/puzzles/IspyCloud.h"
+#include "game/puzzles/WitnessEye.h"
 #include "tests/game/main/LocationPlay.h"
 #include "tests/support/LogCapture.h"
 
@@ -97,6 +98,25 @@ TEST_F(GalleryPuzzlesPlayTest, TheCloudsMistShowsInCasualPlayAndHidesInExpertPla
         Wait(0.1f);
         EXPECT_EQ(Collected(mist), !expert) << (expert ? "expert" : "casual");
         EXPECT_TRUE(IsShown(mist)) << "the cloud itself stays shown";
+    }
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryPuzzlesPlayTest, TheWitnessesEyesFollowThePointer) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_witness_eye"));
+    for (const char* name : {"eye_left", "eye_right"}) {
+        auto* eye = dynamic_cast<cWitnessEye*>(Object(name));
+        ASSERT_NE(eye, nullptr) << name;
+        cGameObject* iris = eye->GetNode().GetChildren().front();
+        const sPixel middle = ToScreen(eye, cVector3(0.0f, 0.0f, 0.0f));
+        for (const int side : {1, -1}) {
+            Frame({middle.x + side * 400, middle.y - side * 200}, false);
+            Wait(0.1f);
+            const sPixel seen = ToScreen(iris, cVector3(0.0f, 0.0f, 0.0f));
+            EXPECT_GT((seen.x - middle.x) * side, 5) << name << " side " << side;
+            EXPECT_GT((middle.y - seen.y) * side, 0) << name << " side " << side;
+        }
     }
     EXPECT_EQ(log.ErrorCount(), 0);
 }
