@@ -5,6 +5,7 @@
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
 #include "game/puzzles/IspyCloud.h"
+#include "game/puzzles/Jalousie.h"
 #include "game/puzzles/WitnessEye.h"
 
 void RegisterPuzzleTypes(cFactoryRegistry& registry) {
@@ -13,4 +14,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcFlashlight>(HcFlashlight::kTypeName);
     registry.AddObjectType<cIspyCloud>(cIspyCloud::kTypeName);
     registry.AddObjectType<cWitnessEye>(cWitnessEye::kTypeName);
+    registry.AddObjectType<HcL4Jalousie>(HcL4Jalousie::kTypeName);
 }

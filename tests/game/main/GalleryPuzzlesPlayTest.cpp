@@ -2,7 +2,8 @@
 // swings open while the pointer is on it and shuts when it leaves, letting
 // the pointer's clicks through; the flashlight's spot follows the pointer
 // over the dark hall; the hidden-object cloud's mist is drawn in casual
-// play only; the witness's eyes follow the pointer.
+// play only; the witness's eyes follow the pointer; the jalousie's layers
+// drift with the pointer, the nearer the more.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
@@ -12,6 +13,7 @@
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
 #include "game/puzzles/IspyCloud.h"
+#include "game/puzzles/Jalousie.h"
 #include "game/puzzles/WitnessEye.h"
 #include "tests/game/main/LocationPlay.h"
 #include "tests/support/LogCapture.h"
@@ -45,6 +47,7 @@ protected:
         return std::any_of(list.begin(), list.end(),
                            [&](const sRenderEntry& entry) { return entry.object == object; });
     }
+    static float LocalX(cGameObject* object) { return object->GetTransform().GetLocalMatrix().m[12]; }
 };
 
 TEST_F(GalleryPuzzlesPlayTest, TheDoorSwingsOpenUnderThePointerAndShutsWhenItLeaves) {
@@ -117,6 +120,37 @@ TEST_F(GalleryPuzzlesPlayTest, TheWitnessesEyesFollowThePointer) {
             EXPECT_GT((seen.x - middle.x) * side, 5) << name << " side " << side;
             EXPECT_GT((middle.y - seen.y) * side, 0) << name << " side " << side;
         }
+    }
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryPuzzlesPlayTest, TheJalousiesLayersDriftWithThePointer) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_l4_4_jalousie"));
+    auto* jalousie = dynamic_cast<HcL4Jalousie*>(Object("jalousie"));
+    ASSERT_NE(jalousie, nullptr) << "the room holds no jalousie";
+    ASSERT_EQ(jalousie->GetLayers().size(), 3u);
+    const struct {
+        const char* name;
+        float factor;
+    } kLayers[] = {{"back", 0.01f}, {"box", 0.04f}, {"foreground", 0.1f}};
+    float before[3] = {};
+    bool first = true;
+    for (const int x : {100, 400, 700, 1000}) {
+        Frame({x, 300}, false);
+        Wait(0.1f);
+        // The pointer in the location's space, as the jalousie takes it.
+        float ray[6] = {};
+        GetGameMainForm()->GetLocationForm()->GetLocalPickRay(ray);
+        for (int n = 0; n < 3; ++n) {
+            const float at = LocalX(Object(kLayers[n].name));
+            EXPECT_NEAR(at, kLayers[n].factor * ray[0], 0.01f) << kLayers[n].name << " at " << x;
+            if (!first) {
+                EXPECT_GT(at, before[n]) << kLayers[n].name << " did not follow the pointer right to " << x;
+            }
+            before[n] = at;
+        }
+        first = false;
     }
     EXPECT_EQ(log.ErrorCount(), 0);
 }
