@@ -17,7 +17,8 @@ float LimitEyeAngle(float angle, float limit) {
 cWitnessEye::cWitnessEye(const std::string& name, cGameObject* parent) : cGameObject(name, parent) {
     cPropertyTable& properties = GetProperties();
     properties.BindFloatCallbacks<cWitnessEye>("distance_to_mouse", this, nullptr, &cWitnessEye::SetDistance);
-    properties.BindFloatCallbacks<cWitnessEye>("max_angle_x", this, nullptr, &cWitnessEye::SetMaxPitchDegrees);
+    properties.BindFloatCallbacks<cWitnessEye>("max_angle_x", this, nullptr,
+                                               &cWitnessEye::SetMaxPitchDegrees);
     properties.BindFloatCallbacks<cWitnessEye>("max_angle_y", this, nullptr, &cWitnessEye::SetMaxYawDegrees);
 }
 

@@ -53,8 +53,8 @@ TEST_F(IspyCloudTest, DrawnInCasualPlayLeftOutInExpertPlayFromTheNextFrame) {
         bool expert;
         int collected;
     } kFrames[] = {
-        {true, false, 2}, {true, true, 0}, {true, true, 0}, {true, false, 2},
-        {false, true, 2},  // no player: nothing says expert
+        {true, false, 2}, {true, true, 0},  {true, true, 0},
+        {true, false, 2}, {false, true, 2},  // no player: nothing says expert
     };
     int index = 0;
     for (const auto& frame : kFrames) {

@@ -19,7 +19,8 @@ namespace {
 
 // Where each layer rests: x = 10 n, y = -5 n, z = 100 n.
 cVector3 JalousieRest(int n) {
-    return cVector3(10.0f * static_cast<float>(n), -5.0f * static_cast<float>(n), 100.0f * static_cast<float>(n));
+    return cVector3(10.0f * static_cast<float>(n), -5.0f * static_cast<float>(n),
+                    100.0f * static_cast<float>(n));
 }
 
 class JalousieTest : public PuzzleBenchTest {
@@ -62,8 +63,10 @@ TEST_F(JalousieTest, EachLayerFollowsThePointerByItsOwnFraction) {
         for (const auto& layer : kLayers) {
             const cVector3 rest = JalousieRest(n++);
             const cVector3 at = At(layer.name);
-            EXPECT_NEAR(at.x, rest.x + layer.factor * static_cast<float>(p.x), 1e-4f) << layer.name << " " << p.x;
-            EXPECT_NEAR(at.y, rest.y + layer.factor * static_cast<float>(p.y), 1e-4f) << layer.name << " " << p.y;
+            EXPECT_NEAR(at.x, rest.x + layer.factor * static_cast<float>(p.x), 1e-4f)
+                << layer.name << " " << p.x;
+            EXPECT_NEAR(at.y, rest.y + layer.factor * static_cast<float>(p.y), 1e-4f)
+                << layer.name << " " << p.y;
             EXPECT_FLOAT_EQ(at.z, rest.z) << layer.name;
         }
     }
