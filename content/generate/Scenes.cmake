@@ -89,8 +89,11 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_ispy_words.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy_spirits.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_ispy_spirits.gscene
-    # The puzzle gallery's rooms of the hover door, the flashlight, the hidden-object cloud, the
-    # witness eye and the jalousie.
+    # The puzzle gallery's hall of doors and its rooms of the hover door, the flashlight, the
+    # hidden-object cloud, the witness eye and the jalousie (the code pad's room draws on the
+    # study's desk).
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_puzzles.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_puzzles.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_door.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_door.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_flashlight_hardcode.txt --textures ${staged}/data/textures

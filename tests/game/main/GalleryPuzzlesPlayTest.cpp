@@ -3,7 +3,8 @@
 // the pointer's clicks through; the flashlight's spot follows the pointer
 // over the dark hall; the hidden-object cloud's mist is drawn in casual
 // play only; the witness's eyes follow the pointer; the jalousie's layers
-// drift with the pointer, the nearer the more.
+// drift with the pointer, the nearer the more. The gallery's hall has a
+// door into each room, and each room an arrow back to the hall.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
@@ -151,6 +152,29 @@ TEST_F(GalleryPuzzlesPlayTest, TheJalousiesLayersDriftWithThePointer) {
             before[n] = at;
         }
         first = false;
+    }
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryPuzzlesPlayTest, TheHallsDoorsLeadIntoEveryRoomAndEachArrowLeadsBack) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_puzzles"));
+    const struct {
+        const char* door;
+        const char* room;
+    } kDoors[] = {
+        {"door_code_pad", "gallery_hc_code_pad"},           {"door_hover_door", "gallery_hc_door"},
+        {"door_flashlight", "gallery_flashlight_hardcode"}, {"door_cloud", "gallery_ispy_cloud"},
+        {"door_witness_eye", "gallery_hc_witness_eye"},     {"door_jalousie", "gallery_hc_l4_4_jalousie"},
+    };
+    for (const auto& d : kDoors) {
+        Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
+        ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
+        Wait(kGallerySettleTime);
+        // The game screen's location now, not the one the game started in.
+        Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), "way_back")));
+        ASSERT_TRUE(WaitForLocation("gallery_puzzles")) << "back from " << d.room;
+        Wait(kGallerySettleTime);
     }
     EXPECT_EQ(log.ErrorCount(), 0);
 }
