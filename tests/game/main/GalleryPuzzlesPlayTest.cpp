@@ -4,7 +4,8 @@
 // over the dark hall; the hidden-object cloud's mist is drawn in casual
 // play only; the witness's eyes follow the pointer; the jalousie's layers
 // drift with the pointer, the nearer the more. The gallery's hall has a
-// door into each room, and each room an arrow back to the hall.
+// door into each room, and each room an arrow back to the hall; the code
+// pad's room opens its drawer once the diary's code is typed.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
@@ -176,6 +177,22 @@ TEST_F(GalleryPuzzlesPlayTest, TheHallsDoorsLeadIntoEveryRoomAndEachArrowLeadsBa
         ASSERT_TRUE(WaitForLocation("gallery_puzzles")) << "back from " << d.room;
         Wait(kGallerySettleTime);
     }
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryPuzzlesPlayTest, TheCodePadsRoomOpensItsDrawerOnTheDiarysCode) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_code_pad"));
+    cGameObject* drawer = Object("drawer_open");
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_FALSE(IsShown(drawer));
+    for (const char* key : {"lock.c_button3", "lock.c_button1", "lock.c_button7", "lock.c_button4"}) {
+        Press(ShapeMiddle(Object(key)));
+        Wait(0.3f);
+    }
+    Wait(kGallerySettleTime);
+    EXPECT_TRUE(IsShown(drawer));
+    EXPECT_EQ(Variable("gallery_hc_code_pad.pad_open"), "true");
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
