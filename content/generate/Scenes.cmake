@@ -89,11 +89,21 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_ispy_words.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy_spirits.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_ispy_spirits.gscene
-    # The puzzle gallery's rooms of the hover door and the flashlight.
+    # The puzzle gallery's hall of doors and its rooms of the hover door, the flashlight, the
+    # hidden-object cloud, the witness eye and the jalousie (the code pad's room draws on the
+    # study's desk).
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_puzzles.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_puzzles.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_door.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_door.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_flashlight_hardcode.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_flashlight_hardcode.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy_cloud.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_ispy_cloud.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_witness_eye.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_witness_eye.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l4_4_jalousie.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l4_4_jalousie.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

@@ -4,9 +4,15 @@
 #include "game/puzzles/CodePadObject.h"
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
+#include "game/puzzles/IspyCloud.h"
+#include "game/puzzles/Jalousie.h"
+#include "game/puzzles/WitnessEye.h"
 
 void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<cDataCodePad>(cDataCodePad::kTypeName);
     registry.AddObjectType<HcDoor>(HcDoor::kTypeName);
     registry.AddObjectType<HcFlashlight>(HcFlashlight::kTypeName);
+    registry.AddObjectType<cIspyCloud>(cIspyCloud::kTypeName);
+    registry.AddObjectType<cWitnessEye>(cWitnessEye::kTypeName);
+    registry.AddObjectType<HcL4Jalousie>(HcL4Jalousie::kTypeName);
 }

@@ -1,7 +1,11 @@
-// The puzzle gallery's rooms of the hover door and the flashlight, played
-// through the game screen: the door swings open while the pointer is on it
-// and shuts when it leaves, letting the pointer's clicks through; the
-// flashlight's spot follows the pointer over the dark hall.
+// The puzzle gallery's rooms, played through the game screen: the door
+// swings open while the pointer is on it and shuts when it leaves, letting
+// the pointer's clicks through; the flashlight's spot follows the pointer
+// over the dark hall; the hidden-object cloud's mist is drawn in casual
+// play only; the witness's eyes follow the pointer; the jalousie's layers
+// drift with the pointer, the nearer the more. The gallery's hall has a
+// door into each room, and each room an arrow back to the hall; the code
+// pad's room opens its drawer once the diary's code is typed.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
@@ -10,11 +14,15 @@
 #include "game/logic/LocationForm.h"
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
+#include "game/puzzles/IspyCloud.h"
+#include "game/puzzles/Jalousie.h"
+#include "game/puzzles/WitnessEye.h"
 #include "tests/game/main/LocationPlay.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -33,6 +41,15 @@ protected:
     static float Alpha(cGameObject* object) {
         return object ? object->GetTransform().GetWorldColor().a : -1.0f;
     }
+    // The object is in the render list a frame's draw collects.
+    static bool Collected(cGameObject* object) {
+        RenderList list;
+        cViewTransform* camera = nullptr;
+        GetObjectManager()->GetRoot()->CollectRenderables(list, camera);
+        return std::any_of(list.begin(), list.end(),
+                           [&](const sRenderEntry& entry) { return entry.object == object; });
+    }
+    static float LocalX(cGameObject* object) { return object->GetTransform().GetLocalMatrix().m[12]; }
 };
 
 TEST_F(GalleryPuzzlesPlayTest, TheDoorSwingsOpenUnderThePointerAndShutsWhenItLeaves) {
@@ -72,6 +89,110 @@ TEST_F(GalleryPuzzlesPlayTest, TheBeamFollowsThePointerOverTheDarkHall) {
         EXPECT_LE(std::abs(middle.y - at.y), 1) << at.x << "," << at.y;
     }
     EXPECT_TRUE(spot->GetProperties().IsVisibleInTree());
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryPuzzlesPlayTest, TheCloudsMistShowsInCasualPlayAndHidesInExpertPlay) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_ispy_cloud"));
+    ASSERT_NE(dynamic_cast<cIspyCloud*>(Object("cloud")), nullptr) << "the room holds no cloud";
+    cGameObject* mist = Object("cloud.mist");
+    ASSERT_NE(mist, nullptr);
+    for (const bool expert : {false, true, false}) {
+        Profile().m_expertMode = expert;
+        Wait(0.1f);
+        EXPECT_EQ(Collected(mist), !expert) << (expert ? "expert" : "casual");
+        EXPECT_TRUE(IsShown(mist)) << "the cloud itself stays shown";
+    }
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryPuzzlesPlayTest, TheWitnessesEyesFollowThePointer) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_witness_eye"));
+    for (const char* name : {"eye_left", "eye_right"}) {
+        auto* eye = dynamic_cast<cWitnessEye*>(Object(name));
+        ASSERT_NE(eye, nullptr) << name;
+        cGameObject* iris = eye->GetNode().GetChildren().front();
+        const sPixel middle = ToScreen(eye, cVector3(0.0f, 0.0f, 0.0f));
+        for (const int side : {1, -1}) {
+            Frame({middle.x + side * 400, middle.y - side * 200}, false);
+            Wait(0.1f);
+            const sPixel seen = ToScreen(iris, cVector3(0.0f, 0.0f, 0.0f));
+            EXPECT_GT((seen.x - middle.x) * side, 5) << name << " side " << side;
+            EXPECT_GT((middle.y - seen.y) * side, 0) << name << " side " << side;
+        }
+    }
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryPuzzlesPlayTest, TheJalousiesLayersDriftWithThePointer) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_l4_4_jalousie"));
+    auto* jalousie = dynamic_cast<HcL4Jalousie*>(Object("jalousie"));
+    ASSERT_NE(jalousie, nullptr) << "the room holds no jalousie";
+    ASSERT_EQ(jalousie->GetLayers().size(), 3u);
+    const struct {
+        const char* name;
+        float factor;
+    } kLayers[] = {{"back", 0.01f}, {"box", 0.04f}, {"foreground", 0.1f}};
+    float before[3] = {};
+    bool first = true;
+    for (const int x : {100, 400, 700, 1000}) {
+        Frame({x, 300}, false);
+        Wait(0.1f);
+        // The pointer in the location's space, as the jalousie takes it.
+        float ray[6] = {};
+        GetGameMainForm()->GetLocationForm()->GetLocalPickRay(ray);
+        for (int n = 0; n < 3; ++n) {
+            const float at = LocalX(Object(kLayers[n].name));
+            EXPECT_NEAR(at, kLayers[n].factor * ray[0], 0.01f) << kLayers[n].name << " at " << x;
+            if (!first) {
+                EXPECT_GT(at, before[n]) << kLayers[n].name << " did not follow the pointer right to " << x;
+            }
+            before[n] = at;
+        }
+        first = false;
+    }
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryPuzzlesPlayTest, TheHallsDoorsLeadIntoEveryRoomAndEachArrowLeadsBack) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_puzzles"));
+    const struct {
+        const char* door;
+        const char* room;
+    } kDoors[] = {
+        {"door_code_pad", "gallery_hc_code_pad"},           {"door_hover_door", "gallery_hc_door"},
+        {"door_flashlight", "gallery_flashlight_hardcode"}, {"door_cloud", "gallery_ispy_cloud"},
+        {"door_witness_eye", "gallery_hc_witness_eye"},     {"door_jalousie", "gallery_hc_l4_4_jalousie"},
+    };
+    for (const auto& d : kDoors) {
+        Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
+        ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
+        Wait(kGallerySettleTime);
+        // The game screen's location now, not the one the game started in.
+        Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), "way_back")));
+        ASSERT_TRUE(WaitForLocation("gallery_puzzles")) << "back from " << d.room;
+        Wait(kGallerySettleTime);
+    }
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryPuzzlesPlayTest, TheCodePadsRoomOpensItsDrawerOnTheDiarysCode) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_code_pad"));
+    cGameObject* drawer = Object("drawer_open");
+    ASSERT_NE(drawer, nullptr);
+    EXPECT_FALSE(IsShown(drawer));
+    for (const char* key : {"lock.c_button3", "lock.c_button1", "lock.c_button7", "lock.c_button4"}) {
+        Press(ShapeMiddle(Object(key)));
+        Wait(0.3f);
+    }
+    Wait(kGallerySettleTime);
+    EXPECT_TRUE(IsShown(drawer));
+    EXPECT_EQ(Variable("gallery_hc_code_pad.pad_open"), "true");
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

@@ -64,6 +64,16 @@ protected:
             Frame(puzzle, 10, 300, false);
     }
 
+    // A frame with the pointer at (x, y) and the button up, then the input
+    // dispatch to the object, which lets the input through to what lies
+    // behind it; the world is brought up to date on both sides.
+    void PointAt(cGameObject* object, int x, int y) {
+        FeedPointerFrame(x, y, false, m_left, kBenchFrameTime);
+        location->UpdateWorld(true, true);
+        EXPECT_FALSE(object->HandleInput()) << object->GetName() << " kept the input";
+        location->UpdateWorld(true, true);
+    }
+
     // The cursor the puzzle asked for in the last frame.
     std::string m_cursor;
 
