@@ -314,11 +314,7 @@ void cGameMainMenu::OpenOptions() {
 
 void cGameMainMenu::OpenProfileMenu() {
     if (cProfileMenu* profiles = GetProfileMenu()) {
-        // Its sort draws it over the menu wherever it stands among its
-        // siblings; standing in front of the menu keeps it out of the view
-        // and pick ray of a camera inside the menu, which stay current for
-        // everything the walk reaches after that camera.
-        profiles->Reorder(true);
+        profiles->Reorder(false);
         profiles->Show();
         profiles->SetEventHandler("on_back", MakeDelegate(this, &cGameMainMenu::OnProfileMenuBack));
         // While no player exists the menu cannot be left without one.
@@ -469,9 +465,7 @@ void cGameMainMenu::CreateSaveSlotsMenu() {
 
 void cGameMainMenu::OnJump() {
     if (cGameForm* slots = m_saveSlotsSlot.GetForm()) {
-        // In front of the menu, as the players' menu: out of the view and
-        // pick ray of the camera inside the menu.
-        slots->Reorder(true);
+        slots->Reorder(false);
         slots->Show();
     }
 }

@@ -11,9 +11,7 @@
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/TextManager.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
-#include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
@@ -333,24 +331,6 @@ void cGameOptions::Update(float dt) {
     }
     ShowWidescreenFor(full);
     m_windowedPossible = windowedPossible;
-}
-
-cCameraObject* cGameOptions::GetParentCamera() const {
-    return dynamic_cast<cCameraObject*>(GetParent());
-}
-
-void cGameOptions::CollectRenderables(RenderList& list, cViewTransform*& camera) {
-    if (cCameraObject* parent = GetParentCamera())
-        camera = &parent->GetView();
-    cModalForm::CollectRenderables(list, camera);
-}
-
-void cGameOptions::OnPreInput() {
-    cCameraObject* parent = GetParentCamera();
-    if (!parent || !parent->MakesPickRay() || !cInput::IsCreated())
-        return;
-    const cVector3& mouse = cInput::Instance()->GetMousePosition();
-    parent->WritePickRay(mouse.x, mouse.y);
 }
 
 bool cGameOptions::HandleInput() {

@@ -30,8 +30,6 @@
 #include <cstdint>
 #include <string>
 
-class cCameraObject;
-
 // Process-wide switches the start-up sets before any options window is
 // built. 1 hides (or, for widescreen, keeps disabled) that part.
 extern int OptionsHideCursorKinds;
@@ -77,12 +75,6 @@ public:
     void Show() override;
     void Update(float dt) override;
     bool HandleInput() override;
-    // A screen the window opens over may leave a camera of its own current
-    // for whatever follows it in the tree (the main menu's perspective for
-    // the lighthouse beam): the window is laid out for its parent camera,
-    // so it draws and picks through that one.
-    void CollectRenderables(RenderList& list, cViewTransform*& camera) override;
-    void OnPreInput() override;
 
     // Full screen is what the settings ask for, and always on a desktop
     // too small for a window.
@@ -100,7 +92,6 @@ protected:
     cSoundHandle m_clickSound;
 
 private:
-    cCameraObject* GetParentCamera() const;
     void PlayClick();
     // Brings the widescreen box in line with full screen on or off.
     void ShowWidescreenFor(bool full);
