@@ -266,12 +266,16 @@ bool cXvfbDisplay::GrabWhenStill(const std::string& windowId, const sXRegion& re
     sXPicture previous;
     out = sXPicture();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(timeLimitSeconds);
+    // A window the server is still mapping or resizing cannot be read
+    // (BadMatch): that grab is tried again until the time is up.
+    bool grabbed = false;
     do {
         std::swap(previous, out);
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (!Grab(windowId, out))
-            return false;
-    } while ((!SameInRegion(previous, out, region) || LitShare(out) < minLitShare) &&
+        grabbed = Grab(windowId, out);
+        if (!grabbed)
+            out = sXPicture();
+    } while ((!grabbed || !SameInRegion(previous, out, region) || LitShare(out) < minLitShare) &&
              std::chrono::steady_clock::now() < end);
-    return true;
+    return grabbed;
 }

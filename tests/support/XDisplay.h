@@ -84,7 +84,8 @@ public:
     // settled, and until at least `minLitShare` of the picture is lit, so
     // that a window still black while the game loads does not count as
     // settled; after the time limit `out` is the last read, still or not.
-    // False when a read fails.
+    // False when the last read before the time limit failed (a read the
+    // server refuses while it maps or resizes the window is tried again).
     bool GrabWhenStill(const std::string& windowId, const sXRegion& region, sXPicture& out,
                        double minLitShare = 0.0, int timeLimitSeconds = 20);
 

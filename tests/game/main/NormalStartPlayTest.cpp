@@ -46,7 +46,12 @@ protected:
         }
         if (!m_preloader)
             return;
-        m_progress.insert(m_preloader->GetProgress());
+        // The loading thread may finish two stages between two frames, so
+        // a frame sees some stage's progress, never less than before.
+        const float progress = m_preloader->GetProgress();
+        EXPECT_GE(progress, m_lastProgress);
+        m_lastProgress = progress;
+        m_progress.insert(progress);
         if (m_preloader->IsVisible()) {
             m_seen.insert("loading");
             cGameObject* bar = m_preloader->GetNode().FindDescendant("bar");
@@ -75,6 +80,7 @@ protected:
     cPreloader* m_preloader = nullptr;
     std::set<std::string> m_seen;
     std::set<float> m_progress;
+    float m_lastProgress = 0.0f;
     float m_lastShown = 0.0f;
     // Game time of the frames, and when each screen was first and last seen.
     float m_time = 0.0f;
@@ -100,9 +106,14 @@ TEST_F(NormalStartPlayTest, NoSwitchShowsTheLogosTheLoadingBarAndThenTheMainMenu
     EXPECT_TRUE(m_seen.count("korvell_logo"));
     EXPECT_TRUE(m_seen.count("tessarys_logo"));
     EXPECT_TRUE(m_seen.count("loading"));
-    // The progress rose through the ten stages.
+    // The progress rose in the stages' steps, up to the last one.
+    std::set<float> steps = {0.0f};
     for (int stage = 0; stage < cPreloader::kStageCount; ++stage)
-        EXPECT_TRUE(m_progress.count(cPreloader::ProgressAfterStage(stage))) << stage;
+        steps.insert(cPreloader::ProgressAfterStage(stage));
+    for (float progress : m_progress)
+        EXPECT_TRUE(steps.count(progress)) << progress << " is no stage's progress";
+    EXPECT_GE(m_progress.size(), 3u) << "the bar jumped instead of rising";
+    EXPECT_TRUE(m_progress.count(cPreloader::ProgressAfterStage(cPreloader::kStageCount - 1)));
     EXPECT_FLOAT_EQ(m_lastShown, 4.0f);
     // In order, each for as long as its animations take: a logo fades in,
     // rests and fades out (3 s), the bar fills in 4 s.

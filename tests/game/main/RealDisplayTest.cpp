@@ -114,15 +114,21 @@ TEST(RealDisplayTest, FullScreenGameShowsItsScreenAndTheStatisticsOverlayOnF1) {
         sXPicture after;
         sTextArea text;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        // A window the server is still mapping or resizing cannot be read
+        // (BadMatch): that grab is tried again.
+        std::string grabError;
         while (text.count <= kOverlayPixels && std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            ASSERT_TRUE(display.Grab(window, after)) << display.GetError();
+            if (!display.Grab(window, after)) {
+                grabError = display.GetError();
+                continue;
+            }
             text = FindNewText(before, after);
         }
         // Several lines of figures, far more than a stray pixel, from the
         // top left corner of the screen: a picture laid out for another size
         // than the window's would put them elsewhere or outside.
-        EXPECT_GT(text.count, kOverlayPixels) << "no overlay text in the window";
+        EXPECT_GT(text.count, kOverlayPixels) << "no overlay text in the window " << grabError;
         EXPECT_LT(text.top, 20);
         EXPECT_LT(text.left, 20);
         EXPECT_LT(text.bottom, kDisplayHeight / 4);
