@@ -6,7 +6,9 @@
 // the game is saved half way and loaded again with the found things still
 // found, and the last find closes the list: the panel shows the inventory
 // again, the close-up closes and the window that ends the scene hands the
-// keeper's things over into the inventory.
+// keeper's things over into the inventory. The wall cupboard above the
+// desk swings open under the pointer and shuts when it leaves, and takes no
+// click from anything.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
@@ -31,6 +33,7 @@
 #include "game/panel/InventoryManager.h"
 #include "game/panel/IspyManager.h"
 #include "game/panel/IspyTextControl.h"
+#include "game/puzzles/HoverDoor.h"
 #include "game/state/GameProfile.h"
 #include "tests/game/main/LocationPlay.h"
 #include "tests/support/LogCapture.h"
@@ -292,6 +295,56 @@ TEST_F(StudyPlayTest, TheListLeftUnfinishedGoesDownWithItsCloseUpAndStaysDownAft
     Wait(kStudySettleTime);
     EXPECT_TRUE(inventoryShown()) << "the list came back raised after the load";
     EXPECT_TRUE(IsFound("lens")) << "the list's progress is kept for the next visit";
+}
+
+TEST_F(StudyPlayTest, TheWallCupboardOpensUnderThePointerAndTakesNoClick) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartGame({"-location", "study"}));
+    auto* cupboard = dynamic_cast<HcDoor*>(Object(Study(), "cupboard"));
+    ASSERT_NE(cupboard, nullptr) << "the study has no hover door";
+    const auto alpha = [](cGameObject* object) {
+        return object ? object->GetTransform().GetWorldColor().a : -1.0f;
+    };
+    const auto shut = [&] {
+        return cupboard->GetState() == HcDoor::dsAjar && alpha(cupboard->GetAjarChild()) == 1.0f &&
+               alpha(cupboard->GetOpenChild()) == 0.0f;
+    };
+    const auto open = [&] {
+        return cupboard->GetState() == HcDoor::dsOpen && alpha(cupboard->GetOpenChild()) == 1.0f &&
+               alpha(cupboard->GetAjarChild()) == 0.0f;
+    };
+    const sPixel onCupboard = ShapeMiddle(cupboard);
+    const sPixel onDesk = ShapeMiddle(Object(Study(), "desk"));
+    // With the pointer on the doorway the cupboard stays shut.
+    Frame(ShapeMiddle(Object(Study(), "door")), false);
+    Wait(0.5f);
+    EXPECT_TRUE(shut()) << "the cupboard does not start shut";
+
+    // Under the pointer it swings open; a press on it leaves the study as it
+    // was: no close-up, no other place, the cupboard still open.
+    Frame(onCupboard, false);
+    Wait(0.5f);
+    EXPECT_TRUE(open()) << "the cupboard did not open under the pointer";
+    Click(onCupboard);
+    EXPECT_EQ(OpenCloseUp(Study()), nullptr) << "a click on the cupboard opened a close-up";
+    EXPECT_EQ(Study()->GetName(), "study") << "a click on the cupboard left the study";
+    EXPECT_TRUE(open()) << "the click shut the cupboard";
+
+    // The pointer moves on to the desk below it: the cupboard shuts and the
+    // desk's click opens its close-up as before.
+    Frame(onDesk, false);
+    Wait(0.5f);
+    EXPECT_TRUE(shut()) << "the cupboard stayed open after the pointer left";
+    Click(onDesk);
+    cLocationForm* desk = OpenCloseUp(Study());
+    ASSERT_TRUE(desk && desk->GetName() == "study_desk") << "the desk's close-up did not open";
+
+    // Over the open close-up the cupboard's place is the close-up's: it
+    // stays shut.
+    Frame(onCupboard, false);
+    Wait(0.5f);
+    EXPECT_TRUE(shut()) << "the cupboard opened behind a close-up";
+    EXPECT_EQ(log.ErrorCount(), 0);
 }
 
 }  // namespace
