@@ -52,7 +52,8 @@ cHardcodeForm::cHardcodeForm(const std::string& name, cGameObject* parent) : cFa
         else
             LOG_WARNING("mini-game %s: no model of that name; the form is empty", name.c_str());
     }
-    m_placement.SetScaleTranslation(cVector3(0.0f, 0.0f, kPlacementDepth), cVector3(1.0f, 1.0f, kPlacementDepthScale));
+    m_placement.SetScaleTranslation(cVector3(0.0f, 0.0f, kPlacementDepth),
+                                    cVector3(1.0f, 1.0f, kPlacementDepthScale));
     GetTransform().SetLocalMatrix(m_placement);
     m_descriptionTextId = DescriptionTextId(name);
 }

@@ -151,7 +151,8 @@ TEST(HardcodeFormCloseTest, AWonFormClosesOnceTheEndEffectIsAtLeastThreeTenthsTh
         bool closes;
     };
     const Case kCases[] = {
-        {false, 0.0f, true}, {true, 0.0f, false}, {true, 0.29f, false}, {true, 0.3f, true}, {true, 0.9f, true},
+        {false, 0.0f, true}, {true, 0.0f, false}, {true, 0.29f, false},
+        {true, 0.3f, true},  {true, 0.9f, true},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(cHardcodeForm::EndEffectAllowsClose(c.playing, c.progress), c.closes)
