@@ -9,15 +9,23 @@
 // "show_score" when absent, "no_sound" for none); any other name, empty
 // too, is the mini-game with "arg" as the topic of its opening dialog.
 //
-// This build has no mini-game forms: the command says so in the log, once,
-// and completes as won, so the story goes on past the game ("win" is the
-// result its children see).
+// Start shows the mini-game form of that name, made once by the running game
+// screen's form cache; Update waits while the form appears or works, then
+// takes the form's result ("win" once won or skipped, empty when it was
+// closed unplayed). An unknown name shows the "Minigame not found" box, is
+// logged and completes as "win", so the story is not stuck on a bad script.
+// Without a game screen (the headless runner) no form can show: the command
+// says so in the log, once, and completes as skipped ("win").
+//
+// The command points to the form, which the tree owns; unbinding forgets it.
 //
 // Main thread only.
 
 #include "game/script/Command.h"
 
 #include <string>
+
+class cGameForm;
 
 class cMinigameCmd : public cCommand {
 public:
@@ -28,6 +36,7 @@ public:
     bool ParseItem(const cXmlNode& item) override;
     // A game that was waiting when the script bound again starts anew.
     void OnBind() override { m_rebound = true; }
+    void OnUnbind() override { m_form = nullptr; }
     const char* GetKeyword() const override { return Keyword(); }
     void CollectHints(cHintNode& node) override;
 
@@ -35,12 +44,16 @@ public:
     const std::string& GetArgument() const { return m_arg; }
     const std::string& GetSound() const { return m_sound; }
     bool IsFullscreen() const { return m_fullscreen; }
+    // The form shown; null before Start, for a bad name and without a game
+    // screen.
+    cGameForm* GetForm() const { return m_form; }
 
 private:
     std::string m_name;
     std::string m_arg;
     std::string m_sound;
     bool m_fullscreen = false;
+    cGameForm* m_form = nullptr;
     bool m_rebound = false;
     bool m_reported = false;
 };

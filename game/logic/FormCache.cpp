@@ -114,17 +114,33 @@ void cFormCache::HideMinigames() {
             form->GetProperties().SetVisible(false);
 }
 
+namespace {
+
+bool IsOnScreen(const cGameForm* form) {
+    return form && (form->GetState() == gfsAppear || form->GetState() == gfsWorking);
+}
+
+}  // namespace
+
 bool cFormCache::IsMinigameOpen() const {
-    return std::any_of(m_minigameForms.begin(), m_minigameForms.end(), [](const auto& entry) {
-        const cGameForm* form = entry.second;
-        return form && (form->GetState() == gfsAppear || form->GetState() == gfsWorking);
-    });
+    return std::any_of(m_minigameForms.begin(), m_minigameForms.end(),
+                       [](const auto& entry) { return IsOnScreen(entry.second); });
+}
+
+void cFormCache::CloseMinigames() {
+    for (auto& [name, form] : m_minigameForms)
+        if (IsOnScreen(form))
+            form->Close();
 }
 
 void cFormCache::Clear() {
     m_popupForms.clear();
     m_effectForms.clear();
     m_minigameForms.clear();
+}
+
+cFormCache* GetActiveFormCache() {
+    return s_active.load(std::memory_order_acquire);
 }
 
 void ResumeGameMusic() {

@@ -72,9 +72,13 @@ public:
     void HideMinigames();
     // A mini-game form is appearing or working.
     bool IsMinigameOpen() const;
+    // Every mini-game form that is appearing or working closes (its
+    // location closes under it); it keeps the result it has.
+    void CloseMinigames();
     // The mini-game overlay.
     bool IsOverlayOpen() const override { return IsMinigameOpen(); }
     void HideOverlay() override { HideMinigames(); }
+    void CloseOverlay() override { CloseMinigames(); }
     // Forgets every form without deleting it.
     void Clear();
 
@@ -92,6 +96,9 @@ private:
     FormMap m_minigameForms;
     bool m_effectsReleased = false;
 };
+
+// The form cache of the running game; null when no game screen exists.
+cFormCache* GetActiveFormCache();
 
 // The music of the running game resumes (after a movie or an effect); the
 // form cache of the running game reaches its music manager. Nothing when no

@@ -33,6 +33,8 @@
 #include "engine/profiles/CheatSettings.h"
 #include "game/panel/GamePanel.h"
 #include "game/main/ProfileStartup.h"
+#include "game/minigames/HardcodeForm.h"
+#include "game/minigames/MinigameFactory.h"
 #include "game/main/StatisticsLink.h"
 #include "game/state/GameStatistics.h"
 #include "platform/gpu/GpuDevice.h"
@@ -364,7 +366,8 @@ bool cGame::RunCommandLine(const std::vector<std::string>& words, StartHandler& 
     case TEST_SWITCH_MOVIE:
         ShowTestCutScene(switches.m_name);
         return true;
-    case TEST_SWITCH_MINIGAME:  // no mini-game is registered yet
+    case TEST_SWITCH_MINIGAME:
+        return ShowTestMinigame(switches.m_name);
     case TEST_SWITCH_NONE:
         return false;
     }
@@ -480,6 +483,20 @@ bool cGame::ShowLocation(const std::string& name) {
                           }));
     form->Show();
     LOG_INFO("cGame: location %s shown", name.c_str());
+    return true;
+}
+
+bool cGame::ShowTestMinigame(const std::string& name) {
+    cObjectManager* objects = GetObjectManager();
+    // Under the tree's root, which owns it; without a game screen it plays
+    // but never closes itself.
+    cHardcodeForm* form = GetMinigameFactory()->CreateByName(name, objects->GetRoot());
+    if (!form) {
+        LOG_ERROR("cGame: no mini-game %s; the game starts as usual", name.c_str());
+        return false;
+    }
+    form->Show();
+    LOG_INFO("cGame: mini-game %s shown", name.c_str());
     return true;
 }
 

@@ -118,6 +118,9 @@ private:
     // The developer keys; returns the frame time the rest of the frame uses.
     float RunDebugKeys(float seconds);
     void ShowTestForm(const std::string& model, const std::string& animation);
+    // The mini-game of that name over the root; false (logged) for an unknown
+    // name.
+    bool ShowTestMinigame(const std::string& name);
     // "-movie": the model cut-scene of that name, shown over an empty scene.
     void ShowTestCutScene(const std::string& model);
     // The profile settings of "-location": the items it brings and the

@@ -38,6 +38,7 @@
 #include "engine/video/MoviePlayback.h"
 #include "game/gui/DialogManager.h"
 #include "game/gui/Diary.h"
+#include "game/minigames/MinigameFactory.h"
 #include "game/gui/EffectHarness.h"
 #include "game/gui/HelpManager.h"
 #include "game/gui/LoadingForm.h"
@@ -179,6 +180,8 @@ void RegisterGameTypes() {
     RegisterPhraseBubble();
     // ... and its diary.
     cDiary::Register();
+    // ... and its mini-game forms.
+    InstallMinigameForms();
     // Before the sources are mounted: the sound manager registers the sound
     // types, so the packs' sounds are found by name.
     GetSoundManager();

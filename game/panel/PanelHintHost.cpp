@@ -2,6 +2,7 @@
 
 #include "engine/resources/TextManager.h"
 #include "game/logic/HintManager.h"
+#include "game/logic/MinigameRole.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
@@ -38,11 +39,16 @@ bool cPanelHintHost::IsDiaryOpen() {
 }
 
 bool cPanelHintHost::IsMinigameActive() {
-    return IsOverlayOpen(eOverlay::Minigame);
+    return HasRole<cMinigameRole>() || IsOverlayOpen(eOverlay::Minigame);
 }
 
 void cPanelHintHost::SkipMinigame() {
-    GetOverlay(eOverlay::Minigame).CloseOverlay();
+    // A mini-game form is skipped (it finishes as solved); a plain form in
+    // the mini-game overlay can only be closed.
+    if (HasRole<cMinigameRole>())
+        GetRole<cMinigameRole>().SkipMinigame();
+    else
+        GetOverlay(eOverlay::Minigame).CloseOverlay();
 }
 
 bool cPanelHintHost::ShowIspyHint() {

@@ -150,7 +150,7 @@ TEST_F(LocationCommandTest, NoDestinationIsLoggedAndSwitchesNothing) {
     EXPECT_EQ(log.ErrorCount(), 1);
 }
 
-TEST_F(LocationCommandTest, GameCountsAsWonAndSaysSoOnce) {
+TEST_F(LocationCommandTest, WithoutAGameScreenGameCountsAsSkippedAndSaysSoOnce) {
     cLogCapture log;
     auto command = ParseAny(R"(<game><item name="lock_puzzle" arg="topic"/></game>)");
     for (int run = 0; run < 2; ++run) {

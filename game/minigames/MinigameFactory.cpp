@@ -1,0 +1,82 @@
+#include "game/minigames/MinigameFactory.h"
+
+#include "core/Log.h"
+#include "engine/widgets/GameForm.h"
+#include "game/logic/FormCache.h"
+#include "game/minigames/UnavailableMinigame.h"
+
+namespace {
+
+// The game's mini-games in registration order; "vx_" names belong to the
+// bonus chapter.
+const std::vector<std::string> kMinigameNames = {
+    "l1_1_minigame",
+    "l2_2_minigame_balerine",
+    "l2_2_minigame_bell",
+    "minigame_2_3_box",
+    "l3_1_gate",
+    "vx_l2_1_bridge_minigame",
+    "l4_1_phone_minigame",
+    "l4_4_evolution",
+    "l4_5_horse_race",
+    "l5_3_ball",
+    "l7_2_minigame_pirates",
+    "l7_5_minigame_house",
+    "l9_3_minigame_safe",
+    "l10_4_minigame_blazon",
+    "vx_l1_2_minigame",
+    "vx_l1_3_minigame_maze",
+    "vx_l2_2_minigame",
+    "vx_l1_5_minigame",
+    "vx_l3_1_minigame",
+};
+
+// The form cache's source of mini-game forms.
+class cMinigameFormSource : public cFormCacheFactory {
+public:
+    cGameForm* CreatePopupForm(const std::string& /*name*/, cGameObject* /*parent*/) override {
+        return nullptr;
+    }
+    cGameForm* CreateEffectForm(const std::string& /*name*/, cGameObject* /*parent*/) override {
+        return nullptr;
+    }
+    cGameForm* CreateMinigameForm(const std::string& name, cGameObject* parent) override {
+        return GetMinigameFactory()->CreateByName(name, parent);
+    }
+    void ReleaseEffectResources(cGameForm& /*form*/) override {}
+};
+
+}  // namespace
+
+cMinigameFactory::cMinigameFactory() {
+    // No mini-game of the list is playable yet: each name makes the stand-in
+    // that skips itself.
+    for (const std::string& name : kMinigameNames) {
+        m_registry.AddObjectType<cUnavailableMinigame>(name);
+        m_available.push_back(false);
+    }
+}
+
+const std::vector<std::string>& cMinigameFactory::GetNames() {
+    return kMinigameNames;
+}
+
+int cMinigameFactory::FindIndex(const std::string& name) const {
+    return m_registry.FindIndex(name);
+}
+
+cHardcodeForm* cMinigameFactory::Create(int index, const std::string& name, cGameObject* parent) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_registry.GetCreatorCount())
+        return nullptr;
+    // Every creator registered here makes a mini-game form.
+    return static_cast<cHardcodeForm*>(m_registry.Create(index, name, parent));
+}
+
+bool cMinigameFactory::IsAvailable(int index) const {
+    return index >= 0 && static_cast<size_t>(index) < m_available.size() && m_available[index];
+}
+
+void InstallMinigameForms() {
+    static cMinigameFormSource source;
+    SetFormCacheFactory(&source);
+}

@@ -1,0 +1,79 @@
+// A mini-game over the demo's hall, in the running game: the panel turns to
+// its mini-game caption while it plays, the hint button skips it, and a won
+// mini-game closes once the panel's end effect is far enough through, with
+// the inventory panel back.
+//
+// The game runs in this process on the offscreen GL driver with the packed
+// demo content of the build's bin/; time goes in fixed steps.
+
+#include "engine/scene/GameObject.h"
+#include "game/logic/DiaryRole.h"
+#include "game/logic/LocationForm.h"
+#include "game/panel/GamePanel.h"
+#include "game/panel/HintButton.h"
+#include "tests/game/main/InventoryPlay.h"
+#include "tests/game/minigames/TinyMinigame.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Long enough for the panel's cross-fade and the end effect.
+constexpr float kSettleTime = 3.0f;
+
+class MinigamePlayTest : public cInventoryPlay {
+protected:
+    void StartMinigame() {
+        ASSERT_TRUE(StartPlay("minigame_play_test"));
+        ASSERT_NO_FATAL_FAILURE(StartGameAt("hall"));
+        // The location owns the form.
+        form = new cTinyMinigame(kTinyMinigameName, Location());
+        form->Show();
+        Wait(0.5f);
+        ASSERT_EQ(form->GetState(), gfsWorking);
+        ASSERT_EQ(GetActiveMinigame(), form);
+        EXPECT_EQ(GetGamePanel()->GetPanelType(), PANEL_TYPE_MINIGAME);
+    }
+    bool Closed() const { return form->GetState() != gfsAppear && form->GetState() != gfsWorking; }
+    void ExpectInventoryPanelBack() {
+        EXPECT_EQ(GetActiveMinigame(), nullptr);
+        EXPECT_EQ(GetGamePanel()->GetPanelType(), PANEL_TYPE_INVENTORY);
+    }
+
+    cTinyMinigame* form = nullptr;
+};
+
+TEST_F(MinigamePlayTest, TheHintButtonSkipsTheMinigameAndThePanelComesBack) {
+    ASSERT_NO_FATAL_FAILURE(StartMinigame());
+    cHintButton* hint = GetGamePanel()->GetHintButton();
+    ASSERT_NE(hint, nullptr);
+    hint->FireClick();
+    EXPECT_EQ(form->skips, 1);
+    EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
+    ASSERT_TRUE(WaitUntil([this] { return Closed(); }, kSettleTime)) << "the skipped mini-game never closed";
+    ExpectInventoryPanelBack();
+}
+
+TEST_F(MinigamePlayTest, AWonMinigameClosesNoSoonerThanTheEndEffectAllows) {
+    ASSERT_NO_FATAL_FAILURE(StartMinigame());
+    form->Win();
+    // The demo's content has no end effect model yet: then the form closes
+    // at the first update; with one it waits for the threshold.
+    cGamePanel* panel = GetGamePanel();
+    bool closedEarly = false;
+    const bool closed = WaitUntil(
+        [&] {
+            if (!Closed())
+                return false;
+            // The effect has gone on for at most a frame since the form closed.
+            closedEarly = panel->IsEndEffectPlaying() &&
+                          panel->GetEndEffectProgress() < cHardcodeForm::kEndEffectCloseProgress;
+            return true;
+        },
+        kSettleTime);
+    ASSERT_TRUE(closed) << "the won mini-game never closed";
+    EXPECT_FALSE(closedEarly);
+    ExpectInventoryPanelBack();
+}
+
+}  // namespace

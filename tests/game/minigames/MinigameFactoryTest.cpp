@@ -1,0 +1,62 @@
+#include "game/minigames/MinigameFactory.h"
+
+#include "engine/scene/ObjectManager.h"
+#include "game/minigames/UnavailableMinigame.h"
+#include "game/state/GameStatistics.h"
+#include "tests/game/script/ScriptTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class MinigameFactoryTest : public ::testing::Test {
+protected:
+    void TearDown() override { delete cObjectManager::Instance(); }
+
+    cFakeScriptWorld world;
+};
+
+TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
+    const cMinigameFactory& factory = *GetMinigameFactory();
+    const auto& names = cMinigameFactory::GetNames();
+    ASSERT_EQ(names.size(), static_cast<size_t>(cMinigameFactory::kMinigameCount));
+    EXPECT_EQ(names.front(), "l1_1_minigame");
+    EXPECT_EQ(names.back(), "vx_l3_1_minigame");
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(factory.FindIndex(names[i]), static_cast<int>(i)) << names[i];
+        std::unique_ptr<cHardcodeForm> form(factory.CreateByName(names[i], nullptr));
+        ASSERT_NE(form, nullptr) << names[i];
+        EXPECT_EQ(form->GetName(), names[i]);
+    }
+}
+
+TEST_F(MinigameFactoryTest, UnknownNamesAndIndexesMakeNothing) {
+    const cMinigameFactory& factory = *GetMinigameFactory();
+    for (const char* name : {"L1_1_minigame", "l1_1_minigame ", "", "no_such_minigame"}) {
+        EXPECT_EQ(factory.FindIndex(name), -1) << '"' << name << '"';
+        EXPECT_EQ(factory.CreateByName(name, nullptr), nullptr) << '"' << name << '"';
+    }
+    for (int index : {-1, cMinigameFactory::kMinigameCount, 100})
+        EXPECT_EQ(factory.Create(index, "l1_1_minigame", nullptr), nullptr) << index;
+}
+
+TEST_F(MinigameFactoryTest, AMinigameNotBuiltYetSaysSoAndCountsAsSkippedNeverAsWon) {
+    const cMinigameFactory& factory = *GetMinigameFactory();
+    const int index = factory.FindIndex("l9_3_minigame_safe");
+    ASSERT_GE(index, 0);
+    EXPECT_FALSE(factory.IsAvailable(index));
+    std::unique_ptr<cHardcodeForm> form(factory.Create(index, "l9_3_minigame_safe", nullptr));
+    ASSERT_NE(dynamic_cast<cUnavailableMinigame*>(form.get()), nullptr);
+    cLogCapture log;
+    const int32_t before = GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon);
+    form->Show();
+    EXPECT_EQ(log.CountLines("l9_3_minigame_safe is not available"), 1);
+    EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
+    EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), before);
+}
+
+}  // namespace
