@@ -90,10 +90,13 @@ TEST_F(IspyCloudTest, TheDifficultySurvivesAProfileSaveAndARebuiltCloudFollowsIt
     ASSERT_TRUE(world.profile.Write(stream));
     delete room->GetNode().FindChild("cloud");
 
-    world.profile.m_expertMode = false;
+    // Read back into a profile of its own: reading into the world's would
+    // replace the location records the open location still points into.
+    cGameProfile loaded;
     stream.Seek(0, eSeekOrigin::Start);
-    ASSERT_TRUE(world.profile.Read(stream, 1));
-    EXPECT_TRUE(world.profile.m_expertMode);
+    ASSERT_TRUE(loaded.Read(stream, 1));
+    EXPECT_TRUE(loaded.m_expertMode);
+    world.profile.m_expertMode = loaded.m_expertMode;
     cIspyCloud* cloud = MakeCloud();
     location->GetLogic().EnterPuzzles(*location);
     EXPECT_EQ(Collected(cloud), 0);
