@@ -14,6 +14,7 @@
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/PropertyTableBindings.h"
 #include "engine/scene/SceneResource.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/CursorSystem.h"
@@ -49,13 +50,8 @@ std::string ReadOption(const char* key) {
     return text;
 }
 
-// Settings hold flags as text: "1" or "true" is set, anything else is not.
-bool IsFlagText(const std::string& text) {
-    return text == "1" || text == "true";
-}
-
 bool OptionFlag(const char* key) {
-    return IsFlagText(ReadOption(key));
+    return ParseFlagText(ReadOption(key));
 }
 
 void WriteOption(const char* key, const std::string& text) {
@@ -67,7 +63,7 @@ const char* OptionFlagText(bool flag) {
 }
 
 bool IsBoxChecked(cGameObject* control) {
-    return control && IsFlagText(control->GetProperties().GetByName("checked"));
+    return control && ParseFlagText(control->GetProperties().GetByName("checked"));
 }
 
 void SetBoxChecked(cGameObject* control, bool checked) {
@@ -380,7 +376,7 @@ bool cGameOptions::OnLowQuality(cGameObject* box) {
     const std::string checked = box->GetProperties().GetByName("checked");
     if (checked == ReadOption("low_quality"))
         return true;
-    const bool low = IsFlagText(checked);
+    const bool low = ParseFlagText(checked);
     ApplyLowQualityEffects(low);
     WriteOption("low_quality", OptionFlagText(low));
     return true;
