@@ -20,6 +20,7 @@
 #include "engine/widgets/CursorSystem.h"
 #include "engine/widgets/StandardDialogs.h"
 #include "engine/widgets/WidgetInput.h"
+#include "engine/widgets/WidgetSound.h"
 
 #include <algorithm>
 #include <cmath>
@@ -337,17 +338,12 @@ bool cGameOptions::HandleInput() {
     return false;
 }
 
-void cGameOptions::PlayClick() {
-    if (m_clickSound)
-        GetSoundPlayer()->PlaySound(m_clickSound, false, 0.0f, 1.0f);
-}
-
 void cGameOptions::ResetDevice() {
     ResetGraphicsDevice();
 }
 
 bool cGameOptions::OnFullscreen(cGameObject* box) {
-    PlayClick();
+    PlayWidgetSound(m_clickSound);
     const bool on = IsBoxChecked(box);
     if (on == IsFullscreen())
         return true;
@@ -358,7 +354,7 @@ bool cGameOptions::OnFullscreen(cGameObject* box) {
 }
 
 bool cGameOptions::OnWidescreen(cGameObject* box) {
-    PlayClick();
+    PlayWidgetSound(m_clickSound);
     if (!box || !box->IsEnabled())
         return true;
     const bool on = IsBoxChecked(box);
@@ -370,7 +366,7 @@ bool cGameOptions::OnWidescreen(cGameObject* box) {
 }
 
 bool cGameOptions::OnLowQuality(cGameObject* box) {
-    PlayClick();
+    PlayWidgetSound(m_clickSound);
     if (!box)
         return true;
     const std::string checked = box->GetProperties().GetByName("checked");
@@ -385,21 +381,21 @@ bool cGameOptions::OnLowQuality(cGameObject* box) {
 // A radio answers only being checked: the one checked writes the pair, the
 // siblings it unchecks have nothing to add.
 bool cGameOptions::OnHardwareCursor(cGameObject* radio) {
-    PlayClick();
+    PlayWidgetSound(m_clickSound);
     if (IsBoxChecked(radio))
         SelectCursorKind(eCursorKind::Hardware);
     return true;
 }
 
 bool cGameOptions::OnSystemCursor(cGameObject* radio) {
-    PlayClick();
+    PlayWidgetSound(m_clickSound);
     if (IsBoxChecked(radio))
         SelectCursorKind(eCursorKind::System);
     return true;
 }
 
 bool cGameOptions::OnColorCursor(cGameObject* radio) {
-    PlayClick();
+    PlayWidgetSound(m_clickSound);
     if (IsBoxChecked(radio))
         SelectCursorKind(eCursorKind::Colour);
     return true;
@@ -420,7 +416,7 @@ bool cGameOptions::OnMusicSlider(cGameObject* slider) {
 }
 
 void cGameOptions::StepSlider(cGameObject* button, float step, bool& changed) {
-    PlayClick();
+    PlayWidgetSound(m_clickSound);
     changed = true;
     cGameObject* slider = button ? button->GetParent() : nullptr;
     if (!slider)
@@ -450,13 +446,13 @@ bool cGameOptions::OnMusicMinus(cGameObject* button) {
 }
 
 bool cGameOptions::OnHelp(cGameObject*) {
-    PlayClick();
+    PlayWidgetSound(m_clickSound);
     FireEvent("help");
     return true;
 }
 
 bool cGameOptions::OnBackToMainMenu(cGameObject*) {
-    PlayClick();
+    PlayWidgetSound(m_clickSound);
     FireEvent("back_to_mmenu");
     return true;
 }
@@ -471,7 +467,7 @@ bool cGameOptions::OnClose(cGameObject*) {
         ReportOptionsToken(kSoundChangedToken);
     else if (m_musicChanged)
         ReportOptionsToken(kMusicChangedToken);
-    PlayClick();
+    PlayWidgetSound(m_clickSound);
     Close();
     FireEvent("close");
     return true;

@@ -92,7 +92,6 @@ protected:
     cSoundHandle m_clickSound;
 
 private:
-    void PlayClick();
     // Brings the widescreen box in line with full screen on or off.
     void ShowWidescreenFor(bool full);
     // Widescreen is offered unless the switch keeps it off or the picture

@@ -2,7 +2,6 @@
 
 #include "engine/app/Win32Application.h"
 #include "engine/resources/TextManager.h"
-#include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/EditBoxDialog.h"
 #include "engine/widgets/StandardDialogs.h"
 
@@ -53,9 +52,4 @@ void ShowDeleteQuestion(const std::u16string& name, cDelegateHandle onYes) {
 void AskQuitGame(cDelegateHandle onNo) {
     ShowYesNoDialog(UserListText("exit_title"), UserListText("quit_game"), MakeDelegate(&QuitApplication),
                     std::move(onNo));
-}
-
-void PlayClickSound(const cSoundHandle& sound) {
-    if (sound)
-        GetSoundPlayer()->PlaySound(sound, false, 0.0f, 1.0f);
 }

@@ -2,13 +2,11 @@
 // What the user list form (UserListForm.h) needs of the standard dialogs,
 // the texts and the application, kept out of the template so that its
 // header stays light: the menus' texts by plain name, the edit dialog's
-// typed value and its "cancel" button, the quit question's answer and the
-// click sound.
+// typed value and its "cancel" button, the quit question's answer.
 //
 // Main thread only, like the dialogs.
 
 #include "engine/scene/Delegate.h"
-#include "engine/sound/SoundHandle.h"
 
 #include <string>
 
@@ -38,6 +36,3 @@ void ShowDeleteQuestion(const std::u16string& name, cDelegateHandle onYes);
 // The question whether to quit the game ("exit_title", "quit_game"); "yes"
 // quits the application, "no" runs onNo.
 void AskQuitGame(cDelegateHandle onNo);
-
-// Plays the sound once at full volume; an empty handle plays nothing.
-void PlayClickSound(const cSoundHandle& sound);

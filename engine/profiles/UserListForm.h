@@ -30,6 +30,7 @@
 #include "engine/sound/SoundHandle.h"
 // The click sound is released with the form.
 #include "engine/sound/SoundResource.h"
+#include "engine/widgets/WidgetSound.h"
 
 #include "core/TextConvert.h"
 
@@ -215,7 +216,7 @@ bool cUserListForm<tFormBase>::CanRename(const std::u16string& oldName, const st
 
 template <class tFormBase>
 bool cUserListForm<tFormBase>::OnRowClick(cGameObject* row) {
-    PlayClickSound(m_clickSound);
+    PlayWidgetSound(m_clickSound);
     const auto found = std::find(m_rows.begin(), m_rows.end(), row);
     const size_t index = static_cast<size_t>(found - m_rows.begin());
     if (found != m_rows.end() && index < m_names.size()) {
@@ -229,7 +230,7 @@ template <class tFormBase>
 bool cUserListForm<tFormBase>::AskNewName(cGameObject* sender) {
     // A dialog reopens the entry with what was typed; a button starts afresh.
     const std::string initial = sender ? std::string() : GetNameEntryValue();
-    PlayClickSound(m_clickSound);
+    PlayWidgetSound(m_clickSound);
     ShowNameEntry(initial, Handler(&cUserListForm::OnNewNameAccepted),
                   Handler(&cUserListForm::OnNewNameCancelled));
     SetNameEntryCancelEnabled(m_allowCancelWithoutNames || !m_names.empty());
@@ -270,7 +271,7 @@ bool cUserListForm<tFormBase>::OnNewNameCancelled(cGameObject*) {
 template <class tFormBase>
 bool cUserListForm<tFormBase>::AskRename(cGameObject* sender) {
     const std::string initial = sender ? WideToUtf8(m_selected) : GetNameEntryValue();
-    PlayClickSound(m_clickSound);
+    PlayWidgetSound(m_clickSound);
     ShowNameEntry(initial, Handler(&cUserListForm::OnRenameAccepted), cDelegateHandle());
     return true;
 }
@@ -297,7 +298,7 @@ bool cUserListForm<tFormBase>::OnRenameAccepted(cGameObject*) {
 
 template <class tFormBase>
 bool cUserListForm<tFormBase>::AskDelete(cGameObject*) {
-    PlayClickSound(m_clickSound);
+    PlayWidgetSound(m_clickSound);
     ShowDeleteQuestion(m_selected, Handler(&cUserListForm::OnDeleteConfirmed));
     return true;
 }
@@ -326,7 +327,7 @@ bool cUserListForm<tFormBase>::OnDeleteConfirmed(cGameObject*) {
 
 template <class tFormBase>
 bool cUserListForm<tFormBase>::OnOk(cGameObject*) {
-    PlayClickSound(m_clickSound);
+    PlayWidgetSound(m_clickSound);
     Select(m_selected);
     return true;
 }
