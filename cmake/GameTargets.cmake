@@ -1,6 +1,13 @@
 # Helpers shared by every folder: one static library per folder, warnings on,
 # source paths in log lines relative to the repository root.
 
+# The instrumented builds are Debug builds that run every test: at -O1 the
+# tests run about twice as fast as unoptimised, and the reports still name
+# the right lines.
+if(GAME_SANITIZE OR GAME_FUZZ OR GAME_TSAN)
+    add_compile_options($<$<CONFIG:Debug>:-O1>)
+endif()
+
 if(GAME_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                         -fno-sanitize-recover=undefined)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Compiles every source file of a unity build on its own, front end only
 # (-fsyntax-only): in a batch, the includes of the files before a file can
-# hide one it forgot, and this check finds it. Each file gets the flags of its
+# hide one it forgot, and this check finds it (the first of a batch follows
+# nothing, so the build has checked it). Each file gets the flags of its
 # batch from the build's compile_commands.json.
 # Usage: scripts/check_includes.sh [BUILD_DIR [FOLDER...]]
 #   BUILD_DIR: default build/; configured, with the unity builds on.
@@ -30,8 +31,9 @@ awk '
         print command "\t" file
     }' "$db" |
 while IFS=$'\t' read -r command batch; do
-    # The batch names its sources as #include "<absolute path>".
-    sed -n 's/^#include "\(.*\)"$/\1/p' "$batch" | while read -r source; do
+    # The batch names its sources as #include "<absolute path>". Its first
+    # source follows nothing in the batch: the build compiled it on its own.
+    sed -n 's/^#include "\(.*\)"$/\1/p' "$batch" | tail -n +2 | while read -r source; do
         if [ ${#folders[@]} -gt 0 ]; then
             wanted=0
             for folder in "${folders[@]}"; do

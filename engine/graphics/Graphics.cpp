@@ -27,11 +27,6 @@ bool cGraphics::BeginFrame() {
         return false;
     m_effectActive = false;  // the effect path is switched off in this build
 
-    // The processor runs at most one frame ahead of the graphics card.
-    if (!m_device->IsFrameFenceDone())
-        m_device->WaitFrameFence();
-    m_device->IssueFrameFence();
-
     m_viewTransform = nullptr;
     m_triangles = 0;
     m_drawCalls = 0;
@@ -58,6 +53,12 @@ bool cGraphics::EndFrame(void*) {
         return false;
     m_frameBegun = false;
     m_device->Present();
+    // The processor runs at most one frame ahead of the graphics card: the
+    // previous frame's fence is waited for (asleep, not spinning) once this
+    // frame is submitted, then this frame's is set behind it.
+    if (!m_device->IsFrameFenceDone())
+        m_device->WaitFrameFence();
+    m_device->IssueFrameFence();
     return IsDeviceReady();
 }
 

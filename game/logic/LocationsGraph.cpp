@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -25,6 +26,15 @@ const std::string kNoName;
 
 struct cLocationsGraph::sImpl {
     tGraph m_graph;
+    // Each name's first vertex: a search over a large map looks names up
+    // once per edge.
+    std::unordered_map<std::string, size_t> m_byName;
+
+    size_t AddVertex(const std::string& name) {
+        const size_t vertex = boost::add_vertex(sVertexName{name}, m_graph);
+        m_byName.emplace(name, vertex);
+        return vertex;
+    }
 };
 
 bool cHintAction::Less(const cHintAction& a, const cHintAction& b) {
@@ -41,18 +51,15 @@ cLocationsGraph::cLocationsGraph() : m_impl(std::make_unique<sImpl>()) {}
 cLocationsGraph::~cLocationsGraph() = default;
 
 size_t cLocationsGraph::FindVertex(const std::string& name) const {
-    const tGraph& graph = m_impl->m_graph;
-    for (size_t vertex = 0; vertex < boost::num_vertices(graph); ++vertex)
-        if (graph[vertex].m_name == name)
-            return vertex;
-    return kNoVertex;
+    const auto found = m_impl->m_byName.find(name);
+    return found == m_impl->m_byName.end() ? kNoVertex : found->second;
 }
 
 size_t cLocationsGraph::GetVertex(const std::string& name) {
     const size_t found = FindVertex(name);
     if (found != kNoVertex)
         return found;
-    return boost::add_vertex(sVertexName{name}, m_impl->m_graph);
+    return m_impl->AddVertex(name);
 }
 
 void cLocationsGraph::AddEdge(size_t from, size_t to, const cHintEdge& edge) {
@@ -64,7 +71,7 @@ void cLocationsGraph::AddEdge(size_t from, size_t to, const cHintEdge& edge) {
         added.m_weight = 0;
     }
     while (boost::num_vertices(graph) <= std::max(from, to))
-        boost::add_vertex(graph);
+        m_impl->AddVertex(kNoName);
     boost::add_edge(from, to, added, graph);
 }
 

@@ -49,8 +49,8 @@ public:
     cLocationsGraph(const cLocationsGraph&) = delete;
     cLocationsGraph& operator=(const cLocationsGraph&) = delete;
 
-    // The vertex of that name (a linear search: graphs hold a few dozen
-    // locations), added at the end when there is none.
+    // The vertex of that name (the first one, should two share it), added at
+    // the end when there is none.
     size_t GetVertex(const std::string& name);
     // kNoVertex when no vertex has that name; adds nothing.
     size_t FindVertex(const std::string& name) const;

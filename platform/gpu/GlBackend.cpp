@@ -869,14 +869,15 @@ bool cGlBackend::Draw(const sGpuState& state, eGpuPrimitive primitive, uint32_t 
 void cGlBackend::IssueFence() {
     if (m_fence)
         glDeleteSync(static_cast<GLsync>(m_fence));
+    // No flush here: the first wait flushes the fence along with it.
     m_fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    glFlush();
 }
 
-bool cGlBackend::IsFenceDone() {
+bool cGlBackend::WaitFence(uint64_t timeoutNanoseconds) {
     if (!m_fence)
         return true;
-    GLenum result = glClientWaitSync(static_cast<GLsync>(m_fence), GL_SYNC_FLUSH_COMMANDS_BIT, 0);
+    GLenum result = glClientWaitSync(static_cast<GLsync>(m_fence), GL_SYNC_FLUSH_COMMANDS_BIT,
+                                     static_cast<GLuint64>(timeoutNanoseconds));
     if (result == GL_ALREADY_SIGNALED || result == GL_CONDITION_SATISFIED || result == GL_WAIT_FAILED) {
         glDeleteSync(static_cast<GLsync>(m_fence));
         m_fence = nullptr;

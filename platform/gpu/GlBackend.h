@@ -59,7 +59,7 @@ public:
               uint32_t primitiveCount) override;
 
     void IssueFence() override;
-    bool IsFenceDone() override;
+    bool WaitFence(uint64_t timeoutNanoseconds) override;
     bool ReadPixels(cGpuTexture* target, const sGpuRect& rect, std::vector<uint8_t>& bgra) override;
     void ReleaseHandles(const std::vector<sGpuTextureHandles>& textures,
                         const std::vector<uint32_t>& buffers) override;

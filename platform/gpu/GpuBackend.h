@@ -79,10 +79,11 @@ public:
     virtual bool Draw(const sGpuState& state, eGpuPrimitive primitive, uint32_t startVertex,
                       uint32_t primitiveCount) = 0;
 
-    // The frame fence: Issue marks everything submitted so far; IsFenceDone
-    // answers whether the GPU has finished it (true when none was issued).
+    // The frame fence: Issue marks everything submitted so far; WaitFence
+    // blocks up to the given time for the GPU to finish it and answers
+    // whether it has (true when none was issued; 0 only asks).
     virtual void IssueFence() = 0;
-    virtual bool IsFenceDone() = 0;
+    virtual bool WaitFence(uint64_t timeoutNanoseconds) = 0;
 
     // Reads the pixels of a rectangle of the target (null: back buffer) as
     // BGRA rows, top row first.

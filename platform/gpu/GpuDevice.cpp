@@ -113,12 +113,16 @@ void cGpuDevice::IssueFrameFence() {
 }
 
 bool cGpuDevice::IsFrameFenceDone() {
-    return !m_backend || m_backend->IsFenceDone();
+    return !m_backend || m_backend->WaitFence(0);
 }
 
 void cGpuDevice::WaitFrameFence() {
-    while (!IsFrameFenceDone())
-        std::this_thread::yield();
+    constexpr uint64_t kFenceWaitLimitNs = 1'000'000'000;
+    if (!m_backend || m_backend->WaitFence(kFenceWaitLimitNs))
+        return;
+    if (!m_fenceTimeoutLogged)
+        LOG_WARNING("gpu: the frame fence took longer than a second; the frame goes on without it");
+    m_fenceTimeoutLogged = true;
 }
 
 // ---- state -------------------------------------------------------------------

@@ -101,7 +101,9 @@ public:
     void EndSimulatedLoss();
 
     // The frame fence: Issue after submitting a frame; IsFrameFenceDone
-    // answers whether the GPU has finished it; Wait yields until it has.
+    // answers whether the GPU has finished it; Wait sleeps until it has, for
+    // at most a second: a GPU that takes longer is not waited for further
+    // (logged once), so a hung driver slows frames instead of stopping them.
     void IssueFrameFence();
     bool IsFrameFenceDone();
     void WaitFrameFence();
@@ -191,6 +193,7 @@ private:
     sGpuPresentSettings m_settings;
     sGpuState m_state;
     eGpuReadiness m_readiness = GPU_READY;
+    bool m_fenceTimeoutLogged = false;
     std::thread::id m_thread;
 
     // Shared with loader threads: the living render targets and dynamic

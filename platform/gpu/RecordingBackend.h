@@ -75,7 +75,7 @@ public:
     bool Draw(const sGpuState& state, eGpuPrimitive primitive, uint32_t startVertex,
               uint32_t primitiveCount) override;
     void IssueFence() override { Add(GPU_CALL_FENCE); }
-    bool IsFenceDone() override { return true; }
+    bool WaitFence(uint64_t) override { return true; }
     bool ReadPixels(cGpuTexture* target, const sGpuRect& rect, std::vector<uint8_t>& bgra) override;
     void ReleaseHandles(const std::vector<sGpuTextureHandles>&, const std::vector<uint32_t>&) override {}
 

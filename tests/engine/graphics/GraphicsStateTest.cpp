@@ -267,8 +267,10 @@ TEST_F(GraphicsState, FrameStartsFromTheDefaults) {
     EXPECT_EQ(d.GetRenderState(GPU_RS_BLEND_ENABLE), 1u);
     EXPECT_EQ(d.GetStageState(0, GPU_TSS_COLOR_ARG2), static_cast<uint32_t>(GPU_TA_TFACTOR));
     EXPECT_EQ(d.GetStageState(1, GPU_TSS_COLOR_OP), static_cast<uint32_t>(GPU_TOP_DISABLE));
-    EXPECT_EQ(rec->Count(GPU_CALL_FENCE), 1u);
+    EXPECT_EQ(rec->Count(GPU_CALL_FENCE), 0u) << "the fence is set behind a presented frame";
     const sGpuCall* clear = rec->Last(GPU_CALL_CLEAR);
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(clear->value, static_cast<uint32_t>(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL));
+    ASSERT_TRUE(g->EndFrame());
+    EXPECT_EQ(rec->Count(GPU_CALL_FENCE), 1u);
 }
