@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "engine/widgets/GameForm.h"
 #include "game/logic/FormCache.h"
+#include "game/minigames/BellsMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 
 namespace {
@@ -31,6 +32,8 @@ const std::vector<std::string> kMinigameNames = {
     "vx_l3_1_minigame",
 };
 
+constexpr const char* kBellsName = "l2_2_minigame_bell";
+
 // The form cache's source of mini-game forms.
 class cMinigameFormSource : public cFormCacheFactory {
 public:
@@ -49,11 +52,15 @@ public:
 }  // namespace
 
 cMinigameFactory::cMinigameFactory() {
-    // No mini-game of the list is playable yet: each name makes the stand-in
-    // that skips itself.
+    // The mini-games this build plays make their own forms; every other name
+    // makes the stand-in that skips itself.
     for (const std::string& name : kMinigameNames) {
-        m_registry.AddObjectType<cUnavailableMinigame>(name);
-        m_available.push_back(false);
+        const bool available = name == kBellsName;
+        if (name == kBellsName)
+            m_registry.AddObjectType<cBellsMinigame>(name);
+        else
+            m_registry.AddObjectType<cUnavailableMinigame>(name);
+        m_available.push_back(available);
     }
 }
 
