@@ -104,6 +104,12 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_hc_witness_eye.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l4_4_jalousie.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_l4_4_jalousie.gscene
+    # The mini-games' boards: the bells on chains.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l2_2_minigame_bell.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l2_2_minigame_bell.gscene
+    # The mini-game gallery's hall of doors.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_minigames.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_minigames.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

@@ -85,3 +85,11 @@ list(APPEND content_commands
             --output ${staged}/data/sounds/start_game.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 2500 --fade 0.1
             --duration 0.25 --output ${staged}/data/sounds/journal_page.wav)
+# The bells on chains: a chain rattling one step ("chain", short bursts of
+# brassy noise) and a bell struck ("bell_1", a bright tone with its octave
+# that dies away).
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 3500 --fade 0.02
+            --jingle "C4:0.04,-:0.03,C4:0.04,-:0.03,C4:0.05" --output ${staged}/data/sounds/chain.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.4 --fade 0.25
+            --jingle "E6:0.6" --output ${staged}/data/sounds/bell_1.wav)
