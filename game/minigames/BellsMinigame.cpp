@@ -74,8 +74,8 @@ void cBellsMinigame::MoveChain(int bell, int direction) {
     if (!entry.lastMove.empty() && IsAnimationPlaying(entry.chain, entry.lastMove))
         return;
     const int height = m_board.GetHeight(bell);
-    const std::string clip = direction > 0 ? "up_" + std::to_string(height + 1)
-                                           : "down_" + std::to_string(height - 1);
+    const std::string clip =
+        direction > 0 ? "up_" + std::to_string(height + 1) : "down_" + std::to_string(height - 1);
     SetAnimation(entry.chain, clip);
     PlaySound(m_chainSound);
     entry.lastMove = clip;

@@ -22,8 +22,8 @@ struct sBellMove {
 TEST(BellBoardTest, ChainsMoveOneStepAtATimeAndNeverPastTheirEnds) {
     // Start heights 2, 1, 3, 2, 0.
     const sBellMove kMoves[] = {
-        {2, +1, false}, {4, -1, false}, {0, +1, true},  {0, +1, false}, {4, +1, true},
-        {4, +1, true},  {4, +1, true},  {4, +1, false}, {1, -1, true},  {1, -1, false},
+        {2, +1, false}, {4, -1, false}, {0, +1, true},   {0, +1, false}, {4, +1, true},
+        {4, +1, true},  {4, +1, true},  {4, +1, false},  {1, -1, true},  {1, -1, false},
         {3, 0, false},  {5, +1, false}, {-1, +1, false},
     };
     cBellBoard board;
@@ -99,8 +99,14 @@ protected:
         return updates;
     }
     void Solve() {
-        for (const sBellMove& m : {sBellMove{0, -1, true}, {0, -1, true}, {1, +1, true}, {2, -1, true},
-                                   {2, -1, true}, {3, -1, true}, {4, +1, true}, {4, +1, true},
+        for (const sBellMove& m : {sBellMove{0, -1, true},
+                                   {0, -1, true},
+                                   {1, +1, true},
+                                   {2, -1, true},
+                                   {2, -1, true},
+                                   {3, -1, true},
+                                   {4, +1, true},
+                                   {4, +1, true},
                                    {4, +1, true}})
             form->MoveChain(m.bell, m.direction);
     }
