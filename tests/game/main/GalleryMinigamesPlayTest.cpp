@@ -9,14 +9,12 @@
 // demo content of the build's bin/; each frame hands it the pointer and the
 // left button, time goes in fixed steps.
 
-#include "game/logic/DiaryRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/minigames/BellsMinigame.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
 #include "game/panel/HintMascot.h"
 #include "game/state/GameStatistics.h"
-#include "tests/game/main/LocationPlay.h"
+#include "tests/game/main/BellsPlay.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -26,43 +24,15 @@
 
 namespace {
 
-// Long enough for a location's fade-in, the panel's cross-fade and the end
-// effect.
-constexpr float kMinigameSettleTime = 2.5f;
 constexpr const char* kBellsRoom = "gallery_l2_2_minigame_bell";
 
-class GalleryMinigamesPlayTest : public cLocationPlay {
+class GalleryMinigamesPlayTest : public cBellsPlay {
 protected:
     void StartRoom(const std::vector<std::string>& words, const std::string& room) {
         ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("gallery_minigames_play_test", words, room));
-        Wait(kMinigameSettleTime);
+        Wait(kBellsSettleTime);
     }
-    static cBellsMinigame* Bells() { return dynamic_cast<cBellsMinigame*>(GetActiveMinigame()); }
-    // The board in the room starts the game.
-    void OpenBells() {
-        Press(ShapeMiddle(Object("board")));
-        ASSERT_TRUE(WaitUntil([] { return Bells() && Bells()->GetState() == gfsWorking; }, kMinigameSettleTime))
-            << "the bells did not come up";
-    }
-    void Click(const std::string& name) {
-        cGameObject* object = Bells() ? Bells()->GetNode().FindDescendant(name) : nullptr;
-        ASSERT_NE(object, nullptr) << name;
-        Press(ShapeMiddle(object));
-        // A chain's step takes 0.4 s.
-        Wait(0.5f);
-    }
-    // The player's moves to the right heights: the arrows of each bell as
-    // many times as it is off.
-    void SetAllBellsRight() {
-        const struct {
-            const char* arrow;
-            int times;
-        } kMoves[] = {{"arrow_down_1", 2}, {"arrow_up_2", 1}, {"arrow_down_3", 2}, {"arrow_down_4", 1}, {"arrow_up_5", 3}};
-        for (const auto& move : kMoves)
-            for (int i = 0; i < move.times; ++i)
-                ASSERT_NO_FATAL_FAILURE(Click(move.arrow));
-    }
-    bool BellsClosed() const { return GetActiveMinigame() == nullptr; }
+    void OpenBells() { ASSERT_NO_FATAL_FAILURE(cBellsPlay::OpenBells(Object("board"))); }
     static int32_t MinigamesWon() { return GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon); }
 };
 
@@ -71,7 +41,7 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorLeadsIntoTheBellsRoomAndItsArrowLea
     ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", "gallery_minigames"}, "gallery_minigames"));
     Press(ShapeMiddle(Object("door_bells")));
     ASSERT_TRUE(WaitForLocation(kBellsRoom));
-    Wait(kMinigameSettleTime);
+    Wait(kBellsSettleTime);
     Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), "way_back")));
     ASSERT_TRUE(WaitForLocation("gallery_minigames"));
     EXPECT_EQ(log.ErrorCount(), 0);
@@ -86,7 +56,7 @@ TEST_F(GalleryMinigamesPlayTest, TheBellsRungAtTheirHeightsWinAndTheRoomsLampLig
     const int32_t wonBefore = MinigamesWon();
 
     // A ring with the bells where they hang tells, and does not win.
-    ASSERT_NO_FATAL_FAILURE(Click("button"));
+    ASSERT_NO_FATAL_FAILURE(ClickBells("button"));
     Wait(1.5f);
     EXPECT_EQ(Bells()->GetIndicatorShown(0), "not_right");
     EXPECT_EQ(Bells()->GetIndicatorShown(1), "near");
@@ -95,9 +65,7 @@ TEST_F(GalleryMinigamesPlayTest, TheBellsRungAtTheirHeightsWinAndTheRoomsLampLig
     ASSERT_NO_FATAL_FAILURE(SetAllBellsRight());
     EXPECT_TRUE(Bells()->GetBoard().AllRight());
     EXPECT_TRUE(Bells()->GetResult().empty()) << "the heights alone do not win";
-    ASSERT_NO_FATAL_FAILURE(Click("button"));
-    ASSERT_TRUE(WaitUntil([this] { return BellsClosed(); }, 2.0f * kMinigameSettleTime)) << "the bells never closed";
-    Wait(kMinigameSettleTime);
+    ASSERT_NO_FATAL_FAILURE(RingToWin());
     EXPECT_EQ(Variable(std::string(kBellsRoom) + ".won"), "true") << "the script's win branch did not run";
     EXPECT_TRUE(IsShown(Object("won")));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
@@ -117,8 +85,9 @@ TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheBellsWithoutCountingAWin) 
     ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot() && panel->GetMascot()->IsReady(); }, 130.0f))
         << "the hint lamp never lit";
     Press(ShapeMiddle(hint->GetButton()));
-    ASSERT_TRUE(WaitUntil([this] { return BellsClosed(); }, 2.0f * kMinigameSettleTime)) << "the skip did not close the bells";
-    Wait(kMinigameSettleTime);
+    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
+        << "the skip did not close the bells";
+    Wait(kBellsSettleTime);
     EXPECT_EQ(Variable(std::string(kBellsRoom) + ".won"), "true") << "a skip goes on like a win";
     EXPECT_EQ(MinigamesWon(), wonBefore) << "a skip counted as a won mini-game";
     EXPECT_EQ(log.ErrorCount(), 0);
@@ -128,21 +97,20 @@ TEST_F(GalleryMinigamesPlayTest, ABellsGameSavedWhileOutStartsAgainAfterLoading)
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kBellsRoom}, kBellsRoom));
     ASSERT_NO_FATAL_FAILURE(OpenBells());
-    ASSERT_NO_FATAL_FAILURE(Click("arrow_down_1"));
+    ASSERT_NO_FATAL_FAILURE(ClickBells("arrow_down_1"));
     ASSERT_EQ(Bells()->GetBoard().GetHeight(0), 1);
 
     m_game->Save();
     EndProcess();
     ASSERT_NO_FATAL_FAILURE(StartRoom({"-load"}, kBellsRoom));
-    ASSERT_TRUE(WaitUntil([] { return Bells() != nullptr; }, kMinigameSettleTime)) << "the bells did not come back";
+    ASSERT_TRUE(WaitUntil([] { return Bells() != nullptr; }, kBellsSettleTime))
+        << "the bells did not come back";
     EXPECT_EQ(Bells()->GetState(), gfsWorking);
     EXPECT_EQ(Bells()->GetBoard().GetHeight(0), 2) << "the bells keep no state: they start again";
     EXPECT_FALSE(IsShown(Object("won")));
 
     ASSERT_NO_FATAL_FAILURE(SetAllBellsRight());
-    ASSERT_NO_FATAL_FAILURE(Click("button"));
-    ASSERT_TRUE(WaitUntil([this] { return BellsClosed(); }, 2.0f * kMinigameSettleTime)) << "the bells never closed";
-    Wait(kMinigameSettleTime);
+    ASSERT_NO_FATAL_FAILURE(RingToWin());
     EXPECT_EQ(Variable(std::string(kBellsRoom) + ".won"), "true");
     EXPECT_EQ(log.ErrorCount(), 0);
 }
