@@ -4,6 +4,7 @@
 #include "engine/widgets/GameForm.h"
 #include "game/logic/FormCache.h"
 #include "game/minigames/BellsMinigame.h"
+#include "game/minigames/CardsMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 
 namespace {
@@ -33,6 +34,7 @@ const std::vector<std::string> kMinigameNames = {
 };
 
 constexpr const char* kBellsName = "l2_2_minigame_bell";
+constexpr const char* kCardsName = "vx_l2_2_minigame";
 
 // The form cache's source of mini-game forms.
 class cMinigameFormSource : public cFormCacheFactory {
@@ -55,11 +57,15 @@ cMinigameFactory::cMinigameFactory() {
     // The mini-games this build plays make their own forms; every other name
     // makes the stand-in that skips itself.
     for (const std::string& name : kMinigameNames) {
-        const bool available = name == kBellsName;
-        if (name == kBellsName)
+        bool available = true;
+        if (name == kBellsName) {
             m_registry.AddObjectType<cBellsMinigame>(name);
-        else
+        } else if (name == kCardsName) {
+            m_registry.AddObjectType<cCardsMinigame>(name);
+        } else {
             m_registry.AddObjectType<cUnavailableMinigame>(name);
+            available = false;
+        }
         m_available.push_back(available);
     }
 }

@@ -39,7 +39,11 @@ protected:
         const struct {
             const char* arrow;
             int times;
-        } kMoves[] = {{"arrow_down_1", 2}, {"arrow_up_2", 1}, {"arrow_down_3", 2}, {"arrow_down_4", 1}, {"arrow_up_5", 3}};
+        } kMoves[] = {{"arrow_down_1", 2},
+                      {"arrow_up_2", 1},
+                      {"arrow_down_3", 2},
+                      {"arrow_down_4", 1},
+                      {"arrow_up_5", 3}};
         for (const auto& move : kMoves)
             for (int i = 0; i < move.times; ++i)
                 ASSERT_NO_FATAL_FAILURE(ClickBells(move.arrow));
@@ -47,7 +51,8 @@ protected:
     // Rings the bells set right and waits for the won game to close.
     void RingToWin() {
         ASSERT_NO_FATAL_FAILURE(ClickBells("button"));
-        ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime)) << "the bells never closed";
+        ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
+            << "the bells never closed";
         Wait(kBellsSettleTime);
     }
 };

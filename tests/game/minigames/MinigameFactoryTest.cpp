@@ -2,6 +2,7 @@
 
 #include "engine/scene/ObjectManager.h"
 #include "game/minigames/BellsMinigame.h"
+#include "game/minigames/CardsMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/script/ScriptTestSupport.h"
@@ -42,6 +43,7 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         bool (*isItsClass)(cHardcodeForm*);
     } kBuilt[] = {
         {"l2_2_minigame_bell", [](cHardcodeForm* f) { return dynamic_cast<cBellsMinigame*>(f) != nullptr; }},
+        {"vx_l2_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cCardsMinigame*>(f) != nullptr; }},
     };
     for (const auto& built : kBuilt) {
         EXPECT_TRUE(factory.IsAvailable(factory.FindIndex(built.name))) << built.name;
