@@ -1,11 +1,10 @@
 #include "game/minigames/CardsMinigame.h"
 
 #include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/app/Input.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/GameHelpers.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -35,7 +34,7 @@ cCardsMinigame::cCardsMinigame(const std::string& name, cGameObject* parent)
         sCardEntry entry;
         entry.card = child;
         entry.button = child->GetNode().FindDescendant("button");
-        entry.id = static_cast<int>(std::strtol(child->GetProperties().GetByName("id").c_str(), nullptr, 10));
+        entry.id = ReadLeadingInt(child->GetProperties().GetByName("id"));
         if (!entry.button)
             LOG_WARNING("mini-game %s: %s has no \"button\"; it cannot be turned", name.c_str(),
                         child->GetName().c_str());

@@ -71,12 +71,12 @@ TEST_F(CardsMinigameTest, PairsSettleByTheTableOfClicks) {
         int pairs;
     } kMoves[] = {
         {{0}, {true}, 1, "U-----", 0},
-        {{0}, {false}, 0, "U-----", 0},              // face up already
-        {{1}, {true}, 1, "UU----", 0},               // a wrong pair pauses first
-        {{}, {}, 1, "------", 0},                    // then turns back
-        {{0, 2}, {true, true}, 1, "F-F---", 1},      // a pair
-        {{2, 0}, {false, false}, 1, "F-F---", 1},    // found cards take no click
-        {{1, 3}, {true, true}, 2, "F-F---", 1},      // 2 and 3 differ
+        {{0}, {false}, 0, "U-----", 0},            // face up already
+        {{1}, {true}, 1, "UU----", 0},             // a wrong pair pauses first
+        {{}, {}, 1, "------", 0},                  // then turns back
+        {{0, 2}, {true, true}, 1, "F-F---", 1},    // a pair
+        {{2, 0}, {false, false}, 1, "F-F---", 1},  // found cards take no click
+        {{1, 3}, {true, true}, 2, "F-F---", 1},    // 2 and 3 differ
         {{1, 4, 3, 5}, {true, true, true, true}, 1, "FFFFFF", 3},
     };
     for (size_t row = 0; row < std::size(kMoves); ++row) {
