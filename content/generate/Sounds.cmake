@@ -85,11 +85,14 @@ list(APPEND content_commands
             --output ${staged}/data/sounds/start_game.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 2500 --fade 0.1
             --duration 0.25 --output ${staged}/data/sounds/journal_page.wav)
-# The bells on chains: a chain rattling one step ("chain", short bursts of
+# The mini-games. The bells on chains: a chain rattling one step ("chain", short bursts of
 # brassy noise) and a bell struck ("bell_1", a bright tone with its octave
 # that dies away).
 list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 3500 --fade 0.02
             --jingle "C4:0.04,-:0.03,C4:0.04,-:0.03,C4:0.05" --output ${staged}/data/sounds/chain.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.4 --fade 0.25
-            --jingle "E6:0.6" --output ${staged}/data/sounds/bell_1.wav)
+            --jingle "E6:0.6" --output ${staged}/data/sounds/bell_1.wav
+    # The matching cards won: a rising arpeggio that ends on a long chord tone.
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "C5:0.09,E5:0.09,G5:0.09,C6:0.09,E6:0.09,G6:0.4" --output ${staged}/data/sounds/vx_l2_2_minigame_win.wav)

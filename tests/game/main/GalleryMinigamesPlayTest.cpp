@@ -1,15 +1,17 @@
 // The mini-game gallery played through the game screen as a player plays
-// it: the hall's door leads into the bells' room and its arrow back; the
-// board in the room starts the bells on chains, which the arrows and the
-// ring button solve, and the room's lamp lights on the script's "win"
-// branch; the hint button skips the game instead; a game saved while the
-// bells are out starts again from their first heights after loading.
+// it: the hall's doors lead into the rooms and their arrows back; the board
+// in a room starts its mini-game, and the room's lamp lights on the
+// script's "win" branch. The bells on chains are solved by the arrows and
+// the ring button, the matching cards pair by pair after a wrong pair
+// turned back; the hint button skips either instead; a game saved while a
+// mini-game is out starts it again from its first board after loading.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
 // left button, time goes in fixed steps.
 
 #include "game/logic/LocationForm.h"
+#include "game/minigames/CardsMinigame.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
 #include "game/panel/HintMascot.h"
@@ -25,6 +27,7 @@
 namespace {
 
 constexpr const char* kBellsRoom = "gallery_l2_2_minigame_bell";
+constexpr const char* kCardsRoom = "gallery_vx_l2_2_minigame";
 
 class GalleryMinigamesPlayTest : public cBellsPlay {
 protected:
@@ -33,17 +36,55 @@ protected:
         Wait(kBellsSettleTime);
     }
     void OpenBells() { ASSERT_NO_FATAL_FAILURE(cBellsPlay::OpenBells(Object("board"))); }
+    static cCardsMinigame* Cards() { return dynamic_cast<cCardsMinigame*>(GetActiveMinigame()); }
+    void OpenCards() {
+        Press(ShapeMiddle(Object("board")));
+        ASSERT_TRUE(WaitUntil([] { return Cards() && Cards()->GetState() == gfsWorking; }, kBellsSettleTime))
+            << "the cards did not come up";
+    }
+    // A player's click on the card; a turn takes 0.4 s.
+    void ClickCard(int index) {
+        cGameObject* button =
+            Cards() ? Cards()->GetNode().FindDescendant("card_" + std::to_string(index + 1)) : nullptr;
+        ASSERT_NE(button, nullptr) << index;
+        Press(ShapeMiddle(button->GetNode().FindDescendant("button")));
+        Wait(0.5f);
+    }
+    // Every pair, as a player who remembers the faces clicks them.
+    void FindAllPairs() {
+        const int count = Cards()->GetCardCount();
+        for (int a = 0; a < count; ++a) {
+            if (Cards()->IsFound(a))
+                continue;
+            for (int b = a + 1; b < count; ++b) {
+                if (Cards()->GetCardId(b) != Cards()->GetCardId(a))
+                    continue;
+                ASSERT_NO_FATAL_FAILURE(ClickCard(a));
+                ASSERT_NO_FATAL_FAILURE(ClickCard(b));
+                Wait(0.5f);
+                ASSERT_TRUE(Cards() == nullptr || Cards()->IsFound(a)) << "cards " << a << " and " << b;
+                break;
+            }
+        }
+    }
     static int32_t MinigamesWon() { return GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon); }
 };
 
-TEST_F(GalleryMinigamesPlayTest, TheHallsDoorLeadsIntoTheBellsRoomAndItsArrowLeadsBack) {
+TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsBack) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", "gallery_minigames"}, "gallery_minigames"));
-    Press(ShapeMiddle(Object("door_bells")));
-    ASSERT_TRUE(WaitForLocation(kBellsRoom));
-    Wait(kBellsSettleTime);
-    Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), "way_back")));
-    ASSERT_TRUE(WaitForLocation("gallery_minigames"));
+    const struct {
+        const char* door;
+        const char* room;
+    } kDoors[] = {{"door_bells", kBellsRoom}, {"door_cards", kCardsRoom}};
+    for (const auto& d : kDoors) {
+        Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
+        ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
+        Wait(kBellsSettleTime);
+        Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), "way_back")));
+        ASSERT_TRUE(WaitForLocation("gallery_minigames")) << "back from " << d.room;
+        Wait(kBellsSettleTime);
+    }
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
@@ -112,6 +153,64 @@ TEST_F(GalleryMinigamesPlayTest, ABellsGameSavedWhileOutStartsAgainAfterLoading)
     ASSERT_NO_FATAL_FAILURE(SetAllBellsRight());
     ASSERT_NO_FATAL_FAILURE(RingToWin());
     EXPECT_EQ(Variable(std::string(kBellsRoom) + ".won"), "true");
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheCardsTurnBackOnAWrongPairAndAllPairsFoundWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kCardsRoom}, kCardsRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenCards());
+    const int32_t wonBefore = MinigamesWon();
+    ASSERT_NE(Cards()->GetCardId(0), Cards()->GetCardId(1));
+    ASSERT_NO_FATAL_FAILURE(ClickCard(0));
+    ASSERT_NO_FATAL_FAILURE(ClickCard(1));
+    EXPECT_TRUE(Cards()->IsFaceUp(0) && Cards()->IsFaceUp(1));
+    ASSERT_TRUE(WaitUntil([] { return !Cards()->IsFaceUp(0) && !Cards()->IsFaceUp(1); }, kBellsSettleTime))
+        << "a wrong pair stayed face up";
+    Wait(0.5f);
+
+    ASSERT_NO_FATAL_FAILURE(FindAllPairs());
+    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime)) << "the cards never closed";
+    Wait(kBellsSettleTime);
+    EXPECT_EQ(Variable(std::string(kCardsRoom) + ".won"), "true") << "the script's win branch did not run";
+    EXPECT_TRUE(IsShown(Object("won")));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheCardsAndASaveWhileTheyAreOutStartsThemAgain) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kCardsRoom}, kCardsRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenCards());
+    const int second = [] {
+        for (int b = 1; b < Cards()->GetCardCount(); ++b)
+            if (Cards()->GetCardId(b) == Cards()->GetCardId(0))
+                return b;
+        return -1;
+    }();
+    ASSERT_GT(second, 0);
+    ASSERT_NO_FATAL_FAILURE(ClickCard(0));
+    ASSERT_NO_FATAL_FAILURE(ClickCard(second));
+    Wait(0.5f);
+    ASSERT_EQ(Cards()->GetPairsFound(), 1);
+
+    m_game->Save();
+    EndProcess();
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-load"}, kCardsRoom));
+    ASSERT_TRUE(WaitUntil([] { return Cards() != nullptr; }, kBellsSettleTime))
+        << "the cards did not come back";
+    EXPECT_EQ(Cards()->GetPairsFound(), 0) << "the cards keep no state: they start again";
+
+    const int32_t wonBefore = MinigamesWon();
+    cGamePanel* panel = GetGamePanel();
+    ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot() && panel->GetMascot()->IsReady(); }, 130.0f))
+        << "the hint lamp never lit";
+    Press(ShapeMiddle(panel->GetHintButton()->GetButton()));
+    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
+        << "the skip did not close the cards";
+    Wait(kBellsSettleTime);
+    EXPECT_EQ(Variable(std::string(kCardsRoom) + ".won"), "true");
+    EXPECT_EQ(MinigamesWon(), wonBefore);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
