@@ -6,6 +6,7 @@
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
+#include "game/minigames/ZipperMinigame.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ const std::vector<std::string> kMinigameNames = {
 
 constexpr const char* kBellsName = "l2_2_minigame_bell";
 constexpr const char* kCardsName = "vx_l2_2_minigame";
+constexpr const char* kZipperName = "vx_l1_2_minigame";
 
 // The form cache's source of mini-game forms.
 class cMinigameFormSource : public cFormCacheFactory {
@@ -62,6 +64,8 @@ cMinigameFactory::cMinigameFactory() {
             m_registry.AddObjectType<cBellsMinigame>(name);
         } else if (name == kCardsName) {
             m_registry.AddObjectType<cCardsMinigame>(name);
+        } else if (name == kZipperName) {
+            m_registry.AddObjectType<cZipperMinigame>(name);
         } else {
             m_registry.AddObjectType<cUnavailableMinigame>(name);
             available = false;
