@@ -104,11 +104,14 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_hc_witness_eye.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l4_4_jalousie.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_l4_4_jalousie.gscene
-    # The mini-games' boards: the bells on chains, the matching cards.
+    # The mini-games' boards: the bells on chains, the matching cards, the
+    # tube slider.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l2_2_minigame_bell.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/l2_2_minigame_bell.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l2_2_minigame.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/vx_l2_2_minigame.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l1_2_minigame.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/vx_l1_2_minigame.gscene
     # The mini-game gallery's hall of doors.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_minigames.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_minigames.gscene

@@ -95,4 +95,10 @@ list(APPEND content_commands
             --jingle "E6:0.6" --output ${staged}/data/sounds/bell_1.wav
     # The matching cards won: a rising arpeggio that ends on a long chord tone.
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
-            --jingle "C5:0.09,E5:0.09,G5:0.09,C6:0.09,E6:0.09,G6:0.4" --output ${staged}/data/sounds/vx_l2_2_minigame_win.wav)
+            --jingle "C5:0.09,E5:0.09,G5:0.09,C6:0.09,E6:0.09,G6:0.4" --output ${staged}/data/sounds/vx_l2_2_minigame_win.wav
+    # The tube slider: the carriage's zip ("zipper", a short rising burst of
+    # soft noise) and a tube lifted or set down ("mg_tube", a glassy clink).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 4000 --fade 0.05
+            --duration 0.25 --output ${staged}/data/sounds/zipper.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "B6:0.03,F#7:0.12"
+            --output ${staged}/data/sounds/mg_tube.wav)

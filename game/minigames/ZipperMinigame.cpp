@@ -25,7 +25,8 @@ void PlayFromStart(cGameObject* object, const std::string& clip) {
 }
 
 bool AnyPlaying(cGameObject* object) {
-    return object && (object->GetKeyframeAnimator().IsAnyPlaying() || object->GetVisualAnimator().IsAnyPlaying());
+    return object &&
+           (object->GetKeyframeAnimator().IsAnyPlaying() || object->GetVisualAnimator().IsAnyPlaying());
 }
 
 cMatrix Translation(float x, float y, float z) {
@@ -59,9 +60,10 @@ cZipperMinigame::cZipperMinigame(const std::string& name, cGameObject* parent)
     // The start layout is a fixed table of six slots and five tubes: a scene
     // with fewer cannot hold it, and the game stays disabled.
     if (!m_rack.Bind(static_cast<int>(m_slots.size()), static_cast<int>(m_tubes.size())))
-        LOG_ERROR("mini-game %s: %zu slots and %zu tubes cannot hold the start layout (%d slots, %d tubes); "
-                  "the game is disabled",
-                  name.c_str(), m_slots.size(), m_tubes.size(), cTubeRack::kStartSlots, cTubeRack::kStartTubes);
+        LOG_ERROR(
+            "mini-game %s: %zu slots and %zu tubes cannot hold the start layout (%d slots, %d tubes); "
+            "the game is disabled",
+            name.c_str(), m_slots.size(), m_tubes.size(), cTubeRack::kStartSlots, cTubeRack::kStartTubes);
     if (!m_slider || !m_up || !m_down || !m_change)
         LOG_WARNING("mini-game %s: its carriage or a control is missing", name.c_str());
 }

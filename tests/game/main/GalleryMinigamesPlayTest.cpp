@@ -12,6 +12,7 @@
 
 #include "game/logic/LocationForm.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/ZipperMinigame.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
 #include "game/panel/HintMascot.h"
@@ -28,6 +29,10 @@ namespace {
 
 constexpr const char* kBellsRoom = "gallery_l2_2_minigame_bell";
 constexpr const char* kCardsRoom = "gallery_vx_l2_2_minigame";
+constexpr const char* kTubesRoom = "gallery_vx_l1_2_minigame";
+// A shortest way to sort the tubes: U and D are the carriage's arrows, C
+// the change button.
+constexpr const char* kTubeClicks = "DDDCDCUUUUCDDDCUUCUCDDDDDCUUUUC";
 
 class GalleryMinigamesPlayTest : public cBellsPlay {
 protected:
@@ -67,6 +72,53 @@ protected:
             }
         }
     }
+    static cZipperMinigame* Tubes() { return dynamic_cast<cZipperMinigame*>(GetActiveMinigame()); }
+    void OpenTubes() {
+        Press(ShapeMiddle(Object("board")));
+        ASSERT_TRUE(WaitUntil([] { return Tubes() && Tubes()->GetState() == gfsWorking; }, kBellsSettleTime))
+            << "the tubes did not come up";
+    }
+    static bool BoardStill() {
+        const cZipperMinigame* tubes = Tubes();
+        return !tubes || (tubes->GetPlayState() != cZipperMinigame::zsCarriageMoving &&
+                          tubes->GetPlayState() != cZipperMinigame::zsTubeMoving);
+    }
+    // The controls clicked in turn, each once the board is still again.
+    void ClickTubeControls(const char* clicks) {
+        for (const char* click = clicks; *click; ++click) {
+            const char* control = *click == 'U' ? "up" : *click == 'D' ? "down" : "change";
+            cGameObject* object = Tubes() ? Tubes()->GetNode().FindDescendant(control) : nullptr;
+            ASSERT_NE(object, nullptr) << control;
+            Press(ShapeMiddle(object));
+            ASSERT_TRUE(WaitUntil([] { return BoardStill(); }, kBellsSettleTime));
+        }
+    }
+    static cHardcodeForm* Game() { return dynamic_cast<cHardcodeForm*>(GetActiveMinigame()); }
+    // The board in the room brings its mini-game up.
+    void OpenRoomsGame() {
+        Press(ShapeMiddle(Object("board")));
+        ASSERT_TRUE(WaitUntil([] { return Game() && Game()->GetState() == gfsWorking; }, kBellsSettleTime))
+            << "the mini-game did not come up";
+    }
+    // The player skips with the hint button once its lamp is lit; the
+    // skipped game closes.
+    void SkipThroughHintButton() {
+        cGamePanel* panel = GetGamePanel();
+        ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot() && panel->GetMascot()->IsReady(); }, 130.0f))
+            << "the hint lamp never lit";
+        Press(ShapeMiddle(panel->GetHintButton()->GetButton()));
+        ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
+            << "the skip closed nothing";
+        Wait(kBellsSettleTime);
+    }
+    // The game closed after its win; the room's script took the "win" branch.
+    void ExpectWinBranch(const char* room) {
+        ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
+            << "the game never closed";
+        Wait(kBellsSettleTime);
+        EXPECT_EQ(Variable(std::string(room) + ".won"), "true") << "the script's win branch did not run";
+        EXPECT_TRUE(IsShown(Object("won")));
+    }
     static int32_t MinigamesWon() { return GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon); }
 };
 
@@ -76,7 +128,7 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
     const struct {
         const char* door;
         const char* room;
-    } kDoors[] = {{"door_bells", kBellsRoom}, {"door_cards", kCardsRoom}};
+    } kDoors[] = {{"door_bells", kBellsRoom}, {"door_cards", kCardsRoom}, {"door_tubes", kTubesRoom}};
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
@@ -111,26 +163,6 @@ TEST_F(GalleryMinigamesPlayTest, TheBellsRungAtTheirHeightsWinAndTheRoomsLampLig
     EXPECT_TRUE(IsShown(Object("won")));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(GetGamePanel()->GetPanelType(), PANEL_TYPE_INVENTORY);
-    EXPECT_EQ(log.ErrorCount(), 0);
-}
-
-TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheBellsWithoutCountingAWin) {
-    cLogCapture log;
-    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kBellsRoom}, kBellsRoom));
-    ASSERT_NO_FATAL_FAILURE(OpenBells());
-    const int32_t wonBefore = MinigamesWon();
-    cHintButton* hint = GetGamePanel()->GetHintButton();
-    ASSERT_NE(hint, nullptr);
-    // The skip waits for the hint lamp's reload, as a hint does.
-    cGamePanel* panel = GetGamePanel();
-    ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot() && panel->GetMascot()->IsReady(); }, 130.0f))
-        << "the hint lamp never lit";
-    Press(ShapeMiddle(hint->GetButton()));
-    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
-        << "the skip did not close the bells";
-    Wait(kBellsSettleTime);
-    EXPECT_EQ(Variable(std::string(kBellsRoom) + ".won"), "true") << "a skip goes on like a win";
-    EXPECT_EQ(MinigamesWon(), wonBefore) << "a skip counted as a won mini-game";
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
@@ -170,10 +202,7 @@ TEST_F(GalleryMinigamesPlayTest, TheCardsTurnBackOnAWrongPairAndAllPairsFoundWin
     Wait(0.5f);
 
     ASSERT_NO_FATAL_FAILURE(FindAllPairs());
-    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime)) << "the cards never closed";
-    Wait(kBellsSettleTime);
-    EXPECT_EQ(Variable(std::string(kCardsRoom) + ".won"), "true") << "the script's win branch did not run";
-    EXPECT_TRUE(IsShown(Object("won")));
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kCardsRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
@@ -202,15 +231,48 @@ TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheCardsAndASaveWhileTheyAreO
     EXPECT_EQ(Cards()->GetPairsFound(), 0) << "the cards keep no state: they start again";
 
     const int32_t wonBefore = MinigamesWon();
-    cGamePanel* panel = GetGamePanel();
-    ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot() && panel->GetMascot()->IsReady(); }, 130.0f))
-        << "the hint lamp never lit";
-    Press(ShapeMiddle(panel->GetHintButton()->GetButton()));
-    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
-        << "the skip did not close the cards";
-    Wait(kBellsSettleTime);
+    ASSERT_NO_FATAL_FAILURE(SkipThroughHintButton());
     EXPECT_EQ(Variable(std::string(kCardsRoom) + ".won"), "true");
     EXPECT_EQ(MinigamesWon(), wonBefore);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOutStartsThemAgain) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kTubesRoom}, kTubesRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenTubes());
+    ASSERT_NO_FATAL_FAILURE(ClickTubeControls("C"));
+    ASSERT_EQ(Tubes()->GetRack().GetHeld(), 3) << "the change button lifted no tube";
+
+    m_game->Save();
+    EndProcess();
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-load"}, kTubesRoom));
+    ASSERT_TRUE(WaitUntil([] { return Tubes() != nullptr; }, kBellsSettleTime))
+        << "the tubes did not come back";
+    EXPECT_EQ(Tubes()->GetRack().GetHeld(), cTubeRack::kEmpty) << "the tubes keep no state: they start again";
+    EXPECT_EQ(Tubes()->GetRack().GetTubeAt(0), 3);
+
+    const int32_t wonBefore = MinigamesWon();
+    ASSERT_NO_FATAL_FAILURE(ClickTubeControls(kTubeClicks));
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kTubesRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheBellsAndTheTubesWithoutCountingAWin) {
+    cLogCapture log;
+    bool first = true;
+    for (const char* room : {kBellsRoom, kTubesRoom}) {
+        if (!first)
+            EndProcess();
+        first = false;
+        ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", room}, room));
+        ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+        const int32_t wonBefore = MinigamesWon();
+        ASSERT_NO_FATAL_FAILURE(SkipThroughHintButton());
+        EXPECT_EQ(Variable(std::string(room) + ".won"), "true") << room << ": a skip goes on like a win";
+        EXPECT_EQ(MinigamesWon(), wonBefore) << room << ": a skip counted as a won mini-game";
+    }
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

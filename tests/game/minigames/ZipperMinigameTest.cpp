@@ -32,7 +32,8 @@ TEST(TubeRackTest, TheStartLayoutNeedsSixSlotsAndFiveTubes) {
         bool binds;
         const char* layout;
     } kCases[] = {
-        {6, 5, true, "3024-1"}, {7, 6, true, "3024-1-"}, {5, 5, false, ""}, {6, 4, false, ""}, {0, 0, false, ""},
+        {6, 5, true, "3024-1"}, {7, 6, true, "3024-1-"}, {5, 5, false, ""},
+        {6, 4, false, ""},      {0, 0, false, ""},
     };
     for (const auto& c : kCases) {
         cTubeRack rack;
@@ -58,9 +59,9 @@ TEST(TubeRackTest, MovesFollowTheTable) {
         {'U', "3024-1", 0, -1},  // the first slot: nowhere up
         {'C', "-024-1", 0, 3},   // lifted
         {'C', "3024-1", 0, -1},  // set down into the empty slot
-        {'D', "3024-1", 1, -1},  {'D', "3024-1", 2, -1}, {'C', "30-4-1", 2, 2},
-        {'D', "30-4-1", 3, 2},   {'C', "30-4-1", 3, 2},  // taken: the tube stays carried
-        {'D', "30-4-1", 4, 2},   {'C', "30-421", 4, -1}, {'D', "30-421", 5, -1},
+        {'D', "3024-1", 1, -1}, {'D', "3024-1", 2, -1}, {'C', "30-4-1", 2, 2},
+        {'D', "30-4-1", 3, 2},  {'C', "30-4-1", 3, 2},  // taken: the tube stays carried
+        {'D', "30-4-1", 4, 2},  {'C', "30-421", 4, -1}, {'D', "30-421", 5, -1},
         {'D', "30-421", 5, -1},  // the last slot: nowhere down
     };
     cTubeRack rack;
