@@ -8,6 +8,9 @@
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The game's mini-games in registration order; "vx_" names belong to the
@@ -34,9 +37,22 @@ const std::vector<std::string> kMinigameNames = {
     "vx_l3_1_minigame",
 };
 
-constexpr const char* kBellsName = "l2_2_minigame_bell";
-constexpr const char* kCardsName = "vx_l2_2_minigame";
-constexpr const char* kZipperName = "vx_l1_2_minigame";
+// The mini-games this build plays, each with the form class its name makes.
+template <class Form>
+void AddForm(cFactoryRegistry& registry, const std::string& name) {
+    registry.AddObjectType<Form>(name);
+}
+
+struct sBuiltMinigame {
+    const char* name;
+    void (*add)(cFactoryRegistry&, const std::string&);
+};
+
+const sBuiltMinigame kBuiltMinigames[] = {
+    {"l2_2_minigame_bell", &AddForm<cBellsMinigame>},
+    {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
+    {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
+};
 
 // The form cache's source of mini-game forms.
 class cMinigameFormSource : public cFormCacheFactory {
@@ -59,17 +75,13 @@ cMinigameFactory::cMinigameFactory() {
     // The mini-games this build plays make their own forms; every other name
     // makes the stand-in that skips itself.
     for (const std::string& name : kMinigameNames) {
-        bool available = true;
-        if (name == kBellsName) {
-            m_registry.AddObjectType<cBellsMinigame>(name);
-        } else if (name == kCardsName) {
-            m_registry.AddObjectType<cCardsMinigame>(name);
-        } else if (name == kZipperName) {
-            m_registry.AddObjectType<cZipperMinigame>(name);
-        } else {
+        const auto built = std::find_if(std::begin(kBuiltMinigames), std::end(kBuiltMinigames),
+                                        [&](const sBuiltMinigame& game) { return name == game.name; });
+        const bool available = built != std::end(kBuiltMinigames);
+        if (available)
+            built->add(m_registry, name);
+        else
             m_registry.AddObjectType<cUnavailableMinigame>(name);
-            available = false;
-        }
         m_available.push_back(available);
     }
 }

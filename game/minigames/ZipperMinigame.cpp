@@ -64,6 +64,9 @@ cZipperMinigame::cZipperMinigame(const std::string& name, cGameObject* parent)
             "mini-game %s: %zu slots and %zu tubes cannot hold the start layout (%d slots, %d tubes); "
             "the game is disabled",
             name.c_str(), m_slots.size(), m_tubes.size(), cTubeRack::kStartSlots, cTubeRack::kStartTubes);
+    // The carriage starts at the first slot, the zipper closed down to it.
+    ShowAnimationAt(m_slider, "1_2", 0.0f);
+    ShowAnimationAt(m_zipper, "1_2", 0.0f);
     if (!m_slider || !m_up || !m_down || !m_change)
         LOG_WARNING("mini-game %s: its carriage or a control is missing", name.c_str());
 }
