@@ -146,6 +146,8 @@ TEST_F(GalleryMinigamesPlayTest, TheBellsRungAtTheirHeightsWinAndTheRoomsLampLig
     EXPECT_FALSE(IsShown(Object("won")));
     ASSERT_NO_FATAL_FAILURE(OpenBells());
     EXPECT_EQ(GetGamePanel()->GetPanelType(), PANEL_TYPE_MINIGAME);
+    EXPECT_EQ(Bells()->GetDescriptionTextId(), "minigames\\l2_2_minigame_bell")
+        << "the game's description is missing";
     const int32_t wonBefore = MinigamesWon();
 
     // A ring with the bells where they hang tells, and does not win.
