@@ -104,6 +104,11 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_hc_witness_eye.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l4_4_jalousie.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_l4_4_jalousie.gscene
+    # The gallery's wing of click puzzles and its rooms.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_puzzles_clicks.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_puzzles_clicks.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l10_valves.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l10_valves.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

@@ -6,6 +6,7 @@
 #include "game/puzzles/HoverDoor.h"
 #include "game/puzzles/IspyCloud.h"
 #include "game/puzzles/Jalousie.h"
+#include "game/puzzles/Valves.h"
 #include "game/puzzles/WitnessEye.h"
 
 void RegisterPuzzleTypes(cFactoryRegistry& registry) {
@@ -15,4 +16,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<cIspyCloud>(cIspyCloud::kTypeName);
     registry.AddObjectType<cWitnessEye>(cWitnessEye::kTypeName);
     registry.AddObjectType<HcL4Jalousie>(HcL4Jalousie::kTypeName);
+    registry.AddObjectType<HcL10Valves>(HcL10Valves::kTypeName);
 }
