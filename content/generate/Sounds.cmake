@@ -79,7 +79,10 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.25 --lowpass 900 --fade 0.05
             --jingle "G2:0.05,D2:0.12" --output ${staged}/data/sounds/metal_put.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "C6:0.02,G5:0.04"
-            --output ${staged}/data/sounds/plastic_put.wav)
+            --output ${staged}/data/sounds/plastic_put.wav
+    # A ring or dial turning a step ("mg_rotate", a short rising grind).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 1400 --fade 0.05
+            --duration 0.25 --output ${staged}/data/sounds/mg_rotate.wav)
 list(APPEND content_depends tone_generator)
 # The main menu: the sea that murmurs under its music ("main_menu_track_idle",
 # low noise that loops), the chord that starts the story ("start_game") and

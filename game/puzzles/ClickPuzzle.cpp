@@ -13,7 +13,6 @@
 #include "game/panel/HintButton.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
-
 bool IsClickPressed() {
     return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
 }
@@ -90,7 +89,8 @@ std::string WriteSavedFields(bool solved, const std::vector<int>& values) {
     return out;
 }
 
-void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix, std::vector<cGameObject*>& out) {
+void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix,
+                                    std::vector<cGameObject*>& out) {
     if (!root)
         return;
     for (cGameObject* child : root->GetNode().GetChildren()) {

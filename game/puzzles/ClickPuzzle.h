@@ -54,7 +54,8 @@ std::string WriteSavedFields(bool solved, const std::vector<int>& values);
 
 // Depth first, pre-order: every descendant of the root whose name begins
 // with the prefix.
-void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix, std::vector<cGameObject*>& out);
+void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix,
+                                    std::vector<cGameObject*>& out);
 // Where a puzzle looks its parts up: its location form, or outside a
 // location (a bench) the topmost ancestor.
 cGameObject* PartsRoot(cGameObject* puzzle, cLocationForm* location);

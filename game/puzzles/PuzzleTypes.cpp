@@ -6,6 +6,7 @@
 #include "game/puzzles/HoverDoor.h"
 #include "game/puzzles/IspyCloud.h"
 #include "game/puzzles/Jalousie.h"
+#include "game/puzzles/OctopusLock.h"
 #include "game/puzzles/Valves.h"
 #include "game/puzzles/WitnessEye.h"
 
@@ -17,4 +18,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<cWitnessEye>(cWitnessEye::kTypeName);
     registry.AddObjectType<HcL4Jalousie>(HcL4Jalousie::kTypeName);
     registry.AddObjectType<HcL10Valves>(HcL10Valves::kTypeName);
+    registry.AddObjectType<HcL2OctopusLock>(HcL2OctopusLock::kTypeName);
 }

@@ -107,8 +107,8 @@ void HcL10Valves::HandleMouse() {
 }
 
 void HcL10Valves::Update(float dt) {
-    if (m_phaseOfTurn == phTurning &&
-        (!m_pendingObject || m_pendingAnimation.empty() || !IsAnimationPlaying(m_pendingObject, m_pendingAnimation))) {
+    if (m_phaseOfTurn == phTurning && (!m_pendingObject || m_pendingAnimation.empty() ||
+                                       !IsAnimationPlaying(m_pendingObject, m_pendingAnimation))) {
         m_pendingObject = nullptr;
         m_pendingAnimation.clear();
         if (AllAtTargets()) {

@@ -42,6 +42,11 @@ const std::vector<sClickRoom>& ClickRooms() {
           "valves.c_valve_3"},
          "valves_open",
          "flowing"},
+        {"door_octopus",
+         "gallery_l2_octopus_lock",
+         {"lock.c_s1", "lock.c_s2", "lock.c_s2"},
+         "lock_done",
+         "unlocked"},
     };
     return kRooms;
 }
@@ -49,7 +54,8 @@ const std::vector<sClickRoom>& ClickRooms() {
 class GalleryClicksPlayTest : public cLocationPlay {
 protected:
     void StartRoom(const std::string& room) {
-        ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("gallery_clicks_play_test", {"-location", room}, room));
+        ASSERT_NO_FATAL_FAILURE(
+            StartGameByCommandLine("gallery_clicks_play_test", {"-location", room}, room));
         Wait(kWingSettleTime);
     }
     void GoThrough(const char* object, const char* room) {
@@ -71,7 +77,8 @@ TEST_F(GalleryClicksPlayTest, TheHallsSignLeadsIntoTheWingAndItsDoorsIntoEveryRo
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-class GalleryClickRoomPlayTest : public GalleryClicksPlayTest, public ::testing::WithParamInterface<sClickRoom> {};
+class GalleryClickRoomPlayTest : public GalleryClicksPlayTest,
+                                 public ::testing::WithParamInterface<sClickRoom> {};
 
 TEST_P(GalleryClickRoomPlayTest, IsSolvedByItsClicksAndStaysSolved) {
     const sClickRoom& room = GetParam();

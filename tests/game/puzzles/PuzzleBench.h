@@ -6,6 +6,7 @@
 // the hovered puzzle as the location's logic does and advance the time.
 
 #include "engine/app/Input.h"
+#include "game/logic/HardcodeObject.h"
 #include "tests/engine/scene/BoxHitShape.h"
 #include "tests/game/logic/PointerFrame.h"
 #include "tests/game/logic/VaultLocation.h"
