@@ -53,8 +53,8 @@ void HcL2OctopusLock::TurnRing(Ring& ring) {
 }
 
 bool HcL2OctopusLock::IsClipRunning() const {
-    return !m_pendingClip.empty() && IsAnimationPlaying(PartsRoot(const_cast<HcL2OctopusLock*>(this), m_location),
-                                                        m_pendingClip);
+    return !m_pendingClip.empty() &&
+           IsAnimationPlaying(PartsRoot(const_cast<HcL2OctopusLock*>(this), m_location), m_pendingClip);
 }
 
 void HcL2OctopusLock::HandleMouse() {

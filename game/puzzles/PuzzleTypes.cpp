@@ -2,6 +2,7 @@
 
 #include "engine/scene/FactoryRegistry.h"
 #include "game/puzzles/CodePadObject.h"
+#include "game/puzzles/EvidenceButtons.h"
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
 #include "game/puzzles/IspyCloud.h"
@@ -19,4 +20,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL4Jalousie>(HcL4Jalousie::kTypeName);
     registry.AddObjectType<HcL10Valves>(HcL10Valves::kTypeName);
     registry.AddObjectType<HcL2OctopusLock>(HcL2OctopusLock::kTypeName);
+    registry.AddObjectType<HcL3Evidence>(HcL3Evidence::kTypeName);
 }

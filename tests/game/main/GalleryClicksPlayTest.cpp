@@ -47,6 +47,11 @@ const std::vector<sClickRoom>& ClickRooms() {
          {"lock.c_s1", "lock.c_s2", "lock.c_s2"},
          "lock_done",
          "unlocked"},
+        {"door_evidence",
+         "gallery_hc_l3_evidence",
+         {"evidence.button3", "evidence.button1", "evidence.button2"},
+         "case_closed",
+         "closed"},
     };
     return kRooms;
 }

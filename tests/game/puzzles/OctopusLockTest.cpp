@@ -51,9 +51,8 @@ TEST_F(OctopusLockTest, EveryRingAtThreeOpensTheLock) {
         const char* positions;
         bool open;
     } kCases[] = {
-        {"122", "333", true},    {"212", "333", true},     {"312233", "333", true},
-        {"12", "323", false},    {"1111", "313", false},   {"3", "211", false},
-        {"1223", "333", true},  // open: the last click does nothing
+        {"122", "333", true},   {"212", "333", true}, {"312233", "333", true}, {"12", "323", false},
+        {"1111", "313", false}, {"3", "211", false},  {"1223", "333", true},  // open: the last click does nothing
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.clicks);
