@@ -56,6 +56,10 @@ void RaiseLocationEvent(cLocationForm* location, const std::string& name) {
         location->GetLogic().RaiseEvent(name);
 }
 
+bool cClickPuzzle::ShowHint() {
+    return ShowHintOnPart(GetHintTarget());
+}
+
 sSavedFields ReadSavedFields(const std::string& puzzle, const std::string& text, size_t most) {
     sSavedFields saved;
     SplitString(text, ",", saved.fields);

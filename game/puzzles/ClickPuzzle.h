@@ -7,16 +7,31 @@
 // each followed by "," with a leading "*" field when solved. The reader is
 // bounded: fields past what the puzzle keeps are dropped and logged, and a
 // number outside its range is refused, so a damaged save cannot reach past a
-// puzzle's parts. No state. Main thread only.
+// puzzle's parts. Their base `cClickPuzzle` gives the finger cursor and the
+// hint on the part the puzzle names. The helpers keep no state. Main thread
+// only.
 
 #include "engine/sound/SoundHandle.h"
 #include "engine/sound/SoundResource.h"
+#include "game/logic/HardcodeObject.h"
 
 #include <string>
 #include <vector>
 
 class cGameObject;
 class cLocationForm;
+
+// The base of the click puzzles: the finger over their parts, and the hint's
+// spot on the part GetHintTarget names (none: no hint).
+class cClickPuzzle : public cHardcodeObject {
+public:
+    using cHardcodeObject::cHardcodeObject;
+
+    void GetCursorName(std::string& cursor) override { GetFingerCursor(cursor); }
+    bool ShowHint() override;
+    // The part the hint marks; null when the puzzle gives no hint now.
+    virtual cGameObject* GetHintTarget() = 0;
+};
 
 // The left button went down this frame.
 bool IsClickPressed();

@@ -14,7 +14,7 @@ constexpr size_t kOrderedButtons = std::size(kWantedNumbers);
 }  // namespace
 
 HcL3Evidence::HcL3Evidence(const std::string& name, cGameObject* parent)
-    : cHardcodeObject(name, parent), m_pressSound("plastic_put") {}
+    : cClickPuzzle(name, parent), m_pressSound("plastic_put") {}
 
 bool HcL3Evidence::IsOn() {
     return GetLocationVariable(kEvidenceOnName) == "1";
@@ -35,8 +35,9 @@ void HcL3Evidence::OnEnter() {
             m_buttons.push_back(button);
         }
         if (m_buttons.size() != kOrderedButtons)
-            LOG_ERROR("evidence buttons %s: %zu buttons found, the order is made for %zu; it cannot be solved",
-                      GetName().c_str(), m_buttons.size(), kOrderedButtons);
+            LOG_ERROR(
+                "evidence buttons %s: %zu buttons found, the order is made for %zu; it cannot be solved",
+                GetName().c_str(), m_buttons.size(), kOrderedButtons);
         m_buttonsFound = true;
     }
     RestoreStateVariable();
@@ -111,10 +112,6 @@ cGameObject* HcL3Evidence::GetHintTarget() {
             return button.button;
     }
     return nullptr;
-}
-
-bool HcL3Evidence::ShowHint() {
-    return ShowHintOnPart(GetHintTarget());
 }
 
 void HcL3Evidence::SaveState(std::string& out) {

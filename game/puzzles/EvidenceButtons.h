@@ -15,14 +15,12 @@
 // presses and ",", then "1" or "0" and "," per button.
 // Main thread only.
 
-#include "engine/sound/SoundHandle.h"
-#include "engine/sound/SoundResource.h"
-#include "game/logic/HardcodeObject.h"
+#include "game/puzzles/ClickPuzzle.h"
 
 #include <string>
 #include <vector>
 
-class HcL3Evidence : public cHardcodeObject {
+class HcL3Evidence : public cClickPuzzle {
 public:
     static constexpr const char* kTypeName = "hc_l3_evidence";
     static constexpr float kResetDelay = 0.5f;
@@ -42,16 +40,14 @@ public:
 
     void Update(float dt) override;
     void HandleMouse() override;
-    void GetCursorName(std::string& cursor) override { GetFingerCursor(cursor); }
     bool IsMouseOver() override;
-    bool ShowHint() override;
     void OnEnter() override;
     void SaveState(std::string& out) override;
     void LoadState(const std::string& text) override;
 
     // The button to press next; null while switched off, not waiting for
     // presses, or when no button is next.
-    cGameObject* GetHintTarget();
+    cGameObject* GetHintTarget() override;
     const std::vector<Button>& GetButtons() const { return m_buttons; }
     int GetMode() const { return m_mode; }
     int GetPresses() const { return m_presses; }

@@ -14,7 +14,7 @@ constexpr int kShutPoses[HcL2OctopusLock::kRingCount] = {2, 1, 3};
 }  // namespace
 
 HcL2OctopusLock::HcL2OctopusLock(const std::string& name, cGameObject* parent)
-    : cHardcodeObject(name, parent), m_turnSound("mg_rotate") {}
+    : cClickPuzzle(name, parent), m_turnSound("mg_rotate") {}
 
 std::string HcL2OctopusLock::ClipOf(const Ring& ring, int position) {
     return ring.name + "_go" + std::to_string(position);
@@ -92,7 +92,7 @@ bool HcL2OctopusLock::IsMouseOver() {
     return false;
 }
 
-cGameObject* HcL2OctopusLock::GetHintTarget() const {
+cGameObject* HcL2OctopusLock::GetHintTarget() {
     if (!m_usable)
         return nullptr;
     for (const Ring& ring : m_rings) {
@@ -100,10 +100,6 @@ cGameObject* HcL2OctopusLock::GetHintTarget() const {
             return ring.area;
     }
     return nullptr;
-}
-
-bool HcL2OctopusLock::ShowHint() {
-    return ShowHintOnPart(GetHintTarget());
 }
 
 void HcL2OctopusLock::SaveState(std::string& out) {

@@ -14,14 +14,12 @@
 // all at 3 once open. Saved text: "ok" when open, else empty.
 // Main thread only.
 
-#include "engine/sound/SoundHandle.h"
-#include "engine/sound/SoundResource.h"
-#include "game/logic/HardcodeObject.h"
+#include "game/puzzles/ClickPuzzle.h"
 
 #include <string>
 #include <vector>
 
-class HcL2OctopusLock : public cHardcodeObject {
+class HcL2OctopusLock : public cClickPuzzle {
 public:
     static constexpr const char* kTypeName = "l2_octopus_lock";
     static constexpr int kRingCount = 3;
@@ -38,15 +36,13 @@ public:
 
     void Update(float dt) override;
     void HandleMouse() override;
-    void GetCursorName(std::string& cursor) override { GetFingerCursor(cursor); }
     bool IsMouseOver() override;
-    bool ShowHint() override;
     void OnEnter() override;
     void SaveState(std::string& out) override;
     void LoadState(const std::string& text) override;
 
     // The first ring not at 3; null when all are or the lock cannot work.
-    cGameObject* GetHintTarget() const;
+    cGameObject* GetHintTarget() override;
     const std::vector<Ring>& GetRings() const { return m_rings; }
     bool IsSolved() const { return m_solved; }
     bool IsUsable() const { return m_usable; }

@@ -18,7 +18,7 @@ const char* const kLampPose[] = {"show_green", "show_yellow", "show_red"};
 }  // namespace
 
 HcL10Valves::HcL10Valves(const std::string& name, cGameObject* parent)
-    : cHardcodeObject(name, parent), m_turnSound("metal_put") {}
+    : cClickPuzzle(name, parent), m_turnSound("metal_put") {}
 
 void HcL10Valves::Bind() {
     cGameObject* root = PartsRoot(this, m_location);
@@ -131,7 +131,7 @@ bool HcL10Valves::IsMouseOver() {
     return false;
 }
 
-cGameObject* HcL10Valves::GetHintTarget() const {
+cGameObject* HcL10Valves::GetHintTarget() {
     if (!m_usable || m_phaseOfTurn != phIdle)
         return nullptr;
     for (int i = 0; i < kValveCount; ++i) {
@@ -139,10 +139,6 @@ cGameObject* HcL10Valves::GetHintTarget() const {
             return m_valves[i].area;
     }
     return nullptr;
-}
-
-bool HcL10Valves::ShowHint() {
-    return ShowHintOnPart(GetHintTarget());
 }
 
 void HcL10Valves::SaveState(std::string& out) {

@@ -16,14 +16,12 @@
 // Saved text: "*," when solved, then each level followed by ",".
 // Main thread only.
 
-#include "engine/sound/SoundHandle.h"
-#include "engine/sound/SoundResource.h"
-#include "game/logic/HardcodeObject.h"
+#include "game/puzzles/ClickPuzzle.h"
 
 #include <string>
 #include <vector>
 
-class HcL10Valves : public cHardcodeObject {
+class HcL10Valves : public cClickPuzzle {
 public:
     static constexpr const char* kTypeName = "hc_l10_valves";
     static constexpr int kValveCount = 3;
@@ -44,16 +42,14 @@ public:
 
     void Update(float dt) override;
     void HandleMouse() override;
-    void GetCursorName(std::string& cursor) override { GetFingerCursor(cursor); }
     bool IsMouseOver() override;
-    bool ShowHint() override;
     void OnEnter() override;
     void SaveState(std::string& out) override;
     void LoadState(const std::string& text) override;
 
     // The valve the hint points at: the first one off its target; null
     // when none is, or while the puzzle does not take clicks.
-    cGameObject* GetHintTarget() const;
+    cGameObject* GetHintTarget() override;
     const std::vector<Valve>& GetValves() const { return m_valves; }
     int GetPhase() const { return m_phaseOfTurn; }
     bool IsUsable() const { return m_usable; }

@@ -50,12 +50,10 @@ TEST_F(EvidenceButtonsTest, OnlyTheOrderThreeOneTwoSolvesIt) {
         const char* pressed;
         int presses_counted;
     } kCases[] = {
-        {"312", true, "111", 3},
-        {"1312", true, "111", 3},   // the wrong first press pops up, then the order
-        {"3112", true, "111", 3},   // a second press on a pressed button is not counted
-        {"33", false, "001", 1},
-        {"31", false, "101", 2},
-        {"321", false, "000", 0},   // wrong at the second press, then wrong again
+        {"312", true, "111", 3},  {"1312", true, "111", 3},  // the wrong first press pops up, then the order
+        {"3112", true, "111", 3},  // a second press on a pressed button is not counted
+        {"33", false, "001", 1},  {"31", false, "101", 2},
+        {"321", false, "000", 0},  // wrong at the second press, then wrong again
         {"", false, "000", 0},
     };
     for (const auto& c : kCases) {
