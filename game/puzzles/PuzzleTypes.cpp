@@ -3,6 +3,7 @@
 #include "engine/scene/FactoryRegistry.h"
 #include "game/puzzles/CodePadObject.h"
 #include "game/puzzles/EvidenceButtons.h"
+#include "game/puzzles/FishTable.h"
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
 #include "game/puzzles/IspyCloud.h"
@@ -21,4 +22,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL10Valves>(HcL10Valves::kTypeName);
     registry.AddObjectType<HcL2OctopusLock>(HcL2OctopusLock::kTypeName);
     registry.AddObjectType<HcL3Evidence>(HcL3Evidence::kTypeName);
+    registry.AddObjectType<HcL4Table>(HcL4Table::kTypeName);
 }

@@ -52,6 +52,11 @@ const std::vector<sClickRoom>& ClickRooms() {
          {"evidence.button3", "evidence.button1", "evidence.button2"},
          "case_closed",
          "closed"},
+        {"door_fish",
+         "gallery_hc_l4_4_table",
+         {"table.fish_1", "table.fish_2", "table.fish_2", "table.fish_3", "table.fish_3", "table.fish_3"},
+         "drawer_done",
+         "tray"},
     };
     return kRooms;
 }
