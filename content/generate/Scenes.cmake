@@ -115,6 +115,8 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_hc_l3_evidence.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l4_4_table.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_l4_4_table.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l5_buttons.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l5_buttons.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

@@ -35,8 +35,8 @@ void HcL4Table::CollectFish() {
     }
     m_usable = m_fish.size() == static_cast<size_t>(kFishCount);
     if (!m_usable)
-        LOG_ERROR("fish table %s: %zu fish found, the table is built for %d; it does not react", GetName().c_str(),
-                  m_fish.size(), kFishCount);
+        LOG_ERROR("fish table %s: %zu fish found, the table is built for %d; it does not react",
+                  GetName().c_str(), m_fish.size(), kFishCount);
 }
 
 void HcL4Table::OnEnter() {

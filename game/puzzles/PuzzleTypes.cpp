@@ -9,6 +9,7 @@
 #include "game/puzzles/IspyCloud.h"
 #include "game/puzzles/Jalousie.h"
 #include "game/puzzles/OctopusLock.h"
+#include "game/puzzles/ToggleButtons.h"
 #include "game/puzzles/Valves.h"
 #include "game/puzzles/WitnessEye.h"
 
@@ -23,4 +24,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL2OctopusLock>(HcL2OctopusLock::kTypeName);
     registry.AddObjectType<HcL3Evidence>(HcL3Evidence::kTypeName);
     registry.AddObjectType<HcL4Table>(HcL4Table::kTypeName);
+    registry.AddObjectType<HcL5Buttons>(HcL5Buttons::kTypeName);
 }

@@ -57,6 +57,12 @@ const std::vector<sClickRoom>& ClickRooms() {
          {"table.fish_1", "table.fish_2", "table.fish_2", "table.fish_3", "table.fish_3", "table.fish_3"},
          "drawer_done",
          "tray"},
+        {"door_buttons",
+         "gallery_hc_l5_buttons",
+         {"switches.c_button_1", "switches.c_button_2", "switches.c_button_3", "switches.c_button_2",
+          "switches.c_button_4"},
+         "buttons_done",
+         "sent"},
     };
     return kRooms;
 }

@@ -53,10 +53,10 @@ TEST_F(FishTableTest, OneTwoAndThreeClicksSolveItInAnyOrder) {
         const char* positions;
         bool solved;
     } kCases[] = {
-        {"122333", "123", true},   {"333221", "123", true},  {"323123", "123", true},
+        {"122333", "123", true},      {"333221", "123", true}, {"323123", "123", true},
         {"11111223334", "123", true},  // five on fish 1 wrap it round to 1; no fish 4
         {"1223333", "123", true},      // solved at the sixth click: the seventh is not taken
-        {"12233", "122", false},   {"", "444", false},       {"1122333", "223", false},
+        {"12233", "122", false},      {"", "444", false},      {"1122333", "223", false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.clicks);
