@@ -82,7 +82,10 @@ list(APPEND content_commands
             --output ${staged}/data/sounds/plastic_put.wav
     # A ring or dial turning a step ("mg_rotate", a short rising grind).
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 1400 --fade 0.05
-            --duration 0.25 --output ${staged}/data/sounds/mg_rotate.wav)
+            --duration 0.25 --output ${staged}/data/sounds/mg_rotate.wav
+    # A metal clip slid along a groove ("metal_take", a bright scrape).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 4000 --fade 0.08
+            --duration 0.2 --output ${staged}/data/sounds/metal_take.wav)
 list(APPEND content_depends tone_generator)
 # The main menu: the sea that murmurs under its music ("main_menu_track_idle",
 # low noise that loops), the chord that starts the story ("start_game") and

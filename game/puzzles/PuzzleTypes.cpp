@@ -2,6 +2,7 @@
 
 #include "engine/scene/FactoryRegistry.h"
 #include "game/puzzles/CodePadObject.h"
+#include "game/puzzles/EaselClips.h"
 #include "game/puzzles/EvidenceButtons.h"
 #include "game/puzzles/FishTable.h"
 #include "game/puzzles/Flashlight.h"
@@ -25,4 +26,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL3Evidence>(HcL3Evidence::kTypeName);
     registry.AddObjectType<HcL4Table>(HcL4Table::kTypeName);
     registry.AddObjectType<HcL5Buttons>(HcL5Buttons::kTypeName);
+    registry.AddObjectType<HcL7Easel>(HcL7Easel::kTypeName);
 }

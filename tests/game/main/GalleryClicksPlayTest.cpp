@@ -63,6 +63,12 @@ const std::vector<sClickRoom>& ClickRooms() {
           "switches.c_button_4"},
          "buttons_done",
          "sent"},
+        {"door_easel",
+         "gallery_hc_l7_3_easel",
+         {"easel.clip_1", "easel.clip_1", "easel.clip_1", "easel.clip_1", "easel.clip_1", "easel.clip_1",
+          "easel.clip_2", "easel.clip_2"},
+         "canvas_held",
+         "held"},
     };
     return kRooms;
 }

@@ -48,9 +48,8 @@ TEST_F(ToggleButtonsTest, TheGoalButtonsOnAndNoOtherSolveIt) {
         const char* switched;
         bool solved;
     } kCases[] = {
-        {"13", "1010", true},   {"31", "1010", true},   {"1232", "1010", true},
-        {"123", "1110", false}, {"11", "0000", false},  {"1", "1000", false},
-        {"14", "1001", false},  {"143", "1011", false},
+        {"13", "1010", true},  {"31", "1010", true}, {"1232", "1010", true}, {"123", "1110", false},
+        {"11", "0000", false}, {"1", "1000", false}, {"14", "1001", false},  {"143", "1011", false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.clicks);
