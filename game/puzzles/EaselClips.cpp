@@ -27,7 +27,8 @@ void HcL7Easel::OnEnter() {
     for (cGameObject* clip : found)
         m_clips.push_back({clip, 0, false});
     if (m_clips.size() < 2)
-        LOG_ERROR("easel %s: %zu clips found, it needs two; it cannot be solved", GetName().c_str(), m_clips.size());
+        LOG_ERROR("easel %s: %zu clips found, it needs two; it cannot be solved", GetName().c_str(),
+                  m_clips.size());
     m_done = false;
     RestoreStateVariable();
 }
@@ -101,7 +102,8 @@ void HcL7Easel::LoadState(const std::string& text) {
     for (size_t i = 0; i < text.size() && i < m_clips.size(); ++i) {
         const int place = text[i] - '0';
         if (place < 0 || place >= kPlaces) {
-            LOG_WARNING("easel %s: saved place '%c' is not one of 0 to 7; ignored", GetName().c_str(), text[i]);
+            LOG_WARNING("easel %s: saved place '%c' is not one of 0 to 7; ignored", GetName().c_str(),
+                        text[i]);
             continue;
         }
         Clip& clip = m_clips[i];

@@ -1,6 +1,7 @@
 #include "game/puzzles/PuzzleTypes.h"
 
 #include "engine/scene/FactoryRegistry.h"
+#include "game/puzzles/CinemaDoor.h"
 #include "game/puzzles/CodePadObject.h"
 #include "game/puzzles/EaselClips.h"
 #include "game/puzzles/EvidenceButtons.h"
@@ -27,4 +28,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL4Table>(HcL4Table::kTypeName);
     registry.AddObjectType<HcL5Buttons>(HcL5Buttons::kTypeName);
     registry.AddObjectType<HcL7Easel>(HcL7Easel::kTypeName);
+    registry.AddObjectType<HcL6CinemaDoor>(HcL6CinemaDoor::kTypeName);
 }

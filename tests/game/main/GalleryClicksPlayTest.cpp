@@ -69,6 +69,11 @@ const std::vector<sClickRoom>& ClickRooms() {
           "easel.clip_2", "easel.clip_2"},
          "canvas_held",
          "held"},
+        {"door_masks",
+         "gallery_hc_l6_cinema_door",
+         {"masks.c_mask_3", "masks.c_mask_1", "masks.c_mask_2"},
+         "door_open",
+         "showing"},
     };
     return kRooms;
 }

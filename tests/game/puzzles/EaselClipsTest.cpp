@@ -53,9 +53,10 @@ TEST_F(EaselClipsTest, SixAndTwoMovesSolveIt) {
         const char* places;
         bool solved;
     } kCases[] = {
-        {"11111122", "62", true},     {"12121111", "62", true},  {"1111112", "61", false},
-        {"11111111", "00", false},    {"1111112222222222", "62", true},  // solved at the eighth click
-        {"222111111", "63", false},   {"", "00", false},
+        {"11111122", "62", true},         {"12121111", "62", true},
+        {"1111112", "61", false},         {"11111111", "00", false},
+        {"1111112222222222", "62", true},  // solved at the eighth click
+        {"222111111", "63", false},       {"", "00", false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.clicks);
