@@ -85,7 +85,10 @@ list(APPEND content_commands
             --duration 0.25 --output ${staged}/data/sounds/mg_rotate.wav
     # A metal clip slid along a groove ("metal_take", a bright scrape).
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 4000 --fade 0.08
-            --duration 0.2 --output ${staged}/data/sounds/metal_take.wav)
+            --duration 0.2 --output ${staged}/data/sounds/metal_take.wav
+    # A bakelite knob clicked round a notch ("take_cloth2", a soft double tick).
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --lowpass 2500 --jingle "A4:0.02,-:0.03,E4:0.03"
+            --output ${staged}/data/sounds/take_cloth2.wav)
 list(APPEND content_depends tone_generator)
 # The main menu: the sea that murmurs under its music ("main_menu_track_idle",
 # low noise that loops), the chord that starts the story ("start_game") and

@@ -18,7 +18,8 @@ constexpr const char* kDoorCode = "123";
 
 }  // namespace
 
-HcL6CinemaDoor::HcL6CinemaDoor(const std::string& name, cGameObject* parent) : cHardcodeObject(name, parent) {}
+HcL6CinemaDoor::HcL6CinemaDoor(const std::string& name, cGameObject* parent)
+    : cHardcodeObject(name, parent) {}
 
 void HcL6CinemaDoor::BuildMasks() {
     cGameObject* root = PartsRoot(this, m_location);
@@ -41,7 +42,8 @@ void HcL6CinemaDoor::BuildMasks() {
         for (const Mask& mask : m_masks)
             carried = carried || mask.value == std::string(1, c);
         if (!carried) {
-            LOG_ERROR("cinema door %s: no mask carries '%c' of the code; the door cannot open", GetName().c_str(), c);
+            LOG_ERROR("cinema door %s: no mask carries '%c' of the code; the door cannot open",
+                      GetName().c_str(), c);
             m_openable = false;
         }
     }

@@ -11,6 +11,7 @@
 #include "game/puzzles/IspyCloud.h"
 #include "game/puzzles/Jalousie.h"
 #include "game/puzzles/OctopusLock.h"
+#include "game/puzzles/Receiver.h"
 #include "game/puzzles/ToggleButtons.h"
 #include "game/puzzles/Valves.h"
 #include "game/puzzles/WitnessEye.h"
@@ -29,4 +30,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL5Buttons>(HcL5Buttons::kTypeName);
     registry.AddObjectType<HcL7Easel>(HcL7Easel::kTypeName);
     registry.AddObjectType<HcL6CinemaDoor>(HcL6CinemaDoor::kTypeName);
+    registry.AddObjectType<HcL5Receiver>(HcL5Receiver::kTypeName);
 }

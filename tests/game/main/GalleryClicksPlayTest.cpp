@@ -74,6 +74,12 @@ const std::vector<sClickRoom>& ClickRooms() {
          {"masks.c_mask_3", "masks.c_mask_1", "masks.c_mask_2"},
          "door_open",
          "showing"},
+        {"door_receiver",
+         "gallery_hc_l5_4_receiver",
+         {"receiver.selector_top", "receiver.selector_top", "receiver.selector_top",
+          "receiver.selector_bottom", "receiver.selector_bottom"},
+         "receiver_done",
+         "heard"},
     };
     return kRooms;
 }

@@ -27,8 +27,9 @@ protected:
             const int n = static_cast<int>(i) + 1;
             GiveClips(AddPart(door, "mask_" + std::to_string(n), n, 1),
                       {{"pushed", kPushTime}, {"normal", kSpringTime}});
-            AddPart(door, "c_mask_" + std::to_string(n), n)->GetProperties().SetByName("val",
-                                                                                      std::string(1, values[i]));
+            AddPart(door, "c_mask_" + std::to_string(n), n)
+                ->GetProperties()
+                .SetByName("val", std::string(1, values[i]));
         }
         door->OnEnter();
         return door;
@@ -54,9 +55,8 @@ TEST_F(CinemaDoorTest, TheCodesOrderUnlocksTheDoorAndNoOtherDoes) {
         const char* presses;
         bool unlocked;
     } kCases[] = {
-        {"123", "123", true},  {"123", "1123", true},  // the second press on mask 1 is not taken
-        {"312", "231", true},  {"123", "213", false},  {"123", "321", false},
-        {"123", "12", false},
+        {"123", "123", true}, {"123", "1123", true},  // the second press on mask 1 is not taken
+        {"312", "231", true}, {"123", "213", false}, {"123", "321", false}, {"123", "12", false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.values) + " " + c.presses);
