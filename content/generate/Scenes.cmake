@@ -123,6 +123,8 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_hc_l6_cinema_door.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l5_4_receiver.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_l5_4_receiver.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_3_castle.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l2_3_castle.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

@@ -1,6 +1,7 @@
 #include "game/puzzles/PuzzleTypes.h"
 
 #include "engine/scene/FactoryRegistry.h"
+#include "game/puzzles/CastleDrawer.h"
 #include "game/puzzles/CinemaDoor.h"
 #include "game/puzzles/CodePadObject.h"
 #include "game/puzzles/EaselClips.h"
@@ -31,4 +32,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL7Easel>(HcL7Easel::kTypeName);
     registry.AddObjectType<HcL6CinemaDoor>(HcL6CinemaDoor::kTypeName);
     registry.AddObjectType<HcL5Receiver>(HcL5Receiver::kTypeName);
+    registry.AddObjectType<HcL2Castle>(HcL2Castle::kTypeName);
 }

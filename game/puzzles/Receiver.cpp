@@ -37,7 +37,8 @@ bool HcL5Receiver::IsOn() {
 float HcL5Receiver::GetFraction(const Dial& dial) {
     if (dial.maximum == dial.minimum)
         return 0.0f;
-    const float x = static_cast<float>(dial.value - dial.minimum) / static_cast<float>(dial.maximum - dial.minimum);
+    const float x =
+        static_cast<float>(dial.value - dial.minimum) / static_cast<float>(dial.maximum - dial.minimum);
     return dial.step < 0 ? 1.0f - x : x;
 }
 
@@ -57,7 +58,8 @@ void HcL5Receiver::SetUpDials() {
         dial.maximum = row.maximum;
         dial.minimum = row.minimum;
         if (!dial.selector || !dial.slider) {
-            LOG_ERROR("receiver %s: no %s or %s; it does not react", GetName().c_str(), row.selector, row.slider);
+            LOG_ERROR("receiver %s: no %s or %s; it does not react", GetName().c_str(), row.selector,
+                      row.slider);
             m_usable = false;
         }
         ShowAnimationAt(dial.slider, "slider_right", GetFraction(dial));
@@ -131,7 +133,8 @@ void HcL5Receiver::Update(float dt) {
                 dial.slider->GetVisualAnimator().Stop(slide);
                 m_movingDial = -1;
             }
-        } else if (!m_done && m_dials[0].value == kDialTable[0].wanted && m_dials[1].value == kDialTable[1].wanted) {
+        } else if (!m_done && m_dials[0].value == kDialTable[0].wanted &&
+                   m_dials[1].value == kDialTable[1].wanted) {
             m_done = true;
             GetLocationVariable(kReceiverDoneName) = "true";
             SaveStateVariable();
@@ -176,7 +179,8 @@ void HcL5Receiver::LoadState(const std::string& text) {
         if (!ReadSavedNumber(GetName(), saved.fields[i], dial.minimum, dial.maximum, value) ||
             !ReadSavedNumber(GetName(), saved.fields[i + 1], -stride, stride, step) ||
             (step != stride && step != -stride)) {
-            LOG_WARNING("receiver %s: saved dial %zu is damaged; it keeps its place", GetName().c_str(), i / 2);
+            LOG_WARNING("receiver %s: saved dial %zu is damaged; it keeps its place", GetName().c_str(),
+                        i / 2);
             continue;
         }
         dial.value = value;

@@ -80,6 +80,12 @@ const std::vector<sClickRoom>& ClickRooms() {
           "receiver.selector_bottom", "receiver.selector_bottom"},
          "receiver_done",
          "heard"},
+        {"door_castle",
+         "gallery_hc_l2_3_castle",
+         {"castle.button_1_1.button", "castle.button_1_2.button", "castle.button_2_2.button",
+          "castle.button_4_2.button"},
+         "drawer_done",
+         "opened"},
     };
     return kRooms;
 }

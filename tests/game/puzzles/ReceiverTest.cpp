@@ -85,8 +85,8 @@ TEST_F(ReceiverTest, ClicksWaitWhileASliderMovesAndItStopsOnTheValue) {
     Wait(receiver, 0.2f);
     EXPECT_EQ(receiver->GetMovingDial(), -1);
     cGameObject* slider = receiver->GetDials()[0].slider;
-    EXPECT_NEAR(TimedPlayerOf(slider)->time / kSliderLength, HcL5Receiver::GetFraction(receiver->GetDials()[0]),
-                1e-4f);
+    EXPECT_NEAR(TimedPlayerOf(slider)->time / kSliderLength,
+                HcL5Receiver::GetFraction(receiver->GetDials()[0]), 1e-4f);
     EXPECT_FALSE(TimedPlayerOf(slider)->playing);
 }
 
