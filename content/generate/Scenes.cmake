@@ -83,6 +83,8 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/study_ispy_box.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/study_desk.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/study_desk.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/study_castle.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/study_castle.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_ispy.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy_words.txt --textures ${staged}/data/textures

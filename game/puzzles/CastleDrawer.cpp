@@ -38,14 +38,16 @@ void HcL2Castle::Bind() {
         Row row;
         for (int c = 1;; ++c) {
             Button button;
-            button.button = root->GetNode().FindDescendant("button_" + std::to_string(r) + "_" + std::to_string(c));
+            button.button =
+                root->GetNode().FindDescendant("button_" + std::to_string(r) + "_" + std::to_string(c));
             if (!button.button)
                 break;
             button.click = button.button->GetNode().FindDescendant("button");
             if (button.click) {
                 button.click->SetEventHandler("on_click", MakeDelegate([self](cGameObject* sender) {
                                                   const auto castle = self.lock();
-                                                  return castle && *castle && (*castle)->OnButtonClick(sender);
+                                                  return castle && *castle &&
+                                                         (*castle)->OnButtonClick(sender);
                                               }));
                 button.click->GetProperties().SetEnabled(false);
             }
@@ -121,6 +123,10 @@ bool HcL2Castle::OnButtonClick(cGameObject* sender) {
         ShowRowAt(row, row.current >= kButtonsPerRow - 1 ? 0 : row.current + 1, true);
         clicked = true;
     }
+    // Written at once, so that a save before the location is left keeps the
+    // rows.
+    if (clicked)
+        SaveStateVariable();
     for (const Row& row : m_rows) {
         if (row.current != kGoalIndex)
             return clicked;

@@ -82,6 +82,9 @@ void HcL6CinemaDoor::HandleMouse() {
         PlayPartAnimation(mask.mask, "pushed");
         mask.pressed = true;
         m_entered += mask.value;
+        // Written at once, so that a save before the location is left keeps
+        // the press.
+        SaveStateVariable();
         if (m_entered.size() >= m_code.size()) {
             m_mode = mdChecking;
             m_checkTimer = kCheckDelay;
@@ -107,6 +110,7 @@ void HcL6CinemaDoor::Update(float dt) {
                 ResetMasks();
                 RaiseLocationEvent(m_location, kUnlockedName);
                 m_mode = mdUnlocked;
+                SaveStateVariable();
             } else {
                 m_entered.clear();
                 ResetMasks();

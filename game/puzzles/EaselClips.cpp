@@ -58,6 +58,9 @@ void HcL7Easel::HandleMouse() {
         PlayPartAnimation(clip.clip, MoveName(clip.place, next));
         clip.place = next;
         PlayPuzzleSound(m_moveSound);
+        // Written at once, so that a save before the location is left keeps
+        // the move.
+        SaveStateVariable();
     }
 }
 
@@ -78,6 +81,7 @@ void HcL7Easel::Update(float dt) {
     if (movingSeen && !anyPlaying && IsSolved()) {
         m_done = true;
         RaiseLocationEvent(m_location, kDoneEvent);
+        SaveStateVariable();
     }
 }
 

@@ -101,6 +101,9 @@ void HcL10Valves::HandleMouse() {
         if (IsPartHit(valve.area)) {
             TurnValve(valve);
             PlayPuzzleSound(m_turnSound);
+            // Written at once, so that a save before the location is left
+            // keeps the turn.
+            SaveStateVariable();
             return;
         }
     }
@@ -114,6 +117,7 @@ void HcL10Valves::Update(float dt) {
         if (AllAtTargets()) {
             m_phaseOfTurn = phSolved;
             RaiseLocationEvent(m_location, kDoneEvent);
+            SaveStateVariable();
         } else {
             m_phaseOfTurn = phIdle;
         }

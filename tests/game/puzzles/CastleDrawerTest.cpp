@@ -23,7 +23,8 @@ protected:
         auto* drawer = new HcL2Castle("drawer", room);
         for (int r = 1; r <= HcL2Castle::kRowCount; ++r) {
             for (int c = 1; c <= perRow; ++c) {
-                cGameObject* button = AddPart(drawer, "button_" + std::to_string(r) + "_" + std::to_string(c), c, r);
+                cGameObject* button =
+                    AddPart(drawer, "button_" + std::to_string(r) + "_" + std::to_string(c), c, r);
                 GiveClips(button, {{"hide", 0.1f}, {"show", 0.1f}});
                 AddPart(button, "button", c, r);
             }
@@ -69,9 +70,9 @@ TEST_F(CastleDrawerTest, EveryRowAtItsThirdButtonOpensTheDrawer) {
         const char* shown;
         bool open;
     } kCases[] = {
-        {"1124", "2222", true},   {"4211", "2222", true},    {"3331124", "2222", true},
+        {"1124", "2222", true},  {"4211", "2222", true},    {"3331124", "2222", true},
         {"11243", "2222", true},  // open: the last click is not taken
-        {"112", "2221", false},   {"111124", "1222", false}, {"", "0121", false},
+        {"112", "2221", false},  {"111124", "1222", false}, {"", "0121", false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.clicks);
@@ -132,8 +133,8 @@ TEST_F(CastleDrawerTest, ShortAndDamagedSavesAreBounded) {
         const char* saved;
         const char* shown;
     } kCases[] = {
-        {"i\t2", "2121"},                 // fewer fields than rows: the others stay
-        {"i\t9,x,0,0,0,0,0,", "0100"},    // out of range and not a number: kept
+        {"i\t2", "2121"},               // fewer fields than rows: the others stay
+        {"i\t9,x,0,0,0,0,0,", "0100"},  // out of range and not a number: kept
         {"i\t-1,,2", "0221"},
     };
     for (const auto& c : kCases) {
