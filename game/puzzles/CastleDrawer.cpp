@@ -19,14 +19,12 @@ void EnableClick(const HcL2Castle::Button& button, bool on) {
 }  // namespace
 
 HcL2Castle::HcL2Castle(const std::string& name, cGameObject* parent)
-    : cClickPuzzle(name, parent), m_clickSound("plastic_put"), m_self(std::make_shared<HcL2Castle*>(this)) {}
+    : cClickPuzzle(name, parent), m_clickSound("plastic_put"), m_self(std::make_shared<HcL2Castle*>(this)) {
+    SetSwitch(kDrawerOnName, "true");
+}
 
 HcL2Castle::~HcL2Castle() {
     *m_self = nullptr;
-}
-
-bool HcL2Castle::IsOn() {
-    return GetLocationVariable(kDrawerOnName) == "true";
 }
 
 void HcL2Castle::Bind() {
@@ -82,7 +80,7 @@ void HcL2Castle::EnableShown(bool on) {
 }
 
 bool HcL2Castle::IsMouseOver() {
-    if (!m_usable || m_solved || !IsOn())
+    if (!m_usable || m_solved || !IsSwitchedOn())
         return false;
     if (m_enablePending) {
         EnableShown(true);
@@ -113,7 +111,7 @@ void HcL2Castle::ShowRowAt(Row& row, int index, bool animate) {
 }
 
 bool HcL2Castle::OnButtonClick(cGameObject* sender) {
-    if (!m_usable || m_solved || !IsOn())
+    if (!m_usable || m_solved || !IsSwitchedOn())
         return false;
     bool clicked = false;
     for (Row& row : m_rows) {
@@ -139,7 +137,7 @@ bool HcL2Castle::OnButtonClick(cGameObject* sender) {
 }
 
 cGameObject* HcL2Castle::GetHintTarget() {
-    if (!m_usable || m_solved || !IsOn())
+    if (!m_usable || m_solved || !IsSwitchedOn())
         return nullptr;
     for (const Row& row : m_rows) {
         if (row.current != kGoalIndex)
@@ -150,7 +148,7 @@ cGameObject* HcL2Castle::GetHintTarget() {
 
 void HcL2Castle::SaveState(std::string& out) {
     out.clear();
-    if (!IsOn())
+    if (!IsSwitchedOn())
         return;
     std::vector<int> indices;
     for (const Row& row : m_rows)

@@ -57,7 +57,6 @@ public:
     bool IsUsable() const { return m_usable; }
 
 private:
-    bool IsOn();
     void Bind();
     void EnableShown(bool on);
     void ShowRowAt(Row& row, int index, bool animate);

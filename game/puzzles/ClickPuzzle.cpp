@@ -60,6 +60,10 @@ bool cClickPuzzle::ShowHint() {
     return ShowHintOnPart(GetHintTarget());
 }
 
+bool cClickPuzzle::IsSwitchedOn() {
+    return !m_switchVariable || GetLocationVariable(m_switchVariable) == m_switchValue;
+}
+
 sSavedFields ReadSavedFields(const std::string& puzzle, const std::string& text, size_t most) {
     sSavedFields saved;
     SplitString(text, ",", saved.fields);

@@ -7,9 +7,9 @@
 // each followed by "," with a leading "*" field when solved. The reader is
 // bounded: fields past what the puzzle keeps are dropped and logged, and a
 // number outside its range is refused, so a damaged save cannot reach past a
-// puzzle's parts. Their base `cClickPuzzle` gives the finger cursor and the
-// hint on the part the puzzle names. The helpers keep no state. Main thread
-// only.
+// puzzle's parts. Their base `cClickPuzzle` gives the finger cursor, the
+// hint on the part the puzzle names and the location variable that switches
+// a puzzle on. The helpers keep no state. Main thread only.
 
 #include "engine/sound/SoundHandle.h"
 #include "engine/sound/SoundResource.h"
@@ -21,8 +21,8 @@
 class cGameObject;
 class cLocationForm;
 
-// The base of the click puzzles: the finger over their parts, and the hint's
-// spot on the part GetHintTarget names (none: no hint).
+// The base of the click puzzles: the finger over their parts, the hint's
+// spot on the part GetHintTarget names (none: no hint), and the switch.
 class cClickPuzzle : public cHardcodeObject {
 public:
     using cHardcodeObject::cHardcodeObject;
@@ -31,6 +31,19 @@ public:
     bool ShowHint() override;
     // The part the hint marks; null when the puzzle gives no hint now.
     virtual cGameObject* GetHintTarget() = 0;
+
+protected:
+    // The location variable that switches the puzzle on and the value it
+    // must hold; without one the puzzle is always on.
+    void SetSwitch(const char* variable, const char* value) {
+        m_switchVariable = variable;
+        m_switchValue = value;
+    }
+    bool IsSwitchedOn();
+
+private:
+    const char* m_switchVariable = nullptr;
+    const char* m_switchValue = nullptr;
 };
 
 // The left button went down this frame.

@@ -14,10 +14,8 @@ constexpr size_t kOrderedButtons = std::size(kWantedNumbers);
 }  // namespace
 
 HcL3Evidence::HcL3Evidence(const std::string& name, cGameObject* parent)
-    : cClickPuzzle(name, parent), m_pressSound("plastic_put") {}
-
-bool HcL3Evidence::IsOn() {
-    return GetLocationVariable(kEvidenceOnName) == "1";
+    : cClickPuzzle(name, parent), m_pressSound("plastic_put") {
+    SetSwitch(kEvidenceOnName, "1");
 }
 
 void HcL3Evidence::OnEnter() {
@@ -50,7 +48,7 @@ void HcL3Evidence::ShowPressed(Button& button, bool pressed) {
 }
 
 bool HcL3Evidence::IsMouseOver() {
-    if (!IsOn() || m_mode != mdWaiting)
+    if (!IsSwitchedOn() || m_mode != mdWaiting)
         return false;
     for (const Button& button : m_buttons) {
         if (!button.pressed && IsPartHit(button.button))
@@ -60,7 +58,7 @@ bool HcL3Evidence::IsMouseOver() {
 }
 
 void HcL3Evidence::HandleMouse() {
-    if (!IsOn() || m_mode != mdWaiting || !IsClickPressed())
+    if (!IsSwitchedOn() || m_mode != mdWaiting || !IsClickPressed())
         return;
     for (Button& button : m_buttons) {
         // A pressed button is hidden behind its pressed look: it takes no
@@ -105,7 +103,7 @@ void HcL3Evidence::Update(float dt) {
 }
 
 cGameObject* HcL3Evidence::GetHintTarget() {
-    if (!IsOn() || m_mode != mdWaiting)
+    if (!IsSwitchedOn() || m_mode != mdWaiting)
         return nullptr;
     for (const Button& button : m_buttons) {
         if (!button.pressed && button.wantedNumber == m_presses + 1)
@@ -116,7 +114,7 @@ cGameObject* HcL3Evidence::GetHintTarget() {
 
 void HcL3Evidence::SaveState(std::string& out) {
     out.clear();
-    if (!IsOn())
+    if (!IsSwitchedOn())
         return;
     std::vector<int> values{m_presses};
     for (const Button& button : m_buttons)

@@ -53,7 +53,6 @@ public:
     int GetPresses() const { return m_presses; }
 
 private:
-    bool IsOn();
     void ShowPressed(Button& button, bool pressed);
 
     std::vector<Button> m_buttons;

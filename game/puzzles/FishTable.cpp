@@ -16,10 +16,8 @@ std::string Numbered(const char* name, int n) {
 }  // namespace
 
 HcL4Table::HcL4Table(const std::string& name, cGameObject* parent)
-    : cClickPuzzle(name, parent), m_turnSound("metal_put") {}
-
-bool HcL4Table::IsOn() {
-    return GetLocationVariable(kDrawerOnName) == "true";
+    : cClickPuzzle(name, parent), m_turnSound("metal_put") {
+    SetSwitch(kDrawerOnName, "true");
 }
 
 void HcL4Table::CollectFish() {
@@ -56,7 +54,7 @@ bool HcL4Table::AllAtWanted() const {
 }
 
 bool HcL4Table::IsMouseOver() {
-    if (!m_usable || m_done || !IsOn())
+    if (!m_usable || m_done || !IsSwitchedOn())
         return false;
     for (const Fish& fish : m_fish) {
         if (IsPartHit(fish.fish))
@@ -66,7 +64,7 @@ bool HcL4Table::IsMouseOver() {
 }
 
 void HcL4Table::HandleMouse() {
-    if (!m_usable || m_done || !IsOn() || !IsClickPressed())
+    if (!m_usable || m_done || !IsSwitchedOn() || !IsClickPressed())
         return;
     for (Fish& fish : m_fish) {
         if (!IsPartHit(fish.fish))
@@ -87,7 +85,7 @@ void HcL4Table::HandleMouse() {
 }
 
 cGameObject* HcL4Table::GetHintTarget() {
-    if (!m_usable || m_done || !IsOn())
+    if (!m_usable || m_done || !IsSwitchedOn())
         return nullptr;
     for (int i = 0; i < kFishCount; ++i) {
         if (m_fish[i].position != kWantedPositions[i])
@@ -98,7 +96,7 @@ cGameObject* HcL4Table::GetHintTarget() {
 
 void HcL4Table::SaveState(std::string& out) {
     out.clear();
-    if (!IsOn())
+    if (!IsSwitchedOn())
         return;
     std::vector<int> positions;
     for (const Fish& fish : m_fish)

@@ -47,7 +47,6 @@ public:
     bool IsUsable() const { return m_usable; }
 
 private:
-    bool IsOn();
     void CollectFish();
     bool AllAtWanted() const;
 

@@ -77,6 +77,9 @@ void HcL2OctopusLock::Update(float dt) {
         if (open && !m_solved) {
             GetLocationVariable(kDoneVariable) = "true";
             m_solved = true;
+            // Written at once, so that a save before the location is left
+            // keeps the lock open.
+            SaveStateVariable();
         }
     }
     cHardcodeObject::Update(dt);

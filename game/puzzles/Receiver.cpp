@@ -28,10 +28,8 @@ constexpr sDialTable kDialTable[HcL5Receiver::kDialCount] = {
 }  // namespace
 
 HcL5Receiver::HcL5Receiver(const std::string& name, cGameObject* parent)
-    : cClickPuzzle(name, parent), m_clickSound("take_cloth2") {}
-
-bool HcL5Receiver::IsOn() {
-    return GetLocationVariable(kReceiverOnName) == "true";
+    : cClickPuzzle(name, parent), m_clickSound("take_cloth2") {
+    SetSwitch(kReceiverOnName, "true");
 }
 
 float HcL5Receiver::GetFraction(const Dial& dial) {
@@ -76,7 +74,7 @@ void HcL5Receiver::OnEnter() {
 }
 
 bool HcL5Receiver::IsMouseOver() {
-    if (!m_usable || m_done || !IsOn())
+    if (!m_usable || m_done || !IsSwitchedOn())
         return false;
     for (const Dial& dial : m_dials) {
         if (IsPartHit(dial.selector))
@@ -97,7 +95,7 @@ void HcL5Receiver::AnimateDial(const Dial& dial, int oldValue) {
 }
 
 void HcL5Receiver::HandleMouse() {
-    if (!m_usable || m_done || !IsOn() || m_movingDial >= 0 || !IsClickPressed())
+    if (!m_usable || m_done || !IsSwitchedOn() || m_movingDial >= 0 || !IsClickPressed())
         return;
     for (int i = 0; i < static_cast<int>(m_dials.size()); ++i) {
         Dial& dial = m_dials[i];
@@ -144,7 +142,7 @@ void HcL5Receiver::Update(float dt) {
 }
 
 cGameObject* HcL5Receiver::GetHintTarget() {
-    if (!m_usable || m_done || !IsOn())
+    if (!m_usable || m_done || !IsSwitchedOn())
         return nullptr;
     for (int i = 0; i < kDialCount; ++i) {
         if (m_dials[i].value != kDialTable[i].wanted)
@@ -155,7 +153,7 @@ cGameObject* HcL5Receiver::GetHintTarget() {
 
 void HcL5Receiver::SaveState(std::string& out) {
     out.clear();
-    if (!IsOn())
+    if (!IsSwitchedOn())
         return;
     std::vector<int> values;
     for (const Dial& dial : m_dials) {

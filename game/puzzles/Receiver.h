@@ -59,7 +59,6 @@ public:
     static float GetFraction(const Dial& dial);
 
 private:
-    bool IsOn();
     void SetUpDials();
     void AnimateDial(const Dial& dial, int oldValue);
     static const char* SliderAnimation(const Dial& dial);

@@ -6,10 +6,8 @@
 #include "game/puzzles/PuzzleNames.h"
 
 HcL5Buttons::HcL5Buttons(const std::string& name, cGameObject* parent)
-    : cClickPuzzle(name, parent), m_toggleSound("plastic_put") {}
-
-bool HcL5Buttons::IsOn() {
-    return GetLocationVariable(kButtonsOnName) == "true";
+    : cClickPuzzle(name, parent), m_toggleSound("plastic_put") {
+    SetSwitch(kButtonsOnName, "true");
 }
 
 void HcL5Buttons::OnEnter() {
@@ -38,7 +36,7 @@ void HcL5Buttons::Switch(Button& button, bool on) {
 }
 
 bool HcL5Buttons::IsMouseOver() {
-    if (m_done || !IsOn())
+    if (m_done || !IsSwitchedOn())
         return false;
     for (const Button& button : m_buttons) {
         if (IsPartHit(button.area))
@@ -48,7 +46,7 @@ bool HcL5Buttons::IsMouseOver() {
 }
 
 void HcL5Buttons::HandleMouse() {
-    if (m_done || !IsOn() || m_buttons.empty() || !IsClickPressed())
+    if (m_done || !IsSwitchedOn() || m_buttons.empty() || !IsClickPressed())
         return;
     for (Button& button : m_buttons) {
         if (!IsPartHit(button.area))
@@ -67,7 +65,7 @@ void HcL5Buttons::HandleMouse() {
 }
 
 cGameObject* HcL5Buttons::GetHintTarget() {
-    if (m_done || !IsOn())
+    if (m_done || !IsSwitchedOn())
         return nullptr;
     for (const Button& button : m_buttons) {
         if (button.on != button.goal)
@@ -78,7 +76,7 @@ cGameObject* HcL5Buttons::GetHintTarget() {
 
 void HcL5Buttons::SaveState(std::string& out) {
     out.clear();
-    if (!IsOn())
+    if (!IsSwitchedOn())
         return;
     std::vector<int> values;
     for (const Button& button : m_buttons)

@@ -46,7 +46,6 @@ public:
     bool IsDone() const { return m_done; }
 
 private:
-    bool IsOn();
     void Switch(Button& button, bool on);
 
     std::vector<Button> m_buttons;
