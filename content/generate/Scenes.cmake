@@ -83,6 +83,8 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/study_ispy_box.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/study_desk.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/study_desk.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/study_castle.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/study_castle.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_ispy.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy_words.txt --textures ${staged}/data/textures
@@ -115,6 +117,27 @@ list(APPEND content_commands
     # The mini-game gallery's hall of doors.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_minigames.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_minigames.gscene
+    # The gallery's wing of click puzzles and its rooms.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_puzzles_clicks.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_puzzles_clicks.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l10_valves.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l10_valves.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_l2_octopus_lock.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_l2_octopus_lock.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l3_evidence.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l3_evidence.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l4_4_table.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l4_4_table.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l5_buttons.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l5_buttons.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l7_3_easel.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l7_3_easel.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l6_cinema_door.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l6_cinema_door.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l5_4_receiver.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l5_4_receiver.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_3_castle.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l2_3_castle.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

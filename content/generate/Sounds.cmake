@@ -73,7 +73,22 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 3000 --fade 0.15
             --duration 0.35 --output ${staged}/data/sounds/ispy_item_fly2.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --jingle "D6:0.04,A5:0.1"
-            --output ${staged}/data/sounds/i_spy_strike_out.wav)
+            --output ${staged}/data/sounds/i_spy_strike_out.wav
+    # The click puzzles: a metal part set down or turned ("metal_put", a dull
+    # clank) and a plastic button pressed ("plastic_put", a short tick).
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.25 --lowpass 900 --fade 0.05
+            --jingle "G2:0.05,D2:0.12" --output ${staged}/data/sounds/metal_put.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "C6:0.02,G5:0.04"
+            --output ${staged}/data/sounds/plastic_put.wav
+    # A ring or dial turning a step ("mg_rotate", a short rising grind).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 1400 --fade 0.05
+            --duration 0.25 --output ${staged}/data/sounds/mg_rotate.wav
+    # A metal clip slid along a groove ("metal_take", a bright scrape).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 4000 --fade 0.08
+            --duration 0.2 --output ${staged}/data/sounds/metal_take.wav
+    # A bakelite knob clicked round a notch ("take_cloth2", a soft double tick).
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --lowpass 2500 --jingle "A4:0.02,-:0.03,E4:0.03"
+            --output ${staged}/data/sounds/take_cloth2.wav)
 list(APPEND content_depends tone_generator)
 # The main menu: the sea that murmurs under its music ("main_menu_track_idle",
 # low noise that loops), the chord that starts the story ("start_game") and

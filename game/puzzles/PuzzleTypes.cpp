@@ -1,11 +1,20 @@
 #include "game/puzzles/PuzzleTypes.h"
 
 #include "engine/scene/FactoryRegistry.h"
+#include "game/puzzles/CastleDrawer.h"
+#include "game/puzzles/CinemaDoor.h"
 #include "game/puzzles/CodePadObject.h"
+#include "game/puzzles/EaselClips.h"
+#include "game/puzzles/EvidenceButtons.h"
+#include "game/puzzles/FishTable.h"
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
 #include "game/puzzles/IspyCloud.h"
 #include "game/puzzles/Jalousie.h"
+#include "game/puzzles/OctopusLock.h"
+#include "game/puzzles/Receiver.h"
+#include "game/puzzles/ToggleButtons.h"
+#include "game/puzzles/Valves.h"
 #include "game/puzzles/WitnessEye.h"
 
 void RegisterPuzzleTypes(cFactoryRegistry& registry) {
@@ -15,4 +24,13 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<cIspyCloud>(cIspyCloud::kTypeName);
     registry.AddObjectType<cWitnessEye>(cWitnessEye::kTypeName);
     registry.AddObjectType<HcL4Jalousie>(HcL4Jalousie::kTypeName);
+    registry.AddObjectType<HcL10Valves>(HcL10Valves::kTypeName);
+    registry.AddObjectType<HcL2OctopusLock>(HcL2OctopusLock::kTypeName);
+    registry.AddObjectType<HcL3Evidence>(HcL3Evidence::kTypeName);
+    registry.AddObjectType<HcL4Table>(HcL4Table::kTypeName);
+    registry.AddObjectType<HcL5Buttons>(HcL5Buttons::kTypeName);
+    registry.AddObjectType<HcL7Easel>(HcL7Easel::kTypeName);
+    registry.AddObjectType<HcL6CinemaDoor>(HcL6CinemaDoor::kTypeName);
+    registry.AddObjectType<HcL5Receiver>(HcL5Receiver::kTypeName);
+    registry.AddObjectType<HcL2Castle>(HcL2Castle::kTypeName);
 }

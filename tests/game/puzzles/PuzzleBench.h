@@ -6,9 +6,12 @@
 // the hovered puzzle as the location's logic does and advance the time.
 
 #include "engine/app/Input.h"
+#include "game/logic/HardcodeObject.h"
+#include "tests/engine/scene/BoxHitShape.h"
 #include "tests/game/logic/PointerFrame.h"
 #include "tests/game/logic/VaultLocation.h"
 
+#include <deque>
 #include <string>
 
 constexpr float kBenchFrameTime = 1.0f / 32.0f;
@@ -40,6 +43,25 @@ protected:
         location->UpdateWorld(true, true);
     }
     static int ButtonX(int n) { return 100 * n + static_cast<int>(kBenchButtonSize) / 2; }
+
+    // A part of a puzzle under the parent: a square at x = 100 n, y = row
+    // times 100, with a box as its collision model, shown.
+    cGameObject* AddPart(cGameObject* parent, const std::string& name, int n, int row = 0) {
+        auto* part = new cGameObject(name, parent);
+        const float x = 100.0f * static_cast<float>(n);
+        const float y = 100.0f * static_cast<float>(row);
+        const cBox box(cVector3(x, y, -1.0f), cVector3(x + kBenchButtonSize, y + kBenchButtonSize, 1.0f));
+        part->GetTransform().SetLocalBounds(box);
+        part->GetTransform().GetCollisionRef().SetHitShape(&m_shapes.emplace_back(box));
+        location->UpdateWorld(true, true);
+        return part;
+    }
+    // A press and a release on the part at (n, row) of AddPart.
+    void ClickPart(cHardcodeObject* puzzle, int n, int row = 0) {
+        const int y = 100 * row + static_cast<int>(kBenchButtonSize) / 2;
+        Frame(puzzle, ButtonX(n), y, true);
+        Frame(puzzle, ButtonX(n), y, false);
+    }
 
     // One frame: pointer and pick ray at (x, y), the left button as given;
     // the puzzle is hovered and handed the mouse as the logic does, then
@@ -79,4 +101,5 @@ protected:
 
 private:
     bool m_left = false;
+    std::deque<cBoxShape> m_shapes;
 };
