@@ -104,6 +104,13 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_hc_witness_eye.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l4_4_jalousie.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_l4_4_jalousie.gscene
+    # The wing of the carry puzzles and its rooms.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_puzzles_carry.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_puzzles_carry.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_5_wire.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l2_5_wire.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l8_welding.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l8_welding.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

@@ -85,3 +85,17 @@ list(APPEND content_commands
             --output ${staged}/data/sounds/start_game.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 2500 --fade 0.1
             --duration 0.25 --output ${staged}/data/sounds/journal_page.wav)
+# The carry puzzles of the gallery's wing: the wire puzzle's pick of a
+# cable end ("take_plastic2", a dry tick), its spark when a pair matches
+# ("electro", a buzzing rise) and its snap when they do not ("shot2", a
+# short burst of noise); the welding burner's hiss ("l8_3_gas_burner",
+# bright noise that loops).
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.25 --lowpass 2500 --fade 0.01
+            --jingle "G5:0.03,C5:0.04" --output ${staged}/data/sounds/take_plastic2.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 4000
+            --jingle "C4:0.05,G4:0.05,C5:0.05,G5:0.05,C6:0.12" --output ${staged}/data/sounds/electro.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.45 --lowpass 1800 --fade 0.08
+            --duration 0.18 --output ${staged}/data/sounds/shot2.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.18 --lowpass 5000
+            --duration 2 --output ${staged}/data/sounds/l8_3_gas_burner.wav)

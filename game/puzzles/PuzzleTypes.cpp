@@ -6,6 +6,8 @@
 #include "game/puzzles/HoverDoor.h"
 #include "game/puzzles/IspyCloud.h"
 #include "game/puzzles/Jalousie.h"
+#include "game/puzzles/WeldingPuzzle.h"
+#include "game/puzzles/WirePuzzle.h"
 #include "game/puzzles/WitnessEye.h"
 
 void RegisterPuzzleTypes(cFactoryRegistry& registry) {
@@ -15,4 +17,6 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<cIspyCloud>(cIspyCloud::kTypeName);
     registry.AddObjectType<cWitnessEye>(cWitnessEye::kTypeName);
     registry.AddObjectType<HcL4Jalousie>(HcL4Jalousie::kTypeName);
+    registry.AddObjectType<HcL2Wire>(HcL2Wire::kTypeName);
+    registry.AddObjectType<HcL8Welding>(HcL8Welding::kTypeName);
 }

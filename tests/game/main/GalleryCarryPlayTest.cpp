@@ -1,0 +1,129 @@
+// The carry puzzles' wing of the puzzle gallery, played through the game
+// screen: the gallery's hall has a sign into the wing, the wing a door into
+// each room and an arrow back to the hall, each room an arrow back to the
+// wing; each room's puzzle is solved by the pointer's clicks and drags (and
+// the items the room hands over) alone.
+//
+// The game runs in this process on the offscreen GL driver with the packed
+// demo content of the build's bin/; each frame hands it the pointer and the
+// left button, time goes in fixed steps.
+
+#include "game/logic/LocationForm.h"
+#include "game/puzzles/WeldingPuzzle.h"
+#include "game/puzzles/WirePuzzle.h"
+#include "tests/game/main/InventoryPlay.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// Long enough for a location's fade-in.
+constexpr float kCarrySettleTime = 1.5f;
+
+class GalleryCarryPlayTest : public cInventoryPlay {
+protected:
+    void StartRoom(const std::string& room) {
+        ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("gallery_carry_play_test", {"-location", room}, room));
+        Wait(kCarrySettleTime);
+    }
+    cGameObject* InScreen(const std::string& path) const {
+        return Object(GetGameMainForm()->GetLocationForm(), path);
+    }
+    // Clicks the object's hit shape and lets the screen change to room.
+    void GoThrough(const std::string& path, const std::string& room) {
+        Press(ShapeMiddle(InScreen(path)));
+        ASSERT_TRUE(WaitForLocation(room)) << path;
+        Wait(kCarrySettleTime);
+    }
+    // A drag with the left button held from one point to another in steps
+    // of a few pixels, let go at the end.
+    void Drag(sPixel from, sPixel to) {
+        Frame(from, false);
+        const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y)) / 4 + 1;
+        for (int i = 0; i <= steps; ++i)
+            Frame({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, true);
+        Frame(to, false);
+    }
+};
+
+TEST_F(GalleryCarryPlayTest, TheHallsSignLeadsIntoTheWingAndEveryDoorThereIntoItsRoom) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_puzzles"));
+    ASSERT_NO_FATAL_FAILURE(GoThrough("wing_carry", "gallery_puzzles_carry"));
+    const struct {
+        const char* door;
+        const char* room;
+    } kDoors[] = {
+        {"door_wire", "gallery_hc_l2_5_wire"},
+        {"door_welding", "gallery_hc_l8_welding"},
+    };
+    for (const auto& d : kDoors) {
+        ASSERT_NO_FATAL_FAILURE(GoThrough(d.door, d.room));
+        ASSERT_NO_FATAL_FAILURE(GoThrough("way_back", "gallery_puzzles_carry"));
+    }
+    ASSERT_NO_FATAL_FAILURE(GoThrough("way_back", "gallery_puzzles"));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryCarryPlayTest, TheWireRoomsLampLightsOnceEveryCableIsPluggedIn) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_l2_5_wire"));
+    auto* wire = dynamic_cast<HcL2Wire*>(Object("wire"));
+    ASSERT_NE(wire, nullptr) << "the room holds no wire puzzle";
+    ASSERT_EQ(wire->GetPairCount(), 4);
+    cGameObject* lamp = Object("lamp_lit");
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_FALSE(IsShown(lamp));
+    // A wrong pair first: both ends go dark again.
+    Press(ShapeMiddle(Object("bottom_1")));
+    Wait(0.4f);
+    Press(ShapeMiddle(Object("top_2")));
+    Wait(0.8f);
+    EXPECT_FALSE(wire->IsConnected(0));
+    for (int n = 1; n <= 4; ++n) {
+        Press(ShapeMiddle(Object("bottom_" + std::to_string(n))));
+        Wait(0.4f);
+        Press(ShapeMiddle(Object("top_" + std::to_string(n))));
+        Wait(0.8f);
+        EXPECT_TRUE(wire->IsConnected(n - 1)) << n;
+    }
+    Wait(kCarrySettleTime);
+    EXPECT_TRUE(wire->IsSolved());
+    EXPECT_TRUE(IsShown(lamp));
+    EXPECT_EQ(Variable("gallery_hc_l2_5_wire.wire_done"), "true");
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryCarryPlayTest, TheBurnerWeldsTheSeamByADragAlongIt) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_l8_welding"));
+    auto* welder = dynamic_cast<HcL8Welding*>(Object("welder"));
+    ASSERT_NE(welder, nullptr) << "the room holds no welding puzzle";
+    ASSERT_EQ(welder->GetSpotCount(), 5);
+    ASSERT_NE(PickUp(Object("burner"), HcL8Welding::kBurnerItem), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectHeld(HcL8Welding::kBurnerItem));
+    // Along the seam from its first weld to its last, in two strokes.
+    const sPixel first = ToScreen(Object("welder.welding1"), cVector3(0.0f, 0.0f, 0.0f));
+    const sPixel middle = ToScreen(Object("welder.welding3"), cVector3(0.0f, 0.0f, 0.0f));
+    const sPixel last = ToScreen(Object("welder.welding5"), cVector3(0.0f, 0.0f, 0.0f));
+    Drag(first, middle);
+    EXPECT_EQ(welder->GetWeldedCount(), 3);
+    EXPECT_GT(welder->GetMarkSerial(), 0) << "the drag left no burn marks";
+    Drag(middle, last);
+    Wait(kCarrySettleTime);
+    EXPECT_TRUE(welder->IsDone());
+    for (int n = 1; n <= 5; ++n)
+        EXPECT_TRUE(IsShown(Object("welder.welding" + std::to_string(n)))) << n;
+    EXPECT_EQ(Variable("gallery_hc_l8_welding.welded"), "true");
+    // The burner goes back beside the plate.
+    EXPECT_TRUE(Held().empty());
+    EXPECT_TRUE(IsShown(Object("burner")));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+}  // namespace
