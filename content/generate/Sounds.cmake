@@ -98,4 +98,7 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.45 --lowpass 1800 --fade 0.08
             --duration 0.18 --output ${staged}/data/sounds/shot2.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.18 --lowpass 5000
-            --duration 2 --output ${staged}/data/sounds/l8_3_gas_burner.wav)
+            --duration 2 --output ${staged}/data/sounds/l8_3_gas_burner.wav
+    # The eraser rubbing the business card ("lastik"): a soft scrub.
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 900 --fade 0.05
+            --duration 0.4 --output ${staged}/data/sounds/lastik.wav)

@@ -1,6 +1,7 @@
 #include "game/puzzles/PuzzleTypes.h"
 
 #include "engine/scene/FactoryRegistry.h"
+#include "game/puzzles/BusinessCard.h"
 #include "game/puzzles/CodePadObject.h"
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
@@ -19,4 +20,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL4Jalousie>(HcL4Jalousie::kTypeName);
     registry.AddObjectType<HcL2Wire>(HcL2Wire::kTypeName);
     registry.AddObjectType<HcL8Welding>(HcL8Welding::kTypeName);
+    registry.AddObjectType<HcL4BusinessCard>(HcL4BusinessCard::kTypeName);
 }

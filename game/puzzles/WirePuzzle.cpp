@@ -137,7 +137,8 @@ void HcL2Wire::Update(float /*dt*/) {
         m_topBusy = IsRowAnimating(m_top);
     if (m_bottomBusy || m_topBusy)
         return;
-    if (!m_connected.empty() && std::all_of(m_connected.begin(), m_connected.end(), [](bool c) { return c; })) {
+    if (!m_connected.empty() &&
+        std::all_of(m_connected.begin(), m_connected.end(), [](bool c) { return c; })) {
         m_solved = true;
         SaveStateVariable();
         if (m_location)

@@ -9,6 +9,7 @@
 // left button, time goes in fixed steps.
 
 #include "game/logic/LocationForm.h"
+#include "game/puzzles/BusinessCard.h"
 #include "game/puzzles/WeldingPuzzle.h"
 #include "game/puzzles/WirePuzzle.h"
 #include "tests/game/main/InventoryPlay.h"
@@ -61,6 +62,7 @@ TEST_F(GalleryCarryPlayTest, TheHallsSignLeadsIntoTheWingAndEveryDoorThereIntoIt
     } kDoors[] = {
         {"door_wire", "gallery_hc_l2_5_wire"},
         {"door_welding", "gallery_hc_l8_welding"},
+        {"door_card", "gallery_hc_l4_business_card"},
     };
     for (const auto& d : kDoors) {
         ASSERT_NO_FATAL_FAILURE(GoThrough(d.door, d.room));
@@ -123,6 +125,37 @@ TEST_F(GalleryCarryPlayTest, TheBurnerWeldsTheSeamByADragAlongIt) {
     // The burner goes back beside the plate.
     EXPECT_TRUE(Held().empty());
     EXPECT_TRUE(IsShown(Object("burner")));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryCarryPlayTest, TheEraserRubsTheCardClean) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_l4_business_card"));
+    auto* card = dynamic_cast<HcL4BusinessCard*>(Object("card"));
+    ASSERT_NE(card, nullptr) << "the room holds no business card";
+    ASSERT_EQ(card->GetPieces().size(), 7u);
+    ASSERT_NE(PickUp(Object("eraser"), HcL4BusinessCard::kEraserItem), nullptr);
+    EXPECT_TRUE(IsShown(Object("skip"))) << "taking the eraser shows the skip plate";
+    ASSERT_NO_FATAL_FAILURE(SelectHeld(HcL4BusinessCard::kEraserItem));
+    // Each smudge rubbed away in turn, the nearest first; the tea ring may
+    // stay.
+    for (cGameObject* piece : card->GetPieces()) {
+        if (piece->GetProperties().GetByName("decorative") == "true")
+            continue;
+        const sPixel at = ShapeMiddle(piece);
+        Frame(at, false);
+        for (float t = 0.0f; t < 0.45f; t += kPlayFrameTime)
+            Frame(at, true);
+        Frame(at, false);
+        EXPECT_LE(piece->GetTransform().GetLocalColor().a, HcL4BusinessCard::kCleanAlpha);
+    }
+    Wait(kCarrySettleTime);
+    EXPECT_TRUE(card->IsDone());
+    EXPECT_EQ(Variable("gallery_hc_l4_business_card.card_done"), "true");
+    EXPECT_FALSE(IsShown(Object("skip")));
+    // The eraser goes back to the floor.
+    EXPECT_TRUE(Held().empty());
+    EXPECT_TRUE(IsShown(Object("eraser")));
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

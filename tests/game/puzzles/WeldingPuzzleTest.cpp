@@ -27,8 +27,7 @@ class WeldingPuzzleTest : public PuzzleBenchTest {
 protected:
     void SetUp() override {
         PuzzleBenchTest::SetUp();
-        m_models.WriteFile("l8_3_fire.rscene",
-                           R"(<scene><object name="flame"/></scene>)");
+        m_models.WriteFile("l8_3_fire.rscene", R"(<scene><object name="flame"/></scene>)");
         m_models.WriteFile("l8_3_hole_anim.rscene",
                            R"(<scene><object name="plane01"><object name="piece0"/><object name="piece1"/>)"
                            R"(</object></scene>)");
