@@ -1,6 +1,7 @@
 #include "game/puzzles/BusinessCard.h"
 
 #include "core/Log.h"
+#include "core/NumberText.h"
 #include "engine/scene/Animator.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/DelayManager.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -197,7 +197,7 @@ void HcL4BusinessCard::LoadState(const std::string& text) {
         LOG_WARNING("business card %s: the save holds %zu pieces, the card %zu; the rest is ignored",
                     GetName().c_str(), fields.size() - 1, m_pieces.size());
     for (size_t i = 1; i < fields.size() && i - 1 < m_pieces.size(); ++i) {
-        const float alpha = std::clamp(static_cast<float>(std::atof(fields[i].c_str())), 0.0f, 1.0f);
+        const float alpha = std::clamp(ReadLeadingFloat(fields[i]), 0.0f, 1.0f);
         SetAlpha(m_pieces[i - 1], alpha);
         anyBelowOpaque = anyBelowOpaque || alpha < 1.0f - kCardAlphaEpsilon;
     }
