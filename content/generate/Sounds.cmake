@@ -101,4 +101,10 @@ list(APPEND content_commands
             --duration 2 --output ${staged}/data/sounds/l8_3_gas_burner.wav
     # The eraser rubbing the business card ("lastik"): a soft scrub.
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 900 --fade 0.05
-            --duration 0.4 --output ${staged}/data/sounds/lastik.wav)
+            --duration 0.4 --output ${staged}/data/sounds/lastik.wav
+    # The animal map: a figure set down on the chart ("plastic_put", a soft
+    # knock) and the tray's wooden rattle ("take_wood").
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --lowpass 1500 --fade 0.02
+            --jingle "A3:0.04,E3:0.06" --output ${staged}/data/sounds/plastic_put.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.18 --lowpass 900 --fade 0.02
+            --jingle "D3:0.03,-:0.03,F3:0.03,-:0.03,D3:0.04" --output ${staged}/data/sounds/take_wood.wav)

@@ -78,7 +78,8 @@ void HcL4BusinessCard::OnEnter() {
 bool HcL4BusinessCard::IsMouseOver() {
     if (GetRole<cInventoryRole>().GetSelectedName() != kEraserItem)
         return false;
-    return std::any_of(m_pieces.begin(), m_pieces.end(), [](cGameObject* piece) { return piece->HitTestOwnModel(); });
+    return std::any_of(m_pieces.begin(), m_pieces.end(),
+                       [](cGameObject* piece) { return piece->HitTestOwnModel(); });
 }
 
 void HcL4BusinessCard::HandleMouse() {

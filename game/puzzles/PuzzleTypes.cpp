@@ -1,6 +1,7 @@
 #include "game/puzzles/PuzzleTypes.h"
 
 #include "engine/scene/FactoryRegistry.h"
+#include "game/puzzles/AnimalMap.h"
 #include "game/puzzles/BusinessCard.h"
 #include "game/puzzles/CodePadObject.h"
 #include "game/puzzles/Flashlight.h"
@@ -21,4 +22,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL2Wire>(HcL2Wire::kTypeName);
     registry.AddObjectType<HcL8Welding>(HcL8Welding::kTypeName);
     registry.AddObjectType<HcL4BusinessCard>(HcL4BusinessCard::kTypeName);
+    registry.AddObjectType<HcL1Map>(HcL1Map::kTypeName);
 }

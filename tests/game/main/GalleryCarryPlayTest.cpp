@@ -9,6 +9,7 @@
 // left button, time goes in fixed steps.
 
 #include "game/logic/LocationForm.h"
+#include "game/puzzles/AnimalMap.h"
 #include "game/puzzles/BusinessCard.h"
 #include "game/puzzles/WeldingPuzzle.h"
 #include "game/puzzles/WirePuzzle.h"
@@ -20,6 +21,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -63,6 +66,7 @@ TEST_F(GalleryCarryPlayTest, TheHallsSignLeadsIntoTheWingAndEveryDoorThereIntoIt
         {"door_wire", "gallery_hc_l2_5_wire"},
         {"door_welding", "gallery_hc_l8_welding"},
         {"door_card", "gallery_hc_l4_business_card"},
+        {"door_map", "gallery_hc_vx_l1_4_map"},
     };
     for (const auto& d : kDoors) {
         ASSERT_NO_FATAL_FAILURE(GoThrough(d.door, d.room));
@@ -156,6 +160,38 @@ TEST_F(GalleryCarryPlayTest, TheEraserRubsTheCardClean) {
     // The eraser goes back to the floor.
     EXPECT_TRUE(Held().empty());
     EXPECT_TRUE(IsShown(Object("eraser")));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryCarryPlayTest, TheAnimalsGoHomeOnTheMapByDropsAndSwaps) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_vx_l1_4_map"));
+    auto* map = dynamic_cast<HcL1Map*>(Object("map"));
+    ASSERT_NE(map, nullptr) << "the room holds no animal map";
+    ASSERT_EQ(map->GetPlaces().size(), 5u);
+    EXPECT_EQ(map->GetPlacement(), (std::vector<int>{2, -1, -1, -1, -1}));
+    Press(ShapeMiddle(Object("figure_box")));
+    ASSERT_TRUE(WaitUntil([&] { return Held().size() == 4 && !Inventory()->IsAnyItemFlying(); },
+                          kInventorySettleTime + kInventoryFlightTime));
+    // Each figure dropped on the tray takes the first empty stand.
+    for (const char* item : {"vx_eagle", "vx_parrot", "vx_panda", "vx_kangaroo"}) {
+        ASSERT_NO_FATAL_FAILURE(SelectHeld(item));
+        Press(ShapeMiddle(Object("map.figures_place")));
+        Wait(0.3f);
+    }
+    EXPECT_TRUE(Held().empty());
+    EXPECT_EQ(map->GetPlacement(), (std::vector<int>{2, 0, 1, 3, 4}));
+    // Two swaps: the giraffe with the parrot, then the parrot with the eagle.
+    for (const auto& swap : {std::pair{0, 2}, std::pair{0, 1}}) {
+        Press(ShapeMiddle(map->GetPlaces()[static_cast<size_t>(swap.first)]));
+        Wait(0.1f);
+        Press(ShapeMiddle(map->GetPlaces()[static_cast<size_t>(swap.second)]));
+        Wait(0.5f);
+    }
+    Wait(kCarrySettleTime);
+    EXPECT_TRUE(map->IsSolved());
+    EXPECT_EQ(Variable("gallery_hc_vx_l1_4_map.map_done"), "true");
+    EXPECT_TRUE(IsShown(Object("flag")));
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

@@ -21,7 +21,8 @@ class BusinessCardTest : public PuzzleBenchTest {
 protected:
     // Pieces at x = 100 n (n from 1), each at depth z; the card itself
     // covers nothing.
-    HcL4BusinessCard* MakeCard(const std::vector<std::pair<int, float>>& pieces, bool decorativeLast = false) {
+    HcL4BusinessCard* MakeCard(const std::vector<std::pair<int, float>>& pieces,
+                               bool decorativeLast = false) {
         auto* card = new HcL4BusinessCard("card", room);
         for (size_t i = 0; i < pieces.size(); ++i) {
             cGameObject* piece =
@@ -135,7 +136,7 @@ TEST_F(BusinessCardTest, SaveAndLoadKeepEveryPiecesOpacity) {
         {"i\tV:0.200000:0.100000:", true, false, 0.2f},
         {"i\tS:0.500000:0.500000:", false, true, 0.5f},
         {"i\t-:0.400000:1.000000:0.3:0.2:", false, false, 0.4f},  // more pieces than the card: ignored
-        {"i\t-:", false, false, 1.0f},                              // too short: nothing read
+        {"i\t-:", false, false, 1.0f},                            // too short: nothing read
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
