@@ -62,6 +62,8 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/hall.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/hall_drawer.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/hall_drawer.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/hall_coat.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/hall_coat.gscene
     # The diary with its journal pages and map, the goals window and the
     # game panel's book and goals button.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/diary.txt --textures ${staged}/data/textures

@@ -48,8 +48,9 @@ int HcL1Map::AnimalNumber(const std::string& animal) {
 }
 
 cGameObject* HcL1Map::GetFigure(int figure) const {
-    return figure >= 0 && figure < static_cast<int>(m_figures.size()) ? m_figures[static_cast<size_t>(figure)].object
-                                                                      : nullptr;
+    return figure >= 0 && figure < static_cast<int>(m_figures.size())
+               ? m_figures[static_cast<size_t>(figure)].object
+               : nullptr;
 }
 
 void HcL1Map::PlaySound(const cSoundHandle& sound) {

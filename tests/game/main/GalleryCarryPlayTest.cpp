@@ -1,5 +1,5 @@
-// The carry puzzles' wing of the puzzle gallery, played through the game
-// screen: the gallery's hall has a sign into the wing, the wing a door into
+// The carry puzzles' wing of the puzzle gallery, and the keeper's card in
+// the hall's coat, played through the game screen: the gallery's hall has a sign into the wing, the wing a door into
 // each room and an arrow back to the hall, each room an arrow back to the
 // wing; each room's puzzle is solved by the pointer's clicks and drags (and
 // the items the room hands over) alone.
@@ -9,6 +9,7 @@
 // left button, time goes in fixed steps.
 
 #include "game/logic/LocationForm.h"
+#include "game/logic/SubLocationManager.h"
 #include "game/puzzles/AnimalMap.h"
 #include "game/puzzles/BusinessCard.h"
 #include "game/puzzles/WeldingPuzzle.h"
@@ -43,6 +44,20 @@ protected:
         Press(ShapeMiddle(InScreen(path)));
         ASSERT_TRUE(WaitForLocation(room)) << path;
         Wait(kCarrySettleTime);
+    }
+    // Rubs every smudge of the card that matters, the nearest first, with
+    // the eraser held: the button held a while over each.
+    void RubClean(HcL4BusinessCard* card) {
+        for (cGameObject* piece : card->GetPieces()) {
+            if (piece->GetProperties().GetByName("decorative") == "true")
+                continue;
+            const sPixel at = ShapeMiddle(piece);
+            Frame(at, false);
+            for (float t = 0.0f; t < 0.45f; t += kPlayFrameTime)
+                Frame(at, true);
+            Frame(at, false);
+            EXPECT_LE(piece->GetTransform().GetLocalColor().a, HcL4BusinessCard::kCleanAlpha);
+        }
     }
     // A drag with the left button held from one point to another in steps
     // of a few pixels, let go at the end.
@@ -143,16 +158,7 @@ TEST_F(GalleryCarryPlayTest, TheEraserRubsTheCardClean) {
     ASSERT_NO_FATAL_FAILURE(SelectHeld(HcL4BusinessCard::kEraserItem));
     // Each smudge rubbed away in turn, the nearest first; the tea ring may
     // stay.
-    for (cGameObject* piece : card->GetPieces()) {
-        if (piece->GetProperties().GetByName("decorative") == "true")
-            continue;
-        const sPixel at = ShapeMiddle(piece);
-        Frame(at, false);
-        for (float t = 0.0f; t < 0.45f; t += kPlayFrameTime)
-            Frame(at, true);
-        Frame(at, false);
-        EXPECT_LE(piece->GetTransform().GetLocalColor().a, HcL4BusinessCard::kCleanAlpha);
-    }
+    RubClean(card);
     Wait(kCarrySettleTime);
     EXPECT_TRUE(card->IsDone());
     EXPECT_EQ(Variable("gallery_hc_l4_business_card.card_done"), "true");
@@ -192,6 +198,31 @@ TEST_F(GalleryCarryPlayTest, TheAnimalsGoHomeOnTheMapByDropsAndSwaps) {
     EXPECT_TRUE(map->IsSolved());
     EXPECT_EQ(Variable("gallery_hc_vx_l1_4_map.map_done"), "true");
     EXPECT_TRUE(IsShown(Object("flag")));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryCarryPlayTest, TheKeepersCardInTheHallsCoatComesCleanUnderTheEraser) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("hall"));
+    cLocationForm* hall = GetGameMainForm()->GetLocationForm();
+    Press(ShapeMiddle(Object(hall, "coat_stand")));
+    Wait(kCarrySettleTime);
+    cLocationForm* coat = hall->GetSubLocations().GetOpen();
+    ASSERT_NE(coat, nullptr) << "the coat's close-up did not open";
+    EXPECT_EQ(coat->GetName(), "hall_coat");
+    auto* card = dynamic_cast<HcL4BusinessCard*>(Object(coat, "card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(PickUp(Object(coat, "eraser"), HcL4BusinessCard::kEraserItem), nullptr);
+    ASSERT_NO_FATAL_FAILURE(SelectHeld(HcL4BusinessCard::kEraserItem));
+    RubClean(card);
+    Wait(kCarrySettleTime);
+    EXPECT_TRUE(card->IsDone());
+    EXPECT_EQ(Variable("global.card_read"), "true");
+    EXPECT_FALSE(Inventory()->FindItem(HcL4BusinessCard::kEraserItem)) << "the eraser stays with the coat";
+    // A press beside the close-up closes it.
+    Press(LeftOfPicture(Object(coat, "frame.background")));
+    Wait(kCarrySettleTime);
+    EXPECT_EQ(hall->GetSubLocations().GetOpen(), nullptr);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

@@ -182,7 +182,7 @@ TEST_F(AnimalMapTest, SaveAndLoadKeepThePlacement) {
         {"i\tv", {2, -1, -1, -1, -1}, true},  // solved: the figures stay as the scene shows them
         {"i\t0 1 2 3 4", {0, 1, 2, 3, 4}, true},
         {"i\t-1 -1 -1 -1 -1 4 4", {-1, -1, -1, -1, -1}, false},  // tokens beyond the places are ignored
-        {"i\t3 3 9", {-1, 3, -1, -1, -1}, false},  // a figure stands on one place; no figure 9
+        {"i\t3 3 9", {-1, 3, -1, -1, -1}, false},                // a figure stands on one place; no figure 9
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.text);
