@@ -107,4 +107,12 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --lowpass 1500 --fade 0.02
             --jingle "A3:0.04,E3:0.06" --output ${staged}/data/sounds/plastic_put.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.18 --lowpass 900 --fade 0.02
-            --jingle "D3:0.03,-:0.03,F3:0.03,-:0.03,D3:0.04" --output ${staged}/data/sounds/take_wood.wav)
+            --jingle "D3:0.03,-:0.03,F3:0.03,-:0.03,D3:0.04" --output ${staged}/data/sounds/take_wood.wav
+    # The gnomes: a hat put on ("cloth", a soft thump), two pieces swapped
+    # ("shur-shur", a rustle) and a piece picked ("take_cloth2", a swish).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 600 --fade 0.05
+            --duration 0.15 --output ${staged}/data/sounds/cloth.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 2000 --fade 0.04
+            --jingle "C3:0.12,-:0.05,C3:0.12" --output ${staged}/data/sounds/shur-shur.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 3000 --fade 0.08
+            --duration 0.2 --output ${staged}/data/sounds/take_cloth2.wav)

@@ -4,6 +4,7 @@
 #include "game/puzzles/AnimalMap.h"
 #include "game/puzzles/BusinessCard.h"
 #include "game/puzzles/CodePadObject.h"
+#include "game/puzzles/DressingGnomes.h"
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
 #include "game/puzzles/IspyCloud.h"
@@ -23,4 +24,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL8Welding>(HcL8Welding::kTypeName);
     registry.AddObjectType<HcL4BusinessCard>(HcL4BusinessCard::kTypeName);
     registry.AddObjectType<HcL1Map>(HcL1Map::kTypeName);
+    registry.AddObjectType<HcL2Gnomes>(HcL2Gnomes::kTypeName);
 }

@@ -12,6 +12,7 @@
 #include "game/logic/SubLocationManager.h"
 #include "game/puzzles/AnimalMap.h"
 #include "game/puzzles/BusinessCard.h"
+#include "game/puzzles/DressingGnomes.h"
 #include "game/puzzles/WeldingPuzzle.h"
 #include "game/puzzles/WirePuzzle.h"
 #include "tests/game/main/InventoryPlay.h"
@@ -78,10 +79,9 @@ TEST_F(GalleryCarryPlayTest, TheHallsSignLeadsIntoTheWingAndEveryDoorThereIntoIt
         const char* door;
         const char* room;
     } kDoors[] = {
-        {"door_wire", "gallery_hc_l2_5_wire"},
-        {"door_welding", "gallery_hc_l8_welding"},
-        {"door_card", "gallery_hc_l4_business_card"},
-        {"door_map", "gallery_hc_vx_l1_4_map"},
+        {"door_wire", "gallery_hc_l2_5_wire"},        {"door_welding", "gallery_hc_l8_welding"},
+        {"door_card", "gallery_hc_l4_business_card"}, {"door_map", "gallery_hc_vx_l1_4_map"},
+        {"door_gnomes", "gallery_hc_l2_gnomes"},
     };
     for (const auto& d : kDoors) {
         ASSERT_NO_FATAL_FAILURE(GoThrough(d.door, d.room));
@@ -223,6 +223,38 @@ TEST_F(GalleryCarryPlayTest, TheKeepersCardInTheHallsCoatComesCleanUnderTheErase
     Press(LeftOfPicture(Object(coat, "frame.background")));
     Wait(kCarrySettleTime);
     EXPECT_EQ(hall->GetSubLocations().GetOpen(), nullptr);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryCarryPlayTest, TheGnomesAreDressedByHatsFromTheRackAndTwoSwaps) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_l2_gnomes"));
+    auto* gnomes = dynamic_cast<HcL2Gnomes*>(Object("gnomes"));
+    ASSERT_NE(gnomes, nullptr) << "the room holds no gnomes";
+    ASSERT_EQ(gnomes->GetPieces().size(), 6u);
+    Press(ShapeMiddle(Object("hat_rack")));
+    ASSERT_TRUE(WaitUntil([&] { return Held().size() == 3 && !Inventory()->IsAnyItemFlying(); },
+                          kInventorySettleTime + kInventoryFlightTime));
+    // Each hat used on its own gnome.
+    const char* const hats[] = {"vx_cap", "vx_chef_hat", "vx_helmet"};
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_NO_FATAL_FAILURE(SelectHeld(hats[k]));
+        Press(ShapeMiddle(Object("gnomes.c_gnomclick" + std::to_string(k + 1))));
+        Wait(0.5f);
+        EXPECT_EQ(gnomes->GetPieces()[static_cast<size_t>(k)].place, k) << hats[k];
+    }
+    EXPECT_TRUE(Held().empty());
+    // The frock to the sailor, then the apron to the cook: two swaps.
+    for (const auto& swap : {std::pair{"frock", "apron"}, std::pair{"apron", "overalls"}}) {
+        Press(ShapeMiddle(Object(std::string("gnomes.") + swap.first)));
+        Wait(0.1f);
+        Press(ShapeMiddle(Object(std::string("gnomes.") + swap.second)));
+        Wait(0.6f);
+    }
+    Wait(kCarrySettleTime);
+    EXPECT_EQ(gnomes->GetPhase(), HcL2Gnomes::phSolved);
+    EXPECT_EQ(Variable("gallery_hc_l2_gnomes.gnomes_done"), "true");
+    EXPECT_TRUE(IsShown(Object("flag")));
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
