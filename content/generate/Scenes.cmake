@@ -119,6 +119,8 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_hc_vx_l1_4_map.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_gnomes.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_l2_gnomes.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_chessboard_controller.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_chessboard_controller.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

@@ -115,4 +115,10 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 2000 --fade 0.04
             --jingle "C3:0.12,-:0.05,C3:0.12" --output ${staged}/data/sounds/shur-shur.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 3000 --fade 0.08
-            --duration 0.2 --output ${staged}/data/sounds/take_cloth2.wav)
+            --duration 0.2 --output ${staged}/data/sounds/take_cloth2.wav
+    # The chessboard: a chessman picked up ("wood_take", a light knock) and
+    # set down or put back ("box_closed", a deeper one).
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --lowpass 2000 --fade 0.02
+            --jingle "E4:0.05" --output ${staged}/data/sounds/wood_take.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.4 --lowpass 1200 --fade 0.03
+            --jingle "A3:0.04,D3:0.07" --output ${staged}/data/sounds/box_closed.wav)

@@ -52,9 +52,9 @@ bool HcL2Gnomes::IsHeadFree(int head) const {
 cGameObject* HcL2Gnomes::PlaceObject(eGroup group, int place) const {
     if (group == gClothes)
         return place >= 0 && place < static_cast<int>(m_bodies.size()) ? m_bodies[static_cast<size_t>(place)]
-                                                                        : nullptr;
+                                                                       : nullptr;
     return place >= 0 && place < static_cast<int>(m_heads.size()) ? m_heads[static_cast<size_t>(place)].head
-                                                                   : nullptr;
+                                                                  : nullptr;
 }
 
 void HcL2Gnomes::PositionPiece(sPiece& piece) {
@@ -359,8 +359,8 @@ void HcL2Gnomes::LoadState(const std::string& text) {
         bool placed = ToBool(fields[first + i * kValuesPerPiece + 1]);
         // A place no gnome has leaves the piece off the gnomes.
         if (placed && !PlaceObject(piece.group, place)) {
-            LOG_WARNING("gnomes %s: saved place %d of %s is no place; it is left off",
-                        GetName().c_str(), place, piece.object->GetName().c_str());
+            LOG_WARNING("gnomes %s: saved place %d of %s is no place; it is left off", GetName().c_str(),
+                        place, piece.object->GetName().c_str());
             placed = false;
             place = -1;
         }

@@ -3,6 +3,7 @@
 #include "engine/scene/FactoryRegistry.h"
 #include "game/puzzles/AnimalMap.h"
 #include "game/puzzles/BusinessCard.h"
+#include "game/puzzles/ChessBoard.h"
 #include "game/puzzles/CodePadObject.h"
 #include "game/puzzles/DressingGnomes.h"
 #include "game/puzzles/Flashlight.h"
@@ -25,4 +26,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL4BusinessCard>(HcL4BusinessCard::kTypeName);
     registry.AddObjectType<HcL1Map>(HcL1Map::kTypeName);
     registry.AddObjectType<HcL2Gnomes>(HcL2Gnomes::kTypeName);
+    registry.AddObjectType<HcL2ChessBoard>(HcL2ChessBoard::kTypeName);
 }

@@ -12,6 +12,7 @@
 #include "game/logic/SubLocationManager.h"
 #include "game/puzzles/AnimalMap.h"
 #include "game/puzzles/BusinessCard.h"
+#include "game/puzzles/ChessBoard.h"
 #include "game/puzzles/DressingGnomes.h"
 #include "game/puzzles/WeldingPuzzle.h"
 #include "game/puzzles/WirePuzzle.h"
@@ -81,7 +82,7 @@ TEST_F(GalleryCarryPlayTest, TheHallsSignLeadsIntoTheWingAndEveryDoorThereIntoIt
     } kDoors[] = {
         {"door_wire", "gallery_hc_l2_5_wire"},        {"door_welding", "gallery_hc_l8_welding"},
         {"door_card", "gallery_hc_l4_business_card"}, {"door_map", "gallery_hc_vx_l1_4_map"},
-        {"door_gnomes", "gallery_hc_l2_gnomes"},
+        {"door_gnomes", "gallery_hc_l2_gnomes"},      {"door_chessboard", "gallery_hc_chessboard_controller"},
     };
     for (const auto& d : kDoors) {
         ASSERT_NO_FATAL_FAILURE(GoThrough(d.door, d.room));
@@ -255,6 +256,46 @@ TEST_F(GalleryCarryPlayTest, TheGnomesAreDressedByHatsFromTheRackAndTwoSwaps) {
     EXPECT_EQ(gnomes->GetPhase(), HcL2Gnomes::phSolved);
     EXPECT_EQ(Variable("gallery_hc_l2_gnomes.gnomes_done"), "true");
     EXPECT_TRUE(IsShown(Object("flag")));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryCarryPlayTest, TheChessmenAreCarriedToTheSquaresOfTheKeepersNote) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_chessboard_controller"));
+    auto* board = dynamic_cast<HcL2ChessBoard*>(Object("chessboard"));
+    ASSERT_NE(board, nullptr) << "the room holds no chessboard";
+    ASSERT_EQ(board->GetChessmen().size(), 4u);
+    EXPECT_TRUE(IsShown(Object("skip_button"))) << "the skip button shows once the room has appeared";
+    const char* const goals[] = {"e1", "d8", "a1", "g5"};
+    for (int n = 1; n <= 4; ++n) {
+        Press(ShapeMiddle(Object("chessman" + std::to_string(n))));
+        Wait(0.2f);
+        EXPECT_EQ(board->GetCarried(), n - 1);
+        Press(ShapeMiddle(Object(std::string("chessboard.") + goals[n - 1])));
+        Wait(0.3f);
+        EXPECT_EQ(board->GetChessmen()[static_cast<size_t>(n - 1)].square,
+                  HcL2ChessBoard::SquareIndex(goals[n - 1]));
+    }
+    Wait(kCarrySettleTime);
+    EXPECT_TRUE(board->IsSolved());
+    EXPECT_EQ(Variable("gallery_hc_chessboard_controller.chessboard_done"), "true");
+    EXPECT_TRUE(IsShown(Object("flag")));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryCarryPlayTest, TheChessboardsSkipSetsTheGameOnceItHasFilled) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_chessboard_controller"));
+    auto* board = dynamic_cast<HcL2ChessBoard*>(Object("chessboard"));
+    ASSERT_NE(board, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return board->GetPhase() == eWorkingPhase::Ended; }, 12.0f))
+        << "the skip never filled";
+    Press(ShapeMiddle(Object("skip_button.skip")));
+    Wait(kCarrySettleTime);
+    EXPECT_TRUE(board->IsSolved());
+    for (const auto& chessman : board->GetChessmen())
+        EXPECT_EQ(chessman.square, chessman.goal);
+    EXPECT_EQ(Variable("gallery_hc_chessboard_controller.chessboard_done"), "true");
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

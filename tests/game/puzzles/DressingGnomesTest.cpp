@@ -167,7 +167,8 @@ TEST_F(DressingGnomesTest, SaveAndLoadKeepThePiecesAndADamagedSaveIsReadAsFarAsI
          {0, 1, 2, 0, 1, 2},
          HcL2Gnomes::phSolved},
         // Groups beyond the six pieces and a trailing broken group are ignored.
-        {std::string("i\t") + kFreshSave + "1,true,false,2,true,false,7,", {-1, -1, -1, 2, 0, 1},
+        {std::string("i\t") + kFreshSave + "1,true,false,2,true,false,7,",
+         {-1, -1, -1, 2, 0, 1},
          HcL2Gnomes::phWaiting},
         // A place no gnome has leaves the piece off the gnomes.
         {"i\t9,true,false,", {-1, -1, -1, 2, 0, 1}, HcL2Gnomes::phWaiting},
