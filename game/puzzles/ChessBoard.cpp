@@ -132,9 +132,9 @@ bool HcL2ChessBoard::MoveChessman(int man, int square) {
         chessman.man->GetProperties().SetVisible(true);
     }
     SaveStateVariable();
-    const bool all = !m_chessmen.empty() && std::all_of(m_chessmen.begin(), m_chessmen.end(), [](const sChessman& c) {
-        return c.goal >= 0 && c.square == c.goal;
-    });
+    const bool all = !m_chessmen.empty() &&
+                     std::all_of(m_chessmen.begin(), m_chessmen.end(),
+                                 [](const sChessman& c) { return c.goal >= 0 && c.square == c.goal; });
     if (all) {
         GetLocationVariable(kChessboardDoneName) = "true";
         m_solved = true;

@@ -202,6 +202,27 @@ TEST_F(GalleryCarryPlayTest, TheAnimalsGoHomeOnTheMapByDropsAndSwaps) {
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
+TEST_F(GalleryCarryPlayTest, TheCardsSkipPlateBrushesTheDirtAwayOnceItHasFilled) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_l4_business_card"));
+    auto* card = dynamic_cast<HcL4BusinessCard*>(Object("card"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_NE(PickUp(Object("eraser"), HcL4BusinessCard::kEraserItem), nullptr);
+    cGameObject* skip = Object("skip");
+    ASSERT_TRUE(IsShown(skip));
+    // Its light fills for twenty seconds before it takes a click.
+    Press(ShapeMiddle(skip));
+    EXPECT_FALSE(card->IsSkipping());
+    ASSERT_TRUE(WaitUntil([&] { return skip->GetProperties().IsEnabled(); }, 21.0f))
+        << "the skip never filled";
+    Press(ShapeMiddle(skip));
+    EXPECT_TRUE(card->IsSkipping());
+    Wait(kCarrySettleTime);
+    EXPECT_TRUE(card->IsDone());
+    EXPECT_EQ(Variable("gallery_hc_l4_business_card.card_done"), "true");
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
 TEST_F(GalleryCarryPlayTest, TheKeepersCardInTheHallsCoatComesCleanUnderTheEraser) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartRoom("hall"));

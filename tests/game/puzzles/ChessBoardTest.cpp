@@ -31,7 +31,8 @@ protected:
         }
         AddHitSquare(board, "board_border", 100.0f, 0.0f, 8.0f * kChessSquare);
         auto* table = new cGameObject("table", room);
-        table->GetTransform().SetLocalBounds(cBox(cVector3(0.0f, -100.0f, -5.0f), cVector3(800.0f, 500.0f, 5.0f)));
+        table->GetTransform().SetLocalBounds(
+            cBox(cVector3(0.0f, -100.0f, -5.0f), cVector3(800.0f, 500.0f, 5.0f)));
         for (int n = 1; n <= 4; ++n) {
             const std::string name = "chessman" + std::to_string(n);
             cGameObject* man = AddHitSquare(room, name, -10.0f, -10.0f, 20.0f);
@@ -89,8 +90,10 @@ TEST_F(ChessBoardTest, SquaresAreNamedFromA1ToH8AndLieDeeperTowardsA8) {
     EXPECT_EQ(HcL2ChessBoard::SquareIndex("i1"), -1);
     EXPECT_EQ(HcL2ChessBoard::SquareIndex("a"), -1);
     HcL2ChessBoard* board = MakeBoard();
-    EXPECT_FLOAT_EQ(board->GetSquare(HcL2ChessBoard::SquareIndex("h1"))->GetTransform().GetLocalMatrix().m[14], 58.0f);
-    EXPECT_FLOAT_EQ(board->GetSquare(HcL2ChessBoard::SquareIndex("a8"))->GetTransform().GetLocalMatrix().m[14], 100.0f);
+    EXPECT_FLOAT_EQ(
+        board->GetSquare(HcL2ChessBoard::SquareIndex("h1"))->GetTransform().GetLocalMatrix().m[14], 58.0f);
+    EXPECT_FLOAT_EQ(
+        board->GetSquare(HcL2ChessBoard::SquareIndex("a8"))->GetTransform().GetLocalMatrix().m[14], 100.0f);
     ASSERT_EQ(board->GetChessmen().size(), 4u);
     EXPECT_EQ(board->GetChessmen()[0].goal, HcL2ChessBoard::SquareIndex("e4"));
 }
