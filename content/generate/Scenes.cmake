@@ -62,6 +62,8 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/hall.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/hall_drawer.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/hall_drawer.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/hall_coat.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/hall_coat.gscene
     # The diary with its journal pages and map, the goals window and the
     # game panel's book and goals button.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/diary.txt --textures ${staged}/data/textures
@@ -138,6 +140,21 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_hc_l5_4_receiver.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_3_castle.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_l2_3_castle.gscene
+    # The wing of the carry puzzles and its rooms.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_puzzles_carry.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_puzzles_carry.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_5_wire.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l2_5_wire.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l8_welding.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l8_welding.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l4_business_card.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l4_business_card.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_vx_l1_4_map.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_vx_l1_4_map.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_gnomes.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l2_gnomes.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_chessboard_controller.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_chessboard_controller.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

@@ -117,3 +117,40 @@ list(APPEND content_commands
             --duration 0.25 --output ${staged}/data/sounds/zipper.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "B6:0.03,F#7:0.12"
             --output ${staged}/data/sounds/mg_tube.wav)
+# The carry puzzles of the gallery's wing: the wire puzzle's pick of a
+# cable end ("take_plastic2", a dry tick), its spark when a pair matches
+# ("electro", a buzzing rise) and its snap when they do not ("shot2", a
+# short burst of noise); the welding burner's hiss ("l8_3_gas_burner",
+# bright noise that loops).
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.25 --lowpass 2500 --fade 0.01
+            --jingle "G5:0.03,C5:0.04" --output ${staged}/data/sounds/take_plastic2.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 4000
+            --jingle "C4:0.05,G4:0.05,C5:0.05,G5:0.05,C6:0.12" --output ${staged}/data/sounds/electro.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.45 --lowpass 1800 --fade 0.08
+            --duration 0.18 --output ${staged}/data/sounds/shot2.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.18 --lowpass 5000
+            --duration 2 --output ${staged}/data/sounds/l8_3_gas_burner.wav
+    # The eraser rubbing the business card ("lastik"): a soft scrub.
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 900 --fade 0.05
+            --duration 0.4 --output ${staged}/data/sounds/lastik.wav
+    # The animal map: a figure set down on the chart ("plastic_put", a soft
+    # knock) and the tray's wooden rattle ("take_wood").
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --lowpass 1500 --fade 0.02
+            --jingle "A3:0.04,E3:0.06" --output ${staged}/data/sounds/plastic_put.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.18 --lowpass 900 --fade 0.02
+            --jingle "D3:0.03,-:0.03,F3:0.03,-:0.03,D3:0.04" --output ${staged}/data/sounds/take_wood.wav
+    # The gnomes: a hat put on ("cloth", a soft thump), two pieces swapped
+    # ("shur-shur", a rustle) and a piece picked ("take_cloth2", a swish).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 600 --fade 0.05
+            --duration 0.15 --output ${staged}/data/sounds/cloth.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 2000 --fade 0.04
+            --jingle "C3:0.12,-:0.05,C3:0.12" --output ${staged}/data/sounds/shur-shur.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 3000 --fade 0.08
+            --duration 0.2 --output ${staged}/data/sounds/take_cloth2.wav
+    # The chessboard: a chessman picked up ("wood_take", a light knock) and
+    # set down or put back ("box_closed", a deeper one).
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --lowpass 2000 --fade 0.02
+            --jingle "E4:0.05" --output ${staged}/data/sounds/wood_take.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.4 --lowpass 1200 --fade 0.03
+            --jingle "A3:0.04,D3:0.07" --output ${staged}/data/sounds/box_closed.wav)

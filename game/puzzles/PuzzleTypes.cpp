@@ -1,9 +1,13 @@
 #include "game/puzzles/PuzzleTypes.h"
 
 #include "engine/scene/FactoryRegistry.h"
+#include "game/puzzles/AnimalMap.h"
+#include "game/puzzles/BusinessCard.h"
 #include "game/puzzles/CastleDrawer.h"
+#include "game/puzzles/ChessBoard.h"
 #include "game/puzzles/CinemaDoor.h"
 #include "game/puzzles/CodePadObject.h"
+#include "game/puzzles/DressingGnomes.h"
 #include "game/puzzles/EaselClips.h"
 #include "game/puzzles/EvidenceButtons.h"
 #include "game/puzzles/FishTable.h"
@@ -15,6 +19,8 @@
 #include "game/puzzles/Receiver.h"
 #include "game/puzzles/ToggleButtons.h"
 #include "game/puzzles/Valves.h"
+#include "game/puzzles/WeldingPuzzle.h"
+#include "game/puzzles/WirePuzzle.h"
 #include "game/puzzles/WitnessEye.h"
 
 void RegisterPuzzleTypes(cFactoryRegistry& registry) {
@@ -33,4 +39,10 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL6CinemaDoor>(HcL6CinemaDoor::kTypeName);
     registry.AddObjectType<HcL5Receiver>(HcL5Receiver::kTypeName);
     registry.AddObjectType<HcL2Castle>(HcL2Castle::kTypeName);
+    registry.AddObjectType<HcL2Wire>(HcL2Wire::kTypeName);
+    registry.AddObjectType<HcL8Welding>(HcL8Welding::kTypeName);
+    registry.AddObjectType<HcL4BusinessCard>(HcL4BusinessCard::kTypeName);
+    registry.AddObjectType<HcL1Map>(HcL1Map::kTypeName);
+    registry.AddObjectType<HcL2Gnomes>(HcL2Gnomes::kTypeName);
+    registry.AddObjectType<HcL2ChessBoard>(HcL2ChessBoard::kTypeName);
 }

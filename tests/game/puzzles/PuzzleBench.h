@@ -7,15 +7,40 @@
 
 #include "engine/app/Input.h"
 #include "game/logic/HardcodeObject.h"
+#include "game/logic/InventoryRole.h"
+#include "game/logic/RoleSlot.h"
 #include "tests/engine/scene/BoxHitShape.h"
 #include "tests/game/logic/PointerFrame.h"
 #include "tests/game/logic/VaultLocation.h"
 
-#include <deque>
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 constexpr float kBenchFrameTime = 1.0f / 32.0f;
 constexpr float kBenchButtonSize = 40.0f;
+
+// The inventory as a puzzle sees it: the items held with their counts and
+// the one selected (hanging at the pointer).
+class cBenchInventory : public cInventoryRole {
+public:
+    bool HasItem(const std::string& name, int count) override {
+        const auto found = items.find(name);
+        return found != items.end() && found->second >= std::max(count, 1);
+    }
+    void RemoveItem(const std::string& name, int count) override {
+        if ((items[name] -= count) <= 0)
+            items.erase(name);
+    }
+    bool HasSelectedItem() override { return !selected.empty(); }
+    std::string GetSelectedName() override { return selected; }
+    void ResetSelection() override { selected.clear(); }
+
+    std::map<std::string, int> items;
+    std::string selected;
+};
 
 class PuzzleBenchTest : public VaultLocationTest {
 protected:
@@ -47,12 +72,11 @@ protected:
     // A part of a puzzle under the parent: a square at x = 100 n, y = row
     // times 100, with a box as its collision model, shown.
     cGameObject* AddPart(cGameObject* parent, const std::string& name, int n, int row = 0) {
-        auto* part = new cGameObject(name, parent);
         const float x = 100.0f * static_cast<float>(n);
         const float y = 100.0f * static_cast<float>(row);
-        const cBox box(cVector3(x, y, -1.0f), cVector3(x + kBenchButtonSize, y + kBenchButtonSize, 1.0f));
-        part->GetTransform().SetLocalBounds(box);
-        part->GetTransform().GetCollisionRef().SetHitShape(&m_shapes.emplace_back(box));
+        cGameObject* part = AddHitSquare(parent, name, x, y);
+        part->GetTransform().SetLocalBounds(
+            cBox(cVector3(x, y, -1.0f), cVector3(x + kBenchButtonSize, y + kBenchButtonSize, 1.0f)));
         location->UpdateWorld(true, true);
         return part;
     }
@@ -61,6 +85,17 @@ protected:
         const int y = 100 * row + static_cast<int>(kBenchButtonSize) / 2;
         Frame(puzzle, ButtonX(n), y, true);
         Frame(puzzle, ButtonX(n), y, false);
+    // A plain object under parent whose collision model is the square of
+    // the given size with its lower left corner at (x, y), in the parent's
+    // space (the bench's pick ray runs along z through the pointer).
+    cGameObject* AddHitSquare(cGameObject* parent, const std::string& name, float x, float y,
+                              float size = kBenchButtonSize) {
+        auto* object = new cGameObject(name, parent);
+        m_shapes.push_back(
+            std::make_unique<cBoxShape>(cBox(cVector3(x, y, -1.0f), cVector3(x + size, y + size, 1.0f))));
+        object->GetTransform().GetCollisionRef().SetHitShape(m_shapes.back().get());
+        location->UpdateWorld(true, true);
+        return object;
     }
 
     // One frame: pointer and pick ray at (x, y), the left button as given;
@@ -98,8 +133,10 @@ protected:
 
     // The cursor the puzzle asked for in the last frame.
     std::string m_cursor;
+    cBenchInventory inventory;
+    cInstalledRole<cInventoryRole> m_inventoryRole{&inventory};
 
 private:
     bool m_left = false;
-    std::deque<cBoxShape> m_shapes;
+    std::vector<std::unique_ptr<cBoxShape>> m_shapes;
 };
