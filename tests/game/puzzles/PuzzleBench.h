@@ -85,6 +85,7 @@ protected:
         const int y = 100 * row + static_cast<int>(kBenchButtonSize) / 2;
         Frame(puzzle, ButtonX(n), y, true);
         Frame(puzzle, ButtonX(n), y, false);
+    }
     // A plain object under parent whose collision model is the square of
     // the given size with its lower left corner at (x, y), in the parent's
     // space (the bench's pick ray runs along z through the pointer).
