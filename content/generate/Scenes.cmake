@@ -62,6 +62,8 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/hall.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/hall_drawer.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/hall_drawer.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/hall_coat.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/hall_coat.gscene
     # The diary with its journal pages and map, the goals window and the
     # game panel's book and goals button.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/diary.txt --textures ${staged}/data/textures
@@ -83,6 +85,8 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/study_ispy_box.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/study_desk.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/study_desk.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/study_castle.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/study_castle.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_ispy.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_ispy_words.txt --textures ${staged}/data/textures
@@ -104,6 +108,53 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_hc_witness_eye.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l4_4_jalousie.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_l4_4_jalousie.gscene
+    # The mini-games' boards: the bells on chains, the matching cards, the
+    # tube slider.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l2_2_minigame_bell.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l2_2_minigame_bell.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l2_2_minigame.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/vx_l2_2_minigame.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l1_2_minigame.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/vx_l1_2_minigame.gscene
+    # The mini-game gallery's hall of doors.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_minigames.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_minigames.gscene
+    # The gallery's wing of click puzzles and its rooms.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_puzzles_clicks.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_puzzles_clicks.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l10_valves.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l10_valves.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_l2_octopus_lock.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_l2_octopus_lock.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l3_evidence.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l3_evidence.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l4_4_table.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l4_4_table.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l5_buttons.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l5_buttons.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l7_3_easel.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l7_3_easel.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l6_cinema_door.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l6_cinema_door.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l5_4_receiver.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l5_4_receiver.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_3_castle.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l2_3_castle.gscene
+    # The wing of the carry puzzles and its rooms.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_puzzles_carry.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_puzzles_carry.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_5_wire.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l2_5_wire.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l8_welding.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l8_welding.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l4_business_card.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l4_business_card.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_vx_l1_4_map.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_vx_l1_4_map.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_gnomes.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l2_gnomes.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_chessboard_controller.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_chessboard_controller.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

@@ -73,7 +73,22 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 3000 --fade 0.15
             --duration 0.35 --output ${staged}/data/sounds/ispy_item_fly2.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --jingle "D6:0.04,A5:0.1"
-            --output ${staged}/data/sounds/i_spy_strike_out.wav)
+            --output ${staged}/data/sounds/i_spy_strike_out.wav
+    # The click puzzles: a metal part set down or turned ("metal_put", a dull
+    # clank) and a plastic button pressed ("plastic_put", a short tick).
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.25 --lowpass 900 --fade 0.05
+            --jingle "G2:0.05,D2:0.12" --output ${staged}/data/sounds/metal_put.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "C6:0.02,G5:0.04"
+            --output ${staged}/data/sounds/plastic_put.wav
+    # A ring or dial turning a step ("mg_rotate", a short rising grind).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 1400 --fade 0.05
+            --duration 0.25 --output ${staged}/data/sounds/mg_rotate.wav
+    # A metal clip slid along a groove ("metal_take", a bright scrape).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 4000 --fade 0.08
+            --duration 0.2 --output ${staged}/data/sounds/metal_take.wav
+    # A bakelite knob clicked round a notch ("take_cloth2", a soft double tick).
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --lowpass 2500 --jingle "A4:0.02,-:0.03,E4:0.03"
+            --output ${staged}/data/sounds/take_cloth2.wav)
 list(APPEND content_depends tone_generator)
 # The main menu: the sea that murmurs under its music ("main_menu_track_idle",
 # low noise that loops), the chord that starts the story ("start_game") and
@@ -85,3 +100,57 @@ list(APPEND content_commands
             --output ${staged}/data/sounds/start_game.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 2500 --fade 0.1
             --duration 0.25 --output ${staged}/data/sounds/journal_page.wav)
+# The mini-games. The bells on chains: a chain rattling one step ("chain", short bursts of
+# brassy noise) and a bell struck ("bell_1", a bright tone with its octave
+# that dies away).
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 3500 --fade 0.02
+            --jingle "C4:0.04,-:0.03,C4:0.04,-:0.03,C4:0.05" --output ${staged}/data/sounds/chain.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.4 --fade 0.25
+            --jingle "E6:0.6" --output ${staged}/data/sounds/bell_1.wav
+    # The matching cards won: a rising arpeggio that ends on a long chord tone.
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "C5:0.09,E5:0.09,G5:0.09,C6:0.09,E6:0.09,G6:0.4" --output ${staged}/data/sounds/vx_l2_2_minigame_win.wav
+    # The tube slider: the carriage's zip ("zipper", a short rising burst of
+    # soft noise) and a tube lifted or set down ("mg_tube", a glassy clink).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 4000 --fade 0.05
+            --duration 0.25 --output ${staged}/data/sounds/zipper.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "B6:0.03,F#7:0.12"
+            --output ${staged}/data/sounds/mg_tube.wav)
+# The carry puzzles of the gallery's wing: the wire puzzle's pick of a
+# cable end ("take_plastic2", a dry tick), its spark when a pair matches
+# ("electro", a buzzing rise) and its snap when they do not ("shot2", a
+# short burst of noise); the welding burner's hiss ("l8_3_gas_burner",
+# bright noise that loops).
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.25 --lowpass 2500 --fade 0.01
+            --jingle "G5:0.03,C5:0.04" --output ${staged}/data/sounds/take_plastic2.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 4000
+            --jingle "C4:0.05,G4:0.05,C5:0.05,G5:0.05,C6:0.12" --output ${staged}/data/sounds/electro.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.45 --lowpass 1800 --fade 0.08
+            --duration 0.18 --output ${staged}/data/sounds/shot2.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.18 --lowpass 5000
+            --duration 2 --output ${staged}/data/sounds/l8_3_gas_burner.wav
+    # The eraser rubbing the business card ("lastik"): a soft scrub.
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 900 --fade 0.05
+            --duration 0.4 --output ${staged}/data/sounds/lastik.wav
+    # The animal map: a figure set down on the chart ("plastic_put", a soft
+    # knock) and the tray's wooden rattle ("take_wood").
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --lowpass 1500 --fade 0.02
+            --jingle "A3:0.04,E3:0.06" --output ${staged}/data/sounds/plastic_put.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.18 --lowpass 900 --fade 0.02
+            --jingle "D3:0.03,-:0.03,F3:0.03,-:0.03,D3:0.04" --output ${staged}/data/sounds/take_wood.wav
+    # The gnomes: a hat put on ("cloth", a soft thump), two pieces swapped
+    # ("shur-shur", a rustle) and a piece picked ("take_cloth2", a swish).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 600 --fade 0.05
+            --duration 0.15 --output ${staged}/data/sounds/cloth.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 2000 --fade 0.04
+            --jingle "C3:0.12,-:0.05,C3:0.12" --output ${staged}/data/sounds/shur-shur.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 3000 --fade 0.08
+            --duration 0.2 --output ${staged}/data/sounds/take_cloth2.wav
+    # The chessboard: a chessman picked up ("wood_take", a light knock) and
+    # set down or put back ("box_closed", a deeper one).
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --lowpass 2000 --fade 0.02
+            --jingle "E4:0.05" --output ${staged}/data/sounds/wood_take.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.4 --lowpass 1200 --fade 0.03
+            --jingle "A3:0.04,D3:0.07" --output ${staged}/data/sounds/box_closed.wav)

@@ -164,6 +164,7 @@ void cGameLogic::UpdateHover() {
         m_hoverPath = path;
     if (m_pressed && !GetRole<cGamePanelLink>().IsMouseOverPanel()) {
         m_clickPath = path;
+        m_clickOnPuzzle = best == m_hoveredPuzzle;
         m_lastClickPath = path;
         m_lastClicked = best;
         if (IsDeveloperMode())
@@ -231,9 +232,11 @@ void cGameLogic::ProcessClick() {
     if (!scriptsRan && !m_clickPath.empty())
         LOG_INFO("location %s: a click on %s was not taken (its scripts are paused)",
                  m_location.GetName().c_str(), m_clickPath.c_str());
-    if (scriptsRan && !m_clickConsumed && !m_clickPath.empty() && GetRole<cInventoryRole>().HasSelectedItem())
+    if (scriptsRan && !m_clickConsumed && !m_clickOnPuzzle && !m_clickPath.empty() &&
+        GetRole<cInventoryRole>().HasSelectedItem())
         PlayWrongClickReaction();
     m_clickPath.clear();
+    m_clickOnPuzzle = false;
     m_processing = false;
 }
 

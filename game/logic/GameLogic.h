@@ -132,6 +132,9 @@ protected:
     std::string m_hoverPath;
     std::string m_lastClickPath;
     cHardcodeObject* m_hoveredPuzzle = nullptr;
+    // The pending click went to the hovered puzzle, which answered it (an
+    // item used on it included) by its own rules.
+    bool m_clickOnPuzzle = false;
     bool m_processing = false;
     bool m_clickConsumed = false;
     bool m_pressed = false;

@@ -3,7 +3,13 @@
 #include "core/Log.h"
 #include "engine/widgets/GameForm.h"
 #include "game/logic/FormCache.h"
+#include "game/minigames/BellsMinigame.h"
+#include "game/minigames/CardsMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
+#include "game/minigames/ZipperMinigame.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -31,6 +37,23 @@ const std::vector<std::string> kMinigameNames = {
     "vx_l3_1_minigame",
 };
 
+// The mini-games this build plays, each with the form class its name makes.
+template <class Form>
+void AddForm(cFactoryRegistry& registry, const std::string& name) {
+    registry.AddObjectType<Form>(name);
+}
+
+struct sBuiltMinigame {
+    const char* name;
+    void (*add)(cFactoryRegistry&, const std::string&);
+};
+
+const sBuiltMinigame kBuiltMinigames[] = {
+    {"l2_2_minigame_bell", &AddForm<cBellsMinigame>},
+    {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
+    {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
+};
+
 // The form cache's source of mini-game forms.
 class cMinigameFormSource : public cFormCacheFactory {
 public:
@@ -49,11 +72,17 @@ public:
 }  // namespace
 
 cMinigameFactory::cMinigameFactory() {
-    // No mini-game of the list is playable yet: each name makes the stand-in
-    // that skips itself.
+    // The mini-games this build plays make their own forms; every other name
+    // makes the stand-in that skips itself.
     for (const std::string& name : kMinigameNames) {
-        m_registry.AddObjectType<cUnavailableMinigame>(name);
-        m_available.push_back(false);
+        const auto built = std::find_if(std::begin(kBuiltMinigames), std::end(kBuiltMinigames),
+                                        [&](const sBuiltMinigame& game) { return name == game.name; });
+        const bool available = built != std::end(kBuiltMinigames);
+        if (available)
+            built->add(m_registry, name);
+        else
+            m_registry.AddObjectType<cUnavailableMinigame>(name);
+        m_available.push_back(available);
     }
 }
 

@@ -20,14 +20,6 @@ constexpr int kDefaultButtonCount = 9;
 // No pad has more buttons than this; a larger count in the data is cut.
 constexpr int kMostButtons = 64;
 
-bool MouseWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
-
-bool MouseWentUp() {
-    return cInput::IsCreated() && cInput::Instance()->WentUp(kInputCodeMouseLeft);
-}
-
 bool IsShownObject(cGameObject* object) {
     return object && object->GetProperties().IsVisible();
 }
@@ -40,13 +32,7 @@ cCodePadObject::cCodePadObject(const std::string& name, cGameObject* parent)
 cCodePadObject::~cCodePadObject() = default;
 
 cGameObject* cCodePadObject::LocationRoot() {
-    if (m_location)
-        return m_location;
-    // Outside a location (a bench): the topmost ancestor.
-    cGameObject* root = this;
-    while (root->GetParent())
-        root = root->GetParent();
-    return root;
+    return PuzzleSearchRoot(this, m_location);
 }
 
 void cCodePadObject::AddButton(int n, cGameObject* searchRoot) {
@@ -150,7 +136,7 @@ void cCodePadObject::GetCursorName(std::string& cursor) {
 void cCodePadObject::HandleMouse() {
     if (m_solved || m_checkDelay > 0.0f || m_code.empty() || !m_typeable)
         return;
-    if (MouseWentDown() && m_heldButton < 0) {
+    if (LeftButtonWentDown() && m_heldButton < 0) {
         const int index = ButtonUnderMouse();
         if (index < 0)
             return;
@@ -177,7 +163,7 @@ void cCodePadObject::HandleMouse() {
         }
         return;
     }
-    if (MouseWentUp() && m_heldButton >= 0) {
+    if (LeftButtonWentUp() && m_heldButton >= 0) {
         const char ch = static_cast<char>(m_firstCharacter + m_heldButton);
         m_entered += ch;
         // The count comes from saves too: a position past the code is no match.

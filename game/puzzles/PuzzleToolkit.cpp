@@ -2,6 +2,8 @@
 
 #include "core/NumberText.h"
 #include "core/Ray.h"
+#include "engine/app/Input.h"
+#include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 
 const std::string kAnimOpenName = "anim_open";
@@ -65,4 +67,37 @@ bool IsAnyAnimationPlaying(cGameObject* object) {
 
 bool ReturnFalse() {
     return false;
+}
+
+bool LeftButtonWentDown() {
+    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
+}
+
+bool LeftButtonWentUp() {
+    return cInput::IsCreated() && cInput::Instance()->WentUp(kInputCodeMouseLeft);
+}
+
+bool LeftButtonHeld() {
+    return cInput::IsCreated() && cInput::Instance()->IsDown(kInputCodeMouseLeft);
+}
+
+cGameObject* PuzzleSearchRoot(cGameObject* puzzle, cGameObject* location) {
+    if (location)
+        return location;
+    cGameObject* root = puzzle;
+    while (root && root->GetParent())
+        root = root->GetParent();
+    return root;
+}
+
+void PlayAnimationOn(cGameObject* object, const std::string& name) {
+    SetAnimation(object, name);
+}
+
+void ShowAnimationEnd(cGameObject* object, const std::string& name) {
+    ShowAnimationAt(object, name, 1.0f);
+}
+
+bool IsShownAndHit(cGameObject* object) {
+    return object && object->GetProperties().IsVisible() && object->HitTestOwnModel();
 }

@@ -40,3 +40,19 @@ bool IsMouseOverBounds(cGameObject* object);
 bool IsAnyAnimationPlaying(cGameObject* object);
 // Always false: the default answer of puzzle operations that do nothing.
 bool ReturnFalse();
+
+// The left mouse button went down in this frame (its press edge), went up,
+// or is held now. False before the input exists.
+bool LeftButtonWentDown();
+bool LeftButtonWentUp();
+bool LeftButtonHeld();
+// Where a puzzle looks its objects up: its location form, or outside a
+// location (a bench) the topmost ancestor of the object.
+cGameObject* PuzzleSearchRoot(cGameObject* puzzle, cGameObject* location);
+// Plays the named animation from its start on the object's keyframe and
+// visual animators, and poses the object at its end; null is ignored.
+void PlayAnimationOn(cGameObject* object, const std::string& name);
+void ShowAnimationEnd(cGameObject* object, const std::string& name);
+// The object's own collision model is under the pointer; false for null or
+// a hidden object.
+bool IsShownAndHit(cGameObject* object);

@@ -508,6 +508,30 @@ TEST_F(GameLogicTest, AClickNothingTookWithAnItemHeldGetsAWrongClickPhrase) {
     }
 }
 
+TEST_F(GameLogicTest, AnItemUsedOnAHoveredPuzzleIsThePuzzlesAndNoWrongClick) {
+    // A puzzle over a scriptable vase: the puzzle is nearer, so it takes the
+    // hover and answers the click with the item by its own rules.
+    form->AddScriptableObject(AddTarget("vase", 0.0f));
+    auto* puzzle = new cHardcodeObject("plate", form->GetSceneRoot());
+    puzzle->GetTransform().GetCollisionRef().SetHitShape(&m_shape);
+    cMatrix nearer;
+    nearer.SetTranslation(0.0f, 0.0f, -1.0f);
+    puzzle->GetTransform().SetLocalMatrix(nearer);
+    puzzle->GetProperties().SetVisible(true);
+    services.item = "burner";
+    services.phrases.clear();
+    Frame(false);
+    Frame(true);
+    EXPECT_TRUE(form->GetLogic().GetLastClickPath().ends_with("plate"))
+        << form->GetLogic().GetLastClickPath();
+    EXPECT_TRUE(services.phrases.empty()) << services.phrases.front();
+    // Without the puzzle the same click is a wrong one.
+    delete puzzle;
+    Frame(false);
+    Frame(true);
+    EXPECT_EQ(services.phrases.size(), 1u);
+}
+
 TEST_F(GameLogicTest, NoCursorIsChosenInTheFirstHalfSecondAfterAShow) {
     form->Show();
     form->SelectState(gfsWorking);

@@ -104,14 +104,12 @@ TEST_F(HallPlayTest, TheHoverAnswersWithTheNearestShownClickable) {
     // Each thing the player handles answers over the middle of its shape;
     // the cat's parts have no shapes of their own and the wall and floor
     // around it are scenery, so the cat answers as a whole.
-    for (const char* name : {"door", "lamp", "drawer", "cat", "rug"}) {
+    for (const char* name : {"door", "lamp", "drawer", "cat", "rug", "coat_stand"}) {
         MoveTo(ShapeMiddle(Object(Hall(), name)));
         EXPECT_EQ(logic.GetHoverPath(), name);
     }
-    // The coat stand is scenery: nothing answers there.
-    cGameObject* coatStand = Object(Hall(), "coat_stand");
-    ASSERT_NE(coatStand, nullptr);
-    MoveTo(PictureMiddle(coatStand));
+    // The wall is scenery: nothing answers there.
+    MoveTo({20, 20});
     EXPECT_EQ(logic.GetHoverPath(), "");
 
     // The key's shape lies inside the rug's, farther away. Hidden, it never

@@ -57,8 +57,8 @@ TEST_F(MinigamePlayTest, TheHintButtonSkipsTheMinigameAndThePanelComesBack) {
 TEST_F(MinigamePlayTest, AWonMinigameClosesNoSoonerThanTheEndEffectAllows) {
     ASSERT_NO_FATAL_FAILURE(StartMinigame());
     form->Win();
-    // The demo's content has no end effect model yet: then the form closes
-    // at the first update; with one it waits for the threshold.
+    // The panel plays the demo's end effect ("end_effect"): the form waits
+    // until it is three tenths through.
     cGamePanel* panel = GetGamePanel();
     bool closedEarly = false;
     const bool closed = WaitUntil(

@@ -4,7 +4,9 @@
 // key up again and keeps the drawer shut; the right one, typed half before
 // a save and half after loading it, opens the drawer with the matches in
 // it, and taking them puts them into the inventory and closes the
-// close-up.
+// close-up. The keeper's little bell board on the desk brings up the bells
+// on chains; won, they leave his note with the code on his papers, and it
+// is still there after loading a save.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
@@ -18,7 +20,7 @@
 #include "game/panel/HintButton.h"
 #include "game/panel/InventoryManager.h"
 #include "game/puzzles/CodePadObject.h"
-#include "tests/game/main/LocationPlay.h"
+#include "tests/game/main/BellsPlay.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +34,7 @@ namespace {
 constexpr float kDeskSettleTime = 2.5f;
 constexpr const char* kDesk = "study_desk";
 
-class StudyDeskPlayTest : public cLocationPlay {
+class StudyDeskPlayTest : public cBellsPlay {
 protected:
     void StartGame(const std::vector<std::string>& words) {
         ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("study_desk_play_test", words, "study"));
@@ -153,6 +155,28 @@ TEST_F(StudyDeskPlayTest, AWrongCodeLetsTheKeysUpAndKeepsTheDrawerShut) {
     EXPECT_NE(Variable("study_desk.desk_open"), "true");
     EXPECT_FALSE(IsShown(Object(Desk(), "drawer_open")));
     EXPECT_FALSE(IsShown(Object(Desk(), "matches")));
+}
+
+TEST_F(StudyDeskPlayTest, TheBellsOnTheDeskRungTrueLeaveTheKeepersNoteWithTheCode) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartGame({"-location", "study"}));
+    ASSERT_NO_FATAL_FAILURE(OpenDesk());
+    EXPECT_FALSE(IsShown(Object(Desk(), "code_note")));
+    ASSERT_NO_FATAL_FAILURE(OpenBells(Object(Desk(), "bells")));
+    ASSERT_NO_FATAL_FAILURE(SetAllBellsRight());
+    ASSERT_NO_FATAL_FAILURE(RingToWin());
+    ASSERT_NE(Desk(), nullptr) << "the close-up closed with the bells";
+    EXPECT_EQ(Variable("study_desk.bells_won"), "true") << "the script's win branch did not run";
+    EXPECT_TRUE(IsShown(Object(Desk(), "code_note")));
+
+    m_game->Save();
+    EndProcess();
+    ASSERT_NO_FATAL_FAILURE(StartGame({"-load"}));
+    if (!Desk()) {
+        ASSERT_NO_FATAL_FAILURE(OpenDesk());
+    }
+    EXPECT_TRUE(IsShown(Object(Desk(), "code_note"))) << "the note went with the save";
+    EXPECT_EQ(log.ErrorCount(), 0);
 }
 
 }  // namespace

@@ -88,6 +88,15 @@ TEST_F(HardcodeFormTest, ShowMakesItTheActiveMinigameWhichTheHintButtonSkipsAndC
     EXPECT_FALSE(HasRole<cMinigameRole>());
 }
 
+TEST_F(HardcodeFormTest, AShownFormDestroyedWithoutClosingIsNoLongerTheActiveMinigame) {
+    auto* other = new cTinyMinigame(kTinyMinigameName, GetObjectManager()->GetRoot());
+    other->Show();
+    ASSERT_EQ(GetActiveMinigame(), other);
+    delete other;
+    EXPECT_EQ(GetActiveMinigame(), nullptr);
+    EXPECT_FALSE(HasRole<cMinigameRole>());
+}
+
 TEST_F(HardcodeFormTest, AWinCountsOnceAndPlaysItsAnimationOnceWhileASkipNeverCounts) {
     form->SetWinAnimation("cheer");
     form->Show();

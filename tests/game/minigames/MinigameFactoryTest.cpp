@@ -1,7 +1,10 @@
 #include "game/minigames/MinigameFactory.h"
 
 #include "engine/scene/ObjectManager.h"
+#include "game/minigames/BellsMinigame.h"
+#include "game/minigames/CardsMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
+#include "game/minigames/ZipperMinigame.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -31,6 +34,23 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         std::unique_ptr<cHardcodeForm> form(factory.CreateByName(names[i], nullptr));
         ASSERT_NE(form, nullptr) << names[i];
         EXPECT_EQ(form->GetName(), names[i]);
+        // The mini-games this build plays make their own class, every other
+        // name the stand-in.
+        const bool standIn = dynamic_cast<cUnavailableMinigame*>(form.get()) != nullptr;
+        EXPECT_EQ(standIn, !factory.IsAvailable(static_cast<int>(i))) << names[i];
+    }
+    const struct {
+        const char* name;
+        bool (*isItsClass)(cHardcodeForm*);
+    } kBuilt[] = {
+        {"l2_2_minigame_bell", [](cHardcodeForm* f) { return dynamic_cast<cBellsMinigame*>(f) != nullptr; }},
+        {"vx_l2_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cCardsMinigame*>(f) != nullptr; }},
+        {"vx_l1_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cZipperMinigame*>(f) != nullptr; }},
+    };
+    for (const auto& built : kBuilt) {
+        EXPECT_TRUE(factory.IsAvailable(factory.FindIndex(built.name))) << built.name;
+        std::unique_ptr<cHardcodeForm> form(factory.CreateByName(built.name, nullptr));
+        EXPECT_TRUE(built.isItsClass(form.get())) << built.name;
     }
 }
 

@@ -6,13 +6,41 @@
 // the hovered puzzle as the location's logic does and advance the time.
 
 #include "engine/app/Input.h"
+#include "game/logic/HardcodeObject.h"
+#include "game/logic/InventoryRole.h"
+#include "game/logic/RoleSlot.h"
+#include "tests/engine/scene/BoxHitShape.h"
 #include "tests/game/logic/PointerFrame.h"
 #include "tests/game/logic/VaultLocation.h"
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 constexpr float kBenchFrameTime = 1.0f / 32.0f;
 constexpr float kBenchButtonSize = 40.0f;
+
+// The inventory as a puzzle sees it: the items held with their counts and
+// the one selected (hanging at the pointer).
+class cBenchInventory : public cInventoryRole {
+public:
+    bool HasItem(const std::string& name, int count) override {
+        const auto found = items.find(name);
+        return found != items.end() && found->second >= std::max(count, 1);
+    }
+    void RemoveItem(const std::string& name, int count) override {
+        if ((items[name] -= count) <= 0)
+            items.erase(name);
+    }
+    bool HasSelectedItem() override { return !selected.empty(); }
+    std::string GetSelectedName() override { return selected; }
+    void ResetSelection() override { selected.clear(); }
+
+    std::map<std::string, int> items;
+    std::string selected;
+};
 
 class PuzzleBenchTest : public VaultLocationTest {
 protected:
@@ -40,6 +68,36 @@ protected:
         location->UpdateWorld(true, true);
     }
     static int ButtonX(int n) { return 100 * n + static_cast<int>(kBenchButtonSize) / 2; }
+
+    // A part of a puzzle under the parent: a square at x = 100 n, y = row
+    // times 100, with a box as its collision model, shown.
+    cGameObject* AddPart(cGameObject* parent, const std::string& name, int n, int row = 0) {
+        const float x = 100.0f * static_cast<float>(n);
+        const float y = 100.0f * static_cast<float>(row);
+        cGameObject* part = AddHitSquare(parent, name, x, y);
+        part->GetTransform().SetLocalBounds(
+            cBox(cVector3(x, y, -1.0f), cVector3(x + kBenchButtonSize, y + kBenchButtonSize, 1.0f)));
+        location->UpdateWorld(true, true);
+        return part;
+    }
+    // A press and a release on the part at (n, row) of AddPart.
+    void ClickPart(cHardcodeObject* puzzle, int n, int row = 0) {
+        const int y = 100 * row + static_cast<int>(kBenchButtonSize) / 2;
+        Frame(puzzle, ButtonX(n), y, true);
+        Frame(puzzle, ButtonX(n), y, false);
+    }
+    // A plain object under parent whose collision model is the square of
+    // the given size with its lower left corner at (x, y), in the parent's
+    // space (the bench's pick ray runs along z through the pointer).
+    cGameObject* AddHitSquare(cGameObject* parent, const std::string& name, float x, float y,
+                              float size = kBenchButtonSize) {
+        auto* object = new cGameObject(name, parent);
+        m_shapes.push_back(
+            std::make_unique<cBoxShape>(cBox(cVector3(x, y, -1.0f), cVector3(x + size, y + size, 1.0f))));
+        object->GetTransform().GetCollisionRef().SetHitShape(m_shapes.back().get());
+        location->UpdateWorld(true, true);
+        return object;
+    }
 
     // One frame: pointer and pick ray at (x, y), the left button as given;
     // the puzzle is hovered and handed the mouse as the logic does, then
@@ -76,7 +134,10 @@ protected:
 
     // The cursor the puzzle asked for in the last frame.
     std::string m_cursor;
+    cBenchInventory inventory;
+    cInstalledRole<cInventoryRole> m_inventoryRole{&inventory};
 
 private:
     bool m_left = false;
+    std::vector<std::unique_ptr<cBoxShape>> m_shapes;
 };

@@ -1,0 +1,210 @@
+#include "game/minigames/ZipperMinigame.h"
+
+#include "core/Log.h"
+#include "engine/app/Input.h"
+#include "engine/sound/SoundPlayer.h"
+#include "game/logic/GameHelpers.h"
+
+namespace {
+
+constexpr const char* kZipperSound = "zipper";
+constexpr const char* kTubeSound = "mg_tube";
+constexpr const char* kZipperFinger = "finger";
+
+bool ZipperClickWentDown() {
+    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
+}
+
+bool IsOver(cGameObject* object) {
+    return object && object->HitTestModel();
+}
+
+// Plays the clip from its start on the object's subtree.
+void PlayFromStart(cGameObject* object, const std::string& clip) {
+    SetAnimation(object, clip);
+}
+
+bool AnyPlaying(cGameObject* object) {
+    return object &&
+           (object->GetKeyframeAnimator().IsAnyPlaying() || object->GetVisualAnimator().IsAnyPlaying());
+}
+
+cMatrix Translation(float x, float y, float z) {
+    cMatrix m;
+    m.SetTranslation(x, y, z);
+    return m;
+}
+
+}  // namespace
+
+cZipperMinigame::cZipperMinigame(const std::string& name, cGameObject* parent)
+    : cHardcodeForm(name, parent), m_moveSound(kZipperSound), m_tubeSound(kTubeSound) {
+    const cObjectNode& node = GetNode();
+    m_up = node.FindDescendant("up");
+    m_down = node.FindDescendant("down");
+    m_change = node.FindDescendant("change");
+    m_slider = node.FindDescendant("slider");
+    m_zipper = node.FindDescendant("zipper");
+    for (int n = 1;; ++n) {
+        cGameObject* tube = node.FindDescendant("button" + std::to_string(n));
+        if (!tube)
+            break;
+        m_tubes.push_back({tube, tube->GetNode().FindDescendant("click")});
+    }
+    for (int n = 1;; ++n) {
+        cGameObject* slot = node.FindDescendant("point" + std::to_string(n));
+        if (!slot)
+            break;
+        m_slots.push_back(slot);
+    }
+    // The start layout is a fixed table of six slots and five tubes: a scene
+    // with fewer cannot hold it, and the game stays disabled.
+    if (!m_rack.Bind(static_cast<int>(m_slots.size()), static_cast<int>(m_tubes.size())))
+        LOG_ERROR(
+            "mini-game %s: %zu slots and %zu tubes cannot hold the start layout (%d slots, %d tubes); "
+            "the game is disabled",
+            name.c_str(), m_slots.size(), m_tubes.size(), cTubeRack::kStartSlots, cTubeRack::kStartTubes);
+    // The carriage starts at the first slot, the zipper closed down to it.
+    ShowAnimationAt(m_slider, "1_2", 0.0f);
+    ShowAnimationAt(m_zipper, "1_2", 0.0f);
+    if (!m_slider || !m_up || !m_down || !m_change)
+        LOG_WARNING("mini-game %s: its carriage or a control is missing", name.c_str());
+}
+
+cZipperMinigame::~cZipperMinigame() = default;
+
+void cZipperMinigame::PlaySound(const cSoundHandle& sound) {
+    if (!sound)
+        return;
+    if (cSoundPlayer* player = GetSoundPlayer())
+        player->PlaySound(sound, false, 0.0f, 1.0f);
+}
+
+void cZipperMinigame::MoveCarriage(bool up) {
+    m_state = zsCarriageMoving;
+    const int target = m_rack.MoveTarget(up);
+    if (target < 0)
+        return;
+    PlaySound(m_moveSound);
+    const std::string clip = std::to_string(m_rack.GetCurrent() + 1) + "_" + std::to_string(target + 1);
+    PlayFromStart(m_slider, clip);
+    PlayFromStart(m_zipper, clip);
+    m_rack.MoveTo(target);
+}
+
+void cZipperMinigame::GlideTube(cGameObject* tube, float x, float y) {
+    if (!tube)
+        return;
+    const cVector3 from = tube->GetTransform().GetLocalMatrix().GetTranslation();
+    m_tubeTrack.Stop();
+    m_tubeTrack.m_keys.clear();
+    m_tubeTrack.m_object = tube;
+    m_tubeTrack.m_keys.emplace_back(0.0f, Translation(from.x, from.y, kTubeDepth));
+    m_tubeTrack.m_keys.emplace_back(kGlideSeconds, Translation(x, y, kTubeDepth));
+    m_tubeTrack.m_playing = true;
+    m_tubeTrack.Update(0.0f);
+}
+
+void cZipperMinigame::TakeTube() {
+    m_state = zsTubeMoving;
+    const int tube = m_rack.Take();
+    if (tube < 0)
+        return;
+    PlaySound(m_tubeSound);
+    if (m_slider) {
+        const cVector3 at = m_slider->GetTransform().GetLocalMatrix().GetTranslation();
+        GlideTube(GetTube(tube), at.x, at.y);
+    }
+}
+
+void cZipperMinigame::PutTube() {
+    m_state = zsTubeMoving;
+    const int slot = m_rack.GetCurrent();
+    const int tube = m_rack.Put();
+    if (tube < 0)
+        return;
+    PlaySound(m_tubeSound);
+    const cVector3 at = m_slots[static_cast<size_t>(slot)]->GetTransform().GetLocalMatrix().GetTranslation();
+    GlideTube(GetTube(tube), at.x, at.y);
+}
+
+void cZipperMinigame::Change() {
+    if (m_rack.GetHeld() == cTubeRack::kEmpty)
+        TakeTube();
+    else
+        PutTube();
+}
+
+cGameObject* cZipperMinigame::TubeConcerned() const {
+    const int held = m_rack.GetHeld();
+    const int slotTube = m_rack.GetTubeAt(m_rack.GetCurrent());
+    int tube = cTubeRack::kEmpty;
+    if (held != cTubeRack::kEmpty && slotTube == cTubeRack::kEmpty)
+        tube = held;
+    else if (held == cTubeRack::kEmpty)
+        tube = slotTube;
+    if (tube < 0 || tube >= static_cast<int>(m_tubes.size()))
+        return nullptr;
+    return m_tubes[static_cast<size_t>(tube)].click;
+}
+
+bool cZipperMinigame::HandleInput() {
+    std::string cursor = "cursor";
+    const bool press = ZipperClickWentDown() && m_state == zsIdle;
+    if (m_state != zsSolved && !IsDisabled()) {
+        if (IsOver(m_up)) {
+            cursor = kZipperFinger;
+            if (press) {
+                PlayFromStart(m_up, "up_button");
+                MoveCarriage(true);
+            }
+        } else if (IsOver(m_down)) {
+            cursor = kZipperFinger;
+            if (press) {
+                PlayFromStart(m_down, "down_button");
+                MoveCarriage(false);
+            }
+        } else if (IsOver(m_change)) {
+            cursor = kZipperFinger;
+            if (press) {
+                PlayFromStart(m_change, "change_button");
+                Change();
+            }
+        } else if (m_state == zsIdle && IsOver(TubeConcerned())) {
+            cursor = kZipperFinger;
+            if (press)
+                Change();
+        }
+    }
+    SetCursor(cursor);
+    return cHardcodeForm::HandleInput();
+}
+
+void cZipperMinigame::Update(float dt) {
+    cHardcodeForm::Update(dt);
+    if (m_state == zsCarriageMoving) {
+        const int held = m_rack.GetHeld();
+        if (held != cTubeRack::kEmpty && m_slider) {
+            cGameObject* tube = GetTube(held);
+            cMatrix local = tube->GetTransform().GetLocalMatrix();
+            const cVector3 at = m_slider->GetTransform().GetLocalMatrix().GetTranslation();
+            local.m[12] = at.x;
+            local.m[13] = at.y;
+            local.m[14] = kTubeDepth;
+            tube->GetTransform().SetLocalMatrix(local);
+        }
+        if (AnyPlaying(m_zipper))
+            return;
+        if (!AnyPlaying(m_slider))
+            m_state = zsIdle;
+    } else if (m_state == zsTubeMoving) {
+        m_tubeTrack.Update(dt);
+        if (AnyPlaying(m_change) || m_tubeTrack.IsPlaying())
+            return;
+        m_state = zsIdle;
+        if (m_rack.IsSolved()) {
+            Win();
+            m_state = zsSolved;
+        }
+    }
+}

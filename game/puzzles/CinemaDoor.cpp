@@ -1,0 +1,187 @@
+#include "game/puzzles/CinemaDoor.h"
+
+#include "core/Log.h"
+#include "engine/sound/SoundHandle.h"
+#include "engine/sound/SoundResource.h"
+#include "game/logic/GameHelpers.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
+#include "game/panel/GamePanel.h"
+#include "game/panel/HintButton.h"
+#include "game/puzzles/ClickPuzzle.h"
+#include "game/puzzles/PuzzleNames.h"
+
+namespace {
+
+constexpr const char* kDoorCode = "123";
+
+}  // namespace
+
+HcL6CinemaDoor::HcL6CinemaDoor(const std::string& name, cGameObject* parent)
+    : cHardcodeObject(name, parent) {}
+
+void HcL6CinemaDoor::BuildMasks() {
+    cGameObject* root = PartsRoot(this, m_location);
+    for (int n = 1; n <= kMaskCount; ++n) {
+        const std::string name = "mask_" + std::to_string(n);
+        Mask mask;
+        mask.mask = root->GetNode().FindDescendant(name);
+        mask.area = root->GetNode().FindDescendant("c_" + name);
+        if (!mask.mask || !mask.area) {
+            LOG_ERROR("cinema door %s: no %s or c_%s", GetName().c_str(), name.c_str(), name.c_str());
+            continue;
+        }
+        mask.value = mask.area->GetProperties().GetByName("val");
+        m_masks.push_back(mask);
+    }
+    m_code = kDoorCode;
+    m_openable = !m_masks.empty();
+    for (char c : m_code) {
+        bool carried = false;
+        for (const Mask& mask : m_masks)
+            carried = carried || mask.value == std::string(1, c);
+        if (!carried) {
+            LOG_ERROR("cinema door %s: no mask carries '%c' of the code; the door cannot open",
+                      GetName().c_str(), c);
+            m_openable = false;
+        }
+    }
+}
+
+void HcL6CinemaDoor::OnEnter() {
+    if (m_masks.empty())
+        BuildMasks();
+    RestoreStateVariable();
+}
+
+bool HcL6CinemaDoor::IsMouseOver() {
+    if (m_mode == mdUnlocked)
+        return false;
+    for (const Mask& mask : m_masks) {
+        if (IsPartHit(mask.area))
+            return true;
+    }
+    return false;
+}
+
+void HcL6CinemaDoor::GetCursorName(std::string& cursor) {
+    if (m_mode == mdUnlocked)
+        cursor.clear();
+    else
+        GetFingerCursor(cursor);
+}
+
+void HcL6CinemaDoor::HandleMouse() {
+    if (m_mode != mdWaiting || !m_openable || !IsClickPressed())
+        return;
+    for (Mask& mask : m_masks) {
+        if (mask.pressed || !IsPartHit(mask.area))
+            continue;
+        PlayPuzzleSound(cSoundHandle("plastic_put"));
+        PlayPartAnimation(mask.mask, "pushed");
+        mask.pressed = true;
+        m_entered += mask.value;
+        // Written at once, so that a save before the location is left keeps
+        // the press.
+        SaveStateVariable();
+        if (m_entered.size() >= m_code.size()) {
+            m_mode = mdChecking;
+            m_checkTimer = kCheckDelay;
+            if (m_entered != m_code && HasRole<cScreenFlowRole>())
+                GetRole<cScreenFlowRole>().SayHeroinePhrase("special", "incorrect_mask");
+        }
+    }
+}
+
+void HcL6CinemaDoor::ResetMasks() {
+    for (Mask& mask : m_masks) {
+        PlayPartAnimation(mask.mask, "normal");
+        mask.pressed = false;
+    }
+    m_mode = mdSpringing;
+}
+
+void HcL6CinemaDoor::Update(float dt) {
+    if (m_mode == mdChecking) {
+        m_checkTimer -= dt;
+        if (m_checkTimer < 0.0f) {
+            if (m_entered == m_code) {
+                ResetMasks();
+                RaiseLocationEvent(m_location, kUnlockedName);
+                m_mode = mdUnlocked;
+                SaveStateVariable();
+            } else {
+                m_entered.clear();
+                ResetMasks();
+            }
+        }
+    } else if (m_mode == mdSpringing) {
+        bool springing = false;
+        for (const Mask& mask : m_masks)
+            springing = springing || IsAnimationPlaying(mask.mask, "normal");
+        if (!springing)
+            m_mode = mdWaiting;
+    }
+    cHardcodeObject::Update(dt);
+}
+
+std::vector<cGameObject*> HcL6CinemaDoor::GetHintTargets() const {
+    std::vector<cGameObject*> targets;
+    if (m_mode == mdChecking || m_mode == mdUnlocked)
+        return targets;
+    for (char c : m_code) {
+        for (const Mask& mask : m_masks) {
+            if (mask.value == std::string(1, c)) {
+                targets.push_back(mask.mask);
+                break;
+            }
+        }
+    }
+    return targets;
+}
+
+bool HcL6CinemaDoor::ShowHint() {
+    const std::vector<cGameObject*> targets = GetHintTargets();
+    cGamePanel* panel = GetGamePanel();
+    if (targets.empty() || !panel || !panel->GetHintButton())
+        return false;
+    float delay = 0.0f;
+    for (cGameObject* target : targets) {
+        panel->GetHintButton()->AddHintTarget(GetPictureCentre(target), delay);
+        delay += kHintStep;
+    }
+    return true;
+}
+
+void HcL6CinemaDoor::SaveState(std::string& out) {
+    if (m_mode == mdUnlocked) {
+        out = "V";
+        return;
+    }
+    out.clear();
+    for (const Mask& mask : m_masks)
+        out += mask.pressed && m_mode == mdWaiting ? '*' : '-';
+}
+
+void HcL6CinemaDoor::LoadState(const std::string& text) {
+    if (text == "V") {
+        m_mode = mdUnlocked;
+        return;
+    }
+    m_entered.clear();
+    for (size_t i = 0; i < text.size() && i < m_masks.size(); ++i) {
+        Mask& mask = m_masks[i];
+        mask.pressed = text[i] == '*';
+        if (mask.pressed) {
+            PosePartAtEnd(mask.mask, "pushed");
+            m_entered += mask.value;
+        }
+    }
+    if (m_entered.size() < m_code.size()) {
+        m_mode = mdWaiting;
+    } else {
+        m_checkTimer = 0.0f;
+        m_mode = mdChecking;
+    }
+}

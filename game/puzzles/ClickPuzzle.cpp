@@ -1,0 +1,118 @@
+#include "game/puzzles/ClickPuzzle.h"
+
+#include "core/Log.h"
+#include "core/NumberText.h"
+#include "engine/app/Input.h"
+#include "engine/scene/Animator.h"
+#include "engine/scene/GameObject.h"
+#include "engine/sound/SoundPlayer.h"
+#include "game/logic/GameHelpers.h"
+#include "game/logic/GameLogic.h"
+#include "game/logic/LocationForm.h"
+#include "game/panel/GamePanel.h"
+#include "game/panel/HintButton.h"
+#include "game/puzzles/PuzzleToolkit.h"
+
+bool IsClickPressed() {
+    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
+}
+
+bool IsPartHit(cGameObject* part) {
+    return part && part->HitTestOwnModel();
+}
+
+void PlayPartAnimation(cGameObject* part, const std::string& name) {
+    SetAnimation(part, name);
+}
+
+void PlayPartAnimationBackwards(cGameObject* part, const std::string& name) {
+    if (!part)
+        return;
+    SetAnimation(part, name);
+    part->GetKeyframeAnimator().SetDirectionOf(name, false);
+    part->GetKeyframeAnimator().SetProgress(name, 1.0f);
+    part->GetVisualAnimator().SetProgress(name, 1.0f);
+}
+
+void PosePartAtEnd(cGameObject* part, const std::string& name) {
+    ShowAnimationAt(part, name, 1.0f);
+}
+
+void PlayPuzzleSound(const cSoundHandle& sound) {
+    if (sound)
+        GetSoundPlayer()->PlaySound(sound, false, 0.0f, 1.0f);
+}
+
+bool ShowHintOnPart(cGameObject* part) {
+    cGamePanel* panel = GetGamePanel();
+    if (!part || !panel || !panel->GetHintButton())
+        return false;
+    panel->GetHintButton()->ShowHintOn(smSpot, GetPictureCentre(part), std::string());
+    return true;
+}
+
+void RaiseLocationEvent(cLocationForm* location, const std::string& name) {
+    if (location)
+        location->GetLogic().RaiseEvent(name);
+}
+
+bool cClickPuzzle::ShowHint() {
+    return ShowHintOnPart(GetHintTarget());
+}
+
+bool cClickPuzzle::IsSwitchedOn() {
+    return !m_switchVariable || GetLocationVariable(m_switchVariable) == m_switchValue;
+}
+
+sSavedFields ReadSavedFields(const std::string& puzzle, const std::string& text, size_t most) {
+    sSavedFields saved;
+    SplitString(text, ",", saved.fields);
+    if (!saved.fields.empty() && text[0] == '*') {
+        saved.solved = true;
+        saved.fields.erase(saved.fields.begin());
+    }
+    if (saved.fields.size() > most) {
+        LOG_WARNING("%s: saved state \"%s\" has %zu fields, %zu are kept", puzzle.c_str(), text.c_str(),
+                    saved.fields.size(), most);
+        saved.fields.resize(most);
+    }
+    return saved;
+}
+
+bool ReadSavedNumber(const std::string& puzzle, const std::string& field, int low, int high, int& out) {
+    int value = 0;
+    if (!ParseWholeNumber(field, value) || value < low || value > high) {
+        LOG_WARNING("%s: saved value \"%s\" is not a number from %d to %d; it is ignored", puzzle.c_str(),
+                    field.c_str(), low, high);
+        return false;
+    }
+    out = value;
+    return true;
+}
+
+std::string WriteSavedFields(bool solved, const std::vector<int>& values) {
+    std::string out = solved ? "*," : "";
+    for (int value : values)
+        out += std::to_string(value) + ",";
+    return out;
+}
+
+void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix,
+                                    std::vector<cGameObject*>& out) {
+    if (!root)
+        return;
+    for (cGameObject* child : root->GetNode().GetChildren()) {
+        if (child->GetName().starts_with(prefix))
+            out.push_back(child);
+        CollectDescendantsStartingWith(child, prefix, out);
+    }
+}
+
+cGameObject* PartsRoot(cGameObject* puzzle, cLocationForm* location) {
+    if (location)
+        return location;
+    cGameObject* root = puzzle;
+    while (root && root->GetParent())
+        root = root->GetParent();
+    return root;
+}

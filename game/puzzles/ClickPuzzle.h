@@ -1,0 +1,89 @@
+#pragma once
+// What the puzzles that turn, press or toggle their parts one click at a
+// time share: the press edge of the left button, the test whether the pick
+// ray meets a part's collision model, playing and posing a part's named
+// animation, the press sound, the hint's spot on a part and the location
+// event; and the reader and writer of their saved texts, a list of fields
+// each followed by "," with a leading "*" field when solved. The reader is
+// bounded: fields past what the puzzle keeps are dropped and logged, and a
+// number outside its range is refused, so a damaged save cannot reach past a
+// puzzle's parts. Their base `cClickPuzzle` gives the finger cursor, the
+// hint on the part the puzzle names and the location variable that switches
+// a puzzle on. The helpers keep no state. Main thread only.
+
+#include "engine/sound/SoundHandle.h"
+#include "engine/sound/SoundResource.h"
+#include "game/logic/HardcodeObject.h"
+
+#include <string>
+#include <vector>
+
+class cGameObject;
+class cLocationForm;
+
+// The base of the click puzzles: the finger over their parts, the hint's
+// spot on the part GetHintTarget names (none: no hint), and the switch.
+class cClickPuzzle : public cHardcodeObject {
+public:
+    using cHardcodeObject::cHardcodeObject;
+
+    void GetCursorName(std::string& cursor) override { GetFingerCursor(cursor); }
+    bool ShowHint() override;
+    // The part the hint marks; null when the puzzle gives no hint now.
+    virtual cGameObject* GetHintTarget() = 0;
+
+protected:
+    // The location variable that switches the puzzle on and the value it
+    // must hold; without one the puzzle is always on.
+    void SetSwitch(const char* variable, const char* value) {
+        m_switchVariable = variable;
+        m_switchValue = value;
+    }
+    bool IsSwitchedOn();
+
+private:
+    const char* m_switchVariable = nullptr;
+    const char* m_switchValue = nullptr;
+};
+
+// The left button went down this frame.
+bool IsClickPressed();
+// The pick ray meets the part's own collision model. False for null.
+bool IsPartHit(cGameObject* part);
+// The named animation from its start on the part's keyframe and visual
+// animators; null is ignored.
+void PlayPartAnimation(cGameObject* part, const std::string& name);
+// The same, run backwards from its end (the keyframe clip reversed).
+void PlayPartAnimationBackwards(cGameObject* part, const std::string& name);
+// The part posed at the end of the named animation and left there, stopped.
+void PosePartAtEnd(cGameObject* part, const std::string& name);
+// Plays once at full volume; an empty handle plays nothing.
+void PlayPuzzleSound(const cSoundHandle& sound);
+// The hint button marks the part's picture (a spot). False without a part or
+// without the game panel's hint button.
+bool ShowHintOnPart(cGameObject* part);
+// The event goes to the location's record; nothing outside a location.
+void RaiseLocationEvent(cLocationForm* location, const std::string& name);
+
+// A saved text read back.
+struct sSavedFields {
+    bool solved = false;
+    std::vector<std::string> fields;
+};
+// Splits the text at ","; a first field "*" marks it solved and is not kept.
+// At most `most` fields are kept; the rest are logged under the puzzle's name
+// and dropped.
+sSavedFields ReadSavedFields(const std::string& puzzle, const std::string& text, size_t most);
+// The field as a number within [low, high]; anything else is logged and
+// leaves out unchanged (false).
+bool ReadSavedNumber(const std::string& puzzle, const std::string& field, int low, int high, int& out);
+// "*," when solved, then each value followed by ",".
+std::string WriteSavedFields(bool solved, const std::vector<int>& values);
+
+// Depth first, pre-order: every descendant of the root whose name begins
+// with the prefix.
+void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix,
+                                    std::vector<cGameObject*>& out);
+// Where a puzzle looks its parts up: its location form, or outside a
+// location (a bench) the topmost ancestor.
+cGameObject* PartsRoot(cGameObject* puzzle, cLocationForm* location);

@@ -1,0 +1,119 @@
+#include "game/puzzles/FishTable.h"
+
+#include "core/Log.h"
+#include "game/logic/LocationForm.h"
+#include "game/puzzles/ClickPuzzle.h"
+#include "game/puzzles/PuzzleNames.h"
+
+namespace {
+
+constexpr int kWantedPositions[HcL4Table::kFishCount] = {1, 2, 3};
+
+std::string Numbered(const char* name, int n) {
+    return name + std::to_string(n);
+}
+
+}  // namespace
+
+HcL4Table::HcL4Table(const std::string& name, cGameObject* parent)
+    : cClickPuzzle(name, parent), m_turnSound("metal_put") {
+    SetSwitch(kDrawerOnName, "true");
+}
+
+void HcL4Table::CollectFish() {
+    cGameObject* root = PartsRoot(this, m_location);
+    for (int n = 1;; ++n) {
+        cGameObject* fish = root->GetNode().FindDescendant(Numbered("fish_", n));
+        if (!fish)
+            break;
+        PosePartAtEnd(fish, "close_fish4");
+        for (int p = 1; p <= 3; ++p)
+            PosePartAtEnd(fish, Numbered("open_fish", p));
+        m_fish.push_back({fish, kPositions});
+    }
+    m_usable = m_fish.size() == static_cast<size_t>(kFishCount);
+    if (!m_usable)
+        LOG_ERROR("fish table %s: %zu fish found, the table is built for %d; it does not react",
+                  GetName().c_str(), m_fish.size(), kFishCount);
+}
+
+void HcL4Table::OnEnter() {
+    if (!m_collected) {
+        CollectFish();
+        m_collected = true;
+    }
+    RestoreStateVariable();
+}
+
+bool HcL4Table::AllAtWanted() const {
+    for (int i = 0; i < kFishCount; ++i) {
+        if (m_fish[i].position != kWantedPositions[i])
+            return false;
+    }
+    return true;
+}
+
+bool HcL4Table::IsMouseOver() {
+    if (!m_usable || m_done || !IsSwitchedOn())
+        return false;
+    for (const Fish& fish : m_fish) {
+        if (IsPartHit(fish.fish))
+            return true;
+    }
+    return false;
+}
+
+void HcL4Table::HandleMouse() {
+    if (!m_usable || m_done || !IsSwitchedOn() || !IsClickPressed())
+        return;
+    for (Fish& fish : m_fish) {
+        if (!IsPartHit(fish.fish))
+            continue;
+        ++fish.position;
+        PlayPartAnimation(fish.fish, Numbered("open_fish", fish.position - 1));
+        if (fish.position > kPositions)
+            fish.position = 1;
+        PlayPartAnimation(fish.fish, Numbered("close_fish", fish.position));
+        PlayPuzzleSound(m_turnSound);
+        SaveStateVariable();
+    }
+    if (AllAtWanted()) {
+        m_done = true;
+        GetLocationVariable(kDrawerDoneName) = "true";
+        SaveStateVariable();
+    }
+}
+
+cGameObject* HcL4Table::GetHintTarget() {
+    if (!m_usable || m_done || !IsSwitchedOn())
+        return nullptr;
+    for (int i = 0; i < kFishCount; ++i) {
+        if (m_fish[i].position != kWantedPositions[i])
+            return m_fish[i].fish;
+    }
+    return nullptr;
+}
+
+void HcL4Table::SaveState(std::string& out) {
+    out.clear();
+    if (!IsSwitchedOn())
+        return;
+    std::vector<int> positions;
+    for (const Fish& fish : m_fish)
+        positions.push_back(fish.position);
+    out = WriteSavedFields(m_done, positions);
+}
+
+void HcL4Table::LoadState(const std::string& text) {
+    if (text.empty())
+        return;
+    const sSavedFields saved = ReadSavedFields(GetName(), text, m_fish.size());
+    m_done = saved.solved;
+    for (size_t i = 0; i < saved.fields.size(); ++i) {
+        Fish& fish = m_fish[i];
+        if (!ReadSavedNumber(GetName(), saved.fields[i], 1, kPositions, fish.position))
+            continue;
+        PosePartAtEnd(fish.fish, "open_fish4");
+        PosePartAtEnd(fish.fish, Numbered("close_fish", fish.position));
+    }
+}

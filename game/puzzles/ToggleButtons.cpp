@@ -1,0 +1,94 @@
+#include "game/puzzles/ToggleButtons.h"
+
+#include "core/Log.h"
+#include "game/logic/LocationForm.h"
+#include "game/puzzles/ClickPuzzle.h"
+#include "game/puzzles/PuzzleNames.h"
+
+HcL5Buttons::HcL5Buttons(const std::string& name, cGameObject* parent)
+    : cClickPuzzle(name, parent), m_toggleSound("plastic_put") {
+    SetSwitch(kButtonsOnName, "true");
+}
+
+void HcL5Buttons::OnEnter() {
+    if (!m_collected) {
+        cGameObject* root = PartsRoot(this, m_location);
+        for (int n = 1;; ++n) {
+            const std::string number = std::to_string(n);
+            Button button;
+            button.cover = root->GetNode().FindDescendant("button_" + number);
+            button.area = root->GetNode().FindDescendant("c_button_" + number);
+            if (!button.cover || !button.area)
+                break;
+            button.goal = button.cover->GetProperties().GetByName("goal") == "true";
+            m_buttons.push_back(button);
+        }
+        if (m_buttons.empty())
+            LOG_ERROR("toggle buttons %s: no buttons found; it cannot be solved", GetName().c_str());
+        m_collected = true;
+    }
+    RestoreStateVariable();
+}
+
+void HcL5Buttons::Switch(Button& button, bool on) {
+    button.on = on;
+    button.cover->GetProperties().SetVisible(!on);
+}
+
+bool HcL5Buttons::IsMouseOver() {
+    if (m_done || !IsSwitchedOn())
+        return false;
+    for (const Button& button : m_buttons) {
+        if (IsPartHit(button.area))
+            return true;
+    }
+    return false;
+}
+
+void HcL5Buttons::HandleMouse() {
+    if (m_done || !IsSwitchedOn() || m_buttons.empty() || !IsClickPressed())
+        return;
+    for (Button& button : m_buttons) {
+        if (!IsPartHit(button.area))
+            continue;
+        PlayPuzzleSound(m_toggleSound);
+        Switch(button, !button.on);
+        SaveStateVariable();
+    }
+    for (const Button& button : m_buttons) {
+        if (button.on != button.goal)
+            return;
+    }
+    m_done = true;
+    GetLocationVariable(kButtonsDoneName) = "true";
+    SaveStateVariable();
+}
+
+cGameObject* HcL5Buttons::GetHintTarget() {
+    if (m_done || !IsSwitchedOn())
+        return nullptr;
+    for (const Button& button : m_buttons) {
+        if (button.on != button.goal)
+            return button.area;
+    }
+    return nullptr;
+}
+
+void HcL5Buttons::SaveState(std::string& out) {
+    out.clear();
+    if (!IsSwitchedOn())
+        return;
+    std::vector<int> values;
+    for (const Button& button : m_buttons)
+        values.push_back(button.on ? 1 : 0);
+    out = WriteSavedFields(m_done, values);
+}
+
+void HcL5Buttons::LoadState(const std::string& text) {
+    if (text.empty())
+        return;
+    const sSavedFields saved = ReadSavedFields(GetName(), text, m_buttons.size());
+    m_done = saved.solved;
+    for (size_t i = 0; i < saved.fields.size(); ++i)
+        Switch(m_buttons[i], saved.fields[i] == "1");
+}
