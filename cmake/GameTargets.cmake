@@ -83,7 +83,14 @@ function(game_library name)
 endfunction()
 
 # game_tests(<name> DEPS <targets>...): one test program from the .cpp files of
-# the calling folder, registered test by test with CTest.
+# the calling folder, registered test by test with CTest (suite by suite with
+# GAME_TESTS_BY_SUITE, which the instrumented builds switch on).
+if(GAME_SANITIZE OR GAME_TSAN)
+    set(by_suite_default ON)
+else()
+    set(by_suite_default OFF)
+endif()
+option(GAME_TESTS_BY_SUITE "Register one CTest test per test suite instead of per test" ${by_suite_default})
 function(game_tests name)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -104,6 +111,13 @@ function(game_tests name)
     if(GAME_TSAN)
         add_dependencies(tsan_tests ${name})
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-                         PROPERTIES ENVIRONMENT "GAME_LOG_QUIET=1")
+    if(GAME_TESTS_BY_SUITE)
+        set(caller "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+        file(GENERATE OUTPUT "${caller}" CONTENT
+             "set(TEST_PROGRAM \"$<TARGET_FILE:${name}>\")\nset(TEST_ENVIRONMENT \"GAME_LOG_QUIET=1\")\ninclude(\"${PROJECT_SOURCE_DIR}/cmake/SuiteTests.cmake\")\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${caller}")
+    else()
+        gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+                             PROPERTIES ENVIRONMENT "GAME_LOG_QUIET=1")
+    endif()
 endfunction()
