@@ -117,6 +117,14 @@ list(APPEND content_commands
             --duration 0.25 --output ${staged}/data/sounds/zipper.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "B6:0.03,F#7:0.12"
             --output ${staged}/data/sounds/mg_tube.wav)
+# The select-and-swap mini-games. The ballerinas: the music box starting
+# ("l2_2_balerine_start", a tinkling phrase) and the dance won
+# ("l2_2_balerine_end", the phrase resolved up to the tonic).
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --fade 0.1
+            --jingle "E6:0.12,G6:0.12,B6:0.12,G6:0.12,E6:0.3" --output ${staged}/data/sounds/l2_2_balerine_start.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "E6:0.1,G6:0.1,B6:0.1,E7:0.1,D7:0.1,E7:0.45" --output ${staged}/data/sounds/l2_2_balerine_end.wav)
 # The carry puzzles of the gallery's wing: the wire puzzle's pick of a
 # cable end ("take_plastic2", a dry tick), its spark when a pair matches
 # ("electro", a buzzing rise) and its snap when they do not ("shot2", a

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "engine/widgets/GameForm.h"
 #include "game/logic/FormCache.h"
+#include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
@@ -49,6 +50,7 @@ struct sBuiltMinigame {
 };
 
 const sBuiltMinigame kBuiltMinigames[] = {
+    {"l2_2_minigame_balerine", &AddForm<cBallerinaMinigame>},
     {"l2_2_minigame_bell", &AddForm<cBellsMinigame>},
     {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},

@@ -11,6 +11,7 @@
 // left button, time goes in fixed steps.
 
 #include "game/logic/LocationForm.h"
+#include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "game/panel/GamePanel.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr const char* kBellsRoom = "gallery_l2_2_minigame_bell";
 constexpr const char* kCardsRoom = "gallery_vx_l2_2_minigame";
 constexpr const char* kTubesRoom = "gallery_vx_l1_2_minigame";
+constexpr const char* kBallerinasRoom = "gallery_l2_2_minigame_balerine";
 // A shortest way to sort the tubes: U and D are the carriage's arrows, C
 // the change button.
 constexpr const char* kTubeClicks = "DDDCDCUUUUCDDDCUUCUCDDDDDCUUUUC";
@@ -93,6 +95,16 @@ protected:
             ASSERT_TRUE(WaitUntil([] { return BoardStill(); }, kBellsSettleTime));
         }
     }
+    static cBallerinaMinigame* Ballerinas() { return dynamic_cast<cBallerinaMinigame*>(GetActiveMinigame()); }
+    // A player's click on the dancer of the slot; a swap glides 0.4 s.
+    void ClickDancer(int slot) {
+        cGameObject* figure = Ballerinas()
+                                  ? Ballerinas()->GetNode().FindChild("b_" + Ballerinas()->GetFigureId(slot))
+                                  : nullptr;
+        ASSERT_NE(figure, nullptr) << slot;
+        Press(ShapeMiddle(figure->GetNode().FindChild("body")));
+        ASSERT_TRUE(WaitUntil([] { return !Ballerinas() || !Ballerinas()->IsSwapping(); }, kBellsSettleTime));
+    }
     static cHardcodeForm* Game() { return dynamic_cast<cHardcodeForm*>(GetActiveMinigame()); }
     // The board in the room brings its mini-game up.
     void OpenRoomsGame() {
@@ -128,7 +140,11 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
     const struct {
         const char* door;
         const char* room;
-    } kDoors[] = {{"door_bells", kBellsRoom}, {"door_cards", kCardsRoom}, {"door_tubes", kTubesRoom}};
+    } kDoors[] = {{"door_bells", kBellsRoom},
+                  {"door_cards", kCardsRoom},
+                  {"door_tubes", kTubesRoom},
+                  // The select-and-swap mini-games.
+                  {"door_ballerinas", kBallerinasRoom}};
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
@@ -275,6 +291,40 @@ TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheBellsAndTheTubesWithoutCou
         EXPECT_EQ(Variable(std::string(room) + ".won"), "true") << room << ": a skip goes on like a win";
         EXPECT_EQ(MinigamesWon(), wonBefore) << room << ": a skip counted as a won mini-game";
     }
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// The select-and-swap mini-games.
+
+TEST_F(GalleryMinigamesPlayTest, TheBallerinasSwappedOntoTheirPlacesWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kBallerinasRoom}, kBallerinasRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Ballerinas(), nullptr);
+    EXPECT_EQ(Ballerinas()->GetDescriptionTextId(), "minigames\\l2_2_minigame_balerine");
+    ASSERT_TRUE(Ballerinas()->IsScrambled());
+    const int32_t wonBefore = MinigamesWon();
+
+    // A dancer selected and clicked again stays where she is.
+    ASSERT_NO_FATAL_FAILURE(ClickDancer(0));
+    EXPECT_EQ(Ballerinas()->GetSelected(), 0);
+    ASSERT_NO_FATAL_FAILURE(ClickDancer(0));
+    EXPECT_EQ(Ballerinas()->GetSelected(), -1);
+
+    // Each dancer in turn swapped with the one on her place.
+    for (int i = 0; i < cBallerinaMinigame::kFigureCount && Ballerinas() && !Ballerinas()->IsWon(); ++i) {
+        int holder = 0;
+        while (Ballerinas()->GetPlaceIdOf(holder) != Ballerinas()->GetFigureId(i))
+            ++holder;
+        if (holder == i)
+            continue;
+        ASSERT_NO_FATAL_FAILURE(ClickDancer(i));
+        ASSERT_NO_FATAL_FAILURE(ClickDancer(holder));
+        ASSERT_TRUE(Ballerinas() == nullptr || Ballerinas()->GetPlaceIdOf(i) == Ballerinas()->GetFigureId(i))
+            << "dancer " << i;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBallerinasRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

@@ -1,6 +1,7 @@
 #include "game/minigames/MinigameFactory.h"
 
 #include "engine/scene/ObjectManager.h"
+#include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
@@ -43,6 +44,8 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         const char* name;
         bool (*isItsClass)(cHardcodeForm*);
     } kBuilt[] = {
+        {"l2_2_minigame_balerine",
+         [](cHardcodeForm* f) { return dynamic_cast<cBallerinaMinigame*>(f) != nullptr; }},
         {"l2_2_minigame_bell", [](cHardcodeForm* f) { return dynamic_cast<cBellsMinigame*>(f) != nullptr; }},
         {"vx_l2_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cCardsMinigame*>(f) != nullptr; }},
         {"vx_l1_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cZipperMinigame*>(f) != nullptr; }},
