@@ -124,7 +124,19 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --fade 0.1
             --jingle "E6:0.12,G6:0.12,B6:0.12,G6:0.12,E6:0.3" --output ${staged}/data/sounds/l2_2_balerine_start.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
-            --jingle "E6:0.1,G6:0.1,B6:0.1,E7:0.1,D7:0.1,E7:0.45" --output ${staged}/data/sounds/l2_2_balerine_end.wav)
+            --jingle "E6:0.1,G6:0.1,B6:0.1,E7:0.1,D7:0.1,E7:0.45" --output ${staged}/data/sounds/l2_2_balerine_end.wav
+    # The birds and cats: a cat padding off ("murr", a low purring rumble), a
+    # bird taking wing ("flap3", three soft bursts of air), the two sides
+    # hissing ("cat_hissing", a harsh breath of noise) and the exchange won
+    # ("show_score", a bright fanfare).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 300 --fade 0.08
+            --jingle "C2:0.12,-:0.03,C2:0.12,-:0.03,C2:0.15" --output ${staged}/data/sounds/murr.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 2000 --fade 0.02
+            --jingle "C4:0.05,-:0.05,C4:0.05,-:0.05,C4:0.05" --output ${staged}/data/sounds/flap3.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.35 --lowpass 6000 --fade 0.15
+            --duration 0.6 --output ${staged}/data/sounds/cat_hissing.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "G5:0.1,C6:0.1,E6:0.1,G6:0.1,E6:0.1,G6:0.4" --output ${staged}/data/sounds/show_score.wav)
 # The carry puzzles of the gallery's wing: the wire puzzle's pick of a
 # cable end ("take_plastic2", a dry tick), its spark when a pair matches
 # ("electro", a buzzing rise) and its snap when they do not ("shot2", a

@@ -13,6 +13,7 @@
 #include "game/logic/LocationForm.h"
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/SafeMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
@@ -32,6 +33,12 @@ constexpr const char* kBellsRoom = "gallery_l2_2_minigame_bell";
 constexpr const char* kCardsRoom = "gallery_vx_l2_2_minigame";
 constexpr const char* kTubesRoom = "gallery_vx_l1_2_minigame";
 constexpr const char* kBallerinasRoom = "gallery_l2_2_minigame_balerine";
+constexpr const char* kSafeRoom = "gallery_l9_3_minigame_safe";
+// A shortest way to exchange the birds and the cats: from and to plates.
+constexpr int kSafeMoves[][2] = {{0, 1},  {4, 3}, {5, 8}, {1, 5},   {3, 2},  {6, 3}, {11, 10}, {10, 6},
+                                 {8, 9},  {5, 8}, {2, 1}, {1, 0},   {3, 2},  {2, 1}, {6, 3},   {3, 2},
+                                 {9, 10}, {8, 9}, {7, 8}, {10, 11}, {9, 10}, {8, 9}, {1, 5},   {2, 1},
+                                 {10, 6}, {6, 3}, {3, 4}, {9, 10},  {5, 8},  {1, 5}, {8, 7},   {10, 6}};
 // A shortest way to sort the tubes: U and D are the carriage's arrows, C
 // the change button.
 constexpr const char* kTubeClicks = "DDDCDCUUUUCDDDCUUCUCDDDDDCUUUUC";
@@ -105,6 +112,14 @@ protected:
         Press(ShapeMiddle(figure->GetNode().FindChild("body")));
         ASSERT_TRUE(WaitUntil([] { return !Ballerinas() || !Ballerinas()->IsSwapping(); }, kBellsSettleTime));
     }
+    static cSafeMinigame* Safe() { return dynamic_cast<cSafeMinigame*>(GetActiveMinigame()); }
+    // A player's press on the plate; an animal flies 0.5 s.
+    void PressPlate(int plate) {
+        ASSERT_NE(Safe(), nullptr) << plate;
+        Press(ShapeMiddle(Safe()->GetClickArea(plate)));
+        ASSERT_TRUE(WaitUntil([] { return !Safe() || Safe()->GetPlayState() != cSafeMinigame::ssMoving; },
+                              kBellsSettleTime));
+    }
     static cHardcodeForm* Game() { return dynamic_cast<cHardcodeForm*>(GetActiveMinigame()); }
     // The board in the room brings its mini-game up.
     void OpenRoomsGame() {
@@ -144,7 +159,8 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   {"door_cards", kCardsRoom},
                   {"door_tubes", kTubesRoom},
                   // The select-and-swap mini-games.
-                  {"door_ballerinas", kBallerinasRoom}};
+                  {"door_ballerinas", kBallerinasRoom},
+                  {"door_safe", kSafeRoom}};
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
@@ -324,6 +340,27 @@ TEST_F(GalleryMinigamesPlayTest, TheBallerinasSwappedOntoTheirPlacesWin) {
             << "dancer " << i;
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBallerinasRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheBirdsAndCatsExchangedPlateByPlateWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kSafeRoom}, kSafeRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Safe(), nullptr);
+    EXPECT_EQ(Safe()->GetDescriptionTextId(), "minigames\\l9_3_minigame_safe");
+    const int32_t wonBefore = MinigamesWon();
+    int move = 0;
+    for (const auto& m : kSafeMoves) {
+        ASSERT_NO_FATAL_FAILURE(PressPlate(m[0]));
+        ASSERT_EQ(Safe()->GetSelected(), m[0]) << "move " << move;
+        ASSERT_NO_FATAL_FAILURE(PressPlate(m[1]));
+        ASSERT_TRUE(Safe() == nullptr || Safe()->GetBoard().GetAnimalAt(m[0]) == cSafeBoard::kNone)
+            << "move " << move;
+        ++move;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kSafeRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }

@@ -55,13 +55,18 @@ protected:
         return places;
     }
     bool LightShown(int slot) const {
-        return form->GetNode().FindChild("b_" + std::to_string(slot + 1))
+        return form->GetNode()
+            .FindChild("b_" + std::to_string(slot + 1))
             ->GetNode()
             .FindChild("light_" + std::to_string(slot + 1))
             ->IsVisible();
     }
     float FigureX(int slot) const {
-        return form->GetNode().FindChild("b_" + std::to_string(slot + 1))->GetTransform().GetLocalMatrix().m[12];
+        return form->GetNode()
+            .FindChild("b_" + std::to_string(slot + 1))
+            ->GetTransform()
+            .GetLocalMatrix()
+            .m[12];
     }
 
     cTempFolder m_models;
@@ -114,11 +119,10 @@ TEST_F(BallerinaMinigameTest, ClicksThatSelectAndDropWithoutSwapping) {
         bool taken;
         int selected;
     } kClicks[] = {
-        {-1, false, -1},  // nothing selected: nothing happens
-        {2, true, 2},     // selects
-        {2, true, -1},    // the same figure again drops it
-        {4, true, 4},
-        {-1, true, -1},  // beside every figure drops it
+        {-1, false, -1},                  // nothing selected: nothing happens
+        {2, true, 2},                     // selects
+        {2, true, -1},                    // the same figure again drops it
+        {4, true, 4},    {-1, true, -1},  // beside every figure drops it
     };
     for (const auto& c : kClicks) {
         EXPECT_EQ(form->ClickFigure(c.click), c.taken) << c.click;
