@@ -136,7 +136,22 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.35 --lowpass 6000 --fade 0.15
             --duration 0.6 --output ${staged}/data/sounds/cat_hissing.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
-            --jingle "G5:0.1,C6:0.1,E6:0.1,G6:0.1,E6:0.1,G6:0.4" --output ${staged}/data/sounds/show_score.wav)
+            --jingle "G5:0.1,C6:0.1,E6:0.1,G6:0.1,E6:0.1,G6:0.4" --output ${staged}/data/sounds/show_score.wav
+    # The rotary phone: the clear button ("lock_closed", a short clack), the
+    # wheel wound ("l4_1_phone_recoil", a ratchet's ticks), the wheel running
+    # back ("l4_1_phone_rotation", a soft whirr), the wheel home after a digit
+    # ("l4_1_phone_recoil_stop", a click) and the call put through
+    # ("l4_1_phone_end", a ring tone).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 3000 --fade 0.02
+            --duration 0.08 --output ${staged}/data/sounds/lock_closed.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 5000 --fade 0.01
+            --jingle "C5:0.02,-:0.04,C5:0.02,-:0.04,C5:0.02,-:0.04" --output ${staged}/data/sounds/l4_1_phone_recoil.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 1200 --fade 0.1
+            --duration 0.8 --output ${staged}/data/sounds/l4_1_phone_rotation.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 4000 --fade 0.01
+            --duration 0.05 --output ${staged}/data/sounds/l4_1_phone_recoil_stop.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3
+            --jingle "A5:0.4,-:0.2,A5:0.4" --output ${staged}/data/sounds/l4_1_phone_end.wav)
 # The carry puzzles of the gallery's wing: the wire puzzle's pick of a
 # cable end ("take_plastic2", a dry tick), its spark when a pair matches
 # ("electro", a buzzing rise) and its snap when they do not ("shot2", a

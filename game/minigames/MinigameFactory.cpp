@@ -6,6 +6,7 @@
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
@@ -54,6 +55,7 @@ const sBuiltMinigame kBuiltMinigames[] = {
     {"l2_2_minigame_balerine", &AddForm<cBallerinaMinigame>},
     {"l2_2_minigame_bell", &AddForm<cBellsMinigame>},
     {"l9_3_minigame_safe", &AddForm<cSafeMinigame>},
+    {"l4_1_phone_minigame", &AddForm<cPhoneDialMinigame>},
     {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
 };

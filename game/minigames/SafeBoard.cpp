@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::pair<int, int> kSafeLines[] = {{0, 1}, {1, 5},  {1, 2}, {2, 3},  {3, 4},  {3, 6},
+constexpr std::pair<int, int> kSafeLines[] = {{0, 1}, {1, 5},  {1, 2}, {2, 3}, {3, 4},  {3, 6},
                                               {5, 8}, {6, 10}, {7, 8}, {8, 9}, {9, 10}, {10, 11}};
 // The start: animal (0 to 2 cats, 3 to 5 birds) on plate.
 constexpr std::pair<int, int> kSafeStart[] = {{3, 0}, {0, 4}, {4, 5}, {1, 6}, {5, 7}, {2, 11}};

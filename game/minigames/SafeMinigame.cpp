@@ -25,7 +25,8 @@ std::string TwoDigits(int value) {
 
 void SwitchLight(cGameObject* object, bool on) {
     if (object)
-        SwitchObjectAnimation(object, on ? kSafeLightOff : kSafeLightOn, on ? kSafeLightOn : kSafeLightOff, false);
+        SwitchObjectAnimation(object, on ? kSafeLightOff : kSafeLightOn, on ? kSafeLightOn : kSafeLightOff,
+                              false);
 }
 
 }  // namespace
@@ -111,8 +112,9 @@ bool cSafeMinigame::HandleInput() {
         }
     }
     if (hovered != cSafeBoard::kNone) {
-        const bool takesPress = m_board.GetAnimalAt(hovered) != cSafeBoard::kNone ||
-                                (m_selected != cSafeBoard::kNone && m_board.AreNeighbours(m_selected, hovered));
+        const bool takesPress =
+            m_board.GetAnimalAt(hovered) != cSafeBoard::kNone ||
+            (m_selected != cSafeBoard::kNone && m_board.AreNeighbours(m_selected, hovered));
         if (takesPress) {
             SetCursor(kSafeFinger);
             if (SafePressWentDown())

@@ -13,6 +13,7 @@
 #include "game/logic/LocationForm.h"
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "game/panel/GamePanel.h"
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ constexpr const char* kBellsRoom = "gallery_l2_2_minigame_bell";
 constexpr const char* kCardsRoom = "gallery_vx_l2_2_minigame";
 constexpr const char* kTubesRoom = "gallery_vx_l1_2_minigame";
 constexpr const char* kBallerinasRoom = "gallery_l2_2_minigame_balerine";
+constexpr const char* kPhoneRoom = "gallery_l4_1_phone_minigame";
 constexpr const char* kSafeRoom = "gallery_l9_3_minigame_safe";
 // A shortest way to exchange the birds and the cats: from and to plates.
 constexpr int kSafeMoves[][2] = {{0, 1},  {4, 3}, {5, 8}, {1, 5},   {3, 2},  {6, 3}, {11, 10}, {10, 6},
@@ -120,6 +123,31 @@ protected:
         ASSERT_TRUE(WaitUntil([] { return !Safe() || Safe()->GetPlayState() != cSafeMinigame::ssMoving; },
                               kBellsSettleTime));
     }
+    static cPhoneDialMinigame* Phone() { return dynamic_cast<cPhoneDialMinigame*>(GetActiveMinigame()); }
+    // A player's finger in the digit's hole, the wheel turned round to the
+    // stop with the button held, then let go; the wheel runs back.
+    void DialDigit(char digit) {
+        ASSERT_NE(Phone(), nullptr) << digit;
+        const int hole = digit - '1';
+        cGameObject* hub = Phone()->GetNode().FindDescendant("center");
+        const cMatrix& at = hub->GetTransform().GetLocalMatrix();
+        float x = 0.0f, y = 0.0f;
+        Phone()->GetHolePoint(hole, x, y);
+        const float dx = x - at.m[12], dy = y - at.m[13];
+        const float rest = Phone()->GetRestAngle(hole);
+        const auto pixel = [&](float turn) {
+            const float c = std::cos(-turn), s = std::sin(-turn);
+            return ToScreen(Phone(), cVector3(at.m[12] + dx * c - dy * s, at.m[13] + dx * s + dy * c, 0.0f));
+        };
+        Frame(pixel(0.0f), false);
+        Frame(pixel(0.0f), true);
+        for (int step = 1; step <= 12; ++step)
+            Frame(pixel(rest * static_cast<float>(step) / 12.0f + 0.02f), true);
+        Frame(pixel(rest + 0.02f), false);
+        ASSERT_TRUE(
+            WaitUntil([] { return !Phone() || Phone()->GetDialState() != cPhoneDialMinigame::dsReturning; },
+                      kBellsSettleTime));
+    }
     static cHardcodeForm* Game() { return dynamic_cast<cHardcodeForm*>(GetActiveMinigame()); }
     // The board in the room brings its mini-game up.
     void OpenRoomsGame() {
@@ -160,7 +188,8 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   {"door_tubes", kTubesRoom},
                   // The select-and-swap mini-games.
                   {"door_ballerinas", kBallerinasRoom},
-                  {"door_safe", kSafeRoom}};
+                  {"door_safe", kSafeRoom},
+                  {"door_phone", kPhoneRoom}};
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
@@ -361,6 +390,25 @@ TEST_F(GalleryMinigamesPlayTest, TheBirdsAndCatsExchangedPlateByPlateWin) {
         ++move;
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kSafeRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheKeepersNumberDialledOnThePhoneWins) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kPhoneRoom}, kPhoneRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Phone(), nullptr);
+    ASSERT_TRUE(Phone()->IsNumberDiallable());
+    const std::string number = Phone()->GetNumber();
+    const int32_t wonBefore = MinigamesWon();
+    for (size_t i = 0; i < number.size(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(DialDigit(number[i]));
+        if (i + 1 < number.size()) {
+            ASSERT_EQ(Phone()->GetDialed(), number.substr(0, i + 1));
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kPhoneRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }

@@ -4,6 +4,7 @@
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
@@ -49,6 +50,8 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
          [](cHardcodeForm* f) { return dynamic_cast<cBallerinaMinigame*>(f) != nullptr; }},
         {"l2_2_minigame_bell", [](cHardcodeForm* f) { return dynamic_cast<cBellsMinigame*>(f) != nullptr; }},
         {"l9_3_minigame_safe", [](cHardcodeForm* f) { return dynamic_cast<cSafeMinigame*>(f) != nullptr; }},
+        {"l4_1_phone_minigame",
+         [](cHardcodeForm* f) { return dynamic_cast<cPhoneDialMinigame*>(f) != nullptr; }},
         {"vx_l2_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cCardsMinigame*>(f) != nullptr; }},
         {"vx_l1_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cZipperMinigame*>(f) != nullptr; }},
     };

@@ -19,9 +19,9 @@ constexpr const char* kSafeName = "l9_3_minigame_safe";
 // A shortest way to exchange them: (from, to) plate moves, none of which
 // ends next to an animal of the other kind.
 constexpr std::pair<int, int> kSafeSolution[] = {
-    {0, 1},  {4, 3},  {5, 8},   {1, 5},  {3, 2},   {6, 3},  {11, 10}, {10, 6}, {8, 9},  {5, 8},  {2, 1},
-    {1, 0},  {3, 2},  {2, 1},   {6, 3},  {3, 2},   {9, 10}, {8, 9},   {7, 8},  {10, 11}, {9, 10}, {8, 9},
-    {1, 5},  {2, 1},  {10, 6},  {6, 3},  {3, 4},   {9, 10}, {5, 8},   {1, 5},  {8, 7},  {10, 6}};
+    {0, 1}, {4, 3}, {5, 8},  {1, 5}, {3, 2}, {6, 3},  {11, 10}, {10, 6}, {8, 9},   {5, 8},  {2, 1},
+    {1, 0}, {3, 2}, {2, 1},  {6, 3}, {3, 2}, {9, 10}, {8, 9},   {7, 8},  {10, 11}, {9, 10}, {8, 9},
+    {1, 5}, {2, 1}, {10, 6}, {6, 3}, {3, 4}, {9, 10}, {5, 8},   {1, 5},  {8, 7},   {10, 6}};
 
 // Twelve plates in a row on bare objects, each with its click area and
 // lamp, and the six animals; no clips, so an attack ends at once.
@@ -62,7 +62,9 @@ protected:
         std::string board;
         for (int plate = 0; plate < cSafeBoard::kPlateCount; ++plate) {
             const int animal = form->GetBoard().GetAnimalAt(plate);
-            board += animal == cSafeBoard::kNone ? '.' : cSafeBoard::KindOf(animal) == eSafeKind::Cat ? 'C' : 'B';
+            board += animal == cSafeBoard::kNone                    ? '.'
+                     : cSafeBoard::KindOf(animal) == eSafeKind::Cat ? 'C'
+                                                                    : 'B';
         }
         return board;
     }
@@ -83,7 +85,8 @@ TEST_F(SafeMinigameTest, TheFixedLayoutIsExchangedByItsShortestWayAndWins) {
         EXPECT_EQ(form->GetPlayState(), cSafeMinigame::ssMoving);
         EXPECT_FALSE(form->ClickPlate(to)) << "no press while an animal flies";
         Settle();
-        ASSERT_EQ(form->GetBoard().GetAnimalAt(from), cSafeBoard::kNone) << "move " << move << " did not stand";
+        ASSERT_EQ(form->GetBoard().GetAnimalAt(from), cSafeBoard::kNone)
+            << "move " << move << " did not stand";
         EXPECT_EQ(form->IsWon(), move + 1 == static_cast<int>(std::size(kSafeSolution))) << "move " << move;
         ++move;
     }
@@ -122,13 +125,12 @@ TEST_F(SafeMinigameTest, PressesThatSelectDropOrAreIgnored) {
         bool taken;
         int selected;
     } kPresses[] = {
-        {2, false, -1},  // empty, nothing selected
-        {0, true, 0},    // selects the bird
-        {0, true, -1},   // again: drops it
-        {4, true, 4},
-        {0, true, 0},    // another animal takes the selection
-        {9, false, 0},   // empty but not a neighbour
-        {12, false, 0},  // no such plate
+        {2, false, -1},                // empty, nothing selected
+        {0, true, 0},                  // selects the bird
+        {0, true, -1},                 // again: drops it
+        {4, true, 4},   {0, true, 0},  // another animal takes the selection
+        {9, false, 0},                 // empty but not a neighbour
+        {12, false, 0},                // no such plate
     };
     for (const auto& p : kPresses) {
         EXPECT_EQ(form->ClickPlate(p.plate), p.taken) << p.plate;
