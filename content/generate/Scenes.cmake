@@ -116,6 +116,14 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/vx_l2_2_minigame.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l1_2_minigame.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/vx_l1_2_minigame.gscene
+    # The select-and-swap mini-games: the ballerinas, the birds and cats, the
+    # rotary phone.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l2_2_minigame_balerine.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l2_2_minigame_balerine.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l9_3_minigame_safe.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l9_3_minigame_safe.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l4_1_phone_minigame.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l4_1_phone_minigame.gscene
     # The mini-game gallery's hall of doors.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_minigames.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_minigames.gscene

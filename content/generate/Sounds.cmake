@@ -117,6 +117,41 @@ list(APPEND content_commands
             --duration 0.25 --output ${staged}/data/sounds/zipper.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "B6:0.03,F#7:0.12"
             --output ${staged}/data/sounds/mg_tube.wav)
+# The select-and-swap mini-games. The ballerinas: the music box starting
+# ("l2_2_balerine_start", a tinkling phrase) and the dance won
+# ("l2_2_balerine_end", the phrase resolved up to the tonic).
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --fade 0.1
+            --jingle "E6:0.12,G6:0.12,B6:0.12,G6:0.12,E6:0.3" --output ${staged}/data/sounds/l2_2_balerine_start.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "E6:0.1,G6:0.1,B6:0.1,E7:0.1,D7:0.1,E7:0.45" --output ${staged}/data/sounds/l2_2_balerine_end.wav
+    # The birds and cats: a cat padding off ("murr", a low purring rumble), a
+    # bird taking wing ("flap3", three soft bursts of air), the two sides
+    # hissing ("cat_hissing", a harsh breath of noise) and the exchange won
+    # ("show_score", a bright fanfare).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 300 --fade 0.08
+            --jingle "C2:0.12,-:0.03,C2:0.12,-:0.03,C2:0.15" --output ${staged}/data/sounds/murr.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 2000 --fade 0.02
+            --jingle "C4:0.05,-:0.05,C4:0.05,-:0.05,C4:0.05" --output ${staged}/data/sounds/flap3.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.35 --lowpass 6000 --fade 0.15
+            --duration 0.6 --output ${staged}/data/sounds/cat_hissing.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "G5:0.1,C6:0.1,E6:0.1,G6:0.1,E6:0.1,G6:0.4" --output ${staged}/data/sounds/show_score.wav
+    # The rotary phone: the clear button ("lock_closed", a short clack), the
+    # wheel wound ("l4_1_phone_recoil", a ratchet's ticks), the wheel running
+    # back ("l4_1_phone_rotation", a soft whirr), the wheel home after a digit
+    # ("l4_1_phone_recoil_stop", a click) and the call put through
+    # ("l4_1_phone_end", a ring tone).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 3000 --fade 0.02
+            --duration 0.08 --output ${staged}/data/sounds/lock_closed.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 5000 --fade 0.01
+            --jingle "C5:0.02,-:0.04,C5:0.02,-:0.04,C5:0.02,-:0.04" --output ${staged}/data/sounds/l4_1_phone_recoil.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 1200 --fade 0.1
+            --duration 0.8 --output ${staged}/data/sounds/l4_1_phone_rotation.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 4000 --fade 0.01
+            --duration 0.05 --output ${staged}/data/sounds/l4_1_phone_recoil_stop.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3
+            --jingle "A5:0.4,-:0.2,A5:0.4" --output ${staged}/data/sounds/l4_1_phone_end.wav)
 # The carry puzzles of the gallery's wing: the wire puzzle's pick of a
 # cable end ("take_plastic2", a dry tick), its spark when a pair matches
 # ("electro", a buzzing rise) and its snap when they do not ("shot2", a

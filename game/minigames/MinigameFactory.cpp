@@ -3,8 +3,11 @@
 #include "core/Log.h"
 #include "engine/widgets/GameForm.h"
 #include "game/logic/FormCache.h"
+#include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/PhoneDialMinigame.h"
+#include "game/minigames/SafeMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 
@@ -49,7 +52,10 @@ struct sBuiltMinigame {
 };
 
 const sBuiltMinigame kBuiltMinigames[] = {
+    {"l2_2_minigame_balerine", &AddForm<cBallerinaMinigame>},
     {"l2_2_minigame_bell", &AddForm<cBellsMinigame>},
+    {"l9_3_minigame_safe", &AddForm<cSafeMinigame>},
+    {"l4_1_phone_minigame", &AddForm<cPhoneDialMinigame>},
     {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
 };

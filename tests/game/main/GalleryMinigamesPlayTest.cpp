@@ -11,7 +11,10 @@
 // left button, time goes in fixed steps.
 
 #include "game/logic/LocationForm.h"
+#include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/PhoneDialMinigame.h"
+#include "game/minigames/SafeMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
@@ -22,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,6 +34,14 @@ namespace {
 constexpr const char* kBellsRoom = "gallery_l2_2_minigame_bell";
 constexpr const char* kCardsRoom = "gallery_vx_l2_2_minigame";
 constexpr const char* kTubesRoom = "gallery_vx_l1_2_minigame";
+constexpr const char* kBallerinasRoom = "gallery_l2_2_minigame_balerine";
+constexpr const char* kPhoneRoom = "gallery_l4_1_phone_minigame";
+constexpr const char* kSafeRoom = "gallery_l9_3_minigame_safe";
+// A shortest way to exchange the birds and the cats: from and to plates.
+constexpr int kSafeMoves[][2] = {{0, 1},  {4, 3}, {5, 8}, {1, 5},   {3, 2},  {6, 3}, {11, 10}, {10, 6},
+                                 {8, 9},  {5, 8}, {2, 1}, {1, 0},   {3, 2},  {2, 1}, {6, 3},   {3, 2},
+                                 {9, 10}, {8, 9}, {7, 8}, {10, 11}, {9, 10}, {8, 9}, {1, 5},   {2, 1},
+                                 {10, 6}, {6, 3}, {3, 4}, {9, 10},  {5, 8},  {1, 5}, {8, 7},   {10, 6}};
 // A shortest way to sort the tubes: U and D are the carriage's arrows, C
 // the change button.
 constexpr const char* kTubeClicks = "DDDCDCUUUUCDDDCUUCUCDDDDDCUUUUC";
@@ -93,6 +105,49 @@ protected:
             ASSERT_TRUE(WaitUntil([] { return BoardStill(); }, kBellsSettleTime));
         }
     }
+    static cBallerinaMinigame* Ballerinas() { return dynamic_cast<cBallerinaMinigame*>(GetActiveMinigame()); }
+    // A player's click on the dancer of the slot; a swap glides 0.4 s.
+    void ClickDancer(int slot) {
+        cGameObject* figure = Ballerinas()
+                                  ? Ballerinas()->GetNode().FindChild("b_" + Ballerinas()->GetFigureId(slot))
+                                  : nullptr;
+        ASSERT_NE(figure, nullptr) << slot;
+        Press(ShapeMiddle(figure->GetNode().FindChild("body")));
+        ASSERT_TRUE(WaitUntil([] { return !Ballerinas() || !Ballerinas()->IsSwapping(); }, kBellsSettleTime));
+    }
+    static cSafeMinigame* Safe() { return dynamic_cast<cSafeMinigame*>(GetActiveMinigame()); }
+    // A player's press on the plate; an animal flies 0.5 s.
+    void PressPlate(int plate) {
+        ASSERT_NE(Safe(), nullptr) << plate;
+        Press(ShapeMiddle(Safe()->GetClickArea(plate)));
+        ASSERT_TRUE(WaitUntil([] { return !Safe() || Safe()->GetPlayState() != cSafeMinigame::ssMoving; },
+                              kBellsSettleTime));
+    }
+    static cPhoneDialMinigame* Phone() { return dynamic_cast<cPhoneDialMinigame*>(GetActiveMinigame()); }
+    // A player's finger in the digit's hole, the wheel turned round to the
+    // stop with the button held, then let go; the wheel runs back.
+    void DialDigit(char digit) {
+        ASSERT_NE(Phone(), nullptr) << digit;
+        const int hole = digit - '1';
+        cGameObject* hub = Phone()->GetNode().FindDescendant("center");
+        const cMatrix& at = hub->GetTransform().GetLocalMatrix();
+        float x = 0.0f, y = 0.0f;
+        Phone()->GetHolePoint(hole, x, y);
+        const float dx = x - at.m[12], dy = y - at.m[13];
+        const float rest = Phone()->GetRestAngle(hole);
+        const auto pixel = [&](float turn) {
+            const float c = std::cos(-turn), s = std::sin(-turn);
+            return ToScreen(Phone(), cVector3(at.m[12] + dx * c - dy * s, at.m[13] + dx * s + dy * c, 0.0f));
+        };
+        Frame(pixel(0.0f), false);
+        Frame(pixel(0.0f), true);
+        for (int step = 1; step <= 12; ++step)
+            Frame(pixel(rest * static_cast<float>(step) / 12.0f + 0.02f), true);
+        Frame(pixel(rest + 0.02f), false);
+        ASSERT_TRUE(
+            WaitUntil([] { return !Phone() || Phone()->GetDialState() != cPhoneDialMinigame::dsReturning; },
+                      kBellsSettleTime));
+    }
     static cHardcodeForm* Game() { return dynamic_cast<cHardcodeForm*>(GetActiveMinigame()); }
     // The board in the room brings its mini-game up.
     void OpenRoomsGame() {
@@ -128,7 +183,13 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
     const struct {
         const char* door;
         const char* room;
-    } kDoors[] = {{"door_bells", kBellsRoom}, {"door_cards", kCardsRoom}, {"door_tubes", kTubesRoom}};
+    } kDoors[] = {{"door_bells", kBellsRoom},
+                  {"door_cards", kCardsRoom},
+                  {"door_tubes", kTubesRoom},
+                  // The select-and-swap mini-games.
+                  {"door_ballerinas", kBallerinasRoom},
+                  {"door_safe", kSafeRoom},
+                  {"door_phone", kPhoneRoom}};
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
@@ -275,6 +336,80 @@ TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheBellsAndTheTubesWithoutCou
         EXPECT_EQ(Variable(std::string(room) + ".won"), "true") << room << ": a skip goes on like a win";
         EXPECT_EQ(MinigamesWon(), wonBefore) << room << ": a skip counted as a won mini-game";
     }
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// The select-and-swap mini-games.
+
+TEST_F(GalleryMinigamesPlayTest, TheBallerinasSwappedOntoTheirPlacesWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kBallerinasRoom}, kBallerinasRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Ballerinas(), nullptr);
+    EXPECT_EQ(Ballerinas()->GetDescriptionTextId(), "minigames\\l2_2_minigame_balerine");
+    ASSERT_TRUE(Ballerinas()->IsScrambled());
+    const int32_t wonBefore = MinigamesWon();
+
+    // A dancer selected and clicked again stays where she is.
+    ASSERT_NO_FATAL_FAILURE(ClickDancer(0));
+    EXPECT_EQ(Ballerinas()->GetSelected(), 0);
+    ASSERT_NO_FATAL_FAILURE(ClickDancer(0));
+    EXPECT_EQ(Ballerinas()->GetSelected(), -1);
+
+    // Each dancer in turn swapped with the one on her place.
+    for (int i = 0; i < cBallerinaMinigame::kFigureCount && Ballerinas() && !Ballerinas()->IsWon(); ++i) {
+        int holder = 0;
+        while (Ballerinas()->GetPlaceIdOf(holder) != Ballerinas()->GetFigureId(i))
+            ++holder;
+        if (holder == i)
+            continue;
+        ASSERT_NO_FATAL_FAILURE(ClickDancer(i));
+        ASSERT_NO_FATAL_FAILURE(ClickDancer(holder));
+        ASSERT_TRUE(Ballerinas() == nullptr || Ballerinas()->GetPlaceIdOf(i) == Ballerinas()->GetFigureId(i))
+            << "dancer " << i;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBallerinasRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheBirdsAndCatsExchangedPlateByPlateWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kSafeRoom}, kSafeRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Safe(), nullptr);
+    EXPECT_EQ(Safe()->GetDescriptionTextId(), "minigames\\l9_3_minigame_safe");
+    const int32_t wonBefore = MinigamesWon();
+    int move = 0;
+    for (const auto& m : kSafeMoves) {
+        ASSERT_NO_FATAL_FAILURE(PressPlate(m[0]));
+        ASSERT_EQ(Safe()->GetSelected(), m[0]) << "move " << move;
+        ASSERT_NO_FATAL_FAILURE(PressPlate(m[1]));
+        ASSERT_TRUE(Safe() == nullptr || Safe()->GetBoard().GetAnimalAt(m[0]) == cSafeBoard::kNone)
+            << "move " << move;
+        ++move;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kSafeRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheKeepersNumberDialledOnThePhoneWins) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kPhoneRoom}, kPhoneRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Phone(), nullptr);
+    ASSERT_TRUE(Phone()->IsNumberDiallable());
+    const std::string number = Phone()->GetNumber();
+    const int32_t wonBefore = MinigamesWon();
+    for (size_t i = 0; i < number.size(); ++i) {
+        ASSERT_NO_FATAL_FAILURE(DialDigit(number[i]));
+        if (i + 1 < number.size()) {
+            ASSERT_EQ(Phone()->GetDialed(), number.substr(0, i + 1));
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kPhoneRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

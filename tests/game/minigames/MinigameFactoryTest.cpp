@@ -1,8 +1,11 @@
 #include "game/minigames/MinigameFactory.h"
 
 #include "engine/scene/ObjectManager.h"
+#include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/PhoneDialMinigame.h"
+#include "game/minigames/SafeMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "game/state/GameStatistics.h"
@@ -43,7 +46,12 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         const char* name;
         bool (*isItsClass)(cHardcodeForm*);
     } kBuilt[] = {
+        {"l2_2_minigame_balerine",
+         [](cHardcodeForm* f) { return dynamic_cast<cBallerinaMinigame*>(f) != nullptr; }},
         {"l2_2_minigame_bell", [](cHardcodeForm* f) { return dynamic_cast<cBellsMinigame*>(f) != nullptr; }},
+        {"l9_3_minigame_safe", [](cHardcodeForm* f) { return dynamic_cast<cSafeMinigame*>(f) != nullptr; }},
+        {"l4_1_phone_minigame",
+         [](cHardcodeForm* f) { return dynamic_cast<cPhoneDialMinigame*>(f) != nullptr; }},
         {"vx_l2_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cCardsMinigame*>(f) != nullptr; }},
         {"vx_l1_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cZipperMinigame*>(f) != nullptr; }},
     };
@@ -66,15 +74,15 @@ TEST_F(MinigameFactoryTest, UnknownNamesAndIndexesMakeNothing) {
 
 TEST_F(MinigameFactoryTest, AMinigameNotBuiltYetSaysSoAndCountsAsSkippedNeverAsWon) {
     const cMinigameFactory& factory = *GetMinigameFactory();
-    const int index = factory.FindIndex("l9_3_minigame_safe");
+    const int index = factory.FindIndex("l4_5_horse_race");
     ASSERT_GE(index, 0);
     EXPECT_FALSE(factory.IsAvailable(index));
-    std::unique_ptr<cHardcodeForm> form(factory.Create(index, "l9_3_minigame_safe", nullptr));
+    std::unique_ptr<cHardcodeForm> form(factory.Create(index, "l4_5_horse_race", nullptr));
     ASSERT_NE(dynamic_cast<cUnavailableMinigame*>(form.get()), nullptr);
     cLogCapture log;
     const int32_t before = GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon);
     form->Show();
-    EXPECT_EQ(log.CountLines("l9_3_minigame_safe is not available"), 1);
+    EXPECT_EQ(log.CountLines("l4_5_horse_race is not available"), 1);
     EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
     EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), before);
 }
