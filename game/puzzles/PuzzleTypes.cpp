@@ -6,6 +6,7 @@
 #include "game/puzzles/CastleDrawer.h"
 #include "game/puzzles/ChessBoard.h"
 #include "game/puzzles/CinemaDoor.h"
+#include "game/puzzles/ClockHands.h"
 #include "game/puzzles/CodePadObject.h"
 #include "game/puzzles/DressingGnomes.h"
 #include "game/puzzles/EaselClips.h"
@@ -16,6 +17,8 @@
 #include "game/puzzles/IspyCloud.h"
 #include "game/puzzles/Jalousie.h"
 #include "game/puzzles/OctopusLock.h"
+#include "game/puzzles/Piano.h"
+#include "game/puzzles/PuppetDressing.h"
 #include "game/puzzles/Receiver.h"
 #include "game/puzzles/ToggleButtons.h"
 #include "game/puzzles/Valves.h"
@@ -45,4 +48,7 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL1Map>(HcL1Map::kTypeName);
     registry.AddObjectType<HcL2Gnomes>(HcL2Gnomes::kTypeName);
     registry.AddObjectType<HcL2ChessBoard>(HcL2ChessBoard::kTypeName);
+    registry.AddObjectType<HcL2Piano>(HcL2Piano::kTypeName);
+    registry.AddObjectType<HcL2PuppetDressing>(HcL2PuppetDressing::kTypeName);
+    registry.AddObjectType<HcL4Clock>(HcL4Clock::kTypeName);
 }
