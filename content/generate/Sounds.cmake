@@ -175,4 +175,15 @@ list(APPEND content_commands
             --jingle "C5:0.9" --output ${staged}/data/sounds/c2.wav
     # The puppet's cloth rustling as a piece goes on or comes off.
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 1800 --fade 0.05
-            --jingle "C3:0.12,-:0.04,C3:0.16" --output ${staged}/data/sounds/puppet_cloth.wav)
+            --jingle "C3:0.12,-:0.04,C3:0.16" --output ${staged}/data/sounds/puppet_cloth.wav
+    # The wall painting: the chalk taken from its box or put back
+    # ("insert_plastic") and three scratches of chalk on plaster
+    # ("pen_write_1" to "pen_write_3").
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 1600 --fade 0.01
+            --jingle "G4:0.03,C4:0.05" --output ${staged}/data/sounds/insert_plastic.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 5000 --fade 0.03
+            --jingle "C3:0.18" --output ${staged}/data/sounds/pen_write_1.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 4200 --fade 0.03
+            --jingle "C3:0.1,-:0.04,C3:0.12" --output ${staged}/data/sounds/pen_write_2.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 6000 --fade 0.03
+            --jingle "C3:0.24" --output ${staged}/data/sounds/pen_write_3.wav)

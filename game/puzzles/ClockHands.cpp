@@ -161,7 +161,8 @@ void HcL4Clock::LoadState(const std::string& text) {
     } else {
         float first = -1.0f;
         float second = -1.0f;
-        if (!ParseWholeNumber(text.substr(0, space), first) || !ParseWholeNumber(text.substr(space + 1), second))
+        if (!ParseWholeNumber(text.substr(0, space), first) ||
+            !ParseWholeNumber(text.substr(space + 1), second))
             first = -1.0f;
         if (IsHourValue(first) && IsHourValue(second)) {
             m_hands[0].value = first;

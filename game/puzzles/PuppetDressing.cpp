@@ -27,7 +27,8 @@ float LocalDepth(cGameObject* object) {
 
 }  // namespace
 
-std::string HcL2PuppetDressing::ClipName(const char* kind, const std::string& slot, const std::string& piece) {
+std::string HcL2PuppetDressing::ClipName(const char* kind, const std::string& slot,
+                                         const std::string& piece) {
     return std::string(kind) + "_" + slot + "_" + piece;
 }
 
@@ -53,7 +54,8 @@ void HcL2PuppetDressing::Bind() {
         m_pieces.push_back({child, rest.substr(0, split), rest.substr(split + 1)});
     }
     if (m_slots.empty())
-        LOG_WARNING("puppet %s: no take-off areas (\"off_\" with \"off\"); it has no slots", GetName().c_str());
+        LOG_WARNING("puppet %s: no take-off areas (\"off_\" with \"off\"); it has no slots",
+                    GetName().c_str());
     m_ready = LoadGoal();
     m_bound = true;
 }
@@ -79,7 +81,8 @@ bool HcL2PuppetDressing::LoadGoal() {
     }
     if (goal.empty() || m_slots.empty())
         return false;
-    return std::all_of(m_slots.begin(), m_slots.end(), [](const auto& slot) { return !slot.second.goal.empty(); });
+    return std::all_of(m_slots.begin(), m_slots.end(),
+                       [](const auto& slot) { return !slot.second.goal.empty(); });
 }
 
 void HcL2PuppetDressing::PlayClip(const std::string& clip) {
@@ -203,7 +206,8 @@ bool HcL2PuppetDressing::IsMouseOver() {
                 return true;
         }
     }
-    return std::any_of(m_pieces.begin(), m_pieces.end(), [](const sPiece& piece) { return IsPartHit(piece.click); });
+    return std::any_of(m_pieces.begin(), m_pieces.end(),
+                       [](const sPiece& piece) { return IsPartHit(piece.click); });
 }
 
 void HcL2PuppetDressing::GetCursorName(std::string& cursor) {

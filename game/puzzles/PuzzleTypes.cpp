@@ -22,6 +22,7 @@
 #include "game/puzzles/Receiver.h"
 #include "game/puzzles/ToggleButtons.h"
 #include "game/puzzles/Valves.h"
+#include "game/puzzles/WallPainting.h"
 #include "game/puzzles/WeldingPuzzle.h"
 #include "game/puzzles/WirePuzzle.h"
 #include "game/puzzles/WitnessEye.h"
@@ -51,4 +52,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL2Piano>(HcL2Piano::kTypeName);
     registry.AddObjectType<HcL2PuppetDressing>(HcL2PuppetDressing::kTypeName);
     registry.AddObjectType<HcL4Clock>(HcL4Clock::kTypeName);
+    registry.AddObjectType<HcL2WallPainting>(HcL2WallPainting::kTypeName);
 }

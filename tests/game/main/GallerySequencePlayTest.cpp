@@ -11,6 +11,7 @@
 #include "game/puzzles/ClockHands.h"
 #include "game/puzzles/Piano.h"
 #include "game/puzzles/PuppetDressing.h"
+#include "game/puzzles/WallPainting.h"
 #include "tests/game/main/LocationPlay.h"
 #include "tests/support/LogCapture.h"
 
@@ -28,7 +29,8 @@ constexpr float kSequenceSettleTime = 1.5f;
 class GallerySequencePlayTest : public cLocationPlay {
 protected:
     void StartRoom(const std::string& room) {
-        ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("gallery_sequence_play_test", {"-location", room}, room));
+        ASSERT_NO_FATAL_FAILURE(
+            StartGameByCommandLine("gallery_sequence_play_test", {"-location", room}, room));
         Wait(kSequenceSettleTime);
     }
     // Clicks the object's hit shape and lets the screen change to room.
@@ -51,6 +53,7 @@ TEST_F(GallerySequencePlayTest, TheHallsSignLeadsIntoTheWingAndEveryDoorThereInt
         {"door_piano", "gallery_hc_l2_piano"},
         {"door_puppet", "gallery_hc_l2_puppet_dressing"},
         {"door_clock", "gallery_hc_l4_5_clock"},
+        {"door_wall", "gallery_l2_wall_painting"},
     };
     for (const auto& d : kDoors) {
         ASSERT_NO_FATAL_FAILURE(GoThrough(d.door, d.room));
@@ -120,6 +123,29 @@ TEST_F(GallerySequencePlayTest, TheClocksHandsAreDraggedToTenOClock) {
     Wait(kSequenceSettleTime);
     EXPECT_TRUE(clock->IsDone());
     EXPECT_FLOAT_EQ(clock->GetHands()[1].value, 10.0f);
+    EXPECT_TRUE(IsShown(Object("flag")));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GallerySequencePlayTest, TheHouseIsDrawnOnTheWallDotByDot) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_l2_wall_painting"));
+    auto* painting = dynamic_cast<HcL2WallPainting*>(Object("painting"));
+    ASSERT_NE(painting, nullptr) << "the room holds no wall painting";
+    ASSERT_TRUE(painting->IsUsable());
+    ASSERT_EQ(painting->GetPoints().size(), 7u);
+    Press(ShapeMiddle(Object("c_chalk")));
+    Wait(0.3f);
+    ASSERT_TRUE(painting->IsHolding());
+    for (const char* point : {"03", "04", "05", "06", "08", "09"}) {
+        Press(Middle(Object(std::string("painting.figure.point_") + point)));
+        Wait(0.6f);
+    }
+    Wait(kSequenceSettleTime);
+    EXPECT_TRUE(painting->IsDone());
+    EXPECT_FALSE(painting->IsHolding());
+    EXPECT_EQ(Variable("gallery_l2_wall_painting.wall_done"), "true");
+    EXPECT_TRUE(IsShown(Object("painting.figure.line_04_09")));
     EXPECT_TRUE(IsShown(Object("flag")));
     EXPECT_EQ(log.ErrorCount(), 0);
 }

@@ -83,7 +83,7 @@ TEST_F(ClockHandsTest, DraggingTheHandsToTwelveAndTenSolvesIt) {
         float first, second;
         bool solved;
     } kCases[] = {
-        {12.0f, 10.0f, true}, {11.8f, 10.2f, true}, {0.2f, 9.8f, true},
+        {12.0f, 10.0f, true},  {11.8f, 10.2f, true},  {0.2f, 9.8f, true},
         {11.5f, 10.0f, false}, {12.0f, 10.5f, false}, {10.0f, 12.0f, false},
     };
     for (const auto& c : kCases) {

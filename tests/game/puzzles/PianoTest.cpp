@@ -8,7 +8,6 @@
 #include "game/puzzles/Piano.h"
 
 #include "game/logic/MusicRole.h"
-#include "game/logic/ScreenFlowRole.h"
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/puzzles/PuzzleBench.h"
 
@@ -18,14 +17,6 @@
 #include <vector>
 
 namespace {
-
-class cPianoRemarks : public cScreenFlowRole {
-public:
-    void SayHeroinePhrase(const std::string& dialog, const std::string& textId) override {
-        said.push_back(dialog + "/" + textId);
-    }
-    std::vector<std::string> said;
-};
 
 class cPianoMusic : public cMusicRole {
 public:
@@ -79,7 +70,7 @@ protected:
     std::string SavedText() { return Record().PeekVariable("__hc_l2_piano_state"); }
 
     sTimedPlayerScope m_players;
-    cPianoRemarks m_remarks;
+    cBenchRemarks m_remarks;
     cInstalledRole<cScreenFlowRole> m_flowRole{&m_remarks};
     cPianoMusic m_music;
     cInstalledRole<cMusicRole> m_musicRole{&m_music};
@@ -91,9 +82,9 @@ TEST(PianoMatchTest, TheLongestTailThatBeginsTheTargetCounts) {
         const char* target;
         int matched;
     } kCases[] = {
-        {"", "d1-f1-g1-", 0},           {"d1-", "d1-f1-g1-", 1},          {"d1-f1-", "d1-f1-g1-", 2},
-        {"d1-d1-f1-", "d1-f1-g1-", 2},  {"d1-f1-c1-", "d1-f1-g1-", 0},    {"c1-d1-f1-g1-", "d1-f1-g1-", 3},
-        {"d1-f1-g1-", "d1-f1-", 0},     {"e1-d1-", "d1-d1-f1-", 1},       {"d1-d1-", "d1-d1-f1-", 2},
+        {"", "d1-f1-g1-", 0},          {"d1-", "d1-f1-g1-", 1},       {"d1-f1-", "d1-f1-g1-", 2},
+        {"d1-d1-f1-", "d1-f1-g1-", 2}, {"d1-f1-c1-", "d1-f1-g1-", 0}, {"c1-d1-f1-g1-", "d1-f1-g1-", 3},
+        {"d1-f1-g1-", "d1-f1-", 0},    {"e1-d1-", "d1-d1-f1-", 1},    {"d1-d1-", "d1-d1-f1-", 2},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.played) + " / " + c.target);
