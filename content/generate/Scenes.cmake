@@ -163,6 +163,16 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_hc_l2_gnomes.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_chessboard_controller.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_chessboard_controller.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_puzzles_sequence.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_puzzles_sequence.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_piano.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l2_piano.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_puppet_dressing.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l2_puppet_dressing.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l4_5_clock.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_hc_l4_5_clock.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_l2_wall_painting.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_l2_wall_painting.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

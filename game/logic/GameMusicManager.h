@@ -79,7 +79,7 @@ public:
     void StopOneLocationSource() override;
     void Pause() override;
     void Resume() override;
-    bool IsPaused() const { return m_paused; }
+    bool IsPaused() const override { return m_paused; }
     // The last name of the active stack; empty when there is none.
     std::string GetCurrentSourceName() const;
     // Holds the music back while the named sound plays (the caller plays it),

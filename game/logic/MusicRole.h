@@ -28,6 +28,8 @@ public:
     virtual void StopOneLocationSource() {}
     virtual void Pause() {}
     virtual void Resume() {}
+    // Pause was called and Resume not since.
+    virtual bool IsPaused() const { return false; }
     // The music holds back while the named sound, which the caller plays, is
     // heard.
     virtual void PauseForSound(const std::string& /*sound*/) {}

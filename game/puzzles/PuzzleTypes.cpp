@@ -6,6 +6,7 @@
 #include "game/puzzles/CastleDrawer.h"
 #include "game/puzzles/ChessBoard.h"
 #include "game/puzzles/CinemaDoor.h"
+#include "game/puzzles/ClockHands.h"
 #include "game/puzzles/CodePadObject.h"
 #include "game/puzzles/DressingGnomes.h"
 #include "game/puzzles/EaselClips.h"
@@ -16,9 +17,12 @@
 #include "game/puzzles/IspyCloud.h"
 #include "game/puzzles/Jalousie.h"
 #include "game/puzzles/OctopusLock.h"
+#include "game/puzzles/Piano.h"
+#include "game/puzzles/PuppetDressing.h"
 #include "game/puzzles/Receiver.h"
 #include "game/puzzles/ToggleButtons.h"
 #include "game/puzzles/Valves.h"
+#include "game/puzzles/WallPainting.h"
 #include "game/puzzles/WeldingPuzzle.h"
 #include "game/puzzles/WirePuzzle.h"
 #include "game/puzzles/WitnessEye.h"
@@ -45,4 +49,8 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL1Map>(HcL1Map::kTypeName);
     registry.AddObjectType<HcL2Gnomes>(HcL2Gnomes::kTypeName);
     registry.AddObjectType<HcL2ChessBoard>(HcL2ChessBoard::kTypeName);
+    registry.AddObjectType<HcL2Piano>(HcL2Piano::kTypeName);
+    registry.AddObjectType<HcL2PuppetDressing>(HcL2PuppetDressing::kTypeName);
+    registry.AddObjectType<HcL4Clock>(HcL4Clock::kTypeName);
+    registry.AddObjectType<HcL2WallPainting>(HcL2WallPainting::kTypeName);
 }

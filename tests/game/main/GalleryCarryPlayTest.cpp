@@ -61,15 +61,6 @@ protected:
             EXPECT_LE(piece->GetTransform().GetLocalColor().a, HcL4BusinessCard::kCleanAlpha);
         }
     }
-    // A drag with the left button held from one point to another in steps
-    // of a few pixels, let go at the end.
-    void Drag(sPixel from, sPixel to) {
-        Frame(from, false);
-        const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y)) / 4 + 1;
-        for (int i = 0; i <= steps; ++i)
-            Frame({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, true);
-        Frame(to, false);
-    }
 };
 
 TEST_F(GalleryCarryPlayTest, TheHallsSignLeadsIntoTheWingAndEveryDoorThereIntoItsRoom) {

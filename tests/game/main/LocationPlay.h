@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -198,6 +199,15 @@ protected:
         Frame(at, false);
         Frame(at, true);
         Frame(at, false);
+    }
+    // A drag with the left button held from one point to another in steps
+    // of a few pixels, let go at the end.
+    void Drag(sPixel from, sPixel to) {
+        Frame(from, false);
+        const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y)) / 4 + 1;
+        for (int i = 0; i <= steps; ++i)
+            Frame({from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps}, true);
+        Frame(to, false);
     }
 
     // Frames until the game screen runs the named location and the location

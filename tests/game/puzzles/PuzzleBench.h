@@ -9,6 +9,7 @@
 #include "game/logic/HardcodeObject.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "tests/engine/scene/BoxHitShape.h"
 #include "tests/game/logic/PointerFrame.h"
 #include "tests/game/logic/VaultLocation.h"
@@ -40,6 +41,15 @@ public:
 
     std::map<std::string, int> items;
     std::string selected;
+};
+
+// The heroine's remarks a puzzle asked for, as "dialog/text id".
+class cBenchRemarks : public cScreenFlowRole {
+public:
+    void SayHeroinePhrase(const std::string& dialog, const std::string& textId) override {
+        said.push_back(dialog + "/" + textId);
+    }
+    std::vector<std::string> said;
 };
 
 class PuzzleBenchTest : public VaultLocationTest {
