@@ -116,7 +116,10 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 4000 --fade 0.05
             --duration 0.25 --output ${staged}/data/sounds/zipper.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --jingle "B6:0.03,F#7:0.12"
-            --output ${staged}/data/sounds/mg_tube.wav)
+            --output ${staged}/data/sounds/mg_tube.wav
+    # The blazon finished: a short fanfare of fourths and fifths.
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "G4:0.12,C5:0.12,G5:0.12,-:0.05,C6:0.45" --output ${staged}/data/sounds/l10_4_minigame_blazon_win.wav)
 # The carry puzzles of the gallery's wing: the wire puzzle's pick of a
 # cable end ("take_plastic2", a dry tick), its spark when a pair matches
 # ("electro", a buzzing rise) and its snap when they do not ("shot2", a

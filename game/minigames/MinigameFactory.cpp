@@ -4,6 +4,7 @@
 #include "engine/widgets/GameForm.h"
 #include "game/logic/FormCache.h"
 #include "game/minigames/BellsMinigame.h"
+#include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
@@ -50,6 +51,7 @@ struct sBuiltMinigame {
 
 const sBuiltMinigame kBuiltMinigames[] = {
     {"l2_2_minigame_bell", &AddForm<cBellsMinigame>},
+    {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},
     {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
 };

@@ -1,7 +1,8 @@
 // The mini-game gallery played through the game screen as a player plays
 // it: the hall's doors lead into the rooms and their arrows back; the board
 // in a room starts its mini-game, and the room's lamp lights on the
-// script's "win" branch. The bells on chains are solved by the arrows and
+// script's "win" branch. The blazon's medallions are carried onto the
+// shield one by one after one sent home with a right click. The bells on chains are solved by the arrows and
 // the ring button, the matching cards pair by pair after a wrong pair
 // turned back; the hint button skips either instead; a game saved while a
 // mini-game is out starts it again from its first board after loading.
@@ -11,6 +12,7 @@
 // left button, time goes in fixed steps.
 
 #include "game/logic/LocationForm.h"
+#include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "game/panel/GamePanel.h"
@@ -30,6 +32,7 @@ namespace {
 constexpr const char* kBellsRoom = "gallery_l2_2_minigame_bell";
 constexpr const char* kCardsRoom = "gallery_vx_l2_2_minigame";
 constexpr const char* kTubesRoom = "gallery_vx_l1_2_minigame";
+constexpr const char* kBlazonRoom = "gallery_l10_4_minigame_blazon";
 // A shortest way to sort the tubes: U and D are the carriage's arrows, C
 // the change button.
 constexpr const char* kTubeClicks = "DDDCDCUUUUCDDDCUUCUCDDDDDCUUUUC";
@@ -119,6 +122,15 @@ protected:
         EXPECT_EQ(Variable(std::string(room) + ".won"), "true") << "the script's win branch did not run";
         EXPECT_TRUE(IsShown(Object("won")));
     }
+    static cBlazonMinigame* Blazon() { return dynamic_cast<cBlazonMinigame*>(GetActiveMinigame()); }
+    // A right button's press and release on the spot.
+    void PressRight(sPixel at) {
+        Frame(at, false);
+        GetInput()->OnMouseButton(eMouseButton::Right, true);
+        Frame(at, false);
+        GetInput()->OnMouseButton(eMouseButton::Right, false);
+        Frame(at, false);
+    }
     static int32_t MinigamesWon() { return GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon); }
 };
 
@@ -128,7 +140,10 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
     const struct {
         const char* door;
         const char* room;
-    } kDoors[] = {{"door_bells", kBellsRoom}, {"door_cards", kCardsRoom}, {"door_tubes", kTubesRoom}};
+    } kDoors[] = {{"door_bells", kBellsRoom},
+                  {"door_cards", kCardsRoom},
+                  {"door_tubes", kTubesRoom},
+                  {"door_blazon", kBlazonRoom}};
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
@@ -261,10 +276,10 @@ TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOu
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheBellsAndTheTubesWithoutCountingAWin) {
+TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheBellsTheTubesAndTheBlazonWithoutCountingAWin) {
     cLogCapture log;
     bool first = true;
-    for (const char* room : {kBellsRoom, kTubesRoom}) {
+    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom}) {
         if (!first)
             EndProcess();
         first = false;
@@ -275,6 +290,40 @@ TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheBellsAndTheTubesWithoutCou
         EXPECT_EQ(Variable(std::string(room) + ".won"), "true") << room << ": a skip goes on like a win";
         EXPECT_EQ(MinigamesWon(), wonBefore) << room << ": a skip counted as a won mini-game";
     }
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheBlazonsMedallionsCarriedOntoTheShieldWinAndARightClickSendsOneHome) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kBlazonRoom}, kBlazonRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Blazon(), nullptr);
+    ASSERT_EQ(Blazon()->GetPieceCount(), 8);
+    const int32_t wonBefore = MinigamesWon();
+
+    // Another medallion's place refuses it; a right click glides it home.
+    Press(ShapeMiddle(Blazon()->GetPiece(0)));
+    ASSERT_EQ(Blazon()->GetCarried(), 0) << "the click picked nothing up";
+    Press(ShapeMiddle(Blazon()->GetEmblemPlace(1)));
+    EXPECT_EQ(Blazon()->GetCarried(), 0) << "dropped on another medallion's place";
+    PressRight(ShapeMiddle(Blazon()->GetEmblemPlace(1)));
+    EXPECT_EQ(Blazon()->GetCarried(), cBlazonMinigame::kNone);
+    ASSERT_TRUE(WaitUntil([] { return !Blazon()->IsReturning(); }, kBellsSettleTime));
+    const cVector3 home = Blazon()->GetTrayPlace(0)->GetTransform().GetLocalMatrix().GetTranslation();
+    const cVector3 at = Blazon()->GetPiece(0)->GetTransform().GetLocalMatrix().GetTranslation();
+    EXPECT_EQ(at.x, home.x);
+    EXPECT_EQ(at.y, home.y);
+
+    for (int i = 0; i < Blazon()->GetPieceCount(); ++i) {
+        Press(ShapeMiddle(Blazon()->GetPiece(i)));
+        ASSERT_EQ(Blazon()->GetCarried(), i) << "medallion " << i << " was not picked up";
+        Press(ShapeMiddle(Blazon()->GetEmblemPlace(i)));
+        if (Blazon()) {
+            ASSERT_TRUE(Blazon()->IsLocked(i)) << "medallion " << i << " did not lock";
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBlazonRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/ObjectManager.h"
 #include "game/minigames/BellsMinigame.h"
+#include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
@@ -46,6 +47,8 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         {"l2_2_minigame_bell", [](cHardcodeForm* f) { return dynamic_cast<cBellsMinigame*>(f) != nullptr; }},
         {"vx_l2_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cCardsMinigame*>(f) != nullptr; }},
         {"vx_l1_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cZipperMinigame*>(f) != nullptr; }},
+        {"l10_4_minigame_blazon",
+         [](cHardcodeForm* f) { return dynamic_cast<cBlazonMinigame*>(f) != nullptr; }},
     };
     for (const auto& built : kBuilt) {
         EXPECT_TRUE(factory.IsAvailable(factory.FindIndex(built.name))) << built.name;
