@@ -119,6 +119,9 @@ list(APPEND content_commands
     # The blazon: medallions carried from the tray onto the shield.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l10_4_minigame_blazon.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/l10_4_minigame_blazon.gscene
+    # The domino: tiles turned and put into the rows' boxes.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l1_5_minigame.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/vx_l1_5_minigame.gscene
     # The mini-game gallery's hall of doors.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_minigames.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_minigames.gscene

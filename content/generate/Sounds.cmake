@@ -119,7 +119,10 @@ list(APPEND content_commands
             --output ${staged}/data/sounds/mg_tube.wav
     # The blazon finished: a short fanfare of fourths and fifths.
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
-            --jingle "G4:0.12,C5:0.12,G5:0.12,-:0.05,C6:0.45" --output ${staged}/data/sounds/l10_4_minigame_blazon_win.wav)
+            --jingle "G4:0.12,C5:0.12,G5:0.12,-:0.05,C6:0.45" --output ${staged}/data/sounds/l10_4_minigame_blazon_win.wav
+    # A domino tile turned a quarter ("kosit", a short scrape of soft noise).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 1800 --fade 0.03
+            --duration 0.12 --output ${staged}/data/sounds/kosit.wav)
 # The carry puzzles of the gallery's wing: the wire puzzle's pick of a
 # cable end ("take_plastic2", a dry tick), its spark when a pair matches
 # ("electro", a buzzing rise) and its snap when they do not ("shot2", a

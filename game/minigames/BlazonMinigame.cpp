@@ -7,7 +7,8 @@
 
 namespace {
 
-constexpr const char* kBlazonPieceNames[] = {"mask", "candle", "apple", "tree", "sun", "book", "bird", "circle"};
+constexpr const char* kBlazonPieceNames[] = {"mask", "candle", "apple", "tree",
+                                             "sun",  "book",   "bird",  "circle"};
 constexpr const char* kBlazonDropSound = "wood_take";
 constexpr const char* kBlazonPickSound = "plastic_put";
 constexpr const char* kBlazonWinAnimation = "end";
@@ -49,13 +50,6 @@ cBlazonMinigame::cBlazonMinigame(const std::string& name, cGameObject* parent)
 }
 
 cBlazonMinigame::~cBlazonMinigame() = default;
-
-void cBlazonMinigame::PlaySound(const cSoundHandle& sound) {
-    if (!sound)
-        return;
-    if (cSoundPlayer* player = GetSoundPlayer())
-        player->PlaySound(sound, false, 0.0f, 1.0f);
-}
 
 cVector3 cBlazonMinigame::PointerBeside(cGameObject* object) {
     cGameObject* parent = object->GetNode().GetParent();

@@ -6,6 +6,7 @@
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/DominoMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 
@@ -50,9 +51,8 @@ struct sBuiltMinigame {
 };
 
 const sBuiltMinigame kBuiltMinigames[] = {
-    {"l2_2_minigame_bell", &AddForm<cBellsMinigame>},
-    {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},
-    {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
+    {"l2_2_minigame_bell", &AddForm<cBellsMinigame>}, {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},
+    {"vx_l1_5_minigame", &AddForm<cDominoMinigame>},  {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
 };
 

@@ -1,7 +1,9 @@
 // The mini-game gallery played through the game screen as a player plays
 // it: the hall's doors lead into the rooms and their arrows back; the board
 // in a room starts its mini-game, and the room's lamp lights on the
-// script's "win" branch. The blazon's medallions are carried onto the
+// script's "win" branch. The domino's tiles are taken, turned with the
+// right button and put into their boxes, one sent back by a click beside
+// the board first. The blazon's medallions are carried onto the
 // shield one by one after one sent home with a right click. The bells on chains are solved by the arrows and
 // the ring button, the matching cards pair by pair after a wrong pair
 // turned back; the hint button skips either instead; a game saved while a
@@ -14,6 +16,7 @@
 #include "game/logic/LocationForm.h"
 #include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/DominoMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
@@ -33,6 +36,11 @@ constexpr const char* kBellsRoom = "gallery_l2_2_minigame_bell";
 constexpr const char* kCardsRoom = "gallery_vx_l2_2_minigame";
 constexpr const char* kTubesRoom = "gallery_vx_l1_2_minigame";
 constexpr const char* kBlazonRoom = "gallery_l10_4_minigame_blazon";
+constexpr const char* kDominoRoom = "gallery_vx_l1_5_minigame";
+// A solution of the gallery's domino: the tile, the orientation it is
+// turned to (right clicks), its row and column.
+constexpr int kDominoMoves[8][4] = {{0, 0, 0, 0}, {1, 2, 0, 1}, {2, 1, 1, 0}, {3, 3, 1, 1},
+                                    {4, 0, 2, 0}, {5, 2, 2, 1}, {6, 1, 3, 0}, {7, 3, 3, 1}};
 // A shortest way to sort the tubes: U and D are the carriage's arrows, C
 // the change button.
 constexpr const char* kTubeClicks = "DDDCDCUUUUCDDDCUUCUCDDDDDCUUUUC";
@@ -131,6 +139,7 @@ protected:
         GetInput()->OnMouseButton(eMouseButton::Right, false);
         Frame(at, false);
     }
+    static cDominoMinigame* Domino() { return dynamic_cast<cDominoMinigame*>(GetActiveMinigame()); }
     static int32_t MinigamesWon() { return GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon); }
 };
 
@@ -143,7 +152,8 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
     } kDoors[] = {{"door_bells", kBellsRoom},
                   {"door_cards", kCardsRoom},
                   {"door_tubes", kTubesRoom},
-                  {"door_blazon", kBlazonRoom}};
+                  {"door_blazon", kBlazonRoom},
+                  {"door_domino", kDominoRoom}};
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
@@ -276,10 +286,10 @@ TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOu
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheBellsTheTubesAndTheBlazonWithoutCountingAWin) {
+TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheBellsTheTubesTheBlazonAndTheDominoWithoutCountingAWin) {
     cLogCapture log;
     bool first = true;
-    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom}) {
+    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom}) {
         if (!first)
             EndProcess();
         first = false;
@@ -323,6 +333,42 @@ TEST_F(GalleryMinigamesPlayTest, TheBlazonsMedallionsCarriedOntoTheShieldWinAndA
         }
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBlazonRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheDominosTilesTurnedIntoMatchingBoxesWinAndAClickBesideSendsOneBack) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kDominoRoom}, kDominoRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Domino(), nullptr);
+    ASSERT_EQ(Domino()->GetTileCount(), 8);
+    const int32_t wonBefore = MinigamesWon();
+
+    const cMatrix tray = Domino()->GetTile(1)->GetTransform().GetLocalMatrix();
+    Press(ShapeMiddle(Domino()->GetTile(1)));
+    ASSERT_EQ(Domino()->GetHeld(), 1) << "the click took no tile";
+    PressRight(ShapeMiddle(Domino()->GetBox(0, 1)));
+    EXPECT_EQ(Domino()->GetOrientation(1), 1);
+    Press(ShapeMiddle(Domino()->GetBox(0, 1)));
+    EXPECT_EQ(Domino()->GetHeld(), 1) << "a standing tile went into a lying row";
+    Press(LeftOfPicture(Domino()->GetNode().FindDescendant("board")));
+    EXPECT_EQ(Domino()->GetHeld(), cDominoMinigame::kNone);
+    EXPECT_EQ(Domino()->GetTile(1)->GetTransform().GetLocalMatrix(), tray) << "not back on its tray place";
+
+    for (const auto& move : kDominoMoves) {
+        Press(ShapeMiddle(Domino()->GetTile(move[0])));
+        ASSERT_EQ(Domino()->GetHeld(), move[0]) << "tile " << move[0] << " was not taken";
+        for (int turn = 0; turn < move[1]; ++turn)
+            PressRight(ShapeMiddle(Domino()->GetBox(move[2], move[3])));
+        ASSERT_EQ(Domino()->GetOrientation(move[0]), move[1]);
+        Press(ShapeMiddle(Domino()->GetBox(move[2], move[3])));
+        if (Domino()) {
+            ASSERT_EQ(Domino()->GetTileIn(move[2], move[3]), move[0]) << "tile " << move[0];
+            EXPECT_TRUE(Domino()->IsWhite(move[0])) << "tile " << move[0];
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kDominoRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }

@@ -26,7 +26,8 @@ std::string BlazonModel(const std::string& without = "") {
             if (name + suffix == without)
                 continue;
             const char* y = suffix == "_place" ? "200" : "-200";
-            model += "<object name=\"" + name + suffix + "\" local=\"1 0 0  0 1 0  0 0 1  " + x + " " + y + " 10\"/>";
+            model += "<object name=\"" + name + suffix + "\" local=\"1 0 0  0 1 0  0 0 1  " + x + " " + y +
+                     " 10\"/>";
         }
     }
     return model + "</scene>";
@@ -95,17 +96,13 @@ TEST_F(BlazonMinigameTest, CarriedPiecesDropOnFreeTrayPlacesOnlyAndFollowThePoin
         int carried;
         const char* trays;
     } kMoves[] = {
-        {kTake, 0, true, 0, "-XX"},
-        {kTake, 1, false, 0, "-XX"},  // one piece at a time
-        {kTray, 1, false, 0, "-XX"},  // an occupied tray place
-        {kTake, 1, false, 0, "-XX"},
-        {kTray, 0, true, -1, "XXX"},  // back on its own, free again
-        {kTake, 1, true, 1, "X-X"},
-        {kTray, 1, true, -1, "XXX"},
-        {kLock, 0, false, -1, "XXX"},  // nothing carried
-        {kTake, 2, true, 2, "XX-"},
-        {kLock, 0, true, -1, "XX-"},  // the tray place stays free
-        {kTake, 2, false, -1, "XX-"},  // locked for good
+        {kTake, 0, true, 0, "-XX"},   {kTake, 1, false, 0, "-XX"},  // one piece at a time
+        {kTray, 1, false, 0, "-XX"},                                // an occupied tray place
+        {kTake, 1, false, 0, "-XX"},  {kTray, 0, true, -1, "XXX"},  // back on its own, free again
+        {kTake, 1, true, 1, "X-X"},   {kTray, 1, true, -1, "XXX"},
+        {kLock, 0, false, -1, "XXX"},                               // nothing carried
+        {kTake, 2, true, 2, "XX-"},   {kLock, 0, true, -1, "XX-"},  // the tray place stays free
+        {kTake, 2, false, -1, "XX-"},                               // locked for good
     };
     for (size_t row = 0; row < std::size(kMoves); ++row) {
         const auto& m = kMoves[row];
