@@ -122,6 +122,9 @@ list(APPEND content_commands
     # The domino: tiles turned and put into the rows' boxes.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l1_5_minigame.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/vx_l1_5_minigame.gscene
+    # The bridge planks: parts dragged from the supply onto the bridge.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l2_1_bridge_minigame.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/vx_l2_1_bridge_minigame.gscene
     # The mini-game gallery's hall of doors.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_minigames.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_minigames.gscene

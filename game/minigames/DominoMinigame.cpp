@@ -61,7 +61,8 @@ cDominoMinigame::cDominoMinigame(const std::string& name, cGameObject* parent)
             cGameObject* box = GetNode().FindDescendant("box_" + std::to_string(r) + "_" + std::to_string(c));
             if (!box)
                 break;
-            m_rows[static_cast<size_t>(r)].push_back({box, GlyphOf(box, "top_glyph"), GlyphOf(box, "bottom_glyph")});
+            m_rows[static_cast<size_t>(r)].push_back(
+                {box, GlyphOf(box, "top_glyph"), GlyphOf(box, "bottom_glyph")});
         }
     }
     if (m_tiles.empty())
@@ -113,7 +114,8 @@ bool cDominoMinigame::TileFits(int tile, int row, int column) const {
     else if (const int right = boxes[static_cast<size_t>(column + 1)].tile; right != kNone)
         rightNeeded = LeftGlyph(m_tiles[static_cast<size_t>(right)]);
     const sTile& own = m_tiles[static_cast<size_t>(tile)];
-    return (leftNeeded == 0 || leftNeeded == LeftGlyph(own)) && (rightNeeded == 0 || rightNeeded == RightGlyph(own));
+    return (leftNeeded == 0 || leftNeeded == LeftGlyph(own)) &&
+           (rightNeeded == 0 || rightNeeded == RightGlyph(own));
 }
 
 bool cDominoMinigame::IsSolved() const {

@@ -5,6 +5,7 @@
 #include "game/logic/FormCache.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
+#include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
@@ -51,9 +52,13 @@ struct sBuiltMinigame {
 };
 
 const sBuiltMinigame kBuiltMinigames[] = {
-    {"l2_2_minigame_bell", &AddForm<cBellsMinigame>}, {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},
-    {"vx_l1_5_minigame", &AddForm<cDominoMinigame>},  {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
+    {"l2_2_minigame_bell", &AddForm<cBellsMinigame>},
+    {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
+    // The drag-and-drop games.
+    {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},
+    {"vx_l1_5_minigame", &AddForm<cDominoMinigame>},
+    {"vx_l2_1_bridge_minigame", &AddForm<cBridgeMinigame>},
 };
 
 // The form cache's source of mini-game forms.

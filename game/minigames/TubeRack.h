@@ -9,6 +9,7 @@
 // beyond the slots; main thread only.
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 class cTubeRack {

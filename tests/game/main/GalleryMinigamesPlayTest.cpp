@@ -3,7 +3,8 @@
 // in a room starts its mini-game, and the room's lamp lights on the
 // script's "win" branch. The domino's tiles are taken, turned with the
 // right button and put into their boxes, one sent back by a click beside
-// the board first. The blazon's medallions are carried onto the
+// the board first. The bridge's parts are dragged from the supply onto the
+// row after one that collided went back. The blazon's medallions are carried onto the
 // shield one by one after one sent home with a right click. The bells on chains are solved by the arrows and
 // the ring button, the matching cards pair by pair after a wrong pair
 // turned back; the hint button skips either instead; a game saved while a
@@ -15,6 +16,7 @@
 
 #include "game/logic/LocationForm.h"
 #include "game/minigames/BlazonMinigame.h"
+#include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
@@ -37,6 +39,10 @@ constexpr const char* kCardsRoom = "gallery_vx_l2_2_minigame";
 constexpr const char* kTubesRoom = "gallery_vx_l1_2_minigame";
 constexpr const char* kBlazonRoom = "gallery_l10_4_minigame_blazon";
 constexpr const char* kDominoRoom = "gallery_vx_l1_5_minigame";
+constexpr const char* kBridgeRoom = "gallery_vx_l2_1_bridge_minigame";
+// A way to lay the gallery's bridge: the part index, the plank place of its
+// first plank, and the part's length in places.
+constexpr int kBridgeMoves[5][3] = {{1, 1, 8}, {2, 5, 3}, {3, 6, 5}, {4, 11, 4}, {5, 9, 4}};
 // A solution of the gallery's domino: the tile, the orientation it is
 // turned to (right clicks), its row and column.
 constexpr int kDominoMoves[8][4] = {{0, 0, 0, 0}, {1, 2, 0, 1}, {2, 1, 1, 0}, {3, 3, 1, 1},
@@ -140,6 +146,13 @@ protected:
         Frame(at, false);
     }
     static cDominoMinigame* Domino() { return dynamic_cast<cDominoMinigame*>(GetActiveMinigame()); }
+    static cBridgeMinigame* Bridge() { return dynamic_cast<cBridgeMinigame*>(GetActiveMinigame()); }
+    // Where the pointer drops a part of that length taken from the supply
+    // (its middle under the pointer) with its first plank on the place.
+    static sPixel BridgeDropPoint(int place, int length) {
+        return ToScreen(Bridge()->GetPosition(place),
+                        cVector3(30.0f * static_cast<float>(length - 1), 0.0f, 0.0f));
+    }
     static int32_t MinigamesWon() { return GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon); }
 };
 
@@ -149,11 +162,8 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
     const struct {
         const char* door;
         const char* room;
-    } kDoors[] = {{"door_bells", kBellsRoom},
-                  {"door_cards", kCardsRoom},
-                  {"door_tubes", kTubesRoom},
-                  {"door_blazon", kBlazonRoom},
-                  {"door_domino", kDominoRoom}};
+    } kDoors[] = {{"door_bells", kBellsRoom},   {"door_cards", kCardsRoom},   {"door_tubes", kTubesRoom},
+                  {"door_blazon", kBlazonRoom}, {"door_domino", kDominoRoom}, {"door_bridge", kBridgeRoom}};
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
@@ -286,10 +296,10 @@ TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOu
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheBellsTheTubesTheBlazonAndTheDominoWithoutCountingAWin) {
+TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsEachRoomsGameWithoutCountingAWin) {
     cLogCapture log;
     bool first = true;
-    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom}) {
+    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom}) {
         if (!first)
             EndProcess();
         first = false;
@@ -369,6 +379,38 @@ TEST_F(GalleryMinigamesPlayTest, TheDominosTilesTurnedIntoMatchingBoxesWinAndACl
         }
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kDominoRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheBridgesPartsLaidOverEveryPlaceWinAndACollidingPartGoesBack) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kBridgeRoom}, kBridgeRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Bridge(), nullptr);
+    ASSERT_EQ(Bridge()->GetPositionCount(), 15);
+    const int32_t wonBefore = MinigamesWon();
+
+    // Part 3 over the first part's planks stays on the pointer; a right
+    // click sends it back to the supply.
+    Press(ShapeMiddle(Bridge()->GetPattern(2)));
+    ASSERT_EQ(Bridge()->GetDragged(), 2) << "the click took no part";
+    Press(BridgeDropPoint(0, 3));
+    EXPECT_EQ(Bridge()->GetDragged(), 2) << "a colliding part was put down";
+    PressRight(BridgeDropPoint(0, 3));
+    EXPECT_EQ(Bridge()->GetDragged(), cBridgeMinigame::kNone);
+    EXPECT_TRUE(Bridge()->GetPattern(2)->IsVisible());
+    EXPECT_EQ(Bridge()->GetCoveredCount(), 3);
+
+    for (const auto& move : kBridgeMoves) {
+        Press(ShapeMiddle(Bridge()->GetPattern(move[0])));
+        ASSERT_EQ(Bridge()->GetDragged(), move[0]) << "part " << move[0] << " was not taken";
+        Press(BridgeDropPoint(move[1], move[2]));
+        if (Bridge()) {
+            ASSERT_EQ(Bridge()->GetPlacedAt(move[0]), move[1]) << "part " << move[0];
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBridgeRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }

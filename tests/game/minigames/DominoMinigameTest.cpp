@@ -26,8 +26,9 @@ std::string DominoModel() {
     std::string model = "<scene>";
     for (int i = 0; i < 8; ++i)
         model += "<object name=\"domino_" + std::to_string(i) + "\" top_glyph=\"" +
-                 std::to_string(kDominoTiles[i][0]) + "\" bottom_glyph=\"" + std::to_string(kDominoTiles[i][1]) +
-                 "\" local=\"1 0 0  0 1 0  0 0 1  300 " + std::to_string(200 - 50 * i) + " 20\"/>";
+                 std::to_string(kDominoTiles[i][0]) + "\" bottom_glyph=\"" +
+                 std::to_string(kDominoTiles[i][1]) + "\" local=\"1 0 0  0 1 0  0 0 1  300 " +
+                 std::to_string(200 - 50 * i) + " 20\"/>";
     model += "<object name=\"rows\">";
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 2; ++c)
@@ -81,9 +82,7 @@ TEST_F(DominoMinigameTest, TilesFitByTheRowsEndsAndTheirNeighboursInEitherOrient
         {0, 0, 0, 0, true},   // 1 meets the row's start 1
         {0, 2, 0, 0, false},  // turned round: 2 at the start
         {1, 2, 0, 1, true},   // 3 meets the row's end 3
-        {1, 0, 0, 1, false},
-        {2, 1, 1, 0, true},
-        {2, 3, 1, 0, false},
+        {1, 0, 0, 1, false}, {2, 1, 1, 0, true}, {2, 3, 1, 0, false},
     };
     for (const auto& c : kCases) {
         TakeTurned(c.tile, c.orientation);

@@ -3,6 +3,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
+#include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
