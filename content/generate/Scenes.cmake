@@ -124,6 +124,15 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/l9_3_minigame_safe.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l4_1_phone_minigame.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/l4_1_phone_minigame.gscene
+    # The blazon: medallions carried from the tray onto the shield.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l10_4_minigame_blazon.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l10_4_minigame_blazon.gscene
+    # The domino: tiles turned and put into the rows' boxes.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l1_5_minigame.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/vx_l1_5_minigame.gscene
+    # The bridge planks: parts dragged from the supply onto the bridge.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l2_1_bridge_minigame.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/vx_l2_1_bridge_minigame.gscene
     # The mini-game gallery's hall of doors.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_minigames.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_minigames.gscene

@@ -60,13 +60,6 @@ void cBellsMinigame::ShowStartHeights() {
     }
 }
 
-void cBellsMinigame::PlaySound(const cSoundHandle& sound) {
-    if (!sound)
-        return;
-    if (cSoundPlayer* player = GetSoundPlayer())
-        player->PlaySound(sound, false, 0.0f, 1.0f);
-}
-
 void cBellsMinigame::MoveChain(int bell, int direction) {
     if (!m_board.CanMove(bell, direction))
         return;

@@ -56,7 +56,6 @@ private:
 
     void ShowStartHeights();
     void RingBell(int bell);
-    void PlaySound(const cSoundHandle& sound);
 
     cBellBoard m_board;
     std::array<sBellEntry, cBellBoard::kBellCount> m_bells;

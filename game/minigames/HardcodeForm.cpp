@@ -178,6 +178,13 @@ void cHardcodeForm::Close() {
     ResignActive();
 }
 
+void cHardcodeForm::PlaySound(const cSoundHandle& sound) {
+    if (!sound)
+        return;
+    if (cSoundPlayer* player = GetSoundPlayer())
+        player->PlaySound(sound, false, 0.0f, 1.0f);
+}
+
 void cHardcodeForm::SetCursor(const std::string& name) {
     if (cGamePanel* panel = GamePanelOfScreen()) {
         if (!IsMouseOverObject(panel) && !name.empty())

@@ -81,6 +81,10 @@ public:
     // The location whose objects are hidden while the form works.
     void SetFullscreenLocation(cLocationForm* location) { m_coveredLocation = location; }
 
+    // Plays the sound once (no loop, no fade, full volume); an empty handle
+    // or no sound player plays nothing.
+    void PlaySound(const cSoundHandle& sound);
+
     // Hooks for the mini-games: hold back the close, react to a skip.
     virtual bool CanFinish() { return true; }
     virtual void OnSkip() {}

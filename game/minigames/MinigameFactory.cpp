@@ -1,15 +1,18 @@
-#include "game/minigames/MinigameFactory.h"
-
-#include "core/Log.h"
-#include "engine/widgets/GameForm.h"
-#include "game/logic/FormCache.h"
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BellsMinigame.h"
+#include "game/minigames/BlazonMinigame.h"
+#include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/DominoMinigame.h"
+#include "game/minigames/MinigameFactory.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
+
+#include "core/Log.h"
+#include "engine/widgets/GameForm.h"
+#include "game/logic/FormCache.h"
 
 #include <algorithm>
 #include <iterator>
@@ -58,6 +61,10 @@ const sBuiltMinigame kBuiltMinigames[] = {
     {"l4_1_phone_minigame", &AddForm<cPhoneDialMinigame>},
     {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
+    // The drag-and-drop games.
+    {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},
+    {"vx_l1_5_minigame", &AddForm<cDominoMinigame>},
+    {"vx_l2_1_bridge_minigame", &AddForm<cBridgeMinigame>},
 };
 
 // The form cache's source of mini-game forms.

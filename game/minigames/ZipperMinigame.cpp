@@ -73,13 +73,6 @@ cZipperMinigame::cZipperMinigame(const std::string& name, cGameObject* parent)
 
 cZipperMinigame::~cZipperMinigame() = default;
 
-void cZipperMinigame::PlaySound(const cSoundHandle& sound) {
-    if (!sound)
-        return;
-    if (cSoundPlayer* player = GetSoundPlayer())
-        player->PlaySound(sound, false, 0.0f, 1.0f);
-}
-
 void cZipperMinigame::MoveCarriage(bool up) {
     m_state = zsCarriageMoving;
     const int target = m_rack.MoveTarget(up);

@@ -59,7 +59,6 @@ private:
     void TakeTube();
     void PutTube();
     void GlideTube(cGameObject* tube, float x, float y);
-    void PlaySound(const cSoundHandle& sound);
     // The tube a click on a tube would move: the carried one over an empty
     // slot, or the slot's own when nothing is carried; null otherwise.
     cGameObject* TubeConcerned() const;

@@ -1,7 +1,11 @@
 // The mini-game gallery played through the game screen as a player plays
 // it: the hall's doors lead into the rooms and their arrows back; the board
 // in a room starts its mini-game, and the room's lamp lights on the
-// script's "win" branch. The bells on chains are solved by the arrows and
+// script's "win" branch. The domino's tiles are taken, turned with the
+// right button and put into their boxes, one sent back by a click beside
+// the board first. The bridge's parts are dragged from the supply onto the
+// row after one that collided went back. The blazon's medallions are carried onto the
+// shield one by one after one sent home with a right click. The bells on chains are solved by the arrows and
 // the ring button, the matching cards pair by pair after a wrong pair
 // turned back; the hint button skips either instead; a game saved while a
 // mini-game is out starts it again from its first board after loading.
@@ -12,7 +16,10 @@
 
 #include "game/logic/LocationForm.h"
 #include "game/minigames/BallerinaMinigame.h"
+#include "game/minigames/BlazonMinigame.h"
+#include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/DominoMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
@@ -42,6 +49,16 @@ constexpr int kSafeMoves[][2] = {{0, 1},  {4, 3}, {5, 8}, {1, 5},   {3, 2},  {6,
                                  {8, 9},  {5, 8}, {2, 1}, {1, 0},   {3, 2},  {2, 1}, {6, 3},   {3, 2},
                                  {9, 10}, {8, 9}, {7, 8}, {10, 11}, {9, 10}, {8, 9}, {1, 5},   {2, 1},
                                  {10, 6}, {6, 3}, {3, 4}, {9, 10},  {5, 8},  {1, 5}, {8, 7},   {10, 6}};
+constexpr const char* kBlazonRoom = "gallery_l10_4_minigame_blazon";
+constexpr const char* kDominoRoom = "gallery_vx_l1_5_minigame";
+constexpr const char* kBridgeRoom = "gallery_vx_l2_1_bridge_minigame";
+// A way to lay the gallery's bridge: the part index, the plank place of its
+// first plank, and the part's length in places.
+constexpr int kBridgeMoves[5][3] = {{1, 1, 8}, {2, 5, 3}, {3, 6, 5}, {4, 11, 4}, {5, 9, 4}};
+// A solution of the gallery's domino: the tile, the orientation it is
+// turned to (right clicks), its row and column.
+constexpr int kDominoMoves[8][4] = {{0, 0, 0, 0}, {1, 2, 0, 1}, {2, 1, 1, 0}, {3, 3, 1, 1},
+                                    {4, 0, 2, 0}, {5, 2, 2, 1}, {6, 1, 3, 0}, {7, 3, 3, 1}};
 // A shortest way to sort the tubes: U and D are the carriage's arrows, C
 // the change button.
 constexpr const char* kTubeClicks = "DDDCDCUUUUCDDDCUUCUCDDDDDCUUUUC";
@@ -174,6 +191,23 @@ protected:
         EXPECT_EQ(Variable(std::string(room) + ".won"), "true") << "the script's win branch did not run";
         EXPECT_TRUE(IsShown(Object("won")));
     }
+    static cBlazonMinigame* Blazon() { return dynamic_cast<cBlazonMinigame*>(GetActiveMinigame()); }
+    // A right button's press and release on the spot.
+    void PressRight(sPixel at) {
+        Frame(at, false);
+        GetInput()->OnMouseButton(eMouseButton::Right, true);
+        Frame(at, false);
+        GetInput()->OnMouseButton(eMouseButton::Right, false);
+        Frame(at, false);
+    }
+    static cDominoMinigame* Domino() { return dynamic_cast<cDominoMinigame*>(GetActiveMinigame()); }
+    static cBridgeMinigame* Bridge() { return dynamic_cast<cBridgeMinigame*>(GetActiveMinigame()); }
+    // Where the pointer drops a part of that length taken from the supply
+    // (its middle under the pointer) with its first plank on the place.
+    static sPixel BridgeDropPoint(int place, int length) {
+        return ToScreen(Bridge()->GetPosition(place),
+                        cVector3(30.0f * static_cast<float>(length - 1), 0.0f, 0.0f));
+    }
     static int32_t MinigamesWon() { return GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon); }
 };
 
@@ -186,6 +220,10 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
     } kDoors[] = {{"door_bells", kBellsRoom},
                   {"door_cards", kCardsRoom},
                   {"door_tubes", kTubesRoom},
+                  // The drag-and-drop mini-games.
+                  {"door_blazon", kBlazonRoom},
+                  {"door_domino", kDominoRoom},
+                  {"door_bridge", kBridgeRoom},
                   // The select-and-swap mini-games.
                   {"door_ballerinas", kBallerinasRoom},
                   {"door_safe", kSafeRoom},
@@ -322,10 +360,10 @@ TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOu
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheBellsAndTheTubesWithoutCountingAWin) {
+TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsEachRoomsGameWithoutCountingAWin) {
     cLogCapture log;
     bool first = true;
-    for (const char* room : {kBellsRoom, kTubesRoom}) {
+    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom}) {
         if (!first)
             EndProcess();
         first = false;
@@ -409,6 +447,110 @@ TEST_F(GalleryMinigamesPlayTest, TheKeepersNumberDialledOnThePhoneWins) {
         }
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kPhoneRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// The drag-and-drop mini-games.
+
+TEST_F(GalleryMinigamesPlayTest, TheBlazonsMedallionsCarriedOntoTheShieldWinAndARightClickSendsOneHome) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kBlazonRoom}, kBlazonRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Blazon(), nullptr);
+    ASSERT_EQ(Blazon()->GetPieceCount(), 8);
+    const int32_t wonBefore = MinigamesWon();
+
+    // Another medallion's place refuses it; a right click glides it home.
+    Press(ShapeMiddle(Blazon()->GetPiece(0)));
+    ASSERT_EQ(Blazon()->GetCarried(), 0) << "the click picked nothing up";
+    Press(ShapeMiddle(Blazon()->GetEmblemPlace(1)));
+    EXPECT_EQ(Blazon()->GetCarried(), 0) << "dropped on another medallion's place";
+    PressRight(ShapeMiddle(Blazon()->GetEmblemPlace(1)));
+    EXPECT_EQ(Blazon()->GetCarried(), cBlazonMinigame::kNone);
+    ASSERT_TRUE(WaitUntil([] { return !Blazon()->IsReturning(); }, kBellsSettleTime));
+    const cVector3 home = Blazon()->GetTrayPlace(0)->GetTransform().GetLocalMatrix().GetTranslation();
+    const cVector3 at = Blazon()->GetPiece(0)->GetTransform().GetLocalMatrix().GetTranslation();
+    EXPECT_EQ(at.x, home.x);
+    EXPECT_EQ(at.y, home.y);
+
+    for (int i = 0; i < Blazon()->GetPieceCount(); ++i) {
+        Press(ShapeMiddle(Blazon()->GetPiece(i)));
+        ASSERT_EQ(Blazon()->GetCarried(), i) << "medallion " << i << " was not picked up";
+        Press(ShapeMiddle(Blazon()->GetEmblemPlace(i)));
+        if (Blazon()) {
+            ASSERT_TRUE(Blazon()->IsLocked(i)) << "medallion " << i << " did not lock";
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBlazonRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheDominosTilesTurnedIntoMatchingBoxesWinAndAClickBesideSendsOneBack) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kDominoRoom}, kDominoRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Domino(), nullptr);
+    ASSERT_EQ(Domino()->GetTileCount(), 8);
+    const int32_t wonBefore = MinigamesWon();
+
+    const cMatrix tray = Domino()->GetTile(1)->GetTransform().GetLocalMatrix();
+    Press(ShapeMiddle(Domino()->GetTile(1)));
+    ASSERT_EQ(Domino()->GetHeld(), 1) << "the click took no tile";
+    PressRight(ShapeMiddle(Domino()->GetBox(0, 1)));
+    EXPECT_EQ(Domino()->GetOrientation(1), 1);
+    Press(ShapeMiddle(Domino()->GetBox(0, 1)));
+    EXPECT_EQ(Domino()->GetHeld(), 1) << "a standing tile went into a lying row";
+    Press(LeftOfPicture(Domino()->GetNode().FindDescendant("board")));
+    EXPECT_EQ(Domino()->GetHeld(), cDominoMinigame::kNone);
+    EXPECT_EQ(Domino()->GetTile(1)->GetTransform().GetLocalMatrix(), tray) << "not back on its tray place";
+
+    for (const auto& move : kDominoMoves) {
+        Press(ShapeMiddle(Domino()->GetTile(move[0])));
+        ASSERT_EQ(Domino()->GetHeld(), move[0]) << "tile " << move[0] << " was not taken";
+        for (int turn = 0; turn < move[1]; ++turn)
+            PressRight(ShapeMiddle(Domino()->GetBox(move[2], move[3])));
+        ASSERT_EQ(Domino()->GetOrientation(move[0]), move[1]);
+        Press(ShapeMiddle(Domino()->GetBox(move[2], move[3])));
+        if (Domino()) {
+            ASSERT_EQ(Domino()->GetTileIn(move[2], move[3]), move[0]) << "tile " << move[0];
+            EXPECT_TRUE(Domino()->IsWhite(move[0])) << "tile " << move[0];
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kDominoRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheBridgesPartsLaidOverEveryPlaceWinAndACollidingPartGoesBack) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kBridgeRoom}, kBridgeRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Bridge(), nullptr);
+    ASSERT_EQ(Bridge()->GetPositionCount(), 15);
+    const int32_t wonBefore = MinigamesWon();
+
+    // Part 3 over the first part's planks stays on the pointer; a right
+    // click sends it back to the supply.
+    Press(ShapeMiddle(Bridge()->GetPattern(2)));
+    ASSERT_EQ(Bridge()->GetDragged(), 2) << "the click took no part";
+    Press(BridgeDropPoint(0, 3));
+    EXPECT_EQ(Bridge()->GetDragged(), 2) << "a colliding part was put down";
+    PressRight(BridgeDropPoint(0, 3));
+    EXPECT_EQ(Bridge()->GetDragged(), cBridgeMinigame::kNone);
+    EXPECT_TRUE(Bridge()->GetPattern(2)->IsVisible());
+    EXPECT_EQ(Bridge()->GetCoveredCount(), 3);
+
+    for (const auto& move : kBridgeMoves) {
+        Press(ShapeMiddle(Bridge()->GetPattern(move[0])));
+        ASSERT_EQ(Bridge()->GetDragged(), move[0]) << "part " << move[0] << " was not taken";
+        Press(BridgeDropPoint(move[1], move[2]));
+        if (Bridge()) {
+            ASSERT_EQ(Bridge()->GetPlacedAt(move[0]), move[1]) << "part " << move[0];
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBridgeRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }

@@ -1,13 +1,16 @@
-#include "game/minigames/MinigameFactory.h"
-
-#include "engine/scene/ObjectManager.h"
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BellsMinigame.h"
+#include "game/minigames/BlazonMinigame.h"
+#include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/DominoMinigame.h"
+#include "game/minigames/MinigameFactory.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
+
+#include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -54,6 +57,8 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
          [](cHardcodeForm* f) { return dynamic_cast<cPhoneDialMinigame*>(f) != nullptr; }},
         {"vx_l2_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cCardsMinigame*>(f) != nullptr; }},
         {"vx_l1_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cZipperMinigame*>(f) != nullptr; }},
+        {"l10_4_minigame_blazon",
+         [](cHardcodeForm* f) { return dynamic_cast<cBlazonMinigame*>(f) != nullptr; }},
     };
     for (const auto& built : kBuilt) {
         EXPECT_TRUE(factory.IsAvailable(factory.FindIndex(built.name))) << built.name;

@@ -1,0 +1,250 @@
+#include "game/minigames/BridgeMinigame.h"
+
+#include "core/Log.h"
+#include "engine/app/Input.h"
+#include "engine/scene/Animator.h"
+
+namespace {
+
+constexpr const char* kBridgePlaceSound = "wood_take";
+constexpr const char* kBridgeTakeSound = "plastic_put";
+
+// What each part does at its successive positions: 2 covers, 1 a gap.
+const std::vector<int> kBridgeShapes[] = {
+    {2, 1, 2, 2}, {2, 1, 1, 2, 1, 1, 1, 2}, {2, 1, 2}, {2, 1, 1, 1, 2}, {2, 1, 2, 2}, {2, 1, 1, 2},
+};
+
+bool BridgeButtonWentDown(int code) {
+    return cInput::IsCreated() && cInput::Instance()->WentDown(code);
+}
+
+bool BridgeOver(cGameObject* object) {
+    return object && object->IsVisible() && object->HitTestModel();
+}
+
+void SetShown(cGameObject* object, bool shown) {
+    if (object)
+        object->GetProperties().SetVisible(shown);
+}
+
+cVector3 Translation(const cGameObject* object) {
+    return object->GetTransform().GetLocalMatrix().GetTranslation();
+}
+
+}  // namespace
+
+cBridgeMinigame::cBridgeMinigame(const std::string& name, cGameObject* parent)
+    : cHardcodeForm(name, parent), m_placeSound(kBridgePlaceSound), m_takeSound(kBridgeTakeSound) {
+    const cObjectNode& node = GetNode();
+    if (cGameObject* place = node.FindDescendant("place"))
+        SetAnimation(place, "show_place");
+    for (int n = 1;; ++n) {
+        cGameObject* position = node.FindDescendant("pos_" + std::to_string(n));
+        if (!position)
+            break;
+        m_positions.push_back(position);
+    }
+    m_cells.assign(m_positions.size(), kFree);
+    for (size_t n = 1; n <= std::size(kBridgeShapes); ++n) {
+        sPart part;
+        part.part = node.FindDescendant("part_" + std::to_string(n));
+        part.pattern = node.FindDescendant("pattern_" + std::to_string(n));
+        part.center = node.FindDescendant("center_" + std::to_string(n));
+        if (!part.part || !part.pattern || !part.center)
+            break;
+        part.shape = kBridgeShapes[n - 1];
+        SetShown(part.part, false);
+        m_parts.push_back(part);
+    }
+    int covered = 0;
+    for (const std::vector<int>& shape : kBridgeShapes)
+        for (int cell : shape)
+            covered += cell == kCovered ? 1 : 0;
+    if (m_parts.size() != std::size(kBridgeShapes) || GetPositionCount() != covered)
+        LOG_WARNING("mini-game %s: %zu parts over %d positions; the parts cover %d positions together",
+                    name.c_str(), m_parts.size(), GetPositionCount(), covered);
+    PlaceFirstPart();
+}
+
+cBridgeMinigame::~cBridgeMinigame() = default;
+
+void cBridgeMinigame::PlaceFirstPart() {
+    if (m_parts.empty() || m_positions.empty() || !CanPlace(0, 0))
+        return;
+    sPart& first = m_parts.front();
+    SetShown(first.pattern, false);
+    first.pattern->GetProperties().SetEnabled(false);
+    SetShown(first.part, true);
+    first.placedAt = 0;
+    const cVector3 at = Translation(m_positions.front());
+    MovePart(0, at.x, at.y, true);
+    MarkCells(0, 0, true);
+}
+
+bool cBridgeMinigame::CanPlace(int part, int position) const {
+    const std::vector<int>& shape = m_parts[static_cast<size_t>(part)].shape;
+    if (position < 0 || position + static_cast<int>(shape.size()) > GetPositionCount())
+        return false;
+    for (size_t k = 0; k < shape.size(); ++k)
+        if (shape[k] == kCovered && m_cells[static_cast<size_t>(position) + k] == kCovered)
+            return false;
+    return true;
+}
+
+void cBridgeMinigame::MarkCells(int part, int position, bool cover) {
+    const std::vector<int>& shape = m_parts[static_cast<size_t>(part)].shape;
+    for (size_t k = 0; k < shape.size(); ++k) {
+        const size_t cell = static_cast<size_t>(position) + k;
+        if (shape[k] != kCovered || cell >= m_cells.size())
+            continue;
+        m_cells[cell] = cover ? kCovered : kFree;
+        m_coveredCount += cover ? 1 : -1;
+    }
+}
+
+void cBridgeMinigame::MovePart(int part, float x, float y, bool placed) {
+    const sPart& entry = m_parts[static_cast<size_t>(part)];
+    const float z = placed ? static_cast<float>(entry.placedAt) * kPlacedDepthStep + kPlacedDepth : kHangingDepth;
+    cObjectTransform& transform = entry.part->GetTransform();
+    cMatrix local = transform.GetLocalMatrix();
+    local.PutTranslation(cVector3(x, y, z));
+    transform.SetLocalMatrix(local);
+}
+
+cVector3 cBridgeMinigame::PointerInForm(cGameObject* form) {
+    float ray[6];
+    form->GetLocalPickRay(ray);
+    return {ray[0], ray[1], ray[2]};
+}
+
+bool cBridgeMinigame::TakeFromSupply(int part, const cVector3& pointer) {
+    if (m_dragged != kNone || part < 0 || part >= GetPartCount())
+        return false;
+    sPart& entry = m_parts[static_cast<size_t>(part)];
+    if (!entry.pattern->IsVisible() || !entry.pattern->IsEnabled() || entry.placedAt != kNone)
+        return false;
+    PlaySound(m_takeSound);
+    m_dragged = part;
+    // The part's centre point comes under the pointer.
+    const cVector3 center = Translation(entry.center);
+    MovePart(part, pointer.x - center.x, pointer.y - center.y, false);
+    const cVector3 at = Translation(entry.part);
+    m_grabOffset = cVector3(at.x - pointer.x, at.y - pointer.y, at.z - pointer.z);
+    SetShown(entry.pattern, false);
+    SetShown(entry.part, true);
+    return true;
+}
+
+bool cBridgeMinigame::TakePlaced(int part, const cVector3& pointer) {
+    if (m_dragged != kNone || part <= 0 || part >= GetPartCount())
+        return false;
+    sPart& entry = m_parts[static_cast<size_t>(part)];
+    if (entry.placedAt == kNone)
+        return false;
+    PlaySound(m_takeSound);
+    MarkCells(part, entry.placedAt, false);
+    entry.placedAt = kNone;
+    m_dragged = part;
+    const cVector3 at = Translation(entry.part);
+    m_grabOffset = cVector3(at.x - pointer.x, at.y - pointer.y, at.z - pointer.z);
+    return true;
+}
+
+bool cBridgeMinigame::DropAt(int position) {
+    if (m_dragged == kNone || !CanPlace(m_dragged, position))
+        return false;
+    PlaySound(m_placeSound);
+    m_parts[static_cast<size_t>(m_dragged)].placedAt = position;
+    const cVector3 at = Translation(GetPosition(position));
+    MovePart(m_dragged, at.x, at.y, true);
+    MarkCells(m_dragged, position, true);
+    m_dragged = kNone;
+    return true;
+}
+
+void cBridgeMinigame::SendBack(int part) {
+    if (part <= 0 || part >= GetPartCount())
+        return;
+    sPart& entry = m_parts[static_cast<size_t>(part)];
+    PlaySound(m_placeSound);
+    if (entry.placedAt != kNone)
+        MarkCells(part, entry.placedAt, false);
+    entry.placedAt = kNone;
+    SetShown(entry.pattern, true);
+    SetShown(entry.part, false);
+    if (m_dragged == part)
+        m_dragged = kNone;
+}
+
+void cBridgeMinigame::Follow(const cVector3& pointer) {
+    if (m_dragged != kNone)
+        MovePart(m_dragged, pointer.x + m_grabOffset.x, pointer.y + m_grabOffset.y, false);
+}
+
+int cBridgeMinigame::FindDropPosition(bool& anyHit) const {
+    anyHit = false;
+    const cVector3 origin = Translation(GetPart(m_dragged));
+    for (int i = 0; i < GetPositionCount(); ++i) {
+        cGameObject* position = GetPosition(i);
+        const cVector3 at = Translation(position);
+        const cBox& box = position->GetTransform().GetCollisionRef().GetBoundingBox();
+        const float x = origin.x - at.x;
+        const float y = origin.y - at.y;
+        if (x < box.m_min.x || x > box.m_max.x || y < box.m_min.y || y > box.m_max.y)
+            continue;
+        anyHit = true;
+        if (CanPlace(m_dragged, i))
+            return i;
+    }
+    return kNone;
+}
+
+std::string cBridgeMinigame::HandleBoardInput() {
+    if (m_coveredCount == GetPositionCount())
+        return "cursor";
+    const bool left = BridgeButtonWentDown(kInputCodeMouseLeft);
+    const bool right = BridgeButtonWentDown(kInputCodeMouseRight);
+    if (m_dragged == kNone) {
+        for (int i = 0; i < GetPartCount(); ++i) {
+            const sPart& entry = m_parts[static_cast<size_t>(i)];
+            if (entry.placedAt != kNone && entry.pattern->IsEnabled() && BridgeOver(entry.part)) {
+                if (left)
+                    TakePlaced(i, PointerInForm(this));
+                else if (right)
+                    SendBack(i);
+                return "hand";
+            }
+            if (BridgeOver(entry.pattern) && entry.pattern->IsEnabled()) {
+                if (left)
+                    TakeFromSupply(i, PointerInForm(this));
+                return "hand";
+            }
+        }
+        return "cursor";
+    }
+    if (left) {
+        bool anyHit = false;
+        const int position = FindDropPosition(anyHit);
+        if (position != kNone)
+            DropAt(position);
+        else if (!anyHit)
+            SendBack(m_dragged);
+    } else if (right) {
+        SendBack(m_dragged);
+    } else {
+        Follow(PointerInForm(this));
+    }
+    return "empty";
+}
+
+bool cBridgeMinigame::HandleInput() {
+    SetCursor(HandleBoardInput());
+    cHardcodeForm::HandleInput();
+    return false;
+}
+
+void cBridgeMinigame::Update(float dt) {
+    if (!m_positions.empty() && m_coveredCount == GetPositionCount())
+        Win();
+    cHardcodeForm::Update(dt);
+}
