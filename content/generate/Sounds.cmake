@@ -154,3 +154,18 @@ list(APPEND content_commands
             --jingle "E4:0.05" --output ${staged}/data/sounds/wood_take.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.4 --lowpass 1200 --fade 0.03
             --jingle "A3:0.04,D3:0.07" --output ${staged}/data/sounds/box_closed.wav)
+# The toy car maze: a switch set ("switch", a short tick), the motor's hum
+# ("motor_loop", looped), the crash ("auto_crash", a thud of noise), the car
+# shown at the start again ("motor_start", a rising purr) and the finish
+# reached ("show_score", a fanfare).
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 3000 --fade 0.01
+            --jingle "A5:0.03" --output ${staged}/data/sounds/switch.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.12 --lowpass 500
+            --frequency 82 --duration 1.0 --output ${staged}/data/sounds/motor_loop.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.4 --lowpass 900 --fade 0.2
+            --duration 0.45 --output ${staged}/data/sounds/auto_crash.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.15 --lowpass 800
+            --jingle "E2:0.08,A2:0.08,E3:0.12" --output ${staged}/data/sounds/motor_start.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "G4:0.12,C5:0.12,E5:0.12,G5:0.3,E5:0.1,G5:0.5" --output ${staged}/data/sounds/show_score.wav)

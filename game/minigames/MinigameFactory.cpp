@@ -5,6 +5,7 @@
 #include "game/logic/FormCache.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/MazeMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 
@@ -51,6 +52,7 @@ struct sBuiltMinigame {
 const sBuiltMinigame kBuiltMinigames[] = {
     {"l2_2_minigame_bell", &AddForm<cBellsMinigame>},
     {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
+    {"vx_l1_3_minigame_maze", &AddForm<cMazeMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
 };
 

@@ -128,7 +128,13 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
     const struct {
         const char* door;
         const char* room;
-    } kDoors[] = {{"door_bells", kBellsRoom}, {"door_cards", kCardsRoom}, {"door_tubes", kTubesRoom}};
+    } kDoors[] = {
+        {"door_bells", kBellsRoom},
+        {"door_cards", kCardsRoom},
+        {"door_tubes", kTubesRoom},
+        // The simulation mini-games' rooms.
+        {"door_maze", "gallery_vx_l1_3_minigame_maze"},
+    };
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;

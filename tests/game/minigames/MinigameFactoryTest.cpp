@@ -3,6 +3,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/MazeMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "game/state/GameStatistics.h"
@@ -18,7 +19,11 @@ namespace {
 
 class MinigameFactoryTest : public ::testing::Test {
 protected:
-    void TearDown() override { delete cObjectManager::Instance(); }
+    // Instance() keeps the last manager made even after it is gone.
+    void TearDown() override {
+        if (cObjectManager::IsCreated())
+            delete cObjectManager::Instance();
+    }
 
     cFakeScriptWorld world;
 };
@@ -46,6 +51,8 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         {"l2_2_minigame_bell", [](cHardcodeForm* f) { return dynamic_cast<cBellsMinigame*>(f) != nullptr; }},
         {"vx_l2_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cCardsMinigame*>(f) != nullptr; }},
         {"vx_l1_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cZipperMinigame*>(f) != nullptr; }},
+        {"vx_l1_3_minigame_maze",
+         [](cHardcodeForm* f) { return dynamic_cast<cMazeMinigame*>(f) != nullptr; }},
     };
     for (const auto& built : kBuilt) {
         EXPECT_TRUE(factory.IsAvailable(factory.FindIndex(built.name))) << built.name;
