@@ -83,7 +83,8 @@ void cMazeMinigame::SetSwitch(int crossroad, int direction) {
     cMazeNetwork::sCrossroad& c = m_network.m_crossroads[static_cast<size_t>(crossroad)];
     const int set = c.switchDirection;
     if (set != cMazeNetwork::kNoDirection && c.arrows[static_cast<size_t>(set)]) {
-        SetAnimation(c.arrows[static_cast<size_t>(set)], std::string(cMazeNetwork::kDirectionNames[set]) + "_off");
+        SetAnimation(c.arrows[static_cast<size_t>(set)],
+                     std::string(cMazeNetwork::kDirectionNames[set]) + "_off");
         c.switchDirection = cMazeNetwork::kNoDirection;
     }
     if (direction >= 0 && direction < cMazeNetwork::kDirections && c.arrows[static_cast<size_t>(direction)]) {
@@ -145,7 +146,8 @@ void cMazeMinigame::EndDrive() {
         player->StopSound(m_motorSound, 0.0f);
     SetAnimation(m_startButton, "start_button_off");
     const cMazeNetwork::sRoute* route = CurrentRoute();
-    if (route && !route->waypoints.empty() && route->waypoints.back() == m_network.m_finish && m_network.m_finish) {
+    if (route && !route->waypoints.empty() && route->waypoints.back() == m_network.m_finish &&
+        m_network.m_finish) {
         m_state = msFinished;
         PlayOnce(m_scoreSound);
         return;

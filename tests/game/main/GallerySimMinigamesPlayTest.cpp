@@ -33,7 +33,8 @@ constexpr float kMazeDriveTime = 20.0f;
 class GallerySimMinigamesPlayTest : public cBellsPlay {
 protected:
     void StartRoom(const std::string& room) {
-        ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("gallery_sim_minigames_play_test", {"-location", room}, room));
+        ASSERT_NO_FATAL_FAILURE(
+            StartGameByCommandLine("gallery_sim_minigames_play_test", {"-location", room}, room));
         Wait(kBellsSettleTime);
     }
     static cMazeMinigame* Maze() { return dynamic_cast<cMazeMinigame*>(GetActiveMinigame()); }
@@ -45,7 +46,8 @@ protected:
     // A click on a part of the maze's board: "start_pressed", or a
     // crossroad's arrow as "crossroad03/down".
     void ClickMaze(const std::string& crossroad, const std::string& part) {
-        cGameObject* object = Maze() ? Maze()->GetNode().FindDescendant(crossroad.empty() ? part : crossroad) : nullptr;
+        cGameObject* object =
+            Maze() ? Maze()->GetNode().FindDescendant(crossroad.empty() ? part : crossroad) : nullptr;
         if (object && !crossroad.empty())
             object = object->GetNode().FindDescendant(part);
         ASSERT_NE(object, nullptr) << crossroad << " " << part;
@@ -76,7 +78,8 @@ TEST_F(GallerySimMinigamesPlayTest, TheCarCrashesStraightOnAndReachesTheFinishWi
     EXPECT_EQ(Maze()->GetNetwork().m_crossroads[2].switchDirection, 3);
     EXPECT_EQ(Maze()->GetNetwork().m_crossroads[5].switchDirection, 0);
     ASSERT_NO_FATAL_FAILURE(ClickMaze("", "start_pressed"));
-    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, kMazeDriveTime)) << "the car never reached the finish";
+    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, kMazeDriveTime))
+        << "the car never reached the finish";
     Wait(kBellsSettleTime);
     EXPECT_EQ(Variable(std::string(kMazeRoom) + ".won"), "true") << "the script's win branch did not run";
     EXPECT_TRUE(IsShown(Object("won")));
@@ -93,7 +96,8 @@ TEST_F(GallerySimMinigamesPlayTest, TheHintButtonSkipsTheMazeWithoutCountingAWin
     ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot() && panel->GetMascot()->IsReady(); }, 130.0f))
         << "the hint lamp never lit";
     Press(ShapeMiddle(panel->GetHintButton()->GetButton()));
-    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime)) << "the skip closed nothing";
+    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
+        << "the skip closed nothing";
     Wait(kBellsSettleTime);
     EXPECT_EQ(Variable(std::string(kMazeRoom) + ".won"), "true");
     EXPECT_EQ(MinigamesWon(), wonBefore);

@@ -27,9 +27,10 @@ std::string Arrows() {
 // left of 0, an obstacle right of 1, a bridge between 1 and 2, the finish
 // right of 2.
 std::string MazeModel() {
-    return "<scene>" + MazeObject("crossroad01", 0, 0, Arrows()) + MazeObject("crossroad02", 100, 0, Arrows()) +
-           MazeObject("crossroad03", 100, 200, Arrows()) + MazeObject("start_point", -100, 0) +
-           MazeObject("finish_point", 300, 200) + MazeObject("obstacle1", 300, 0, MazeObject("left", -10, 0)) +
+    return "<scene>" + MazeObject("crossroad01", 0, 0, Arrows()) +
+           MazeObject("crossroad02", 100, 0, Arrows()) + MazeObject("crossroad03", 100, 200, Arrows()) +
+           MazeObject("start_point", -100, 0) + MazeObject("finish_point", 300, 200) +
+           MazeObject("obstacle1", 300, 0, MazeObject("left", -10, 0)) +
            MazeObject("bridge1", 100, 100, MazeObject("road1", 0, -20) + MazeObject("road2", 0, 20)) +
            MazeObject("car", -100, 0) + MazeObject("start_pressed", 0, -300) + "</scene>";
 }
@@ -176,6 +177,52 @@ TEST_F(MazeMinigameTest, ACyclicRoutesFileIsRefusedWithALogLine) {
     EXPECT_EQ(form->GetPlayState(), cMazeMinigame::msSetting) << "no routes: the start does nothing";
     form->Skip();
     EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
+}
+
+TEST_F(MazeMinigameTest, EveryRoutesFileWithAnEndlessStraightRunIsRefusedAndOthersAreKept) {
+    Build("");
+    const struct {
+        const char* routes;
+        bool kept;
+    } kCases[] = {
+        // A road that comes back to the crossroad it leaves.
+        {R"(<r><crossroad id="0"><route direction="up"><crossroad id="0"/></route></crossroad></r>)", false},
+        // A ring through two crossroads, entered from a third road.
+        {R"(<r><crossroad id="2"><route direction="down"><crossroad id="0"/></route></crossroad>
+            <crossroad id="0"><route direction="down"><crossroad id="1"/></route></crossroad>
+            <crossroad id="1"><route direction="down"><crossroad id="0"/></route></crossroad></r>)",
+         false},
+        // Ids far past the lists, negative or not numbers add nothing.
+        {R"(<r><crossroad id="99999999999999"><route><crossroad id="-5"/><obstacle id="x"/>
+            <bridge id="4294967296"/></route></crossroad></r>)",
+         true},
+        // A road back the other way is no ring: the car arrives from the other side.
+        {R"(<r><crossroad id="0"><route direction="right"><crossroad id="1"/></route></crossroad>
+            <crossroad id="1"><route direction="left"><crossroad id="0"/></route></crossroad></r>)",
+         true},
+    };
+    for (const auto& c : kCases) {
+        cLogCapture log;
+        cMazeNetwork network;
+        network.Bind(form);
+        EXPECT_EQ(Parse(network, c.routes), c.kept) << c.routes;
+        EXPECT_EQ(network.m_routes.empty(), !c.kept) << c.routes;
+        EXPECT_EQ(log.CountLines("circle for ever"), c.kept ? 0 : 1) << c.routes;
+    }
+}
+
+TEST_F(MazeMinigameTest, ASkipStopsTheCarWhereItIs) {
+    Build(kMazeRoutes);
+    form->StartDrive();
+    form->Update(0.5f);
+    const cVector3 before = form->GetCar()->GetTransform().GetLocalMatrix().GetTranslation();
+    form->Skip();
+    EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
+    for (int i = 0; i < 40; ++i)
+        form->Update(0.05f);
+    const cVector3 after = form->GetCar()->GetTransform().GetLocalMatrix().GetTranslation();
+    EXPECT_FLOAT_EQ(after.x, before.x);
+    EXPECT_FLOAT_EQ(after.y, before.y);
 }
 
 TEST_F(MazeMinigameTest, WithNoSwitchSetTheCarCrashesAndComesBackToTheStart) {
