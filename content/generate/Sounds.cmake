@@ -228,3 +228,16 @@ list(APPEND content_commands
             --jingle "C3:0.1,-:0.04,C3:0.12" --output ${staged}/data/sounds/pen_write_2.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 6000 --fade 0.03
             --jingle "C3:0.24" --output ${staged}/data/sounds/pen_write_3.wav)
+# The toy car maze: a switch set ("switch", a short tick), the motor's hum
+# ("motor_loop", looped), the crash ("auto_crash", a thud of noise), the car
+# shown at the start again ("motor_start", a rising purr); the finish
+# reached plays "show_score", made for the birds and cats above.
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 3000 --fade 0.01
+            --jingle "A5:0.03" --output ${staged}/data/sounds/switch.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.12 --lowpass 500
+            --frequency 82 --duration 1.0 --output ${staged}/data/sounds/motor_loop.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.4 --lowpass 900 --fade 0.2
+            --duration 0.45 --output ${staged}/data/sounds/auto_crash.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.15 --lowpass 800
+            --jingle "E2:0.08,A2:0.08,E3:0.12" --output ${staged}/data/sounds/motor_start.wav)

@@ -1,18 +1,19 @@
+#include "game/minigames/MinigameFactory.h"
+
+#include "core/Log.h"
+#include "engine/widgets/GameForm.h"
+#include "game/logic/FormCache.h"
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
-#include "game/minigames/MinigameFactory.h"
+#include "game/minigames/MazeMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
-
-#include "core/Log.h"
-#include "engine/widgets/GameForm.h"
-#include "game/logic/FormCache.h"
 
 #include <algorithm>
 #include <iterator>
@@ -60,6 +61,7 @@ const sBuiltMinigame kBuiltMinigames[] = {
     {"l9_3_minigame_safe", &AddForm<cSafeMinigame>},
     {"l4_1_phone_minigame", &AddForm<cPhoneDialMinigame>},
     {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
+    {"vx_l1_3_minigame_maze", &AddForm<cMazeMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
     // The drag-and-drop games.
     {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},

@@ -227,7 +227,9 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   // The select-and-swap mini-games.
                   {"door_ballerinas", kBallerinasRoom},
                   {"door_safe", kSafeRoom},
-                  {"door_phone", kPhoneRoom}};
+                  {"door_phone", kPhoneRoom},
+                  // The simulation mini-games' rooms.
+                  {"door_maze", "gallery_vx_l1_3_minigame_maze"}};
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;

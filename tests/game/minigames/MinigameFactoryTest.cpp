@@ -1,22 +1,22 @@
+#include "game/minigames/MinigameFactory.h"
+
+#include "engine/scene/ObjectManager.h"
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
-#include "game/minigames/MinigameFactory.h"
+#include "game/minigames/MazeMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
-
-#include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/script/ScriptTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 
@@ -24,7 +24,11 @@ namespace {
 
 class MinigameFactoryTest : public ::testing::Test {
 protected:
-    void TearDown() override { delete cObjectManager::Instance(); }
+    // Instance() keeps the last manager made even after it is gone.
+    void TearDown() override {
+        if (cObjectManager::IsCreated())
+            delete cObjectManager::Instance();
+    }
 
     cFakeScriptWorld world;
 };
@@ -59,6 +63,8 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         {"vx_l1_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cZipperMinigame*>(f) != nullptr; }},
         {"l10_4_minigame_blazon",
          [](cHardcodeForm* f) { return dynamic_cast<cBlazonMinigame*>(f) != nullptr; }},
+        {"vx_l1_3_minigame_maze",
+         [](cHardcodeForm* f) { return dynamic_cast<cMazeMinigame*>(f) != nullptr; }},
     };
     for (const auto& built : kBuilt) {
         EXPECT_TRUE(factory.IsAvailable(factory.FindIndex(built.name))) << built.name;

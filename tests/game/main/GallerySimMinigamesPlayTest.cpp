@@ -1,0 +1,107 @@
+// The simulation mini-games of the mini-game gallery played through the game
+// screen as a player plays them (their doors are walked through with the
+// others' in GalleryMinigamesPlayTest): the board in a room starts the
+// mini-game and the room's lamp lights on the script's "win" branch.
+//
+// The toy car maze: started with no switch set the car runs into the rock
+// and comes back to the start; with the switches of the third and sixth
+// crossroads set down and right it reaches the finish.
+//
+// The game runs in this process on the offscreen GL driver with the packed
+// demo content of the build's bin/; each frame hands it the pointer and the
+// left button, time goes in fixed steps.
+
+#include "game/logic/LocationForm.h"
+#include "game/minigames/MazeMinigame.h"
+#include "game/panel/GamePanel.h"
+#include "game/panel/HintButton.h"
+#include "game/panel/HintMascot.h"
+#include "game/state/GameStatistics.h"
+#include "tests/game/main/BellsPlay.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kMazeRoom = "gallery_vx_l1_3_minigame_maze";
+// A drive from the start to the finish or the rock takes a few seconds.
+constexpr float kMazeDriveTime = 20.0f;
+
+class GallerySimMinigamesPlayTest : public cBellsPlay {
+protected:
+    void StartRoom(const std::string& room) {
+        ASSERT_NO_FATAL_FAILURE(
+            StartGameByCommandLine("gallery_sim_minigames_play_test", {"-location", room}, room));
+        Wait(kBellsSettleTime);
+    }
+    static cMazeMinigame* Maze() { return dynamic_cast<cMazeMinigame*>(GetActiveMinigame()); }
+    void OpenMaze() {
+        Press(ShapeMiddle(Object("board")));
+        ASSERT_TRUE(WaitUntil([] { return Maze() && Maze()->GetState() == gfsWorking; }, kBellsSettleTime))
+            << "the maze did not come up";
+    }
+    // A click on a part of the maze's board: "start_pressed", or a
+    // crossroad's arrow as "crossroad03/down".
+    void ClickMaze(const std::string& crossroad, const std::string& part) {
+        cGameObject* object =
+            Maze() ? Maze()->GetNode().FindDescendant(crossroad.empty() ? part : crossroad) : nullptr;
+        if (object && !crossroad.empty())
+            object = object->GetNode().FindDescendant(part);
+        ASSERT_NE(object, nullptr) << crossroad << " " << part;
+        Press(ShapeMiddle(object));
+        Wait(0.3f);
+    }
+    static int32_t MinigamesWon() { return GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon); }
+};
+
+TEST_F(GallerySimMinigamesPlayTest, TheCarCrashesStraightOnAndReachesTheFinishWithTwoSwitchesSet) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom(kMazeRoom));
+    EXPECT_FALSE(IsShown(Object("won")));
+    ASSERT_NO_FATAL_FAILURE(OpenMaze());
+    EXPECT_EQ(Maze()->GetDescriptionTextId(), "minigames\\vx_l1_3_minigame_maze");
+    ASSERT_EQ(Maze()->GetNetwork().m_routes.size(), 11u) << "the routes did not load";
+    const int32_t wonBefore = MinigamesWon();
+
+    ASSERT_NO_FATAL_FAILURE(ClickMaze("", "start_pressed"));
+    EXPECT_EQ(Maze()->GetPlayState(), cMazeMinigame::msDriving);
+    ASSERT_TRUE(WaitUntil([] { return Maze()->GetPlayState() == cMazeMinigame::msSetting; }, kMazeDriveTime))
+        << "the car never came back after the rock: state " << Maze()->GetPlayState() << ", route "
+        << Maze()->GetCurrentRoute();
+    EXPECT_TRUE(Maze()->GetResult().empty());
+
+    ASSERT_NO_FATAL_FAILURE(ClickMaze("crossroad03", "down"));
+    ASSERT_NO_FATAL_FAILURE(ClickMaze("crossroad06", "right"));
+    EXPECT_EQ(Maze()->GetNetwork().m_crossroads[2].switchDirection, 3);
+    EXPECT_EQ(Maze()->GetNetwork().m_crossroads[5].switchDirection, 0);
+    ASSERT_NO_FATAL_FAILURE(ClickMaze("", "start_pressed"));
+    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, kMazeDriveTime))
+        << "the car never reached the finish";
+    Wait(kBellsSettleTime);
+    EXPECT_EQ(Variable(std::string(kMazeRoom) + ".won"), "true") << "the script's win branch did not run";
+    EXPECT_TRUE(IsShown(Object("won")));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GallerySimMinigamesPlayTest, TheHintButtonSkipsTheMazeWithoutCountingAWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom(kMazeRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenMaze());
+    const int32_t wonBefore = MinigamesWon();
+    cGamePanel* panel = GetGamePanel();
+    ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot() && panel->GetMascot()->IsReady(); }, 130.0f))
+        << "the hint lamp never lit";
+    Press(ShapeMiddle(panel->GetHintButton()->GetButton()));
+    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
+        << "the skip closed nothing";
+    Wait(kBellsSettleTime);
+    EXPECT_EQ(Variable(std::string(kMazeRoom) + ".won"), "true");
+    EXPECT_EQ(MinigamesWon(), wonBefore);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+}  // namespace
