@@ -104,7 +104,8 @@ void cBridgeMinigame::MarkCells(int part, int position, bool cover) {
 
 void cBridgeMinigame::MovePart(int part, float x, float y, bool placed) {
     const sPart& entry = m_parts[static_cast<size_t>(part)];
-    const float z = placed ? static_cast<float>(entry.placedAt) * kPlacedDepthStep + kPlacedDepth : kHangingDepth;
+    const float z =
+        placed ? static_cast<float>(entry.placedAt) * kPlacedDepthStep + kPlacedDepth : kHangingDepth;
     cObjectTransform& transform = entry.part->GetTransform();
     cMatrix local = transform.GetLocalMatrix();
     local.PutTranslation(cVector3(x, y, z));

@@ -82,7 +82,8 @@ cPhoneDialMinigame::cPhoneDialMinigame(const std::string& name, cGameObject* par
     // won.
     m_numberDiallable = !m_number.empty() && m_firstAngle > 0.0f && m_maxAngle > m_firstAngle;
     for (char c : m_number) {
-        const bool hasHole = std::any_of(m_holes.begin(), m_holes.end(), [&](const sDialHole& h) { return h.digit == c; });
+        const bool hasHole =
+            std::any_of(m_holes.begin(), m_holes.end(), [&](const sDialHole& h) { return h.digit == c; });
         if (!hasHole)
             m_numberDiallable = false;
     }

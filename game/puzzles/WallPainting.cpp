@@ -79,9 +79,10 @@ void HcL2WallPainting::BuildPoints() {
     // has nothing to draw.
     m_usable = m_points.size() >= 2;
     if (!m_usable)
-        LOG_ERROR("wall painting %s: the tree from \"point_%s\" has %zu point(s), at least 2 are needed; the wall "
-                  "takes no clicks",
-                  GetName().c_str(), kFirstPoint, m_points.size());
+        LOG_ERROR(
+            "wall painting %s: the tree from \"point_%s\" has %zu point(s), at least 2 are needed; the wall "
+            "takes no clicks",
+            GetName().c_str(), kFirstPoint, m_points.size());
 }
 
 void HcL2WallPainting::OnEnter() {

@@ -28,8 +28,8 @@ std::string BridgeModel() {
         const std::string number = std::to_string(n);
         model += "<object name=\"part_" + number + "\"><object name=\"center_" + number +
                  "\" local=\"1 0 0  0 1 0  0 0 1  30 0 0\"/></object>";
-        model += "<object name=\"pattern_" + number + "\" local=\"1 0 0  0 1 0  0 0 1  " + std::to_string(100 * n) +
-                 " -200 10\"/>";
+        model += "<object name=\"pattern_" + number + "\" local=\"1 0 0  0 1 0  0 0 1  " +
+                 std::to_string(100 * n) + " -200 10\"/>";
     }
     return model + "</scene>";
 }
@@ -48,7 +48,9 @@ protected:
         GetResourceManager()->RemoveFile(m_models.Path());
         VaultLocationTest::TearDown();
     }
-    cVector3 PartAt(int part) const { return form->GetPart(part)->GetTransform().GetLocalMatrix().GetTranslation(); }
+    cVector3 PartAt(int part) const {
+        return form->GetPart(part)->GetTransform().GetLocalMatrix().GetTranslation();
+    }
     std::string Cells() const {
         std::string cells;
         for (int i = 0; i < form->GetPositionCount(); ++i)
@@ -84,12 +86,12 @@ TEST_F(BridgeMinigameTest, APartFitsWhereNoneOfItsCoveredPositionsIsCovered) {
         int part, position;
         bool fits;
     } kCases[] = {
-        {1, 1, true},    // 1, 4 and 8
-        {1, 7, true},    // its stretch ends on the last position
-        {1, 8, false},   // and would run past it here
-        {2, 0, false},   // 0 is covered
-        {2, 1, false},   // 3 is covered
-        {5, 1, true},    // 1 and 4: its gaps lie over covered 2 and 3
+        {1, 1, true},   // 1, 4 and 8
+        {1, 7, true},   // its stretch ends on the last position
+        {1, 8, false},  // and would run past it here
+        {2, 0, false},  // 0 is covered
+        {2, 1, false},  // 3 is covered
+        {5, 1, true},   // 1 and 4: its gaps lie over covered 2 and 3
         {3, -1, false},
     };
     for (const auto& c : kCases)

@@ -24,8 +24,9 @@ class WallPaintingTest : public PuzzleBenchTest {
 protected:
     HcL2WallPainting* MakeWall(bool wholeTree = true) {
         auto* wall = new HcL2WallPainting("wall", room);
-        AddHitSquare(room, "back", 0.0f, 0.0f, 800.0f)->GetTransform().SetLocalBounds(
-            cBox(cVector3(0.0f, 0.0f, -1.0f), cVector3(800.0f, 800.0f, 1.0f)));
+        AddHitSquare(room, "back", 0.0f, 0.0f, 800.0f)
+            ->GetTransform()
+            .SetLocalBounds(cBox(cVector3(0.0f, 0.0f, -1.0f), cVector3(800.0f, 800.0f, 1.0f)));
         AddHitSquare(room, "c_chalk", 700.0f, 300.0f);
         new cGameObject("chalk", room);
         new cGameObject("chalk_bottom", room);
