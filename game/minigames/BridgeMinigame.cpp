@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
+#include "engine/sound/SoundResource.h"
 
 namespace {
 
