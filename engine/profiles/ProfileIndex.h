@@ -91,5 +91,6 @@ std::u16string ReadKeptProfileName(const std::string& folder, const std::string&
 // extension: the name's UTF-8 bytes as signed decimal numbers, run together).
 // The digits carry no separators, so the reading accepts only bytes a typed
 // name can hold (no control characters) that form valid UTF-8; false when
-// the text decodes to no such name or to more than one.
+// the text decodes to no such name or to more than one, and for a stem too
+// long to be unshortened (see ProfileFileName).
 bool ProfileNameFromFileStem(std::string_view stem, std::u16string& name);

@@ -50,6 +50,15 @@ TEST(ProfileIndexTest, FileNamesNoTypedNameGivesAreLeftAlone) {
         EXPECT_FALSE(ProfileNameFromFileStem(stem, name)) << stem;
         EXPECT_TRUE(name.empty()) << stem;
     }
+    // Digits that would read as a name, but too many for a file we write:
+    // that name's file is a shortened one.
+    std::string longest;
+    while (longest.size() + 2 + 8 <= kMaxPlayerFileName)
+        longest += "65";  // "A"
+    std::u16string name;
+    EXPECT_TRUE(ProfileNameFromFileStem(longest, name));
+    EXPECT_EQ(ProfileFileName(name), longest + ".profile");
+    EXPECT_FALSE(ProfileNameFromFileStem(longest + "65", name));
 }
 
 TEST(ProfileIndexTest, NameCaseFoldsLatinLettersToo) {
