@@ -214,7 +214,7 @@ bool IsSavableProfileName(std::u16string_view name) {
 bool ProfileNameFromFileStem(std::string_view stem, std::u16string& name) {
     name.clear();
     // A stem this long was never written: such a name's file is shortened.
-    if (stem.empty() || stem.size() + std::string_view(".profile").size() > kMaxPlayerFileName)
+    if (stem.empty() || stem.size() + kProfileExtension.size() > kMaxPlayerFileName)
         return false;
     // ways[pos][pending]: how many readings (0, 1 or "2 or more") the text
     // from pos has when pending continuation bytes are due there. Filled

@@ -258,12 +258,11 @@ std::string RecordLabel(const std::u16string& name) {
 }
 
 std::string ProfileFileName(const std::u16string& name) {
-    constexpr std::string_view kExtension = ".profile";
     std::string stem;
     for (const char byte : WideToUtf8String(name))
         stem += std::to_string(static_cast<int>(static_cast<int8_t>(byte)));
-    if (stem.size() + kExtension.size() <= kMaxPlayerFileName)
-        return stem + std::string(kExtension);
+    if (stem.size() + kProfileExtension.size() <= kMaxPlayerFileName)
+        return stem + std::string(kProfileExtension);
     // Too long for the file system: the first digits of the name's bytes
     // and a hash of the whole name (its UTF-16 units), so two long
     // names never share a file. The name itself is kept beside the file.
@@ -276,8 +275,8 @@ std::string ProfileFileName(const std::u16string& name) {
     char hashText[20];
     std::snprintf(hashText, sizeof(hashText), "%c%016llx", kShortenedNameMark,
                   static_cast<unsigned long long>(hash));
-    const size_t room = kMaxShortenedFileName - kExtension.size() - std::strlen(hashText);
-    return stem.substr(0, room) + hashText + std::string(kExtension);
+    const size_t room = kMaxShortenedFileName - kProfileExtension.size() - std::strlen(hashText);
+    return stem.substr(0, room) + hashText + std::string(kProfileExtension);
 }
 
 bool IsShortenedProfileFileName(std::string_view fileName) {

@@ -99,6 +99,8 @@ public:
 
 // Every file system the game runs on allows file names of 255 bytes.
 constexpr size_t kMaxPlayerFileName = 255;
+// What every player file's name ends with.
+constexpr std::string_view kProfileExtension = ".profile";
 // A shortened player file name leaves room for ".damaged" when it is kept
 // aside.
 constexpr size_t kMaxShortenedFileName = kMaxPlayerFileName - 8;

@@ -75,7 +75,14 @@ public:
     bool Draw(const sGpuState& state, eGpuPrimitive primitive, uint32_t startVertex,
               uint32_t primitiveCount) override;
     void IssueFence() override { Add(GPU_CALL_FENCE); }
-    bool WaitFence(uint64_t) override { return true; }
+    bool WaitFence(uint64_t timeoutNanoseconds) override {
+        m_lastFenceTimeout = timeoutNanoseconds;
+        return m_fenceDone;
+    }
+    // Test hooks: whether a fence counts as finished, and the time the last
+    // wait was given.
+    void SetFenceDone(bool done) { m_fenceDone = done; }
+    uint64_t GetLastFenceTimeout() const { return m_lastFenceTimeout; }
     bool ReadPixels(cGpuTexture* target, const sGpuRect& rect, std::vector<uint8_t>& bgra) override;
     void ReleaseHandles(const std::vector<sGpuTextureHandles>&, const std::vector<uint32_t>&) override {}
 
@@ -83,4 +90,6 @@ private:
     sGpuCall& Add(eGpuCallKind kind, int index = -1, int stage = -1, uint32_t value = 0,
                   const void* object = nullptr);
     std::vector<sGpuCall> m_calls;
+    bool m_fenceDone = true;
+    uint64_t m_lastFenceTimeout = 0;
 };

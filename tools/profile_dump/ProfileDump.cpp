@@ -39,7 +39,6 @@ constexpr uint32_t kFormatBlocks = 102;
 constexpr uint32_t kFormatBlockVersions = 103;
 constexpr uint32_t kFormatWidescreen = 104;
 constexpr uint32_t kFormatLowQuality = 106;
-constexpr const char* kProfileExtension = ".profile";
 
 void Line(std::string& out, int indent, const std::string& text) {
     out.append(static_cast<size_t>(indent) * 2, ' ');
@@ -315,12 +314,12 @@ bool DumpProfileFolder(const std::string& folder, std::string& out) {
     }
     const bool listed = text.result == eIndexRead::Read;
 
-    const cDirectoryListing files(JoinPath(folder, std::string("*") + kProfileExtension), false);
+    const cDirectoryListing files(JoinPath(folder, "*" + std::string(kProfileExtension)), false);
     std::vector<std::u16string> withFile;
     Line(out, 0, "profile files: " + std::to_string(files.GetFiles().size()));
     for (const cDirectoryEntry& file : files.GetFiles()) {
         const std::string& fileName = file.m_fileName;
-        const std::string stem = fileName.substr(0, fileName.size() - std::string(kProfileExtension).size());
+        const std::string stem = fileName.substr(0, fileName.size() - kProfileExtension.size());
         std::string line;
         bool found = false;
         for (const std::u16string& player : listed ? text.index.names : std::vector<std::u16string>()) {

@@ -238,3 +238,18 @@ TEST(GlProgramKeyTest, KeysFollowTheStatesThatChangeTheCode) {
     other.stage[0][GPU_TSS_TEXCOORD_INDEX] = 0x00010001;
     EXPECT_EQ(MakeProgramKey(other, false, true, false).stages[0].texCoordSet, 1);
 }
+
+TEST(GpuDeviceRecordingTest, AFenceTheGpuNeverFinishesIsWaitedForAtMostASecondAndLoggedOnce) {
+    cRecordedDevice r;
+    cLogCapture log;
+    r.device.IssueFrameFence();
+    EXPECT_TRUE(r.device.IsFrameFenceDone());
+    EXPECT_EQ(r.backend->GetLastFenceTimeout(), 0u) << "asking does not wait";
+
+    r.backend->SetFenceDone(false);
+    EXPECT_FALSE(r.device.IsFrameFenceDone());
+    r.device.WaitFrameFence();
+    EXPECT_EQ(r.backend->GetLastFenceTimeout(), 1'000'000'000u);
+    r.device.WaitFrameFence();
+    EXPECT_EQ(log.CountLines("frame fence took longer than a second"), 1);
+}
