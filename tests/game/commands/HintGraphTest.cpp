@@ -304,6 +304,10 @@ TEST(LocationsGraphTest, VerticesEdgesAndPaths) {
     graph.AddEdge(0, 1, cHintEdge{{}, -4});  // logged, taken as 0
     EXPECT_EQ(graph.GetVertexCount(), 4u);
     EXPECT_EQ(graph.GetVertexName(2), "");
+    // The grown vertices have empty names too; the name still finds its first.
+    EXPECT_EQ(graph.GetVertex(""), 1u);
+    EXPECT_EQ(graph.FindVertex("garden"), cLocationsGraph::kNoVertex);
+    EXPECT_EQ(graph.GetVertexCount(), 4u);
     std::vector<int32_t> distances;
     std::vector<size_t> predecessors;
     graph.ShortestPaths(0, distances, predecessors);
