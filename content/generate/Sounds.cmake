@@ -194,26 +194,19 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --lowpass 2000 --fade 0.02
             --jingle "E4:0.05" --output ${staged}/data/sounds/wood_take.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.4 --lowpass 1200 --fade 0.03
-            --jingle "A3:0.04,D3:0.07" --output ${staged}/data/sounds/box_closed.wav
-    # The piano's notes, one a key, named as the sheet names them: c1 is the
-    # middle C (C4, 261.63 Hz) up to c2 (C5), equal-tempered from A4 = 440 Hz;
-    # each sounds a little under a second and dies away.
-    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.45 --lowpass 3000 --fade 0.08
-            --jingle "C4:0.9" --output ${staged}/data/sounds/c1.wav
-    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.45 --lowpass 3000 --fade 0.08
-            --jingle "D4:0.9" --output ${staged}/data/sounds/d1.wav
-    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.45 --lowpass 3000 --fade 0.08
-            --jingle "E4:0.9" --output ${staged}/data/sounds/e1.wav
-    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.45 --lowpass 3000 --fade 0.08
-            --jingle "F4:0.9" --output ${staged}/data/sounds/f1.wav
-    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.45 --lowpass 3000 --fade 0.08
-            --jingle "G4:0.9" --output ${staged}/data/sounds/g1.wav
-    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.45 --lowpass 3000 --fade 0.08
-            --jingle "A4:0.9" --output ${staged}/data/sounds/a1.wav
-    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.45 --lowpass 3000 --fade 0.08
-            --jingle "B4:0.9" --output ${staged}/data/sounds/b1.wav
-    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.45 --lowpass 3000 --fade 0.08
-            --jingle "C5:0.9" --output ${staged}/data/sounds/c2.wav
+            --jingle "A3:0.04,D3:0.07" --output ${staged}/data/sounds/box_closed.wav)
+# The piano's notes, one a key, named as the sheet names them: c1 is the
+# middle C (C4, 261.63 Hz) up to c2 (C5), equal-tempered from A4 = 440 Hz;
+# each sounds a little under a second and dies away.
+foreach(key_and_pitch c1:C4 d1:D4 e1:E4 f1:F4 g1:G4 a1:A4 b1:B4 c2:C5)
+    string(REPLACE ":" ";" key_and_pitch "${key_and_pitch}")
+    list(GET key_and_pitch 0 key)
+    list(GET key_and_pitch 1 pitch)
+    list(APPEND content_commands
+        COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.45 --lowpass 3000 --fade 0.08
+                --jingle "${pitch}:0.9" --output ${staged}/data/sounds/${key}.wav)
+endforeach()
+list(APPEND content_commands
     # The puppet's cloth rustling as a piece goes on or comes off.
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 1800 --fade 0.05
             --jingle "C3:0.12,-:0.04,C3:0.16" --output ${staged}/data/sounds/puppet_cloth.wav
