@@ -2,7 +2,6 @@
 
 #include "core/Log.h"
 #include "core/NumberText.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sound/SoundPlayer.h"
@@ -14,7 +13,7 @@
 #include "game/puzzles/PuzzleToolkit.h"
 
 bool IsClickPressed() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
+    return LeftButtonWentDown();
 }
 
 bool IsPartHit(cGameObject* part) {
@@ -22,20 +21,20 @@ bool IsPartHit(cGameObject* part) {
 }
 
 void PlayPartAnimation(cGameObject* part, const std::string& name) {
-    SetAnimation(part, name);
+    PlayAnimationOn(part, name);
 }
 
 void PlayPartAnimationBackwards(cGameObject* part, const std::string& name) {
     if (!part)
         return;
-    SetAnimation(part, name);
+    PlayPartAnimation(part, name);
     part->GetKeyframeAnimator().SetDirectionOf(name, false);
     part->GetKeyframeAnimator().SetProgress(name, 1.0f);
     part->GetVisualAnimator().SetProgress(name, 1.0f);
 }
 
 void PosePartAtEnd(cGameObject* part, const std::string& name) {
-    ShowAnimationAt(part, name, 1.0f);
+    ShowAnimationEnd(part, name);
 }
 
 void PlayPuzzleSound(const cSoundHandle& sound) {
@@ -109,10 +108,5 @@ void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix
 }
 
 cGameObject* PartsRoot(cGameObject* puzzle, cLocationForm* location) {
-    if (location)
-        return location;
-    cGameObject* root = puzzle;
-    while (root && root->GetParent())
-        root = root->GetParent();
-    return root;
+    return PuzzleSearchRoot(puzzle, location);
 }

@@ -46,16 +46,17 @@ private:
     const char* m_switchValue = nullptr;
 };
 
-// The left button went down this frame.
+// The left button went down this frame (the toolkit's LeftButtonWentDown).
 bool IsClickPressed();
 // The pick ray meets the part's own collision model. False for null.
 bool IsPartHit(cGameObject* part);
 // The named animation from its start on the part's keyframe and visual
-// animators; null is ignored.
+// animators (the toolkit's PlayAnimationOn); null is ignored.
 void PlayPartAnimation(cGameObject* part, const std::string& name);
 // The same, run backwards from its end (the keyframe clip reversed).
 void PlayPartAnimationBackwards(cGameObject* part, const std::string& name);
-// The part posed at the end of the named animation and left there, stopped.
+// The part posed at the end of the named animation and left there, stopped
+// (the toolkit's ShowAnimationEnd).
 void PosePartAtEnd(cGameObject* part, const std::string& name);
 // Plays once at full volume; an empty handle plays nothing.
 void PlayPuzzleSound(const cSoundHandle& sound);
@@ -84,6 +85,6 @@ std::string WriteSavedFields(bool solved, const std::vector<int>& values);
 // with the prefix.
 void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix,
                                     std::vector<cGameObject*>& out);
-// Where a puzzle looks its parts up: its location form, or outside a
-// location (a bench) the topmost ancestor.
+// Where a puzzle looks its parts up (the toolkit's PuzzleSearchRoot): its
+// location form, or outside a location (a bench) the topmost ancestor.
 cGameObject* PartsRoot(cGameObject* puzzle, cLocationForm* location);
