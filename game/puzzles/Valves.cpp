@@ -68,20 +68,17 @@ void HcL10Valves::TurnValve(Valve& valve) {
         next = valve.level + valve.direction;
     }
     valve.level = next;
-    std::string lampAnimation;
+    PlayPartAnimation(valve.valve, kValvePose[next]);
     if (valve.direction > 0) {
-        PlayPartAnimation(valve.valve, kValvePose[next]);
-        lampAnimation = kLampPose[next];
-        PlayPartAnimation(valve.lamp, lampAnimation);
+        m_pendingAnimation = kLampPose[next];
+        PlayPartAnimation(valve.lamp, m_pendingAnimation);
     } else {
         // Down, the lamp runs the way up backwards.
-        PlayPartAnimation(valve.valve, kValvePose[next]);
-        lampAnimation = kLampPose[next + 1];
-        PlayPartAnimationBackwards(valve.lamp, lampAnimation);
+        m_pendingAnimation = kLampPose[next + 1];
+        PlayPartAnimationBackwards(valve.lamp, m_pendingAnimation);
     }
     m_phaseOfTurn = phTurning;
     m_pendingObject = valve.lamp;
-    m_pendingAnimation = lampAnimation;
 }
 
 bool HcL10Valves::AllAtTargets() const {
@@ -110,8 +107,7 @@ void HcL10Valves::HandleMouse() {
 }
 
 void HcL10Valves::Update(float dt) {
-    if (m_phaseOfTurn == phTurning && (!m_pendingObject || m_pendingAnimation.empty() ||
-                                       !IsAnimationPlaying(m_pendingObject, m_pendingAnimation))) {
+    if (m_phaseOfTurn == phTurning && !IsAnimationPlaying(m_pendingObject, m_pendingAnimation)) {
         m_pendingObject = nullptr;
         m_pendingAnimation.clear();
         if (AllAtTargets()) {

@@ -51,7 +51,8 @@ public:
     // when none is, or while the puzzle does not take clicks.
     cGameObject* GetHintTarget() override;
     const std::vector<Valve>& GetValves() const { return m_valves; }
-    int GetPhase() const { return m_phaseOfTurn; }
+    // Not GetPhase: that is the working part's phase of every puzzle.
+    int GetTurnPhase() const { return m_phaseOfTurn; }
     bool IsUsable() const { return m_usable; }
 
 private:
