@@ -27,9 +27,7 @@ HcL2Castle::~HcL2Castle() {
     *m_self = nullptr;
 }
 
-void HcL2Castle::Bind() {
-    m_rows.clear();
-    cGameObject* root = PartsRoot(this, m_location);
+void HcL2Castle::FindParts(cGameObject* root) {
     const std::weak_ptr<HcL2Castle*> self = m_self;
     m_usable = true;
     for (int r = 1; r <= kRowCount; ++r) {
@@ -62,14 +60,6 @@ void HcL2Castle::Bind() {
         }
         m_rows.push_back(row);
     }
-}
-
-void HcL2Castle::OnEnter() {
-    if (!m_bound) {
-        Bind();
-        m_bound = true;
-    }
-    RestoreStateVariable();
 }
 
 void HcL2Castle::EnableShown(bool on) {

@@ -59,6 +59,14 @@ bool cClickPuzzle::ShowHint() {
     return ShowHintOnPart(GetHintTarget());
 }
 
+void cClickPuzzle::OnEnter() {
+    if (!m_partsFound) {
+        FindParts(PartsRoot(this, m_location));
+        m_partsFound = true;
+    }
+    RestoreStateVariable();
+}
+
 bool cClickPuzzle::IsSwitchedOn() {
     return !m_switchVariable || GetLocationVariable(m_switchVariable) == m_switchValue;
 }

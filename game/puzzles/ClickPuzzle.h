@@ -8,8 +8,9 @@
 // bounded: fields past what the puzzle keeps are dropped and logged, and a
 // number outside its range is refused, so a damaged save cannot reach past a
 // puzzle's parts. Their base `cClickPuzzle` gives the finger cursor, the
-// hint on the part the puzzle names and the location variable that switches
-// a puzzle on. The helpers keep no state. Main thread only.
+// hint on the part the puzzle names, the location variable that switches a
+// puzzle on, and the entry that finds the parts once and then reads the saved
+// state back. The helpers keep no state. Main thread only.
 
 #include "engine/sound/SoundHandle.h"
 #include "engine/sound/SoundResource.h"
@@ -22,17 +23,22 @@ class cGameObject;
 class cLocationForm;
 
 // The base of the click puzzles: the finger over their parts, the hint's
-// spot on the part GetHintTarget names (none: no hint), and the switch.
+// spot on the part GetHintTarget names (none: no hint), the switch, and the
+// entry: the first one finds the parts, every one restores the saved state.
 class cClickPuzzle : public cHardcodeObject {
 public:
     using cHardcodeObject::cHardcodeObject;
 
     void GetCursorName(std::string& cursor) override { GetFingerCursor(cursor); }
     bool ShowHint() override;
+    void OnEnter() override;
     // The part the hint marks; null when the puzzle gives no hint now.
     virtual cGameObject* GetHintTarget() = 0;
 
 protected:
+    // Looks the puzzle's parts up below the root (PartsRoot); called once,
+    // on the first entry, before the saved state is read.
+    virtual void FindParts(cGameObject* /*root*/) {}
     // The location variable that switches the puzzle on and the value it
     // must hold; without one the puzzle is always on.
     void SetSwitch(const char* variable, const char* value) {
@@ -42,6 +48,7 @@ protected:
     bool IsSwitchedOn();
 
 private:
+    bool m_partsFound = false;
     const char* m_switchVariable = nullptr;
     const char* m_switchValue = nullptr;
 };

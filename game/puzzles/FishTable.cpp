@@ -20,8 +20,7 @@ HcL4Table::HcL4Table(const std::string& name, cGameObject* parent)
     SetSwitch(kDrawerOnName, "true");
 }
 
-void HcL4Table::CollectFish() {
-    cGameObject* root = PartsRoot(this, m_location);
+void HcL4Table::FindParts(cGameObject* root) {
     for (int n = 1;; ++n) {
         cGameObject* fish = root->GetNode().FindDescendant(Numbered("fish_", n));
         if (!fish)
@@ -35,14 +34,6 @@ void HcL4Table::CollectFish() {
     if (!m_usable)
         LOG_ERROR("fish table %s: %zu fish found, the table is built for %d; it does not react",
                   GetName().c_str(), m_fish.size(), kFishCount);
-}
-
-void HcL4Table::OnEnter() {
-    if (!m_collected) {
-        CollectFish();
-        m_collected = true;
-    }
-    RestoreStateVariable();
 }
 
 bool HcL4Table::AllAtWanted() const {

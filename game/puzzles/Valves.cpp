@@ -20,10 +20,7 @@ const char* const kLampPose[] = {"show_green", "show_yellow", "show_red"};
 HcL10Valves::HcL10Valves(const std::string& name, cGameObject* parent)
     : cClickPuzzle(name, parent), m_turnSound("metal_put") {}
 
-void HcL10Valves::Bind() {
-    cGameObject* root = PartsRoot(this, m_location);
-    if (!root)
-        return;
+void HcL10Valves::FindParts(cGameObject* root) {
     for (int n = 1;; ++n) {
         const std::string number = std::to_string(n);
         Valve valve;
@@ -44,14 +41,6 @@ void HcL10Valves::Bind() {
         m_valves[i].level = kValveStart[i];
         PoseValve(m_valves[i]);
     }
-}
-
-void HcL10Valves::OnEnter() {
-    if (!m_bound) {
-        Bind();
-        m_bound = true;
-    }
-    RestoreStateVariable();
 }
 
 void HcL10Valves::PoseValve(const Valve& valve) {
