@@ -32,12 +32,11 @@ void HcL2Castle::FindParts(cGameObject* root) {
     m_usable = true;
     for (int r = 1; r <= kRowCount; ++r) {
         Row row;
-        for (int c = 1;; ++c) {
+        std::vector<cGameObject*> found;
+        root->GetNode().CollectNumberedDescendants(found, "button_" + std::to_string(r) + "_", 1);
+        for (cGameObject* picture : found) {
             Button button;
-            button.button =
-                root->GetNode().FindDescendant("button_" + std::to_string(r) + "_" + std::to_string(c));
-            if (!button.button)
-                break;
+            button.button = picture;
             button.click = button.button->GetNode().FindDescendant("button");
             if (button.click) {
                 button.click->SetEventHandler("on_click", MakeDelegate([self](cGameObject* sender) {

@@ -12,6 +12,9 @@
 #include "game/panel/HintButton.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
+#include <algorithm>
+#include <cstdint>
+
 bool IsClickPressed() {
     return LeftButtonWentDown();
 }
@@ -113,6 +116,25 @@ void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix
             out.push_back(child);
         CollectDescendantsStartingWith(child, prefix, out);
     }
+}
+
+std::vector<std::vector<cGameObject*>> FindNumberedParts(cGameObject* root,
+                                                         const std::vector<std::string>& prefixes) {
+    if (!root || prefixes.empty())
+        return {};
+    // Each prefix's run of numbers; the sets are as many as the shortest run.
+    std::vector<std::vector<cGameObject*>> runs(prefixes.size());
+    size_t count = SIZE_MAX;
+    for (size_t i = 0; i < prefixes.size(); ++i) {
+        root->GetNode().CollectNumberedDescendants(runs[i], prefixes[i], 1);
+        count = std::min(count, runs[i].size());
+    }
+    std::vector<std::vector<cGameObject*>> sets(count);
+    for (size_t n = 0; n < count; ++n) {
+        for (const std::vector<cGameObject*>& run : runs)
+            sets[n].push_back(run[n]);
+    }
+    return sets;
 }
 
 cGameObject* PartsRoot(cGameObject* puzzle, cLocationForm* location) {

@@ -92,6 +92,11 @@ std::string WriteSavedFields(bool solved, const std::vector<int>& values);
 // with the prefix.
 void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix,
                                     std::vector<cGameObject*>& out);
+// The numbered sets of parts below the root: set n (from 1) holds the
+// descendants named each prefix + n, in the prefixes' order. The sets end
+// before the first number for which one of them is missing.
+std::vector<std::vector<cGameObject*>> FindNumberedParts(cGameObject* root,
+                                                         const std::vector<std::string>& prefixes);
 // Where a puzzle looks its parts up (the toolkit's PuzzleSearchRoot): its
 // location form, or outside a location (a bench) the topmost ancestor.
 cGameObject* PartsRoot(cGameObject* puzzle, cLocationForm* location);

@@ -19,13 +19,10 @@ HcL3Evidence::HcL3Evidence(const std::string& name, cGameObject* parent)
 }
 
 void HcL3Evidence::FindParts(cGameObject* root) {
-    for (int n = 1;; ++n) {
-        const std::string number = std::to_string(n);
+    for (const auto& parts : FindNumberedParts(root, {"button", "button_pressed"})) {
         Button button;
-        button.button = root->GetNode().FindDescendant("button" + number);
-        button.pressedLook = root->GetNode().FindDescendant("button_pressed" + number);
-        if (!button.button || !button.pressedLook)
-            break;
+        button.button = parts[0];
+        button.pressedLook = parts[1];
         const size_t index = m_buttons.size();
         button.wantedNumber = index < kOrderedButtons ? kWantedNumbers[index] : -1;
         m_buttons.push_back(button);

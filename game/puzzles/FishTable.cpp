@@ -21,10 +21,9 @@ HcL4Table::HcL4Table(const std::string& name, cGameObject* parent)
 }
 
 void HcL4Table::FindParts(cGameObject* root) {
-    for (int n = 1;; ++n) {
-        cGameObject* fish = root->GetNode().FindDescendant(Numbered("fish_", n));
-        if (!fish)
-            break;
+    std::vector<cGameObject*> found;
+    root->GetNode().CollectNumberedDescendants(found, "fish_", 1);
+    for (cGameObject* fish : found) {
         PosePartAtEnd(fish, "close_fish4");
         for (int p = 1; p <= 3; ++p)
             PosePartAtEnd(fish, Numbered("open_fish", p));

@@ -11,13 +11,10 @@ HcL5Buttons::HcL5Buttons(const std::string& name, cGameObject* parent)
 }
 
 void HcL5Buttons::FindParts(cGameObject* root) {
-    for (int n = 1;; ++n) {
-        const std::string number = std::to_string(n);
+    for (const auto& parts : FindNumberedParts(root, {"button_", "c_button_"})) {
         Button button;
-        button.cover = root->GetNode().FindDescendant("button_" + number);
-        button.area = root->GetNode().FindDescendant("c_button_" + number);
-        if (!button.cover || !button.area)
-            break;
+        button.cover = parts[0];
+        button.area = parts[1];
         button.goal = button.cover->GetProperties().GetByName("goal") == "true";
         m_buttons.push_back(button);
     }

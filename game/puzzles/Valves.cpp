@@ -21,16 +21,8 @@ HcL10Valves::HcL10Valves(const std::string& name, cGameObject* parent)
     : cClickPuzzle(name, parent), m_turnSound("metal_put") {}
 
 void HcL10Valves::FindParts(cGameObject* root) {
-    for (int n = 1;; ++n) {
-        const std::string number = std::to_string(n);
-        Valve valve;
-        valve.valve = root->GetNode().FindDescendant("valve" + number);
-        valve.area = root->GetNode().FindDescendant("c_valve_" + number);
-        valve.lamp = root->GetNode().FindDescendant("arrow_" + number);
-        if (!valve.valve || !valve.area || !valve.lamp)
-            break;
-        m_valves.push_back(valve);
-    }
+    for (const auto& parts : FindNumberedParts(root, {"valve", "c_valve_", "arrow_"}))
+        m_valves.push_back({parts[0], parts[1], parts[2]});
     m_usable = m_valves.size() == static_cast<size_t>(kValveCount);
     if (!m_usable) {
         LOG_ERROR("valves %s: %zu valves found, the puzzle is built for %d; it does not react",
