@@ -77,7 +77,7 @@ bool cClickPuzzle::IsSwitchedOn() {
 sSavedFields ReadSavedFields(const std::string& puzzle, const std::string& text, size_t most) {
     sSavedFields saved;
     SplitString(text, ",", saved.fields);
-    if (!saved.fields.empty() && text[0] == '*') {
+    if (!saved.fields.empty() && saved.fields[0] == "*") {
         saved.solved = true;
         saved.fields.erase(saved.fields.begin());
     }
