@@ -7,6 +7,7 @@
 
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -149,7 +150,9 @@ TEST_F(ValvesTest, DamagedSavesAreBounded) {
 TEST_F(ValvesTest, AModelWithoutThreeValvesDoesNotReact) {
     for (const int count : {2, 4}) {
         SCOPED_TRACE(count);
+        cLogCapture log;
         HcL10Valves* valves = MakeValves(count);
+        EXPECT_EQ(log.CountLines("valves found, the puzzle is built for 3"), 1);
         EXPECT_FALSE(valves->IsUsable());
         Frame(valves, ButtonX(1), 20, false);
         EXPECT_EQ(m_cursor, "cursor");
