@@ -27,19 +27,16 @@ HcL2Castle::~HcL2Castle() {
     *m_self = nullptr;
 }
 
-void HcL2Castle::Bind() {
-    m_rows.clear();
-    cGameObject* root = PartsRoot(this, m_location);
+void HcL2Castle::FindParts(cGameObject* root) {
     const std::weak_ptr<HcL2Castle*> self = m_self;
     m_usable = true;
     for (int r = 1; r <= kRowCount; ++r) {
         Row row;
-        for (int c = 1;; ++c) {
+        std::vector<cGameObject*> found;
+        root->GetNode().CollectNumberedDescendants(found, "button_" + std::to_string(r) + "_", 1);
+        for (cGameObject* picture : found) {
             Button button;
-            button.button =
-                root->GetNode().FindDescendant("button_" + std::to_string(r) + "_" + std::to_string(c));
-            if (!button.button)
-                break;
+            button.button = picture;
             button.click = button.button->GetNode().FindDescendant("button");
             if (button.click) {
                 button.click->SetEventHandler("on_click", MakeDelegate([self](cGameObject* sender) {
@@ -62,14 +59,6 @@ void HcL2Castle::Bind() {
         }
         m_rows.push_back(row);
     }
-}
-
-void HcL2Castle::OnEnter() {
-    if (!m_bound) {
-        Bind();
-        m_bound = true;
-    }
-    RestoreStateVariable();
 }
 
 void HcL2Castle::EnableShown(bool on) {

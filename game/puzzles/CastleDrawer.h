@@ -43,7 +43,6 @@ public:
     const char* GetTypeName() const override { return kTypeName; }
 
     bool IsMouseOver() override;
-    void OnEnter() override;
     void SaveState(std::string& out) override;
     void LoadState(const std::string& text) override;
 
@@ -57,13 +56,12 @@ public:
     bool IsUsable() const { return m_usable; }
 
 private:
-    void Bind();
+    void FindParts(cGameObject* root) override;
     void EnableShown(bool on);
     void ShowRowAt(Row& row, int index, bool animate);
 
     std::vector<Row> m_rows;
     bool m_enablePending = true;
-    bool m_bound = false;
     bool m_usable = false;
     bool m_solved = false;
     cSoundHandle m_clickSound;

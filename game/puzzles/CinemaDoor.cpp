@@ -1,8 +1,6 @@
 #include "game/puzzles/CinemaDoor.h"
 
 #include "core/Log.h"
-#include "engine/sound/SoundHandle.h"
-#include "engine/sound/SoundResource.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
@@ -12,14 +10,24 @@
 #include "game/puzzles/ClickPuzzle.h"
 #include "game/puzzles/PuzzleNames.h"
 
+#include <string_view>
+
 namespace {
 
-constexpr const char* kDoorCode = "123";
+constexpr std::string_view kDoorCode = "123";
 
 }  // namespace
 
 HcL6CinemaDoor::HcL6CinemaDoor(const std::string& name, cGameObject* parent)
-    : cHardcodeObject(name, parent) {}
+    : cHardcodeObject(name, parent), m_pressSound("plastic_put") {}
+
+const HcL6CinemaDoor::Mask* HcL6CinemaDoor::MaskCarrying(char c) const {
+    for (const Mask& mask : m_masks) {
+        if (mask.value.size() == 1 && mask.value[0] == c)
+            return &mask;
+    }
+    return nullptr;
+}
 
 void HcL6CinemaDoor::BuildMasks() {
     cGameObject* root = PartsRoot(this, m_location);
@@ -35,13 +43,9 @@ void HcL6CinemaDoor::BuildMasks() {
         mask.value = mask.area->GetProperties().GetByName("val");
         m_masks.push_back(mask);
     }
-    m_code = kDoorCode;
     m_openable = !m_masks.empty();
-    for (char c : m_code) {
-        bool carried = false;
-        for (const Mask& mask : m_masks)
-            carried = carried || mask.value == std::string(1, c);
-        if (!carried) {
+    for (char c : kDoorCode) {
+        if (!MaskCarrying(c)) {
             LOG_ERROR("cinema door %s: no mask carries '%c' of the code; the door cannot open",
                       GetName().c_str(), c);
             m_openable = false;
@@ -78,17 +82,17 @@ void HcL6CinemaDoor::HandleMouse() {
     for (Mask& mask : m_masks) {
         if (mask.pressed || !IsPartHit(mask.area))
             continue;
-        PlayPuzzleSound(cSoundHandle("plastic_put"));
+        PlayPuzzleSound(m_pressSound);
         PlayPartAnimation(mask.mask, "pushed");
         mask.pressed = true;
         m_entered += mask.value;
         // Written at once, so that a save before the location is left keeps
         // the press.
         SaveStateVariable();
-        if (m_entered.size() >= m_code.size()) {
+        if (m_entered.size() >= kDoorCode.size()) {
             m_mode = mdChecking;
             m_checkTimer = kCheckDelay;
-            if (m_entered != m_code && HasRole<cScreenFlowRole>())
+            if (m_entered != kDoorCode && HasRole<cScreenFlowRole>())
                 GetRole<cScreenFlowRole>().SayHeroinePhrase("special", "incorrect_mask");
         }
     }
@@ -106,7 +110,7 @@ void HcL6CinemaDoor::Update(float dt) {
     if (m_mode == mdChecking) {
         m_checkTimer -= dt;
         if (m_checkTimer < 0.0f) {
-            if (m_entered == m_code) {
+            if (m_entered == kDoorCode) {
                 ResetMasks();
                 RaiseLocationEvent(m_location, kUnlockedName);
                 m_mode = mdUnlocked;
@@ -130,13 +134,9 @@ std::vector<cGameObject*> HcL6CinemaDoor::GetHintTargets() const {
     std::vector<cGameObject*> targets;
     if (m_mode == mdChecking || m_mode == mdUnlocked)
         return targets;
-    for (char c : m_code) {
-        for (const Mask& mask : m_masks) {
-            if (mask.value == std::string(1, c)) {
-                targets.push_back(mask.mask);
-                break;
-            }
-        }
+    for (char c : kDoorCode) {
+        if (const Mask* mask = MaskCarrying(c))
+            targets.push_back(mask->mask);
     }
     return targets;
 }
@@ -178,7 +178,7 @@ void HcL6CinemaDoor::LoadState(const std::string& text) {
             m_entered += mask.value;
         }
     }
-    if (m_entered.size() < m_code.size()) {
+    if (m_entered.size() < kDoorCode.size()) {
         m_mode = mdWaiting;
     } else {
         m_checkTimer = 0.0f;

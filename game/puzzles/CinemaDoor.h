@@ -14,6 +14,8 @@
 // or "-".
 // Main thread only.
 
+#include "engine/sound/SoundHandle.h"
+#include "engine/sound/SoundResource.h"
 #include "game/logic/HardcodeObject.h"
 
 #include <string>
@@ -58,12 +60,14 @@ public:
 private:
     void BuildMasks();
     void ResetMasks();
+    // The first mask carrying the code character; null when none does.
+    const Mask* MaskCarrying(char c) const;
 
     std::vector<Mask> m_masks;
-    std::string m_code;
     std::string m_entered;
     int m_mode = mdWaiting;
     float m_checkTimer = 0.0f;
     // Every code character is carried by a mask.
     bool m_openable = false;
+    cSoundHandle m_pressSound;
 };

@@ -2,7 +2,6 @@
 
 #include "core/Log.h"
 #include "core/NumberText.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sound/SoundPlayer.h"
@@ -13,8 +12,11 @@
 #include "game/panel/HintButton.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
+#include <algorithm>
+#include <cstdint>
+
 bool IsClickPressed() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
+    return LeftButtonWentDown();
 }
 
 bool IsPartHit(cGameObject* part) {
@@ -22,20 +24,20 @@ bool IsPartHit(cGameObject* part) {
 }
 
 void PlayPartAnimation(cGameObject* part, const std::string& name) {
-    SetAnimation(part, name);
+    PlayAnimationOn(part, name);
 }
 
 void PlayPartAnimationBackwards(cGameObject* part, const std::string& name) {
     if (!part)
         return;
-    SetAnimation(part, name);
+    PlayPartAnimation(part, name);
     part->GetKeyframeAnimator().SetDirectionOf(name, false);
     part->GetKeyframeAnimator().SetProgress(name, 1.0f);
     part->GetVisualAnimator().SetProgress(name, 1.0f);
 }
 
 void PosePartAtEnd(cGameObject* part, const std::string& name) {
-    ShowAnimationAt(part, name, 1.0f);
+    ShowAnimationEnd(part, name);
 }
 
 void PlayPuzzleSound(const cSoundHandle& sound) {
@@ -60,6 +62,14 @@ bool cClickPuzzle::ShowHint() {
     return ShowHintOnPart(GetHintTarget());
 }
 
+void cClickPuzzle::OnEnter() {
+    if (!m_partsFound) {
+        FindParts(PartsRoot(this, m_location));
+        m_partsFound = true;
+    }
+    RestoreStateVariable();
+}
+
 bool cClickPuzzle::IsSwitchedOn() {
     return !m_switchVariable || GetLocationVariable(m_switchVariable) == m_switchValue;
 }
@@ -67,7 +77,7 @@ bool cClickPuzzle::IsSwitchedOn() {
 sSavedFields ReadSavedFields(const std::string& puzzle, const std::string& text, size_t most) {
     sSavedFields saved;
     SplitString(text, ",", saved.fields);
-    if (!saved.fields.empty() && text[0] == '*') {
+    if (!saved.fields.empty() && saved.fields[0] == "*") {
         saved.solved = true;
         saved.fields.erase(saved.fields.begin());
     }
@@ -108,11 +118,25 @@ void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix
     }
 }
 
+std::vector<std::vector<cGameObject*>> FindNumberedParts(cGameObject* root,
+                                                         const std::vector<std::string>& prefixes) {
+    if (!root || prefixes.empty())
+        return {};
+    // Each prefix's run of numbers; the sets are as many as the shortest run.
+    std::vector<std::vector<cGameObject*>> runs(prefixes.size());
+    size_t count = SIZE_MAX;
+    for (size_t i = 0; i < prefixes.size(); ++i) {
+        root->GetNode().CollectNumberedDescendants(runs[i], prefixes[i], 1);
+        count = std::min(count, runs[i].size());
+    }
+    std::vector<std::vector<cGameObject*>> sets(count);
+    for (size_t n = 0; n < count; ++n) {
+        for (const std::vector<cGameObject*>& run : runs)
+            sets[n].push_back(run[n]);
+    }
+    return sets;
+}
+
 cGameObject* PartsRoot(cGameObject* puzzle, cLocationForm* location) {
-    if (location)
-        return location;
-    cGameObject* root = puzzle;
-    while (root && root->GetParent())
-        root = root->GetParent();
-    return root;
+    return PuzzleSearchRoot(puzzle, location);
 }

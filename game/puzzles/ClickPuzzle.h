@@ -8,8 +8,9 @@
 // bounded: fields past what the puzzle keeps are dropped and logged, and a
 // number outside its range is refused, so a damaged save cannot reach past a
 // puzzle's parts. Their base `cClickPuzzle` gives the finger cursor, the
-// hint on the part the puzzle names and the location variable that switches
-// a puzzle on. The helpers keep no state. Main thread only.
+// hint on the part the puzzle names, the location variable that switches a
+// puzzle on, and the entry that finds the parts once and then reads the saved
+// state back. The helpers keep no state. Main thread only.
 
 #include "engine/sound/SoundHandle.h"
 #include "engine/sound/SoundResource.h"
@@ -22,17 +23,22 @@ class cGameObject;
 class cLocationForm;
 
 // The base of the click puzzles: the finger over their parts, the hint's
-// spot on the part GetHintTarget names (none: no hint), and the switch.
+// spot on the part GetHintTarget names (none: no hint), the switch, and the
+// entry: the first one finds the parts, every one restores the saved state.
 class cClickPuzzle : public cHardcodeObject {
 public:
     using cHardcodeObject::cHardcodeObject;
 
     void GetCursorName(std::string& cursor) override { GetFingerCursor(cursor); }
     bool ShowHint() override;
+    void OnEnter() override;
     // The part the hint marks; null when the puzzle gives no hint now.
     virtual cGameObject* GetHintTarget() = 0;
 
 protected:
+    // Looks the puzzle's parts up below the root (PartsRoot); called once,
+    // on the first entry, before the saved state is read.
+    virtual void FindParts(cGameObject* /*root*/) {}
     // The location variable that switches the puzzle on and the value it
     // must hold; without one the puzzle is always on.
     void SetSwitch(const char* variable, const char* value) {
@@ -42,20 +48,22 @@ protected:
     bool IsSwitchedOn();
 
 private:
+    bool m_partsFound = false;
     const char* m_switchVariable = nullptr;
     const char* m_switchValue = nullptr;
 };
 
-// The left button went down this frame.
+// The left button went down this frame (the toolkit's LeftButtonWentDown).
 bool IsClickPressed();
 // The pick ray meets the part's own collision model. False for null.
 bool IsPartHit(cGameObject* part);
 // The named animation from its start on the part's keyframe and visual
-// animators; null is ignored.
+// animators (the toolkit's PlayAnimationOn); null is ignored.
 void PlayPartAnimation(cGameObject* part, const std::string& name);
 // The same, run backwards from its end (the keyframe clip reversed).
 void PlayPartAnimationBackwards(cGameObject* part, const std::string& name);
-// The part posed at the end of the named animation and left there, stopped.
+// The part posed at the end of the named animation and left there, stopped
+// (the toolkit's ShowAnimationEnd).
 void PosePartAtEnd(cGameObject* part, const std::string& name);
 // Plays once at full volume; an empty handle plays nothing.
 void PlayPuzzleSound(const cSoundHandle& sound);
@@ -84,6 +92,11 @@ std::string WriteSavedFields(bool solved, const std::vector<int>& values);
 // with the prefix.
 void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix,
                                     std::vector<cGameObject*>& out);
-// Where a puzzle looks its parts up: its location form, or outside a
-// location (a bench) the topmost ancestor.
+// The numbered sets of parts below the root: set n (from 1) holds the
+// descendants named each prefix + n, in the prefixes' order. The sets end
+// before the first number for which one of them is missing.
+std::vector<std::vector<cGameObject*>> FindNumberedParts(cGameObject* root,
+                                                         const std::vector<std::string>& prefixes);
+// Where a puzzle looks its parts up (the toolkit's PuzzleSearchRoot): its
+// location form, or outside a location (a bench) the topmost ancestor.
 cGameObject* PartsRoot(cGameObject* puzzle, cLocationForm* location);

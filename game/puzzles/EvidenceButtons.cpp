@@ -18,27 +18,18 @@ HcL3Evidence::HcL3Evidence(const std::string& name, cGameObject* parent)
     SetSwitch(kEvidenceOnName, "1");
 }
 
-void HcL3Evidence::OnEnter() {
-    if (!m_buttonsFound) {
-        cGameObject* root = PartsRoot(this, m_location);
-        for (int n = 1;; ++n) {
-            const std::string number = std::to_string(n);
-            Button button;
-            button.button = root->GetNode().FindDescendant("button" + number);
-            button.pressedLook = root->GetNode().FindDescendant("button_pressed" + number);
-            if (!button.button || !button.pressedLook)
-                break;
-            const size_t index = m_buttons.size();
-            button.wantedNumber = index < kOrderedButtons ? kWantedNumbers[index] : -1;
-            m_buttons.push_back(button);
-        }
-        if (m_buttons.size() != kOrderedButtons)
-            LOG_ERROR(
-                "evidence buttons %s: %zu buttons found, the order is made for %zu; it cannot be solved",
-                GetName().c_str(), m_buttons.size(), kOrderedButtons);
-        m_buttonsFound = true;
+void HcL3Evidence::FindParts(cGameObject* root) {
+    for (const auto& parts : FindNumberedParts(root, {"button", "button_pressed"})) {
+        Button button;
+        button.button = parts[0];
+        button.pressedLook = parts[1];
+        const size_t index = m_buttons.size();
+        button.wantedNumber = index < kOrderedButtons ? kWantedNumbers[index] : -1;
+        m_buttons.push_back(button);
     }
-    RestoreStateVariable();
+    if (m_buttons.size() != kOrderedButtons)
+        LOG_ERROR("evidence buttons %s: %zu buttons found, the order is made for %zu; it cannot be solved",
+                  GetName().c_str(), m_buttons.size(), kOrderedButtons);
 }
 
 void HcL3Evidence::ShowPressed(Button& button, bool pressed) {

@@ -41,7 +41,6 @@ public:
     void Update(float dt) override;
     void HandleMouse() override;
     bool IsMouseOver() override;
-    void OnEnter() override;
     void SaveState(std::string& out) override;
     void LoadState(const std::string& text) override;
 
@@ -53,10 +52,10 @@ public:
     int GetPresses() const { return m_presses; }
 
 private:
+    void FindParts(cGameObject* root) override;
     void ShowPressed(Button& button, bool pressed);
 
     std::vector<Button> m_buttons;
-    bool m_buttonsFound = false;
     int m_mode = mdWaiting;
     int m_presses = 0;
     float m_resetTimer = 0.0f;

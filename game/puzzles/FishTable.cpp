@@ -20,12 +20,10 @@ HcL4Table::HcL4Table(const std::string& name, cGameObject* parent)
     SetSwitch(kDrawerOnName, "true");
 }
 
-void HcL4Table::CollectFish() {
-    cGameObject* root = PartsRoot(this, m_location);
-    for (int n = 1;; ++n) {
-        cGameObject* fish = root->GetNode().FindDescendant(Numbered("fish_", n));
-        if (!fish)
-            break;
+void HcL4Table::FindParts(cGameObject* root) {
+    std::vector<cGameObject*> found;
+    root->GetNode().CollectNumberedDescendants(found, "fish_", 1);
+    for (cGameObject* fish : found) {
         PosePartAtEnd(fish, "close_fish4");
         for (int p = 1; p <= 3; ++p)
             PosePartAtEnd(fish, Numbered("open_fish", p));
@@ -35,14 +33,6 @@ void HcL4Table::CollectFish() {
     if (!m_usable)
         LOG_ERROR("fish table %s: %zu fish found, the table is built for %d; it does not react",
                   GetName().c_str(), m_fish.size(), kFishCount);
-}
-
-void HcL4Table::OnEnter() {
-    if (!m_collected) {
-        CollectFish();
-        m_collected = true;
-    }
-    RestoreStateVariable();
 }
 
 bool HcL4Table::AllAtWanted() const {

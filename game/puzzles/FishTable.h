@@ -35,7 +35,6 @@ public:
 
     void HandleMouse() override;
     bool IsMouseOver() override;
-    void OnEnter() override;
     void SaveState(std::string& out) override;
     void LoadState(const std::string& text) override;
 
@@ -47,11 +46,10 @@ public:
     bool IsUsable() const { return m_usable; }
 
 private:
-    void CollectFish();
+    void FindParts(cGameObject* root) override;
     bool AllAtWanted() const;
 
     std::vector<Fish> m_fish;
-    bool m_collected = false;
     bool m_usable = false;
     bool m_done = false;
     cSoundHandle m_turnSound;

@@ -20,19 +20,19 @@ std::string HcL2OctopusLock::ClipOf(const Ring& ring, int position) {
     return ring.name + "_go" + std::to_string(position);
 }
 
+void HcL2OctopusLock::FindParts(cGameObject* root) {
+    std::vector<cGameObject*> areas;
+    CollectDescendantsStartingWith(root, "c_s", areas);
+    for (cGameObject* area : areas)
+        m_rings.push_back({area->GetName().substr(area->GetName().size() - 1), 1, area});
+    m_usable = m_rings.size() == static_cast<size_t>(kRingCount);
+    if (!m_usable)
+        LOG_ERROR("octopus lock %s: %zu rings found, the lock is built for %d; it does not react",
+                  GetName().c_str(), m_rings.size(), kRingCount);
+}
+
 void HcL2OctopusLock::OnEnter() {
-    cGameObject* root = PartsRoot(this, m_location);
-    if (m_rings.empty()) {
-        std::vector<cGameObject*> areas;
-        CollectDescendantsStartingWith(root, "c_s", areas);
-        for (cGameObject* area : areas)
-            m_rings.push_back({area->GetName().substr(area->GetName().size() - 1), 1, area});
-        m_usable = m_rings.size() == static_cast<size_t>(kRingCount);
-        if (!m_usable)
-            LOG_ERROR("octopus lock %s: %zu rings found, the lock is built for %d; it does not react",
-                      GetName().c_str(), m_rings.size(), kRingCount);
-    }
-    RestoreStateVariable();
+    cClickPuzzle::OnEnter();
     if (!m_usable)
         return;
     m_pendingClip.clear();

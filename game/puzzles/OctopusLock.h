@@ -49,6 +49,7 @@ public:
     const std::string& GetPendingClip() const { return m_pendingClip; }
 
 private:
+    void FindParts(cGameObject* root) override;
     static std::string ClipOf(const Ring& ring, int position);
     void PoseRing(Ring& ring, int position);
     void TurnRing(Ring& ring);

@@ -97,7 +97,3 @@ void PlayAnimationOn(cGameObject* object, const std::string& name) {
 void ShowAnimationEnd(cGameObject* object, const std::string& name) {
     ShowAnimationAt(object, name, 1.0f);
 }
-
-bool IsShownAndHit(cGameObject* object) {
-    return object && object->GetProperties().IsVisible() && object->HitTestOwnModel();
-}

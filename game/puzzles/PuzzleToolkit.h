@@ -1,9 +1,11 @@
 #pragma once
 // Small helpers the puzzle objects share with the rest of the game: text to
 // value conversions for state parsers and configuration readers, a string
-// splitter, a clamp that takes its bounds in either order, and two object
-// queries (a bounding-box pointer test, any animation playing). Also the
-// property and variable names more than one puzzle reads. No state.
+// splitter, a clamp that takes its bounds in either order, two object
+// queries (a bounding-box pointer test, any animation playing), the left
+// button's edges, the root a puzzle finds its objects under, and playing or
+// posing an object's animation. Also the property and variable names more
+// than one puzzle reads. No state.
 // (The vector normalisation lives with the vector: cVector3::Normalize.)
 
 #include <string>
@@ -53,6 +55,3 @@ cGameObject* PuzzleSearchRoot(cGameObject* puzzle, cGameObject* location);
 // visual animators, and poses the object at its end; null is ignored.
 void PlayAnimationOn(cGameObject* object, const std::string& name);
 void ShowAnimationEnd(cGameObject* object, const std::string& name);
-// The object's own collision model is under the pointer; false for null or
-// a hidden object.
-bool IsShownAndHit(cGameObject* object);

@@ -44,8 +44,7 @@ const char* HcL5Receiver::SliderAnimation(const Dial& dial) {
     return dial.step < 0 ? "slider_left" : "slider_right";
 }
 
-void HcL5Receiver::SetUpDials() {
-    cGameObject* root = PartsRoot(this, m_location);
+void HcL5Receiver::FindParts(cGameObject* root) {
     m_usable = true;
     for (const sDialTable& row : kDialTable) {
         Dial dial;
@@ -63,14 +62,6 @@ void HcL5Receiver::SetUpDials() {
         ShowAnimationAt(dial.slider, "slider_right", GetFraction(dial));
         m_dials.push_back(dial);
     }
-}
-
-void HcL5Receiver::OnEnter() {
-    if (!m_setUp) {
-        SetUpDials();
-        m_setUp = true;
-    }
-    RestoreStateVariable();
 }
 
 bool HcL5Receiver::IsMouseOver() {
@@ -117,7 +108,8 @@ void HcL5Receiver::HandleMouse() {
 }
 
 void HcL5Receiver::Update(float dt) {
-    if (m_setUp && m_usable) {
+    // Unusable until the dials are found.
+    if (m_usable) {
         if (m_movingDial >= 0) {
             const Dial& dial = m_dials[m_movingDial];
             const char* slide = SliderAnimation(dial);

@@ -44,7 +44,6 @@ public:
     void Update(float dt) override;
     void HandleMouse() override;
     bool IsMouseOver() override;
-    void OnEnter() override;
     void SaveState(std::string& out) override;
     void LoadState(const std::string& text) override;
 
@@ -59,13 +58,12 @@ public:
     static float GetFraction(const Dial& dial);
 
 private:
-    void SetUpDials();
+    void FindParts(cGameObject* root) override;
     void AnimateDial(const Dial& dial, int oldValue);
     static const char* SliderAnimation(const Dial& dial);
 
     std::vector<Dial> m_dials;
     int m_movingDial = -1;
-    bool m_setUp = false;
     bool m_usable = false;
     bool m_done = false;
     cSoundHandle m_clickSound;

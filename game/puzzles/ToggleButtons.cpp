@@ -10,24 +10,16 @@ HcL5Buttons::HcL5Buttons(const std::string& name, cGameObject* parent)
     SetSwitch(kButtonsOnName, "true");
 }
 
-void HcL5Buttons::OnEnter() {
-    if (!m_collected) {
-        cGameObject* root = PartsRoot(this, m_location);
-        for (int n = 1;; ++n) {
-            const std::string number = std::to_string(n);
-            Button button;
-            button.cover = root->GetNode().FindDescendant("button_" + number);
-            button.area = root->GetNode().FindDescendant("c_button_" + number);
-            if (!button.cover || !button.area)
-                break;
-            button.goal = button.cover->GetProperties().GetByName("goal") == "true";
-            m_buttons.push_back(button);
-        }
-        if (m_buttons.empty())
-            LOG_ERROR("toggle buttons %s: no buttons found; it cannot be solved", GetName().c_str());
-        m_collected = true;
+void HcL5Buttons::FindParts(cGameObject* root) {
+    for (const auto& parts : FindNumberedParts(root, {"button_", "c_button_"})) {
+        Button button;
+        button.cover = parts[0];
+        button.area = parts[1];
+        button.goal = button.cover->GetProperties().GetByName("goal") == "true";
+        m_buttons.push_back(button);
     }
-    RestoreStateVariable();
+    if (m_buttons.empty())
+        LOG_ERROR("toggle buttons %s: no buttons found; it cannot be solved", GetName().c_str());
 }
 
 void HcL5Buttons::Switch(Button& button, bool on) {

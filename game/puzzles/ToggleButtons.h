@@ -35,7 +35,6 @@ public:
 
     void HandleMouse() override;
     bool IsMouseOver() override;
-    void OnEnter() override;
     void SaveState(std::string& out) override;
     void LoadState(const std::string& text) override;
 
@@ -46,10 +45,10 @@ public:
     bool IsDone() const { return m_done; }
 
 private:
+    void FindParts(cGameObject* root) override;
     void Switch(Button& button, bool on);
 
     std::vector<Button> m_buttons;
-    bool m_collected = false;
     bool m_done = false;
     cSoundHandle m_toggleSound;
 };

@@ -20,20 +20,9 @@ const char* const kLampPose[] = {"show_green", "show_yellow", "show_red"};
 HcL10Valves::HcL10Valves(const std::string& name, cGameObject* parent)
     : cClickPuzzle(name, parent), m_turnSound("metal_put") {}
 
-void HcL10Valves::Bind() {
-    cGameObject* root = PartsRoot(this, m_location);
-    if (!root)
-        return;
-    for (int n = 1;; ++n) {
-        const std::string number = std::to_string(n);
-        Valve valve;
-        valve.valve = root->GetNode().FindDescendant("valve" + number);
-        valve.area = root->GetNode().FindDescendant("c_valve_" + number);
-        valve.lamp = root->GetNode().FindDescendant("arrow_" + number);
-        if (!valve.valve || !valve.area || !valve.lamp)
-            break;
-        m_valves.push_back(valve);
-    }
+void HcL10Valves::FindParts(cGameObject* root) {
+    for (const auto& parts : FindNumberedParts(root, {"valve", "c_valve_", "arrow_"}))
+        m_valves.push_back({parts[0], parts[1], parts[2]});
     m_usable = m_valves.size() == static_cast<size_t>(kValveCount);
     if (!m_usable) {
         LOG_ERROR("valves %s: %zu valves found, the puzzle is built for %d; it does not react",
@@ -44,14 +33,6 @@ void HcL10Valves::Bind() {
         m_valves[i].level = kValveStart[i];
         PoseValve(m_valves[i]);
     }
-}
-
-void HcL10Valves::OnEnter() {
-    if (!m_bound) {
-        Bind();
-        m_bound = true;
-    }
-    RestoreStateVariable();
 }
 
 void HcL10Valves::PoseValve(const Valve& valve) {
@@ -68,20 +49,17 @@ void HcL10Valves::TurnValve(Valve& valve) {
         next = valve.level + valve.direction;
     }
     valve.level = next;
-    std::string lampAnimation;
+    PlayPartAnimation(valve.valve, kValvePose[next]);
     if (valve.direction > 0) {
-        PlayPartAnimation(valve.valve, kValvePose[next]);
-        lampAnimation = kLampPose[next];
-        PlayPartAnimation(valve.lamp, lampAnimation);
+        m_pendingAnimation = kLampPose[next];
+        PlayPartAnimation(valve.lamp, m_pendingAnimation);
     } else {
         // Down, the lamp runs the way up backwards.
-        PlayPartAnimation(valve.valve, kValvePose[next]);
-        lampAnimation = kLampPose[next + 1];
-        PlayPartAnimationBackwards(valve.lamp, lampAnimation);
+        m_pendingAnimation = kLampPose[next + 1];
+        PlayPartAnimationBackwards(valve.lamp, m_pendingAnimation);
     }
     m_phaseOfTurn = phTurning;
     m_pendingObject = valve.lamp;
-    m_pendingAnimation = lampAnimation;
 }
 
 bool HcL10Valves::AllAtTargets() const {
@@ -110,8 +88,7 @@ void HcL10Valves::HandleMouse() {
 }
 
 void HcL10Valves::Update(float dt) {
-    if (m_phaseOfTurn == phTurning && (!m_pendingObject || m_pendingAnimation.empty() ||
-                                       !IsAnimationPlaying(m_pendingObject, m_pendingAnimation))) {
+    if (m_phaseOfTurn == phTurning && !IsAnimationPlaying(m_pendingObject, m_pendingAnimation)) {
         m_pendingObject = nullptr;
         m_pendingAnimation.clear();
         if (AllAtTargets()) {

@@ -43,7 +43,6 @@ public:
     void Update(float dt) override;
     void HandleMouse() override;
     bool IsMouseOver() override;
-    void OnEnter() override;
     void SaveState(std::string& out) override;
     void LoadState(const std::string& text) override;
 
@@ -51,17 +50,17 @@ public:
     // when none is, or while the puzzle does not take clicks.
     cGameObject* GetHintTarget() override;
     const std::vector<Valve>& GetValves() const { return m_valves; }
-    int GetPhase() const { return m_phaseOfTurn; }
+    // Not GetPhase: that is the working part's phase of every puzzle.
+    int GetTurnPhase() const { return m_phaseOfTurn; }
     bool IsUsable() const { return m_usable; }
 
 private:
-    void Bind();
+    void FindParts(cGameObject* root) override;
     void PoseValve(const Valve& valve);
     void TurnValve(Valve& valve);
     bool AllAtTargets() const;
 
     std::vector<Valve> m_valves;
-    bool m_bound = false;
     // Exactly three valves were found.
     bool m_usable = false;
     cGameObject* m_pendingObject = nullptr;

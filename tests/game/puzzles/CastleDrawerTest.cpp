@@ -8,6 +8,7 @@
 
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +148,9 @@ TEST_F(CastleDrawerTest, ShortAndDamagedSavesAreBounded) {
 }
 
 TEST_F(CastleDrawerTest, ARowShortOfButtonsDoesNotReact) {
+    cLogCapture log;
     HcL2Castle* drawer = MakeDrawer(2);
+    EXPECT_EQ(log.CountLines("buttons, it needs 3"), HcL2Castle::kRowCount);
     EXPECT_FALSE(drawer->IsUsable());
     Frame(drawer, ButtonX(1), 120, false);
     EXPECT_EQ(m_cursor, "cursor");

@@ -8,6 +8,7 @@
 
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,8 @@ protected:
     std::string SavedText() { return Record().PeekVariable("__hc_l6_cinema_door_state"); }
 
     sTimedPlayerScope m_players;
+    cBenchRemarks m_remarks;
+    cInstalledRole<cScreenFlowRole> m_flowRole{&m_remarks};
 };
 
 TEST_F(CinemaDoorTest, TheCodesOrderUnlocksTheDoorAndNoOtherDoes) {
@@ -54,21 +57,27 @@ TEST_F(CinemaDoorTest, TheCodesOrderUnlocksTheDoorAndNoOtherDoes) {
         const char* values;
         const char* presses;
         bool unlocked;
+        bool remarked;
     } kCases[] = {
-        {"123", "123", true}, {"123", "1123", true},  // the second press on mask 1 is not taken
-        {"312", "231", true}, {"123", "213", false}, {"123", "321", false}, {"123", "12", false},
+        {"123", "123", true, false}, {"123", "1123", true, false},  // the second press on mask 1 is not taken
+        {"312", "231", true, false}, {"123", "213", false, true},
+        {"123", "321", false, true}, {"123", "12", false, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.values) + " " + c.presses);
         HcL6CinemaDoor* door = MakeDoor(c.values);
         Press(door, c.presses);
         EXPECT_FALSE(Record().HasEvent("unlocked")) << "not before the half second";
+        // A wrong order draws the remark at once, at the third press.
+        EXPECT_EQ(m_remarks.said, c.remarked ? std::vector<std::string>{"special/incorrect_mask"}
+                                             : std::vector<std::string>{});
         Wait(door, 0.6f + kSpringTime);
         EXPECT_EQ(Record().HasEvent("unlocked"), c.unlocked);
         EXPECT_EQ(door->GetMode() == HcL6CinemaDoor::mdUnlocked, c.unlocked);
         delete door;
         Record().RemoveEvent("unlocked");
         Record().m_variables.clear();
+        m_remarks.said.clear();
     }
 }
 
@@ -138,7 +147,9 @@ TEST_F(CinemaDoorTest, SaveRebuildAndLoadKeepThePressedMasks) {
 }
 
 TEST_F(CinemaDoorTest, MasksThatCannotTypeTheCodeNeverOpen) {
+    cLogCapture log;
     HcL6CinemaDoor* door = MakeDoor("124");
+    EXPECT_EQ(log.CountLines("no mask carries '3'"), 1);
     Press(door, "123");
     Wait(door, 0.6f);
     EXPECT_FALSE(Record().HasEvent("unlocked"));

@@ -8,6 +8,7 @@
 
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -131,12 +132,19 @@ TEST_F(EaselClipsTest, DamagedSavesAreBounded) {
     const struct {
         const char* saved;
         const char* places;
-    } kCases[] = {{"i\t6299999", "62"}, {"i\t9x", "00"}, {"i\t5", "50"}};
+        int warnings;
+    } kCases[] = {
+        {"i\t6299999", "62", 1},  // longer than the clips
+        {"i\t9x", "00", 2},       // two places that are none
+        {"i\t5", "50", 0},
+    };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.saved);
         Record().m_variables["__hc_l7_3_easel_state"] = c.saved;
+        cLogCapture log;
         HcL7Easel* easel = MakeEasel();
         EXPECT_EQ(Places(easel), c.places);
+        EXPECT_EQ(log.CountLines("easel easel: saved"), c.warnings);
         delete easel;
     }
 }

@@ -7,6 +7,7 @@
 #include "game/puzzles/EvidenceButtons.h"
 
 #include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -153,7 +154,9 @@ TEST_F(EvidenceButtonsTest, DamagedSavesAreBounded) {
 }
 
 TEST_F(EvidenceButtonsTest, AFourthButtonCanNeverBeRight) {
+    cLogCapture log;
     HcL3Evidence* evidence = MakeEvidence(4);
+    EXPECT_EQ(log.CountLines("4 buttons found, the order is made for 3"), 1);
     Press(evidence, "3124");
     EXPECT_NE(evidence->GetMode(), HcL3Evidence::mdSolved);
     EXPECT_FALSE(Record().HasEvent("evidence_done"));

@@ -7,6 +7,7 @@
 
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,9 @@ TEST_F(FishTableTest, DamagedSavesAreBounded) {
 TEST_F(FishTableTest, AModelWithoutThreeFishDoesNotReact) {
     for (const int count : {2, 4}) {
         SCOPED_TRACE(count);
+        cLogCapture log;
         HcL4Table* table = MakeTable(count);
+        EXPECT_EQ(log.CountLines("fish found, the table is built for 3"), 1);
         EXPECT_FALSE(table->IsUsable());
         Frame(table, ButtonX(1), 20, false);
         EXPECT_EQ(m_cursor, "cursor");

@@ -7,6 +7,7 @@
 
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +116,9 @@ TEST_F(OctopusLockTest, SaveRebuildAndLoadKeepOnlyWhetherItIsOpen) {
 TEST_F(OctopusLockTest, AModelWithoutThreeRingsDoesNotReact) {
     for (const int count : {2, 4}) {
         SCOPED_TRACE(count);
+        cLogCapture log;
         HcL2OctopusLock* lock = MakeLock(count);
+        EXPECT_EQ(log.CountLines("rings found, the lock is built for 3"), 1);
         EXPECT_FALSE(lock->IsUsable());
         Frame(lock, ButtonX(1), 20, false);
         EXPECT_EQ(m_cursor, "cursor");

@@ -8,6 +8,7 @@
 
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,9 @@ TEST_F(ReceiverTest, DamagedSavesAreBounded) {
 }
 
 TEST_F(ReceiverTest, AReceiverWithoutItsSlidersDoesNotReact) {
+    cLogCapture log;
     HcL5Receiver* receiver = MakeReceiver(false);
+    EXPECT_EQ(log.CountLines("it does not react"), HcL5Receiver::kDialCount);
     EXPECT_FALSE(receiver->IsUsable());
     Frame(receiver, ButtonX(1), 20, false);
     EXPECT_EQ(m_cursor, "cursor");

@@ -6,6 +6,7 @@
 #include "game/puzzles/ToggleButtons.h"
 
 #include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +112,9 @@ TEST_F(ToggleButtonsTest, DamagedSavesAreBounded) {
 }
 
 TEST_F(ToggleButtonsTest, APanelWithoutButtonsIsNeverSolved) {
+    cLogCapture log;
     HcL5Buttons* panel = MakePanel("");
+    EXPECT_EQ(log.CountLines("no buttons found"), 1);
     Toggle(panel, "1");
     EXPECT_FALSE(panel->IsDone());
     EXPECT_EQ(Record().PeekVariable("buttons_done"), "");

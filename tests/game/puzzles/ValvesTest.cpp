@@ -7,6 +7,7 @@
 
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ TEST_F(ValvesTest, TheTargetsOpenTheValvesAndNothingElseDoes) {
         HcL10Valves* valves = MakeValves();
         Turn(valves, c.clicks);
         EXPECT_EQ(Levels(valves), c.levels);
-        EXPECT_EQ(valves->GetPhase() == HcL10Valves::phSolved, c.solved);
+        EXPECT_EQ(valves->GetTurnPhase() == HcL10Valves::phSolved, c.solved);
         EXPECT_EQ(Record().HasEvent("valve_done"), c.solved);
         delete valves;
         Record().RemoveEvent("valve_done");
@@ -77,7 +78,7 @@ TEST_F(ValvesTest, ClicksWaitForTheLampAndStopOnceSolved) {
     HcL10Valves* valves = MakeValves();
     ClickPart(valves, 1);
     ClickPart(valves, 1);  // the lamp still turns: ignored
-    EXPECT_EQ(valves->GetPhase(), HcL10Valves::phTurning);
+    EXPECT_EQ(valves->GetTurnPhase(), HcL10Valves::phTurning);
     Frame(valves, ButtonX(2), 20, false);
     EXPECT_EQ(m_cursor, "cursor") << "not hovered while a lamp turns";
     Wait(valves, kLampTime + 0.1f);
@@ -86,7 +87,7 @@ TEST_F(ValvesTest, ClicksWaitForTheLampAndStopOnceSolved) {
     EXPECT_EQ(m_cursor, "finger");
 
     Turn(valves, "11223");
-    EXPECT_EQ(valves->GetPhase(), HcL10Valves::phSolved);
+    EXPECT_EQ(valves->GetTurnPhase(), HcL10Valves::phSolved);
     Turn(valves, "1");
     EXPECT_EQ(Levels(valves), "021");
     EXPECT_EQ(valves->GetHintTarget(), nullptr);
@@ -114,14 +115,14 @@ TEST_F(ValvesTest, SaveRebuildAndLoadKeepTheLevels) {
     valves = MakeValves();
     EXPECT_EQ(Levels(valves), "122");
     Turn(valves, "1113");
-    EXPECT_EQ(valves->GetPhase(), HcL10Valves::phSolved);
+    EXPECT_EQ(valves->GetTurnPhase(), HcL10Valves::phSolved);
     valves->SaveStateVariable();
     EXPECT_EQ(SavedText(), "i\t*,0,2,1,");
     delete valves;
     Record().RemoveEvent("valve_done");
 
     valves = MakeValves();
-    EXPECT_EQ(valves->GetPhase(), HcL10Valves::phSolved);
+    EXPECT_EQ(valves->GetTurnPhase(), HcL10Valves::phSolved);
     EXPECT_EQ(Levels(valves), "021");
     Wait(valves, 0.2f);
     EXPECT_FALSE(Record().HasEvent("valve_done")) << "a loaded solution raises nothing again";
@@ -149,7 +150,9 @@ TEST_F(ValvesTest, DamagedSavesAreBounded) {
 TEST_F(ValvesTest, AModelWithoutThreeValvesDoesNotReact) {
     for (const int count : {2, 4}) {
         SCOPED_TRACE(count);
+        cLogCapture log;
         HcL10Valves* valves = MakeValves(count);
+        EXPECT_EQ(log.CountLines("valves found, the puzzle is built for 3"), 1);
         EXPECT_FALSE(valves->IsUsable());
         Frame(valves, ButtonX(1), 20, false);
         EXPECT_EQ(m_cursor, "cursor");
