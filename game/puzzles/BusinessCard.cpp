@@ -9,6 +9,7 @@
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
+#include "game/puzzles/ClickPuzzle.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
 #include <algorithm>
@@ -137,12 +138,16 @@ bool HcL4BusinessCard::RubUnderPointer(float amount) {
     return false;
 }
 
+void HcL4BusinessCard::KeepRubSound() {
+    if (m_rubSound && !GetSoundPlayer()->IsSoundPlaying(m_rubSound))
+        PlayPuzzleSound(m_rubSound);
+}
+
 void HcL4BusinessCard::Update(float dt) {
     const float amount = dt / kRubTime;
     UpdateSkip();
     if (m_skipping) {
-        if (m_rubSound && !GetSoundPlayer()->IsSoundPlaying(m_rubSound))
-            GetSoundPlayer()->PlaySound(m_rubSound, false, 0.0f, 1.0f);
+        KeepRubSound();
         bool left = false;
         for (cGameObject* piece : m_pieces) {
             SetAlpha(piece, ClampEitherOrder(Alpha(piece) - amount, 0.0f, 1.0f));
@@ -163,8 +168,7 @@ void HcL4BusinessCard::Update(float dt) {
         if (!dirty && !m_done)
             Finish();
         if (rubbed) {
-            if (m_rubSound && !GetSoundPlayer()->IsSoundPlaying(m_rubSound))
-                GetSoundPlayer()->PlaySound(m_rubSound, false, 0.0f, 1.0f);
+            KeepRubSound();
             if (m_skip && !m_skip->GetProperties().IsVisible()) {
                 m_skip->GetProperties().SetEnabled(false);
                 m_skipProgressStarted = false;

@@ -59,6 +59,8 @@ private:
     void UpdateSkip();
     // Rubs the front piece under the pointer; true when one was rubbed.
     bool RubUnderPointer(float amount);
+    // The rubbing sound plays on, started again when it ended.
+    void KeepRubSound();
 
     std::vector<cGameObject*> m_pieces;
     bool m_collected = false;

@@ -2,7 +2,6 @@
 
 #include "core/Log.h"
 #include "core/NumberText.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
@@ -102,8 +101,7 @@ void HcL4Clock::HandleMouse() {
         }
         return;
     }
-    const bool held = cInput::IsCreated() && cInput::Instance()->IsDown(kInputCodeMouseLeft);
-    if (!held || m_done || !m_center || m_dragged < 0) {
+    if (!LeftButtonHeld() || m_done || !m_center || m_dragged < 0) {
         m_dragged = -1;
         return;
     }
