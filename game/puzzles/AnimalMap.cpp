@@ -10,6 +10,7 @@
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
 #include "game/puzzles/ClickPuzzle.h"
+#include "game/puzzles/MoveHint.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
 #include <algorithm>
@@ -342,10 +343,7 @@ bool HcL1Map::ShowHint() {
         cGameObject* figure = GetFigure(static_cast<int>(i));
         if (!figure)
             return false;
-        if (hint) {
-            hint->ShowHintOn(smSpot, GetPictureCentre(figure), std::string());
-            hint->AddHintTarget(GetPictureCentre(m_places[i]), 0.5f);
-        }
+        ShowMoveHint(figure, m_places[i], 0.5f);
         return true;
     }
     return false;

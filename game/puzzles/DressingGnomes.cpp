@@ -7,9 +7,8 @@
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
 #include "game/puzzles/ClickPuzzle.h"
+#include "game/puzzles/MoveHint.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
 namespace {
@@ -309,12 +308,7 @@ bool HcL2Gnomes::ShowHint() {
     for (const sPiece& piece : m_pieces) {
         if (!piece.placed || piece.place == piece.number)
             continue;
-        cGamePanel* panel = GetGamePanel();
-        if (cHintButton* hint = panel ? panel->GetHintButton() : nullptr) {
-            hint->ShowHintOn(smSpot, GetPictureCentre(piece.object), std::string());
-            if (cGameObject* goal = PlaceObject(piece.group, piece.number))
-                hint->AddHintTarget(GetPictureCentre(goal), 0.5f);
-        }
+        ShowMoveHint(piece.object, PlaceObject(piece.group, piece.number), 0.5f);
         return true;
     }
     return false;

@@ -3,9 +3,8 @@
 #include "engine/scene/Animator.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
 #include "game/puzzles/ClickPuzzle.h"
+#include "game/puzzles/MoveHint.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
 #include <algorithm>
@@ -157,8 +156,6 @@ void HcL2Wire::Update(float /*dt*/) {
 bool HcL2Wire::ShowHint() {
     if (m_solved)
         return false;
-    cGamePanel* panel = GetGamePanel();
-    cHintButton* hint = panel ? panel->GetHintButton() : nullptr;
     cGameObject* target = nullptr;
     cGameObject* second = nullptr;
     if (m_pickedBottom >= 0) {
@@ -175,11 +172,7 @@ bool HcL2Wire::ShowHint() {
     }
     if (!target)
         return false;
-    if (hint) {
-        hint->ShowHintOn(smSpot, GetPictureCentre(target), std::string());
-        if (second)
-            hint->AddHintTarget(GetPictureCentre(second), 1.0f);
-    }
+    ShowMoveHint(target, second, 1.0f);
     return true;
 }
 
