@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -65,6 +66,10 @@ void HcL4BusinessCard::OnEnter() {
         std::stable_sort(m_pieces.begin(), m_pieces.end(), [](cGameObject* a, cGameObject* b) {
             return a->GetTransform().GetLocalMatrix().m[14] < b->GetTransform().GetLocalMatrix().m[14];
         });
+        m_mattering.clear();
+        std::copy_if(
+            m_pieces.begin(), m_pieces.end(), std::back_inserter(m_mattering),
+            [](cGameObject* piece) { return piece->GetProperties().GetByName("decorative") != "true"; });
         cGameObject* root = PuzzleSearchRoot(this, m_location);
         m_skip = root ? root->GetNode().FindDescendant("skip") : nullptr;
         if (m_skip) {
@@ -161,9 +166,8 @@ void HcL4BusinessCard::Update(float dt) {
         }
     } else if (m_rubbing) {
         const bool rubbed = RubUnderPointer(amount);
-        const bool dirty = std::any_of(m_pieces.begin(), m_pieces.end(), [](cGameObject* piece) {
-            return piece->GetProperties().GetByName("decorative") != "true" &&
-                   Alpha(piece) > kCleanAlpha + kCardAlphaEpsilon;
+        const bool dirty = std::any_of(m_mattering.begin(), m_mattering.end(), [](cGameObject* piece) {
+            return Alpha(piece) > kCleanAlpha + kCardAlphaEpsilon;
         });
         if (!dirty && !m_done)
             Finish();

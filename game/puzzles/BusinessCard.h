@@ -63,6 +63,8 @@ private:
     void KeepRubSound();
 
     std::vector<cGameObject*> m_pieces;
+    // The pieces not marked "decorative": the card is clean once these are.
+    std::vector<cGameObject*> m_mattering;
     bool m_collected = false;
     bool m_rubbing = false;
     bool m_done = false;
