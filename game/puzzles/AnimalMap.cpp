@@ -1,7 +1,6 @@
 #include "game/puzzles/AnimalMap.h"
 
 #include "core/Log.h"
-#include "engine/sound/SoundPlayer.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/InventoryRole.h"
@@ -10,6 +9,8 @@
 #include "game/logic/ScreenFlowRole.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
+#include "game/puzzles/ClickPuzzle.h"
+#include "game/puzzles/MoveHint.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
 #include <algorithm>
@@ -53,9 +54,9 @@ cGameObject* HcL1Map::GetFigure(int figure) const {
                : nullptr;
 }
 
-void HcL1Map::PlaySound(const cSoundHandle& sound) {
-    if (sound)
-        GetSoundPlayer()->PlaySound(sound, false, 0.0f, 1.0f);
+void HcL1Map::PlayWrongClick() {
+    if (m_location)
+        m_location->GetLogic().PlayWrongClickReaction();
 }
 
 void HcL1Map::Bind() {
@@ -108,8 +109,7 @@ bool HcL1Map::IsComplete() const {
 
 void HcL1Map::Solve() {
     m_solved = true;
-    if (m_location)
-        m_location->GetLogic().RaiseEvent(kDoneEvent);
+    RaiseLocationEvent(m_location, kDoneEvent);
     SaveStateVariable();
 }
 
@@ -139,7 +139,7 @@ void HcL1Map::PlaceFigure(int figure, int place, bool withSound) {
     std::replace(m_placement.begin(), m_placement.end(), figure, -1);
     m_placement[static_cast<size_t>(place)] = figure;
     if (withSound)
-        PlaySound(m_putSound);
+        PlayPuzzleSound(m_putSound);
     if (CanSolve())
         Solve();
 }
@@ -150,7 +150,7 @@ void HcL1Map::SelectFigure(int figure) {
             light->GetProperties().SetVisible(false);
     }
     if (m_selectedFigure < 0 && GetFigure(figure))
-        PlaySound(m_clickSound);
+        PlayPuzzleSound(m_clickSound);
     m_selectedFigure = figure;
     if (GetFigure(figure)) {
         if (cGameObject* light = m_figures[static_cast<size_t>(figure)].light) {
@@ -236,8 +236,7 @@ void HcL1Map::UseItem(const std::string& item, int place) {
     const std::string animal = item.size() > kItemPrefixLength ? item.substr(kItemPrefixLength) : item;
     const auto found = m_figureNumbers.find(animal);
     if (found == m_figureNumbers.end() || found->second < 0) {
-        if (m_location)
-            m_location->GetLogic().PlayWrongClickReaction();
+        PlayWrongClick();
         return;
     }
     int target = place;
@@ -247,8 +246,7 @@ void HcL1Map::UseItem(const std::string& item, int place) {
         // Every place is taken: the figure stays in the inventory rather
         // than push one off the map.
         LOG_WARNING("animal map %s: no empty place for %s; the item stays", GetName().c_str(), item.c_str());
-        if (m_location)
-            m_location->GetLogic().PlayWrongClickReaction();
+        PlayWrongClick();
         return;
     }
     GetRole<cInventoryRole>().RemoveItem(item, 1);
@@ -268,7 +266,7 @@ void HcL1Map::HandleMouse() {
             UseItem(item, place);
         } else if (m_selectedFigure < 0 && m_placement[static_cast<size_t>(place)] < 0) {
             SayPhraseOnce("figure_place");
-            PlaySound(m_takeSound);
+            PlayPuzzleSound(m_takeSound);
         } else if (m_selectedFigure < 0) {
             m_selectedPlace = place;
             SelectFigure(m_placement[static_cast<size_t>(place)]);
@@ -277,13 +275,13 @@ void HcL1Map::HandleMouse() {
             m_selectedFigure = -1;
         }
     } else if (m_tray && m_tray->HitTestOwnModel()) {
-        PlaySound(m_takeSound);
+        PlayPuzzleSound(m_takeSound);
         if (!item.empty())
             UseItem(item, -1);
         else
             SayPhraseOnce("map");
-    } else if (!item.empty() && m_location) {
-        m_location->GetLogic().PlayWrongClickReaction();
+    } else if (!item.empty()) {
+        PlayWrongClick();
     }
     if (!item.empty())
         inventory.ResetSelection();
@@ -345,10 +343,7 @@ bool HcL1Map::ShowHint() {
         cGameObject* figure = GetFigure(static_cast<int>(i));
         if (!figure)
             return false;
-        if (hint) {
-            hint->ShowHintOn(smSpot, GetPictureCentre(figure), std::string());
-            hint->AddHintTarget(GetPictureCentre(m_places[i]), 0.5f);
-        }
+        ShowMoveHint(figure, m_places[i], 0.5f);
         return true;
     }
     return false;

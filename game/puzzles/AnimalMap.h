@@ -77,7 +77,8 @@ private:
     int FirstEmptyPlace() const;
     int PlaceUnderMouse() const;
     void SayPhraseOnce(const std::string& textId);
-    void PlaySound(const cSoundHandle& sound);
+    // The location's answer to an item used where it does nothing.
+    void PlayWrongClick();
     // Uses the held item on a place (or, with place -1, the tray).
     void UseItem(const std::string& item, int place);
 

@@ -9,10 +9,12 @@
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
+#include "game/puzzles/ClickPuzzle.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -64,6 +66,10 @@ void HcL4BusinessCard::OnEnter() {
         std::stable_sort(m_pieces.begin(), m_pieces.end(), [](cGameObject* a, cGameObject* b) {
             return a->GetTransform().GetLocalMatrix().m[14] < b->GetTransform().GetLocalMatrix().m[14];
         });
+        m_mattering.clear();
+        std::copy_if(
+            m_pieces.begin(), m_pieces.end(), std::back_inserter(m_mattering),
+            [](cGameObject* piece) { return piece->GetProperties().GetByName("decorative") != "true"; });
         cGameObject* root = PuzzleSearchRoot(this, m_location);
         m_skip = root ? root->GetNode().FindDescendant("skip") : nullptr;
         if (m_skip) {
@@ -137,12 +143,16 @@ bool HcL4BusinessCard::RubUnderPointer(float amount) {
     return false;
 }
 
+void HcL4BusinessCard::KeepRubSound() {
+    if (m_rubSound && !GetSoundPlayer()->IsSoundPlaying(m_rubSound))
+        PlayPuzzleSound(m_rubSound);
+}
+
 void HcL4BusinessCard::Update(float dt) {
     const float amount = dt / kRubTime;
     UpdateSkip();
     if (m_skipping) {
-        if (m_rubSound && !GetSoundPlayer()->IsSoundPlaying(m_rubSound))
-            GetSoundPlayer()->PlaySound(m_rubSound, false, 0.0f, 1.0f);
+        KeepRubSound();
         bool left = false;
         for (cGameObject* piece : m_pieces) {
             SetAlpha(piece, ClampEitherOrder(Alpha(piece) - amount, 0.0f, 1.0f));
@@ -156,15 +166,13 @@ void HcL4BusinessCard::Update(float dt) {
         }
     } else if (m_rubbing) {
         const bool rubbed = RubUnderPointer(amount);
-        const bool dirty = std::any_of(m_pieces.begin(), m_pieces.end(), [](cGameObject* piece) {
-            return piece->GetProperties().GetByName("decorative") != "true" &&
-                   Alpha(piece) > kCleanAlpha + kCardAlphaEpsilon;
+        const bool dirty = std::any_of(m_mattering.begin(), m_mattering.end(), [](cGameObject* piece) {
+            return Alpha(piece) > kCleanAlpha + kCardAlphaEpsilon;
         });
         if (!dirty && !m_done)
             Finish();
         if (rubbed) {
-            if (m_rubSound && !GetSoundPlayer()->IsSoundPlaying(m_rubSound))
-                GetSoundPlayer()->PlaySound(m_rubSound, false, 0.0f, 1.0f);
+            KeepRubSound();
             if (m_skip && !m_skip->GetProperties().IsVisible()) {
                 m_skip->GetProperties().SetEnabled(false);
                 m_skipProgressStarted = false;

@@ -59,8 +59,12 @@ private:
     void UpdateSkip();
     // Rubs the front piece under the pointer; true when one was rubbed.
     bool RubUnderPointer(float amount);
+    // The rubbing sound plays on, started again when it ended.
+    void KeepRubSound();
 
     std::vector<cGameObject*> m_pieces;
+    // The pieces not marked "decorative": the card is clean once these are.
+    std::vector<cGameObject*> m_mattering;
     bool m_collected = false;
     bool m_rubbing = false;
     bool m_done = false;

@@ -3,8 +3,6 @@
 #include "core/Box.h"
 #include "core/Log.h"
 #include "engine/app/Input.h"
-#include "engine/sound/SoundHandle.h"
-#include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/GameForm.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/InventoryRole.h"
@@ -13,6 +11,7 @@
 #include "game/logic/RoleSlot.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
+#include "game/puzzles/ClickPuzzle.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
 #include <algorithm>
@@ -20,8 +19,6 @@
 namespace {
 
 constexpr int kChessmanCount = 4;
-constexpr const char* kPutSound = "box_closed";
-constexpr const char* kTakeSound = "wood_take";
 
 bool RightButtonWentDown() {
     return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseRight);
@@ -37,12 +34,6 @@ int HcL2ChessBoard::SquareIndex(const std::string& name) {
 
 cGameObject* HcL2ChessBoard::GetSquare(int index) const {
     return index >= 0 && index < kSquares ? m_squares[static_cast<size_t>(index)] : nullptr;
-}
-
-void HcL2ChessBoard::PlaySound(const char* name) {
-    const cSoundHandle sound(name);
-    if (sound)
-        GetSoundPlayer()->PlaySound(sound, false, 0.0f, 1.0f);
 }
 
 void HcL2ChessBoard::Bind() {
@@ -148,7 +139,7 @@ void HcL2ChessBoard::PutBack() {
     if (m_selected >= 0)
         ResetChessman(m_selected);
     m_selected = -1;
-    PlaySound(kPutSound);
+    PlayPuzzleSound(m_putSound);
 }
 
 int HcL2ChessBoard::ChessmanUnderMouse() const {
@@ -186,7 +177,7 @@ bool HcL2ChessBoard::HandleInput() {
                     for (int square = 0; square < kSquares; ++square) {
                         cGameObject* object = m_squares[static_cast<size_t>(square)];
                         if (object && object->HitTestOwnModel() && MoveChessman(m_selected, square)) {
-                            PlaySound(kPutSound);
+                            PlayPuzzleSound(m_putSound);
                             m_selected = -1;
                             break;
                         }
@@ -201,7 +192,7 @@ bool HcL2ChessBoard::HandleInput() {
                         chessman.picture->GetProperties().SetVisible(true);
                         chessman.man->GetProperties().SetVisible(false);
                     }
-                    PlaySound(kTakeSound);
+                    PlayPuzzleSound(m_takeSound);
                 }
             }
         } else if (RightButtonWentDown() && m_selected >= 0) {

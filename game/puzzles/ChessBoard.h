@@ -14,6 +14,8 @@
 // (-1 beside the board). The squares, chessmen and pictures belong to the
 // location's tree. Main thread only.
 
+#include "engine/sound/SoundHandle.h"
+#include "engine/sound/SoundResource.h"
 #include "game/logic/HardcodeObject.h"
 
 #include <array>
@@ -61,7 +63,6 @@ private:
     void ResetChessman(int man);
     bool MoveChessman(int man, int square);
     void PutBack();
-    void PlaySound(const char* name);
     int ChessmanUnderMouse() const;
 
     std::array<cGameObject*, kSquares> m_squares{};
@@ -72,4 +73,6 @@ private:
     int m_selected = -1;
     bool m_solved = false;
     bool m_bound = false;
+    cSoundHandle m_putSound{"box_closed"};
+    cSoundHandle m_takeSound{"wood_take"};
 };

@@ -2,13 +2,11 @@
 
 #include "core/Log.h"
 #include "core/NumberText.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
 #include "game/puzzles/ClickPuzzle.h"
+#include "game/puzzles/MoveHint.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
 #include <cmath>
@@ -102,8 +100,7 @@ void HcL4Clock::HandleMouse() {
         }
         return;
     }
-    const bool held = cInput::IsCreated() && cInput::Instance()->IsDown(kInputCodeMouseLeft);
-    if (!held || m_done || !m_center || m_dragged < 0) {
+    if (!LeftButtonHeld() || m_done || !m_center || m_dragged < 0) {
         m_dragged = -1;
         return;
     }
@@ -132,13 +129,7 @@ bool HcL4Clock::ShowHint() {
     if (m_done || m_hands.size() < 2 || m_hintTargets.size() < 2)
         return false;
     const size_t k = IsTwelve(m_hands[0].value) ? 1 : 0;
-    cGamePanel* panel = GetGamePanel();
-    cHintButton* hint = panel ? panel->GetHintButton() : nullptr;
-    if (!hint)
-        return false;
-    hint->ShowHintOn(smSpot, GetPictureCentre(m_hands[k].tip), std::string());
-    hint->AddHintTarget(GetPictureCentre(m_hintTargets[k]), 1.0f);
-    return true;
+    return ShowMoveHint(m_hands[k].tip, m_hintTargets[k], 1.0f);
 }
 
 void HcL4Clock::SaveState(std::string& out) {

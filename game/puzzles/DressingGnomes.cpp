@@ -2,15 +2,13 @@
 
 #include "core/Log.h"
 #include "engine/scene/Animator.h"
-#include "engine/sound/SoundPlayer.h"
 #include "game/logic/GameHelpers.h"
-#include "game/logic/GameLogic.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
+#include "game/puzzles/ClickPuzzle.h"
+#include "game/puzzles/MoveHint.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
 namespace {
@@ -38,11 +36,6 @@ HcL2Gnomes::HcL2Gnomes(const std::string& name, cGameObject* parent) : cHardcode
 }
 
 HcL2Gnomes::~HcL2Gnomes() = default;
-
-void HcL2Gnomes::PlayOnce(const cSoundHandle& sound) {
-    if (sound)
-        GetSoundPlayer()->PlaySound(sound, false, 0.0f, 1.0f);
-}
 
 bool HcL2Gnomes::IsHeadFree(int head) const {
     return head >= 0 && head < static_cast<int>(m_heads.size()) &&
@@ -150,7 +143,7 @@ void HcL2Gnomes::PutHat(const std::string& item, int head) {
     PlayAnimationOn(piece.object, kShow);
     m_phase = phAppearing;
     GetRole<cInventoryRole>().RemoveItem(item, 1);
-    PlayOnce(m_clothSound);
+    PlayPuzzleSound(m_clothSound);
     SaveStateVariable();
 }
 
@@ -180,7 +173,7 @@ void HcL2Gnomes::SwapPieces(int a, int b) {
     PositionPiece(second);
     PlayAnimationOn(first.object, kShow);
     PlayAnimationOn(second.object, kShow);
-    PlayOnce(m_swapSound);
+    PlayPuzzleSound(m_swapSound);
     m_phase = phAppearing;
     SaveStateVariable();
 }
@@ -188,7 +181,7 @@ void HcL2Gnomes::SwapPieces(int a, int b) {
 void HcL2Gnomes::Select(int piece) {
     m_selected = piece;
     m_pieces[static_cast<size_t>(piece)].light->GetProperties().SetVisible(true);
-    PlayOnce(m_takeSound);
+    PlayPuzzleSound(m_takeSound);
 }
 
 void HcL2Gnomes::Deselect() {
@@ -233,13 +226,13 @@ void HcL2Gnomes::HandleMouse() {
             hat.light->GetProperties().SetVisible(false);
             hat.place = static_cast<int>(h);
             PositionPiece(hat);
-            PlayOnce(m_swapSound);
+            PlayPuzzleSound(m_swapSound);
             PlayAnimationOn(hat.object, kShow);
             m_phase = phAppearing;
             m_selected = -1;
             SaveStateVariable();
         } else {
-            PlayOnce(m_clickSound);
+            PlayPuzzleSound(m_clickSound);
             cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
             if (!flow.IsHeroineSpeaking())
                 flow.SayHeroinePhrase("puzzles", "gnome");
@@ -283,8 +276,7 @@ void HcL2Gnomes::Update(float dt) {
         if (IsSolvedPlacement()) {
             m_phase = phSolved;
             SaveStateVariable();
-            if (m_location)
-                m_location->GetLogic().RaiseEvent(kDoneEvent);
+            RaiseLocationEvent(m_location, kDoneEvent);
         }
     }
     cHardcodeObject::Update(dt);
@@ -316,12 +308,7 @@ bool HcL2Gnomes::ShowHint() {
     for (const sPiece& piece : m_pieces) {
         if (!piece.placed || piece.place == piece.number)
             continue;
-        cGamePanel* panel = GetGamePanel();
-        if (cHintButton* hint = panel ? panel->GetHintButton() : nullptr) {
-            hint->ShowHintOn(smSpot, GetPictureCentre(piece.object), std::string());
-            if (cGameObject* goal = PlaceObject(piece.group, piece.number))
-                hint->AddHintTarget(GetPictureCentre(goal), 0.5f);
-        }
+        ShowMoveHint(piece.object, PlaceObject(piece.group, piece.number), 0.5f);
         return true;
     }
     return false;

@@ -75,7 +75,6 @@ private:
     void SwapPieces(int a, int b);
     void Select(int piece);
     void Deselect();
-    void PlayOnce(const cSoundHandle& sound);
     bool IsSolvedPlacement() const;
     int GnomeUnderMouse() const;
 

@@ -1,7 +1,6 @@
 #include "game/puzzles/Piano.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/sound/SoundHandle.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/InventoryRole.h"
@@ -101,7 +100,7 @@ void HcL2Piano::HandleMouse() {
         m_lastKey = nullptr;
         return;
     }
-    if (!cInput::IsCreated() || !cInput::Instance()->IsDown(kInputCodeMouseLeft))
+    if (!LeftButtonHeld())
         return;
     cGameObject* key = KeyUnderMouse();
     if (key != m_lastKey && key)

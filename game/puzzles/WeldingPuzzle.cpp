@@ -5,10 +5,10 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/GameHelpers.h"
-#include "game/logic/GameLogic.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
+#include "game/puzzles/ClickPuzzle.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
 #include <cmath>
@@ -288,8 +288,7 @@ void HcL8Welding::Update(float dt) {
         DeleteFlame();
         m_done = true;
         SaveStateVariable();
-        if (m_location)
-            m_location->GetLogic().RaiseEvent(kDoneEvent);
+        RaiseLocationEvent(m_location, kDoneEvent);
     }
 }
 

@@ -1,24 +1,13 @@
 #include "game/puzzles/WirePuzzle.h"
 
 #include "engine/scene/Animator.h"
-#include "engine/sound/SoundPlayer.h"
 #include "game/logic/GameHelpers.h"
-#include "game/logic/GameLogic.h"
 #include "game/logic/LocationForm.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
+#include "game/puzzles/ClickPuzzle.h"
+#include "game/puzzles/MoveHint.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
 #include <algorithm>
-
-namespace {
-
-bool IsWireEndAnimating(cGameObject* object) {
-    return object &&
-           (object->GetKeyframeAnimator().IsAnyPlaying() || object->GetVisualAnimator().IsAnyPlaying());
-}
-
-}  // namespace
 
 HcL2Wire::HcL2Wire(const std::string& name, cGameObject* parent) : cHardcodeObject(name, parent) {
     m_pickSound.SetByName("take_plastic2");
@@ -110,18 +99,18 @@ void HcL2Wire::HandleMouse() {
     const cSoundHandle* sound = nullptr;
     if (!m_bottomBusy && PickInRow(m_bottom, m_pickedBottom, m_pickedTop, sound))
         m_bottomBusy = true;
-    if (sound && *sound)
-        GetSoundPlayer()->PlaySound(*sound, false, 0.0f, 1.0f);
+    if (sound)
+        PlayPuzzleSound(*sound);
     sound = nullptr;
     if (!m_topBusy && PickInRow(m_top, m_pickedTop, m_pickedBottom, sound))
         m_topBusy = true;
-    if (sound && *sound)
-        GetSoundPlayer()->PlaySound(*sound, false, 0.0f, 1.0f);
+    if (sound)
+        PlayPuzzleSound(*sound);
 }
 
 bool HcL2Wire::IsRowAnimating(const std::vector<cGameObject*>& row) const {
     for (cGameObject* end : row) {
-        if (IsWireEndAnimating(end))
+        if (IsAnyAnimationPlaying(end))
             return true;
     }
     return false;
@@ -141,8 +130,7 @@ void HcL2Wire::Update(float /*dt*/) {
         std::all_of(m_connected.begin(), m_connected.end(), [](bool c) { return c; })) {
         m_solved = true;
         SaveStateVariable();
-        if (m_location)
-            m_location->GetLogic().RaiseEvent(kDoneEvent);
+        RaiseLocationEvent(m_location, kDoneEvent);
         return;
     }
     if (m_pickedBottom >= 0 && m_pickedTop >= 0) {
@@ -168,8 +156,6 @@ void HcL2Wire::Update(float /*dt*/) {
 bool HcL2Wire::ShowHint() {
     if (m_solved)
         return false;
-    cGamePanel* panel = GetGamePanel();
-    cHintButton* hint = panel ? panel->GetHintButton() : nullptr;
     cGameObject* target = nullptr;
     cGameObject* second = nullptr;
     if (m_pickedBottom >= 0) {
@@ -186,11 +172,7 @@ bool HcL2Wire::ShowHint() {
     }
     if (!target)
         return false;
-    if (hint) {
-        hint->ShowHintOn(smSpot, GetPictureCentre(target), std::string());
-        if (second)
-            hint->AddHintTarget(GetPictureCentre(second), 1.0f);
-    }
+    ShowMoveHint(target, second, 1.0f);
     return true;
 }
 
