@@ -1,9 +1,9 @@
 #include "game/minigames/BallerinaMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sound/SoundPlayer.h"
+#include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 
 #include <cmath>
@@ -24,10 +24,6 @@ constexpr float kBackDepth = -100.0f;
 // The fixed scramble: slot i takes the place first given to slot
 // kScramble[i].
 constexpr int kScramble[cBallerinaMinigame::kFigureCount] = {6, 3, 4, 5, 1, 0, 7, 2};
-
-bool BallerinaClickWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
@@ -182,7 +178,7 @@ bool cBallerinaMinigame::HandleInput() {
         cHardcodeForm::HandleInput();
         return false;
     }
-    const bool click = BallerinaClickWentDown();
+    const bool click = WidgetInputWentDown(kInputCodeMouseLeft);
     const int hovered = HoveredSlot();
     if (hovered >= 0)
         SetCursor(kBallerinaFinger);

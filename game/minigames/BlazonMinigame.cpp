@@ -1,9 +1,9 @@
 #include "game/minigames/BlazonMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
 #include "engine/sound/SoundPlayer.h"
+#include "engine/widgets/WidgetInput.h"
 
 namespace {
 
@@ -12,10 +12,6 @@ constexpr const char* kBlazonPieceNames[] = {"mask", "candle", "apple", "tree",
 constexpr const char* kBlazonDropSound = "wood_take";
 constexpr const char* kBlazonPickSound = "plastic_put";
 constexpr const char* kBlazonWinAnimation = "end";
-
-bool BlazonButtonWentDown(int code) {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(code);
-}
 
 bool BlazonPointerOver(cGameObject* object) {
     return object && object->HitTestModel();
@@ -139,7 +135,7 @@ void cBlazonMinigame::MoveCarried(const cVector3& pointer) {
 std::string cBlazonMinigame::HandleBoardInput() {
     if (IsReturning())
         return "cursor";
-    const bool left = BlazonButtonWentDown(kInputCodeMouseLeft);
+    const bool left = WidgetInputWentDown(kInputCodeMouseLeft);
     if (m_carried == kNone) {
         for (int i = 0; i < GetPieceCount(); ++i) {
             cGameObject* piece = m_pieces[static_cast<size_t>(i)].piece;
@@ -166,7 +162,7 @@ std::string cBlazonMinigame::HandleBoardInput() {
         }
         return "empty";
     }
-    if (BlazonButtonWentDown(kInputCodeMouseRight)) {
+    if (WidgetInputWentDown(kInputCodeMouseRight)) {
         ReturnCarried();
         return "cursor";
     }

@@ -1,9 +1,9 @@
 #include "game/minigames/BridgeMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
 #include "engine/sound/SoundResource.h"
+#include "engine/widgets/WidgetInput.h"
 
 namespace {
 
@@ -14,10 +14,6 @@ constexpr const char* kBridgeTakeSound = "plastic_put";
 const std::vector<int> kBridgeShapes[] = {
     {2, 1, 2, 2}, {2, 1, 1, 2, 1, 1, 1, 2}, {2, 1, 2}, {2, 1, 1, 1, 2}, {2, 1, 2, 2}, {2, 1, 1, 2},
 };
-
-bool BridgeButtonWentDown(int code) {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(code);
-}
 
 bool BridgeOver(cGameObject* object) {
     return object && object->IsVisible() && object->HitTestModel();
@@ -204,8 +200,8 @@ int cBridgeMinigame::FindDropPosition(bool& anyHit) const {
 std::string cBridgeMinigame::HandleBoardInput() {
     if (m_coveredCount == GetPositionCount())
         return "cursor";
-    const bool left = BridgeButtonWentDown(kInputCodeMouseLeft);
-    const bool right = BridgeButtonWentDown(kInputCodeMouseRight);
+    const bool left = WidgetInputWentDown(kInputCodeMouseLeft);
+    const bool right = WidgetInputWentDown(kInputCodeMouseRight);
     if (m_dragged == kNone) {
         for (int i = 0; i < GetPartCount(); ++i) {
             const sPart& entry = m_parts[static_cast<size_t>(i)];

@@ -2,8 +2,8 @@
 
 #include "core/Log.h"
 #include "core/NumberText.h"
-#include "engine/app/Input.h"
 #include "engine/sound/SoundPlayer.h"
+#include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/Overlay.h"
 
@@ -18,14 +18,6 @@ constexpr float kDominoAngles[] = {0.0f, 4.712389f, 3.1415927f, 1.5707964f};
 
 const cColor kDominoGrey(0.8f, 0.8f, 0.8f, 1.0f);
 const cColor kDominoWhite(1.0f, 1.0f, 1.0f, 1.0f);
-
-bool DominoButtonWentDown(int code) {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(code);
-}
-
-float DominoWheel() {
-    return cInput::IsCreated() ? cInput::Instance()->GetMotion(kInputMouse).z : 0.0f;
-}
 
 int GlyphOf(cGameObject* object, const char* property) {
     return ReadLeadingInt(object->GetProperties().GetByName(property));
@@ -259,7 +251,7 @@ bool cDominoMinigame::HandleInput() {
         return false;
     }
     std::string cursor = "cursor";
-    if (DominoButtonWentDown(kInputCodeMouseLeft)) {
+    if (WidgetInputWentDown(kInputCodeMouseLeft)) {
         HandleClick();
     } else if (m_held == kNone) {
         for (int i = 0; i < GetTileCount(); ++i)
@@ -268,8 +260,8 @@ bool cDominoMinigame::HandleInput() {
     }
     SetCursor(cursor);
     if (m_held != kNone) {
-        const float wheel = DominoWheel();
-        if (DominoButtonWentDown(kInputCodeMouseRight) || wheel < -kDominoWheelDeadZone)
+        const float wheel = WidgetMouseMotion().z;
+        if (WidgetInputWentDown(kInputCodeMouseRight) || wheel < -kDominoWheelDeadZone)
             TurnHeld(true);
         else if (wheel > kDominoWheelDeadZone)
             TurnHeld(false);

@@ -1,22 +1,18 @@
 #include "game/minigames/MazeMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/XmlResource.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sound/SoundPlayer.h"
+#include "engine/widgets/WidgetInput.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr const char* kMazeFinger = "finger";
-
-bool MazeClickWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
 
 bool MazeAnimating(cGameObject* object) {
     return object &&
@@ -172,7 +168,7 @@ void cMazeMinigame::ResetCar() {
 
 bool cMazeMinigame::HandleInput() {
     std::string cursor = "cursor";
-    const bool press = MazeClickWentDown();
+    const bool press = WidgetInputWentDown(kInputCodeMouseLeft);
     if (m_state == msSetting && m_car) {
         for (size_t c = 0; c < m_network.m_crossroads.size(); ++c) {
             for (int d = 0; d < cMazeNetwork::kDirections; ++d) {

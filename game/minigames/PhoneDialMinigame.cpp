@@ -1,10 +1,10 @@
 #include "game/minigames/PhoneDialMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sound/SoundPlayer.h"
+#include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 
 #include <algorithm>
@@ -20,14 +20,6 @@ constexpr const char* kRotateForward = "rotate_forward";
 constexpr const char* kRotateBackward = "rotate_backward";
 constexpr const char* kShowLight = "show_light";
 constexpr const char* kResetClip = "reset";
-
-bool DialLeftWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
-
-bool DialLeftWentUp() {
-    return cInput::IsCreated() && cInput::Instance()->WentUp(kInputCodeMouseLeft);
-}
 
 void DialTranslation(const cGameObject* object, float& x, float& y) {
     const cMatrix& m = object->GetTransform().GetLocalMatrix();
@@ -273,7 +265,7 @@ bool cPhoneDialMinigame::HandleInput() {
     MousePoint(x, y);
     if (GetResult().empty()) {
         if (m_dialState == dsIdle) {
-            const bool pressed = DialLeftWentDown();
+            const bool pressed = WidgetInputWentDown(kInputCodeMouseLeft);
             if (m_up && m_up->HitTestModel()) {
                 cursor = "hand";
                 if (pressed)
@@ -290,7 +282,7 @@ bool cPhoneDialMinigame::HandleInput() {
             }
         } else if (m_dialState == dsDragging) {
             cursor = "finger";
-            if (DialLeftWentUp())
+            if (WidgetInputWentUp(kInputCodeMouseLeft))
                 Release();
             else
                 DragTo(x, y);

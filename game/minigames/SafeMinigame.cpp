@@ -1,11 +1,11 @@
 #include "game/minigames/SafeMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneTreeUtils.h"
 #include "engine/sound/SoundPlayer.h"
+#include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 
 namespace {
@@ -14,10 +14,6 @@ constexpr const char* kSafeLightOn = "light_on";
 constexpr const char* kSafeLightOff = "light_off";
 constexpr const char* kSafeAttack = "attack";
 constexpr const char* kSafeFinger = "finger";
-
-bool SafePressWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
 
 std::string TwoDigits(int value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
@@ -117,7 +113,7 @@ bool cSafeMinigame::HandleInput() {
             (m_selected != cSafeBoard::kNone && m_board.AreNeighbours(m_selected, hovered));
         if (takesPress) {
             SetCursor(kSafeFinger);
-            if (SafePressWentDown())
+            if (WidgetInputWentDown(kInputCodeMouseLeft))
                 ClickPlate(hovered);
         }
     }

@@ -1,8 +1,8 @@
 #include "game/minigames/ZipperMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/sound/SoundPlayer.h"
+#include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 
 namespace {
@@ -10,10 +10,6 @@ namespace {
 constexpr const char* kZipperSound = "zipper";
 constexpr const char* kTubeSound = "mg_tube";
 constexpr const char* kZipperFinger = "finger";
-
-bool ZipperClickWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
 
 bool IsOver(cGameObject* object) {
     return object && object->HitTestModel();
@@ -143,7 +139,7 @@ cGameObject* cZipperMinigame::TubeConcerned() const {
 
 bool cZipperMinigame::HandleInput() {
     std::string cursor = "cursor";
-    const bool press = ZipperClickWentDown() && m_state == zsIdle;
+    const bool press = WidgetInputWentDown(kInputCodeMouseLeft) && m_state == zsIdle;
     if (m_state != zsSolved && !IsDisabled()) {
         if (IsOver(m_up)) {
             cursor = kZipperFinger;
