@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/scene/GameObject.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 
@@ -108,9 +108,7 @@ void cBallerinaMinigame::ScrambleBallerinas() {
 
 void cBallerinaMinigame::Show() {
     cHardcodeForm::Show();
-    if (m_startSound)
-        if (cSoundPlayer* player = GetSoundPlayer())
-            player->PlaySound(m_startSound, false, 0.0f, 1.0f);
+    PlaySound(m_startSound);
 }
 
 std::string cBallerinaMinigame::GetPlaceIdOf(int slot) const {
@@ -140,24 +138,18 @@ void cBallerinaMinigame::ShowLight(int slot, bool shown) {
         light->GetProperties().SetVisible(shown);
 }
 
-void cBallerinaMinigame::PlayClick() {
-    if (m_clickSound)
-        if (cSoundPlayer* player = GetSoundPlayer())
-            player->PlaySound(m_clickSound, false, 0.0f, 1.0f);
-}
-
 bool cBallerinaMinigame::ClickFigure(int slot) {
     if (m_swapping || m_solved || slot >= GetFigureCount())
         return false;
     if (slot < 0) {
         if (m_selected < 0)
             return false;
-        PlayClick();
+        PlaySound(m_clickSound);
         ShowLight(m_selected, false);
         m_selected = -1;
         return true;
     }
-    PlayClick();
+    PlaySound(m_clickSound);
     if (m_selected < 0) {
         ShowLight(slot, true);
         m_selected = slot;

@@ -1,7 +1,7 @@
 #include "game/minigames/BellsMinigame.h"
 
 #include "core/Log.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/scene/Animator.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 
 namespace {

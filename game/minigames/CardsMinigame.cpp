@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "core/NumberText.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 
@@ -99,9 +99,7 @@ bool cCardsMinigame::TurnCard(int index) {
     sCardEntry& card = m_cards[index];
     if (card.faceUp || IsCardAnimating(card))
         return false;
-    if (m_clickSound)
-        if (cSoundPlayer* player = GetSoundPlayer())
-            player->PlaySound(m_clickSound, false, 0.0f, 1.0f);
+    PlaySound(m_clickSound);
     SetFaceUp(card, true);
     JumpOwnClipToEnd(kPause);
     m_turned.push_back(index);

@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "core/NumberText.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/Overlay.h"

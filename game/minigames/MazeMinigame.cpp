@@ -63,8 +63,7 @@ bool cMazeMinigame::IsSoundPlaying(const cSoundHandle& sound) const {
 
 void cMazeMinigame::PlayOnce(const cSoundHandle& sound) {
     m_soundSeconds = 0.0f;
-    if (cSoundPlayer* player = sound ? GetSoundPlayer() : nullptr)
-        player->PlaySound(sound, false, 0.0f, 1.0f);
+    PlaySound(sound);
 }
 
 const cMazeNetwork::sRoute* cMazeMinigame::CurrentRoute() const {
@@ -138,8 +137,7 @@ void cMazeMinigame::TurnCar(int direction) {
 }
 
 void cMazeMinigame::EndDrive() {
-    if (cSoundPlayer* player = m_motorSound ? GetSoundPlayer() : nullptr)
-        player->StopSound(m_motorSound, 0.0f);
+    StopSound(m_motorSound);
     SetAnimation(m_startButton, "start_button_off");
     const cMazeNetwork::sRoute* route = CurrentRoute();
     if (route && !route->waypoints.empty() && route->waypoints.back() == m_network.m_finish &&
@@ -244,6 +242,5 @@ void cMazeMinigame::Update(float dt) {
 void cMazeMinigame::OnSkip() {
     // The car stays where it is: no further drive, crash or finish.
     m_state = msWon;
-    if (cSoundPlayer* player = m_motorSound ? GetSoundPlayer() : nullptr)
-        player->StopSound(m_motorSound, 0.0f);
+    StopSound(m_motorSound);
 }

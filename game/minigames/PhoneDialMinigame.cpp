@@ -135,21 +135,6 @@ std::optional<float> cPhoneDialMinigame::HoleAngleNow(int hole) const {
     return angle;
 }
 
-void cPhoneDialMinigame::Play(const cSoundHandle& sound) {
-    if (!sound)
-        return;
-    if (cSoundPlayer* player = GetSoundPlayer())
-        player->PlaySound(sound, false, 0.0f, 1.0f);
-}
-
-void cPhoneDialMinigame::StopSound(const cSoundHandle& sound) {
-    if (!sound)
-        return;
-    if (cSoundPlayer* player = GetSoundPlayer())
-        if (player->IsSoundPlaying(sound))
-            player->StopSound(sound, 0.0f);
-}
-
 void cPhoneDialMinigame::SetDialAngle(float angle) {
     if (m_maxAngle <= 0.0f)
         return;
@@ -171,7 +156,7 @@ void cPhoneDialMinigame::Show() {
 void cPhoneDialMinigame::PressReset() {
     if (m_dialState != dsIdle || !GetResult().empty())
         return;
-    Play(m_resetSound);
+    PlaySound(m_resetSound);
     m_timer = 0.0f;
     m_timerSpeed = 5.0f;
     m_dialState = dsReset;
@@ -222,7 +207,7 @@ void cPhoneDialMinigame::Release() {
     const float from = m_maxAngle > 0.0f ? std::clamp(1.0f - m_dialAngle / m_maxAngle, 0.0f, 1.0f) : 1.0f;
     GetKeyframeAnimator().SetProgress(kRotateBackward, from);
     GetVisualAnimator().SetProgress(kRotateBackward, from);
-    Play(m_rotationSound);
+    PlaySound(m_rotationSound);
     int nearest = -1;
     float best = kTwoPi;
     for (int i = 0; i < GetHoleCount(); ++i) {
@@ -294,10 +279,8 @@ bool cPhoneDialMinigame::HandleInput() {
 
 void cPhoneDialMinigame::UpdateDragSound() {
     if (std::abs(m_soundAngle - m_dialAngle) > 1e-6f) {
-        if (m_recoilSound)
-            if (cSoundPlayer* player = GetSoundPlayer())
-                if (!player->IsSoundPlaying(m_recoilSound))
-                    player->PlaySound(m_recoilSound, false, 0.0f, 1.0f);
+        if (cSoundPlayer* player = GetSoundPlayer(); player && !player->IsSoundPlaying(m_recoilSound))
+            PlaySound(m_recoilSound);
         m_soundAngle = m_dialAngle;
         m_stillFrames = 0;
         return;
@@ -331,7 +314,7 @@ void cPhoneDialMinigame::Update(float dt) {
         if (!IsAnimationPlaying(this, kRotateBackward)) {
             StopSound(m_rotationSound);
             if (m_digitTaken) {
-                Play(m_recoilStopSound);
+                PlaySound(m_recoilStopSound);
                 m_digitTaken = false;
             }
             m_dialState = dsIdle;

@@ -82,8 +82,6 @@ private:
     void UpdateDragSound();
     void AdvanceReset(float dt);
     bool MousePoint(float& x, float& y);
-    void Play(const cSoundHandle& sound);
-    void StopSound(const cSoundHandle& sound);
 
     std::vector<sDialHole> m_holes;
     cGameObject* m_disk = nullptr;

@@ -4,7 +4,7 @@
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneTreeUtils.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 
@@ -51,13 +51,6 @@ cSafeMinigame::cSafeMinigame(const std::string& name, cGameObject* parent)
 cSafeMinigame::~cSafeMinigame() {
     // The track points at an animal of the tree; it may not play on.
     m_move.m_object = nullptr;
-}
-
-void cSafeMinigame::PlaySound(const cSoundHandle& sound) {
-    if (!sound)
-        return;
-    if (cSoundPlayer* player = GetSoundPlayer())
-        player->PlaySound(sound, false, 0.0f, 1.0f);
 }
 
 cGameObject* cSafeMinigame::AnimalObjectAt(int plate) const {
