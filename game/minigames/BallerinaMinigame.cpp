@@ -5,6 +5,7 @@
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
+#include "game/minigames/BoardMoves.h"
 
 #include <cmath>
 
@@ -181,17 +182,10 @@ bool cBallerinaMinigame::HandleInput() {
 }
 
 void cBallerinaMinigame::StartMove(cAnimationTrack& track, cGameObject* object, float x, float y, float z) {
-    track.Clear();
-    track.m_object = object;
     const cMatrix from = object->GetTransform().GetLocalMatrix();
     cMatrix to = from;
-    to.m[12] = x;
-    to.m[13] = y;
-    to.m[14] = z;
-    track.m_keys.emplace_back(0.0f, from, cColor(1.0f, 1.0f, 1.0f, 1.0f));
-    track.m_keys.emplace_back(kSwapSeconds, to, cColor(1.0f, 1.0f, 1.0f, 1.0f));
-    track.m_playing = true;
-    track.Update(0.0f);
+    to.PutTranslation(cVector3(x, y, z));
+    StartGlide(track, object, from, to, kSwapSeconds);
 }
 
 void cBallerinaMinigame::SwapBallerinas(int a, int b) {

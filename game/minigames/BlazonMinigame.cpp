@@ -4,6 +4,7 @@
 #include "engine/scene/Animator.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
+#include "game/minigames/BoardMoves.h"
 
 namespace {
 
@@ -15,10 +16,6 @@ constexpr const char* kBlazonWinAnimation = "end";
 
 bool BlazonPointerOver(cGameObject* object) {
     return object && object->HitTestModel();
-}
-
-cVector3 LocalPosition(const cGameObject* object) {
-    return object->GetTransform().GetLocalMatrix().GetTranslation();
 }
 
 }  // namespace
@@ -49,20 +46,12 @@ cBlazonMinigame::~cBlazonMinigame() = default;
 
 cVector3 cBlazonMinigame::PointerBeside(cGameObject* object) {
     cGameObject* parent = object->GetNode().GetParent();
-    if (!parent)
-        return {};
-    float ray[6];
-    parent->GetLocalPickRay(ray);
-    return {ray[0], ray[1], ray[2]};
+    return parent ? PointerIn(*parent) : cVector3();
 }
 
-void cBlazonMinigame::MovePiece(float x, float y, float z) {
-    if (m_carried == kNone)
-        return;
-    cObjectTransform& transform = m_pieces[static_cast<size_t>(m_carried)].piece->GetTransform();
-    cMatrix local = transform.GetLocalMatrix();
-    local.SetTranslation(x, y, z);
-    transform.SetLocalMatrix(local);
+void cBlazonMinigame::MovePiece(const cVector3& at) {
+    if (m_carried != kNone)
+        MoveLocalTo(*m_pieces[static_cast<size_t>(m_carried)].piece, at);
 }
 
 bool cBlazonMinigame::TakePiece(int piece, const cVector3& pointer) {
@@ -73,8 +62,7 @@ bool cBlazonMinigame::TakePiece(int piece, const cVector3& pointer) {
         return false;
     PlaySound(m_pickSound);
     m_carried = piece;
-    const cVector3 at = LocalPosition(entry.piece);
-    m_grabOffset = cVector3(at.x - pointer.x, at.y - pointer.y, at.z - pointer.z);
+    m_grabOffset = LocalPosition(*entry.piece) - pointer;
     m_trays[static_cast<size_t>(entry.tray)].occupied = false;
     return true;
 }
@@ -84,8 +72,7 @@ bool cBlazonMinigame::LockCarried() {
         return false;
     sPiece& entry = m_pieces[static_cast<size_t>(m_carried)];
     PlaySound(m_dropSound);
-    const cVector3 at = LocalPosition(entry.place);
-    MovePiece(at.x, at.y, at.z);
+    MovePiece(LocalPosition(*entry.place));
     // A locked piece can never be taken again.
     entry.piece->GetProperties().SetEnabled(false);
     ++m_locked;
@@ -100,8 +87,7 @@ bool cBlazonMinigame::DropCarriedOnTray(int tray) {
     if (place.occupied)
         return false;
     PlaySound(m_dropSound);
-    const cVector3 at = LocalPosition(place.place);
-    MovePiece(at.x, at.y, at.z);
+    MovePiece(LocalPosition(*place.place));
     place.occupied = true;
     m_pieces[static_cast<size_t>(m_carried)].tray = tray;
     m_carried = kNone;
@@ -115,21 +101,16 @@ bool cBlazonMinigame::ReturnCarried() {
     PlaySound(m_dropSound);
     const cMatrix from = entry.piece->GetTransform().GetLocalMatrix();
     cMatrix to = from;
-    const cVector3 home = LocalPosition(m_trays[static_cast<size_t>(entry.tray)].place);
-    to.SetTranslation(home.x, home.y, from.GetTranslation().z);
-    m_returnTrack.Clear();
-    m_returnTrack.m_object = entry.piece;
-    m_returnTrack.m_keys.emplace_back(0.0f, from);
-    m_returnTrack.m_keys.emplace_back(kReturnSeconds, to);
-    m_returnTrack.m_playing = true;
-    m_returnTrack.Update(0.0f);
+    const cVector3 home = LocalPosition(*m_trays[static_cast<size_t>(entry.tray)].place);
+    to.PutTranslation(cVector3(home.x, home.y, from.GetTranslation().z));
+    StartGlide(m_returnTrack, entry.piece, from, to, kReturnSeconds);
     m_trays[static_cast<size_t>(entry.tray)].occupied = true;
     m_carried = kNone;
     return true;
 }
 
 void cBlazonMinigame::MoveCarried(const cVector3& pointer) {
-    MovePiece(pointer.x + m_grabOffset.x, pointer.y + m_grabOffset.y, kCarryDepth);
+    MovePiece(cVector3(pointer.x + m_grabOffset.x, pointer.y + m_grabOffset.y, kCarryDepth));
 }
 
 std::string cBlazonMinigame::HandleBoardInput() {

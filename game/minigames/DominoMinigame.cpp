@@ -6,6 +6,7 @@
 #include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/Overlay.h"
+#include "game/minigames/BoardMoves.h"
 
 namespace {
 
@@ -68,12 +69,6 @@ cVector3 cDominoMinigame::PositionInForm(cGameObject* object) const {
     for (cGameObject* up = object->GetNode().GetParent(); up && up != this; up = up->GetNode().GetParent())
         m = m * up->GetTransform().GetLocalMatrix();
     return m.GetTranslation();
-}
-
-cVector3 cDominoMinigame::Pointer() {
-    float ray[6];
-    GetLocalPickRay(ray);
-    return {ray[0], ray[1], ray[2]};
 }
 
 int cDominoMinigame::GetTileIn(int row, int column) const {
@@ -272,11 +267,8 @@ bool cDominoMinigame::HandleInput() {
 
 void cDominoMinigame::Update(float dt) {
     if (m_held != kNone) {
-        const cVector3 at = Pointer();
-        cObjectTransform& transform = GetTile(m_held)->GetTransform();
-        cMatrix local = transform.GetLocalMatrix();
-        local.PutTranslation(cVector3(at.x, at.y, kHeldDepth));
-        transform.SetLocalMatrix(local);
+        const cVector3 at = PointerIn(*this);
+        MoveLocalTo(*GetTile(m_held), cVector3(at.x, at.y, kHeldDepth));
     }
     cHardcodeForm::Update(dt);
 }

@@ -4,6 +4,7 @@
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
+#include "game/minigames/BoardMoves.h"
 
 namespace {
 
@@ -85,13 +86,8 @@ void cZipperMinigame::GlideTube(cGameObject* tube, float x, float y) {
     if (!tube)
         return;
     const cVector3 from = tube->GetTransform().GetLocalMatrix().GetTranslation();
-    m_tubeTrack.Stop();
-    m_tubeTrack.m_keys.clear();
-    m_tubeTrack.m_object = tube;
-    m_tubeTrack.m_keys.emplace_back(0.0f, Translation(from.x, from.y, kTubeDepth));
-    m_tubeTrack.m_keys.emplace_back(kGlideSeconds, Translation(x, y, kTubeDepth));
-    m_tubeTrack.m_playing = true;
-    m_tubeTrack.Update(0.0f);
+    StartGlide(m_tubeTrack, tube, Translation(from.x, from.y, kTubeDepth), Translation(x, y, kTubeDepth),
+               kGlideSeconds);
 }
 
 void cZipperMinigame::TakeTube() {
@@ -174,13 +170,8 @@ void cZipperMinigame::Update(float dt) {
     if (m_state == zsCarriageMoving) {
         const int held = m_rack.GetHeld();
         if (held != cTubeRack::kEmpty && m_slider) {
-            cGameObject* tube = GetTube(held);
-            cMatrix local = tube->GetTransform().GetLocalMatrix();
-            const cVector3 at = m_slider->GetTransform().GetLocalMatrix().GetTranslation();
-            local.m[12] = at.x;
-            local.m[13] = at.y;
-            local.m[14] = kTubeDepth;
-            tube->GetTransform().SetLocalMatrix(local);
+            const cVector3 at = LocalPosition(*m_slider);
+            MoveLocalTo(*GetTube(held), cVector3(at.x, at.y, kTubeDepth));
         }
         if (AnyPlaying(m_zipper))
             return;
