@@ -32,10 +32,7 @@ cDominoMinigame::cDominoMinigame(const std::string& name, cGameObject* parent)
       m_takeSound(kDominoTakeSound),
       m_putSound(kDominoPutSound) {
     for (int n = 0;; ++n) {
-        cGameObject* found = nullptr;
-        for (cGameObject* child : GetNode().GetChildren())
-            if (child->GetName() == "domino_" + std::to_string(n))
-                found = child;
+        cGameObject* found = GetNode().FindChild("domino_" + std::to_string(n));
         if (!found)
             break;
         sTile tile;
