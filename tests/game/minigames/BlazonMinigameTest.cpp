@@ -3,7 +3,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
-#include "tests/game/logic/VaultLocation.h"
+#include "tests/game/minigames/MinigameFormTest.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,36 +36,19 @@ std::string BlazonModel(const std::string& without = "",
     return model + "</scene>";
 }
 
-class BlazonMinigameTest : public VaultLocationTest {
+class BlazonMinigameTest : public cMinigameFormTest<cBlazonMinigame> {
 protected:
     void SetUp() override {
         VaultLocationTest::SetUp();
         Make(BlazonModel());
     }
-    void TearDown() override {
-        delete form;
-        GetResourceManager()->RemoveFile(m_models.Path());
-        VaultLocationTest::TearDown();
-    }
-    void Make(const std::string& model) {
-        if (form) {
-            delete form;
-            GetResourceManager()->RemoveFile(m_models.Path());
-        }
-        m_models.WriteFile(std::string(kBlazonName) + ".rscene", model);
-        GetResourceManager()->AddFile(m_models.Path());
-        form = new cBlazonMinigame(kBlazonName, GetObjectManager()->GetRoot());
-        form->Show();
-    }
+    void Make(const std::string& model) { MakeForm(kBlazonName, model); }
     cVector3 Position(int piece) const {
         return form->GetPiece(piece)->GetTransform().GetLocalMatrix().GetTranslation();
     }
     cVector3 TrayPosition(int tray) const {
         return form->GetTrayPlace(tray)->GetTransform().GetLocalMatrix().GetTranslation();
     }
-
-    cTempFolder m_models;
-    cBlazonMinigame* form = nullptr;
 };
 
 TEST_F(BlazonMinigameTest, BindsThePiecesInOrderUpToTheFirstNameMissingAnObject) {
