@@ -229,19 +229,14 @@ void cPhoneDialMinigame::Release() {
     m_grabbed = -1;
 }
 
-bool cPhoneDialMinigame::MousePoint(float& x, float& y) {
-    // Where the pick ray meets the dial's plane (z = 0 of the form).
-    float ray[6];
-    GetLocalPickRay(ray);
-    if (std::abs(ray[5]) < 1e-9f) {
-        x = ray[0];
-        y = ray[1];
-        return true;
-    }
-    const float t = -ray[2] / ray[5];
-    x = ray[0] + t * ray[3];
-    y = ray[1] + t * ray[4];
-    return true;
+void cPhoneDialMinigame::MousePoint(float& x, float& y) {
+    // Where the pick ray meets the dial's plane (z = 0 of the form); a ray
+    // running along the plane gives its origin.
+    const sRay ray = LocalPickSegment(*this);
+    const cVector3 at =
+        std::abs(ray.direction.z) < 1e-9f ? ray.origin : ray.PointAt(-ray.origin.z / ray.direction.z);
+    x = at.x;
+    y = at.y;
 }
 
 bool cPhoneDialMinigame::HandleInput() {
