@@ -1,10 +1,11 @@
 #include "game/minigames/BallerinaMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/scene/GameObject.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
+#include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
+#include "game/minigames/BoardMoves.h"
 
 #include <cmath>
 
@@ -24,10 +25,6 @@ constexpr float kBackDepth = -100.0f;
 // The fixed scramble: slot i takes the place first given to slot
 // kScramble[i].
 constexpr int kScramble[cBallerinaMinigame::kFigureCount] = {6, 3, 4, 5, 1, 0, 7, 2};
-
-bool BallerinaClickWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
 
 bool StartsWith(const std::string& text, const char* prefix) {
     return text.rfind(prefix, 0) == 0;
@@ -112,9 +109,7 @@ void cBallerinaMinigame::ScrambleBallerinas() {
 
 void cBallerinaMinigame::Show() {
     cHardcodeForm::Show();
-    if (m_startSound)
-        if (cSoundPlayer* player = GetSoundPlayer())
-            player->PlaySound(m_startSound, false, 0.0f, 1.0f);
+    PlaySound(m_startSound);
 }
 
 std::string cBallerinaMinigame::GetPlaceIdOf(int slot) const {
@@ -144,24 +139,18 @@ void cBallerinaMinigame::ShowLight(int slot, bool shown) {
         light->GetProperties().SetVisible(shown);
 }
 
-void cBallerinaMinigame::PlayClick() {
-    if (m_clickSound)
-        if (cSoundPlayer* player = GetSoundPlayer())
-            player->PlaySound(m_clickSound, false, 0.0f, 1.0f);
-}
-
 bool cBallerinaMinigame::ClickFigure(int slot) {
     if (m_swapping || m_solved || slot >= GetFigureCount())
         return false;
     if (slot < 0) {
         if (m_selected < 0)
             return false;
-        PlayClick();
+        PlaySound(m_clickSound);
         ShowLight(m_selected, false);
         m_selected = -1;
         return true;
     }
-    PlayClick();
+    PlaySound(m_clickSound);
     if (m_selected < 0) {
         ShowLight(slot, true);
         m_selected = slot;
@@ -182,7 +171,7 @@ bool cBallerinaMinigame::HandleInput() {
         cHardcodeForm::HandleInput();
         return false;
     }
-    const bool click = BallerinaClickWentDown();
+    const bool click = WidgetInputWentDown(kInputCodeMouseLeft);
     const int hovered = HoveredSlot();
     if (hovered >= 0)
         SetCursor(kBallerinaFinger);
@@ -193,17 +182,10 @@ bool cBallerinaMinigame::HandleInput() {
 }
 
 void cBallerinaMinigame::StartMove(cAnimationTrack& track, cGameObject* object, float x, float y, float z) {
-    track.Clear();
-    track.m_object = object;
     const cMatrix from = object->GetTransform().GetLocalMatrix();
     cMatrix to = from;
-    to.m[12] = x;
-    to.m[13] = y;
-    to.m[14] = z;
-    track.m_keys.emplace_back(0.0f, from, cColor(1.0f, 1.0f, 1.0f, 1.0f));
-    track.m_keys.emplace_back(kSwapSeconds, to, cColor(1.0f, 1.0f, 1.0f, 1.0f));
-    track.m_playing = true;
-    track.Update(0.0f);
+    to.PutTranslation(cVector3(x, y, z));
+    StartGlide(track, object, from, to, kSwapSeconds);
 }
 
 void cBallerinaMinigame::SwapBallerinas(int a, int b) {

@@ -67,7 +67,6 @@ private:
     void ShowLight(int slot, bool shown);
     void StartMove(cAnimationTrack& track, cGameObject* object, float x, float y, float z);
     void SwapBallerinas(int a, int b);
-    void PlayClick();
 
     std::vector<sBallerinaSlot> m_slots;
     std::vector<cGameObject*> m_places;

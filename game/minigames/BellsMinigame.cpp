@@ -1,8 +1,8 @@
 #include "game/minigames/BellsMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
+#include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 
 namespace {
@@ -11,10 +11,6 @@ constexpr const char* kChainSound = "chain";
 constexpr const char* kBellSound = "bell_1";
 constexpr const char* kRingClip = "dzin";
 constexpr const char* kFingerCursor = "finger";
-
-bool LeftWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
 
 const char* FeedbackClip(eBellFeedback feedback) {
     switch (feedback) {
@@ -78,7 +74,7 @@ void cBellsMinigame::MoveChain(int bell, int direction) {
 bool cBellsMinigame::HandleInput() {
     if (!GetResult().empty())
         return cHardcodeForm::HandleInput();
-    const bool pressed = LeftWentDown();
+    const bool pressed = WidgetInputWentDown(kInputCodeMouseLeft);
     if (pressed && !m_ringing) {
         for (int i = 0; i < cBellBoard::kBellCount; ++i) {
             sBellEntry& entry = m_bells[i];

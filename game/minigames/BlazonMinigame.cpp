@@ -1,9 +1,10 @@
 #include "game/minigames/BlazonMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
+#include "engine/widgets/WidgetInput.h"
+#include "game/minigames/BoardMoves.h"
 
 namespace {
 
@@ -13,16 +14,8 @@ constexpr const char* kBlazonDropSound = "wood_take";
 constexpr const char* kBlazonPickSound = "plastic_put";
 constexpr const char* kBlazonWinAnimation = "end";
 
-bool BlazonButtonWentDown(int code) {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(code);
-}
-
 bool BlazonPointerOver(cGameObject* object) {
     return object && object->HitTestModel();
-}
-
-cVector3 LocalPosition(const cGameObject* object) {
-    return object->GetTransform().GetLocalMatrix().GetTranslation();
 }
 
 }  // namespace
@@ -53,20 +46,12 @@ cBlazonMinigame::~cBlazonMinigame() = default;
 
 cVector3 cBlazonMinigame::PointerBeside(cGameObject* object) {
     cGameObject* parent = object->GetNode().GetParent();
-    if (!parent)
-        return {};
-    float ray[6];
-    parent->GetLocalPickRay(ray);
-    return {ray[0], ray[1], ray[2]};
+    return parent ? PointerIn(*parent) : cVector3();
 }
 
-void cBlazonMinigame::MovePiece(float x, float y, float z) {
-    if (m_carried == kNone)
-        return;
-    cObjectTransform& transform = m_pieces[static_cast<size_t>(m_carried)].piece->GetTransform();
-    cMatrix local = transform.GetLocalMatrix();
-    local.SetTranslation(x, y, z);
-    transform.SetLocalMatrix(local);
+void cBlazonMinigame::MovePiece(const cVector3& at) {
+    if (m_carried != kNone)
+        MoveLocalTo(*m_pieces[static_cast<size_t>(m_carried)].piece, at);
 }
 
 bool cBlazonMinigame::TakePiece(int piece, const cVector3& pointer) {
@@ -77,8 +62,7 @@ bool cBlazonMinigame::TakePiece(int piece, const cVector3& pointer) {
         return false;
     PlaySound(m_pickSound);
     m_carried = piece;
-    const cVector3 at = LocalPosition(entry.piece);
-    m_grabOffset = cVector3(at.x - pointer.x, at.y - pointer.y, at.z - pointer.z);
+    m_grabOffset = LocalPosition(*entry.piece) - pointer;
     m_trays[static_cast<size_t>(entry.tray)].occupied = false;
     return true;
 }
@@ -88,8 +72,7 @@ bool cBlazonMinigame::LockCarried() {
         return false;
     sPiece& entry = m_pieces[static_cast<size_t>(m_carried)];
     PlaySound(m_dropSound);
-    const cVector3 at = LocalPosition(entry.place);
-    MovePiece(at.x, at.y, at.z);
+    MovePiece(LocalPosition(*entry.place));
     // A locked piece can never be taken again.
     entry.piece->GetProperties().SetEnabled(false);
     ++m_locked;
@@ -104,8 +87,7 @@ bool cBlazonMinigame::DropCarriedOnTray(int tray) {
     if (place.occupied)
         return false;
     PlaySound(m_dropSound);
-    const cVector3 at = LocalPosition(place.place);
-    MovePiece(at.x, at.y, at.z);
+    MovePiece(LocalPosition(*place.place));
     place.occupied = true;
     m_pieces[static_cast<size_t>(m_carried)].tray = tray;
     m_carried = kNone;
@@ -119,27 +101,22 @@ bool cBlazonMinigame::ReturnCarried() {
     PlaySound(m_dropSound);
     const cMatrix from = entry.piece->GetTransform().GetLocalMatrix();
     cMatrix to = from;
-    const cVector3 home = LocalPosition(m_trays[static_cast<size_t>(entry.tray)].place);
-    to.SetTranslation(home.x, home.y, from.GetTranslation().z);
-    m_returnTrack.Clear();
-    m_returnTrack.m_object = entry.piece;
-    m_returnTrack.m_keys.emplace_back(0.0f, from);
-    m_returnTrack.m_keys.emplace_back(kReturnSeconds, to);
-    m_returnTrack.m_playing = true;
-    m_returnTrack.Update(0.0f);
+    const cVector3 home = LocalPosition(*m_trays[static_cast<size_t>(entry.tray)].place);
+    to.PutTranslation(cVector3(home.x, home.y, from.GetTranslation().z));
+    StartGlide(m_returnTrack, entry.piece, from, to, kReturnSeconds);
     m_trays[static_cast<size_t>(entry.tray)].occupied = true;
     m_carried = kNone;
     return true;
 }
 
 void cBlazonMinigame::MoveCarried(const cVector3& pointer) {
-    MovePiece(pointer.x + m_grabOffset.x, pointer.y + m_grabOffset.y, kCarryDepth);
+    MovePiece(cVector3(pointer.x + m_grabOffset.x, pointer.y + m_grabOffset.y, kCarryDepth));
 }
 
 std::string cBlazonMinigame::HandleBoardInput() {
     if (IsReturning())
         return "cursor";
-    const bool left = BlazonButtonWentDown(kInputCodeMouseLeft);
+    const bool left = WidgetInputWentDown(kInputCodeMouseLeft);
     if (m_carried == kNone) {
         for (int i = 0; i < GetPieceCount(); ++i) {
             cGameObject* piece = m_pieces[static_cast<size_t>(i)].piece;
@@ -166,7 +143,7 @@ std::string cBlazonMinigame::HandleBoardInput() {
         }
         return "empty";
     }
-    if (BlazonButtonWentDown(kInputCodeMouseRight)) {
+    if (WidgetInputWentDown(kInputCodeMouseRight)) {
         ReturnCarried();
         return "cursor";
     }

@@ -77,7 +77,7 @@ private:
     };
 
     // The carried piece's translation set, its rotation and scale kept.
-    void MovePiece(float x, float y, float z);
+    void MovePiece(const cVector3& at);
     // The pointer in the space of the object's parent.
     static cVector3 PointerBeside(cGameObject* object);
     // The cursor a pass over the board asks for, and the clicks it takes.

@@ -1,9 +1,10 @@
 #include "game/minigames/BridgeMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
 #include "engine/sound/SoundResource.h"
+#include "engine/widgets/WidgetInput.h"
+#include "game/minigames/BoardMoves.h"
 
 namespace {
 
@@ -15,10 +16,6 @@ const std::vector<int> kBridgeShapes[] = {
     {2, 1, 2, 2}, {2, 1, 1, 2, 1, 1, 1, 2}, {2, 1, 2}, {2, 1, 1, 1, 2}, {2, 1, 2, 2}, {2, 1, 1, 2},
 };
 
-bool BridgeButtonWentDown(int code) {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(code);
-}
-
 bool BridgeOver(cGameObject* object) {
     return object && object->IsVisible() && object->HitTestModel();
 }
@@ -26,10 +23,6 @@ bool BridgeOver(cGameObject* object) {
 void SetShown(cGameObject* object, bool shown) {
     if (object)
         object->GetProperties().SetVisible(shown);
-}
-
-cVector3 Translation(const cGameObject* object) {
-    return object->GetTransform().GetLocalMatrix().GetTranslation();
 }
 
 }  // namespace
@@ -77,7 +70,7 @@ void cBridgeMinigame::PlaceFirstPart() {
     first.pattern->GetProperties().SetEnabled(false);
     SetShown(first.part, true);
     first.placedAt = 0;
-    const cVector3 at = Translation(m_positions.front());
+    const cVector3 at = LocalPosition(*m_positions.front());
     MovePart(0, at.x, at.y, true);
     MarkCells(0, 0, true);
 }
@@ -107,16 +100,7 @@ void cBridgeMinigame::MovePart(int part, float x, float y, bool placed) {
     const sPart& entry = m_parts[static_cast<size_t>(part)];
     const float z =
         placed ? static_cast<float>(entry.placedAt) * kPlacedDepthStep + kPlacedDepth : kHangingDepth;
-    cObjectTransform& transform = entry.part->GetTransform();
-    cMatrix local = transform.GetLocalMatrix();
-    local.PutTranslation(cVector3(x, y, z));
-    transform.SetLocalMatrix(local);
-}
-
-cVector3 cBridgeMinigame::PointerInForm(cGameObject* form) {
-    float ray[6];
-    form->GetLocalPickRay(ray);
-    return {ray[0], ray[1], ray[2]};
+    MoveLocalTo(*entry.part, cVector3(x, y, z));
 }
 
 bool cBridgeMinigame::TakeFromSupply(int part, const cVector3& pointer) {
@@ -128,10 +112,9 @@ bool cBridgeMinigame::TakeFromSupply(int part, const cVector3& pointer) {
     PlaySound(m_takeSound);
     m_dragged = part;
     // The part's centre point comes under the pointer.
-    const cVector3 center = Translation(entry.center);
+    const cVector3 center = LocalPosition(*entry.center);
     MovePart(part, pointer.x - center.x, pointer.y - center.y, false);
-    const cVector3 at = Translation(entry.part);
-    m_grabOffset = cVector3(at.x - pointer.x, at.y - pointer.y, at.z - pointer.z);
+    m_grabOffset = LocalPosition(*entry.part) - pointer;
     SetShown(entry.pattern, false);
     SetShown(entry.part, true);
     return true;
@@ -147,8 +130,7 @@ bool cBridgeMinigame::TakePlaced(int part, const cVector3& pointer) {
     MarkCells(part, entry.placedAt, false);
     entry.placedAt = kNone;
     m_dragged = part;
-    const cVector3 at = Translation(entry.part);
-    m_grabOffset = cVector3(at.x - pointer.x, at.y - pointer.y, at.z - pointer.z);
+    m_grabOffset = LocalPosition(*entry.part) - pointer;
     return true;
 }
 
@@ -157,7 +139,7 @@ bool cBridgeMinigame::DropAt(int position) {
         return false;
     PlaySound(m_placeSound);
     m_parts[static_cast<size_t>(m_dragged)].placedAt = position;
-    const cVector3 at = Translation(GetPosition(position));
+    const cVector3 at = LocalPosition(*GetPosition(position));
     MovePart(m_dragged, at.x, at.y, true);
     MarkCells(m_dragged, position, true);
     m_dragged = kNone;
@@ -185,10 +167,10 @@ void cBridgeMinigame::Follow(const cVector3& pointer) {
 
 int cBridgeMinigame::FindDropPosition(bool& anyHit) const {
     anyHit = false;
-    const cVector3 origin = Translation(GetPart(m_dragged));
+    const cVector3 origin = LocalPosition(*GetPart(m_dragged));
     for (int i = 0; i < GetPositionCount(); ++i) {
         cGameObject* position = GetPosition(i);
-        const cVector3 at = Translation(position);
+        const cVector3 at = LocalPosition(*position);
         const cBox& box = position->GetTransform().GetCollisionRef().GetBoundingBox();
         const float x = origin.x - at.x;
         const float y = origin.y - at.y;
@@ -204,21 +186,21 @@ int cBridgeMinigame::FindDropPosition(bool& anyHit) const {
 std::string cBridgeMinigame::HandleBoardInput() {
     if (m_coveredCount == GetPositionCount())
         return "cursor";
-    const bool left = BridgeButtonWentDown(kInputCodeMouseLeft);
-    const bool right = BridgeButtonWentDown(kInputCodeMouseRight);
+    const bool left = WidgetInputWentDown(kInputCodeMouseLeft);
+    const bool right = WidgetInputWentDown(kInputCodeMouseRight);
     if (m_dragged == kNone) {
         for (int i = 0; i < GetPartCount(); ++i) {
             const sPart& entry = m_parts[static_cast<size_t>(i)];
             if (entry.placedAt != kNone && entry.pattern->IsEnabled() && BridgeOver(entry.part)) {
                 if (left)
-                    TakePlaced(i, PointerInForm(this));
+                    TakePlaced(i, PointerIn(*this));
                 else if (right)
                     SendBack(i);
                 return "hand";
             }
             if (BridgeOver(entry.pattern) && entry.pattern->IsEnabled()) {
                 if (left)
-                    TakeFromSupply(i, PointerInForm(this));
+                    TakeFromSupply(i, PointerIn(*this));
                 return "hand";
             }
         }
@@ -234,7 +216,7 @@ std::string cBridgeMinigame::HandleBoardInput() {
     } else if (right) {
         SendBack(m_dragged);
     } else {
-        Follow(PointerInForm(this));
+        Follow(PointerIn(*this));
     }
     return "empty";
 }

@@ -84,7 +84,6 @@ private:
     // that takes it; kNone when none takes it, and `anyHit` whether the
     // origin lay over any position at all.
     int FindDropPosition(bool& anyHit) const;
-    static cVector3 PointerInForm(cGameObject* form);
     std::string HandleBoardInput();
 
     std::vector<cGameObject*> m_positions;

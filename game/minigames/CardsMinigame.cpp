@@ -2,8 +2,8 @@
 
 #include "core/Log.h"
 #include "core/NumberText.h"
-#include "engine/app/Input.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
+#include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 
 namespace {
@@ -14,10 +14,6 @@ constexpr const char* kPause = "stop";
 constexpr const char* kTurnDown = "inverse";
 constexpr const char* kFound = "true";
 constexpr const char* kCardWinAnimation = "end";
-
-bool CardClickWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
 
 std::string ProgressClip(int step) {
     return "progress_" + std::to_string(step);
@@ -103,9 +99,7 @@ bool cCardsMinigame::TurnCard(int index) {
     sCardEntry& card = m_cards[index];
     if (card.faceUp || IsCardAnimating(card))
         return false;
-    if (m_clickSound)
-        if (cSoundPlayer* player = GetSoundPlayer())
-            player->PlaySound(m_clickSound, false, 0.0f, 1.0f);
+    PlaySound(m_clickSound);
     SetFaceUp(card, true);
     JumpOwnClipToEnd(kPause);
     m_turned.push_back(index);
@@ -113,7 +107,7 @@ bool cCardsMinigame::TurnCard(int index) {
 }
 
 bool cCardsMinigame::HandleInput() {
-    if (CardClickWentDown()) {
+    if (WidgetInputWentDown(kInputCodeMouseLeft)) {
         for (int i = 0; i < GetCardCount(); ++i) {
             cGameObject* button = m_cards[i].button;
             if (button && button->HitTestModel()) {

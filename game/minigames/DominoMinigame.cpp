@@ -2,10 +2,11 @@
 
 #include "core/Log.h"
 #include "core/NumberText.h"
-#include "engine/app/Input.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
+#include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/Overlay.h"
+#include "game/minigames/BoardMoves.h"
 
 namespace {
 
@@ -19,14 +20,6 @@ constexpr float kDominoAngles[] = {0.0f, 4.712389f, 3.1415927f, 1.5707964f};
 const cColor kDominoGrey(0.8f, 0.8f, 0.8f, 1.0f);
 const cColor kDominoWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
-bool DominoButtonWentDown(int code) {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(code);
-}
-
-float DominoWheel() {
-    return cInput::IsCreated() ? cInput::Instance()->GetMotion(kInputMouse).z : 0.0f;
-}
-
 int GlyphOf(cGameObject* object, const char* property) {
     return ReadLeadingInt(object->GetProperties().GetByName(property));
 }
@@ -39,10 +32,7 @@ cDominoMinigame::cDominoMinigame(const std::string& name, cGameObject* parent)
       m_takeSound(kDominoTakeSound),
       m_putSound(kDominoPutSound) {
     for (int n = 0;; ++n) {
-        cGameObject* found = nullptr;
-        for (cGameObject* child : GetNode().GetChildren())
-            if (child->GetName() == "domino_" + std::to_string(n))
-                found = child;
+        cGameObject* found = GetNode().FindChild("domino_" + std::to_string(n));
         if (!found)
             break;
         sTile tile;
@@ -76,12 +66,6 @@ cVector3 cDominoMinigame::PositionInForm(cGameObject* object) const {
     for (cGameObject* up = object->GetNode().GetParent(); up && up != this; up = up->GetNode().GetParent())
         m = m * up->GetTransform().GetLocalMatrix();
     return m.GetTranslation();
-}
-
-cVector3 cDominoMinigame::Pointer() {
-    float ray[6];
-    GetLocalPickRay(ray);
-    return {ray[0], ray[1], ray[2]};
 }
 
 int cDominoMinigame::GetTileIn(int row, int column) const {
@@ -259,7 +243,7 @@ bool cDominoMinigame::HandleInput() {
         return false;
     }
     std::string cursor = "cursor";
-    if (DominoButtonWentDown(kInputCodeMouseLeft)) {
+    if (WidgetInputWentDown(kInputCodeMouseLeft)) {
         HandleClick();
     } else if (m_held == kNone) {
         for (int i = 0; i < GetTileCount(); ++i)
@@ -268,8 +252,8 @@ bool cDominoMinigame::HandleInput() {
     }
     SetCursor(cursor);
     if (m_held != kNone) {
-        const float wheel = DominoWheel();
-        if (DominoButtonWentDown(kInputCodeMouseRight) || wheel < -kDominoWheelDeadZone)
+        const float wheel = WidgetMouseMotion().z;
+        if (WidgetInputWentDown(kInputCodeMouseRight) || wheel < -kDominoWheelDeadZone)
             TurnHeld(true);
         else if (wheel > kDominoWheelDeadZone)
             TurnHeld(false);
@@ -280,11 +264,8 @@ bool cDominoMinigame::HandleInput() {
 
 void cDominoMinigame::Update(float dt) {
     if (m_held != kNone) {
-        const cVector3 at = Pointer();
-        cObjectTransform& transform = GetTile(m_held)->GetTransform();
-        cMatrix local = transform.GetLocalMatrix();
-        local.PutTranslation(cVector3(at.x, at.y, kHeldDepth));
-        transform.SetLocalMatrix(local);
+        const cVector3 at = PointerIn(*this);
+        MoveLocalTo(*GetTile(m_held), cVector3(at.x, at.y, kHeldDepth));
     }
     cHardcodeForm::Update(dt);
 }

@@ -94,8 +94,6 @@ private:
     void RecolourTiles();
     // The object's position in the form's space.
     cVector3 PositionInForm(cGameObject* object) const;
-    // The pointer in the form's space.
-    cVector3 Pointer();
     // Clicks of one pass: whether a tile went into a box.
     bool HandleClick();
 

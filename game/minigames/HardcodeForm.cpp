@@ -152,9 +152,7 @@ void cHardcodeForm::Skip() {
 void cHardcodeForm::PlayWin() {
     for (const std::string& name : m_winAnimations)
         PlayOnSubtree(name);
-    if (m_winSound)
-        if (cSoundPlayer* player = GetSoundPlayer())
-            player->PlaySound(m_winSound, false, 0.0f, 1.0f);
+    PlaySound(m_winSound);
     if (m_hidePanel && GetGameMainForm())
         GetGameMainForm()->SetPanelVisible(false, false);
 }
@@ -183,6 +181,13 @@ void cHardcodeForm::PlaySound(const cSoundHandle& sound) {
         return;
     if (cSoundPlayer* player = GetSoundPlayer())
         player->PlaySound(sound, false, 0.0f, 1.0f);
+}
+
+void cHardcodeForm::StopSound(const cSoundHandle& sound) {
+    if (!sound)
+        return;
+    if (cSoundPlayer* player = GetSoundPlayer())
+        player->StopSound(sound, 0.0f);
 }
 
 void cHardcodeForm::SetCursor(const std::string& name) {

@@ -84,6 +84,9 @@ public:
     // Plays the sound once (no loop, no fade, full volume); an empty handle
     // or no sound player plays nothing.
     void PlaySound(const cSoundHandle& sound);
+    // Stops every playing of the sound at once; an empty handle or no sound
+    // player stops nothing.
+    void StopSound(const cSoundHandle& sound);
 
     // Hooks for the mini-games: hold back the close, react to a skip.
     virtual bool CanFinish() { return true; }

@@ -1,22 +1,18 @@
 #include "game/minigames/MazeMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/XmlResource.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sound/SoundPlayer.h"
+#include "engine/widgets/WidgetInput.h"
 
 #include <cmath>
 
 namespace {
 
 constexpr const char* kMazeFinger = "finger";
-
-bool MazeClickWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
 
 bool MazeAnimating(cGameObject* object) {
     return object &&
@@ -67,8 +63,7 @@ bool cMazeMinigame::IsSoundPlaying(const cSoundHandle& sound) const {
 
 void cMazeMinigame::PlayOnce(const cSoundHandle& sound) {
     m_soundSeconds = 0.0f;
-    if (cSoundPlayer* player = sound ? GetSoundPlayer() : nullptr)
-        player->PlaySound(sound, false, 0.0f, 1.0f);
+    PlaySound(sound);
 }
 
 const cMazeNetwork::sRoute* cMazeMinigame::CurrentRoute() const {
@@ -142,8 +137,7 @@ void cMazeMinigame::TurnCar(int direction) {
 }
 
 void cMazeMinigame::EndDrive() {
-    if (cSoundPlayer* player = m_motorSound ? GetSoundPlayer() : nullptr)
-        player->StopSound(m_motorSound, 0.0f);
+    StopSound(m_motorSound);
     SetAnimation(m_startButton, "start_button_off");
     const cMazeNetwork::sRoute* route = CurrentRoute();
     if (route && !route->waypoints.empty() && route->waypoints.back() == m_network.m_finish &&
@@ -172,7 +166,7 @@ void cMazeMinigame::ResetCar() {
 
 bool cMazeMinigame::HandleInput() {
     std::string cursor = "cursor";
-    const bool press = MazeClickWentDown();
+    const bool press = WidgetInputWentDown(kInputCodeMouseLeft);
     if (m_state == msSetting && m_car) {
         for (size_t c = 0; c < m_network.m_crossroads.size(); ++c) {
             for (int d = 0; d < cMazeNetwork::kDirections; ++d) {
@@ -248,6 +242,5 @@ void cMazeMinigame::Update(float dt) {
 void cMazeMinigame::OnSkip() {
     // The car stays where it is: no further drive, crash or finish.
     m_state = msWon;
-    if (cSoundPlayer* player = m_motorSound ? GetSoundPlayer() : nullptr)
-        player->StopSound(m_motorSound, 0.0f);
+    StopSound(m_motorSound);
 }

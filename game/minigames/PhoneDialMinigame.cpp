@@ -1,10 +1,10 @@
 #include "game/minigames/PhoneDialMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sound/SoundPlayer.h"
+#include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 
 #include <algorithm>
@@ -20,14 +20,6 @@ constexpr const char* kRotateForward = "rotate_forward";
 constexpr const char* kRotateBackward = "rotate_backward";
 constexpr const char* kShowLight = "show_light";
 constexpr const char* kResetClip = "reset";
-
-bool DialLeftWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
-
-bool DialLeftWentUp() {
-    return cInput::IsCreated() && cInput::Instance()->WentUp(kInputCodeMouseLeft);
-}
 
 void DialTranslation(const cGameObject* object, float& x, float& y) {
     const cMatrix& m = object->GetTransform().GetLocalMatrix();
@@ -143,21 +135,6 @@ std::optional<float> cPhoneDialMinigame::HoleAngleNow(int hole) const {
     return angle;
 }
 
-void cPhoneDialMinigame::Play(const cSoundHandle& sound) {
-    if (!sound)
-        return;
-    if (cSoundPlayer* player = GetSoundPlayer())
-        player->PlaySound(sound, false, 0.0f, 1.0f);
-}
-
-void cPhoneDialMinigame::StopSound(const cSoundHandle& sound) {
-    if (!sound)
-        return;
-    if (cSoundPlayer* player = GetSoundPlayer())
-        if (player->IsSoundPlaying(sound))
-            player->StopSound(sound, 0.0f);
-}
-
 void cPhoneDialMinigame::SetDialAngle(float angle) {
     if (m_maxAngle <= 0.0f)
         return;
@@ -179,7 +156,7 @@ void cPhoneDialMinigame::Show() {
 void cPhoneDialMinigame::PressReset() {
     if (m_dialState != dsIdle || !GetResult().empty())
         return;
-    Play(m_resetSound);
+    PlaySound(m_resetSound);
     m_timer = 0.0f;
     m_timerSpeed = 5.0f;
     m_dialState = dsReset;
@@ -230,7 +207,7 @@ void cPhoneDialMinigame::Release() {
     const float from = m_maxAngle > 0.0f ? std::clamp(1.0f - m_dialAngle / m_maxAngle, 0.0f, 1.0f) : 1.0f;
     GetKeyframeAnimator().SetProgress(kRotateBackward, from);
     GetVisualAnimator().SetProgress(kRotateBackward, from);
-    Play(m_rotationSound);
+    PlaySound(m_rotationSound);
     int nearest = -1;
     float best = kTwoPi;
     for (int i = 0; i < GetHoleCount(); ++i) {
@@ -252,19 +229,14 @@ void cPhoneDialMinigame::Release() {
     m_grabbed = -1;
 }
 
-bool cPhoneDialMinigame::MousePoint(float& x, float& y) {
-    // Where the pick ray meets the dial's plane (z = 0 of the form).
-    float ray[6];
-    GetLocalPickRay(ray);
-    if (std::abs(ray[5]) < 1e-9f) {
-        x = ray[0];
-        y = ray[1];
-        return true;
-    }
-    const float t = -ray[2] / ray[5];
-    x = ray[0] + t * ray[3];
-    y = ray[1] + t * ray[4];
-    return true;
+void cPhoneDialMinigame::MousePoint(float& x, float& y) {
+    // Where the pick ray meets the dial's plane (z = 0 of the form); a ray
+    // running along the plane gives its origin.
+    const sRay ray = LocalPickSegment(*this);
+    const cVector3 at =
+        std::abs(ray.direction.z) < 1e-9f ? ray.origin : ray.PointAt(-ray.origin.z / ray.direction.z);
+    x = at.x;
+    y = at.y;
 }
 
 bool cPhoneDialMinigame::HandleInput() {
@@ -273,7 +245,7 @@ bool cPhoneDialMinigame::HandleInput() {
     MousePoint(x, y);
     if (GetResult().empty()) {
         if (m_dialState == dsIdle) {
-            const bool pressed = DialLeftWentDown();
+            const bool pressed = WidgetInputWentDown(kInputCodeMouseLeft);
             if (m_up && m_up->HitTestModel()) {
                 cursor = "hand";
                 if (pressed)
@@ -290,7 +262,7 @@ bool cPhoneDialMinigame::HandleInput() {
             }
         } else if (m_dialState == dsDragging) {
             cursor = "finger";
-            if (DialLeftWentUp())
+            if (WidgetInputWentUp(kInputCodeMouseLeft))
                 Release();
             else
                 DragTo(x, y);
@@ -302,10 +274,8 @@ bool cPhoneDialMinigame::HandleInput() {
 
 void cPhoneDialMinigame::UpdateDragSound() {
     if (std::abs(m_soundAngle - m_dialAngle) > 1e-6f) {
-        if (m_recoilSound)
-            if (cSoundPlayer* player = GetSoundPlayer())
-                if (!player->IsSoundPlaying(m_recoilSound))
-                    player->PlaySound(m_recoilSound, false, 0.0f, 1.0f);
+        if (cSoundPlayer* player = GetSoundPlayer(); player && !player->IsSoundPlaying(m_recoilSound))
+            PlaySound(m_recoilSound);
         m_soundAngle = m_dialAngle;
         m_stillFrames = 0;
         return;
@@ -339,7 +309,7 @@ void cPhoneDialMinigame::Update(float dt) {
         if (!IsAnimationPlaying(this, kRotateBackward)) {
             StopSound(m_rotationSound);
             if (m_digitTaken) {
-                Play(m_recoilStopSound);
+                PlaySound(m_recoilStopSound);
                 m_digitTaken = false;
             }
             m_dialState = dsIdle;

@@ -81,9 +81,7 @@ private:
     void ResetDial();
     void UpdateDragSound();
     void AdvanceReset(float dt);
-    bool MousePoint(float& x, float& y);
-    void Play(const cSoundHandle& sound);
-    void StopSound(const cSoundHandle& sound);
+    void MousePoint(float& x, float& y);
 
     std::vector<sDialHole> m_holes;
     cGameObject* m_disk = nullptr;

@@ -1,11 +1,11 @@
 #include "game/minigames/SafeMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneTreeUtils.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
+#include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 
 namespace {
@@ -14,10 +14,6 @@ constexpr const char* kSafeLightOn = "light_on";
 constexpr const char* kSafeLightOff = "light_off";
 constexpr const char* kSafeAttack = "attack";
 constexpr const char* kSafeFinger = "finger";
-
-bool SafePressWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
 
 std::string TwoDigits(int value) {
     return (value < 10 ? "0" : "") + std::to_string(value);
@@ -55,13 +51,6 @@ cSafeMinigame::cSafeMinigame(const std::string& name, cGameObject* parent)
 cSafeMinigame::~cSafeMinigame() {
     // The track points at an animal of the tree; it may not play on.
     m_move.m_object = nullptr;
-}
-
-void cSafeMinigame::PlaySound(const cSoundHandle& sound) {
-    if (!sound)
-        return;
-    if (cSoundPlayer* player = GetSoundPlayer())
-        player->PlaySound(sound, false, 0.0f, 1.0f);
 }
 
 cGameObject* cSafeMinigame::AnimalObjectAt(int plate) const {
@@ -117,7 +106,7 @@ bool cSafeMinigame::HandleInput() {
             (m_selected != cSafeBoard::kNone && m_board.AreNeighbours(m_selected, hovered));
         if (takesPress) {
             SetCursor(kSafeFinger);
-            if (SafePressWentDown())
+            if (WidgetInputWentDown(kInputCodeMouseLeft))
                 ClickPlate(hovered);
         }
     }

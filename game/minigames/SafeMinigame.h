@@ -57,7 +57,6 @@ private:
 
     void SwitchSelection(bool on);
     void StartMove(int from, int to);
-    void PlaySound(const cSoundHandle& sound);
     cGameObject* AnimalObjectAt(int plate) const;
 
     cSafeBoard m_board;

@@ -1,19 +1,16 @@
 #include "game/minigames/ZipperMinigame.h"
 
 #include "core/Log.h"
-#include "engine/app/Input.h"
-#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
+#include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
+#include "game/minigames/BoardMoves.h"
 
 namespace {
 
 constexpr const char* kZipperSound = "zipper";
 constexpr const char* kTubeSound = "mg_tube";
 constexpr const char* kZipperFinger = "finger";
-
-bool ZipperClickWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
 
 bool IsOver(cGameObject* object) {
     return object && object->HitTestModel();
@@ -89,13 +86,8 @@ void cZipperMinigame::GlideTube(cGameObject* tube, float x, float y) {
     if (!tube)
         return;
     const cVector3 from = tube->GetTransform().GetLocalMatrix().GetTranslation();
-    m_tubeTrack.Stop();
-    m_tubeTrack.m_keys.clear();
-    m_tubeTrack.m_object = tube;
-    m_tubeTrack.m_keys.emplace_back(0.0f, Translation(from.x, from.y, kTubeDepth));
-    m_tubeTrack.m_keys.emplace_back(kGlideSeconds, Translation(x, y, kTubeDepth));
-    m_tubeTrack.m_playing = true;
-    m_tubeTrack.Update(0.0f);
+    StartGlide(m_tubeTrack, tube, Translation(from.x, from.y, kTubeDepth), Translation(x, y, kTubeDepth),
+               kGlideSeconds);
 }
 
 void cZipperMinigame::TakeTube() {
@@ -143,7 +135,7 @@ cGameObject* cZipperMinigame::TubeConcerned() const {
 
 bool cZipperMinigame::HandleInput() {
     std::string cursor = "cursor";
-    const bool press = ZipperClickWentDown() && m_state == zsIdle;
+    const bool press = WidgetInputWentDown(kInputCodeMouseLeft) && m_state == zsIdle;
     if (m_state != zsSolved && !IsDisabled()) {
         if (IsOver(m_up)) {
             cursor = kZipperFinger;
@@ -178,13 +170,8 @@ void cZipperMinigame::Update(float dt) {
     if (m_state == zsCarriageMoving) {
         const int held = m_rack.GetHeld();
         if (held != cTubeRack::kEmpty && m_slider) {
-            cGameObject* tube = GetTube(held);
-            cMatrix local = tube->GetTransform().GetLocalMatrix();
-            const cVector3 at = m_slider->GetTransform().GetLocalMatrix().GetTranslation();
-            local.m[12] = at.x;
-            local.m[13] = at.y;
-            local.m[14] = kTubeDepth;
-            tube->GetTransform().SetLocalMatrix(local);
+            const cVector3 at = LocalPosition(*m_slider);
+            MoveLocalTo(*GetTube(held), cVector3(at.x, at.y, kTubeDepth));
         }
         if (AnyPlaying(m_zipper))
             return;

@@ -23,11 +23,7 @@
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
-#include "game/panel/HintMascot.h"
-#include "game/state/GameStatistics.h"
-#include "tests/game/main/BellsPlay.h"
+#include "tests/game/main/MinigamePlay.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -63,19 +59,14 @@ constexpr int kDominoMoves[8][4] = {{0, 0, 0, 0}, {1, 2, 0, 1}, {2, 1, 1, 0}, {3
 // the change button.
 constexpr const char* kTubeClicks = "DDDCDCUUUUCDDDCUUCUCDDDDDCUUUUC";
 
-class GalleryMinigamesPlayTest : public cBellsPlay {
+class GalleryMinigamesPlayTest : public cMinigamePlay {
 protected:
     void StartRoom(const std::vector<std::string>& words, const std::string& room) {
         ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("gallery_minigames_play_test", words, room));
         Wait(kBellsSettleTime);
     }
     void OpenBells() { ASSERT_NO_FATAL_FAILURE(cBellsPlay::OpenBells(Object("board"))); }
-    static cCardsMinigame* Cards() { return dynamic_cast<cCardsMinigame*>(GetActiveMinigame()); }
-    void OpenCards() {
-        Press(ShapeMiddle(Object("board")));
-        ASSERT_TRUE(WaitUntil([] { return Cards() && Cards()->GetState() == gfsWorking; }, kBellsSettleTime))
-            << "the cards did not come up";
-    }
+    static cCardsMinigame* Cards() { return Active<cCardsMinigame>(); }
     // A player's click on the card; a turn takes 0.4 s.
     void ClickCard(int index) {
         cGameObject* button =
@@ -101,12 +92,7 @@ protected:
             }
         }
     }
-    static cZipperMinigame* Tubes() { return dynamic_cast<cZipperMinigame*>(GetActiveMinigame()); }
-    void OpenTubes() {
-        Press(ShapeMiddle(Object("board")));
-        ASSERT_TRUE(WaitUntil([] { return Tubes() && Tubes()->GetState() == gfsWorking; }, kBellsSettleTime))
-            << "the tubes did not come up";
-    }
+    static cZipperMinigame* Tubes() { return Active<cZipperMinigame>(); }
     static bool BoardStill() {
         const cZipperMinigame* tubes = Tubes();
         return !tubes || (tubes->GetPlayState() != cZipperMinigame::zsCarriageMoving &&
@@ -122,7 +108,7 @@ protected:
             ASSERT_TRUE(WaitUntil([] { return BoardStill(); }, kBellsSettleTime));
         }
     }
-    static cBallerinaMinigame* Ballerinas() { return dynamic_cast<cBallerinaMinigame*>(GetActiveMinigame()); }
+    static cBallerinaMinigame* Ballerinas() { return Active<cBallerinaMinigame>(); }
     // A player's click on the dancer of the slot; a swap glides 0.4 s.
     void ClickDancer(int slot) {
         cGameObject* figure = Ballerinas()
@@ -132,7 +118,7 @@ protected:
         Press(ShapeMiddle(figure->GetNode().FindChild("body")));
         ASSERT_TRUE(WaitUntil([] { return !Ballerinas() || !Ballerinas()->IsSwapping(); }, kBellsSettleTime));
     }
-    static cSafeMinigame* Safe() { return dynamic_cast<cSafeMinigame*>(GetActiveMinigame()); }
+    static cSafeMinigame* Safe() { return Active<cSafeMinigame>(); }
     // A player's press on the plate; an animal flies 0.5 s.
     void PressPlate(int plate) {
         ASSERT_NE(Safe(), nullptr) << plate;
@@ -140,7 +126,7 @@ protected:
         ASSERT_TRUE(WaitUntil([] { return !Safe() || Safe()->GetPlayState() != cSafeMinigame::ssMoving; },
                               kBellsSettleTime));
     }
-    static cPhoneDialMinigame* Phone() { return dynamic_cast<cPhoneDialMinigame*>(GetActiveMinigame()); }
+    static cPhoneDialMinigame* Phone() { return Active<cPhoneDialMinigame>(); }
     // A player's finger in the digit's hole, the wheel turned round to the
     // stop with the button held, then let go; the wheel runs back.
     void DialDigit(char digit) {
@@ -165,33 +151,7 @@ protected:
             WaitUntil([] { return !Phone() || Phone()->GetDialState() != cPhoneDialMinigame::dsReturning; },
                       kBellsSettleTime));
     }
-    static cHardcodeForm* Game() { return dynamic_cast<cHardcodeForm*>(GetActiveMinigame()); }
-    // The board in the room brings its mini-game up.
-    void OpenRoomsGame() {
-        Press(ShapeMiddle(Object("board")));
-        ASSERT_TRUE(WaitUntil([] { return Game() && Game()->GetState() == gfsWorking; }, kBellsSettleTime))
-            << "the mini-game did not come up";
-    }
-    // The player skips with the hint button once its lamp is lit; the
-    // skipped game closes.
-    void SkipThroughHintButton() {
-        cGamePanel* panel = GetGamePanel();
-        ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot() && panel->GetMascot()->IsReady(); }, 130.0f))
-            << "the hint lamp never lit";
-        Press(ShapeMiddle(panel->GetHintButton()->GetButton()));
-        ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
-            << "the skip closed nothing";
-        Wait(kBellsSettleTime);
-    }
-    // The game closed after its win; the room's script took the "win" branch.
-    void ExpectWinBranch(const char* room) {
-        ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
-            << "the game never closed";
-        Wait(kBellsSettleTime);
-        EXPECT_EQ(Variable(std::string(room) + ".won"), "true") << "the script's win branch did not run";
-        EXPECT_TRUE(IsShown(Object("won")));
-    }
-    static cBlazonMinigame* Blazon() { return dynamic_cast<cBlazonMinigame*>(GetActiveMinigame()); }
+    static cBlazonMinigame* Blazon() { return Active<cBlazonMinigame>(); }
     // A right button's press and release on the spot.
     void PressRight(sPixel at) {
         Frame(at, false);
@@ -200,15 +160,14 @@ protected:
         GetInput()->OnMouseButton(eMouseButton::Right, false);
         Frame(at, false);
     }
-    static cDominoMinigame* Domino() { return dynamic_cast<cDominoMinigame*>(GetActiveMinigame()); }
-    static cBridgeMinigame* Bridge() { return dynamic_cast<cBridgeMinigame*>(GetActiveMinigame()); }
+    static cDominoMinigame* Domino() { return Active<cDominoMinigame>(); }
+    static cBridgeMinigame* Bridge() { return Active<cBridgeMinigame>(); }
     // Where the pointer drops a part of that length taken from the supply
     // (its middle under the pointer) with its first plank on the place.
     static sPixel BridgeDropPoint(int place, int length) {
         return ToScreen(Bridge()->GetPosition(place),
                         cVector3(30.0f * static_cast<float>(length - 1), 0.0f, 0.0f));
     }
-    static int32_t MinigamesWon() { return GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon); }
 };
 
 TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsBack) {
@@ -294,7 +253,7 @@ TEST_F(GalleryMinigamesPlayTest, ABellsGameSavedWhileOutStartsAgainAfterLoading)
 TEST_F(GalleryMinigamesPlayTest, TheCardsTurnBackOnAWrongPairAndAllPairsFoundWin) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kCardsRoom}, kCardsRoom));
-    ASSERT_NO_FATAL_FAILURE(OpenCards());
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cCardsMinigame>());
     const int32_t wonBefore = MinigamesWon();
     ASSERT_NE(Cards()->GetCardId(0), Cards()->GetCardId(1));
     ASSERT_NO_FATAL_FAILURE(ClickCard(0));
@@ -313,7 +272,7 @@ TEST_F(GalleryMinigamesPlayTest, TheCardsTurnBackOnAWrongPairAndAllPairsFoundWin
 TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheCardsAndASaveWhileTheyAreOutStartsThemAgain) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kCardsRoom}, kCardsRoom));
-    ASSERT_NO_FATAL_FAILURE(OpenCards());
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cCardsMinigame>());
     const int second = [] {
         for (int b = 1; b < Cards()->GetCardCount(); ++b)
             if (Cards()->GetCardId(b) == Cards()->GetCardId(0))
@@ -343,7 +302,7 @@ TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheCardsAndASaveWhileTheyAreO
 TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOutStartsThemAgain) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kTubesRoom}, kTubesRoom));
-    ASSERT_NO_FATAL_FAILURE(OpenTubes());
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cZipperMinigame>());
     ASSERT_NO_FATAL_FAILURE(ClickTubeControls("C"));
     ASSERT_EQ(Tubes()->GetRack().GetHeld(), 3) << "the change button lifted no tube";
 

@@ -13,11 +13,7 @@
 
 #include "game/logic/LocationForm.h"
 #include "game/minigames/MazeMinigame.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
-#include "game/panel/HintMascot.h"
-#include "game/state/GameStatistics.h"
-#include "tests/game/main/BellsPlay.h"
+#include "tests/game/main/MinigamePlay.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -30,19 +26,14 @@ constexpr const char* kMazeRoom = "gallery_vx_l1_3_minigame_maze";
 // A drive from the start to the finish or the rock takes a few seconds.
 constexpr float kMazeDriveTime = 20.0f;
 
-class GallerySimMinigamesPlayTest : public cBellsPlay {
+class GallerySimMinigamesPlayTest : public cMinigamePlay {
 protected:
     void StartRoom(const std::string& room) {
         ASSERT_NO_FATAL_FAILURE(
             StartGameByCommandLine("gallery_sim_minigames_play_test", {"-location", room}, room));
         Wait(kBellsSettleTime);
     }
-    static cMazeMinigame* Maze() { return dynamic_cast<cMazeMinigame*>(GetActiveMinigame()); }
-    void OpenMaze() {
-        Press(ShapeMiddle(Object("board")));
-        ASSERT_TRUE(WaitUntil([] { return Maze() && Maze()->GetState() == gfsWorking; }, kBellsSettleTime))
-            << "the maze did not come up";
-    }
+    static cMazeMinigame* Maze() { return Active<cMazeMinigame>(); }
     // A click on a part of the maze's board: "start_pressed", or a
     // crossroad's arrow as "crossroad03/down".
     void ClickMaze(const std::string& crossroad, const std::string& part) {
@@ -54,14 +45,13 @@ protected:
         Press(ShapeMiddle(object));
         Wait(0.3f);
     }
-    static int32_t MinigamesWon() { return GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon); }
 };
 
 TEST_F(GallerySimMinigamesPlayTest, TheCarCrashesStraightOnAndReachesTheFinishWithTwoSwitchesSet) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartRoom(kMazeRoom));
     EXPECT_FALSE(IsShown(Object("won")));
-    ASSERT_NO_FATAL_FAILURE(OpenMaze());
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cMazeMinigame>());
     EXPECT_EQ(Maze()->GetDescriptionTextId(), "minigames\\vx_l1_3_minigame_maze");
     ASSERT_EQ(Maze()->GetNetwork().m_routes.size(), 11u) << "the routes did not load";
     const int32_t wonBefore = MinigamesWon();
@@ -80,9 +70,7 @@ TEST_F(GallerySimMinigamesPlayTest, TheCarCrashesStraightOnAndReachesTheFinishWi
     ASSERT_NO_FATAL_FAILURE(ClickMaze("", "start_pressed"));
     ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, kMazeDriveTime))
         << "the car never reached the finish";
-    Wait(kBellsSettleTime);
-    EXPECT_EQ(Variable(std::string(kMazeRoom) + ".won"), "true") << "the script's win branch did not run";
-    EXPECT_TRUE(IsShown(Object("won")));
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kMazeRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
@@ -90,15 +78,9 @@ TEST_F(GallerySimMinigamesPlayTest, TheCarCrashesStraightOnAndReachesTheFinishWi
 TEST_F(GallerySimMinigamesPlayTest, TheHintButtonSkipsTheMazeWithoutCountingAWin) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartRoom(kMazeRoom));
-    ASSERT_NO_FATAL_FAILURE(OpenMaze());
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cMazeMinigame>());
     const int32_t wonBefore = MinigamesWon();
-    cGamePanel* panel = GetGamePanel();
-    ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot() && panel->GetMascot()->IsReady(); }, 130.0f))
-        << "the hint lamp never lit";
-    Press(ShapeMiddle(panel->GetHintButton()->GetButton()));
-    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
-        << "the skip closed nothing";
-    Wait(kBellsSettleTime);
+    ASSERT_NO_FATAL_FAILURE(SkipThroughHintButton());
     EXPECT_EQ(Variable(std::string(kMazeRoom) + ".won"), "true");
     EXPECT_EQ(MinigamesWon(), wonBefore);
     EXPECT_EQ(log.ErrorCount(), 0);

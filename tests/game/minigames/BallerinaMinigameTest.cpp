@@ -3,7 +3,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
-#include "tests/game/logic/VaultLocation.h"
+#include "tests/game/minigames/MinigameFormTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -30,19 +30,9 @@ std::string BallerinaModel(int figures) {
     return model + "</scene>";
 }
 
-class BallerinaMinigameTest : public VaultLocationTest {
+class BallerinaMinigameTest : public cMinigameFormTest<cBallerinaMinigame> {
 protected:
-    void Open(int figures) {
-        m_models.WriteFile(std::string(kBallerinaName) + ".rscene", BallerinaModel(figures));
-        GetResourceManager()->AddFile(m_models.Path());
-        form = new cBallerinaMinigame(kBallerinaName, GetObjectManager()->GetRoot());
-        form->Show();
-    }
-    void TearDown() override {
-        delete form;
-        GetResourceManager()->RemoveFile(m_models.Path());
-        VaultLocationTest::TearDown();
-    }
+    void Open(int figures) { MakeForm(kBallerinaName, BallerinaModel(figures)); }
     void FinishSwap() {
         for (int i = 0; i < 20 && form->IsSwapping(); ++i)
             form->Update(0.05f);
@@ -68,9 +58,6 @@ protected:
             .GetLocalMatrix()
             .m[12];
     }
-
-    cTempFolder m_models;
-    cBallerinaMinigame* form = nullptr;
 };
 
 TEST_F(BallerinaMinigameTest, TheFiguresStartOnTheFixedScrambleAndSwapsByPlaceSolveIt) {

@@ -2,7 +2,7 @@
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
-#include "tests/game/logic/VaultLocation.h"
+#include "tests/game/minigames/MinigameFormTest.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -75,19 +75,11 @@ constexpr const char* kBellsName = "l2_2_minigame_bell";
 // A power of two: four steps gather the ring interval exactly.
 constexpr float kStep = 0.0625f;
 
-class BellsMinigameTest : public VaultLocationTest {
+class BellsMinigameTest : public cMinigameFormTest<cBellsMinigame> {
 protected:
     void SetUp() override {
         VaultLocationTest::SetUp();
-        m_models.WriteFile(std::string(kBellsName) + ".rscene", kBellsModel);
-        GetResourceManager()->AddFile(m_models.Path());
-        form = new cBellsMinigame(kBellsName, GetObjectManager()->GetRoot());
-        form->Show();
-    }
-    void TearDown() override {
-        delete form;
-        GetResourceManager()->RemoveFile(m_models.Path());
-        VaultLocationTest::TearDown();
+        MakeForm(kBellsName, kBellsModel);
     }
     // Updates until the ring is over; the number of updates it took.
     int RingThrough() {
@@ -110,9 +102,6 @@ protected:
                                    {4, +1, true}})
             form->MoveChain(m.bell, m.direction);
     }
-
-    cTempFolder m_models;
-    cBellsMinigame* form = nullptr;
 };
 
 TEST_F(BellsMinigameTest, ARingLightsEachIndicatorInTurnAndWinsOnlyWhenEveryBellIsRight) {

@@ -3,7 +3,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
-#include "tests/game/logic/VaultLocation.h"
+#include "tests/game/minigames/MinigameFormTest.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,10 @@ constexpr const char* kBlazonName = "l10_4_minigame_blazon";
 constexpr const char* kBlazonPieces[] = {"mask", "candle", "apple", "tree", "sun", "book", "bird", "circle"};
 
 // The eight pieces on bare objects: piece i and its tray place at
-// (100 i, -200), its emblem place at (100 i, 200), all at depth 10.
-std::string BlazonModel(const std::string& without = "") {
+// (100 i, -200), its emblem place at (100 i, 200), all at depth 10; the
+// pieces with the given axes, the places unturned.
+std::string BlazonModel(const std::string& without = "",
+                        const std::string& pieceAxes = "1 0 0  0 1 0  0 0 1") {
     std::string model = "<scene>";
     for (int i = 0; i < 8; ++i) {
         const std::string name = kBlazonPieces[i];
@@ -26,43 +28,27 @@ std::string BlazonModel(const std::string& without = "") {
             if (name + suffix == without)
                 continue;
             const char* y = suffix == "_place" ? "200" : "-200";
-            model += "<object name=\"" + name + suffix + "\" local=\"1 0 0  0 1 0  0 0 1  " + x + " " + y +
-                     " 10\"/>";
+            const std::string axes = suffix.empty() ? pieceAxes : "1 0 0  0 1 0  0 0 1";
+            model +=
+                "<object name=\"" + name + suffix + "\" local=\"" + axes + "  " + x + " " + y + " 10\"/>";
         }
     }
     return model + "</scene>";
 }
 
-class BlazonMinigameTest : public VaultLocationTest {
+class BlazonMinigameTest : public cMinigameFormTest<cBlazonMinigame> {
 protected:
     void SetUp() override {
         VaultLocationTest::SetUp();
         Make(BlazonModel());
     }
-    void TearDown() override {
-        delete form;
-        GetResourceManager()->RemoveFile(m_models.Path());
-        VaultLocationTest::TearDown();
-    }
-    void Make(const std::string& model) {
-        if (form) {
-            delete form;
-            GetResourceManager()->RemoveFile(m_models.Path());
-        }
-        m_models.WriteFile(std::string(kBlazonName) + ".rscene", model);
-        GetResourceManager()->AddFile(m_models.Path());
-        form = new cBlazonMinigame(kBlazonName, GetObjectManager()->GetRoot());
-        form->Show();
-    }
+    void Make(const std::string& model) { MakeForm(kBlazonName, model); }
     cVector3 Position(int piece) const {
         return form->GetPiece(piece)->GetTransform().GetLocalMatrix().GetTranslation();
     }
     cVector3 TrayPosition(int tray) const {
         return form->GetTrayPlace(tray)->GetTransform().GetLocalMatrix().GetTranslation();
     }
-
-    cTempFolder m_models;
-    cBlazonMinigame* form = nullptr;
 };
 
 TEST_F(BlazonMinigameTest, BindsThePiecesInOrderUpToTheFirstNameMissingAnObject) {
@@ -159,6 +145,33 @@ TEST_F(BlazonMinigameTest, ARightClickGlidesThePieceBackToItsLastTrayPlaceIgnori
     EXPECT_EQ(Position(7).y, TrayPosition(1).y);
     EXPECT_TRUE(form->IsTrayOccupied(1));
     EXPECT_FALSE(form->IsTrayOccupied(7));
+}
+
+TEST_F(BlazonMinigameTest, APieceKeepsItsTurnAndScaleWhereverItIsCarriedDroppedLockedOrSentBack) {
+    Make(BlazonModel("", "0 2 0  -2 0 0  0 0 2"));
+    const cMatrix start = form->GetPiece(0)->GetTransform().GetLocalMatrix();
+    const auto expectAxesKept = [&](const char* where) {
+        const cMatrix now = form->GetPiece(0)->GetTransform().GetLocalMatrix();
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(now.GetRow(row), start.GetRow(row)) << where << ", row " << row;
+    };
+    ASSERT_TRUE(form->TakePiece(0, {}));
+    form->MoveCarried(cVector3(-100.0f, 100.0f, 0.0f));
+    expectAxesKept("carried");
+    ASSERT_TRUE(form->DropCarriedOnTray(0));
+    expectAxesKept("dropped on a tray place");
+    ASSERT_TRUE(form->TakePiece(0, {}));
+    form->MoveCarried(cVector3(-100.0f, 100.0f, 0.0f));
+    ASSERT_TRUE(form->ReturnCarried());
+    form->Update(cBlazonMinigame::kReturnSeconds / 2.0f);
+    expectAxesKept("half way back");
+    for (int i = 0; i < 12; ++i)
+        form->Update(0.05f);
+    expectAxesKept("back home");
+    ASSERT_TRUE(form->TakePiece(0, {}));
+    ASSERT_TRUE(form->LockCarried());
+    expectAxesKept("locked");
+    EXPECT_EQ(Position(0), cVector3(0.0f, 200.0f, 10.0f));
 }
 
 TEST_F(BlazonMinigameTest, EveryPieceLockedOnItsPlaceWinsFromTheStartingLayout) {

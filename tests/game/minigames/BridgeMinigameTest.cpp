@@ -3,7 +3,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
-#include "tests/game/logic/VaultLocation.h"
+#include "tests/game/minigames/MinigameFormTest.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -34,19 +34,11 @@ std::string BridgeModel() {
     return model + "</scene>";
 }
 
-class BridgeMinigameTest : public VaultLocationTest {
+class BridgeMinigameTest : public cMinigameFormTest<cBridgeMinigame> {
 protected:
     void SetUp() override {
         VaultLocationTest::SetUp();
-        m_models.WriteFile(std::string(kBridgeName) + ".rscene", BridgeModel());
-        GetResourceManager()->AddFile(m_models.Path());
-        form = new cBridgeMinigame(kBridgeName, GetObjectManager()->GetRoot());
-        form->Show();
-    }
-    void TearDown() override {
-        delete form;
-        GetResourceManager()->RemoveFile(m_models.Path());
-        VaultLocationTest::TearDown();
+        MakeForm(kBridgeName, BridgeModel());
     }
     cVector3 PartAt(int part) const {
         return form->GetPart(part)->GetTransform().GetLocalMatrix().GetTranslation();
@@ -57,9 +49,6 @@ protected:
             cells += form->IsCovered(i) ? 'X' : '.';
         return cells;
     }
-
-    cTempFolder m_models;
-    cBridgeMinigame* form = nullptr;
 };
 
 TEST_F(BridgeMinigameTest, TheFirstPartLiesAtTheStartAndNeverMoves) {

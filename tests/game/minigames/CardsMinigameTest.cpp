@@ -3,7 +3,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
-#include "tests/game/logic/VaultLocation.h"
+#include "tests/game/minigames/MinigameFormTest.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,19 +26,11 @@ constexpr const char* kCardsModel = R"(<scene>
     <object name="progress"/></scene>)";
 constexpr const char* kCardsName = "vx_l2_2_minigame";
 
-class CardsMinigameTest : public VaultLocationTest {
+class CardsMinigameTest : public cMinigameFormTest<cCardsMinigame> {
 protected:
     void SetUp() override {
         VaultLocationTest::SetUp();
-        m_models.WriteFile(std::string(kCardsName) + ".rscene", kCardsModel);
-        GetResourceManager()->AddFile(m_models.Path());
-        form = new cCardsMinigame(kCardsName, GetObjectManager()->GetRoot());
-        form->Show();
-    }
-    void TearDown() override {
-        delete form;
-        GetResourceManager()->RemoveFile(m_models.Path());
-        VaultLocationTest::TearDown();
+        MakeForm(kCardsName, kCardsModel);
     }
     void Step() { form->Update(0.05f); }
     std::string FaceUp() const {
@@ -47,9 +39,6 @@ protected:
             up += form->IsFound(i) ? 'F' : form->IsFaceUp(i) ? 'U' : '-';
         return up;
     }
-
-    cTempFolder m_models;
-    cCardsMinigame* form = nullptr;
 };
 
 TEST_F(CardsMinigameTest, ReadsTheCardsInChildOrderWithTheirIds) {

@@ -3,7 +3,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
-#include "tests/game/logic/VaultLocation.h"
+#include "tests/game/minigames/MinigameFormTest.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -39,19 +39,11 @@ std::string DominoModel() {
     return model + "</object></scene>";
 }
 
-class DominoMinigameTest : public VaultLocationTest {
+class DominoMinigameTest : public cMinigameFormTest<cDominoMinigame> {
 protected:
     void SetUp() override {
         VaultLocationTest::SetUp();
-        m_models.WriteFile(std::string(kDominoName) + ".rscene", DominoModel());
-        GetResourceManager()->AddFile(m_models.Path());
-        form = new cDominoMinigame(kDominoName, GetObjectManager()->GetRoot());
-        form->Show();
-    }
-    void TearDown() override {
-        delete form;
-        GetResourceManager()->RemoveFile(m_models.Path());
-        VaultLocationTest::TearDown();
+        MakeForm(kDominoName, DominoModel());
     }
     // The tile taken and turned forward to the orientation.
     void TakeTurned(int tile, int orientation) {
@@ -60,9 +52,6 @@ protected:
             form->TurnHeld(true);
     }
     const cMatrix& Local(int tile) const { return form->GetTile(tile)->GetTransform().GetLocalMatrix(); }
-
-    cTempFolder m_models;
-    cDominoMinigame* form = nullptr;
 };
 
 TEST_F(DominoMinigameTest, BindsTheTilesAndTheRowsOfBoxes) {

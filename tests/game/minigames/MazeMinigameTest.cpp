@@ -4,7 +4,7 @@
 #include "engine/resources/Xml.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
-#include "tests/game/logic/VaultLocation.h"
+#include "tests/game/minigames/MinigameFormTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -49,20 +49,12 @@ constexpr const char* kMazeRoutes = R"(<routes>
 
 constexpr const char* kMazeName = "vx_l1_3_minigame_maze";
 
-class MazeMinigameTest : public VaultLocationTest {
+class MazeMinigameTest : public cMinigameFormTest<cMazeMinigame> {
 protected:
-    void TearDown() override {
-        delete form;
-        GetResourceManager()->RemoveFile(m_models.Path());
-        VaultLocationTest::TearDown();
-    }
     void Build(const std::string& routes) {
-        m_models.WriteFile(std::string(kMazeName) + ".rscene", MazeModel());
         if (!routes.empty())
             m_models.WriteFile(std::string(cMazeMinigame::kRoutesResource) + ".xml", routes);
-        GetResourceManager()->AddFile(m_models.Path());
-        form = new cMazeMinigame(kMazeName, GetObjectManager()->GetRoot());
-        form->Show();
+        MakeForm(kMazeName, MazeModel());
     }
     static bool Parse(cMazeNetwork& network, const std::string& text) {
         cXmlDocument document;
@@ -87,9 +79,6 @@ protected:
         }
         return text;
     }
-
-    cTempFolder m_models;
-    cMazeMinigame* form = nullptr;
 };
 
 TEST_F(MazeMinigameTest, TheModelGivesCrossroadsObstaclesBridgesAndHeights) {

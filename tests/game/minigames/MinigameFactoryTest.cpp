@@ -22,6 +22,11 @@
 
 namespace {
 
+template <class Form>
+bool IsMinigameOfClass(cHardcodeForm* form) {
+    return dynamic_cast<Form*>(form) != nullptr;
+}
+
 class MinigameFactoryTest : public ::testing::Test {
 protected:
     // Instance() keeps the last manager made even after it is gone.
@@ -53,18 +58,16 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         const char* name;
         bool (*isItsClass)(cHardcodeForm*);
     } kBuilt[] = {
-        {"l2_2_minigame_balerine",
-         [](cHardcodeForm* f) { return dynamic_cast<cBallerinaMinigame*>(f) != nullptr; }},
-        {"l2_2_minigame_bell", [](cHardcodeForm* f) { return dynamic_cast<cBellsMinigame*>(f) != nullptr; }},
-        {"l9_3_minigame_safe", [](cHardcodeForm* f) { return dynamic_cast<cSafeMinigame*>(f) != nullptr; }},
-        {"l4_1_phone_minigame",
-         [](cHardcodeForm* f) { return dynamic_cast<cPhoneDialMinigame*>(f) != nullptr; }},
-        {"vx_l2_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cCardsMinigame*>(f) != nullptr; }},
-        {"vx_l1_2_minigame", [](cHardcodeForm* f) { return dynamic_cast<cZipperMinigame*>(f) != nullptr; }},
-        {"l10_4_minigame_blazon",
-         [](cHardcodeForm* f) { return dynamic_cast<cBlazonMinigame*>(f) != nullptr; }},
-        {"vx_l1_3_minigame_maze",
-         [](cHardcodeForm* f) { return dynamic_cast<cMazeMinigame*>(f) != nullptr; }},
+        {"l2_2_minigame_balerine", &IsMinigameOfClass<cBallerinaMinigame>},
+        {"l2_2_minigame_bell", &IsMinigameOfClass<cBellsMinigame>},
+        {"l9_3_minigame_safe", &IsMinigameOfClass<cSafeMinigame>},
+        {"l4_1_phone_minigame", &IsMinigameOfClass<cPhoneDialMinigame>},
+        {"vx_l2_2_minigame", &IsMinigameOfClass<cCardsMinigame>},
+        {"vx_l1_2_minigame", &IsMinigameOfClass<cZipperMinigame>},
+        {"l10_4_minigame_blazon", &IsMinigameOfClass<cBlazonMinigame>},
+        {"vx_l1_3_minigame_maze", &IsMinigameOfClass<cMazeMinigame>},
+        {"vx_l1_5_minigame", &IsMinigameOfClass<cDominoMinigame>},
+        {"vx_l2_1_bridge_minigame", &IsMinigameOfClass<cBridgeMinigame>},
     };
     for (const auto& built : kBuilt) {
         EXPECT_TRUE(factory.IsAvailable(factory.FindIndex(built.name))) << built.name;

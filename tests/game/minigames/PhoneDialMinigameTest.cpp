@@ -3,7 +3,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
-#include "tests/game/logic/VaultLocation.h"
+#include "tests/game/minigames/MinigameFormTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -37,19 +37,9 @@ std::string PhoneModel(const std::string& numberAttribute) {
     return model;
 }
 
-class PhoneDialMinigameTest : public VaultLocationTest {
+class PhoneDialMinigameTest : public cMinigameFormTest<cPhoneDialMinigame> {
 protected:
-    void Open(const std::string& numberAttribute) {
-        m_models.WriteFile(std::string(kPhoneName) + ".rscene", PhoneModel(numberAttribute));
-        GetResourceManager()->AddFile(m_models.Path());
-        form = new cPhoneDialMinigame(kPhoneName, GetObjectManager()->GetRoot());
-        form->Show();
-    }
-    void TearDown() override {
-        delete form;
-        GetResourceManager()->RemoveFile(m_models.Path());
-        VaultLocationTest::TearDown();
-    }
+    void Open(const std::string& numberAttribute) { MakeForm(kPhoneName, PhoneModel(numberAttribute)); }
     static void PointAt(float degrees, float& x, float& y) {
         x = kPhoneRadius * std::cos(degrees * kDegree);
         y = kPhoneRadius * std::sin(degrees * kDegree);
@@ -72,9 +62,6 @@ protected:
         for (int i = 0; i < 3; ++i)
             form->Update(0.05f);
     }
-
-    cTempFolder m_models;
-    cPhoneDialMinigame* form = nullptr;
 };
 
 TEST_F(PhoneDialMinigameTest, TheNumberDialledHoleByHoleWins) {

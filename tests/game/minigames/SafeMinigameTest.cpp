@@ -3,7 +3,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
-#include "tests/game/logic/VaultLocation.h"
+#include "tests/game/minigames/MinigameFormTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -37,19 +37,11 @@ std::string SafeModel() {
     return model + "</scene>";
 }
 
-class SafeMinigameTest : public VaultLocationTest {
+class SafeMinigameTest : public cMinigameFormTest<cSafeMinigame> {
 protected:
     void SetUp() override {
         VaultLocationTest::SetUp();
-        m_models.WriteFile(std::string(kSafeName) + ".rscene", SafeModel());
-        GetResourceManager()->AddFile(m_models.Path());
-        form = new cSafeMinigame(kSafeName, GetObjectManager()->GetRoot());
-        form->Show();
-    }
-    void TearDown() override {
-        delete form;
-        GetResourceManager()->RemoveFile(m_models.Path());
-        VaultLocationTest::TearDown();
+        MakeForm(kSafeName, SafeModel());
     }
     void Settle() {
         for (int i = 0; i < 40 && form->GetPlayState() != cSafeMinigame::ssIdle &&
@@ -68,9 +60,6 @@ protected:
         }
         return board;
     }
-
-    cTempFolder m_models;
-    cSafeMinigame* form = nullptr;
 };
 
 TEST_F(SafeMinigameTest, TheFixedLayoutIsExchangedByItsShortestWayAndWins) {

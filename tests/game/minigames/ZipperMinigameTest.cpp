@@ -3,7 +3,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
-#include "tests/game/logic/VaultLocation.h"
+#include "tests/game/minigames/MinigameFormTest.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -110,19 +110,9 @@ std::string ZipperModel(int slots) {
 }
 constexpr const char* kZipperName = "vx_l1_2_minigame";
 
-class ZipperMinigameTest : public VaultLocationTest {
+class ZipperMinigameTest : public cMinigameFormTest<cZipperMinigame> {
 protected:
-    void TearDown() override {
-        delete form;
-        GetResourceManager()->RemoveFile(m_models.Path());
-        VaultLocationTest::TearDown();
-    }
-    void Build(int slots) {
-        m_models.WriteFile(std::string(kZipperName) + ".rscene", ZipperModel(slots));
-        GetResourceManager()->AddFile(m_models.Path());
-        form = new cZipperMinigame(kZipperName, GetObjectManager()->GetRoot());
-        form->Show();
-    }
+    void Build(int slots) { MakeForm(kZipperName, ZipperModel(slots)); }
     // Updates until the form is idle (or solved) again.
     void Settle() {
         for (int i = 0; i < 100 && form->GetPlayState() != cZipperMinigame::zsIdle &&
@@ -130,9 +120,6 @@ protected:
              ++i)
             form->Update(0.0625f);
     }
-
-    cTempFolder m_models;
-    cZipperMinigame* form = nullptr;
 };
 
 TEST_F(ZipperMinigameTest, ASceneWithTooFewSlotsIsDisabledWithALogLine) {
