@@ -16,6 +16,9 @@ if [ "${1:-}" = "--sanitize" ]; then
     dir="$root/build-asan"
     flags=(-DGAME_SANITIZE=ON -DGAME_FUZZ=ON -DGAME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
            -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+    # The demo content is copied from the default build when there is one:
+    # made by the instrumented tools it takes minutes longer.
+    [ -f "$root/build/build.ninja" ] && flags+=(-DGAME_CONTENT_FROM="$root/build")
 elif [ "${1:-}" = "--tsan" ]; then
     dir="$root/build-tsan"
     flags=(-DGAME_TSAN=ON -DGAME_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
