@@ -124,6 +124,9 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/l9_3_minigame_safe.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l4_1_phone_minigame.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/l4_1_phone_minigame.gscene
+    # The gate rings.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l3_1_gate.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l3_1_gate.gscene
     # The blazon: medallions carried from the tray onto the shield.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l10_4_minigame_blazon.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/l10_4_minigame_blazon.gscene

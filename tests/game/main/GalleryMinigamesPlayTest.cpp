@@ -20,6 +20,7 @@
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
+#include "game/minigames/GateMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
@@ -40,6 +41,7 @@ constexpr const char* kTubesRoom = "gallery_vx_l1_2_minigame";
 constexpr const char* kBallerinasRoom = "gallery_l2_2_minigame_balerine";
 constexpr const char* kPhoneRoom = "gallery_l4_1_phone_minigame";
 constexpr const char* kSafeRoom = "gallery_l9_3_minigame_safe";
+constexpr const char* kGateRoom = "gallery_l3_1_gate";
 // A shortest way to exchange the birds and the cats: from and to plates.
 constexpr int kSafeMoves[][2] = {{0, 1},  {4, 3}, {5, 8}, {1, 5},   {3, 2},  {6, 3}, {11, 10}, {10, 6},
                                  {8, 9},  {5, 8}, {2, 1}, {1, 0},   {3, 2},  {2, 1}, {6, 3},   {3, 2},
@@ -151,6 +153,20 @@ protected:
             WaitUntil([] { return !Phone() || Phone()->GetDialState() != cPhoneDialMinigame::dsReturning; },
                       kBellsSettleTime));
     }
+    static cGateMinigame* Gate() { return Active<cGateMinigame>(); }
+    // A player's click on the stone; a swap's arcs take 0.3 s.
+    void ClickStone(int index) {
+        ASSERT_NE(Gate(), nullptr) << index;
+        Press(ShapeMiddle(Gate()->GetSegmentObject(index)->GetNode().FindChild("stone")));
+        ASSERT_TRUE(WaitUntil([] { return !Gate() || !Gate()->IsMoving(); }, kBellsSettleTime));
+    }
+    // The stone of the ring that stands in the slot.
+    static int StoneIn(int ring, int slot) {
+        for (int s = 1; s <= cGateMinigame::kSlots; ++s)
+            if (Gate()->GetSlot(cGateMinigame::IndexOf(ring, s)) == slot)
+                return cGateMinigame::IndexOf(ring, s);
+        return -1;
+    }
     static cBlazonMinigame* Blazon() { return Active<cBlazonMinigame>(); }
     // A right button's press and release on the spot.
     void PressRight(sPixel at) {
@@ -187,6 +203,7 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   {"door_ballerinas", kBallerinasRoom},
                   {"door_safe", kSafeRoom},
                   {"door_phone", kPhoneRoom},
+                  {"door_gate", kGateRoom},
                   // The simulation mini-games' rooms.
                   {"door_maze", "gallery_vx_l1_3_minigame_maze"}};
     for (const auto& d : kDoors) {
@@ -324,7 +341,7 @@ TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOu
 TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsEachRoomsGameWithoutCountingAWin) {
     cLogCapture log;
     bool first = true;
-    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom}) {
+    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom, kGateRoom}) {
         if (!first)
             EndProcess();
         first = false;
@@ -408,6 +425,39 @@ TEST_F(GalleryMinigamesPlayTest, TheKeepersNumberDialledOnThePhoneWins) {
         }
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kPhoneRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheGateStonesSwappedHomeLockTheirColumnsAndWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kGateRoom}, kGateRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cGateMinigame>());
+    EXPECT_EQ(Gate()->GetDescriptionTextId(), "minigames\\l3_1_gate");
+    const int32_t wonBefore = MinigamesWon();
+    // Stones of two rings: the selection moves, nothing swaps.
+    ASSERT_NO_FATAL_FAILURE(ClickStone(cGateMinigame::IndexOf(1, 1)));
+    ASSERT_NO_FATAL_FAILURE(ClickStone(cGateMinigame::IndexOf(2, 1)));
+    EXPECT_EQ(Gate()->GetSelected(), cGateMinigame::IndexOf(2, 1));
+    ASSERT_NO_FATAL_FAILURE(ClickStone(cGateMinigame::IndexOf(2, 1)));
+    EXPECT_EQ(Gate()->GetSelected(), -1);
+
+    // Ring by ring, each stone swapped with the one in its home slot.
+    for (int r = 1; r <= cGateMinigame::kRings && Gate() && !Gate()->IsWon(); ++r) {
+        for (int s = 1; s <= cGateMinigame::kSlots && Gate() && !Gate()->IsWon(); ++s) {
+            const int stone = cGateMinigame::IndexOf(r, s);
+            if (Gate()->GetSlot(stone) == s)
+                continue;
+            const int holder = StoneIn(r, s);
+            ASSERT_NO_FATAL_FAILURE(ClickStone(stone));
+            ASSERT_NO_FATAL_FAILURE(ClickStone(holder));
+            ASSERT_TRUE(Gate() == nullptr || Gate()->GetSlot(stone) == s) << "ring " << r << " stone " << s;
+            if (Gate() && r == cGateMinigame::kRings) {
+                EXPECT_TRUE(Gate()->IsColumnLit(s)) << "column " << s;
+            }
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kGateRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
