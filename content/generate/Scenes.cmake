@@ -127,6 +127,9 @@ list(APPEND content_commands
     # The gate rings.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l3_1_gate.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/l3_1_gate.gscene
+    # The evolution figures.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l4_4_evolution.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l4_4_evolution.gscene
     # The blazon: medallions carried from the tray onto the shield.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l10_4_minigame_blazon.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/l10_4_minigame_blazon.gscene

@@ -161,7 +161,11 @@ list(APPEND content_commands
     # The gate rings opened ("l3_1_gate_end", a low stone rumble under a
     # rising horn call).
     COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.25 --lowpass 1500
-            --jingle "C4:0.15,G4:0.15,C5:0.15,E5:0.15,G5:0.5" --output ${staged}/data/sounds/l3_1_gate_end.wav)
+            --jingle "C4:0.15,G4:0.15,C5:0.15,E5:0.15,G5:0.5" --output ${staged}/data/sounds/l3_1_gate_end.wav
+    # The evolution figures in order ("l4_4_mi_evolution", a slow climb up
+    # the scale that ends on a long bright tone).
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "C5:0.12,D5:0.12,E5:0.12,G5:0.12,A5:0.12,C6:0.5" --output ${staged}/data/sounds/l4_4_mi_evolution.wav)
 # The carry puzzles of the gallery's wing: the wire puzzle's pick of a
 # cable end ("take_plastic2", a dry tick), its spark when a pair matches
 # ("electro", a buzzing rise) and its snap when they do not ("shot2", a

@@ -45,7 +45,8 @@ cGateMinigame::cGateMinigame(const std::string& name, cGameObject* parent)
     if (m_centerLight)
         m_centre = LocalPosition(*m_centerLight);
     else
-        LOG_WARNING("mini-game %s: no centre lamp \"light9\"; the stones swap around the origin", name.c_str());
+        LOG_WARNING("mini-game %s: no centre lamp \"light9\"; the stones swap around the origin",
+                    name.c_str());
     SetWinAnimation(kGateWinAnimation);
     m_winSound.SetByName(kGateWinSound);
 }
@@ -79,8 +80,8 @@ void cGateMinigame::BindSegments() {
         }
     }
     if (missing > 0)
-        LOG_WARNING("mini-game %s: %d of the %d stones are missing; their columns never light", GetName().c_str(),
-                    missing, kSegments);
+        LOG_WARNING("mini-game %s: %d of the %d stones are missing; their columns never light",
+                    GetName().c_str(), missing, kSegments);
 }
 
 void cGateMinigame::ScrambleSegments() {

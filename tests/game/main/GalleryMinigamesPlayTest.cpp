@@ -20,6 +20,7 @@
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
+#include "game/minigames/EvolutionMinigame.h"
 #include "game/minigames/GateMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
@@ -42,6 +43,13 @@ constexpr const char* kBallerinasRoom = "gallery_l2_2_minigame_balerine";
 constexpr const char* kPhoneRoom = "gallery_l4_1_phone_minigame";
 constexpr const char* kSafeRoom = "gallery_l9_3_minigame_safe";
 constexpr const char* kGateRoom = "gallery_l3_1_gate";
+constexpr const char* kEvolutionRoom = "gallery_l4_4_evolution";
+// A shortest way to set the evolution figures in reverse order: the figure,
+// from and to positions (all from 1).
+constexpr int kEvolutionMoves[][3] = {{2, 2, 6}, {4, 3, 2}, {3, 4, 3}, {3, 3, 7}, {5, 5, 4}, {5, 4, 3},
+                                      {2, 6, 4}, {4, 2, 6}, {1, 1, 2}, {2, 4, 5}, {4, 6, 4}, {1, 2, 6},
+                                      {5, 3, 2}, {5, 2, 1}, {4, 4, 3}, {4, 3, 2}, {2, 5, 4}, {2, 4, 3},
+                                      {1, 6, 4}, {1, 4, 5}, {2, 3, 4}, {3, 7, 3}};
 // A shortest way to exchange the birds and the cats: from and to plates.
 constexpr int kSafeMoves[][2] = {{0, 1},  {4, 3}, {5, 8}, {1, 5},   {3, 2},  {6, 3}, {11, 10}, {10, 6},
                                  {8, 9},  {5, 8}, {2, 1}, {1, 0},   {3, 2},  {2, 1}, {6, 3},   {3, 2},
@@ -167,6 +175,24 @@ protected:
                 return cGateMinigame::IndexOf(ring, s);
         return -1;
     }
+    static cEvolutionMinigame* Evolution() { return Active<cEvolutionMinigame>(); }
+    // The player drags the figure from its position towards the other along
+    // the track, lets go there, and waits while it glides.
+    void DragFigure(int from, int to) {
+        ASSERT_NE(Evolution(), nullptr) << from;
+        const auto pixel = [](int position, float share, int other) {
+            const cVector3 a = Evolution()->GetPositionPoint(position - 1);
+            const cVector3 b = Evolution()->GetPositionPoint(other - 1);
+            const cVector3 at = a + (b - a) * share;
+            return ToScreen(Evolution(), cVector3(at.x, at.y, -100.0f));
+        };
+        Frame(pixel(from, 0.0f, to), false);
+        Frame(pixel(from, 0.0f, to), true);
+        for (int step = 1; step <= 12; ++step)
+            Frame(pixel(from, static_cast<float>(step) / 12.0f, to), true);
+        Frame(pixel(from, 1.0f, to), false);
+        ASSERT_TRUE(WaitUntil([] { return !Evolution() || !Evolution()->IsAnySliding(); }, kBellsSettleTime));
+    }
     static cBlazonMinigame* Blazon() { return Active<cBlazonMinigame>(); }
     // A right button's press and release on the spot.
     void PressRight(sPixel at) {
@@ -204,6 +230,7 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   {"door_safe", kSafeRoom},
                   {"door_phone", kPhoneRoom},
                   {"door_gate", kGateRoom},
+                  {"door_evolution", kEvolutionRoom},
                   // The simulation mini-games' rooms.
                   {"door_maze", "gallery_vx_l1_3_minigame_maze"}};
     for (const auto& d : kDoors) {
@@ -341,7 +368,8 @@ TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOu
 TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsEachRoomsGameWithoutCountingAWin) {
     cLogCapture log;
     bool first = true;
-    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom, kGateRoom}) {
+    for (const char* room :
+         {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom, kGateRoom, kEvolutionRoom}) {
         if (!first)
             EndProcess();
         first = false;
@@ -458,6 +486,29 @@ TEST_F(GalleryMinigamesPlayTest, TheGateStonesSwappedHomeLockTheirColumnsAndWin)
         }
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kGateRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheEvolutionFiguresDraggedIntoReverseOrderWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kEvolutionRoom}, kEvolutionRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cEvolutionMinigame>());
+    EXPECT_EQ(Evolution()->GetDescriptionTextId(), "minigames\\l4_4_evolution");
+    const int32_t wonBefore = MinigamesWon();
+    // A figure dragged onto a taken position glides back.
+    ASSERT_NO_FATAL_FAILURE(DragFigure(2, 1));
+    EXPECT_EQ(Evolution()->GetPositionOf(1), 1);
+    int move = 0;
+    for (const auto& m : kEvolutionMoves) {
+        ASSERT_NE(Evolution(), nullptr) << "move " << move;
+        ASSERT_EQ(Evolution()->GetFigureAt(m[1] - 1), m[0] - 1) << "move " << move;
+        ASSERT_NO_FATAL_FAILURE(DragFigure(m[1], m[2]));
+        ASSERT_TRUE(Evolution() == nullptr || Evolution()->GetPositionOf(m[0] - 1) == m[2] - 1)
+            << "move " << move;
+        ++move;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kEvolutionRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }

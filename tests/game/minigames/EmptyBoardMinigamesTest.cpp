@@ -27,6 +27,7 @@ constexpr const char* kPlayedMinigames[] = {
     "vx_l1_5_minigame",
     "vx_l2_1_bridge_minigame",
     "l3_1_gate",
+    "l4_4_evolution",
 };
 
 using EmptyBoardMinigamesTest = VaultLocationTest;

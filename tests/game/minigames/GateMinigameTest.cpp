@@ -26,8 +26,8 @@ std::string GateModel() {
             const std::string id = std::to_string(s) + "_" + std::to_string(r);
             model += "<object name=\"ring_" + id + "\" local=\"0 1 0  -1 0 0  0 0 1  " +
                      std::to_string(10.0f + radius * std::cos(angle)) + " " +
-                     std::to_string(20.0f + radius * std::sin(angle)) + " -50\"><object name=\"light_ring_" + id +
-                     "\"/></object>";
+                     std::to_string(20.0f + radius * std::sin(angle)) + " -50\"><object name=\"light_ring_" +
+                     id + "\"/></object>";
         }
     }
     for (int c = 1; c <= cGateMinigame::kSlots; ++c)

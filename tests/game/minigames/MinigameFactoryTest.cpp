@@ -7,6 +7,7 @@
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
+#include "game/minigames/EvolutionMinigame.h"
 #include "game/minigames/GateMinigame.h"
 #include "game/minigames/MazeMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
@@ -64,6 +65,7 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         {"l9_3_minigame_safe", &IsMinigameOfClass<cSafeMinigame>},
         {"l4_1_phone_minigame", &IsMinigameOfClass<cPhoneDialMinigame>},
         {"l3_1_gate", &IsMinigameOfClass<cGateMinigame>},
+        {"l4_4_evolution", &IsMinigameOfClass<cEvolutionMinigame>},
         {"vx_l2_2_minigame", &IsMinigameOfClass<cCardsMinigame>},
         {"vx_l1_2_minigame", &IsMinigameOfClass<cZipperMinigame>},
         {"l10_4_minigame_blazon", &IsMinigameOfClass<cBlazonMinigame>},
