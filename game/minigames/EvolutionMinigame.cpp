@@ -73,7 +73,8 @@ void cEvolutionMinigame::BindPositions() {
 
 void cEvolutionMinigame::BindFigures() {
     cResourceRef<cSceneResource> model(kEvolutionModel);
-    const cSceneNode* pathNode = model && model->GetRootNode() ? model->FindNode(kEvolutionPathObject, model->GetRootNode()) : nullptr;
+    const cSceneNode* pathNode =
+        model && model->GetRootNode() ? model->FindNode(kEvolutionPathObject, model->GetRootNode()) : nullptr;
     for (int n = 1;; ++n) {
         cGameObject* figure = GetNode().FindDescendant("figure_" + std::to_string(n));
         if (!figure)
@@ -88,8 +89,8 @@ void cEvolutionMinigame::BindFigures() {
         m_figures.push_back(entry);
     }
     if (m_figures.size() != std::size(kEvolutionStart))
-        LOG_WARNING("mini-game %s: %zu figures where the board needs %zu; it cannot be won", GetName().c_str(),
-                    m_figures.size(), std::size(kEvolutionStart));
+        LOG_WARNING("mini-game %s: %zu figures where the board needs %zu; it cannot be won",
+                    GetName().c_str(), m_figures.size(), std::size(kEvolutionStart));
 }
 
 void cEvolutionMinigame::PlaceFigures() {
@@ -122,8 +123,8 @@ cVector3 cEvolutionMinigame::GetPositionPoint(int position) const {
 }
 
 cVector3 cEvolutionMinigame::GetFigurePoint(int figure) const {
-    const cMatrix placed = m_figures[static_cast<size_t>(figure)].figure->GetTransform().GetLocalMatrix() *
-                           WheelMatrix();
+    const cMatrix placed =
+        m_figures[static_cast<size_t>(figure)].figure->GetTransform().GetLocalMatrix() * WheelMatrix();
     return Flat(placed.GetTranslation());
 }
 
@@ -163,13 +164,15 @@ int cEvolutionMinigame::NearestTrack(int position, const cVector3& point) const 
     return best;
 }
 
-void cEvolutionMinigame::PoseOnTrack(sEvolutionFigure& figure, cGameObject* animation, int lo, int hi, float s) {
+void cEvolutionMinigame::PoseOnTrack(sEvolutionFigure& figure, cGameObject* animation, int lo, int hi,
+                                     float s) {
     const std::string path = PathName(lo, hi);
     if (animation && animation->GetKeyframeAnimator().GetLength(path) > 0.0f) {
         ShowAnimationAt(animation, path, s);
         cMatrix inverseWheel;
         WheelMatrix().Inverse(inverseWheel);
-        figure.figure->GetTransform().SetLocalMatrix(animation->GetTransform().GetLocalMatrix() * inverseWheel);
+        figure.figure->GetTransform().SetLocalMatrix(animation->GetTransform().GetLocalMatrix() *
+                                                     inverseWheel);
         return;
     }
     const cVector3 from = GetPositionPoint(lo);
