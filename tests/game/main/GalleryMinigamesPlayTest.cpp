@@ -23,6 +23,7 @@
 #include "game/minigames/EvolutionMinigame.h"
 #include "game/minigames/GateMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
+#include "game/minigames/PiratesMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "tests/game/main/MinigamePlay.h"
@@ -44,12 +45,28 @@ constexpr const char* kPhoneRoom = "gallery_l4_1_phone_minigame";
 constexpr const char* kSafeRoom = "gallery_l9_3_minigame_safe";
 constexpr const char* kGateRoom = "gallery_l3_1_gate";
 constexpr const char* kEvolutionRoom = "gallery_l4_4_evolution";
+constexpr const char* kPiratesRoom = "gallery_l7_2_minigame_pirates";
 // A shortest way to set the evolution figures in reverse order: the figure,
 // from and to positions (all from 1).
 constexpr int kEvolutionMoves[][3] = {{2, 2, 6}, {4, 3, 2}, {3, 4, 3}, {3, 3, 7}, {5, 5, 4}, {5, 4, 3},
                                       {2, 6, 4}, {4, 2, 6}, {1, 1, 2}, {2, 4, 5}, {4, 6, 4}, {1, 2, 6},
                                       {5, 3, 2}, {5, 2, 1}, {4, 4, 3}, {4, 3, 2}, {2, 5, 4}, {2, 4, 3},
                                       {1, 6, 4}, {1, 4, 5}, {2, 3, 4}, {3, 7, 3}};
+// The pirates stacked on barrel 1 and then on barrel 3, and the other way
+// round: the pirate clicked, then a pirate ('P') or a barrel ('B').
+struct sPirateClick {
+    int pirate;
+    char kind;
+    int target;
+};
+constexpr sPirateClick kPiratesFirstThenLast[] = {
+    {3, 'P', 2}, {1, 'B', 1}, {3, 'B', 2}, {2, 'P', 1}, {3, 'P', 2}, {3, 'B', 3},
+    {2, 'B', 2}, {3, 'P', 2}, {1, 'B', 3}, {3, 'B', 1}, {2, 'P', 1}, {3, 'P', 2},
+};
+constexpr sPirateClick kPiratesLastThenFirst[] = {
+    {3, 'P', 1}, {2, 'B', 1}, {3, 'P', 2}, {1, 'B', 3}, {3, 'B', 2}, {2, 'P', 1}, {3, 'P', 2},
+    {3, 'B', 1}, {2, 'B', 2}, {3, 'P', 2}, {1, 'B', 1}, {3, 'B', 3}, {2, 'P', 1}, {3, 'P', 2},
+};
 // A shortest way to exchange the birds and the cats: from and to plates.
 constexpr int kSafeMoves[][2] = {{0, 1},  {4, 3}, {5, 8}, {1, 5},   {3, 2},  {6, 3}, {11, 10}, {10, 6},
                                  {8, 9},  {5, 8}, {2, 1}, {1, 0},   {3, 2},  {2, 1}, {6, 3},   {3, 2},
@@ -193,6 +210,18 @@ protected:
         Frame(pixel(from, 1.0f, to), false);
         ASSERT_TRUE(WaitUntil([] { return !Evolution() || !Evolution()->IsAnySliding(); }, kBellsSettleTime));
     }
+    static cPiratesMinigame* Pirates() { return Active<cPiratesMinigame>(); }
+    // The player clicks the pirate, then the other pirate or the barrel, and
+    // waits while the pirate flies.
+    void PlayPirate(const sPirateClick& c) {
+        ASSERT_NE(Pirates(), nullptr) << c.pirate;
+        Press(ShapeMiddle(Pirates()->GetClickArea(c.pirate - 1)));
+        ASSERT_EQ(Pirates()->GetSelected(), c.pirate - 1);
+        Press(ShapeMiddle(c.kind == 'P' ? Pirates()->GetClickArea(c.target - 1)
+                                        : Pirates()->GetBarrel(c.target - 1)));
+        ASSERT_TRUE(WaitUntil([] { return !Pirates() || !Pirates()->IsJumping(); }, kBellsSettleTime));
+        Wait(0.1f);
+    }
     static cBlazonMinigame* Blazon() { return Active<cBlazonMinigame>(); }
     // A right button's press and release on the spot.
     void PressRight(sPixel at) {
@@ -231,6 +260,7 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   {"door_phone", kPhoneRoom},
                   {"door_gate", kGateRoom},
                   {"door_evolution", kEvolutionRoom},
+                  {"door_pirates", kPiratesRoom},
                   // The simulation mini-games' rooms.
                   {"door_maze", "gallery_vx_l1_3_minigame_maze"}};
     for (const auto& d : kDoors) {
@@ -368,8 +398,8 @@ TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOu
 TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsEachRoomsGameWithoutCountingAWin) {
     cLogCapture log;
     bool first = true;
-    for (const char* room :
-         {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom, kGateRoom, kEvolutionRoom}) {
+    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom, kGateRoom,
+                             kEvolutionRoom, kPiratesRoom}) {
         if (!first)
             EndProcess();
         first = false;
@@ -510,6 +540,37 @@ TEST_F(GalleryMinigamesPlayTest, TheEvolutionFiguresDraggedIntoReverseOrderWin) 
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kEvolutionRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, ThePiratesStackedInEachOrderEndWithTheirOwnResult) {
+    cLogCapture log;
+    const struct {
+        const sPirateClick* clicks;
+        size_t count;
+        const char* result;
+    } kOrders[] = {
+        {kPiratesFirstThenLast, std::size(kPiratesFirstThenLast), cPiratesMinigame::kLastStackOnLast},
+        {kPiratesLastThenFirst, std::size(kPiratesLastThenFirst), cPiratesMinigame::kLastStackOnFirst},
+    };
+    bool first = true;
+    for (const auto& o : kOrders) {
+        if (!first)
+            EndProcess();
+        first = false;
+        ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kPiratesRoom}, kPiratesRoom));
+        ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cPiratesMinigame>());
+        EXPECT_EQ(Pirates()->GetDescriptionTextId(), "minigames\\l7_2_minigame_pirates");
+        const int32_t wonBefore = MinigamesWon();
+        for (size_t i = 0; i < o.count; ++i)
+            ASSERT_NO_FATAL_FAILURE(PlayPirate(o.clicks[i])) << o.result << " click " << i;
+        ASSERT_TRUE(WaitUntil([] { return !Pirates() || !Pirates()->GetResult().empty(); }, kBellsSettleTime))
+            << "the ropes were cut, but the game never ended";
+        ASSERT_NE(Pirates(), nullptr);
+        EXPECT_EQ(Pirates()->GetResult(), o.result);
+        ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kPiratesRoom));
+        EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    }
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
