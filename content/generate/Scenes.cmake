@@ -124,6 +124,15 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/l9_3_minigame_safe.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l4_1_phone_minigame.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/l4_1_phone_minigame.gscene
+    # The gate rings.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l3_1_gate.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l3_1_gate.gscene
+    # The evolution figures.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l4_4_evolution.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l4_4_evolution.gscene
+    # The pirates on barrels.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l7_2_minigame_pirates.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l7_2_minigame_pirates.gscene
     # The blazon: medallions carried from the tray onto the shield.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l10_4_minigame_blazon.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/l10_4_minigame_blazon.gscene

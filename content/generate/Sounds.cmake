@@ -157,7 +157,18 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 4000 --fade 0.01
             --duration 0.05 --output ${staged}/data/sounds/l4_1_phone_recoil_stop.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3
-            --jingle "A5:0.4,-:0.2,A5:0.4" --output ${staged}/data/sounds/l4_1_phone_end.wav)
+            --jingle "A5:0.4,-:0.2,A5:0.4" --output ${staged}/data/sounds/l4_1_phone_end.wav
+    # The gate rings opened ("l3_1_gate_end", a low stone rumble under a
+    # rising horn call).
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.25 --lowpass 1500
+            --jingle "C4:0.15,G4:0.15,C5:0.15,E5:0.15,G5:0.5" --output ${staged}/data/sounds/l3_1_gate_end.wav
+    # The evolution figures in order ("l4_4_mi_evolution", a slow climb up
+    # the scale that ends on a long bright tone).
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "C5:0.12,D5:0.12,E5:0.12,G5:0.12,A5:0.12,C6:0.5" --output ${staged}/data/sounds/l4_4_mi_evolution.wav
+    # The pirates' rope cut ("rope_cut2", a snap of noise).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.4 --lowpass 3000 --fade 0.05
+            --duration 0.2 --output ${staged}/data/sounds/rope_cut2.wav)
 # The carry puzzles of the gallery's wing: the wire puzzle's pick of a
 # cable end ("take_plastic2", a dry tick), its spark when a pair matches
 # ("electro", a buzzing rise) and its snap when they do not ("shot2", a

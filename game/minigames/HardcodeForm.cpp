@@ -130,10 +130,10 @@ void cHardcodeForm::Update(float dt) {
     cFadeForm::Update(dt);
 }
 
-void cHardcodeForm::Win() {
-    if (m_result == kWinResult)
+void cHardcodeForm::WinWith(const std::string& result) {
+    if (m_result == result)
         return;
-    m_result = kWinResult;
+    m_result = result;
     if (cGamePanel* panel = GamePanelOfScreen())
         panel->PlayEndEffect();
     PlayWin();

@@ -3,8 +3,9 @@
 // form laid over the current location, built from the scene model that
 // bears its name. It fades in, runs until the player solves it (Win) or
 // gives up through the hint button (Skip), plays its win effects and then
-// closes itself. Its result text is "win" once it was won or skipped, empty
-// before; each Show empties it. The script command "game" takes the result
+// closes itself. Its result text is "win" once it was won or skipped (a
+// game that ends one of several ways gives its own text), empty before;
+// each Show empties it. The script command "game" takes the result
 // once the form is neither appearing nor working.
 //
 // What the base does for every mini-game:
@@ -65,7 +66,10 @@ public:
     void SelectState(int state) override;
 
     // The player solved the mini-game; nothing when it is already won.
-    void Win();
+    void Win() { WinWith(kWinResult); }
+    // The same with a result text of the game's own (a game that ends one of
+    // several ways); nothing when the result already is that text.
+    void WinWith(const std::string& result);
     // The player gave up: finished like a win, but not counted as one.
     void Skip();
     // The win animations, the win sound and, when asked, the panel hidden.
@@ -105,6 +109,11 @@ public:
     cSoundHandle m_winSound;
     // The panel is hidden while the win effects play, shown again on close.
     bool m_hidePanel = false;
+
+protected:
+    // A game whose skip ends it another way than "win" sets that result
+    // from OnSkip.
+    void SetResult(const std::string& result) { m_result = result; }
 
 private:
     void PlayOnSubtree(const std::string& name);

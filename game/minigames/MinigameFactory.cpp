@@ -9,8 +9,11 @@
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
+#include "game/minigames/EvolutionMinigame.h"
+#include "game/minigames/GateMinigame.h"
 #include "game/minigames/MazeMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
+#include "game/minigames/PiratesMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
@@ -60,6 +63,9 @@ const sBuiltMinigame kBuiltMinigames[] = {
     {"l2_2_minigame_bell", &AddForm<cBellsMinigame>},
     {"l9_3_minigame_safe", &AddForm<cSafeMinigame>},
     {"l4_1_phone_minigame", &AddForm<cPhoneDialMinigame>},
+    {"l3_1_gate", &AddForm<cGateMinigame>},
+    {"l4_4_evolution", &AddForm<cEvolutionMinigame>},
+    {"l7_2_minigame_pirates", &AddForm<cPiratesMinigame>},
     {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
     {"vx_l1_3_minigame_maze", &AddForm<cMazeMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},

@@ -20,7 +20,10 @@
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
+#include "game/minigames/EvolutionMinigame.h"
+#include "game/minigames/GateMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
+#include "game/minigames/PiratesMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "tests/game/main/MinigamePlay.h"
@@ -40,6 +43,30 @@ constexpr const char* kTubesRoom = "gallery_vx_l1_2_minigame";
 constexpr const char* kBallerinasRoom = "gallery_l2_2_minigame_balerine";
 constexpr const char* kPhoneRoom = "gallery_l4_1_phone_minigame";
 constexpr const char* kSafeRoom = "gallery_l9_3_minigame_safe";
+constexpr const char* kGateRoom = "gallery_l3_1_gate";
+constexpr const char* kEvolutionRoom = "gallery_l4_4_evolution";
+constexpr const char* kPiratesRoom = "gallery_l7_2_minigame_pirates";
+// A shortest way to set the evolution figures in reverse order: the figure,
+// from and to positions (all from 1).
+constexpr int kEvolutionMoves[][3] = {{2, 2, 6}, {4, 3, 2}, {3, 4, 3}, {3, 3, 7}, {5, 5, 4}, {5, 4, 3},
+                                      {2, 6, 4}, {4, 2, 6}, {1, 1, 2}, {2, 4, 5}, {4, 6, 4}, {1, 2, 6},
+                                      {5, 3, 2}, {5, 2, 1}, {4, 4, 3}, {4, 3, 2}, {2, 5, 4}, {2, 4, 3},
+                                      {1, 6, 4}, {1, 4, 5}, {2, 3, 4}, {3, 7, 3}};
+// The pirates stacked on barrel 1 and then on barrel 3, and the other way
+// round: the pirate clicked, then a pirate ('P') or a barrel ('B').
+struct sPirateClick {
+    int pirate;
+    char kind;
+    int target;
+};
+constexpr sPirateClick kPiratesFirstThenLast[] = {
+    {3, 'P', 2}, {1, 'B', 1}, {3, 'B', 2}, {2, 'P', 1}, {3, 'P', 2}, {3, 'B', 3},
+    {2, 'B', 2}, {3, 'P', 2}, {1, 'B', 3}, {3, 'B', 1}, {2, 'P', 1}, {3, 'P', 2},
+};
+constexpr sPirateClick kPiratesLastThenFirst[] = {
+    {3, 'P', 1}, {2, 'B', 1}, {3, 'P', 2}, {1, 'B', 3}, {3, 'B', 2}, {2, 'P', 1}, {3, 'P', 2},
+    {3, 'B', 1}, {2, 'B', 2}, {3, 'P', 2}, {1, 'B', 1}, {3, 'B', 3}, {2, 'P', 1}, {3, 'P', 2},
+};
 // A shortest way to exchange the birds and the cats: from and to plates.
 constexpr int kSafeMoves[][2] = {{0, 1},  {4, 3}, {5, 8}, {1, 5},   {3, 2},  {6, 3}, {11, 10}, {10, 6},
                                  {8, 9},  {5, 8}, {2, 1}, {1, 0},   {3, 2},  {2, 1}, {6, 3},   {3, 2},
@@ -151,6 +178,50 @@ protected:
             WaitUntil([] { return !Phone() || Phone()->GetDialState() != cPhoneDialMinigame::dsReturning; },
                       kBellsSettleTime));
     }
+    static cGateMinigame* Gate() { return Active<cGateMinigame>(); }
+    // A player's click on the stone; a swap's arcs take 0.3 s.
+    void ClickStone(int index) {
+        ASSERT_NE(Gate(), nullptr) << index;
+        Press(ShapeMiddle(Gate()->GetSegmentObject(index)->GetNode().FindChild("stone")));
+        ASSERT_TRUE(WaitUntil([] { return !Gate() || !Gate()->IsMoving(); }, kBellsSettleTime));
+    }
+    // The stone of the ring that stands in the slot.
+    static int StoneIn(int ring, int slot) {
+        for (int s = 1; s <= cGateMinigame::kSlots; ++s)
+            if (Gate()->GetSlot(cGateMinigame::IndexOf(ring, s)) == slot)
+                return cGateMinigame::IndexOf(ring, s);
+        return -1;
+    }
+    static cEvolutionMinigame* Evolution() { return Active<cEvolutionMinigame>(); }
+    // The player drags the figure from its position towards the other along
+    // the track, lets go there, and waits while it glides.
+    void DragFigure(int from, int to) {
+        ASSERT_NE(Evolution(), nullptr) << from;
+        const auto pixel = [](int position, float share, int other) {
+            const cVector3 a = Evolution()->GetPositionPoint(position - 1);
+            const cVector3 b = Evolution()->GetPositionPoint(other - 1);
+            const cVector3 at = a + (b - a) * share;
+            return ToScreen(Evolution(), cVector3(at.x, at.y, -100.0f));
+        };
+        Frame(pixel(from, 0.0f, to), false);
+        Frame(pixel(from, 0.0f, to), true);
+        for (int step = 1; step <= 12; ++step)
+            Frame(pixel(from, static_cast<float>(step) / 12.0f, to), true);
+        Frame(pixel(from, 1.0f, to), false);
+        ASSERT_TRUE(WaitUntil([] { return !Evolution() || !Evolution()->IsAnySliding(); }, kBellsSettleTime));
+    }
+    static cPiratesMinigame* Pirates() { return Active<cPiratesMinigame>(); }
+    // The player clicks the pirate, then the other pirate or the barrel, and
+    // waits while the pirate flies.
+    void PlayPirate(const sPirateClick& c) {
+        ASSERT_NE(Pirates(), nullptr) << c.pirate;
+        Press(ShapeMiddle(Pirates()->GetClickArea(c.pirate - 1)));
+        ASSERT_EQ(Pirates()->GetSelected(), c.pirate - 1);
+        Press(ShapeMiddle(c.kind == 'P' ? Pirates()->GetClickArea(c.target - 1)
+                                        : Pirates()->GetBarrel(c.target - 1)));
+        ASSERT_TRUE(WaitUntil([] { return !Pirates() || !Pirates()->IsJumping(); }, kBellsSettleTime));
+        Wait(0.1f);
+    }
     static cBlazonMinigame* Blazon() { return Active<cBlazonMinigame>(); }
     // A right button's press and release on the spot.
     void PressRight(sPixel at) {
@@ -187,6 +258,9 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   {"door_ballerinas", kBallerinasRoom},
                   {"door_safe", kSafeRoom},
                   {"door_phone", kPhoneRoom},
+                  {"door_gate", kGateRoom},
+                  {"door_evolution", kEvolutionRoom},
+                  {"door_pirates", kPiratesRoom},
                   // The simulation mini-games' rooms.
                   {"door_maze", "gallery_vx_l1_3_minigame_maze"}};
     for (const auto& d : kDoors) {
@@ -324,7 +398,8 @@ TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOu
 TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsEachRoomsGameWithoutCountingAWin) {
     cLogCapture log;
     bool first = true;
-    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom}) {
+    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom, kGateRoom,
+                             kEvolutionRoom, kPiratesRoom}) {
         if (!first)
             EndProcess();
         first = false;
@@ -409,6 +484,93 @@ TEST_F(GalleryMinigamesPlayTest, TheKeepersNumberDialledOnThePhoneWins) {
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kPhoneRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheGateStonesSwappedHomeLockTheirColumnsAndWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kGateRoom}, kGateRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cGateMinigame>());
+    EXPECT_EQ(Gate()->GetDescriptionTextId(), "minigames\\l3_1_gate");
+    const int32_t wonBefore = MinigamesWon();
+    // Stones of two rings: the selection moves, nothing swaps.
+    ASSERT_NO_FATAL_FAILURE(ClickStone(cGateMinigame::IndexOf(1, 1)));
+    ASSERT_NO_FATAL_FAILURE(ClickStone(cGateMinigame::IndexOf(2, 1)));
+    EXPECT_EQ(Gate()->GetSelected(), cGateMinigame::IndexOf(2, 1));
+    ASSERT_NO_FATAL_FAILURE(ClickStone(cGateMinigame::IndexOf(2, 1)));
+    EXPECT_EQ(Gate()->GetSelected(), -1);
+
+    // Ring by ring, each stone swapped with the one in its home slot.
+    for (int r = 1; r <= cGateMinigame::kRings && Gate() && !Gate()->IsWon(); ++r) {
+        for (int s = 1; s <= cGateMinigame::kSlots && Gate() && !Gate()->IsWon(); ++s) {
+            const int stone = cGateMinigame::IndexOf(r, s);
+            if (Gate()->GetSlot(stone) == s)
+                continue;
+            const int holder = StoneIn(r, s);
+            ASSERT_NO_FATAL_FAILURE(ClickStone(stone));
+            ASSERT_NO_FATAL_FAILURE(ClickStone(holder));
+            ASSERT_TRUE(Gate() == nullptr || Gate()->GetSlot(stone) == s) << "ring " << r << " stone " << s;
+            if (Gate() && r == cGateMinigame::kRings) {
+                EXPECT_TRUE(Gate()->IsColumnLit(s)) << "column " << s;
+            }
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kGateRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheEvolutionFiguresDraggedIntoReverseOrderWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kEvolutionRoom}, kEvolutionRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cEvolutionMinigame>());
+    EXPECT_EQ(Evolution()->GetDescriptionTextId(), "minigames\\l4_4_evolution");
+    const int32_t wonBefore = MinigamesWon();
+    // A figure dragged onto a taken position glides back.
+    ASSERT_NO_FATAL_FAILURE(DragFigure(2, 1));
+    EXPECT_EQ(Evolution()->GetPositionOf(1), 1);
+    int move = 0;
+    for (const auto& m : kEvolutionMoves) {
+        ASSERT_NE(Evolution(), nullptr) << "move " << move;
+        ASSERT_EQ(Evolution()->GetFigureAt(m[1] - 1), m[0] - 1) << "move " << move;
+        ASSERT_NO_FATAL_FAILURE(DragFigure(m[1], m[2]));
+        ASSERT_TRUE(Evolution() == nullptr || Evolution()->GetPositionOf(m[0] - 1) == m[2] - 1)
+            << "move " << move;
+        ++move;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kEvolutionRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, ThePiratesStackedInEachOrderEndWithTheirOwnResult) {
+    cLogCapture log;
+    const struct {
+        const sPirateClick* clicks;
+        size_t count;
+        const char* result;
+    } kOrders[] = {
+        {kPiratesFirstThenLast, std::size(kPiratesFirstThenLast), cPiratesMinigame::kLastStackOnLast},
+        {kPiratesLastThenFirst, std::size(kPiratesLastThenFirst), cPiratesMinigame::kLastStackOnFirst},
+    };
+    bool first = true;
+    for (const auto& o : kOrders) {
+        if (!first)
+            EndProcess();
+        first = false;
+        ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kPiratesRoom}, kPiratesRoom));
+        ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cPiratesMinigame>());
+        EXPECT_EQ(Pirates()->GetDescriptionTextId(), "minigames\\l7_2_minigame_pirates");
+        const int32_t wonBefore = MinigamesWon();
+        for (size_t i = 0; i < o.count; ++i)
+            ASSERT_NO_FATAL_FAILURE(PlayPirate(o.clicks[i])) << o.result << " click " << i;
+        ASSERT_TRUE(WaitUntil([] { return !Pirates() || !Pirates()->GetResult().empty(); }, kBellsSettleTime))
+            << "the ropes were cut, but the game never ended";
+        ASSERT_NE(Pirates(), nullptr);
+        EXPECT_EQ(Pirates()->GetResult(), o.result);
+        ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kPiratesRoom));
+        EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    }
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

@@ -16,9 +16,19 @@
 namespace {
 
 constexpr const char* kPlayedMinigames[] = {
-    "l2_2_minigame_balerine", "l2_2_minigame_bell",      "l9_3_minigame_safe",    "l4_1_phone_minigame",
-    "vx_l2_2_minigame",       "vx_l1_2_minigame",        "l10_4_minigame_blazon", "vx_l1_3_minigame_maze",
-    "vx_l1_5_minigame",       "vx_l2_1_bridge_minigame",
+    "l2_2_minigame_balerine",
+    "l2_2_minigame_bell",
+    "l9_3_minigame_safe",
+    "l4_1_phone_minigame",
+    "vx_l2_2_minigame",
+    "vx_l1_2_minigame",
+    "l10_4_minigame_blazon",
+    "vx_l1_3_minigame_maze",
+    "vx_l1_5_minigame",
+    "vx_l2_1_bridge_minigame",
+    "l3_1_gate",
+    "l4_4_evolution",
+    "l7_2_minigame_pirates",
 };
 
 using EmptyBoardMinigamesTest = VaultLocationTest;
@@ -40,7 +50,9 @@ TEST_F(EmptyBoardMinigamesTest, EachSaysWhatItsBoardLacksNeverWinsAndCanStillBeS
         EXPECT_TRUE(form->GetResult().empty()) << name << ": an empty board counted as solved";
         const int32_t before = GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon);
         form->Skip();
-        EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult) << name;
+        // The pirates' skip ends them the way their first stack would.
+        const bool pirates = std::string(name) == "l7_2_minigame_pirates";
+        EXPECT_EQ(form->GetResult(), pirates ? "1" : cHardcodeForm::kWinResult) << name;
         EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), before) << name;
     }
 }

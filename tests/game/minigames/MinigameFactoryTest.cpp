@@ -7,8 +7,11 @@
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
+#include "game/minigames/EvolutionMinigame.h"
+#include "game/minigames/GateMinigame.h"
 #include "game/minigames/MazeMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
+#include "game/minigames/PiratesMinigame.h"
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
@@ -62,6 +65,9 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         {"l2_2_minigame_bell", &IsMinigameOfClass<cBellsMinigame>},
         {"l9_3_minigame_safe", &IsMinigameOfClass<cSafeMinigame>},
         {"l4_1_phone_minigame", &IsMinigameOfClass<cPhoneDialMinigame>},
+        {"l3_1_gate", &IsMinigameOfClass<cGateMinigame>},
+        {"l4_4_evolution", &IsMinigameOfClass<cEvolutionMinigame>},
+        {"l7_2_minigame_pirates", &IsMinigameOfClass<cPiratesMinigame>},
         {"vx_l2_2_minigame", &IsMinigameOfClass<cCardsMinigame>},
         {"vx_l1_2_minigame", &IsMinigameOfClass<cZipperMinigame>},
         {"l10_4_minigame_blazon", &IsMinigameOfClass<cBlazonMinigame>},
