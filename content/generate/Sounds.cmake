@@ -234,3 +234,10 @@ list(APPEND content_commands
             --duration 0.45 --output ${staged}/data/sounds/auto_crash.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.15 --lowpass 800
             --jingle "E2:0.08,A2:0.08,E3:0.12" --output ${staged}/data/sounds/motor_start.wav)
+# The horse race: the lever pulled ("connect", a metal clack) and the
+# hooves of a horse crossing a cell ("horses_sole", a short patter).
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.25 --lowpass 2000 --fade 0.02
+            --jingle "E4:0.03,B3:0.06" --output ${staged}/data/sounds/connect.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 400 --fade 0.01
+            --jingle "G2:0.05,C2:0.05,G2:0.05,C2:0.05" --output ${staged}/data/sounds/horses_sole.wav)

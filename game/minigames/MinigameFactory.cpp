@@ -9,6 +9,7 @@
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
+#include "game/minigames/HorseRaceMinigame.h"
 #include "game/minigames/MazeMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
@@ -62,6 +63,7 @@ const sBuiltMinigame kBuiltMinigames[] = {
     {"l4_1_phone_minigame", &AddForm<cPhoneDialMinigame>},
     {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
     {"vx_l1_3_minigame_maze", &AddForm<cMazeMinigame>},
+    {"l4_5_horse_race", &AddForm<cHorseRaceMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
     // The drag-and-drop games.
     {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},

@@ -188,7 +188,8 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   {"door_safe", kSafeRoom},
                   {"door_phone", kPhoneRoom},
                   // The simulation mini-games' rooms.
-                  {"door_maze", "gallery_vx_l1_3_minigame_maze"}};
+                  {"door_maze", "gallery_vx_l1_3_minigame_maze"},
+                  {"door_horses", "gallery_l4_5_horse_race"}};
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;

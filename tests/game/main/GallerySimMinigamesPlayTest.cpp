@@ -7,11 +7,15 @@
 // and comes back to the start; with the switches of the third and sixth
 // crossroads set down and right it reaches the finish.
 //
+// The horse race: the six loose track pieces carried onto the six free
+// cells so that every lane counts 18; the lever starts a dead heat.
+//
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
 // left button, time goes in fixed steps.
 
 #include "game/logic/LocationForm.h"
+#include "game/minigames/HorseRaceMinigame.h"
 #include "game/minigames/MazeMinigame.h"
 #include "tests/game/main/MinigamePlay.h"
 #include "tests/support/LogCapture.h"
@@ -23,6 +27,7 @@
 namespace {
 
 constexpr const char* kMazeRoom = "gallery_vx_l1_3_minigame_maze";
+constexpr const char* kHorseRoom = "gallery_l4_5_horse_race";
 // A drive from the start to the finish or the rock takes a few seconds.
 constexpr float kMazeDriveTime = 20.0f;
 
@@ -44,6 +49,25 @@ protected:
         ASSERT_NE(object, nullptr) << crossroad << " " << part;
         Press(ShapeMiddle(object));
         Wait(0.3f);
+    }
+    static cHorseRaceMinigame* Race() { return Active<cHorseRaceMinigame>(); }
+    cGameObject* RacePart(const std::string& name) {
+        cGameObject* object = Race() ? Race()->GetNode().FindDescendant(name) : nullptr;
+        EXPECT_NE(object, nullptr) << name;
+        return object;
+    }
+    // A track piece taken up with a click, carried over the cell and put
+    // down there with a second click.
+    void CarryPiece(const std::string& piece, const std::string& cell) {
+        cGameObject* from = RacePart(piece);
+        cGameObject* to = RacePart(cell);
+        ASSERT_TRUE(from && to);
+        Press(ShapeMiddle(from));
+        ASSERT_EQ(Race()->GetPlayState(), cHorseRaceMinigame::hsDragging) << piece;
+        const sPixel over = ShapeMiddle(to);
+        Frame(over, false);
+        Press(over);
+        ASSERT_EQ(Race()->GetPlayState(), cHorseRaceMinigame::hsIdle) << piece;
     }
 };
 
@@ -75,14 +99,49 @@ TEST_F(GallerySimMinigamesPlayTest, TheCarCrashesStraightOnAndReachesTheFinishWi
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-TEST_F(GallerySimMinigamesPlayTest, TheHintButtonSkipsTheMazeWithoutCountingAWin) {
+TEST_F(GallerySimMinigamesPlayTest, SixPiecesCarriedOntoTheLanesMakeADeadHeatThatWins) {
     cLogCapture log;
-    ASSERT_NO_FATAL_FAILURE(StartRoom(kMazeRoom));
-    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cMazeMinigame>());
+    ASSERT_NO_FATAL_FAILURE(StartRoom(kHorseRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cHorseRaceMinigame>());
+    EXPECT_EQ(Race()->GetDescriptionTextId(), "minigames\\l4_5_horse_race");
+    ASSERT_EQ(Race()->GetPieceCount(), 9);
+    ASSERT_EQ(Race()->GetCellCount(), 9);
+    ASSERT_TRUE(WaitUntil([] { return Race()->GetPlayState() == cHorseRaceMinigame::hsIdle; }, 1.0f));
     const int32_t wonBefore = MinigamesWon();
-    ASSERT_NO_FATAL_FAILURE(SkipThroughHintButton());
-    EXPECT_EQ(Variable(std::string(kMazeRoom) + ".won"), "true");
-    EXPECT_EQ(MinigamesWon(), wonBefore);
+
+    const struct {
+        const char* piece;
+        const char* cell;
+    } kMoves[] = {{"arrow_2", "cell00"}, {"bar_2", "cell02"},   {"bar_3", "cell11"},
+                  {"bar_4", "cell12"},   {"grass_2", "cell20"}, {"grass_3", "cell21"}};
+    for (const auto& move : kMoves)
+        ASSERT_NO_FATAL_FAILURE(CarryPiece(move.piece, move.cell));
+    for (int cell = 0; cell < Race()->GetCellCount(); ++cell)
+        EXPECT_NE(Race()->GetOccupant(cell), cHorseRaceMinigame::kNone) << cell;
+
+    Press(ShapeMiddle(RacePart("handle_1")));
+    ASSERT_TRUE(WaitUntil([] { return BellsClosed() || Race()->GetPlayState() == cHorseRaceMinigame::hsWon; },
+                          kMazeDriveTime))
+        << "the race never ended in a dead heat";
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kHorseRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GallerySimMinigamesPlayTest, TheHintButtonSkipsEachRoomsGameWithoutCountingAWin) {
+    cLogCapture log;
+    bool first = true;
+    for (const char* room : {kMazeRoom, kHorseRoom}) {
+        if (!first)
+            EndProcess();
+        first = false;
+        ASSERT_NO_FATAL_FAILURE(StartRoom(room));
+        ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+        const int32_t wonBefore = MinigamesWon();
+        ASSERT_NO_FATAL_FAILURE(SkipThroughHintButton());
+        EXPECT_EQ(Variable(std::string(room) + ".won"), "true") << room << ": a skip goes on like a win";
+        EXPECT_EQ(MinigamesWon(), wonBefore) << room << ": a skip counted as a won mini-game";
+    }
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
