@@ -202,3 +202,6 @@ list(APPEND content_commands
 list(APPEND content_commands
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l4_5_horse_race.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/l4_5_horse_race.gscene)
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l5_3_ball.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l5_3_ball.gscene)

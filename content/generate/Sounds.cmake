@@ -241,3 +241,8 @@ list(APPEND content_commands
             --jingle "E4:0.03,B3:0.06" --output ${staged}/data/sounds/connect.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 400 --fade 0.01
             --jingle "G2:0.05,C2:0.05,G2:0.05,C2:0.05" --output ${staged}/data/sounds/horses_sole.wav)
+# The coloured balls: the machine solved ("l5_3_mg_balls", a rising
+# chime); a ball taken from the free slot plays "click".
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "C5:0.08,E5:0.08,G5:0.08,C6:0.08,G5:0.08,C6:0.4" --output ${staged}/data/sounds/l5_3_mg_balls.wav)

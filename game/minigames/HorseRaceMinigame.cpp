@@ -129,7 +129,8 @@ void cHorseRaceMinigame::BindBoard() {
         light.light = node.FindDescendant("light_" + std::to_string(k));
         if (!light.light)
             break;
-        light.light->GetNode().CollectNumberedDescendants(light.numbers, "number_" + std::to_string(k) + "_", 1);
+        light.light->GetNode().CollectNumberedDescendants(light.numbers, "number_" + std::to_string(k) + "_",
+                                                          1);
         m_rowLights.push_back(light);
     }
     for (sRowLight& light : m_rowLights) {
@@ -188,8 +189,8 @@ void cHorseRaceMinigame::SetHorseAt(int horse, int column) {
 }
 
 void cHorseRaceMinigame::StartHorseFade(int horse, bool in, float delay) {
-    StartFade(m_fadeTracks[static_cast<size_t>(horse)], m_horses[static_cast<size_t>(horse)].object, in, delay,
-              kFadeSeconds);
+    StartFade(m_fadeTracks[static_cast<size_t>(horse)], m_horses[static_cast<size_t>(horse)].object, in,
+              delay, kFadeSeconds);
 }
 
 int cHorseRaceMinigame::CellOf(int piece) const {
@@ -205,7 +206,8 @@ bool cHorseRaceMinigame::IsHighlighted(int cell) const {
 }
 
 int cHorseRaceMinigame::GetShownPlace(int row) const {
-    if (row < 0 || static_cast<size_t>(row) >= m_rowLights.size() || !m_rowLights[static_cast<size_t>(row)].light->IsVisible())
+    if (row < 0 || static_cast<size_t>(row) >= m_rowLights.size() ||
+        !m_rowLights[static_cast<size_t>(row)].light->IsVisible())
         return kNone;
     const std::vector<cGameObject*>& numbers = m_rowLights[static_cast<size_t>(row)].numbers;
     for (size_t k = 0; k < numbers.size(); ++k)
@@ -342,7 +344,8 @@ void cHorseRaceMinigame::DropWhereDragged() {
             return;
         }
     }
-    if ((m_lever && RayFromPieceHits(*m_lever, dragged)) || (m_table && RayFromPieceHits(*m_table, dragged))) {
+    if ((m_lever && RayFromPieceHits(*m_lever, dragged)) ||
+        (m_table && RayFromPieceHits(*m_table, dragged))) {
         PutBack();
         return;
     }
@@ -477,7 +480,8 @@ void cHorseRaceMinigame::UpdateRace() {
     for (const sHorse& horse : m_horses)
         if (horse.steps < kSteps)
             return;
-    if (m_horses.size() >= 3 && m_horses[0].total == m_horses[1].total && m_horses[1].total == m_horses[2].total) {
+    if (m_horses.size() >= 3 && m_horses[0].total == m_horses[1].total &&
+        m_horses[1].total == m_horses[2].total) {
         m_state = hsWon;
         Win();
         return;

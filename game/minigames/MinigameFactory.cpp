@@ -4,6 +4,7 @@
 #include "engine/widgets/GameForm.h"
 #include "game/logic/FormCache.h"
 #include "game/minigames/BallerinaMinigame.h"
+#include "game/minigames/BallsMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
@@ -64,6 +65,7 @@ const sBuiltMinigame kBuiltMinigames[] = {
     {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
     {"vx_l1_3_minigame_maze", &AddForm<cMazeMinigame>},
     {"l4_5_horse_race", &AddForm<cHorseRaceMinigame>},
+    {"l5_3_ball", &AddForm<cBallsMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
     // The drag-and-drop games.
     {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},

@@ -10,11 +10,15 @@
 // The horse race: the six loose track pieces carried onto the six free
 // cells so that every lane counts 18; the lever starts a dead heat.
 //
+// The coloured balls: the free ball dropped nine times into the inlets
+// sorts the colours; the black ball rolls out and the game is won.
+//
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
 // left button, time goes in fixed steps.
 
 #include "game/logic/LocationForm.h"
+#include "game/minigames/BallsMinigame.h"
 #include "game/minigames/HorseRaceMinigame.h"
 #include "game/minigames/MazeMinigame.h"
 #include "tests/game/main/MinigamePlay.h"
@@ -28,6 +32,7 @@ namespace {
 
 constexpr const char* kMazeRoom = "gallery_vx_l1_3_minigame_maze";
 constexpr const char* kHorseRoom = "gallery_l4_5_horse_race";
+constexpr const char* kBallsRoom = "gallery_l5_3_ball";
 // A drive from the start to the finish or the rock takes a few seconds.
 constexpr float kMazeDriveTime = 20.0f;
 
@@ -68,6 +73,26 @@ protected:
         Frame(over, false);
         Press(over);
         ASSERT_EQ(Race()->GetPlayState(), cHorseRaceMinigame::hsIdle) << piece;
+    }
+    static cBallsMinigame* Balls() { return Active<cBallsMinigame>(); }
+    cGameObject* BallsPart(const std::string& name) {
+        cGameObject* object = Balls() ? Balls()->GetNode().FindDescendant(name) : nullptr;
+        EXPECT_NE(object, nullptr) << name;
+        return object;
+    }
+    // The free ball taken with a click and dropped into the level's inlet
+    // (1 to 3) with a second; the rolls run out.
+    void DropBall(int level) {
+        cGameObject* free = BallsPart("free");
+        cGameObject* inlet = BallsPart("hole_" + std::to_string(level));
+        ASSERT_TRUE(free && inlet);
+        Press(ShapeMiddle(free));
+        ASSERT_NE(Balls()->GetHeld(), cBallsMinigame::kNone) << level;
+        Press(ShapeMiddle(inlet));
+        ASSERT_EQ(Balls()->GetHeld(), cBallsMinigame::kNone) << level;
+        ASSERT_TRUE(
+            WaitUntil([] { return !Balls() || Balls()->GetPlayState() != cBallsMinigame::bsRolling; }, 5.0f))
+            << "the balls never came to rest";
     }
 };
 
@@ -128,10 +153,24 @@ TEST_F(GallerySimMinigamesPlayTest, SixPiecesCarriedOntoTheLanesMakeADeadHeatTha
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
+TEST_F(GallerySimMinigamesPlayTest, NineBallsDroppedSortTheColoursAndTheBlackBallRollsOutForTheWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom(kBallsRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cBallsMinigame>());
+    EXPECT_EQ(Balls()->GetDescriptionTextId(), "minigames\\l5_3_ball");
+    ASSERT_TRUE(WaitUntil([] { return Balls()->GetPlayState() == cBallsMinigame::bsIdle; }, 3.0f));
+    const int32_t wonBefore = MinigamesWon();
+    for (int level : {3, 1, 2, 2, 1, 3, 3, 3, 2})
+        ASSERT_NO_FATAL_FAILURE(DropBall(level));
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBallsRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
 TEST_F(GallerySimMinigamesPlayTest, TheHintButtonSkipsEachRoomsGameWithoutCountingAWin) {
     cLogCapture log;
     bool first = true;
-    for (const char* room : {kMazeRoom, kHorseRoom}) {
+    for (const char* room : {kMazeRoom, kHorseRoom, kBallsRoom}) {
         if (!first)
             EndProcess();
         first = false;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/ObjectManager.h"
 #include "game/minigames/BallerinaMinigame.h"
+#include "game/minigames/BallsMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
@@ -70,6 +71,7 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         {"l10_4_minigame_blazon", &IsMinigameOfClass<cBlazonMinigame>},
         {"vx_l1_3_minigame_maze", &IsMinigameOfClass<cMazeMinigame>},
         {"l4_5_horse_race", &IsMinigameOfClass<cHorseRaceMinigame>},
+        {"l5_3_ball", &IsMinigameOfClass<cBallsMinigame>},
         {"vx_l1_5_minigame", &IsMinigameOfClass<cDominoMinigame>},
         {"vx_l2_1_bridge_minigame", &IsMinigameOfClass<cBridgeMinigame>},
     };
