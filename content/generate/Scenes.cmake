@@ -205,3 +205,6 @@ list(APPEND content_commands
 list(APPEND content_commands
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l5_3_ball.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/l5_3_ball.gscene)
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l7_5_minigame_house.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l7_5_minigame_house.gscene)

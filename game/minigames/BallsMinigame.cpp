@@ -323,7 +323,8 @@ void cBallsMinigame::Update(float dt) {
             m_state = bsFinished;
         }
         if (m_ballParent && m_balls.back().object)
-            m_balls.back().object->GetTransform().SetLocalMatrix(m_ballParent->GetTransform().GetLocalMatrix());
+            m_balls.back().object->GetTransform().SetLocalMatrix(
+                m_ballParent->GetTransform().GetLocalMatrix());
         break;
     case bsOpening:
         if (IsAnimationPlaying(this, kBallsStartClip)) {

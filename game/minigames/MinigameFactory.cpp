@@ -11,6 +11,7 @@
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/HorseRaceMinigame.h"
+#include "game/minigames/HouseMinigame.h"
 #include "game/minigames/MazeMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
@@ -66,6 +67,7 @@ const sBuiltMinigame kBuiltMinigames[] = {
     {"vx_l1_3_minigame_maze", &AddForm<cMazeMinigame>},
     {"l4_5_horse_race", &AddForm<cHorseRaceMinigame>},
     {"l5_3_ball", &AddForm<cBallsMinigame>},
+    {"l7_5_minigame_house", &AddForm<cHouseMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
     // The drag-and-drop games.
     {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},

@@ -9,6 +9,7 @@
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/HorseRaceMinigame.h"
+#include "game/minigames/HouseMinigame.h"
 #include "game/minigames/MazeMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
@@ -72,6 +73,7 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         {"vx_l1_3_minigame_maze", &IsMinigameOfClass<cMazeMinigame>},
         {"l4_5_horse_race", &IsMinigameOfClass<cHorseRaceMinigame>},
         {"l5_3_ball", &IsMinigameOfClass<cBallsMinigame>},
+        {"l7_5_minigame_house", &IsMinigameOfClass<cHouseMinigame>},
         {"vx_l1_5_minigame", &IsMinigameOfClass<cDominoMinigame>},
         {"vx_l2_1_bridge_minigame", &IsMinigameOfClass<cBridgeMinigame>},
     };
