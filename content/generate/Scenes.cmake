@@ -208,3 +208,12 @@ list(APPEND content_commands
 list(APPEND content_commands
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l1_3_minigame_maze.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/vx_l1_3_minigame_maze.gscene)
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l4_5_horse_race.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l4_5_horse_race.gscene)
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l5_3_ball.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l5_3_ball.gscene)
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l7_5_minigame_house.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l7_5_minigame_house.gscene)

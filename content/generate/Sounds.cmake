@@ -245,3 +245,42 @@ list(APPEND content_commands
             --duration 0.45 --output ${staged}/data/sounds/auto_crash.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.15 --lowpass 800
             --jingle "E2:0.08,A2:0.08,E3:0.12" --output ${staged}/data/sounds/motor_start.wav)
+# The horse race: the lever pulled ("connect", a metal clack) and the
+# hooves of a horse crossing a cell ("horses_sole", a short patter).
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.25 --lowpass 2000 --fade 0.02
+            --jingle "E4:0.03,B3:0.06" --output ${staged}/data/sounds/connect.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 400 --fade 0.01
+            --jingle "G2:0.05,C2:0.05,G2:0.05,C2:0.05" --output ${staged}/data/sounds/horses_sole.wav)
+# The coloured balls: the machine solved ("l5_3_mg_balls", a rising
+# chime); a ball taken from the free slot plays "click".
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35
+            --jingle "C5:0.08,E5:0.08,G5:0.08,C6:0.08,G5:0.08,C6:0.4" --output ${staged}/data/sounds/l5_3_mg_balls.wav)
+# The house walk: the fisherman's step ("step", looped while he walks) and
+# each character leaving with its own thing ("gulp", "flute3", "monkey",
+# "blow", "bat") or growing angry without it ("minigame_pirate",
+# "minigame_snake", "minigame_monkey", "minigame_butcher", "minigame_bat").
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 500 --fade 0.02
+            --duration 0.25 --output ${staged}/data/sounds/step.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --lowpass 900
+            --jingle "C3:0.08,G2:0.12" --output ${staged}/data/sounds/gulp.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3
+            --jingle "E5:0.15,G5:0.15,A5:0.15,G5:0.3" --output ${staged}/data/sounds/flute3.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 2500
+            --jingle "A5:0.06,E5:0.06,A5:0.06,E5:0.1" --output ${staged}/data/sounds/monkey.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 1500 --fade 0.2
+            --duration 0.5 --output ${staged}/data/sounds/blow.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.25
+            --jingle "B6:0.04,G6:0.04,B6:0.04,G6:0.04" --output ${staged}/data/sounds/bat.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.25 --lowpass 700
+            --jingle "D3:0.12,A2:0.25" --output ${staged}/data/sounds/minigame_pirate.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 4000 --fade 0.1
+            --duration 0.6 --output ${staged}/data/sounds/minigame_snake.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.2 --lowpass 3000
+            --jingle "C6:0.05,F6:0.05,C6:0.05,F6:0.05,C6:0.05" --output ${staged}/data/sounds/minigame_monkey.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.25 --lowpass 500
+            --jingle "G2:0.15,D2:0.3" --output ${staged}/data/sounds/minigame_butcher.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.25
+            --jingle "C7:0.03,E7:0.03,C7:0.03,E7:0.03,C7:0.03" --output ${staged}/data/sounds/minigame_bat.wav)

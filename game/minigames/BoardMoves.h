@@ -1,7 +1,7 @@
 #pragma once
 // How the mini-games move the pieces of their boards: where the pointer is
 // in a board's space, a piece set on a spot with its turn kept, a piece
-// gliding from one pose to another. Pieces are placed by their local
+// gliding from one pose to another, a piece fading in or out. Pieces are placed by their local
 // matrices, so a spot is given in the space of the piece's parent. No
 // state. Main thread only.
 
@@ -22,3 +22,7 @@ void MoveLocalTo(cGameObject& object, const cVector3& at);
 // `to` (local matrices) in `seconds`, started and showing `from` at once.
 void StartGlide(cAnimationTrack& track, cGameObject* object, const cMatrix& from, const cMatrix& to,
                 float seconds);
+// The track made over anew to fade the object in (alpha 0 to 1) or out
+// (1 to 0) where it stands now: alpha at its start value until `delay`,
+// then in a hundred steps over `seconds`. Started and showing time 0 at once.
+void StartFade(cAnimationTrack& track, cGameObject* object, bool in, float delay, float seconds);

@@ -4,6 +4,7 @@
 #include "engine/widgets/GameForm.h"
 #include "game/logic/FormCache.h"
 #include "game/minigames/BallerinaMinigame.h"
+#include "game/minigames/BallsMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
@@ -11,6 +12,8 @@
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/EvolutionMinigame.h"
 #include "game/minigames/GateMinigame.h"
+#include "game/minigames/HorseRaceMinigame.h"
+#include "game/minigames/HouseMinigame.h"
 #include "game/minigames/MazeMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/PiratesMinigame.h"
@@ -68,6 +71,9 @@ const sBuiltMinigame kBuiltMinigames[] = {
     {"l7_2_minigame_pirates", &AddForm<cPiratesMinigame>},
     {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
     {"vx_l1_3_minigame_maze", &AddForm<cMazeMinigame>},
+    {"l4_5_horse_race", &AddForm<cHorseRaceMinigame>},
+    {"l5_3_ball", &AddForm<cBallsMinigame>},
+    {"l7_5_minigame_house", &AddForm<cHouseMinigame>},
     {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
     // The drag-and-drop games.
     {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},

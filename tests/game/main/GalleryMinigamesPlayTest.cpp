@@ -262,7 +262,10 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   {"door_evolution", kEvolutionRoom},
                   {"door_pirates", kPiratesRoom},
                   // The simulation mini-games' rooms.
-                  {"door_maze", "gallery_vx_l1_3_minigame_maze"}};
+                  {"door_maze", "gallery_vx_l1_3_minigame_maze"},
+                  {"door_horses", "gallery_l4_5_horse_race"},
+                  {"door_balls", "gallery_l5_3_ball"},
+                  {"door_house", "gallery_l7_5_minigame_house"}};
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;

@@ -2,6 +2,7 @@
 
 #include "engine/scene/ObjectManager.h"
 #include "game/minigames/BallerinaMinigame.h"
+#include "game/minigames/BallsMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
@@ -9,6 +10,8 @@
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/EvolutionMinigame.h"
 #include "game/minigames/GateMinigame.h"
+#include "game/minigames/HorseRaceMinigame.h"
+#include "game/minigames/HouseMinigame.h"
 #include "game/minigames/MazeMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/PiratesMinigame.h"
@@ -20,6 +23,8 @@
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -72,6 +77,9 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         {"vx_l1_2_minigame", &IsMinigameOfClass<cZipperMinigame>},
         {"l10_4_minigame_blazon", &IsMinigameOfClass<cBlazonMinigame>},
         {"vx_l1_3_minigame_maze", &IsMinigameOfClass<cMazeMinigame>},
+        {"l4_5_horse_race", &IsMinigameOfClass<cHorseRaceMinigame>},
+        {"l5_3_ball", &IsMinigameOfClass<cBallsMinigame>},
+        {"l7_5_minigame_house", &IsMinigameOfClass<cHouseMinigame>},
         {"vx_l1_5_minigame", &IsMinigameOfClass<cDominoMinigame>},
         {"vx_l2_1_bridge_minigame", &IsMinigameOfClass<cBridgeMinigame>},
     };
@@ -94,15 +102,20 @@ TEST_F(MinigameFactoryTest, UnknownNamesAndIndexesMakeNothing) {
 
 TEST_F(MinigameFactoryTest, AMinigameNotBuiltYetSaysSoAndCountsAsSkippedNeverAsWon) {
     const cMinigameFactory& factory = *GetMinigameFactory();
-    const int index = factory.FindIndex("l4_5_horse_race");
-    ASSERT_GE(index, 0);
-    EXPECT_FALSE(factory.IsAvailable(index));
-    std::unique_ptr<cHardcodeForm> form(factory.Create(index, "l4_5_horse_race", nullptr));
+    // The first name this build does not play yet.
+    const auto& names = cMinigameFactory::GetNames();
+    const auto unbuilt = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
+        return !factory.IsAvailable(factory.FindIndex(name));
+    });
+    if (unbuilt == names.end())
+        GTEST_SKIP() << "every mini-game is built";
+    const std::string& name = *unbuilt;
+    std::unique_ptr<cHardcodeForm> form(factory.Create(factory.FindIndex(name), name, nullptr));
     ASSERT_NE(dynamic_cast<cUnavailableMinigame*>(form.get()), nullptr);
     cLogCapture log;
     const int32_t before = GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon);
     form->Show();
-    EXPECT_EQ(log.CountLines("l4_5_horse_race is not available"), 1);
+    EXPECT_EQ(log.CountLines(name + " is not available"), 1);
     EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
     EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), before);
 }

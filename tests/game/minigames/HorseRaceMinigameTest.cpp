@@ -1,0 +1,223 @@
+#include "game/minigames/HorseRaceMinigame.h"
+
+#include "game/state/GameStatistics.h"
+#include "tests/game/minigames/MinigameFormTest.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr const char* kHorseRaceName = "l4_5_horse_race";
+
+std::string HorseObject(const std::string& name, float x, float y, const std::string& inside = "") {
+    return "<object name=\"" + name + "\" local=\"1 0 0  0 1 0  0 0 1  " + std::to_string(x) + " " +
+           std::to_string(y) + " 0\">" + inside + "</object>";
+}
+
+// Three rows 100 apart: four track positions and three cells each (cells
+// between the positions), their highlights; a row light with three place
+// numbers per row; six arrows, three bars and three grass pieces in the
+// free area; the table, the area and the lever.
+std::string HorseRaceModel() {
+    std::string model = "<scene>";
+    for (int r = 0; r < 3; ++r) {
+        model += HorseObject("horse_" + std::to_string(r), 0, 100.0f * r);
+        const std::string numbers = HorseObject("number_" + std::to_string(r) + "_1", 0, 0) +
+                                    HorseObject("number_" + std::to_string(r) + "_2", 0, 0) +
+                                    HorseObject("number_" + std::to_string(r) + "_3", 0, 0);
+        model += HorseObject("light_" + std::to_string(r), 500, 100.0f * r, numbers);
+        for (int c = 0; c < 4; ++c) {
+            const std::string at = std::to_string(r) + std::to_string(c);
+            model += HorseObject("cell_" + at, 100.0f * c, 100.0f * r);
+            if (c < 3) {
+                model += HorseObject("cell" + at, 100.0f * c + 50, 100.0f * r);
+                model += HorseObject("light_" + at, 100.0f * c + 50, 100.0f * r);
+            }
+        }
+    }
+    const struct {
+        const char* kind;
+        int count;
+    } kKinds[] = {{"arrow", 6}, {"bar", 3}, {"grass", 3}};
+    float x = 0.0f;
+    for (const auto& kind : kKinds) {
+        for (int n = 1; n <= kind.count; ++n, x += 40.0f) {
+            const std::string number = std::to_string(n);
+            model += HorseObject(std::string(kind.kind) + "_" + number, x, -300) +
+                     HorseObject(std::string(kind.kind) + "click_" + number, x, -300) +
+                     HorseObject(std::string(kind.kind) + "_shadow_" + number, x, -300);
+        }
+    }
+    return model + HorseObject("table", 0, -500) + HorseObject("area", 0, -300) +
+           HorseObject("handle_1", 600, 0) + HorseObject("handle_2", 600, 0) + "</scene>";
+}
+
+// Pieces: arrows 0 to 5, bars 6 to 8, grass 9 to 11; the first of each
+// kind (0, 6, 9) is fixed. Fixed at the start: arrow 0 on cell 3 (row 1),
+// arrow 2 (movable in this model) on cell 1 (row 0), bar 6 on cell 8 (row 2).
+class HorseRaceMinigameTest : public cMinigameFormTest<cHorseRaceMinigame> {
+protected:
+    void SetUp() override {
+        VaultLocationTest::SetUp();
+        MakeForm(kHorseRaceName, HorseRaceModel());
+        RunUntilIdle();
+    }
+    void Move(int piece, int cell) {
+        ASSERT_TRUE(form->TakePiece(piece)) << piece;
+        form->DropOnCell(cell);
+        ASSERT_EQ(form->CellOf(piece), cell) << piece;
+    }
+    cVector3 PieceAt(int piece) const {
+        return form->GetPiece(piece)->GetTransform().GetLocalMatrix().GetTranslation();
+    }
+    // Updates (the fades, the lever, the race) until the state is reached.
+    bool RunUntil(int state) {
+        for (int i = 0; i < 400; ++i) {
+            if (form->GetPlayState() == state)
+                return true;
+            form->Update(0.05f);
+        }
+        return form->GetPlayState() == state;
+    }
+    void RunUntilIdle() { ASSERT_TRUE(RunUntil(cHorseRaceMinigame::hsIdle)); }
+};
+
+TEST_F(HorseRaceMinigameTest, TheFirstPieceOfEachKindLiesFixedAndCannotBeTaken) {
+    ASSERT_EQ(form->GetHorseCount(), 3);
+    ASSERT_EQ(form->GetPieceCount(), 12);
+    ASSERT_EQ(form->GetCellCount(), 9);
+    EXPECT_EQ(form->GetOccupant(3), 0);
+    EXPECT_EQ(form->GetOccupant(1), 2);
+    EXPECT_EQ(form->GetOccupant(8), 6);
+    EXPECT_EQ(PieceAt(0).x, 50.0f);
+    EXPECT_EQ(PieceAt(0).y, 100.0f);
+    EXPECT_EQ(PieceAt(0).z, -5.0f);
+    for (int piece : {0, 6, 9})
+        EXPECT_FALSE(form->TakePiece(piece)) << piece;
+    EXPECT_EQ(form->GetPlayState(), cHorseRaceMinigame::hsIdle);
+    EXPECT_EQ(cHorseRaceMinigame::PieceValue("arrow"), 2.0f);
+    EXPECT_EQ(cHorseRaceMinigame::PieceValue("bar"), 8.0f);
+    EXPECT_EQ(cHorseRaceMinigame::PieceValue("grass"), 6.0f);
+    EXPECT_EQ(cHorseRaceMinigame::PieceValue("stone"), 0.0f);
+}
+
+TEST_F(HorseRaceMinigameTest, APieceTakenFromTheAreaHighlightsTheEmptyCellsAndLandsOnOne) {
+    ASSERT_TRUE(form->TakePiece(1));
+    EXPECT_EQ(form->GetPlayState(), cHorseRaceMinigame::hsDragging);
+    EXPECT_TRUE(form->IsHighlighted(0));
+    EXPECT_FALSE(form->IsHighlighted(1)) << "held by a fixed piece";
+    EXPECT_FALSE(form->TakePiece(3)) << "one piece at a time";
+    form->DropOnCell(4);
+    EXPECT_EQ(form->GetOccupant(4), 1);
+    EXPECT_EQ(PieceAt(1).x, 150.0f);
+    EXPECT_EQ(PieceAt(1).z, -5.0f) << "row 1";
+    EXPECT_FALSE(form->IsHighlighted(0));
+    EXPECT_EQ(form->GetDragged(), cHorseRaceMinigame::kNone);
+
+    // Taken again, put back: its cell holds it again.
+    ASSERT_TRUE(form->TakePiece(1));
+    EXPECT_EQ(form->GetOccupant(4), cHorseRaceMinigame::kNone);
+    form->PutBack();
+    EXPECT_EQ(form->GetOccupant(4), 1);
+    EXPECT_EQ(PieceAt(1).x, 150.0f);
+}
+
+TEST_F(HorseRaceMinigameTest, ADropOnAFixedPieceOrItsCellSendsThePieceBack) {
+    Move(1, 4);
+    for (const bool ontoPiece : {false, true}) {
+        ASSERT_TRUE(form->TakePiece(1));
+        if (ontoPiece)
+            form->DropOnPiece(0);
+        else
+            form->DropOnCell(3);
+        EXPECT_EQ(form->GetPlayState(), cHorseRaceMinigame::hsIdle) << ontoPiece;
+        EXPECT_EQ(form->GetOccupant(3), 0) << ontoPiece;
+        EXPECT_EQ(form->GetOccupant(4), 1) << ontoPiece;
+        EXPECT_EQ(PieceAt(1).x, 150.0f) << ontoPiece;
+        EXPECT_EQ(PieceAt(0).x, 50.0f) << ontoPiece;
+    }
+}
+
+TEST_F(HorseRaceMinigameTest, ADropOnAMovablePieceSwapsAndTheCellFollowsTheSwap) {
+    Move(1, 0);
+    for (const bool ontoPiece : {false, true}) {
+        // Piece 3 from the free area onto piece 1 (or its cell): 3 holds
+        // cell 0, 1 is dragged; a cancel sends 1 to where 3 came from.
+        const cVector3 home = PieceAt(3);
+        ASSERT_TRUE(form->TakePiece(3));
+        if (ontoPiece)
+            form->DropOnPiece(1);
+        else
+            form->DropOnCell(0);
+        EXPECT_EQ(form->GetOccupant(0), 3) << ontoPiece;
+        EXPECT_EQ(form->CellOf(1), cHorseRaceMinigame::kNone) << ontoPiece;
+        EXPECT_EQ(form->GetDragged(), 1) << ontoPiece;
+        EXPECT_EQ(form->GetPlayState(), cHorseRaceMinigame::hsDragging) << ontoPiece;
+        EXPECT_EQ(PieceAt(3).x, 50.0f) << ontoPiece;
+        form->PutBack();
+        EXPECT_EQ(PieceAt(1).x, home.x) << ontoPiece;
+        EXPECT_EQ(form->CellOf(1), cHorseRaceMinigame::kNone) << ontoPiece;
+        // Back to the start of the case: 1 on cell 0, 3 in the area.
+        ASSERT_TRUE(form->TakePiece(3));
+        form->DropOnArea();
+        Move(1, 0);
+    }
+}
+
+TEST_F(HorseRaceMinigameTest, APieceDroppedOnTheAreaStaysThereWithNoCell) {
+    Move(1, 0);
+    ASSERT_TRUE(form->TakePiece(1));
+    form->Follow(cVector3(300.0f, -250.0f, 0.0f));
+    EXPECT_EQ(PieceAt(1).z, cHorseRaceMinigame::kDraggedDepth);
+    form->DropOnArea();
+    EXPECT_EQ(form->GetOccupant(0), cHorseRaceMinigame::kNone);
+    EXPECT_EQ(PieceAt(1).z, cHorseRaceMinigame::kAreaDepth);
+    const cVector3 there = PieceAt(1);
+    ASSERT_TRUE(form->TakePiece(1));
+    form->PutBack();
+    EXPECT_EQ(form->CellOf(1), cHorseRaceMinigame::kNone);
+    EXPECT_EQ(PieceAt(1).x, there.x);
+}
+
+TEST_F(HorseRaceMinigameTest, TenTenAndTwelveShowThePlacesAndTheRaceStartsOver) {
+    // Row 0: arrow 1, arrow 2, grass 10 = 10; row 1: arrow 0, arrow 3,
+    // grass 11 = 10; row 2: arrow 4, arrow 5, bar 6 = 12.
+    for (const auto& [piece, cell] : {std::pair{1, 0}, {10, 2}, {3, 4}, {11, 5}, {4, 6}, {5, 7}})
+        ASSERT_NO_FATAL_FAILURE(Move(piece, cell));
+    ASSERT_TRUE(form->PullLever());
+    EXPECT_FALSE(form->TakePiece(1)) << "no input while the lever moves";
+    ASSERT_TRUE(RunUntil(cHorseRaceMinigame::hsResetting));
+    EXPECT_EQ(form->GetTotal(0), 10.0f);
+    EXPECT_EQ(form->GetTotal(1), 10.0f);
+    EXPECT_EQ(form->GetTotal(2), 12.0f);
+    EXPECT_EQ(form->GetTotals(), (std::vector<float>{10.0f, 12.0f}));
+    EXPECT_EQ(form->GetShownPlace(0), 0);
+    EXPECT_EQ(form->GetShownPlace(1), 0);
+    EXPECT_EQ(form->GetShownPlace(2), 1);
+    EXPECT_FALSE(form->TakePiece(1)) << "no input while the horses fade out";
+
+    ASSERT_NO_FATAL_FAILURE(RunUntilIdle());
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(form->GetShownPlace(r), cHorseRaceMinigame::kNone) << r;
+        EXPECT_EQ(form->GetSteps(r), 0) << r;
+        EXPECT_EQ(form->GetTotal(r), 0.0f) << r;
+    }
+    EXPECT_EQ(form->GetOccupant(0), 1) << "the pieces stay";
+    EXPECT_TRUE(form->GetResult().empty());
+}
+
+TEST_F(HorseRaceMinigameTest, ADeadHeatWinsTheGame) {
+    // Twelve in each row: arrows and a bar.
+    for (const auto& [piece, cell] : {std::pair{1, 0}, {7, 2}, {3, 4}, {8, 5}, {4, 6}, {5, 7}})
+        ASSERT_NO_FATAL_FAILURE(Move(piece, cell));
+    const int32_t wonBefore = GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon);
+    ASSERT_TRUE(form->PullLever());
+    ASSERT_TRUE(RunUntil(cHorseRaceMinigame::hsWon));
+    EXPECT_EQ(form->GetTotals(), (std::vector<float>{12.0f}));
+    EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
+    EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), wonBefore + 1);
+}
+
+}  // namespace
