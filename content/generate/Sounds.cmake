@@ -122,7 +122,10 @@ list(APPEND content_commands
             --jingle "G4:0.12,C5:0.12,G5:0.12,-:0.05,C6:0.45" --output ${staged}/data/sounds/l10_4_minigame_blazon_win.wav
     # A domino tile turned a quarter ("kosit", a short scrape of soft noise).
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 1800 --fade 0.03
-            --duration 0.12 --output ${staged}/data/sounds/kosit.wav)
+            --duration 0.12 --output ${staged}/data/sounds/kosit.wav
+    # A goal of the box search found ("box_found", a little rising chime).
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --fade 0.1
+            --jingle "A5:0.06,E6:0.06,A6:0.25" --output ${staged}/data/sounds/box_found.wav)
 # The select-and-swap mini-games. The ballerinas: the music box starting
 # ("l2_2_balerine_start", a tinkling phrase) and the dance won
 # ("l2_2_balerine_end", the phrase resolved up to the tonic).

@@ -29,3 +29,13 @@ void StartGlide(cAnimationTrack& track, cGameObject* object, const cMatrix& from
     track.m_playing = true;
     track.Update(0.0f);
 }
+
+cBox BoundsIn(const cGameObject& object, const cGameObject& space) {
+    const cBox& local = object.GetTransform().GetLocalBounds();
+    cMatrix toSpace;
+    if (local.IsEmpty() || !space.GetTransform().GetWorldMatrix().Inverse(toSpace))
+        return cBox();
+    cBox bounds;
+    local.Transform(bounds, object.GetTransform().GetWorldMatrix() * toSpace);
+    return bounds;
+}

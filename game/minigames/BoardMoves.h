@@ -5,6 +5,7 @@
 // matrices, so a spot is given in the space of the piece's parent. No
 // state. Main thread only.
 
+#include "core/Box.h"
 #include "core/Matrix.h"
 #include "core/Vector.h"
 
@@ -22,3 +23,6 @@ void MoveLocalTo(cGameObject& object, const cVector3& at);
 // `to` (local matrices) in `seconds`, started and showing `from` at once.
 void StartGlide(cAnimationTrack& track, cGameObject* object, const cMatrix& from, const cMatrix& to,
                 float seconds);
+// The object's bounds (its local box) in the space of another object, as
+// both lie now in the world; empty when the object has no bounds.
+cBox BoundsIn(const cGameObject& object, const cGameObject& space);

@@ -6,6 +6,7 @@
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
+#include "game/minigames/BoxMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
@@ -67,6 +68,7 @@ const sBuiltMinigame kBuiltMinigames[] = {
     {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},
     {"vx_l1_5_minigame", &AddForm<cDominoMinigame>},
     {"vx_l2_1_bridge_minigame", &AddForm<cBridgeMinigame>},
+    {"minigame_2_3_box", &AddForm<cBoxMinigame>},
 };
 
 // The form cache's source of mini-game forms.

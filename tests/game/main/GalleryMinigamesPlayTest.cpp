@@ -17,6 +17,8 @@
 #include "game/logic/LocationForm.h"
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
+#include "game/minigames/BoardMoves.h"
+#include "game/minigames/BoxMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/DominoMinigame.h"
@@ -48,6 +50,15 @@ constexpr int kSafeMoves[][2] = {{0, 1},  {4, 3}, {5, 8}, {1, 5},   {3, 2},  {6,
 constexpr const char* kBlazonRoom = "gallery_l10_4_minigame_blazon";
 constexpr const char* kDominoRoom = "gallery_vx_l1_5_minigame";
 constexpr const char* kBridgeRoom = "gallery_vx_l2_1_bridge_minigame";
+constexpr const char* kBoxRoom = "gallery_minigame_2_3_box";
+// The gallery's box: each goal, the thing lying over it and where (in the
+// form's space) that thing is dragged to uncover it.
+const struct {
+    const char* goal;
+    const char* cover;
+    float x, y;
+} kBoxUncover[] = {
+    {"key", "letters", -250.0f, -110.0f}, {"ring", "rope", 255.0f, -130.0f}, {"medal", "net", 0.0f, -120.0f}};
 // A way to lay the gallery's bridge: the part index, the plank place of its
 // first plank, and the part's length in places.
 constexpr int kBridgeMoves[5][3] = {{1, 1, 8}, {2, 5, 3}, {3, 6, 5}, {4, 11, 4}, {5, 9, 4}};
@@ -162,6 +173,8 @@ protected:
     }
     static cDominoMinigame* Domino() { return Active<cDominoMinigame>(); }
     static cBridgeMinigame* Bridge() { return Active<cBridgeMinigame>(); }
+    static cBoxMinigame* Box() { return Active<cBoxMinigame>(); }
+    static cGameObject* BoxThing(const std::string& name) { return Box()->GetNode().FindDescendant(name); }
     // Where the pointer drops a part of that length taken from the supply
     // (its middle under the pointer) with its first plank on the place.
     static sPixel BridgeDropPoint(int place, int length) {
@@ -183,6 +196,7 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   {"door_blazon", kBlazonRoom},
                   {"door_domino", kDominoRoom},
                   {"door_bridge", kBridgeRoom},
+                  {"door_box", kBoxRoom},
                   // The select-and-swap mini-games.
                   {"door_ballerinas", kBallerinasRoom},
                   {"door_safe", kSafeRoom},
@@ -324,7 +338,7 @@ TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOu
 TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsEachRoomsGameWithoutCountingAWin) {
     cLogCapture log;
     bool first = true;
-    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom}) {
+    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom, kBoxRoom}) {
         if (!first)
             EndProcess();
         first = false;
@@ -513,6 +527,35 @@ TEST_F(GalleryMinigamesPlayTest, TheBridgesPartsLaidOverEveryPlaceWinAndACollidi
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBridgeRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheBoxGoalsUncoveredByDraggingTheClutterAsideAndCollectedEndIt) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kBoxRoom}, kBoxRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Box(), nullptr);
+    ASSERT_EQ(Box()->GetGoals().size(), 3u);
+    const int32_t wonBefore = MinigamesWon();
+    size_t collected = 0;
+    for (const auto& u : kBoxUncover) {
+        cGameObject* goal = BoxThing(u.goal);
+        cGameObject* cover = BoxThing(u.cover);
+        // A press on the goal takes the thing over it: dragged by the
+        // pointer, it keeps its offset and lands where the pointer leaves it.
+        const cVector3 offset = LocalPosition(*cover) - LocalPosition(*goal);
+        const sPixel from = ShapeMiddle(goal);
+        Drag(from, ToScreen(Box(), cVector3(u.x - offset.x, u.y - offset.y, 0.0f)));
+        EXPECT_NEAR(LocalPosition(*cover).x, u.x, 4.0f) << u.cover;
+        EXPECT_NEAR(LocalPosition(*cover).y, u.y, 4.0f) << u.cover;
+        EXPECT_EQ(Box()->GetDragged(), nullptr) << "let go at the end of the drag";
+        ASSERT_EQ(Box()->GetGoals().size(), 3u - collected) << "the press took the goal under " << u.cover;
+        Press(from);
+        ++collected;
+        EXPECT_TRUE(Box() == nullptr || Box()->IsBeingCollected(goal)) << u.goal << " was not collected";
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBoxRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore) << "the box ends quietly, not counted as won";
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
