@@ -125,7 +125,10 @@ list(APPEND content_commands
             --duration 0.12 --output ${staged}/data/sounds/kosit.wav
     # A goal of the box search found ("box_found", a little rising chime).
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --fade 0.1
-            --jingle "A5:0.06,E6:0.06,A6:0.25" --output ${staged}/data/sounds/box_found.wav)
+            --jingle "A5:0.06,E6:0.06,A6:0.25" --output ${staged}/data/sounds/box_found.wav
+    # The colouring's brush dipped into a pencil ("brush_flip", a soft flick of noise).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 3000 --fade 0.02
+            --duration 0.08 --output ${staged}/data/sounds/brush_flip.wav)
 # The select-and-swap mini-games. The ballerinas: the music box starting
 # ("l2_2_balerine_start", a tinkling phrase) and the dance won
 # ("l2_2_balerine_end", the phrase resolved up to the tonic).

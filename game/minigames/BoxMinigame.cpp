@@ -52,7 +52,9 @@ bool Contains(const std::vector<cGameObject*>& list, const cGameObject* object) 
 }  // namespace
 
 cBoxMinigame::cBoxMinigame(const std::string& name, cGameObject* parent)
-    : cHardcodeForm(name, parent), m_clickSound("click"), m_scoreSound("show_score"),
+    : cHardcodeForm(name, parent),
+      m_clickSound("click"),
+      m_scoreSound("show_score"),
       m_foundEffectModel(kBoxFoundModel) {
     CollectMovables(*this, m_movable);
     for (cGameObject* object : m_movable)
@@ -164,9 +166,9 @@ void cBoxMinigame::CollectGoal(cGameObject* object) {
     const cColor solid(1.0f, 1.0f, 1.0f, 1.0f);
     track.m_object = object;
     track.m_colourMode = 1;
-    track.m_keys = {{0.0f, still, solid},  {0.25f, grown, solid}, {0.5f, still, solid},
-                    {0.75f, grown, solid}, {1.0f, still, solid},
-                    {kCollectSeconds, grown, cColor(1.0f, 1.0f, 1.0f, 0.0f)}};
+    track.m_keys = {{0.0f, still, solid}, {0.25f, grown, solid},
+                    {0.5f, still, solid}, {0.75f, grown, solid},
+                    {1.0f, still, solid}, {kCollectSeconds, grown, cColor(1.0f, 1.0f, 1.0f, 0.0f)}};
     track.m_playing = true;
     track.Update(0.0f);
     m_collecting.push_back(std::move(collect));

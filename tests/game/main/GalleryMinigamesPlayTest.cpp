@@ -21,6 +21,7 @@
 #include "game/minigames/BoxMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/ColoringMinigame.h"
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
@@ -51,6 +52,7 @@ constexpr const char* kBlazonRoom = "gallery_l10_4_minigame_blazon";
 constexpr const char* kDominoRoom = "gallery_vx_l1_5_minigame";
 constexpr const char* kBridgeRoom = "gallery_vx_l2_1_bridge_minigame";
 constexpr const char* kBoxRoom = "gallery_minigame_2_3_box";
+constexpr const char* kColoringRoom = "gallery_vx_l3_1_minigame";
 // The gallery's box: each goal, the thing lying over it and where (in the
 // form's space) that thing is dragged to uncover it.
 const struct {
@@ -174,6 +176,7 @@ protected:
     static cDominoMinigame* Domino() { return Active<cDominoMinigame>(); }
     static cBridgeMinigame* Bridge() { return Active<cBridgeMinigame>(); }
     static cBoxMinigame* Box() { return Active<cBoxMinigame>(); }
+    static cColoringMinigame* Coloring() { return Active<cColoringMinigame>(); }
     static cGameObject* BoxThing(const std::string& name) { return Box()->GetNode().FindDescendant(name); }
     // Where the pointer drops a part of that length taken from the supply
     // (its middle under the pointer) with its first plank on the place.
@@ -197,6 +200,7 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   {"door_domino", kDominoRoom},
                   {"door_bridge", kBridgeRoom},
                   {"door_box", kBoxRoom},
+                  {"door_coloring", kColoringRoom},
                   // The select-and-swap mini-games.
                   {"door_ballerinas", kBallerinasRoom},
                   {"door_safe", kSafeRoom},
@@ -338,7 +342,8 @@ TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOu
 TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsEachRoomsGameWithoutCountingAWin) {
     cLogCapture log;
     bool first = true;
-    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom, kBoxRoom}) {
+    for (const char* room :
+         {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom, kBoxRoom, kColoringRoom}) {
         if (!first)
             EndProcess();
         first = false;
@@ -556,6 +561,37 @@ TEST_F(GalleryMinigamesPlayTest, TheBoxGoalsUncoveredByDraggingTheClutterAsideAn
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBoxRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore) << "the box ends quietly, not counted as won";
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheColouringsAreasPaintedEachInItsOwnColourWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kColoringRoom}, kColoringRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Coloring(), nullptr);
+    ASSERT_EQ(Coloring()->GetAreaCount(), 12);
+    const int32_t wonBefore = MinigamesWon();
+    // A click beside the canvas puts the brush down again.
+    Press(ShapeMiddle(Coloring()->GetBrush()));
+    ASSERT_TRUE(Coloring()->IsBrushInHand()) << "the click did not take the brush";
+    Press(ToScreen(Coloring(), cVector3(300.0f, -200.0f, 0.0f)));
+    ASSERT_FALSE(Coloring()->IsBrushInHand());
+    Press(ShapeMiddle(Coloring()->GetBrush()));
+    for (int colour = 0; colour < cColoringMinigame::kColourCount; ++colour) {
+        Press(ShapeMiddle(Coloring()->GetPencil(colour)));
+        ASSERT_EQ(Coloring()->GetSelectedColour(), colour) << "the pencil was not taken";
+        for (int area = 0; area < Coloring()->GetAreaCount(); ++area) {
+            if (Coloring()->GetAreaOwnColour(area) != colour)
+                continue;
+            Press(ShapeMiddle(Coloring()->GetArea(area)));
+            EXPECT_EQ(Coloring()->GetAreaColour(area), colour) << Coloring()->GetArea(area)->GetName();
+            Wait(0.5f);
+            if (!Coloring()->IsBrushInHand())
+                break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kColoringRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

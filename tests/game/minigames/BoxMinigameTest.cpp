@@ -20,13 +20,14 @@ std::string BoxModel(bool withBox) {
     std::string model = "<scene>";
     if (withBox)
         model += R"(<object name="mg_game_box" local="1 0 0  0 1 0  0 0 1  0 0 100"/>)";
-    model += R"(<object name="shell" drag="true" local="1 0 0  0 1 0  0 0 1  -100 0 50"/>)"
-             R"(<object name="key" drag="true" goal="true" sound="key_found" local="1 0 0  0 1 0  0 0 1  0 0 40">)"
-             R"(<object name="tag" drag="true" local="1 0 0  0 1 0  0 0 1  10 0 5"/></object>)"
-             R"(<object name="spool" drag="true" local="2 0 0  0 2 0  0 0 1  50 50 30"/>)"
-             R"(<object name="ring" drag="true" goal="true" local="1 0 0  0 1 0  0 0 1  100 0 20"/>)"
-             R"(<object name="button" drag="true" local="1 0 0  0 1 0  0 0 1  0 -80 10"/>)"
-             R"(<object name="leaf" drag="false" local="1 0 0  0 1 0  0 0 1  0 0 60"/>)";
+    model +=
+        R"(<object name="shell" drag="true" local="1 0 0  0 1 0  0 0 1  -100 0 50"/>)"
+        R"(<object name="key" drag="true" goal="true" sound="key_found" local="1 0 0  0 1 0  0 0 1  0 0 40">)"
+        R"(<object name="tag" drag="true" local="1 0 0  0 1 0  0 0 1  10 0 5"/></object>)"
+        R"(<object name="spool" drag="true" local="2 0 0  0 2 0  0 0 1  50 50 30"/>)"
+        R"(<object name="ring" drag="true" goal="true" local="1 0 0  0 1 0  0 0 1  100 0 20"/>)"
+        R"(<object name="button" drag="true" local="1 0 0  0 1 0  0 0 1  0 -80 10"/>)"
+        R"(<object name="leaf" drag="false" local="1 0 0  0 1 0  0 0 1  0 0 60"/>)";
     return model + "</scene>";
 }
 

@@ -4,8 +4,10 @@
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
+#include "game/minigames/BoxMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/ColoringMinigame.h"
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/MazeMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
@@ -68,6 +70,8 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         {"vx_l1_3_minigame_maze", &IsMinigameOfClass<cMazeMinigame>},
         {"vx_l1_5_minigame", &IsMinigameOfClass<cDominoMinigame>},
         {"vx_l2_1_bridge_minigame", &IsMinigameOfClass<cBridgeMinigame>},
+        {"minigame_2_3_box", &IsMinigameOfClass<cBoxMinigame>},
+        {"vx_l3_1_minigame", &IsMinigameOfClass<cColoringMinigame>},
     };
     for (const auto& built : kBuilt) {
         EXPECT_TRUE(factory.IsAvailable(factory.FindIndex(built.name))) << built.name;
