@@ -136,6 +136,9 @@ list(APPEND content_commands
     # The box search: things dragged about in the keeper's chest.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/minigame_2_3_box.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/minigame_2_3_box.gscene
+    # The torn paper: the fragments of a drawing put together, and its end scene.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l1_1_minigame.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l1_1_minigame.gscene
     # The colouring: areas of a picture painted with a brush dipped into pencils.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l3_1_minigame.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/vx_l3_1_minigame.gscene

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kColouringNames[cColoringMinigame::kColourCount] = {"red",    "blue",  "yellow",
+constexpr const char* kColouringNames[cColoringMinigame::kColourCount] = {"red",   "blue",   "yellow",
                                                                           "green", "purple", "brown"};
 constexpr const char* kColouringPaintOver = "paint_over";
 constexpr const char* kColouringShowError = "show_error";
@@ -38,7 +38,9 @@ void SetVisibleIf(cGameObject* object, bool visible) {
 }  // namespace
 
 cColoringMinigame::cColoringMinigame(const std::string& name, cGameObject* parent)
-    : cHardcodeForm(name, parent), m_pencilSound("brush_flip"), m_paintSound("shur-shur"),
+    : cHardcodeForm(name, parent),
+      m_pencilSound("brush_flip"),
+      m_paintSound("shur-shur"),
       m_scoreSound("show_score") {
     const cObjectNode& node = GetNode();
     for (int i = 0; i < kColourCount; ++i) {

@@ -9,6 +9,7 @@
 #include "game/minigames/BoxMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/TornPaperMinigame.h"
 #include "game/minigames/ColoringMinigame.h"
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/MazeMinigame.h"
@@ -70,6 +71,7 @@ const sBuiltMinigame kBuiltMinigames[] = {
     {"vx_l1_5_minigame", &AddForm<cDominoMinigame>},
     {"vx_l2_1_bridge_minigame", &AddForm<cBridgeMinigame>},
     {"minigame_2_3_box", &AddForm<cBoxMinigame>},
+    {"l1_1_minigame", &AddForm<cTornPaperMinigame>},
     {"vx_l3_1_minigame", &AddForm<cColoringMinigame>},
 };
 

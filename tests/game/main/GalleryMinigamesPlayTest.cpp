@@ -25,6 +25,7 @@
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/SafeMinigame.h"
+#include "game/minigames/TornPaperMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "tests/game/main/MinigamePlay.h"
 #include "tests/support/LogCapture.h"
@@ -53,6 +54,12 @@ constexpr const char* kDominoRoom = "gallery_vx_l1_5_minigame";
 constexpr const char* kBridgeRoom = "gallery_vx_l2_1_bridge_minigame";
 constexpr const char* kBoxRoom = "gallery_minigame_2_3_box";
 constexpr const char* kColoringRoom = "gallery_vx_l3_1_minigame";
+constexpr const char* kTornRoom = "gallery_l1_1_minigame";
+// The torn paper's fragments in an order in which each can snap home: the
+// corners, then the sides, then the middle.
+constexpr int kTornOrder[] = {0, 2, 6, 8, 1, 3, 5, 7, 4};
+// The end sound and the scene after the torn paper's win, with room to spare.
+constexpr float kTornEndTime = 12.0f;
 // The gallery's box: each goal, the thing lying over it and where (in the
 // form's space) that thing is dragged to uncover it.
 const struct {
@@ -177,6 +184,23 @@ protected:
     static cBridgeMinigame* Bridge() { return Active<cBridgeMinigame>(); }
     static cBoxMinigame* Box() { return Active<cBoxMinigame>(); }
     static cColoringMinigame* Coloring() { return Active<cColoringMinigame>(); }
+    static cTornPaperMinigame* Torn() { return Active<cTornPaperMinigame>(); }
+    // The fragment's middle taken (or whichever lies on top there), turned
+    // upright with right clicks and dropped on its home.
+    void PlaceTornFragment(int id) {
+        cTornPaperMinigame* torn = Torn();
+        cGameObject* target = torn->GetFragment(id);
+        const cVector3 pressedAt = LocalPosition(*target);
+        Press(ShapeMiddle(target->GetNode().FindChild("click_area")));
+        const int carried = torn->GetCarried();
+        ASSERT_NE(carried, cTornPaperMinigame::kNone) << "fragment " << id << " was not taken";
+        const cVector3 offset = pressedAt - LocalPosition(*torn->GetFragment(carried));
+        for (int turn = 0; turn < 4 && torn->GetRotation(carried) != 0; ++turn)
+            PressRight(m_at);
+        ASSERT_EQ(torn->GetRotation(carried), 0);
+        const cVector3 home = torn->GetHome(carried);
+        Press(ToScreen(torn, cVector3(home.x + offset.x, home.y + offset.y, home.z)));
+    }
     static cGameObject* BoxThing(const std::string& name) { return Box()->GetNode().FindDescendant(name); }
     // Where the pointer drops a part of that length taken from the supply
     // (its middle under the pointer) with its first plank on the place.
@@ -201,6 +225,7 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   {"door_bridge", kBridgeRoom},
                   {"door_box", kBoxRoom},
                   {"door_coloring", kColoringRoom},
+                  {"door_torn", kTornRoom},
                   // The select-and-swap mini-games.
                   {"door_ballerinas", kBallerinasRoom},
                   {"door_safe", kSafeRoom},
@@ -592,6 +617,51 @@ TEST_F(GalleryMinigamesPlayTest, TheColouringsAreasPaintedEachInItsOwnColourWin)
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kColoringRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheTornDrawingPutTogetherWinsAndItsSceneEndsAtTheSkipButton) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kTornRoom}, kTornRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Torn(), nullptr);
+    ASSERT_EQ(Torn()->GetFragmentCount(), 9);
+    const int32_t wonBefore = MinigamesWon();
+    // A fragment lying on another's middle is taken first and dropped on its
+    // own home, so each round places at least the first fragment not placed.
+    for (int round = 0; round < 9 && !Torn()->IsWon(); ++round) {
+        for (int id : kTornOrder) {
+            if (!Torn()->IsWon() && !Torn()->IsPlaced(id)) {
+                ASSERT_NO_FATAL_FAILURE(PlaceTornFragment(id));
+            }
+        }
+    }
+    ASSERT_TRUE(Torn()->IsWon()) << "the drawing was not put together";
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    // The scene comes with its skip button, which ends it at once.
+    ASSERT_TRUE(WaitUntil([] { return Torn()->GetEndStep() == 2; }, kTornEndTime))
+        << "the scene never started";
+    Wait(1.0f);
+    EXPECT_NE(Game(), nullptr) << "closed while the scene plays";
+    Press(ShapeMiddle(Torn()->GetNode().FindDescendant("skip")));
+    EXPECT_TRUE(WaitUntil([] { return !Torn() || Torn()->GetEndStep() == 3; }, 0.5f)) << "the scene went on";
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kTornRoom));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheTornPaperThroughItsEndScene) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kTornRoom}, kTornRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    const int32_t wonBefore = MinigamesWon();
+    cGamePanel* panel = GetGamePanel();
+    ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot() && panel->GetMascot()->IsReady(); }, 130.0f))
+        << "the hint lamp never lit";
+    Press(ShapeMiddle(panel->GetHintButton()->GetButton()));
+    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, kTornEndTime)) << "the skip closed nothing";
+    Wait(kBellsSettleTime);
+    EXPECT_EQ(Variable(std::string(kTornRoom) + ".won"), "true");
+    EXPECT_EQ(MinigamesWon(), wonBefore);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

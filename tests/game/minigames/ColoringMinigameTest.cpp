@@ -53,7 +53,12 @@ protected:
         return painted;
     }
     cColor TipColour(const char* brush) const {
-        return form->GetNode().FindDescendant(brush)->GetNode().FindChild("paint")->GetTransform().GetLocalColor();
+        return form->GetNode()
+            .FindDescendant(brush)
+            ->GetNode()
+            .FindChild("paint")
+            ->GetTransform()
+            .GetLocalColor();
     }
 };
 
@@ -63,7 +68,8 @@ TEST_F(ColoringMinigameTest, BindsThePencilColoursAndTheAreasOfEachColourUpToThe
         const char* name;
         int own;
         bool mark;
-    } kAreas[] = {{"red_1", kRed, true}, {"red_2", kRed, true}, {"blue_1", kBlue, true}, {"green_1", kGreen, false}};
+    } kAreas[] = {
+        {"red_1", kRed, true}, {"red_2", kRed, true}, {"blue_1", kBlue, true}, {"green_1", kGreen, false}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(form->GetArea(i)->GetName(), kAreas[i].name);
         EXPECT_EQ(form->GetAreaOwnColour(i), kAreas[i].own);

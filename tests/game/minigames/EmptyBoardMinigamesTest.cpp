@@ -19,7 +19,8 @@ namespace {
 constexpr const char* kPlayedMinigames[] = {
     "l2_2_minigame_balerine", "l2_2_minigame_bell",      "l9_3_minigame_safe",    "l4_1_phone_minigame",
     "vx_l2_2_minigame",       "vx_l1_2_minigame",        "l10_4_minigame_blazon", "vx_l1_3_minigame_maze",
-    "vx_l1_5_minigame",       "vx_l2_1_bridge_minigame", "minigame_2_3_box",      "vx_l3_1_minigame",
+    "vx_l1_5_minigame",       "vx_l2_1_bridge_minigame", "minigame_2_3_box",      "l1_1_minigame",
+    "vx_l3_1_minigame",
 };
 
 using EmptyBoardMinigamesTest = VaultLocationTest;

@@ -7,6 +7,7 @@
 #include "game/minigames/BoxMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/TornPaperMinigame.h"
 #include "game/minigames/ColoringMinigame.h"
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/MazeMinigame.h"
@@ -70,6 +71,7 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         {"vx_l1_3_minigame_maze", &IsMinigameOfClass<cMazeMinigame>},
         {"vx_l1_5_minigame", &IsMinigameOfClass<cDominoMinigame>},
         {"vx_l2_1_bridge_minigame", &IsMinigameOfClass<cBridgeMinigame>},
+        {"l1_1_minigame", &IsMinigameOfClass<cTornPaperMinigame>},
         {"minigame_2_3_box", &IsMinigameOfClass<cBoxMinigame>},
         {"vx_l3_1_minigame", &IsMinigameOfClass<cColoringMinigame>},
     };
