@@ -142,6 +142,15 @@ list(APPEND content_commands
     # The bridge planks: parts dragged from the supply onto the bridge.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l2_1_bridge_minigame.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/vx_l2_1_bridge_minigame.gscene
+    # The box search: things dragged about in the keeper's chest.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/minigame_2_3_box.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/minigame_2_3_box.gscene
+    # The torn paper: the fragments of a drawing put together, and its end scene.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/l1_1_minigame.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/l1_1_minigame.gscene
+    # The colouring: areas of a picture painted with a brush dipped into pencils.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l3_1_minigame.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/vx_l3_1_minigame.gscene
     # The mini-game gallery's hall of doors.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_minigames.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_minigames.gscene

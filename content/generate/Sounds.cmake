@@ -122,7 +122,28 @@ list(APPEND content_commands
             --jingle "G4:0.12,C5:0.12,G5:0.12,-:0.05,C6:0.45" --output ${staged}/data/sounds/l10_4_minigame_blazon_win.wav
     # A domino tile turned a quarter ("kosit", a short scrape of soft noise).
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 1800 --fade 0.03
-            --duration 0.12 --output ${staged}/data/sounds/kosit.wav)
+            --duration 0.12 --output ${staged}/data/sounds/kosit.wav
+    # A goal of the box search found ("box_found", a little rising chime).
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --fade 0.1
+            --jingle "A5:0.06,E6:0.06,A6:0.25" --output ${staged}/data/sounds/box_found.wav
+    # The colouring's brush dipped into a pencil ("brush_flip", a soft flick of noise).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 3000 --fade 0.02
+            --duration 0.08 --output ${staged}/data/sounds/brush_flip.wav
+    # The torn paper: a fragment snapping home ("paper03", a crisp pat), turned ("paper01", a
+    # soft rustle) and picked up ("l1_1_paper_pick_1" to "_3", three short rustles), and the
+    # drawing whole ("l1_1_puzzle_end", a gentle rising phrase).
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 5000 --fade 0.02
+            --duration 0.07 --output ${staged}/data/sounds/paper03.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 2500 --fade 0.05
+            --duration 0.18 --output ${staged}/data/sounds/paper01.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 3500 --fade 0.03
+            --duration 0.1 --output ${staged}/data/sounds/l1_1_paper_pick_1.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 3000 --fade 0.03
+            --duration 0.13 --output ${staged}/data/sounds/l1_1_paper_pick_2.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 4200 --fade 0.03
+            --duration 0.09 --output ${staged}/data/sounds/l1_1_paper_pick_3.wav
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.3 --fade 0.2
+            --jingle "C5:0.15,E5:0.15,G5:0.15,C6:0.5" --output ${staged}/data/sounds/l1_1_puzzle_end.wav)
 # The select-and-swap mini-games. The ballerinas: the music box starting
 # ("l2_2_balerine_start", a tinkling phrase) and the dance won
 # ("l2_2_balerine_end", the phrase resolved up to the tonic).

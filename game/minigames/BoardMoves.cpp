@@ -49,3 +49,13 @@ void StartFade(cAnimationTrack& track, cGameObject* object, bool in, float delay
     track.m_playing = true;
     track.Update(0.0f);
 }
+
+cBox BoundsIn(const cGameObject& object, const cGameObject& space) {
+    const cBox& local = object.GetTransform().GetLocalBounds();
+    cMatrix toSpace;
+    if (local.IsEmpty() || !space.GetTransform().GetWorldMatrix().Inverse(toSpace))
+        return cBox();
+    cBox bounds;
+    local.Transform(bounds, object.GetTransform().GetWorldMatrix() * toSpace);
+    return bounds;
+}

@@ -5,6 +5,7 @@
 // matrices, so a spot is given in the space of the piece's parent. No
 // state. Main thread only.
 
+#include "core/Box.h"
 #include "core/Matrix.h"
 #include "core/Vector.h"
 
@@ -26,3 +27,6 @@ void StartGlide(cAnimationTrack& track, cGameObject* object, const cMatrix& from
 // (1 to 0) where it stands now: alpha at its start value until `delay`,
 // then in a hundred steps over `seconds`. Started and showing time 0 at once.
 void StartFade(cAnimationTrack& track, cGameObject* object, bool in, float delay, float seconds);
+// The object's bounds (its local box) in the space of another object, as
+// both lie now in the world; empty when the object has no bounds.
+cBox BoundsIn(const cGameObject& object, const cGameObject& space);

@@ -149,6 +149,10 @@ void cHardcodeForm::Skip() {
     PlayWin();
 }
 
+void cHardcodeForm::FinishQuietly() {
+    m_result = kWinResult;
+}
+
 void cHardcodeForm::PlayWin() {
     for (const std::string& name : m_winAnimations)
         PlayOnSubtree(name);

@@ -72,6 +72,9 @@ public:
     void WinWith(const std::string& result);
     // The player gave up: finished like a win, but not counted as one.
     void Skip();
+    // Finished with the result "win" and nothing else: no end effect, no
+    // win animation or sound, no won mini-game counted.
+    void FinishQuietly();
     // The win animations, the win sound and, when asked, the panel hidden.
     void PlayWin();
     void SetWinAnimation(const std::string& name);

@@ -7,8 +7,11 @@
 #include "game/minigames/BallsMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
+#include "game/minigames/BoxMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/TornPaperMinigame.h"
+#include "game/minigames/ColoringMinigame.h"
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/EvolutionMinigame.h"
 #include "game/minigames/GateMinigame.h"
@@ -79,6 +82,9 @@ const sBuiltMinigame kBuiltMinigames[] = {
     {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},
     {"vx_l1_5_minigame", &AddForm<cDominoMinigame>},
     {"vx_l2_1_bridge_minigame", &AddForm<cBridgeMinigame>},
+    {"minigame_2_3_box", &AddForm<cBoxMinigame>},
+    {"l1_1_minigame", &AddForm<cTornPaperMinigame>},
+    {"vx_l3_1_minigame", &AddForm<cColoringMinigame>},
 };
 
 // The form cache's source of mini-game forms.

@@ -17,14 +17,18 @@
 #include "game/logic/LocationForm.h"
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
+#include "game/minigames/BoardMoves.h"
+#include "game/minigames/BoxMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/ColoringMinigame.h"
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/EvolutionMinigame.h"
 #include "game/minigames/GateMinigame.h"
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/PiratesMinigame.h"
 #include "game/minigames/SafeMinigame.h"
+#include "game/minigames/TornPaperMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "tests/game/main/MinigamePlay.h"
 #include "tests/support/LogCapture.h"
@@ -75,6 +79,22 @@ constexpr int kSafeMoves[][2] = {{0, 1},  {4, 3}, {5, 8}, {1, 5},   {3, 2},  {6,
 constexpr const char* kBlazonRoom = "gallery_l10_4_minigame_blazon";
 constexpr const char* kDominoRoom = "gallery_vx_l1_5_minigame";
 constexpr const char* kBridgeRoom = "gallery_vx_l2_1_bridge_minigame";
+constexpr const char* kBoxRoom = "gallery_minigame_2_3_box";
+constexpr const char* kColoringRoom = "gallery_vx_l3_1_minigame";
+constexpr const char* kTornRoom = "gallery_l1_1_minigame";
+// The torn paper's fragments in an order in which each can snap home: the
+// corners, then the sides, then the middle.
+constexpr int kTornOrder[] = {0, 2, 6, 8, 1, 3, 5, 7, 4};
+// The end sound and the scene after the torn paper's win, with room to spare.
+constexpr float kTornEndTime = 12.0f;
+// The gallery's box: each goal, the thing lying over it and where (in the
+// form's space) that thing is dragged to uncover it.
+const struct {
+    const char* goal;
+    const char* cover;
+    float x, y;
+} kBoxUncover[] = {
+    {"key", "letters", -250.0f, -110.0f}, {"ring", "rope", 255.0f, -130.0f}, {"medal", "net", 0.0f, -120.0f}};
 // A way to lay the gallery's bridge: the part index, the plank place of its
 // first plank, and the part's length in places.
 constexpr int kBridgeMoves[5][3] = {{1, 1, 8}, {2, 5, 3}, {3, 6, 5}, {4, 11, 4}, {5, 9, 4}};
@@ -233,6 +253,26 @@ protected:
     }
     static cDominoMinigame* Domino() { return Active<cDominoMinigame>(); }
     static cBridgeMinigame* Bridge() { return Active<cBridgeMinigame>(); }
+    static cBoxMinigame* Box() { return Active<cBoxMinigame>(); }
+    static cColoringMinigame* Coloring() { return Active<cColoringMinigame>(); }
+    static cTornPaperMinigame* Torn() { return Active<cTornPaperMinigame>(); }
+    // The fragment's middle taken (or whichever lies on top there), turned
+    // upright with right clicks and dropped on its home.
+    void PlaceTornFragment(int id) {
+        cTornPaperMinigame* torn = Torn();
+        cGameObject* target = torn->GetFragment(id);
+        const cVector3 pressedAt = LocalPosition(*target);
+        Press(ShapeMiddle(target->GetNode().FindChild("click_area")));
+        const int carried = torn->GetCarried();
+        ASSERT_NE(carried, cTornPaperMinigame::kNone) << "fragment " << id << " was not taken";
+        const cVector3 offset = pressedAt - LocalPosition(*torn->GetFragment(carried));
+        for (int turn = 0; turn < 4 && torn->GetRotation(carried) != 0; ++turn)
+            PressRight(m_at);
+        ASSERT_EQ(torn->GetRotation(carried), 0);
+        const cVector3 home = torn->GetHome(carried);
+        Press(ToScreen(torn, cVector3(home.x + offset.x, home.y + offset.y, home.z)));
+    }
+    static cGameObject* BoxThing(const std::string& name) { return Box()->GetNode().FindDescendant(name); }
     // Where the pointer drops a part of that length taken from the supply
     // (its middle under the pointer) with its first plank on the place.
     static sPixel BridgeDropPoint(int place, int length) {
@@ -254,6 +294,9 @@ TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsB
                   {"door_blazon", kBlazonRoom},
                   {"door_domino", kDominoRoom},
                   {"door_bridge", kBridgeRoom},
+                  {"door_box", kBoxRoom},
+                  {"door_coloring", kColoringRoom},
+                  {"door_torn", kTornRoom},
                   // The select-and-swap mini-games.
                   {"door_ballerinas", kBallerinasRoom},
                   {"door_safe", kSafeRoom},
@@ -401,8 +444,8 @@ TEST_F(GalleryMinigamesPlayTest, TheTubesSortedWithTheCarriageWinAndASaveWhileOu
 TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsEachRoomsGameWithoutCountingAWin) {
     cLogCapture log;
     bool first = true;
-    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom, kGateRoom,
-                             kEvolutionRoom, kPiratesRoom}) {
+    for (const char* room : {kBellsRoom, kTubesRoom, kBlazonRoom, kDominoRoom, kBridgeRoom, kBoxRoom,
+                             kColoringRoom, kGateRoom, kEvolutionRoom, kPiratesRoom}) {
         if (!first)
             EndProcess();
         first = false;
@@ -678,6 +721,111 @@ TEST_F(GalleryMinigamesPlayTest, TheBridgesPartsLaidOverEveryPlaceWinAndACollidi
     }
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBridgeRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheBoxGoalsUncoveredByDraggingTheClutterAsideAndCollectedEndIt) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kBoxRoom}, kBoxRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Box(), nullptr);
+    ASSERT_EQ(Box()->GetGoals().size(), 3u);
+    const int32_t wonBefore = MinigamesWon();
+    size_t collected = 0;
+    for (const auto& u : kBoxUncover) {
+        cGameObject* goal = BoxThing(u.goal);
+        cGameObject* cover = BoxThing(u.cover);
+        // A press on the goal takes the thing over it: dragged by the
+        // pointer, it keeps its offset and lands where the pointer leaves it.
+        const cVector3 offset = LocalPosition(*cover) - LocalPosition(*goal);
+        const sPixel from = ShapeMiddle(goal);
+        Drag(from, ToScreen(Box(), cVector3(u.x - offset.x, u.y - offset.y, 0.0f)));
+        EXPECT_NEAR(LocalPosition(*cover).x, u.x, 4.0f) << u.cover;
+        EXPECT_NEAR(LocalPosition(*cover).y, u.y, 4.0f) << u.cover;
+        EXPECT_EQ(Box()->GetDragged(), nullptr) << "let go at the end of the drag";
+        ASSERT_EQ(Box()->GetGoals().size(), 3u - collected) << "the press took the goal under " << u.cover;
+        Press(from);
+        ++collected;
+        EXPECT_TRUE(Box() == nullptr || Box()->IsBeingCollected(goal)) << u.goal << " was not collected";
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBoxRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore) << "the box ends quietly, not counted as won";
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheColouringsAreasPaintedEachInItsOwnColourWin) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kColoringRoom}, kColoringRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Coloring(), nullptr);
+    ASSERT_EQ(Coloring()->GetAreaCount(), 12);
+    const int32_t wonBefore = MinigamesWon();
+    // A click beside the canvas puts the brush down again.
+    Press(ShapeMiddle(Coloring()->GetBrush()));
+    ASSERT_TRUE(Coloring()->IsBrushInHand()) << "the click did not take the brush";
+    Press(ToScreen(Coloring(), cVector3(300.0f, -200.0f, 0.0f)));
+    ASSERT_FALSE(Coloring()->IsBrushInHand());
+    Press(ShapeMiddle(Coloring()->GetBrush()));
+    for (int colour = 0; colour < cColoringMinigame::kColourCount; ++colour) {
+        Press(ShapeMiddle(Coloring()->GetPencil(colour)));
+        ASSERT_EQ(Coloring()->GetSelectedColour(), colour) << "the pencil was not taken";
+        for (int area = 0; area < Coloring()->GetAreaCount(); ++area) {
+            if (Coloring()->GetAreaOwnColour(area) != colour)
+                continue;
+            Press(ShapeMiddle(Coloring()->GetArea(area)));
+            EXPECT_EQ(Coloring()->GetAreaColour(area), colour) << Coloring()->GetArea(area)->GetName();
+            Wait(0.5f);
+            if (!Coloring()->IsBrushInHand())
+                break;
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kColoringRoom));
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheTornDrawingPutTogetherWinsAndItsSceneEndsAtTheSkipButton) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kTornRoom}, kTornRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    ASSERT_NE(Torn(), nullptr);
+    ASSERT_EQ(Torn()->GetFragmentCount(), 9);
+    const int32_t wonBefore = MinigamesWon();
+    // A fragment lying on another's middle is taken first and dropped on its
+    // own home, so each round places at least the first fragment not placed.
+    for (int round = 0; round < 9 && !Torn()->IsWon(); ++round) {
+        for (int id : kTornOrder) {
+            if (!Torn()->IsWon() && !Torn()->IsPlaced(id)) {
+                ASSERT_NO_FATAL_FAILURE(PlaceTornFragment(id));
+            }
+        }
+    }
+    ASSERT_TRUE(Torn()->IsWon()) << "the drawing was not put together";
+    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    // The scene comes with its skip button, which ends it at once.
+    ASSERT_TRUE(WaitUntil([] { return Torn()->GetEndStep() == 2; }, kTornEndTime))
+        << "the scene never started";
+    Wait(1.0f);
+    EXPECT_NE(Game(), nullptr) << "closed while the scene plays";
+    Press(ShapeMiddle(Torn()->GetNode().FindDescendant("skip")));
+    EXPECT_TRUE(WaitUntil([] { return !Torn() || Torn()->GetEndStep() == 3; }, 0.5f)) << "the scene went on";
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kTornRoom));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, TheHintButtonSkipsTheTornPaperThroughItsEndScene) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kTornRoom}, kTornRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
+    const int32_t wonBefore = MinigamesWon();
+    cGamePanel* panel = GetGamePanel();
+    ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot() && panel->GetMascot()->IsReady(); }, 130.0f))
+        << "the hint lamp never lit";
+    Press(ShapeMiddle(panel->GetHintButton()->GetButton()));
+    ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, kTornEndTime)) << "the skip closed nothing";
+    Wait(kBellsSettleTime);
+    EXPECT_EQ(Variable(std::string(kTornRoom) + ".won"), "true");
+    EXPECT_EQ(MinigamesWon(), wonBefore);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

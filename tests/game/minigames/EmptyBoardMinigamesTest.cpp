@@ -3,6 +3,7 @@
 // still skip it (never counted as won).
 
 #include "engine/scene/ObjectManager.h"
+#include "game/minigames/HardcodeForm.h"
 #include "game/minigames/MinigameFactory.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/logic/VaultLocation.h"
@@ -29,6 +30,12 @@ constexpr const char* kPlayedMinigames[] = {
     "l3_1_gate",
     "l4_4_evolution",
     "l7_2_minigame_pirates",
+    "minigame_2_3_box",
+    "l1_1_minigame",
+    "vx_l3_1_minigame",
+    "l4_5_horse_race",
+    "l5_3_ball",
+    "l7_5_minigame_house",
 };
 
 using EmptyBoardMinigamesTest = VaultLocationTest;

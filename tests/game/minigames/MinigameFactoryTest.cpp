@@ -5,8 +5,11 @@
 #include "game/minigames/BallsMinigame.h"
 #include "game/minigames/BellsMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
+#include "game/minigames/BoxMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
 #include "game/minigames/CardsMinigame.h"
+#include "game/minigames/TornPaperMinigame.h"
+#include "game/minigames/ColoringMinigame.h"
 #include "game/minigames/DominoMinigame.h"
 #include "game/minigames/EvolutionMinigame.h"
 #include "game/minigames/GateMinigame.h"
@@ -82,6 +85,9 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         {"l7_5_minigame_house", &IsMinigameOfClass<cHouseMinigame>},
         {"vx_l1_5_minigame", &IsMinigameOfClass<cDominoMinigame>},
         {"vx_l2_1_bridge_minigame", &IsMinigameOfClass<cBridgeMinigame>},
+        {"l1_1_minigame", &IsMinigameOfClass<cTornPaperMinigame>},
+        {"minigame_2_3_box", &IsMinigameOfClass<cBoxMinigame>},
+        {"vx_l3_1_minigame", &IsMinigameOfClass<cColoringMinigame>},
     };
     for (const auto& built : kBuilt) {
         EXPECT_TRUE(factory.IsAvailable(factory.FindIndex(built.name))) << built.name;

@@ -1,0 +1,369 @@
+#include "game/minigames/TornPaperMinigame.h"
+
+#include "core/Log.h"
+#include "core/Random.h"
+#include "engine/scene/Animator.h"
+#include "engine/sound/SoundPlayer.h"
+#include "engine/sound/SoundResource.h"
+#include "engine/widgets/WidgetInput.h"
+#include "game/logic/GameMainForm.h"
+#include "game/logic/MusicRole.h"
+#include "game/logic/RoleSlot.h"
+#include "game/minigames/BoardMoves.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char* kTornMovie = "movie_boy";
+constexpr const char* kTornShowSkip = "show_skip";
+constexpr float kTornTurnAngles[4] = {0.0f, 1.5707964f, 3.1415927f, 4.712389f};
+// The least distance from home that the scatter lets a fragment fall at.
+constexpr float kTornInnerRadius = 10.0f;
+constexpr float kTornDefaultRadius = 50.0f;
+constexpr float kTornFadeKeyStep = 0.03f;
+constexpr int kTornLastFragment = 8;
+
+bool IsCorner(int id) {
+    return id == 0 || id == 2 || id == 6 || id == 8;
+}
+
+// Between the two bounds, given in either order.
+float ClampBetween(float value, float a, float b) {
+    return std::clamp(value, std::min(a, b), std::max(a, b));
+}
+
+bool TornMoviePlaying(cGameObject& form) {
+    return form.GetKeyframeAnimator().IsPlaying(kTornMovie) || form.GetVisualAnimator().IsPlaying(kTornMovie);
+}
+
+}  // namespace
+
+cTornPaperMinigame::cTornPaperMinigame(const std::string& name, cGameObject* parent)
+    : cHardcodeForm(name, parent), m_snapSound("paper03"), m_turnSound("paper01"), m_endSound("l1_1_puzzle_end") {
+    const cObjectNode& node = GetNode();
+    for (int n = 1; n <= kFragmentCount; ++n) {
+        const std::string digit = std::to_string(n);
+        cGameObject* object = node.FindChild("fragment_" + digit);
+        if (!object)
+            continue;
+        sFragment fragment;
+        fragment.id = n - 1;
+        fragment.object = object;
+        fragment.home = LocalPosition(*object);
+        fragment.overlay = object->GetNode().FindDescendant(object->GetName() + "_1");
+        if (fragment.overlay)
+            fragment.overlay->GetProperties().SetVisible(false);
+        fragment.clickArea = object->GetNode().FindChild("click_area");
+        fragment.border = object->GetNode().FindChild("edge_" + digit + "_0");
+        for (int m = 1; m <= kFragmentCount; ++m) {
+            const std::string other = std::to_string(m);
+            cGameObject* seam = node.FindDescendant("edge_" + digit + "_" + other);
+            cGameObject* back = node.FindDescendant("edge_" + other + "_" + digit);
+            if (seam && back) {
+                m_seams[static_cast<size_t>(n - 1)][static_cast<size_t>(m - 1)] = seam;
+                m_seams[static_cast<size_t>(m - 1)][static_cast<size_t>(n - 1)] = back;
+            }
+        }
+        m_fragments.push_back(fragment);
+    }
+    if (m_fragments.empty())
+        LOG_WARNING("mini-game %s: no fragment of the sheet; only a skip ends it", name.c_str());
+    m_bounds = node.FindDescendant("bbox");
+    Restack();
+    Scatter();
+    GetKeyframeAnimator().SetLoop(kTornMovie, false);
+    GetVisualAnimator().SetLoop(kTornMovie, false);
+    m_hidePanel = true;
+    m_skip = node.FindDescendant("skip");
+    // The skip button comes with the end scene.
+    if (m_skip)
+        m_skip->GetProperties().SetVisible(false);
+    if (m_skip)
+        m_skip->SetEventHandler("on_click", MakeDelegate([this](cGameObject*) {
+                                    GetKeyframeAnimator().Stop(kTornMovie);
+                                    GetVisualAnimator().Stop(kTornMovie);
+                                    return true;
+                                }));
+    for (size_t i = 0; i < m_pickSounds.size(); ++i)
+        m_pickSounds[i].SetByName("l1_1_paper_pick_" + std::to_string(i + 1));
+    m_video = node.FindDescendant("video");
+}
+
+cTornPaperMinigame::~cTornPaperMinigame() = default;
+
+cTornPaperMinigame::sFragment& cTornPaperMinigame::Find(int id) {
+    return *std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
+}
+
+const cTornPaperMinigame::sFragment& cTornPaperMinigame::Find(int id) const {
+    return *std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
+}
+
+std::vector<int> cTornPaperMinigame::GetDrawingOrder() const {
+    std::vector<int> order;
+    for (const sFragment& fragment : m_fragments)
+        order.push_back(fragment.id);
+    return order;
+}
+
+void cTornPaperMinigame::ApplyRotation(sFragment& fragment) {
+    cMatrix local;
+    local.SetRotationZ(kTornTurnAngles[fragment.rotation & 3]);
+    local.PutTranslation(LocalPosition(*fragment.object));
+    fragment.object->GetTransform().SetLocalMatrix(local);
+}
+
+void cTornPaperMinigame::Restack() {
+    float depth = kFirstDepth;
+    for (sFragment& fragment : m_fragments) {
+        cVector3 at = LocalPosition(*fragment.object);
+        at.z = fragment.id == kTornLastFragment && fragment.placed ? kLastPlacedDepth : depth;
+        MoveLocalTo(*fragment.object, at);
+        depth -= kDepthStep;
+    }
+}
+
+void cTornPaperMinigame::Scatter() {
+    const cGameObject* centreMark = GetNode().FindChild("c_gamefield_center");
+    const cGameObject* radiusMark = GetNode().FindChild("c_gamefield_radius");
+    const cVector3 centre = centreMark ? LocalPosition(*centreMark) : cVector3();
+    float radius = kTornDefaultRadius;
+    if (radiusMark) {
+        const cVector3 edge = LocalPosition(*radiusMark) - centre;
+        radius = std::sqrt(edge.x * edge.x + edge.y * edge.y + edge.z * edge.z);
+    }
+    for (sFragment& fragment : m_fragments) {
+        const float z = LocalPosition(*fragment.object).z;
+        cVector3 candidate;
+        // A disc that lies all within reach of home would draw for ever:
+        // the tries are counted, and the last one stands.
+        for (int attempt = 0; attempt < kScatterAttempts; ++attempt) {
+            const float angle = RandomUnit() * 2.0f * 3.1415927f;
+            const float distance = radius <= kTornInnerRadius
+                                       ? kTornInnerRadius
+                                       : RandomUnit() * (radius - kTornInnerRadius) + kTornInnerRadius;
+            candidate = cVector3(centre.x + std::cos(angle) * distance, centre.y + std::sin(angle) * distance, z);
+            const cVector3 off = candidate - fragment.home;
+            if (std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z) > kSnapDistance)
+                break;
+        }
+        cMatrix local;
+        local.SetTranslation(candidate);
+        fragment.object->GetTransform().SetLocalMatrix(local);
+        fragment.rotation = Random() & 3;
+        fragment.placed = false;
+        ApplyRotation(fragment);
+    }
+}
+
+void cTornPaperMinigame::SetSeams(int id, bool visible) {
+    const sFragment& fragment = Find(id);
+    if (fragment.border)
+        fragment.border->GetProperties().SetVisible(visible);
+    for (const sFragment& other : m_fragments) {
+        if (other.id == id || !other.placed)
+            continue;
+        for (cGameObject* seam : {GetSeam(id, other.id), GetSeam(other.id, id)})
+            if (seam)
+                seam->GetProperties().SetVisible(visible);
+    }
+}
+
+bool cTornPaperMinigame::CanPlace(int id) const {
+    if (IsCorner(id))
+        return true;
+    return std::any_of(m_fragments.begin(), m_fragments.end(), [&](const sFragment& other) {
+        return other.id != id && other.placed && GetSeam(id, other.id);
+    });
+}
+
+void cTornPaperMinigame::Unplace(sFragment& fragment) {
+    if (fragment.overlay)
+        fragment.overlay->GetProperties().SetVisible(false);
+    SetSeams(fragment.id, true);
+    fragment.placed = false;
+}
+
+void cTornPaperMinigame::BringToTop(int id) {
+    auto it = std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
+    if (it == m_fragments.end())
+        return;
+    m_fragments.splice(m_fragments.end(), m_fragments, it);
+    Restack();
+}
+
+void cTornPaperMinigame::PlayPickSound() {
+    PlaySound(m_pickSounds[static_cast<size_t>(Random()) % m_pickSounds.size()]);
+}
+
+bool cTornPaperMinigame::PickUp(int id, const cVector3& pointer) {
+    if (m_carried != kNone || m_won || !GetResult().empty() || id < 0 || id >= kFragmentCount)
+        return false;
+    auto it = std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
+    if (it == m_fragments.end())
+        return false;
+    m_carried = id;
+    Unplace(*it);
+    const cVector3 at = LocalPosition(*it->object);
+    m_grabOffset = cVector3(pointer.x - at.x, pointer.y - at.y, 0.0f);
+    BringToTop(id);
+    PlayPickSound();
+    return true;
+}
+
+void cTornPaperMinigame::TurnStepBack(sFragment& fragment) {
+    fragment.rotation = fragment.rotation == 0 ? 3 : fragment.rotation - 1;
+    ApplyRotation(fragment);
+    PlaySound(m_turnSound);
+}
+
+void cTornPaperMinigame::TurnBack(int id) {
+    if (m_carried != kNone) {
+        TurnStepBack(Find(m_carried));
+        return;
+    }
+    if (id < 0 || id >= kFragmentCount)
+        return;
+    sFragment& fragment = Find(id);
+    TurnStepBack(fragment);
+    Unplace(fragment);
+}
+
+bool cTornPaperMinigame::DropCarried() {
+    if (m_carried == kNone)
+        return false;
+    auto it =
+        std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == m_carried; });
+    sFragment& fragment = *it;
+    m_carried = kNone;
+    const cVector3 at = LocalPosition(*fragment.object);
+    fragment.home.z = at.z;
+    const cVector3 off = at - fragment.home;
+    const float distance = std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z);
+    if (distance - kSnapDistance >= 0.0001f || fragment.rotation != 0 || !CanPlace(fragment.id))
+        return false;
+    MoveLocalTo(*fragment.object, fragment.home);
+    fragment.placed = true;
+    ApplyRotation(fragment);
+    if (fragment.overlay)
+        fragment.overlay->GetProperties().SetVisible(true);
+    m_fragments.splice(m_fragments.begin(), m_fragments, it);
+    Restack();
+    SetSeams(fragment.id, false);
+    PlaySound(m_snapSound);
+    if (std::all_of(m_fragments.begin(), m_fragments.end(), [](const sFragment& f) { return f.placed; })) {
+        Win();
+        m_won = true;
+    }
+    return true;
+}
+
+void cTornPaperMinigame::MoveCarried(const cVector3& pointer) {
+    if (m_carried == kNone)
+        return;
+    sFragment& fragment = Find(m_carried);
+    cVector3 at(pointer.x - m_grabOffset.x, pointer.y - m_grabOffset.y, LocalPosition(*fragment.object).z);
+    const cBox bounds = m_bounds ? BoundsIn(*m_bounds, *this) : cBox();
+    if (!bounds.IsEmpty()) {
+        at.x = ClampBetween(at.x, bounds.m_min.x, bounds.m_max.x);
+        at.y = ClampBetween(at.y, bounds.m_min.y, bounds.m_max.y);
+    }
+    MoveLocalTo(*fragment.object, at);
+    ApplyRotation(fragment);
+}
+
+int cTornPaperMinigame::FindUnderPointer() const {
+    for (auto it = m_fragments.rbegin(); it != m_fragments.rend(); ++it)
+        if (it->clickArea && it->clickArea->HitTestModel())
+            return it->id;
+    return kNone;
+}
+
+std::string cTornPaperMinigame::HandleTableInput() {
+    const bool left = WidgetInputWentDown(kInputCodeMouseLeft);
+    const bool right = WidgetInputWentDown(kInputCodeMouseRight);
+    if (m_carried == kNone) {
+        if (left) {
+            const int id = FindUnderPointer();
+            if (id != kNone)
+                PickUp(id, PointerIn(*this));
+        } else if (right) {
+            const int id = FindUnderPointer();
+            if (id != kNone)
+                TurnBack(id);
+        }
+    } else if (left) {
+        DropCarried();
+    } else if (right) {
+        TurnBack(m_carried);
+    }
+    if (m_carried == kNone)
+        return "cursor";
+    MoveCarried(PointerIn(*this));
+    return "empty";
+}
+
+bool cTornPaperMinigame::HandleInput() {
+    if (!m_won && GetResult().empty())
+        SetCursor(HandleTableInput());
+    cHardcodeForm::HandleInput();
+    return false;
+}
+
+void cTornPaperMinigame::UpdateEnd(float dt) {
+    cSoundPlayer* player = GetSoundPlayer();
+    if (m_endStep == 0) {
+        PlaySound(m_endSound);
+        m_endStep = 1;
+    }
+    if (m_endStep == 1) {
+        m_soundSeconds += dt;
+        if (m_soundSeconds < kSoundWaitLimit && player && m_endSound && player->IsSoundPlaying(m_endSound))
+            return;
+        if (m_video) {
+            m_fadeTrack.Clear();
+            m_fadeTrack.m_object = m_video;
+            m_fadeTrack.m_colourMode = 1;
+            cMatrix still;
+            still.SetTranslation(LocalPosition(*m_video));
+            for (float t = 0.0f; t < kVideoFadeSeconds; t += kTornFadeKeyStep)
+                m_fadeTrack.m_keys.emplace_back(t, still, cColor(1.0f, 1.0f, 1.0f, t / kVideoFadeSeconds));
+            m_fadeTrack.m_keys.emplace_back(kVideoFadeSeconds, still, cColor(1.0f, 1.0f, 1.0f, 1.0f));
+            m_fadeTrack.m_playing = true;
+            m_fadeTrack.Update(0.0f);
+        }
+        SetAnimation(this, kTornMovie);
+        m_endStep = 2;
+        if (GameMainForm* game = GetGameMainForm()) {
+            game->SetPanelVisible(false, false);
+            GetRole<cMusicRole>().Pause();
+        }
+        if (m_skip)
+            m_skip->GetProperties().SetVisible(true);
+        SetAnimation(this, kTornShowSkip);
+        m_won = true;
+        return;
+    }
+    if (m_endStep == 2) {
+        m_fadeTrack.Update(dt);
+        if (TornMoviePlaying(*this)) {
+            if (m_skip && m_skip->IsVisible() && m_skip->GetTransform().GetWorldColor().a > 0.0001f)
+                SetCursor(PickSegmentHitsBox(*m_skip, m_skip->GetTransform().GetLocalBounds()) ? "finger"
+                                                                                              : "cursor");
+            return;
+        }
+        m_endStep = 3;
+        if (GameMainForm* game = GetGameMainForm()) {
+            GetRole<cMusicRole>().Resume();
+            game->SetPanelVisible(true, false);
+        }
+    }
+}
+
+void cTornPaperMinigame::Update(float dt) {
+    cHardcodeForm::Update(dt);
+    if (IsWon())
+        UpdateEnd(dt);
+}
