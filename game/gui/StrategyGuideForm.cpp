@@ -97,7 +97,8 @@ cStrategyGuideForm::cStrategyGuideForm(const std::string& name, cGameObject* par
     if (m_homeButton)
         m_homeButton->SetEventHandler("on_click", MakeDelegate(this, &cStrategyGuideForm::OnHome));
     if (cGameObject* close = GetNode().FindDescendant("close"))
-        close->SetEventHandler("on_click", MakeDelegate(static_cast<cScreenBookForm*>(this), &cScreenBookForm::OnCloseClick));
+        close->SetEventHandler(
+            "on_click", MakeDelegate(static_cast<cScreenBookForm*>(this), &cScreenBookForm::OnCloseClick));
 
     ReadPages();
 
@@ -128,9 +129,11 @@ void cStrategyGuideForm::ReadPages() {
     const std::string count = GuideAttribute(root, "pictures");
     const long pages = GuideNumber(count);
     if (pages < 1)
-        LOG_WARNING("strategy guide: the page count \"%s\" is no count; only the home page shows", count.c_str());
+        LOG_WARNING("strategy guide: the page count \"%s\" is no count; only the home page shows",
+                    count.c_str());
     else if (pages > kMaxPages)
-        LOG_WARNING("strategy guide: %ld pages are more than a guide can have; the first %d show", pages, kMaxPages);
+        LOG_WARNING("strategy guide: %ld pages are more than a guide can have; the first %d show", pages,
+                    kMaxPages);
     m_pageCount = static_cast<int>(std::clamp<long>(pages, 1, kMaxPages));
     m_pageEntries.assign(static_cast<size_t>(m_pageCount) + 1, {});
     for (const cXmlNode* pageNode = root.GetFirstChild(); pageNode; pageNode = pageNode->GetNext()) {
@@ -215,7 +218,8 @@ void cStrategyGuideForm::BuildPage(cGameObject* pageForm, int page, const cVecto
     const std::vector<std::string>& entries = GetPageEntries(page);
     const std::string number = std::to_string(page);
     if (cGameObject* text = BuildGuideModel(
-            pageObject, entries.empty() ? "strategy_guide_page_text_0" : "strategy_guide_page_text", "text_page")) {
+            pageObject, entries.empty() ? "strategy_guide_page_text_0" : "strategy_guide_page_text",
+            "text_page")) {
         if (cGameObject* body = text->GetNode().FindDescendant("text"))
             body->GetProperties().SetByName("text_id", "vx\\strategy_guide\\strategy_text_" + number);
         SetLocalTranslation(text, position);

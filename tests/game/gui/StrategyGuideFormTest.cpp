@@ -29,7 +29,8 @@ constexpr const char* kGuideBook =
 constexpr const char* kGuideHome =
     R"(<scene><object name="home"><object name="chapter_1" page="2"/><object name="chapter_2" page="9"/>)"
     R"(<object name="chapter_3" page="15"/></object></scene>)";
-constexpr const char* kGuideText = R"(<scene><object name="page_text"><object name="text"/></object></scene>)";
+constexpr const char* kGuideText =
+    R"(<scene><object name="page_text"><object name="text"/></object></scene>)";
 
 class StrategyGuideFormTest : public ::testing::Test {
 protected:
@@ -76,14 +77,19 @@ TEST_F(StrategyGuideFormTest, PageIdsOutsideThePagesAreIgnoredAndTheCountIsKeptI
         std::vector<std::string> page3;
     } kCases[] = {
         {"no data", "", 1, {}},
-        {"seven pages", R"(<g pictures="7"><p id="3"><i id="a"/><i id=""/><i id="b"/></p></g>)", 7, {"a", "b"}},
+        {"seven pages",
+         R"(<g pictures="7"><p id="3"><i id="a"/><i id=""/><i id="b"/></p></g>)",
+         7,
+         {"a", "b"}},
         {"no count", R"(<g><p id="3"><i id="a"/></p></g>)", 1, {}},
         {"a count of 0", R"(<g pictures="0"><p id="1"><i id="a"/></p></g>)", 1, {}},
         {"a count that is no number", R"(<g pictures="many"/>)", 1, {}},
         {"a count beyond any guide", R"(<g pictures="4000000000"/>)", cStrategyGuideForm::kMaxPages, {}},
-        {"ids past the count or no page", R"(<g pictures="3"><p id="4"><i id="x"/></p><p id="0"><i id="y"/></p>)"
-                                          R"(<p id="99999999999"><i id="z"/></p><p id="-3"/><p id="3"><i id="c"/></p></g>)",
-         3, {"c"}},
+        {"ids past the count or no page",
+         R"(<g pictures="3"><p id="4"><i id="x"/></p><p id="0"><i id="y"/></p>)"
+         R"(<p id="99999999999"><i id="z"/></p><p id="-3"/><p id="3"><i id="c"/></p></g>)",
+         3,
+         {"c"}},
     };
     for (const auto& c : kCases) {
         cStrategyGuideForm* guide = MakeGuide(c.data);
