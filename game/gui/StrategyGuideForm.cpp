@@ -10,6 +10,7 @@
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneResource.h"
 #include "engine/scene/Visual.h"
+#include "engine/widgets/GameButton.h"
 #include "game/gui/FadeForm.h"
 #include "game/logic/DiaryRole.h"
 #include "game/logic/GameMainForm.h"
@@ -47,6 +48,15 @@ bool PutGuideTexture(cGameObject* object, const std::string& textureName) {
         return false;
     instance->GetMaterials()[0].SetStageResource(0, texture.Get());
     return true;
+}
+
+// The chapter button's normal colour, shown at once. The object's own
+// "color" is its tint in four numbers, so the packed colour goes only into
+// the button's look.
+void SetChapterColour(cGameObject* chapter, const char* colour) {
+    chapter->GetProperties().SetByName("color_n", colour);
+    if (auto* button = dynamic_cast<cGameButton*>(chapter))
+        button->UpdateStateVisual();
 }
 
 void SetLocalTranslation(cGameObject* object, const cVector3& at) {
@@ -199,8 +209,7 @@ void cStrategyGuideForm::MarkChapter() {
     for (cGameObject* chapter : m_chapterButtons) {
         if (chapter->GetProperties().GetByName("page") != start)
             continue;
-        chapter->GetProperties().SetByName("color", kMarkColour);
-        chapter->GetProperties().SetByName("color_n", kMarkColour);
+        SetChapterColour(chapter, kMarkColour);
     }
 }
 
@@ -338,8 +347,7 @@ bool cStrategyGuideForm::HandleInput() {
                                          [](cGameObject* chapter) { return chapter->HitTestModel(); });
         if (touched) {
             for (cGameObject* chapter : m_chapterButtons) {
-                chapter->GetProperties().SetByName("color", kPlainColour);
-                chapter->GetProperties().SetByName("color_n", kPlainColour);
+                SetChapterColour(chapter, kPlainColour);
             }
             m_chapterPage = -1;
         }
