@@ -190,6 +190,12 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_hc_l2_gnomes.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_chessboard_controller.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_hc_chessboard_controller.gscene
+    # The strategy guide's book, picture frames and text boxes.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/guide.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/guide.gscene
+    # The morphing objects' shapes and their window.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/morphing.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/morphing.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_puzzles_sequence.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_puzzles_sequence.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_hc_l2_piano.txt --textures ${staged}/data/textures

@@ -265,7 +265,10 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.4 --lowpass 900 --fade 0.2
             --duration 0.45 --output ${staged}/data/sounds/auto_crash.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.15 --lowpass 800
-            --jingle "E2:0.08,A2:0.08,E3:0.12" --output ${staged}/data/sounds/motor_start.wav)
+            --jingle "E2:0.08,A2:0.08,E3:0.12" --output ${staged}/data/sounds/motor_start.wav
+    # A morphing object found: a bright rising arpeggio.
+    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.4 --fade 0.02
+            --jingle "C6:0.07,E6:0.07,G6:0.07,C7:0.2" --output ${staged}/data/sounds/new_location.wav)
 # The horse race: the lever pulled ("connect", a metal clack) and the
 # hooves of a horse crossing a cell ("horses_sole", a short patter).
 list(APPEND content_commands

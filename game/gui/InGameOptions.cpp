@@ -95,6 +95,11 @@ bool InGameOptions::CanAct() const {
 
 void InGameOptions::Show() {
     LOG_INFO("Ingame menu started");
+    // Left under the panel when it opened the strategy guide over the game:
+    // back over the screen, where a paused game still updates it.
+    if (cGamePanel* panel = GetGamePanel(); panel && GetParent() == panel)
+        if (cGameObject* camera = GetObjectManager()->GetCamera())
+            GetNode().SetParent(camera, true);
     if (GameMainForm* game = GetGameMainForm())
         game->SetPaused(true);
     cModalForm::Show();

@@ -16,6 +16,7 @@
 #include "game/puzzles/HoverDoor.h"
 #include "game/puzzles/IspyCloud.h"
 #include "game/puzzles/Jalousie.h"
+#include "game/puzzles/MorphingObject.h"
 #include "game/puzzles/OctopusLock.h"
 #include "game/puzzles/Piano.h"
 #include "game/puzzles/PuppetDressing.h"
@@ -53,4 +54,5 @@ void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<HcL2PuppetDressing>(HcL2PuppetDressing::kTypeName);
     registry.AddObjectType<HcL4Clock>(HcL4Clock::kTypeName);
     registry.AddObjectType<HcL2WallPainting>(HcL2WallPainting::kTypeName);
+    registry.AddObjectType<cMorphingObject>(cMorphingObject::kTypeName);
 }

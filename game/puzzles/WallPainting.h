@@ -18,6 +18,7 @@
 // (not yet). The objects belong to the location's tree. Main thread only.
 
 #include "engine/sound/SoundHandle.h"
+#include "engine/sound/SoundResource.h"
 #include "game/logic/HardcodeObject.h"
 
 #include <array>

@@ -24,6 +24,7 @@
 #include "game/gui/InGameOptions.h"
 #include "game/gui/MainMenuForm.h"
 #include "game/gui/OptionsWindow.h"
+#include "game/gui/StrategyGuideForm.h"
 #include "game/logic/FormNavigator.h"
 #include "game/main/MenuStartup.h"
 #include "game/panel/GamePanel.h"
@@ -261,12 +262,28 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     EXPECT_TRUE(GetGameMainForm()->IsPaused());
     for (const char* name : {"close", "options", "strategy_guide", "to_main_menu", "exit_game"})
         EXPECT_TRUE(IsShown(pause->GetNode().FindDescendant(name))) << name;
-    // The demo builds no strategy guide: its button leaves the menu up and
-    // working, so Escape still leads back to the game.
+    // The strategy guide opens over the paused game and its "close" leads
+    // back into the game; Escape brings the menu up again.
     Click(pause->GetNode().FindDescendant("strategy_guide"));
-    EXPECT_EQ(InGameMenu(), pause);
-    EXPECT_EQ(pause->GetState(), gfsWorking);
-    EXPECT_TRUE(pause->IsOpen());
+    cFormNavigator* navigator = cFormNavigator::GetInstance();
+    ASSERT_TRUE(WaitUntil(
+        [navigator] {
+            cGameForm* guide = navigator->GetScreenForm(eScreen::StrategyGuide);
+            return navigator->IsStrategyGuideOpen() && guide && guide->GetState() == gfsWorking;
+        },
+        60.0f))
+        << "the guide does not open over the game";
+    EXPECT_TRUE(GetGameMainForm()->IsPaused());
+    Click(navigator->GetScreenForm(eScreen::StrategyGuide)->GetNode().FindDescendant("close"));
+    ASSERT_TRUE(WaitUntil([navigator] { return !navigator->IsStrategyGuideOpen(); }, 3.0f))
+        << "the guide's close does not lead back to the game";
+    EXPECT_FALSE(GetGameMainForm()->IsPaused()) << "the game stays paused after the guide";
+    PressKey(SDL_SCANCODE_ESCAPE);
+    pause = InGameMenu();
+    ASSERT_NE(pause, nullptr);
+    ASSERT_TRUE(WaitUntil([pause] { return pause->GetState() == gfsWorking; }, 5.0f))
+        << "the in-game menu does not come back after the guide";
+    Wait(kMenuSettleTime);
     // "Options" and "Exit game" take the woods away and open their window;
     // once it closes the woods come back, and "no" to leaving leaves nothing.
     const auto woodsBack = [pause] { return pause->GetWoodsPhase() == InGameOptions::kWoodsShown; };
@@ -467,6 +484,52 @@ TEST_F(MainMenuPlayTest, TheChapterWordsAskFirstAndActOnlyForDevelopers) {
     EXPECT_EQ(player->PeekVariable("global.zm_end_message_shown"), "1");
     Wait(kMenuSettleTime);
     EXPECT_FALSE(note->IsVisible()) << "the chapter message came again";
+}
+
+}  // namespace
+
+namespace {
+
+// The strategy guide from the main menu: its home page, three pages turned
+// with "next" (each showing its number, its text and, where the guide has
+// one, its picture), and "close" back to the menu.
+TEST_F(MainMenuPlayTest, TheStrategyGuideOpensFromTheMenuTurnsThreePagesAndCloses) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(GiveFirstName("Ines"));
+    cFormNavigator* navigator = cFormNavigator::GetInstance();
+    Click(MenuButton("strategy"));
+    ASSERT_TRUE(WaitUntil(
+        [navigator] {
+            cGameForm* guide = navigator->GetScreenForm(eScreen::StrategyGuide);
+            return !navigator->IsSwitching() && guide && guide->GetState() == gfsWorking;
+        },
+        60.0f))
+        << "the guide never came up";
+    auto* guide = dynamic_cast<cStrategyGuideForm*>(navigator->GetScreenForm(eScreen::StrategyGuide));
+    ASSERT_NE(guide, nullptr);
+    Wait(kMenuSettleTime);
+    EXPECT_EQ(guide->GetCurrentPage(), 1);
+    EXPECT_TRUE(IsShown(guide->GetHomePage()));
+    EXPECT_GT(guide->GetPageCount(), 4);
+    cGameObject* next = guide->GetNode().FindDescendant("next");
+    ASSERT_NE(next, nullptr);
+    for (int page = 2; page <= 4; ++page) {
+        Click(next);
+        EXPECT_EQ(guide->GetCurrentPage(), page);
+        cGameForm* shown = guide->GetShownPage();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(IsShown(shown)) << page;
+        auto* text = dynamic_cast<cTextObject*>(shown->GetNode().FindDescendant("text"));
+        ASSERT_NE(text, nullptr) << page;
+        EXPECT_FALSE(text->GetTextVisual().GetText().empty()) << "page " << page << " has no text";
+        EXPECT_NE(shown->GetNode().FindDescendant("picture_1"), nullptr)
+            << "page " << page << " has no picture";
+        auto* number = dynamic_cast<cTextObject*>(guide->GetNode().FindDescendant("current_page_num"));
+        ASSERT_NE(number, nullptr);
+        EXPECT_TRUE(number->GetTextVisual().GetText() == Utf8ToWideString(std::to_string(page)));
+    }
+    Click(guide->GetNode().FindDescendant("close"));
+    ASSERT_TRUE(WaitForMenu()) << "the guide does not lead back to the menu";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/state/GameProfile.h"
 #include "game/state/GameStatistics.h"
+#include "tests/game/script/PlayedProfileHost.h"
 #include "tests/game/script/ScriptTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -51,22 +52,6 @@ TEST_F(ScoreDisplayTest, ARiseShowsTheDifferenceAndTheFirstScoreNone) {
     EXPECT_EQ(TotalText(), "120");
     EXPECT_EQ(IncreaseText(), "+ 50");
 }
-
-// The statistics of the profile being played, the way the game installs
-// them: the block of the script world's profile, none without one.
-class cPlayedProfileHost : public cGameStatisticsHost {
-public:
-    cStatisticsBlock* GetProfileStatistics() override {
-        cGameProfile* profile = GetScriptProfile();
-        return profile ? &profile->GetStatistics() : nullptr;
-    }
-    bool IsBonusChapterInPlay() override { return false; }
-    bool IsMainChapterFinished() override { return false; }
-    bool IsBonusChapterFinished() override { return false; }
-    std::u16string GetPlayerName() override { return u""; }
-    bool IsLocationShown() override { return true; }
-    void AddHighScore(int32_t, const std::u16string&) override {}
-};
 
 TEST_F(ScoreDisplayTest, TheScoreComesFromTheCurrentProfilesStatistics) {
     cFakeScriptWorld world;

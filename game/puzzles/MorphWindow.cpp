@@ -1,0 +1,96 @@
+#include "game/puzzles/MorphWindow.h"
+
+#include "core/TextConvert.h"
+#include "engine/resources/Resource.h"
+#include "engine/resources/TextManager.h"
+#include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/SceneResource.h"
+#include "game/logic/FormsManager.h"
+#include "game/logic/GameMainForm.h"
+#include "game/logic/LocationForm.h"
+#include "game/puzzles/PuzzleToolkit.h"
+
+#include <string>
+
+namespace {
+
+FormsManager* MorphFormsManager() {
+    GameMainForm* screen = GetGameMainForm();
+    return screen ? screen->GetFormsManager() : nullptr;
+}
+
+}  // namespace
+
+cMorphWindow::cMorphWindow(const std::string& name, cGameObject* parent, int32_t found)
+    : cGameForm(name, parent), m_foundCount(found) {}
+
+void cMorphWindow::OnLoaded() {
+    cGameForm::OnLoaded();
+    m_text = GetNode().FindByPath(kTextPath);
+}
+
+std::u16string cMorphWindow::BuildText(int32_t found) {
+    TextManager* texts = GetTextManager();
+    const auto piece = [texts](const char* name) { return texts ? texts->GetText(name) : std::u16string(); };
+    return piece("morph_text_1") + u" " + Utf8ToWideString(std::to_string(found)) + u" " +
+           piece("morph_text_2") + u" " + Utf8ToWideString(std::to_string(kObjectCount)) + u" " +
+           piece("morph_text_3");
+}
+
+void cMorphWindow::Show() {
+    if (m_text)
+        m_text->GetProperties().SetWide("text", BuildText(m_foundCount));
+    cGameForm::Show();
+}
+
+void cMorphWindow::SelectState(int state) {
+    if (state == gfsWorking)
+        m_workingTime = 0.0f;
+    cGameForm::SelectState(state);
+}
+
+void cMorphWindow::Update(float dt) {
+    if (GetState() == gfsWorking) {
+        m_workingTime += dt;
+        if (m_workingTime > kWorkingSeconds)
+            Close();
+    }
+    cGameForm::Update(dt);
+}
+
+bool cMorphWindow::HandleInput() {
+    if (GetState() == gfsWorking && LeftButtonWentDown())
+        SelectState(gfsDisappear);
+    return cGameObject::HandleInput();
+}
+
+cMorphWindow* cMorphWindow::FindOrCreate(cLocationForm* location) {
+    if (!location)
+        return nullptr;
+    FormsManager* forms = MorphFormsManager();
+    cGameObject* listed = forms ? forms->FindForm(kFormName) : location->GetNode().FindChild(kFormName);
+    if (listed)
+        return dynamic_cast<cMorphWindow*>(listed);
+    cResourceRef<cSceneResource> model(kFormName);
+    const cSceneNode* root = model ? model->GetRootNode() : nullptr;
+    if (!root)
+        return nullptr;
+    auto* window = new cMorphWindow(kFormName, location, 0);
+    LoadObjectFromNode(*window, *root);
+    if (forms)
+        forms->AddForm(window);
+    return window;
+}
+
+void cMorphWindow::ShowCount(cLocationForm* location, int32_t found) {
+    cMorphWindow* window = FindOrCreate(location);
+    if (!window)
+        return;
+    window->SetFoundCount(found);
+    if (FormsManager* forms = MorphFormsManager()) {
+        forms->ShowForm(kFormName);
+        return;
+    }
+    if (window->GetState() != gfsAppear && window->GetState() != gfsWorking)
+        window->Show();
+}
