@@ -207,20 +207,16 @@ list(APPEND content_commands
     # The eraser rubbing the business card ("lastik"): a soft scrub.
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 900 --fade 0.05
             --duration 0.4 --output ${staged}/data/sounds/lastik.wav
-    # The animal map: a figure set down on the chart ("plastic_put", a soft
-    # knock) and the tray's wooden rattle ("take_wood").
-    COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --lowpass 1500 --fade 0.02
-            --jingle "A3:0.04,E3:0.06" --output ${staged}/data/sounds/plastic_put.wav
+    # The animal map: a figure set down on the chart plays the click
+    # puzzles' "plastic_put"; the tray's wooden rattle ("take_wood").
     COMMAND $<TARGET_FILE:tone_generator> --shape square --volume 0.18 --lowpass 900 --fade 0.02
             --jingle "D3:0.03,-:0.03,F3:0.03,-:0.03,D3:0.04" --output ${staged}/data/sounds/take_wood.wav
-    # The gnomes: a hat put on ("cloth", a soft thump), two pieces swapped
-    # ("shur-shur", a rustle) and a piece picked ("take_cloth2", a swish).
+    # The gnomes: a hat put on ("cloth", a soft thump) and two pieces swapped
+    # ("shur-shur", a rustle); a piece picked plays "take_cloth2" (above).
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.3 --lowpass 600 --fade 0.05
             --duration 0.15 --output ${staged}/data/sounds/cloth.wav
     COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.25 --lowpass 2000 --fade 0.04
             --jingle "C3:0.12,-:0.05,C3:0.12" --output ${staged}/data/sounds/shur-shur.wav
-    COMMAND $<TARGET_FILE:tone_generator> --shape noise --rate 22050 --volume 0.2 --lowpass 3000 --fade 0.08
-            --duration 0.2 --output ${staged}/data/sounds/take_cloth2.wav
     # The chessboard: a chessman picked up ("wood_take", a light knock) and
     # set down or put back ("box_closed", a deeper one).
     COMMAND $<TARGET_FILE:tone_generator> --shape sine --volume 0.35 --lowpass 2000 --fade 0.02
