@@ -1,5 +1,6 @@
 #include "game/main/MenuStartup.h"
 
+#include "game/gui/ExtraContentForm.h"
 #include "game/gui/InGameOptions.h"
 #include "game/gui/MainMenuForm.h"
 #include "game/main/Game.h"
@@ -7,6 +8,7 @@
 
 void InstallMenus(cGame& game) {
     InstallMainMenu();
+    InstallExtraContent();
     InstallInGameMenu();
     cMainMenuForm::SetStartHandler([&game](const std::string& location) { game.StartGameScreen(location); });
     cMainMenuForm::SetDeveloperModeQuery([&game] { return game.IsCheatMode(); });
@@ -14,6 +16,7 @@ void InstallMenus(cGame& game) {
 
 void UninstallMenus() {
     cMainMenuForm::SetStartHandler({});
+    UninstallExtraContent();
     cMainMenuForm::SetDeveloperModeQuery({});
     RegisterInGameMenuBuilder({});
 }
