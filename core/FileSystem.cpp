@@ -193,6 +193,10 @@ std::string GetDocumentsFolder() {
     return folder;
 }
 
+std::string GetPicturesFolder() {
+    return XdgUserFolder("PICTURES", "Pictures");
+}
+
 std::string GetModuleFolder() {
     char buffer[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);

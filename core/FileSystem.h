@@ -66,6 +66,9 @@ bool FolderExists(const std::string& path);
 // Per-user folders (XDG): created when missing; no trailing separator.
 std::string GetAppDataFolder();    // $XDG_DATA_HOME, else ~/.local/share
 std::string GetDocumentsFolder();  // XDG documents folder, else ~/Documents
+// XDG pictures folder, else ~/Pictures; NOT created here (the one writer
+// that uses it makes its own folder inside when it first writes).
+std::string GetPicturesFolder();
 // The folder of the running executable.
 std::string GetModuleFolder();
 

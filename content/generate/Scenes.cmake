@@ -219,6 +219,10 @@ list(APPEND content_depends scene_writer)
 list(APPEND content_commands
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/extras.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/extras.gscene)
+# The extras book's galleries, slide shows and soundtrack list.
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/extracontent.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/extracontent.gscene)
 # The toy car maze's board (the simulation mini-games).
 list(APPEND content_commands
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/vx_l1_3_minigame_maze.txt --textures ${staged}/data/textures

@@ -169,7 +169,9 @@ bool cConfig::Load() {
     }
     if (!ChooseEngineFolder(shortName))
         return false;
-    SetText("wallpaper_directory", GetDocumentsFolder() + "/");
+    // Exported wallpapers go to a folder of the game's own among the user's
+    // pictures; the export makes it when it first writes.
+    SetText("wallpaper_directory", JoinPath(GetPicturesFolder(), shortName) + "/");
     m_settingsFile = JoinPath(m_engineFolder, shortName + ".xml");
     SetText("log_directory", m_engineFolder);
     SetText("engine_directory", m_engineFolder);

@@ -94,6 +94,17 @@ void cMainMenuForm::SetDeveloperModeQuery(std::function<bool()> query) {
     DeveloperModeQuery() = std::move(query);
 }
 
+void cMainMenuForm::StartGalleryAt(const std::string& location) {
+    if (cGameProfile* profile = GetCurrentPlayerProfile())
+        RememberStoryLocation(*profile);
+    LOG_INFO("cMainMenuForm: the gallery %s opens", location.c_str());
+    GetSoundPlayer()->StopMusic(0.0f);
+    if (const StartHandler& handler = StartHandlerSlot())
+        handler(location);
+    else
+        cFormNavigator::GetInstance()->StartGame(location);
+}
+
 void cMainMenuForm::ResetFirstShow() {
     g_firstMenuShow = true;
 }
@@ -438,7 +449,7 @@ bool cMainMenuForm::OnGame(cGameObject*) {
     if (profile && m_newStory)
         profile->Reset(false);
     m_newStory = false;
-    const std::string current = profile ? profile->GetCurrentLocation() : std::string();
+    const std::string current = profile ? StoryLocation(*profile) : std::string();
     const std::string location = ChooseMenuStartLocation(
         current, IsBonusMode(profile), [](const std::string& name) { return cLocationForm::CanBuild(name); });
     LOG_INFO("cMainMenuForm: the game starts at %s", location.c_str());

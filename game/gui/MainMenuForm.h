@@ -59,6 +59,9 @@ public:
     // Where a start leads, set by the game's start-up.
     using StartHandler = std::function<void(const std::string& location)>;
     static void SetStartHandler(StartHandler handler);
+    // Starts the game screen at a gallery of the extras; the story's place
+    // is kept for "continue".
+    static void StartGalleryAt(const std::string& location);
     // Whether the chapter words act; developer mode unless set.
     static void SetDeveloperModeQuery(std::function<bool()> query);
 

@@ -26,6 +26,23 @@ std::string ChooseMenuStartLocation(const std::string& current, bool bonusMode,
     return kDemoFirstLocation;
 }
 
+bool IsGalleryLocation(const std::string& location) {
+    return location.rfind("gallery_", 0) == 0;
+}
+
+void RememberStoryLocation(cGameProfile& profile) {
+    const std::string current = profile.GetCurrentLocation();
+    if (!IsGalleryLocation(current))
+        profile.GetVariable(kStoryLocationVariable) = current;
+}
+
+std::string StoryLocation(const cGameProfile& profile) {
+    const std::string current = profile.GetCurrentLocation();
+    if (IsGalleryLocation(current))
+        return profile.PeekVariable(kStoryLocationVariable);
+    return current;
+}
+
 bool ClickEndsIntro(bool& skipFirstFrame, bool clicked, bool hasProfile) {
     if (skipFirstFrame) {
         skipFirstFrame = false;

@@ -27,6 +27,18 @@ constexpr const char* kDemoFirstLocation = "hall";
 std::string ChooseMenuStartLocation(const std::string& current, bool bonusMode,
                                     const std::function<bool(const std::string&)>& canBuild);
 
+// A visit to the extras' galleries leaves the story where it was: the
+// story's place is kept in kStoryLocationVariable while the player is in a
+// gallery ("gallery_..."), and "continue" goes back there.
+constexpr const char* kStoryLocationVariable = "global.story_location";
+bool IsGalleryLocation(const std::string& location);
+// Before a gallery visit: remembers the story's place (unless the player is
+// in a gallery already).
+void RememberStoryLocation(cGameProfile& profile);
+// The place "continue" leads to: the remembered story place while the
+// player is in a gallery, else the current location.
+std::string StoryLocation(const cGameProfile& profile);
+
 // A click ends the intro only from the second frame on (the click that
 // opened the menu must not skip it) and only for a player with a profile
 // (a first run sees it whole). The first frame's guard is used up here.

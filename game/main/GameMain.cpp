@@ -40,6 +40,7 @@
 #include "game/gui/Diary.h"
 #include "game/minigames/MinigameFactory.h"
 #include "game/gui/EffectHarness.h"
+#include "game/gui/Playlist.h"
 #include "game/gui/HelpManager.h"
 #include "game/gui/LoadingForm.h"
 #include "game/gui/MovieForm.h"
@@ -208,6 +209,7 @@ void RegisterGameTypes() {
     RegisterGameObjectTypes(objects->GetRegistry());
     RegisterPuzzleTypes(objects->GetRegistry());
     RegisterEffectHarnessType(objects->GetRegistry());
+    RegisterPlaylistEntryType(objects->GetRegistry());
     // The form navigator builds the game screen as the game main form.
     RegisterGameScreen();
     // The game screen builds its help manager (the tutorial hints) with it.

@@ -1,5 +1,6 @@
 #include "game/main/MenuStartup.h"
 
+#include "game/gui/ExtraContentForm.h"
 #include "game/gui/InGameOptions.h"
 #include "game/gui/MainMenuForm.h"
 #include "game/gui/StrategyGuideForm.h"
@@ -9,6 +10,7 @@
 void InstallMenus(cGame& game) {
     InstallMainMenu();
     InstallStrategyGuide();
+    InstallExtraContent();
     InstallInGameMenu();
     cMainMenuForm::SetStartHandler([&game](const std::string& location) { game.StartGameScreen(location); });
     cMainMenuForm::SetDeveloperModeQuery([&game] { return game.IsCheatMode(); });
@@ -16,6 +18,7 @@ void InstallMenus(cGame& game) {
 
 void UninstallMenus() {
     cMainMenuForm::SetStartHandler({});
+    UninstallExtraContent();
     cMainMenuForm::SetDeveloperModeQuery({});
     RegisterInGameMenuBuilder({});
 }

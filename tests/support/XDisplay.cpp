@@ -58,22 +58,6 @@ constexpr int kDisplayFd = 3;
 
 }  // namespace
 
-bool IsProgramOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string folders = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= folders.size()) {
-        size_t end = folders.find(':', start);
-        if (end == std::string::npos)
-            end = folders.size();
-        const std::string candidate = folders.substr(start, end - start) + "/" + program;
-        if (::access(candidate.c_str(), X_OK) == 0)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 bool SameInRegion(const sXPicture& a, const sXPicture& b, const sXRegion& region) {
     if (a.width != b.width || a.height != b.height || region.left < 0 || region.top < 0 ||
         a.width < region.left + region.width || a.height < region.top + region.height)

@@ -8,6 +8,8 @@
 //
 // One test thread; the server ends with the object.
 
+#include "core/ProgramRunner.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,9 +42,6 @@ double LitShare(const sXPicture& picture);
 // Reads xwd's output (ZPixmap, 32 bits a pixel, true colour). False with a
 // message for anything else or a short file.
 bool ParseXwd(const std::vector<uint8_t>& bytes, sXPicture& out, std::string& error);
-
-// Whether an executable of that name is on PATH.
-bool IsProgramOnPath(const std::string& program);
 
 class cXvfbDisplay {
 public:

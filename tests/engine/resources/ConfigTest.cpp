@@ -23,6 +23,7 @@ public:
     cUserFoldersInTemp() {
         Set("XDG_DATA_HOME", m_root / "data");
         Set("XDG_DOCUMENTS_DIR", m_root / "documents");
+        Set("XDG_PICTURES_DIR", m_root / "pictures");
         Set("TMPDIR", m_root / "tmp");
         std::filesystem::create_directories(m_root / "tmp");
     }
@@ -104,7 +105,7 @@ TEST(ConfigTest, FirstRunCreatesTheFolderChainAndWritesTheSavedKeys) {
     EXPECT_EQ(config.GetSettingsFile(), folder + "/demo.xml");
     EXPECT_EQ(Setting(config, "engine_directory"), folder);
     EXPECT_EQ(Setting(config, "log_directory"), folder);
-    EXPECT_EQ(Setting(config, "wallpaper_directory"), env.Root() / "documents/");
+    EXPECT_EQ(Setting(config, "wallpaper_directory"), env.Root() / "pictures/demo/");
     EXPECT_FALSE(PathExists(config.GetSettingsFile()));
 
     ASSERT_TRUE(config.Save());
@@ -186,7 +187,7 @@ TEST(ConfigTest, TheFileSetsOnlySavedKeys) {
     const std::string folder = env.UserFolder("demo");
     EXPECT_EQ(Setting(config, "engine_directory"), folder);
     EXPECT_EQ(Setting(config, "log_directory"), folder);
-    EXPECT_EQ(Setting(config, "wallpaper_directory"), env.Root() / "documents/");
+    EXPECT_EQ(Setting(config, "wallpaper_directory"), env.Root() / "pictures/demo/");
     EXPECT_EQ(Setting(config, "short_name"), "demo");
     EXPECT_FALSE(config.Has("not_saved"));
     EXPECT_EQ(Setting(config, "low_quality"), "true");  // any element name counts

@@ -36,6 +36,29 @@ TEST(MainMenuRulesTest, AStartGoesOnWhereThePlayerLeftElseToTheChaptersFirstPlac
     }
 }
 
+// A visit to the extras' galleries keeps the story's place for "continue",
+// also across a walk from room to room, and a new gallery visit from the
+// galleries does not overwrite it.
+TEST(MainMenuRulesTest, AGalleryVisitKeepsTheStorysPlace) {
+    cGameProfile profile;
+    profile.SetCurrentLocation("study");
+    RememberStoryLocation(profile);
+    profile.SetCurrentLocation("gallery_puzzles");
+    EXPECT_EQ(StoryLocation(profile), "study");
+    profile.SetCurrentLocation("gallery_hc_code_pad");
+    RememberStoryLocation(profile);
+    EXPECT_EQ(StoryLocation(profile), "study") << "a second visit lost the story's place";
+    profile.SetCurrentLocation("garden");
+    EXPECT_EQ(StoryLocation(profile), "garden") << "back in the story, the story goes on where it is";
+
+    cGameProfile fresh;
+    RememberStoryLocation(fresh);
+    fresh.SetCurrentLocation("gallery_minigames");
+    EXPECT_EQ(StoryLocation(fresh), "") << "a player without a story starts one";
+    EXPECT_TRUE(IsGalleryLocation("gallery_ispy"));
+    EXPECT_FALSE(IsGalleryLocation("hall_gallery_"));
+}
+
 TEST(MainMenuRulesTest, TheClickThatOpenedTheMenuDoesNotEndTheIntro) {
     bool guard = true;
     EXPECT_FALSE(ClickEndsIntro(guard, true, true)) << "the first frame's click ended the intro";
