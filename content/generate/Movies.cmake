@@ -23,3 +23,10 @@ list(APPEND content_commands
     COMMAND $<TARGET_FILE:movie_maker> --width 512 --height 320 --fps 25 --frames 250 --key-interval 25
             --frame-rate --picture lighthouse --sound sea
             --output ${staged}/data/movies/main_menu_intro.webm)
+# The lighthouse's arrival cut-scene: the same night at the point, eight
+# seconds, the lamp climbing faster; its subtitles
+# (data/movies/lighthouse_arrival_subtitles.srt) are keys into the texts.
+list(APPEND content_commands
+    COMMAND $<TARGET_FILE:movie_maker> --width 512 --height 320 --fps 25 --frames 200 --key-interval 25
+            --frame-rate --picture lighthouse --sound sea
+            --output ${staged}/data/movies/lighthouse_arrival.webm)

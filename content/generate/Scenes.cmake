@@ -74,6 +74,11 @@ list(APPEND content_commands
     # The garden behind the house.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/garden.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/garden.gscene
+    # The lighthouse: the tower's foot with its stair and the lamp room.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/lighthouse.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/lighthouse.gscene
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/lighthouse_top.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/lighthouse_top.gscene
     # The study with its bookshelf's hidden-object close-up, the box on
     # the shelf and the desk's code lock, and the puzzle gallery's hidden-object room with its two
     # close-ups.

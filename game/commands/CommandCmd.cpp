@@ -7,6 +7,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/commands/CallCmd.h"
 #include "game/commands/CommandSupport.h"
+#include "game/gui/ChapterEndForm.h"
 #include "game/gui/FakeForm.h"
 #include "game/gui/HelpManager.h"
 #include "game/gui/SelectLevelForm.h"
@@ -474,7 +475,12 @@ void cCommandCmd::FinishGame() {
         LOG_ERROR("script: \"finish_game\" in location '%s' without a profile", GetLocationName().c_str());
     }
     GetGameStatistics()->OnGameFinished(bonusChapter);
-    GetRole<cScreenFlowRole>().GoToMainMenu();
+    // The chapter's end shows what it took and the high scores with the new
+    // entry, then leads to the main menu; without its model the game goes
+    // there at once.
+    if (!OpenChapterEndForm(CurrentChapterSummary(bonusChapter),
+                            [] { GetRole<cScreenFlowRole>().GoToMainMenu(); }))
+        GetRole<cScreenFlowRole>().GoToMainMenu();
 }
 
 eCommandCode cCommandCmd::UpdateClick() {

@@ -14,7 +14,11 @@ cHighScoreForm::cHighScoreForm(cGameObject* mainMenu) : cModalForm(kFormName, nu
 }
 
 void cHighScoreForm::FillTable(const std::string& path, const tHighScoreTable& records) {
-    cGameObject* board = GetNode().FindByPath(path);
+    FillHighScoreRows(*this, path, records);
+}
+
+void FillHighScoreRows(cGameObject& form, const std::string& path, const tHighScoreTable& records) {
+    cGameObject* board = form.GetNode().FindByPath(path);
     if (!board)
         return;
     int row = 0;

@@ -30,6 +30,11 @@ private:
     bool OnOk(cGameObject* clicked);
 };
 
+// Writes the first ten records, in the table's order, into the rows
+// ("high_scores_N", "player_N") of the board at the path below the form; a
+// row missing either of its two texts is skipped but counted.
+void FillHighScoreRows(cGameObject& form, const std::string& path, const tHighScoreTable& records);
+
 // Builds the high-score screen under the parent and shows it: for a caller
 // without a screen of its own to keep (the test switch "-form").
 cHighScoreForm* OpenHighScoreForm(cGameObject* parent);

@@ -2,6 +2,7 @@
 
 #include "engine/scene/ObjectManager.h"
 #include "game/gui/AboutForm.h"
+#include "game/gui/ChapterEndForm.h"
 #include "game/gui/CreditsForm.h"
 #include "game/gui/HighScoreForm.h"
 #include "game/gui/SelectLevelForm.h"
@@ -14,6 +15,10 @@ bool OpenMenuWindowByModel(const std::string& model) {
         OpenCreditsForm();
     else if (model == cHighScoreForm::kModel)
         OpenHighScoreForm(camera);
+    else if (model == cChapterEndForm::kModel)
+        // The current player's numbers as they stand; closing leaves the
+        // window's screen as it is.
+        OpenChapterEndForm(CurrentChapterSummary(), [] {});
     else if (model == cSelectLevelForm::kModel)
         (new cSelectLevelForm("difficultyMenu", camera))->Show();
     else

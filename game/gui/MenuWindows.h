@@ -1,6 +1,6 @@
 #pragma once
 // The menus' small windows by the name of their model, as the test switch
-// "-form" names them: "about", "credits_scene", "high_scores" and
+// "-form" names them: "about", "credits_scene", "high_scores", "chapter_end" and
 // "select_level" (the help question, named "difficultyMenu"). Main thread
 // only.
 

@@ -15,24 +15,27 @@
 // effect.
 constexpr float kBellsSettleTime = 2.5f;
 
-class cBellsPlay : public cLocationPlay {
+// On any play fixture (cLocationPlay or one built on it).
+template <class tBase = cLocationPlay>
+class cBellsPlayOn : public tBase {
 protected:
     static cBellsMinigame* Bells() { return dynamic_cast<cBellsMinigame*>(GetActiveMinigame()); }
     static bool BellsClosed() { return GetActiveMinigame() == nullptr; }
 
     // A click on the object brings the bells up.
     void OpenBells(cGameObject* from) {
-        Press(ShapeMiddle(from));
-        ASSERT_TRUE(WaitUntil([] { return Bells() && Bells()->GetState() == gfsWorking; }, kBellsSettleTime))
+        this->Press(this->ShapeMiddle(from));
+        ASSERT_TRUE(
+            this->WaitUntil([] { return Bells() && Bells()->GetState() == gfsWorking; }, kBellsSettleTime))
             << "the bells did not come up";
     }
     // A click on a part of the bells' board.
     void ClickBells(const std::string& name) {
         cGameObject* object = Bells() ? Bells()->GetNode().FindDescendant(name) : nullptr;
         ASSERT_NE(object, nullptr) << name;
-        Press(ShapeMiddle(object));
+        this->Press(this->ShapeMiddle(object));
         // A chain's step takes 0.4 s.
-        Wait(0.5f);
+        this->Wait(0.5f);
     }
     // Each bell's arrow as many times as the bell hangs off its height.
     void SetAllBellsRight() {
@@ -51,8 +54,10 @@ protected:
     // Rings the bells set right and waits for the won game to close.
     void RingToWin() {
         ASSERT_NO_FATAL_FAILURE(ClickBells("button"));
-        ASSERT_TRUE(WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
+        ASSERT_TRUE(this->WaitUntil([] { return BellsClosed(); }, 2.0f * kBellsSettleTime))
             << "the bells never closed";
-        Wait(kBellsSettleTime);
+        this->Wait(kBellsSettleTime);
     }
 };
+
+using cBellsPlay = cBellsPlayOn<>;

@@ -211,12 +211,12 @@ TEST_F(HintPlayTest, TheButtonShowsEachNextStepOfTheHallTheGardenAndTheStudy) {
     Click(ShapeMiddle(Object("gate")));
     ASSERT_EQ(Variable("garden.gate_oiled"), "true");
 
-    // The path beyond the gate leads to a place still to come; the study
-    // has not been seen yet, so the way back through the hall is next.
-    ASSERT_NO_FATAL_FAILURE(ExpectHint(eHintKind::SwitchLocation, "door"));
-    EXPECT_EQ(Button()->GetCurrentAction().m_target, "hall");
+    // The path beyond the open gate leads on to the lighthouse, where the
+    // keeper is to be found; the player goes back through the hall to the
+    // study first.
+    ASSERT_NO_FATAL_FAILURE(ExpectHint(eHintKind::SwitchLocation, "path"));
+    EXPECT_EQ(Button()->GetCurrentAction().m_target, "lighthouse");
     ASSERT_NO_FATAL_FAILURE(WalkTo("door", "hall"));
-    ASSERT_NO_FATAL_FAILURE(ExpectHint(eHintKind::SwitchLocation, "study_door"));
     ASSERT_NO_FATAL_FAILURE(WalkTo("study_door", "study"));
 
     // The bookshelf's list waits in its close-up; inside, the button marks

@@ -164,8 +164,8 @@ protected:
         EXPECT_EQ(Variable("garden.gate_oiled"), "true");
         EXPECT_TRUE(IsShown(Object("gate_open")));
         EXPECT_FALSE(IsShown(Object("gate")));
-        EXPECT_EQ(Held(), tInventory{}) << "the gate uses the can up";
-        EXPECT_EQ(Profile().m_inventory, tInventory{});
+        EXPECT_EQ(Held(), oilcan) << "the can keeps the rest of its oil for the lamp";
+        EXPECT_EQ(Profile().m_inventory, oilcan);
     }
 };
 

@@ -155,7 +155,7 @@ TEST_F(LocationWalkTest, TheDoorsLeadToTheGardenAndBackWithTheHallAsItWasLeft) {
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-TEST_F(LocationWalkTest, TheGatePathToAPlaceNotBuiltLeavesThePlayerInTheGarden) {
+TEST_F(LocationWalkTest, AWayToAPlaceNotBuiltLeavesThePlayerInTheGardenAndTheGateLeadsOn) {
     Profile().GetVariable("hall.door_locked") = "false";
     Press(ShapeMiddle(Object("door")));
     ASSERT_TRUE(WaitForLocation("garden"));
@@ -167,16 +167,11 @@ TEST_F(LocationWalkTest, TheGatePathToAPlaceNotBuiltLeavesThePlayerInTheGarden) 
     cLogCapture log;
     TakeLoadStates();
 
-    // The gate stands open as the oil can leaves it (the shut gate hidden,
-    // the open one shown and taking clicks), and its way leads to the
-    // lighthouse, which this content does not have.
-    Profile().GetVariable("garden.gate_oiled") = "true";
-    Object("gate")->GetProperties().SetVisible(false);
-    Object("gate_open")->GetProperties().SetVisible(true);
-    SetClickEnableTree(Object("gate_open"), true);
-    Press(ShapeMiddle(Object("gate_open")));
+    // A way whose place the content does not have, asked for as a script's
+    // "location" command asks: refused, logged, nothing saved.
+    EXPECT_FALSE(GetGameMainForm()->RequestLocation("lighthouse_cellar", ""));
     Wait(kWalkSettleTime);
-    EXPECT_TRUE(log.Contains("location \"lighthouse\" cannot be built")) << "the log says why";
+    EXPECT_TRUE(log.Contains("location \"lighthouse_cellar\" cannot be built")) << "the log says why";
     EXPECT_EQ(Location(), garden) << "the player stays in the garden";
     EXPECT_EQ(garden->GetState(), gfsWorking);
     EXPECT_EQ(TakeLoadStates(), std::vector<int>{glsRunning}) << "no switch began";
@@ -185,10 +180,19 @@ TEST_F(LocationWalkTest, TheGatePathToAPlaceNotBuiltLeavesThePlayerInTheGarden) 
     EXPECT_EQ(world->GetSaveCount(), savesBefore) << "the lost place is never saved";
     EXPECT_FALSE(GetRole<cScreenFlowRole>().IsLogicBlocked());
 
-    // The garden still answers: its back door leads into the hall.
-    Press(ShapeMiddle(Object("door")));
-    ASSERT_TRUE(WaitForLocation("hall"));
+    // The gate stands open as the oil can leaves it (the shut gate hidden,
+    // the open one shown and taking clicks): its way leads to the
+    // lighthouse, which is saved as the current place.
+    Profile().GetVariable("garden.gate_oiled") = "true";
+    Object("gate")->GetProperties().SetVisible(false);
+    Object("gate_open")->GetProperties().SetVisible(true);
+    SetClickEnableTree(Object("gate_open"), true);
+    Press(ShapeMiddle(Object("gate_open")));
+    ASSERT_TRUE(WaitForLocation("lighthouse"));
     ExpectOneSwitch(TakeLoadStates());
+    EXPECT_EQ(Profile().GetCurrentLocation(), "lighthouse");
+    EXPECT_EQ(world->GetSaveCount(), savesBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 1) << "only the lost place was an error";
 }
 
 // "-location" with a place the content cannot build starts the game as it

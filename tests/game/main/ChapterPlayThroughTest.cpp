@@ -1,0 +1,401 @@
+// The whole chapter played as a player plays it, from the main menu to the
+// score at its end: a first player gives a name and starts a new game; in
+// the hall the rug gives the key, the key the front door, the coat stand the
+// oil can's body and the drawer the keeper's diary and the can's spout; in
+// the study the keeper's portrait talks, the bookshelf's list is searched
+// (the ring in its box), the bells on the desk are won, the desk's code lock
+// gives the matches and the toy castle the wick. There the player goes back
+// to the main menu, which saves the game, and quits. The game starts again,
+// "Continue" goes on in the study; in the garden the rake fishes the can's
+// handle out of the fountain, the can goes together and frees the gate; the
+// lighthouse's cut-scene plays, the stair leads to the lamp room, the keeper
+// is found, the oil, the wick, the oil feed's valves and the matches relight
+// the lamp, and the chapter ends: the score with its play time, hints and
+// mini-games, then the high-score table with the player's entry, the
+// chapter marked finished in the profile.
+//
+// Every step is a click (or a drag-free press) at an object found by its
+// name, turned into a screen point. The game runs in this process on the
+// offscreen GL driver with the packed demo content of the build's bin/;
+// each frame hands it the pointer and the left button, time goes in fixed
+// steps.
+
+#include "engine/app/BuildInfo.h"
+#include "engine/scene/TextObject.h"
+#include "game/gui/DialogManager.h"
+#include "game/gui/ChapterEndForm.h"
+#include "game/gui/MovieForm.h"
+#include "game/gui/PhraseBubbleForm.h"
+#include "game/logic/FormsManager.h"
+#include "game/logic/SubLocationManager.h"
+#include "game/panel/AddInventoryForm.h"
+#include "game/puzzles/CastleDrawer.h"
+#include "game/state/GameStatistics.h"
+#include "tests/game/main/BellsPlay.h"
+#include "tests/game/main/MenuPlay.h"
+#include "tests/game/main/PngFile.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kThroughPlayer = "Ada";
+// Long enough for a location's fade, a close-up's zoom and a flight.
+constexpr float kThroughSettleTime = 3.0f;
+// The lighthouse's cut-scene lasts eight seconds.
+constexpr float kCutSceneTime = 12.0f;
+
+class ChapterPlayThroughTest : public cBellsPlayOn<cMenuPlay> {
+protected:
+    void TearDown() override {
+        cMenuPlay::TearDown();
+        GetEditionFlags()->Set(0);
+    }
+    // The player's screen is the window's size: the offscreen window cannot
+    // grow to a full screen of another size, so the desktop is made its size.
+    void StartAtTheMenu() {
+        ASSERT_NO_FATAL_FAILURE(StartAtMainMenu([](cConfig&) {
+            GetGraphics()->OverrideDesktop(kPlayScreenWidth, kPlayScreenHeight,
+                                           sIntRect{0, 0, kPlayScreenWidth, kPlayScreenHeight});
+        }));
+        ASSERT_EQ(GetGraphics()->GetGameViewport().width, kPlayScreenWidth);
+    }
+    void AfterFrame() override {
+        cMenuPlay::AfterFrame();
+        // A movie decodes its pictures as it is drawn, and a switch of
+        // locations waits for the screen fade to capture a drawn frame.
+        const GameMainForm* game = GetGameMainForm();
+        if (cMovieForm* movie = Movie();
+            (movie && movie->IsOpen()) || (game && game->GetLoadState() != glsRunning))
+            DrawFrame();
+    }
+    static cMovieForm* Movie() {
+        GameMainForm* game = GetGameMainForm();
+        FormsManager* forms = game ? game->GetFormsManager() : nullptr;
+        return forms ? dynamic_cast<cMovieForm*>(forms->GetMovieForm(false)) : nullptr;
+    }
+    static PhraseBubbleForm* Bubble() {
+        GameMainForm* game = GetGameMainForm();
+        return game ? dynamic_cast<PhraseBubbleForm*>(game->GetPhraseBubble()) : nullptr;
+    }
+    cLocationForm* CloseUp(cLocationForm* form = nullptr) const {
+        form = form ? form : Location();
+        return form ? form->GetSubLocations().GetOpen() : nullptr;
+    }
+
+    // Presses the way until the switch begins (a script takes a press only
+    // in a frame in which its click runs), then waits for the place.
+    void WalkThrough(const std::string& way, const std::string& location) {
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            Press(ShapeMiddle(Object(way)));
+            if (WaitUntil([] { return GetGameMainForm()->GetLoadState() != glsRunning; }, 1.0f))
+                break;
+        }
+        if (!WaitForLocation(location)) {
+            SaveScreen("play_through_lost_at_" + way);
+            FAIL() << way << " did not lead to " << location << " (see screenshots/play_through_lost_at_"
+                   << way << ".png)";
+        }
+        Wait(kThroughSettleTime);
+    }
+    // Presses the object until the phrase bubble shows (the script takes a
+    // press only in a frame in which its click runs), then closes it.
+    void TalkInBubble(const std::string& speaker) {
+        bool shown = false;
+        for (int attempt = 0; attempt < 4 && !shown; ++attempt) {
+            Press(ShapeMiddle(Object(speaker)));
+            shown = WaitUntil([] { return Bubble() && Bubble()->IsBubbleShown(); }, kThroughSettleTime);
+        }
+        ASSERT_TRUE(shown) << speaker << " says nothing";
+        ASSERT_NO_FATAL_FAILURE(CloseBubble());
+    }
+    void CloseBubble() {
+        ASSERT_TRUE(WaitUntil([] { return Bubble()->GetState() == gfsWorking; }, kThroughSettleTime));
+        Press(PictureMiddle(Bubble()->GetCloseButton()));
+        ASSERT_TRUE(WaitUntil([] { return !Bubble()->IsBubbleShown(); }, kThroughSettleTime));
+    }
+    // Uses a held item on an object of the scene; an item that stays held
+    // is put back with the right button.
+    void Use(const std::string& item, const std::string& object) {
+        ASSERT_NO_FATAL_FAILURE(SelectHeld(item));
+        Click(ShapeMiddle(Object(object)));
+        if (!GetRole<cInventoryRole>().GetSelectedName().empty()) {
+            GetInput()->OnMouseButton(eMouseButton::Right, true);
+            Frame(m_at, false);
+            GetInput()->OnMouseButton(eMouseButton::Right, false);
+            Frame(m_at, false);
+        }
+        ASSERT_EQ(GetRole<cInventoryRole>().GetSelectedName(), "") << item << " still hangs at the pointer";
+    }
+
+    // The hall: the key, the front door, the can's body, the drawer.
+    void PlayHall() {
+        Click(ShapeMiddle(Object("rug")));
+        ASSERT_NE(PickUp(Object("key"), "key"), nullptr);
+        ASSERT_NO_FATAL_FAILURE(Use("key", "door"));
+        ASSERT_EQ(Variable("hall.door_locked"), "false");
+        ASSERT_NE(PickUp(Object("oilcan_body"), "oilcan_body"), nullptr);
+        Click(ShapeMiddle(Object("drawer")));
+        cLocationForm* drawer = CloseUp();
+        ASSERT_TRUE(drawer && drawer->GetName() == "hall_drawer");
+        Click(ShapeMiddle(Object(drawer, "drawer")));
+        ASSERT_NE(PickUp(Object(drawer, "diary"), "diary"), nullptr);
+        // The player closes the emptied drawer with a click beside it.
+        ASSERT_NE(StartPickUp(Object(drawer, "oilcan_spout"), "oilcan_spout"), nullptr);
+        Click(LeftOfPicture(Object(drawer, "frame.background")));
+        ASSERT_TRUE(WaitUntil([&] { return CloseUp() == nullptr; }, kThroughSettleTime));
+        Wait(kThroughSettleTime);
+    }
+
+    // The study's portrait: the greeting, then the three answers, clicking
+    // the talk on until each is over.
+    static cDialogManager* Dialogs() {
+        GameMainForm* game = GetGameMainForm();
+        return game ? dynamic_cast<cDialogManager*>(game->GetDialogManager()) : nullptr;
+    }
+    bool TalkTo(const std::string& value) {
+        for (int attempt = 0; attempt < 4 && !Dialogs()->HasPendingDialog(); ++attempt) {
+            Press(ShapeMiddle(Object("portrait")));
+            WaitUntil([] { return Dialogs()->HasPendingDialog(); }, 0.8f);
+        }
+        for (int click = 0; click < 12; ++click) {
+            if (Variable("study.portrait_talk") == value && !Dialogs()->HasPendingDialog())
+                return true;
+            Press(sPixel{600, 500});
+            Wait(0.8f);
+        }
+        return false;
+    }
+    void PlayPortrait() {
+        for (const char* next : {"lamp", "sea", "code", "done"}) {
+            ASSERT_TRUE(TalkTo(next)) << next;
+            Wait(kThroughSettleTime);
+        }
+        ASSERT_EQ(Variable("global.keeper_clue"), "true");
+    }
+
+    // The bookshelf's list: the ring in its box first, then the rest; the
+    // things found are handed over.
+    void FindOnShelf(const std::string& name) {
+        cLocationForm* shelf = CloseUp();
+        ASSERT_TRUE(shelf && shelf->GetName() == "study_ispy_shelf");
+        Press(PictureMiddle(Object(shelf, name)));
+        Wait(kThroughSettleTime);
+    }
+    void PlayShelf() {
+        Click(ShapeMiddle(Object("shelf")));
+        cLocationForm* shelf = CloseUp();
+        ASSERT_TRUE(shelf && shelf->GetName() == "study_ispy_shelf");
+        Click(ShapeMiddle(Object(shelf, "box")));
+        cLocationForm* box = CloseUp(shelf);
+        ASSERT_TRUE(box && box->GetName() == "study_ispy_box");
+        Press(PictureMiddle(Object(box, "ring")));
+        Wait(kThroughSettleTime);
+        Click(LeftOfPicture(Object(box, "frame.background")));
+        ASSERT_EQ(CloseUp(shelf), nullptr) << "the box stayed open";
+        for (const char* name : {"candle@1", "candle@2", "lens", "quill", "hourglass", "compass", "shell"})
+            ASSERT_NO_FATAL_FAILURE(FindOnShelf(name));
+        FormsManager* forms = GetGameMainForm()->GetFormsManager();
+        ASSERT_TRUE(WaitUntil([&] { return forms->IsFormOnTop(cAddInventoryForm::kFormName); },
+                              4.0f * kThroughSettleTime))
+            << "the list did not end in its window";
+        Wait(kThroughSettleTime);
+        Click(ShapeMiddle(forms->FindForm(cAddInventoryForm::kFormName)->GetNode().FindDescendant("close")));
+        Wait(kThroughSettleTime);
+        for (const char* item : {"lens", "quill", "candle"})
+            ASSERT_GT(Profile().GetInventoryCount(item), 0) << item;
+    }
+
+    // The desk: the bells won leave the code's note; the code opens the lock
+    // and the matches are taken.
+    void PlayDesk() {
+        Click(ShapeMiddle(Object("desk")));
+        cLocationForm* desk = CloseUp();
+        ASSERT_TRUE(desk && desk->GetName() == "study_desk");
+        ASSERT_NO_FATAL_FAILURE(OpenBells(Object(desk, "bells")));
+        ASSERT_NO_FATAL_FAILURE(SetAllBellsRight());
+        ASSERT_NO_FATAL_FAILURE(RingToWin());
+        ASSERT_EQ(Variable("study_desk.bells_won"), "true");
+        for (const char digit : std::string("3174"))
+            Press(ShapeMiddle(Object(desk, std::string("lock.c_button") + digit)));
+        Wait(kThroughSettleTime);
+        ASSERT_EQ(Variable("study_desk.desk_open"), "true");
+        Click(ShapeMiddle(Object(desk, "matches")));
+        ASSERT_TRUE(WaitUntil([&] { return CloseUp() == nullptr; }, kThroughSettleTime));
+        ASSERT_EQ(Profile().GetInventoryCount("matches"), 1);
+    }
+
+    // The toy castle: a crown in every window opens its drawer with the wick.
+    void PlayCastle() {
+        Click(ShapeMiddle(Object("toy_castle")));
+        cLocationForm* castle = CloseUp();
+        ASSERT_TRUE(castle && castle->GetName() == "study_castle");
+        auto* lock = dynamic_cast<HcL2Castle*>(castle->FindSceneObject("castle"));
+        ASSERT_NE(lock, nullptr);
+        for (const int r : {1, 1, 2, 4}) {
+            const auto& row = lock->GetRows()[r - 1];
+            Press(ShapeMiddle(row.buttons[row.current].click));
+            Wait(0.4f);
+        }
+        ASSERT_TRUE(lock->IsSolved());
+        Wait(kThroughSettleTime);
+        Click(ShapeMiddle(Object(castle, "wick")));
+        ASSERT_TRUE(WaitUntil([&] { return CloseUp() == nullptr; }, kThroughSettleTime));
+        ASSERT_EQ(Profile().GetInventoryCount("lamp_wick"), 1);
+    }
+
+    // The garden: the handle fished out, the can put together, the gate
+    // freed and through it to the lighthouse.
+    void PlayGarden() {
+        ASSERT_NO_FATAL_FAILURE(FishOutHandle());
+        ASSERT_NE(StartPickUp(Object("oilcan_handle"), "oilcan_handle"), nullptr);
+        ASSERT_TRUE(WaitUntil(
+            [] {
+                return GetRole<cInventoryRole>().GetSelectedName().empty() &&
+                       Inventory()->FindItem("oilcan") && !Inventory()->IsBusy();
+            },
+            2.0f * kThroughSettleTime))
+            << "the can did not go together";
+        ASSERT_NO_FATAL_FAILURE(Use("oilcan", "gate"));
+        ASSERT_EQ(Variable("garden.gate_oiled"), "true");
+        ASSERT_EQ(Profile().GetInventoryCount("oilcan"), 1) << "the can keeps its oil for the lamp";
+    }
+
+    // The lighthouse: its cut-scene, the climb, the keeper, the lamp.
+    void PlayLighthouse() {
+        ASSERT_NO_FATAL_FAILURE(WalkThrough("gate_open", "lighthouse"));
+        ASSERT_TRUE(WaitUntil([] { return Movie() && Movie()->IsOpen(); }, kThroughSettleTime))
+            << "the cut-scene did not start";
+        EXPECT_EQ(Movie()->GetMovieName(), "lighthouse_arrival");
+        ASSERT_TRUE(WaitUntil([] { return !Movie() || !Movie()->IsOpen(); }, kCutSceneTime))
+            << "the cut-scene did not end";
+        Wait(kThroughSettleTime);
+        ASSERT_NO_FATAL_FAILURE(WalkThrough("stairs", "lighthouse_top"));
+        ASSERT_NO_FATAL_FAILURE(TalkInBubble("keeper"));
+        ASSERT_EQ(Variable("lighthouse_top.keeper_found"), "true");
+        ASSERT_NO_FATAL_FAILURE(Use("oilcan", "lamp"));
+        ASSERT_NO_FATAL_FAILURE(Use("lamp_wick", "lamp"));
+        for (const char* valve : {"1", "1", "1", "2", "2", "3"}) {
+            Press(ShapeMiddle(Object(std::string("valves.c_valve_") + valve)));
+            Wait(0.6f);
+        }
+        Wait(kThroughSettleTime);
+        ASSERT_EQ(Variable("lighthouse_top.lamp_ready"), "true");
+        ASSERT_NO_FATAL_FAILURE(Use("matches", "lamp"));
+        EXPECT_TRUE(IsShown(Object("lamp_lit"))) << "the lamp does not burn";
+        EXPECT_TRUE(IsShown(Object("keeper_awake")));
+        Wait(1.0f);
+        ASSERT_NO_FATAL_FAILURE(SaveScreen("lighthouse_lit"));
+        ASSERT_TRUE(WaitUntil([] { return Bubble()->IsBubbleShown(); }, kThroughSettleTime))
+            << "the keeper does not thank the player";
+        ASSERT_NO_FATAL_FAILURE(CloseBubble());
+    }
+
+    static cChapterEndForm* ChapterEnd() {
+        cGameObject* camera = GetObjectManager()->GetCamera();
+        return camera ? dynamic_cast<cChapterEndForm*>(
+                            camera->GetNode().FindDescendant(cChapterEndForm::kFormName))
+                      : nullptr;
+    }
+    static std::string Shown(cGameObject* object) {
+        auto* text = dynamic_cast<cTextObject*>(object);
+        return text ? WideToUtf8String(text->GetTextVisual().GetText()) : std::string();
+    }
+    // The screen as the next frame draws it, into screenshots/<name>.png.
+    static void SaveScreen(const std::string& name) {
+        ASSERT_TRUE(GetGraphics()->BeginFrame());
+        GetObjectManager()->Render();
+        std::vector<uint8_t> bgra;
+        ASSERT_TRUE(GetGraphics()->GetDevice()->ReadBackBuffer(
+            sGpuRect{0, 0, kPlayScreenWidth, kPlayScreenHeight}, bgra));
+        GetGraphics()->EndFrame();
+        std::vector<uint8_t> rgb(static_cast<size_t>(kPlayScreenWidth) * kPlayScreenHeight * 3);
+        for (size_t i = 0; i < rgb.size() / 3; ++i) {
+            rgb[i * 3] = bgra[i * 4 + 2];
+            rgb[i * 3 + 1] = bgra[i * 4 + 1];
+            rgb[i * 3 + 2] = bgra[i * 4];
+        }
+        std::filesystem::create_directories(GAME_SCREENSHOT_DIR);
+        EXPECT_TRUE(WriteRgbPng(std::string(GAME_SCREENSHOT_DIR) + "/" + name + ".png", kPlayScreenWidth,
+                                kPlayScreenHeight, rgb));
+    }
+    static std::string ChapterText(const std::string& path) {
+        return Shown(ChapterEnd()->GetNode().FindByPath(path));
+    }
+};
+
+TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu());
+    ASSERT_NO_FATAL_FAILURE(GiveFirstName(kThroughPlayer));
+    Click(MenuButton("start_zm"));
+    ASSERT_TRUE(WaitForLocation("hall"));
+    ASSERT_NO_FATAL_FAILURE(SkipTutorials());
+    Wait(kThroughSettleTime);
+    ASSERT_NO_FATAL_FAILURE(PlayHall());
+    ASSERT_NO_FATAL_FAILURE(WalkThrough("study_door", "study"));
+    ASSERT_NO_FATAL_FAILURE(PlayPortrait());
+    ASSERT_NO_FATAL_FAILURE(PlayShelf());
+    ASSERT_NO_FATAL_FAILURE(PlayDesk());
+    ASSERT_NO_FATAL_FAILURE(PlayCastle());
+
+    // Half way: back to the main menu (the game is saved) and out.
+    ASSERT_NO_FATAL_FAILURE(BackToMenu());
+    Click(MenuButton("quit_vx"));
+    Click(cStandardDialogs::GetYesNoBox()->GetNode().FindDescendant("yes"));
+    ASSERT_TRUE(GetApplication()->IsQuitting());
+    UninstallMenus();
+    SetLoadingForm(nullptr);
+    EndProcess();
+
+    // The game again: "Continue" goes on in the study with what was found.
+    cMainMenuForm::ResetFirstShow();
+    ASSERT_NO_FATAL_FAILURE(StartAtTheMenu());
+    EXPECT_EQ(CurrentPlayer(), kThroughPlayer);
+    ASSERT_TRUE(IsShown(MenuButton("continue")));
+    Click(MenuButton("continue"));
+    ASSERT_TRUE(WaitForLocation("study"));
+    ASSERT_NO_FATAL_FAILURE(SkipTutorials());
+    Wait(kThroughSettleTime);
+    for (const char* item : {"diary", "oilcan_body", "oilcan_spout", "matches", "lamp_wick"})
+        ASSERT_EQ(Profile().GetInventoryCount(item), 1) << item;
+
+    ASSERT_NO_FATAL_FAILURE(WalkThrough("door", "hall"));
+    ASSERT_NO_FATAL_FAILURE(WalkThrough("door", "garden"));
+    // The chapter ends as in the game binary's edition (its start-up sets
+    // it; here after the players' folder is chosen, whose name it changes):
+    // finishing marks the profile's "global.game_finished".
+    GetEditionFlags()->Set(1);
+    ASSERT_NO_FATAL_FAILURE(PlayGarden());
+    ASSERT_NO_FATAL_FAILURE(PlayLighthouse());
+
+    // The chapter's end: the score with its parts, then the table.
+    ASSERT_TRUE(
+        WaitUntil([] { return ChapterEnd() && ChapterEnd()->GetState() == gfsWorking; }, kThroughSettleTime))
+        << "the chapter's end did not come up";
+    const cStatisticsBlock& statistics = GetGameStatistics()->GetData();
+    EXPECT_EQ(ChapterText("score/minigames_value"), "1") << "the bells were won";
+    EXPECT_EQ(ChapterText("score/hints_value"), "0");
+    EXPECT_EQ(ChapterText("score/play_time_value"), cChapterEndForm::FormatPlayTime(statistics.m_mainTime));
+    const std::string score = ChapterText("score/score_value");
+    EXPECT_EQ(score, std::to_string(GetGameStatistics()->GetScore()));
+    EXPECT_GT(statistics.m_mainTime, 60.0) << "the play time was not counted";
+    ASSERT_NO_FATAL_FAILURE(SaveScreen("chapter_end"));
+    Click(ChapterEnd()->GetNode().FindByPath("score/next"));
+    ASSERT_TRUE(ChapterEnd()->IsTableShown());
+    bool entered = false;
+    for (int row = 1; row <= 10; ++row)
+        entered = entered || (ChapterText("table/player_" + std::to_string(row)) == kThroughPlayer &&
+                              ChapterText("table/high_scores_" + std::to_string(row)) == score);
+    EXPECT_TRUE(entered) << "the player's score is not in the table";
+    EXPECT_EQ(Profile().PeekVariable("global.game_finished"), "true") << "the chapter is not marked finished";
+
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+}  // namespace
