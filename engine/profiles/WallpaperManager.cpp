@@ -75,12 +75,14 @@ std::vector<std::vector<std::string>> DesktopWallpaperCommands(const std::string
     const std::string quoted = "'" + FileUri(path) + "'";
     if (session.hasSessionBus && session.hasGdbus)
         commands.push_back({"gdbus", "call", "--session", "--timeout", "10", "--dest",
-                            "org.freedesktop.portal.Desktop", "--object-path", "/org/freedesktop/portal/desktop",
-                            "--method", "org.freedesktop.portal.Wallpaper.SetWallpaperURI", "''", quoted,
+                            "org.freedesktop.portal.Desktop", "--object-path",
+                            "/org/freedesktop/portal/desktop", "--method",
+                            "org.freedesktop.portal.Wallpaper.SetWallpaperURI", "''", quoted,
                             "{'show-preview': <false>, 'set-on': <'background'>}"});
     if (session.isGnome && session.hasGsettings) {
         // The picture already has the desktop's size: stretching keeps it.
-        commands.push_back({"gsettings", "set", "org.gnome.desktop.background", "picture-options", "'stretched'"});
+        commands.push_back(
+            {"gsettings", "set", "org.gnome.desktop.background", "picture-options", "'stretched'"});
         commands.push_back({"gsettings", "set", "org.gnome.desktop.background", "picture-uri", quoted});
     }
     return commands;

@@ -62,7 +62,8 @@ cExtraContentForm::cExtraContentForm(const std::string& name) : cScreenBookForm(
     local.SetScaleTranslation(cVector3(0.0f, 0.0f, 0.0f), cVector3(1.0f, 1.0f, 0.01f));
     GetTransform().SetLocalMatrix(local);
 
-    SetHandlerByName("puzzle_gallery", "on_click", MakeDelegate(this, &cExtraContentForm::OnPuzzleGalleryClick));
+    SetHandlerByName("puzzle_gallery", "on_click",
+                     MakeDelegate(this, &cExtraContentForm::OnPuzzleGalleryClick));
     SetHandlerByName("minigame_gallery", "on_click",
                      MakeDelegate(this, &cExtraContentForm::OnMinigameGalleryClick));
     m_closeSound.SetByName("journal_page");

@@ -19,7 +19,8 @@ void SetAlpha(cGameObject* object, float alpha) {
 cPlaylistEntry::cPlaylistEntry(const std::string& name, cGameObject* parent) : cGameObject(name, parent) {
     void (cPlaylistEntry::*noGetter)(std::string&) const = nullptr;
     GetProperties().BindStringCallbacks("scene", this, noGetter, &cPlaylistEntry::SetScene);
-    GetProperties().BindBoolCallbacks("playing", this, &cPlaylistEntry::IsPlaying, &cPlaylistEntry::SetPlaying);
+    GetProperties().BindBoolCallbacks("playing", this, &cPlaylistEntry::IsPlaying,
+                                      &cPlaylistEntry::SetPlaying);
 }
 
 void cPlaylistEntry::SetScene(const std::string& modelName) {

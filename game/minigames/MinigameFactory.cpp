@@ -21,7 +21,6 @@
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/PiratesMinigame.h"
 #include "game/minigames/SafeMinigame.h"
-#include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 
 #include <algorithm>
@@ -105,17 +104,12 @@ public:
 }  // namespace
 
 cMinigameFactory::cMinigameFactory() {
-    // The mini-games this build plays make their own forms; every other name
-    // makes the stand-in that skips itself.
+    // Registered in the names' order, so a name's index is its place there.
     for (const std::string& name : kMinigameNames) {
         const auto built = std::find_if(std::begin(kBuiltMinigames), std::end(kBuiltMinigames),
                                         [&](const sBuiltMinigame& game) { return name == game.name; });
-        const bool available = built != std::end(kBuiltMinigames);
-        if (available)
+        if (built != std::end(kBuiltMinigames))
             built->add(m_registry, name);
-        else
-            m_registry.AddObjectType<cUnavailableMinigame>(name);
-        m_available.push_back(available);
     }
 }
 
@@ -132,10 +126,6 @@ cHardcodeForm* cMinigameFactory::Create(int index, const std::string& name, cGam
         return nullptr;
     // Every creator registered here makes a mini-game form.
     return static_cast<cHardcodeForm*>(m_registry.Create(index, name, parent));
-}
-
-bool cMinigameFactory::IsAvailable(int index) const {
-    return index >= 0 && static_cast<size_t>(index) < m_available.size() && m_available[index];
 }
 
 void InstallMinigameForms() {

@@ -6,10 +6,7 @@
 // text id. Names compare byte for byte, so a name differing only in case is
 // unknown.
 //
-// A name whose mini-game this build does not have yet makes an unavailable
-// mini-game (cUnavailableMinigame): it says so in the log when shown and
-// skips itself, so the story goes on past it without counting a won
-// mini-game. An unknown name makes nothing.
+// Each name makes its own class of mini-game; an unknown name makes nothing.
 //
 // The factory also serves the game screen's form cache (FormCache.h) with
 // its mini-game forms (InstallMinigameForms).
@@ -44,12 +41,9 @@ public:
     cHardcodeForm* CreateByName(const std::string& name, cGameObject* parent) const {
         return Create(FindIndex(name), name, parent);
     }
-    // The index's mini-game is playable in this build.
-    bool IsAvailable(int index) const;
 
 private:
     cFactoryRegistry m_registry;
-    std::vector<bool> m_available;
 };
 
 inline cMinigameFactory* GetMinigameFactory() {

@@ -41,7 +41,10 @@ bool TornMoviePlaying(cGameObject& form) {
 }  // namespace
 
 cTornPaperMinigame::cTornPaperMinigame(const std::string& name, cGameObject* parent)
-    : cHardcodeForm(name, parent), m_snapSound("paper03"), m_turnSound("paper01"), m_endSound("l1_1_puzzle_end") {
+    : cHardcodeForm(name, parent),
+      m_snapSound("paper03"),
+      m_turnSound("paper01"),
+      m_endSound("l1_1_puzzle_end") {
     const cObjectNode& node = GetNode();
     for (int n = 1; n <= kFragmentCount; ++n) {
         const std::string digit = std::to_string(n);
@@ -94,11 +97,13 @@ cTornPaperMinigame::cTornPaperMinigame(const std::string& name, cGameObject* par
 cTornPaperMinigame::~cTornPaperMinigame() = default;
 
 cTornPaperMinigame::sFragment& cTornPaperMinigame::Find(int id) {
-    return *std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
+    return *std::find_if(m_fragments.begin(), m_fragments.end(),
+                         [&](const sFragment& f) { return f.id == id; });
 }
 
 const cTornPaperMinigame::sFragment& cTornPaperMinigame::Find(int id) const {
-    return *std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
+    return *std::find_if(m_fragments.begin(), m_fragments.end(),
+                         [&](const sFragment& f) { return f.id == id; });
 }
 
 std::vector<int> cTornPaperMinigame::GetDrawingOrder() const {
@@ -144,7 +149,8 @@ void cTornPaperMinigame::Scatter() {
             const float distance = radius <= kTornInnerRadius
                                        ? kTornInnerRadius
                                        : RandomUnit() * (radius - kTornInnerRadius) + kTornInnerRadius;
-            candidate = cVector3(centre.x + std::cos(angle) * distance, centre.y + std::sin(angle) * distance, z);
+            candidate =
+                cVector3(centre.x + std::cos(angle) * distance, centre.y + std::sin(angle) * distance, z);
             const cVector3 off = candidate - fragment.home;
             if (std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z) > kSnapDistance)
                 break;
@@ -187,7 +193,8 @@ void cTornPaperMinigame::Unplace(sFragment& fragment) {
 }
 
 void cTornPaperMinigame::BringToTop(int id) {
-    auto it = std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
+    auto it =
+        std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
     if (it == m_fragments.end())
         return;
     m_fragments.splice(m_fragments.end(), m_fragments, it);
@@ -201,7 +208,8 @@ void cTornPaperMinigame::PlayPickSound() {
 bool cTornPaperMinigame::PickUp(int id, const cVector3& pointer) {
     if (m_carried != kNone || m_won || !GetResult().empty() || id < 0 || id >= kFragmentCount)
         return false;
-    auto it = std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
+    auto it =
+        std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
     if (it == m_fragments.end())
         return false;
     m_carried = id;
@@ -234,8 +242,8 @@ void cTornPaperMinigame::TurnBack(int id) {
 bool cTornPaperMinigame::DropCarried() {
     if (m_carried == kNone)
         return false;
-    auto it =
-        std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == m_carried; });
+    auto it = std::find_if(m_fragments.begin(), m_fragments.end(),
+                           [&](const sFragment& f) { return f.id == m_carried; });
     sFragment& fragment = *it;
     m_carried = kNone;
     const cVector3 at = LocalPosition(*fragment.object);
@@ -351,7 +359,7 @@ void cTornPaperMinigame::UpdateEnd(float dt) {
         if (TornMoviePlaying(*this)) {
             if (m_skip && m_skip->IsVisible() && m_skip->GetTransform().GetWorldColor().a > 0.0001f)
                 SetCursor(PickSegmentHitsBox(*m_skip, m_skip->GetTransform().GetLocalBounds()) ? "finger"
-                                                                                              : "cursor");
+                                                                                               : "cursor");
             return;
         }
         m_endStep = 3;

@@ -86,7 +86,9 @@ public:
     int GetRotation(int id) const { return Find(id).rotation; }
     cVector3 GetHome(int id) const { return Find(id).home; }
     cGameObject* GetFragment(int id) const { return Find(id).object; }
-    cGameObject* GetSeam(int a, int b) const { return m_seams[static_cast<size_t>(a)][static_cast<size_t>(b)]; }
+    cGameObject* GetSeam(int a, int b) const {
+        return m_seams[static_cast<size_t>(a)][static_cast<size_t>(b)];
+    }
     cGameObject* GetBorderSeam(int id) const { return Find(id).border; }
     bool CanPlace(int id) const;
     // Ids from the deepest to the top-most.

@@ -106,7 +106,8 @@ protected:
     }
     void Click(cGameObject* object) {
         ASSERT_NE(object, nullptr);
-        Press(object->GetTransform().GetCollisionRef().HasShape() ? ShapeMiddle(object) : PictureMiddle(object));
+        Press(object->GetTransform().GetCollisionRef().HasShape() ? ShapeMiddle(object)
+                                                                  : PictureMiddle(object));
         Wait(kExtrasSettleTime);
     }
     // The first player gives a name; the chapter is finished (and so the
@@ -156,8 +157,8 @@ protected:
         ASSERT_TRUE(graphics->BeginFrame());
         GetObjectManager()->Render();
         std::vector<uint8_t> bgra;
-        const bool read = graphics->GetDevice()->ReadBackBuffer(
-            sGpuRect{0, 0, kPlayScreenWidth, kPlayScreenHeight}, bgra);
+        const bool read =
+            graphics->GetDevice()->ReadBackBuffer(sGpuRect{0, 0, kPlayScreenWidth, kPlayScreenHeight}, bgra);
         graphics->EndFrame();
         ASSERT_TRUE(read);
         std::vector<uint8_t> rgb(static_cast<size_t>(kPlayScreenWidth) * kPlayScreenHeight * 3);
@@ -196,8 +197,8 @@ TEST_F(ExtrasPlayTest, TheBooksGalleriesSlideShowWallpaperVideoSoundtrackAndPuzz
     ASSERT_NO_FATAL_FAILURE(SaveScreenshot("extras.png"));
 
     // The wallpapers: a thumbnail opens the slide show at its picture.
-    auto* gallery = dynamic_cast<cPictureGallery*>(
-        Extras()->GetPage("wallpapers")->GetNode().FindChild("gallery"));
+    auto* gallery =
+        dynamic_cast<cPictureGallery*>(Extras()->GetPage("wallpapers")->GetNode().FindChild("gallery"));
     ASSERT_NE(gallery, nullptr);
     ASSERT_EQ(gallery->GetThumbnails()->GetNode().GetChildCount(), 3u);
     cGameObject* first = gallery->GetThumbnails()->GetNode().GetChildren()[0];
@@ -246,7 +247,8 @@ TEST_F(ExtrasPlayTest, TheBooksGalleriesSlideShowWallpaperVideoSoundtrackAndPuzz
     EXPECT_EQ(bmp[18] | bmp[19] << 8, 1920);
     EXPECT_EQ(bmp[22] | bmp[23] << 8, 1080);
     const size_t row = 54 + size_t(1080 - 1 - 540) * 1920 * 3;
-    EXPECT_EQ(bmp[row + 239 * 3] | bmp[row + 239 * 3 + 1] | bmp[row + 239 * 3 + 2], 0) << "no bar on the left";
+    EXPECT_EQ(bmp[row + 239 * 3] | bmp[row + 239 * 3 + 1] | bmp[row + 239 * 3 + 2], 0)
+        << "no bar on the left";
     EXPECT_NE(bmp[row + 240 * 3] | bmp[row + 240 * 3 + 1] | bmp[row + 240 * 3 + 2], 0) << "no picture";
     // Where the desktop takes it, the player hears it is installed.
     desktopTakes = true;

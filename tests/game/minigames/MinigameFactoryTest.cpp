@@ -19,7 +19,6 @@
 #include "game/minigames/PhoneDialMinigame.h"
 #include "game/minigames/PiratesMinigame.h"
 #include "game/minigames/SafeMinigame.h"
-#include "game/minigames/UnavailableMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/script/ScriptTestSupport.h"
@@ -60,10 +59,6 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         std::unique_ptr<cHardcodeForm> form(factory.CreateByName(names[i], nullptr));
         ASSERT_NE(form, nullptr) << names[i];
         EXPECT_EQ(form->GetName(), names[i]);
-        // The mini-games this build plays make their own class, every other
-        // name the stand-in.
-        const bool standIn = dynamic_cast<cUnavailableMinigame*>(form.get()) != nullptr;
-        EXPECT_EQ(standIn, !factory.IsAvailable(static_cast<int>(i))) << names[i];
     }
     const struct {
         const char* name;
@@ -90,7 +85,6 @@ TEST_F(MinigameFactoryTest, EveryRegisteredNameMakesItsOwnFormAtItsIndex) {
         {"vx_l3_1_minigame", &IsMinigameOfClass<cColoringMinigame>},
     };
     for (const auto& built : kBuilt) {
-        EXPECT_TRUE(factory.IsAvailable(factory.FindIndex(built.name))) << built.name;
         std::unique_ptr<cHardcodeForm> form(factory.CreateByName(built.name, nullptr));
         EXPECT_TRUE(built.isItsClass(form.get())) << built.name;
     }
@@ -104,26 +98,6 @@ TEST_F(MinigameFactoryTest, UnknownNamesAndIndexesMakeNothing) {
     }
     for (int index : {-1, cMinigameFactory::kMinigameCount, 100})
         EXPECT_EQ(factory.Create(index, "l1_1_minigame", nullptr), nullptr) << index;
-}
-
-TEST_F(MinigameFactoryTest, AMinigameNotBuiltYetSaysSoAndCountsAsSkippedNeverAsWon) {
-    const cMinigameFactory& factory = *GetMinigameFactory();
-    // The first name this build does not play yet.
-    const auto& names = cMinigameFactory::GetNames();
-    const auto unbuilt = std::find_if(names.begin(), names.end(), [&](const std::string& name) {
-        return !factory.IsAvailable(factory.FindIndex(name));
-    });
-    if (unbuilt == names.end())
-        GTEST_SKIP() << "every mini-game is built";
-    const std::string& name = *unbuilt;
-    std::unique_ptr<cHardcodeForm> form(factory.Create(factory.FindIndex(name), name, nullptr));
-    ASSERT_NE(dynamic_cast<cUnavailableMinigame*>(form.get()), nullptr);
-    cLogCapture log;
-    const int32_t before = GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon);
-    form->Show();
-    EXPECT_EQ(log.CountLines(name + " is not available"), 1);
-    EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
-    EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), before);
 }
 
 }  // namespace

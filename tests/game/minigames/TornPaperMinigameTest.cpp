@@ -21,7 +21,8 @@ constexpr uint32_t kTornSeed = 1234;
 std::string TornModel(float radius = 300.0f, float spacing = 100.0f) {
     std::string model = "<scene>";
     model += R"(<object name="c_gamefield_center"/>)";
-    model += R"(<object name="c_gamefield_radius" local="1 0 0  0 1 0  0 0 1  )" + std::to_string(radius) + R"( 0 0"/>)";
+    model += R"(<object name="c_gamefield_radius" local="1 0 0  0 1 0  0 0 1  )" + std::to_string(radius) +
+             R"( 0 0"/>)";
     model += R"(<object name="bbox"/>)";
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
@@ -60,7 +61,9 @@ protected:
         SeedRandom(kTornSeed);
         MakeForm(kTornName, model);
     }
-    cVector3 Position(int id) const { return form->GetFragment(id)->GetTransform().GetLocalMatrix().GetTranslation(); }
+    cVector3 Position(int id) const {
+        return form->GetFragment(id)->GetTransform().GetLocalMatrix().GetTranslation();
+    }
     // Taken, turned upright, carried `off` units beside its home and dropped.
     bool PlaceNear(int id, float off = 0.0f) {
         EXPECT_TRUE(form->PickUp(id, Position(id)));
@@ -80,7 +83,10 @@ TEST_F(TornPaperMinigameTest, BindsTheNineFragmentsTheirSeamsAndScattersThemAway
         EXPECT_GT(Distance(Position(id), form->GetHome(id)), cTornPaperMinigame::kSnapDistance) << id;
         EXPECT_LE(Distance(Position(id), cVector3(0.0f, 0.0f, Position(id).z)), 300.0f) << id;
         EXPECT_FALSE(form->IsPlaced(id));
-        EXPECT_FALSE(form->GetFragment(id)->GetNode().FindChild("fragment_" + std::to_string(id + 1) + "_1")->IsVisible());
+        EXPECT_FALSE(form->GetFragment(id)
+                         ->GetNode()
+                         .FindChild("fragment_" + std::to_string(id + 1) + "_1")
+                         ->IsVisible());
     }
     // Seams only between neighbours, each side its own.
     EXPECT_EQ(form->GetSeam(0, 1)->GetName(), "edge_1_2");
