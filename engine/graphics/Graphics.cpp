@@ -37,7 +37,8 @@ bool cGraphics::BeginFrame() {
     m_device->SetViewport(whole);
     m_scissor = false;
     m_device->SetRenderState(GPU_RS_SCISSOR_ENABLE, 0);
-    m_device->Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
+    m_device->Clear(GPU_CLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    m_backDepthStale = true;
 
     m_viewport = m_gameViewport;
     ApplyViewport(m_viewport);
@@ -70,11 +71,22 @@ void cGraphics::Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil) 
 void cGraphics::ClearDepthStencil() {
     if (!HasDevice())
         return;
-    // The whole target, whatever the current viewport.
+    if (IsBackBufferTarget())
+        m_backDepthStale = true;
+    else
+        ClearDepthStencilNow();
+}
+
+void cGraphics::ClearDepthStencilNow() {
+    // The whole target, whatever the current viewport and scissor.
     sGpuViewport saved = m_device->GetViewport();
     sGpuRect target = TargetRect();
     m_device->SetViewport(sGpuViewport{0, 0, target.right, target.bottom, 0.0f, 1.0f});
+    if (m_scissor)
+        m_device->SetRenderState(GPU_RS_SCISSOR_ENABLE, 0);
     m_device->Clear(GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL, 0, 1.0f, 0);
+    if (m_scissor)
+        m_device->SetRenderState(GPU_RS_SCISSOR_ENABLE, 1);
     m_device->SetViewport(saved);
 }
 
@@ -113,6 +125,12 @@ void cGraphics::DrawIndexed(int baseVertex, uint32_t vertexCount, uint32_t start
                             uint32_t triangleCount) {
     if (!HasDevice())
         return;
+    // Nothing reads the back buffer's depth but the depth test (no stencil
+    // test is used): its clear waits until a draw tests it.
+    if (m_backDepthStale && m_depthTest && IsBackBufferTarget()) {
+        ClearDepthStencilNow();
+        m_backDepthStale = false;
+    }
     m_device->SetRenderState(GPU_RS_DIFFUSE_MATERIAL_SOURCE, GPU_MCS_COLOR1);
     if (m_primitive == GPU_PRIM_TRIANGLE_LIST)
         m_triangles += triangleCount;

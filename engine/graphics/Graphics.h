@@ -206,13 +206,17 @@ public:
     // ---- frame ----------------------------------------------------------------
     // Restores the device when needed; when it is not ready nothing else
     // happens and the result is false. Otherwise throttles to one frame
-    // ahead, clears the back buffer, sets the frame defaults and returns true.
+    // ahead, clears the back buffer's colour, sets the frame defaults and
+    // returns true. Its depth and stencil are cleared only before the first
+    // draw that tests depth: a frame of flat layers never pays for them.
     bool BeginFrame();
     // Presents the frame begun by BeginFrame (nothing when none was begun).
     // The window argument is kept for callers; the device presents to its own.
     bool EndFrame(void* window = nullptr);
     bool IsFrameBegun() const { return m_frameBegun; }
     void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil);
+    // Depth and stencil of the whole current target; on the back buffer the
+    // clear waits for the next draw that tests depth.
     void ClearDepthStencil();
     void ApplyDefaultStates();
 
@@ -358,6 +362,8 @@ public:
     bool IsEffectActive() const { return m_effectActive; }
 
 private:
+    // The whole current target's depth and stencil, scissor aside.
+    void ClearDepthStencilNow();
     bool StartDevice(const cVideoSettings& settings, std::unique_ptr<IGpuBackend> backend);
     void ReadDesktop();
     // ReadDesktop, then the desktop aspect classified.
@@ -402,6 +408,8 @@ private:
 
     cViewTransform* m_viewTransform = nullptr;
     bool m_frameBegun = false;
+    // The back buffer's depth and stencil are owed a clear (see BeginFrame).
+    bool m_backDepthStale = false;
     uint32_t m_triangles = 0;
     uint32_t m_drawCalls = 0;
     cDirectXVertexBuffer* m_currentVertices = nullptr;

@@ -204,12 +204,12 @@ void cDirectXTexture::Clear() {
 }
 
 bool cDirectXTexture::MakeTexture(int levelWidth, int levelHeight, int imageWidth, int imageHeight,
-                                  int format, bool renderTarget, eTexturePool pool) {
+                                  int format, bool renderTarget, eTexturePool pool, eTexelStart start) {
     Clear();
     cGpuDevice* device = CurrentDevice();
     std::unique_ptr<cGpuTexture> texture;
     if (device && imageWidth > 0 && imageHeight > 0 && imageWidth <= levelWidth && imageHeight <= levelHeight)
-        texture = device->CreateTexture(levelWidth, levelHeight, format, renderTarget);
+        texture = device->CreateTexture(levelWidth, levelHeight, format, renderTarget, start);
     if (!texture)
         return false;
     m_texture = std::move(texture);
@@ -222,14 +222,18 @@ bool cDirectXTexture::MakeTexture(int levelWidth, int levelHeight, int imageWidt
     return true;
 }
 
-bool cDirectXTexture::CreateBlank(int width, int height, int format, eTexturePool pool, bool renderTarget) {
+bool cDirectXTexture::CreateBlank(int width, int height, int format, eTexturePool pool, bool renderTarget,
+                                  eTexelStart start) {
     uint32_t levelWidth = width > 0 ? uint32_t(width) : 0;
     uint32_t levelHeight = height > 0 ? uint32_t(height) : 0;
     if (!DeviceHasNpot()) {
         levelWidth = NextPowerOfTwo(levelWidth);
         levelHeight = NextPowerOfTwo(levelHeight);
     }
-    if (!MakeTexture(int(levelWidth), int(levelHeight), width, height, format, renderTarget, pool)) {
+    // The image covers a level rounded up only in part: its margin is zeroed.
+    if (levelWidth != uint32_t(width) || levelHeight != uint32_t(height))
+        start = eTexelStart::Zeroed;
+    if (!MakeTexture(int(levelWidth), int(levelHeight), width, height, format, renderTarget, pool, start)) {
         LOG_ERROR("Create texture failed ( %x ) w: %i, h: %i\n", 0x8876086cu, width, height);
         return false;
     }
@@ -237,8 +241,8 @@ bool cDirectXTexture::CreateBlank(int width, int height, int format, eTexturePoo
 }
 
 bool cDirectXTexture::CreateBlankLevel(int levelWidth, int levelHeight, int imageWidth, int imageHeight,
-                                       int format, eTexturePool pool) {
-    if (!MakeTexture(levelWidth, levelHeight, imageWidth, imageHeight, format, false, pool)) {
+                                       int format, eTexturePool pool, eTexelStart start) {
+    if (!MakeTexture(levelWidth, levelHeight, imageWidth, imageHeight, format, false, pool, start)) {
         LOG_ERROR("Create texture failed ( %x ) w: %i, h: %i\n", 0x8876086cu, levelWidth, levelHeight);
         return false;
     }
@@ -279,7 +283,7 @@ bool cDirectXTexture::CreateFromPixels(int width, int height, int format, const 
                   GetPixelFormatName(format));
         return false;
     }
-    if (!CreateBlank(width, height, format, eTexturePool::Managed))
+    if (!CreateBlank(width, height, format, eTexturePool::Managed, false, eTexelStart::Overwritten))
         return false;
     uint32_t pitch = 0, levelHeight = 0;
     uint8_t* bits = Lock(pitch, levelHeight);
@@ -287,8 +291,8 @@ bool cDirectXTexture::CreateFromPixels(int width, int height, int format, const 
         Clear();
         return false;
     }
-    // The level starts zeroed (the device's storage is created so); copy the
-    // image's rows, each as wide as the image, never the locked pitch.
+    // Copy the image's rows, each as wide as the image, never the locked
+    // pitch; a level larger than the image started zeroed.
     for (uint32_t row = 0; row < rows; ++row)
         std::memcpy(bits + size_t(row) * pitch, pixels + size_t(row) * sourcePitch, size_t(rowBytes));
     Unlock();

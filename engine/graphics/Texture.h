@@ -75,13 +75,17 @@ public:
     // current one (sides rounded up to powers of two on a device without
     // non-power-of-two support); sets the image rectangle and scales. For
     // decoders. False (logged "Create texture failed ( %x ) w: %i, h: %i",
-    // empty state) when the device refuses it.
-    bool CreateBlank(int width, int height, int format, eTexturePool pool, bool renderTarget = false);
+    // empty state) when the device refuses it. start Overwritten: the caller
+    // writes every texel of the image before drawing, so a level of the
+    // image's size is not zeroed first (a larger level still is, for its
+    // margin).
+    bool CreateBlank(int width, int height, int format, eTexturePool pool, bool renderTarget = false,
+                     eTexelStart start = eTexelStart::Zeroed);
     // A blank texture of exactly this level size whatever the device's
     // support (the GIM reader's power-of-two levels); image rectangle =
-    // imageWidth x imageHeight.
+    // imageWidth x imageHeight. start as for CreateBlank.
     bool CreateBlankLevel(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format,
-                          eTexturePool pool);
+                          eTexturePool pool, eTexelStart start = eTexelStart::Zeroed);
 
     // Locks level 0 (all of it, writing): the texel pointer, the row pitch in
     // bytes (block rows for DXT) and the level height. Null (logged "texture
@@ -141,7 +145,7 @@ private:
     // Replaces the texture with a blank level for an image rectangle inside
     // it; false (empty state) when the sizes do not fit or the device refuses.
     bool MakeTexture(int levelWidth, int levelHeight, int imageWidth, int imageHeight, int format,
-                     bool renderTarget, eTexturePool pool);
+                     bool renderTarget, eTexturePool pool, eTexelStart start = eTexelStart::Zeroed);
     uint8_t* LockLevel(uint32_t& pitch, uint32_t& levelHeight, uint32_t flags);
     void ReadDesc();
     void ComputeScales();

@@ -124,8 +124,10 @@ void cViewTransform::Apply() {
     }
     if (m_clip)
         graphics->SetScissorRect(m_clipRect);
-    if (m_depthOverride)
-        graphics->SetDepthTest(m_depthTest);
+    // The depth test only where something is deep: a flat layer is drawn in
+    // its sort order, and the depth buffer it would test is never cleared
+    // for it (cGraphics clears it before the first draw that tests it).
+    graphics->SetDepthTest(m_depthOverride ? m_depthTest : !IsFlat());
     graphics->SetCurrentViewTransform(this);
 }
 

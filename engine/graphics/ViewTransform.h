@@ -2,7 +2,9 @@
 // The camera state handed to the graphics service: a view matrix made from a
 // camera matrix, a projection, the frustum planes for culling, an optional
 // clip region that becomes the scissor rectangle, and an optional depth-test
-// override. Cameras, the screen view, start-up and the statistics overlay
+// override. Without the override a flat view (an orthographic projection:
+// picture layers drawn in their sort order) draws without the depth test and
+// a view with perspective draws with it. Cameras, the screen view, start-up and the statistics overlay
 // each own one and apply it before drawing.
 //
 // Screen coordinates are window pixels of the back buffer, top-left origin,
@@ -81,6 +83,8 @@ public:
     const cBox& GetClipBox() const { return m_clipBox; }
     bool GetDepthTest() const { return m_depthTest; }
     bool IsDepthOverride() const { return m_depthOverride; }
+    // True for an orthographic projection (no perspective divide).
+    bool IsFlat() const { return m_projection(2, 3) == 0.0f && m_projection(3, 3) == 1.0f; }
 
 private:
     // view x projection x the orientation record's projection.

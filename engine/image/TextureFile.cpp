@@ -20,8 +20,9 @@ namespace {
 
 // A record with a level of its own: its texels copied row for row.
 bool CreateFixedLevel(cDirectXTexture& out, const sDecodedImage& image, eTexturePool pool) {
+    // Every row of the level is copied below.
     if (!out.CreateBlankLevel(int(image.levelWidth), int(image.levelHeight), int(image.width),
-                              int(image.height), image.format, pool))
+                              int(image.height), image.format, pool, eTexelStart::Overwritten))
         return false;
     uint32_t pitch = 0, levelHeight = 0;
     uint8_t* bits = out.Lock(pitch, levelHeight);
@@ -57,7 +58,9 @@ bool CreateTextureFromImage(cDirectXTexture& out, const sDecodedImage& image, in
             image.ownFormat != PIXEL_FORMAT_UNKNOWN ? image.ownFormat : GetDecodedTextureFormat(defaults);
     if (IsBlockCompressed(format) && format != image.format && !CanCompressToDxt(format))
         format = PIXEL_FORMAT_A8R8G8B8;  // see GetDecodedTextureFormat
-    if (!out.CreateBlank(int(image.width), int(image.height), format, pool))
+    // Every texel of the image is written below (copied, converted or
+    // compressed).
+    if (!out.CreateBlank(int(image.width), int(image.height), format, pool, false, eTexelStart::Overwritten))
         return false;
     uint32_t pitch = 0, levelHeight = 0;
     uint8_t* bits = out.Lock(pitch, levelHeight);

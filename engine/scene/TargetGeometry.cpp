@@ -65,11 +65,60 @@ cVector3 ReadVector(const uint8_t* at) {
     return v;
 }
 
+// p x m for a matrix whose last column is (0, 0, 0, 1): the transform of
+// every merged vertex, kept inline (an affine matrix needs no divide by w).
+inline cVector3 TransformAffine(const cVector3& p, const cMatrix& m) {
+    const float* e = m.m;
+    return cVector3(p.x * e[0] + p.y * e[4] + p.z * e[8] + e[12],
+                    p.x * e[1] + p.y * e[5] + p.z * e[9] + e[13],
+                    p.x * e[2] + p.y * e[6] + p.z * e[10] + e[14]);
+}
+
+bool IsAffine(const cMatrix& m) {
+    return m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[11] == 0.0f && m.m[15] == 1.0f;
+}
+
 void WriteVector(uint8_t* at, const cVector3& v) {
     std::memcpy(at, &v.x, 4);
     std::memcpy(at + 4, &v.y, 4);
     std::memcpy(at + 8, &v.z, 4);
 }
+
+// A mesh buffer many sprites read, locked (read-only) once and kept locked
+// from one sprite to the next that reads the same buffer, instead of a lock
+// and unlock (each taking the buffer's mutex) per sprite. The merge runs on
+// the main thread, which is the only one to touch a mesh in use; whatever
+// else may lock the buffer (a controller applying its animation) runs only
+// after Release.
+template <typename tBuffer>
+class cHeldSourceLock {
+public:
+    cHeldSourceLock() = default;
+    cHeldSourceLock(const cHeldSourceLock&) = delete;
+    cHeldSourceLock& operator=(const cHeldSourceLock&) = delete;
+    ~cHeldSourceLock() { Release(); }
+
+    // The bytes of element first on; null when the buffer cannot be locked.
+    const uint8_t* At(tBuffer* buffer, uint32_t first, uint32_t elementSize) {
+        if (buffer != m_buffer) {
+            Release();
+            m_base = buffer ? reinterpret_cast<const uint8_t*>(buffer->Lock(0, 0, eBufferLockKind::ReadOnly))
+                            : nullptr;
+            m_buffer = m_base ? buffer : nullptr;
+        }
+        return m_base ? m_base + size_t(first) * elementSize : nullptr;
+    }
+    void Release() {
+        if (m_buffer)
+            m_buffer->Unlock();
+        m_buffer = nullptr;
+        m_base = nullptr;
+    }
+
+private:
+    tBuffer* m_buffer = nullptr;
+    const uint8_t* m_base = nullptr;
+};
 
 // The texture the first stage of a pass draws with (resource or target).
 const void* FirstStageTexture(const cRenderPass& pass) {
@@ -104,6 +153,24 @@ void UseDiffuseColour(cRenderPass& pass) {
 }
 
 }  // namespace
+
+const void* cTargetGeometry::StageSource(sCachedSlot& slot, const cRenderPass& pass) {
+    const std::vector<cRenderStage>& stages = pass.GetStages();
+    if (stages.empty())
+        return nullptr;
+    const cRenderStage& stage = stages.front();
+    // A resource is the source when it is one: that is looked up (a cast)
+    // only for a resource the slot has not met before.
+    if (const cResource* resource = stage.GetTextureResource()) {
+        if (resource != slot.resource) {
+            slot.resource = resource;
+            slot.source = stage.GetTextureSource();
+        }
+        return slot.source;
+    }
+    slot.resource = nullptr;
+    return stage.GetTextureSource();
+}
 
 cTargetGeometry::cTargetGeometry() = default;
 
@@ -159,7 +226,8 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
     if (m_vertexBuffer.GetDeviceBuffer() != m_writtenBuffer)
         m_cached.clear();
     m_writtenBuffer = m_vertexBuffer.GetDeviceBuffer();
-    m_cached.resize(in.size(), nullptr);
+    m_cached.resize(in.size());
+    const void* ownSource = m_ownTexture && m_pass ? FirstStageTexture(*m_pass) : nullptr;
     const sMergeLayout to = LayoutOf(m_vertexBuffer);
     // The sources' layouts, worked out once per vertex format a build meets
     // (a layout is built in a list of its own).
@@ -174,7 +242,21 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
         }
         return knownLayout;
     };
+    cHeldSourceLock<cDirectXVertexBuffer> heldVertices;
+    cHeldSourceLock<cDirectXIndexBuffer> heldIndices;
+    auto releaseHeld = [&] {
+        heldVertices.Release();
+        heldIndices.Release();
+    };
+    // The mesh's indices, through the held lock.
+    auto meshIndices = [&](const cSceneMesh& mesh) -> const uint16_t* {
+        if (mesh.indices.IsEmpty())
+            return nullptr;
+        return reinterpret_cast<const uint16_t*>(
+            heldIndices.At(mesh.GetIndexBuffer(), mesh.indices.first, sizeof(uint16_t)));
+    };
     sTargetBatch run;
+    const void* runSource = nullptr;
     bool anyChanged = false;
     uint32_t baseVertex = 0;
     auto closeRun = [&] {
@@ -191,17 +273,20 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
         cObjectTransform& transform = object->GetTransform();
         if (transform.GetWorldColor().a < kInvisibleAlpha)
             continue;
-        const bool changed = m_cached[i] != object || anyChanged;
+        sCachedSlot& slot = m_cached[i];
+        const bool changed = slot.object != object || anyChanged;
         anyChanged |= changed;
-        m_cached[i] = object;
+        slot.object = object;
 
         cVisual* visual = object->GetVisual();
         cModelInstance* instance = visual ? visual->GetModelInstance() : nullptr;
         const cSceneMesh* mesh = instance ? instance->GetMesh() : nullptr;
         // A merged object never draws itself, which is where its textures
         // would otherwise be bound.
-        if (mesh && !instance->AreTexturesBound())
+        if (mesh && !instance->AreTexturesBound()) {
+            releaseHeld();
             visual->LoadTextures();
+        }
         cRenderPass* pass = nullptr;
         if (mesh && !instance->GetMaterials().empty())
             pass = instance->GetMaterials().front().GetRenderPass().get();
@@ -210,9 +295,10 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             out.push_back(entry);
             continue;
         }
+        const void* source = pass ? StageSource(slot, *pass) : nullptr;
         const bool mergeable = pass && pass->GetStages().size() == 1 &&
                                !object->GetProperties().HasFlag(PF_DEFAULT) &&
-                               (!m_ownTexture || FirstStageTexture(*pass) == FirstStageTexture(*m_pass));
+                               (!m_ownTexture || source == ownSource);
         if (!mergeable) {
             if (m_ownTexture) {
                 out.push_back(entry);
@@ -240,13 +326,22 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
 
         if (positionsDirty || normalsDirty || texturesDirty || coloursDirty) {
             cAnimationController* controller = instance->GetAnimationController();
-            if (controller)
+            if (controller) {
+                releaseHeld();
                 controller->ApplyToVertices(instance->GetEffect());
-            const auto* source =
-                static_cast<const uint8_t*>(instance->LockVertices(eBufferLockKind::ReadOnly));
-            const uint16_t* indices = source ? instance->LockIndices(eBufferLockKind::ReadOnly) : nullptr;
+            }
+            // An instance with vertices of its own is read through its own
+            // lock; one drawing its mesh's shared vertices through the held one.
+            const bool ownVertices = instance->HasOwnVertices();
+            cDirectXVertexBuffer* sourceBuffer = instance->GetVertexBuffer();
+            const uint8_t* read = nullptr;
+            if (ownVertices)
+                read = static_cast<const uint8_t*>(instance->LockVertices(eBufferLockKind::ReadOnly));
+            else if (sourceBuffer && !mesh->vertices.IsEmpty())
+                read = heldVertices.At(sourceBuffer, mesh->vertices.first, sourceBuffer->GetStride());
+            const uint16_t* indices = read ? meshIndices(*mesh) : nullptr;
             if (!indices) {
-                if (source)
+                if (read && ownVertices)
                     instance->UnlockVertices();
                 LOG_ERROR("target geometry: vertices of %s not readable; it and what follows drawn unmerged",
                           object->GetName().c_str());
@@ -257,40 +352,43 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             const sMergeLayout from = SourceLayout(*instance->GetVertexBuffer());
             const uint32_t packed = ColorToArgb(transform.GetWorldColor());
             const cMatrix positionMatrix = transform.GetWorldMatrix() * m_ownerInverse;
+            const bool affine = IsAffine(positionMatrix);
             float offsetU = 0.0f, offsetV = 0.0f;
             if ((controller && controller->IsFrameAnimation()) || m_textureUpdate)
                 instance->GetMaterials().front().GetTextureOffset(offsetU, offsetV);
 
             uint8_t* write = target + size_t(m_vertexCount) * to.stride;
-            for (uint32_t v = 0; v < vertexCount; ++v, write += to.stride, source += from.stride) {
-                if (to.position >= 0 && from.position >= 0 && positionsDirty)
-                    WriteVector(write + to.position,
-                                Vec3Transform(ReadVector(source + from.position), positionMatrix));
+            for (uint32_t v = 0; v < vertexCount; ++v, write += to.stride, read += from.stride) {
+                if (to.position >= 0 && from.position >= 0 && positionsDirty) {
+                    const cVector3 p = ReadVector(read + from.position);
+                    WriteVector(write + to.position, affine ? TransformAffine(p, positionMatrix)
+                                                            : Vec3Transform(p, positionMatrix));
+                }
                 if (to.normal >= 0 && from.normal >= 0 && normalsDirty)
                     WriteVector(write + to.normal,
-                                Vec3TransformNormal(ReadVector(source + from.normal), positionMatrix));
+                                Vec3TransformNormal(ReadVector(read + from.normal), positionMatrix));
                 if (to.diffuse >= 0 && coloursDirty) {
                     if (from.diffuse >= 0)
-                        std::memcpy(write + to.diffuse, source + from.diffuse, 4);
+                        std::memcpy(write + to.diffuse, read + from.diffuse, 4);
                     else
                         std::memcpy(write + to.diffuse, &packed, 4);
                 }
                 if (to.texture >= 0 && texturesDirty) {
                     float uv[2] = {0.0f, 0.0f};
                     if (from.texture >= 0) {
-                        std::memcpy(uv, source + from.texture, 8);
+                        std::memcpy(uv, read + from.texture, 8);
                         uv[0] += offsetU;
                         uv[1] += offsetV;
                     }
                     std::memcpy(write + to.texture, uv, 8);
                 }
             }
-            instance->UnlockVertices();
+            if (ownVertices)
+                instance->UnlockVertices();
             for (uint32_t k = 0; k < indexCount; ++k)
                 m_indexScratch[m_indexCount + k] = static_cast<uint16_t>(indices[k] + baseVertex);
-            instance->UnlockIndices();
         } else {
-            const uint16_t* indices = instance->LockIndices(eBufferLockKind::ReadOnly);
+            const uint16_t* indices = meshIndices(*mesh);
             if (!indices) {
                 LOG_ERROR("target geometry: indices of %s not readable; it and what follows drawn unmerged",
                           object->GetName().c_str());
@@ -298,15 +396,15 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             }
             for (uint32_t k = 0; k < indexCount; ++k)
                 m_indexScratch[m_indexCount + k] = static_cast<uint16_t>(indices[k] + baseVertex);
-            instance->UnlockIndices();
         }
 
         if (!run.pass) {
             run.pass = RunPass(*pass);
-        } else if (pass->GetBlendState() != run.pass->GetBlendState() ||
-                   FirstStageTexture(*pass) != FirstStageTexture(*run.pass)) {
+            runSource = source;
+        } else if (pass->GetBlendState() != run.pass->GetBlendState() || source != runSource) {
             closeRun();
             run.pass = RunPass(*pass);
+            runSource = source;
         }
         run.vertexCount += vertexCount;
         run.indexCount += indexCount;
@@ -315,10 +413,11 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
         baseVertex += vertexCount;
     }
 
+    releaseHeld();
     // Merging stopped early: the rest draws through the outer list, and is
     // written afresh once it fits again.
     for (; i < in.size(); ++i) {
-        m_cached[i] = nullptr;
+        m_cached[i] = sCachedSlot{};
         if (in[i].object->GetTransform().GetWorldColor().a >= kInvisibleAlpha)
             out.push_back(in[i]);
     }

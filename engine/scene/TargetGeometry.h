@@ -27,6 +27,7 @@
 #include <vector>
 
 class cGameObject;
+class cResource;
 
 // Vertices and indices one target geometry merges at most per frame.
 constexpr uint32_t kTargetGeometryCapacity = 30000;
@@ -78,8 +79,19 @@ public:
     const cDirectXVertexBuffer& GetVertexBuffer() const { return m_vertexBuffer; }
 
 private:
+    // What a slot of the sorted list held at the last build: the object,
+    // and the texture source its pass's first stage drew with, found again
+    // only when the stage's texture resource changes.
+    struct sCachedSlot {
+        cGameObject* object = nullptr;
+        const cResource* resource = nullptr;
+        const void* source = nullptr;
+    };
+    // The texture source of the pass's first stage, through the slot.
+    const void* StageSource(sCachedSlot& slot, const cRenderPass& pass);
+
     cRenderPassHandle m_pass;
-    std::vector<cGameObject*> m_cached;
+    std::vector<sCachedSlot> m_cached;
     std::vector<uint16_t> m_indexScratch;
     std::vector<sTargetBatch> m_batches;
     cDirectXVertexBuffer m_vertexBuffer;

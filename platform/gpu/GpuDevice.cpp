@@ -410,7 +410,8 @@ bool cGpuDevice::Draw(eGpuPrimitive primitive, uint32_t startVertex, uint32_t pr
 
 // ---- objects -------------------------------------------------------------------
 
-std::unique_ptr<cGpuTexture> cGpuDevice::CreateTexture(int width, int height, int format, bool renderTarget) {
+std::unique_ptr<cGpuTexture> cGpuDevice::CreateTexture(int width, int height, int format, bool renderTarget,
+                                                       eTexelStart start) {
     if (!IsTextureFormat(format) ||
         (renderTarget && format != PIXEL_FORMAT_A8R8G8B8 && format != PIXEL_FORMAT_X8R8G8B8)) {
         LOG_ERROR("texture format %d (%s) not offered%s", format, GetPixelFormatName(format),
@@ -432,7 +433,8 @@ std::unique_ptr<cGpuTexture> cGpuDevice::CreateTexture(int width, int height, in
                   static_cast<unsigned long long>(m_caps.textureMemory));
         return nullptr;
     }
-    auto texture = std::make_unique<cGpuTexture>(this, width, height, format, renderTarget, bytes);
+    auto texture = std::make_unique<cGpuTexture>(this, width, height, format, renderTarget, bytes,
+                                                 renderTarget ? eTexelStart::Zeroed : start);
     if (texture->GetStorage().IsEmpty())
         return nullptr;  // the storage logged why; the destructor gives the bytes back
     if (renderTarget) {

@@ -159,7 +159,8 @@ public:
     // format or the size breaks the caps (over the maximum side; a side that
     // is not a power of two without that cap; over the memory budget).
     // Render targets are A8R8G8B8 or X8R8G8B8 and have their own depth buffer.
-    std::unique_ptr<cGpuTexture> CreateTexture(int width, int height, int format, bool renderTarget = false);
+    std::unique_ptr<cGpuTexture> CreateTexture(int width, int height, int format, bool renderTarget = false,
+                                               eTexelStart start = eTexelStart::Zeroed);
     // A vertex buffer of a flexible-vertex-format code or (fvf FVF_DECLARATION)
     // a declaration; capacity in vertices. Null (logged) for a refused format.
     std::unique_ptr<cGpuVertexBuffer> CreateVertexBuffer(uint32_t fvf, const cVertexDeclaration* declaration,

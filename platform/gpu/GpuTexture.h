@@ -29,7 +29,7 @@ struct sGpuTextureHandles {
 class cGpuTexture {
 public:
     cGpuTexture(cGpuDevice* device, int width, int height, int format, bool renderTarget,
-                uint64_t countedBytes);
+                uint64_t countedBytes, eTexelStart start = eTexelStart::Zeroed);
     ~cGpuTexture();
     cGpuTexture(const cGpuTexture&) = delete;
     cGpuTexture& operator=(const cGpuTexture&) = delete;

@@ -17,6 +17,11 @@
 #include <span>
 #include <vector>
 
+// Whether a new level starts zeroed or is left as it comes: the latter for
+// a caller that writes every texel before the first upload (a decoded
+// image as large as the level), which would otherwise pay for the zeroing.
+enum class eTexelStart { Zeroed, Overwritten };
+
 enum ePixelFormat : int {
     PIXEL_FORMAT_UNKNOWN = 0,
     PIXEL_FORMAT_R8G8B8 = 1,

@@ -13,12 +13,12 @@ bool IsAligned(uint32_t value, uint32_t step, uint32_t edge) {
 
 }  // namespace
 
-bool cTextureStorage::Create(int format, uint32_t width, uint32_t height) {
+bool cTextureStorage::Create(int format, uint32_t width, uint32_t height, eTexelStart start) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    return CreateLocked(format, width, height);
+    return CreateLocked(format, width, height, start);
 }
 
-bool cTextureStorage::CreateLocked(int format, uint32_t width, uint32_t height) {
+bool cTextureStorage::CreateLocked(int format, uint32_t width, uint32_t height, eTexelStart start) {
     if (m_writeLocked || m_readLocks > 0) {
         LOG_ERROR("texture: cannot create while the texels are locked");
         return false;
@@ -33,7 +33,10 @@ bool cTextureStorage::CreateLocked(int format, uint32_t width, uint32_t height) 
     m_width = width;
     m_height = height;
     m_pitch = uint32_t(GetRowPitch(format, width));
-    m_texels.assign(bytes, 0);
+    if (start == eTexelStart::Zeroed)
+        m_texels.assign(bytes, 0);
+    else
+        m_texels.resize(bytes);
     m_dirty = sTexelRect{0, 0, width, height};
     return true;
 }
@@ -41,7 +44,8 @@ bool cTextureStorage::CreateLocked(int format, uint32_t width, uint32_t height) 
 bool cTextureStorage::CreateFromPixels(int format, uint32_t width, uint32_t height,
                                        std::span<const uint8_t> pixels, uint32_t sourcePitch) {
     std::lock_guard<std::mutex> guard(m_mutex);
-    if (!CreateLocked(format, width, height))
+    // Every byte of the level is copied below: no zeroing first.
+    if (!CreateLocked(format, width, height, eTexelStart::Overwritten))
         return false;
     if (m_texels.empty())
         return true;

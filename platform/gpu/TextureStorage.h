@@ -23,8 +23,10 @@
 #include "platform/gpu/TextureFormats.h"
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <span>
+#include <utility>
 #include <vector>
 
 enum eTextureLockFlags : uint32_t {
@@ -59,11 +61,12 @@ public:
     cTextureStorage(const cTextureStorage&) = delete;
     cTextureStorage& operator=(const cTextureStorage&) = delete;
 
-    // A zero-filled level. A zero width or height makes an empty texture
-    // (no texels, true). False (logged), leaving the storage empty, for a
-    // format that cannot be a texture or a size above the limits
-    // (TextureFormats.h); false also while the storage is locked.
-    bool Create(int format, uint32_t width, uint32_t height);
+    // A zero-filled level (undefined texels when start is Overwritten). A
+    // zero width or height makes an empty texture (no texels, true). False
+    // (logged), leaving the storage empty, for a format that cannot be a
+    // texture or a size above the limits (TextureFormats.h); false also while
+    // the storage is locked.
+    bool Create(int format, uint32_t width, uint32_t height, eTexelStart start = eTexelStart::Zeroed);
     // Create, then copy the texels: rows sourcePitch bytes apart (0 means
     // tightly packed; block rows for DXT). False (logged, storage empty) when
     // the pitch is below a row or the bytes end before the last row.
@@ -115,7 +118,7 @@ public:
     sBgraImage ScaledCopy(uint32_t width, uint32_t height, eScaleFilter filter) const;
 
 private:
-    bool CreateLocked(int format, uint32_t width, uint32_t height);
+    bool CreateLocked(int format, uint32_t width, uint32_t height, eTexelStart start);
     void ResetLocked();
     void AddDirty(const sTexelRect& rect);
 
@@ -124,7 +127,25 @@ private:
     uint32_t m_width = 0;
     uint32_t m_height = 0;
     uint32_t m_pitch = 0;
-    std::vector<uint8_t> m_texels;
+    // Growing the texels leaves new bytes as they come (no value
+    // initialisation); Create zeroes them unless told they are overwritten.
+    template <typename T>
+    struct sUninitialisedAllocator : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = sUninitialisedAllocator<U>;
+        };
+        using std::allocator<T>::allocator;
+        template <typename U>
+        void construct(U* p) noexcept {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    std::vector<uint8_t, sUninitialisedAllocator<uint8_t>> m_texels;
     bool m_writeLocked = false;
     int m_readLocks = 0;
     bool m_lockMarksDirty = false;

@@ -2,6 +2,9 @@
 // backend: cached states are sent once, the frame sequence, reset and loss.
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/IndexBuffer.h"
+#include "engine/graphics/ViewTransform.h"
+#include "platform/gpu/GpuBuffer.h"
 #include "platform/gpu/GpuDevice.h"
 #include "platform/gpu/RecordingBackend.h"
 #include "tests/support/LogCapture.h"
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -270,7 +274,59 @@ TEST_F(GraphicsState, FrameStartsFromTheDefaults) {
     EXPECT_EQ(rec->Count(GPU_CALL_FENCE), 0u) << "the fence is set behind a presented frame";
     const sGpuCall* clear = rec->Last(GPU_CALL_CLEAR);
     ASSERT_NE(clear, nullptr);
-    EXPECT_EQ(clear->value, static_cast<uint32_t>(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL));
+    EXPECT_EQ(clear->value, static_cast<uint32_t>(GPU_CLEAR_TARGET))
+        << "depth waits for a draw that tests it";
     ASSERT_TRUE(g->EndFrame());
     EXPECT_EQ(rec->Count(GPU_CALL_FENCE), 1u);
+}
+
+TEST_F(GraphicsState, OnlyLayersWithDepthTestAndClearDepth) {
+    struct Case {
+        const char* name;
+        bool perspective;
+        int depthOverride;  // -1: none, else the "zenable" value
+        bool depth;
+    };
+    const Case kCases[] = {
+        {"flat layer", false, -1, false},
+        {"3D layer", true, -1, true},
+        {"3D layer with the depth test off", true, 0, false},
+        {"flat layer asking for the depth test", false, 1, true},
+    };
+    std::unique_ptr<cGpuVertexBuffer> vertices =
+        g->GetDevice()->CreateVertexBuffer(FVF_XYZRHW | FVF_DIFFUSE, nullptr, 4, true);
+    ASSERT_TRUE(vertices && g->GetQuadIndexBuffer());
+    for (const Case& c : kCases) {
+        ASSERT_TRUE(g->EndFrame());
+        ASSERT_TRUE(g->BeginFrame());
+        cViewTransform view;
+        if (c.perspective)
+            view.SetPerspective(60.0f, 1.0f, 1.0f, 100.0f);
+        else
+            view.SetOrtho(0.0f, 0.0f, 800.0f, 600.0f, 1.0f, 100.0f);
+        if (c.depthOverride >= 0)
+            view.SetDepthOverride(true, c.depthOverride == 1);
+        rec->ClearCalls();
+        view.Apply();
+        // A layer clearing depth between its parts, as a screen camera does.
+        g->ClearDepthStencil();
+        g->GetDevice()->SetVertexBuffer(vertices.get());
+        g->GetDevice()->SetIndexBuffer(g->GetQuadIndexBuffer()->GetDeviceBuffer());
+        g->DrawIndexed(0, 4, 0, 2);
+        g->DrawIndexed(0, 4, 0, 2);
+        ASSERT_EQ(rec->Count(GPU_CALL_DRAW_INDEXED), 2u) << c.name;
+        EXPECT_EQ(g->GetDevice()->GetRenderState(GPU_RS_DEPTH_ENABLE), c.depth ? 1u : 0u) << c.name;
+        // One depth clear, before the first draw, where depth is tested.
+        std::vector<eGpuCallKind> order;
+        for (const sGpuCall& call : rec->GetCalls()) {
+            if (call.kind == GPU_CALL_DRAW_INDEXED)
+                order.push_back(call.kind);
+            else if (call.kind == GPU_CALL_CLEAR && (call.value & GPU_CLEAR_DEPTH))
+                order.push_back(call.kind);
+        }
+        std::vector<eGpuCallKind> expected{GPU_CALL_DRAW_INDEXED, GPU_CALL_DRAW_INDEXED};
+        if (c.depth)
+            expected.insert(expected.begin(), GPU_CALL_CLEAR);
+        EXPECT_EQ(order, expected) << c.name;
+    }
 }

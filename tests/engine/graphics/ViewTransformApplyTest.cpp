@@ -55,7 +55,9 @@ TEST_F(ViewTransformApplyTest, ClipOffSwitchesTheScissorTestOffAndLeavesTheRecta
     ASSERT_NE(scissor, nullptr);
     EXPECT_EQ(scissor->value, 0u);
     EXPECT_EQ(m_calls->Count(GPU_CALL_SCISSOR_RECT), 0u);
-    EXPECT_EQ(m_calls->Count(GPU_CALL_RENDER_STATE, GPU_RS_DEPTH_ENABLE), 0u) << "no override";
+    const sGpuCall* depth = m_calls->Last(GPU_CALL_RENDER_STATE, GPU_RS_DEPTH_ENABLE);
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(depth->value, 0u) << "a flat view without override draws without the depth test";
     EXPECT_EQ(GetGraphics()->GetCurrentViewTransform(), &view);
     EXPECT_EQ(GetGraphics()->GetViewMatrix(), view.GetView());
     EXPECT_EQ(GetGraphics()->GetProjectionMatrix(), view.GetProjection());

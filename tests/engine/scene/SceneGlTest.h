@@ -19,7 +19,8 @@ protected:
     }
 
     // The frame's draw: a cleared back buffer, a pixel-for-pixel view (y up)
-    // from the manager's camera, the object manager's render.
+    // from the manager's camera, with the depth test or without, the object
+    // manager's render.
     static void DrawFrame(bool depthTest = false) {
         cGraphics* graphics = GetGraphics();
         graphics->Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL, 0xFF000000u, 1.0f, 0);
@@ -27,6 +28,8 @@ protected:
         // walk (its later siblings included), so the screen mapping is its.
         cViewTransform& view = GetObjectManager()->GetCameraObject()->GetView();
         view.SetOrtho(0.0f, 0.0f, float(kSize), float(kSize), -100.0f, 100.0f);
+        // A flat view tests depth only when told to (as "zenable" does).
+        view.SetDepthOverride(depthTest, depthTest);
         view.Apply();
         graphics->SetDepthTest(depthTest);
         graphics->SetDepthWrite(true);

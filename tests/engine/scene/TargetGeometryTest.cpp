@@ -139,6 +139,25 @@ TEST_F(TargetGeometryTest, RunsSplitByTextureBlendAndTheBufferLimits) {
     }
 }
 
+TEST_F(TargetGeometryTest, ASpriteWhoseTextureChangesJoinsTheRunOfItsNewTexture) {
+    cTargetGeometry geometry;
+    geometry.SetTexture(kTargetVertexFormat, "");
+    RenderList list = MakeList({"a", "a", "b"});
+    RenderList outer;
+    geometry.Build(list, outer);
+    ASSERT_EQ(Describe(geometry), "R12 R6");
+    auto firstStage = [&](size_t i) -> cRenderStage& {
+        cModelInstance* instance =
+            static_cast<cGeometryObject*>(list[i].object)->GetPicture().GetModelInstance();
+        return instance->GetMaterials().front().GetRenderPass()->GetStages().front();
+    };
+    ASSERT_NE(firstStage(1).GetTextureResource(), firstStage(2).GetTextureResource());
+    firstStage(1).SetTextureResource(firstStage(2).GetTextureResource());
+    geometry.Build(list, outer);
+    EXPECT_EQ(Describe(geometry), "R6 R12");
+    EXPECT_TRUE(outer.empty());
+}
+
 TEST_F(TargetGeometryTest, TheUsualCapacityTakes5000QuadsAndPassesOnTheNext) {
     cTargetGeometry geometry;
     geometry.SetTexture(kTargetVertexFormat, "");

@@ -35,6 +35,26 @@ TEST(TextureStorageTest, CreateGivesZeroedLevelMarkedForUpload) {
     EXPECT_FALSE(texture.TakeUploadBgra(bgra, rect)) << "nothing changed since";
 }
 
+TEST(TextureStorageTest, LevelForOverwritingHasTheSameShapeAndTakesWhatIsWritten) {
+    cTextureStorage zeroed, overwritten;
+    ASSERT_TRUE(zeroed.Create(PIXEL_FORMAT_A8R8G8B8, 3, 2));
+    ASSERT_TRUE(overwritten.Create(PIXEL_FORMAT_A8R8G8B8, 3, 2, eTexelStart::Overwritten));
+    EXPECT_EQ(overwritten.GetPitch(), zeroed.GetPitch());
+    EXPECT_EQ(overwritten.GetByteSize(), zeroed.GetByteSize());
+    EXPECT_EQ(overwritten.GetDirtyRect(), zeroed.GetDirtyRect());
+
+    sTextureLock lock;
+    ASSERT_TRUE(overwritten.Lock(lock, nullptr));
+    for (uint32_t i = 0; i < 3 * 2 * 4; ++i)
+        lock.bits[i] = uint8_t(i);
+    ASSERT_TRUE(overwritten.Unlock());
+    sBgraImage image;
+    ASSERT_TRUE(overwritten.ReadBgra(image));
+    ASSERT_EQ(image.pixels.size(), 24u);
+    for (uint32_t i = 0; i < 24; ++i)
+        EXPECT_EQ(image.pixels[i], i);
+}
+
 TEST(TextureStorageTest, EmptyAndRefusedSizes) {
     struct Case {
         int format;
