@@ -12,7 +12,8 @@
 // is found, the oil, the wick, the oil feed's valves and the matches relight
 // the lamp, and the chapter ends: the score with its play time, hints and
 // mini-games, then the high-score table with the player's entry, the
-// chapter marked finished in the profile.
+// chapter marked finished in the profile; its OK leads back to the main
+// menu, which brings the bonus chapter's news once and opens the extras.
 //
 // Every step is a click (or a drag-free press) at an object found by its
 // name, turned into a screen point. The game runs in this process on the
@@ -21,9 +22,11 @@
 // steps.
 
 #include "engine/app/BuildInfo.h"
+#include "engine/resources/TextManager.h"
 #include "engine/scene/TextObject.h"
 #include "game/gui/DialogManager.h"
 #include "game/gui/ChapterEndForm.h"
+#include "game/gui/MainMenuRules.h"
 #include "game/gui/MovieForm.h"
 #include "game/gui/PhraseBubbleForm.h"
 #include "game/logic/FormsManager.h"
@@ -38,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -118,6 +122,9 @@ protected:
         ASSERT_TRUE(WaitUntil([] { return Bubble()->GetState() == gfsWorking; }, kThroughSettleTime));
         Press(PictureMiddle(Bubble()->GetCloseButton()));
         ASSERT_TRUE(WaitUntil([] { return !Bubble()->IsBubbleShown(); }, kThroughSettleTime));
+        const std::vector<cGameObject*>& stack = GetObjectManager()->GetModalStack();
+        EXPECT_EQ(std::find(stack.begin(), stack.end(), Bubble()), stack.end())
+            << "the closed bubble still takes the input:" << ModalStack();
     }
     // Uses a held item on an object of the scene; an item that stays held
     // is put back with the right button.
@@ -324,6 +331,15 @@ protected:
         EXPECT_TRUE(WriteRgbPng(std::string(GAME_SCREENSHOT_DIR) + "/" + name + ".png", kPlayScreenWidth,
                                 kPlayScreenHeight, rgb));
     }
+    // The forms that take the input, bottom first, with their states.
+    static std::string ModalStack() {
+        std::string names;
+        for (cGameObject* object : GetObjectManager()->GetModalStack()) {
+            const auto* form = dynamic_cast<const cGameForm*>(object);
+            names += " " + object->GetName() + "(" + std::to_string(form ? form->GetState() : -1) + ")";
+        }
+        return names.empty() ? " (none)" : names;
+    }
     static std::string ChapterText(const std::string& path) {
         return Shown(ChapterEnd()->GetNode().FindByPath(path));
     }
@@ -378,6 +394,10 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     ASSERT_TRUE(
         WaitUntil([] { return ChapterEnd() && ChapterEnd()->GetState() == gfsWorking; }, kThroughSettleTime))
         << "the chapter's end did not come up";
+    // The lamp room's finale runs once: no second thanks over the end.
+    Wait(kThroughSettleTime);
+    EXPECT_FALSE(Bubble()->IsBubbleShown()) << "the keeper thanks the player again";
+    EXPECT_EQ(GetObjectManager()->GetModalTop(), ChapterEnd()) << ModalStack();
     const cStatisticsBlock& statistics = GetGameStatistics()->GetData();
     EXPECT_EQ(ChapterText("score/minigames_value"), "1") << "the bells were won";
     EXPECT_EQ(ChapterText("score/hints_value"), "0");
@@ -394,6 +414,27 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
                               ChapterText("table/high_scores_" + std::to_string(row)) == score);
     EXPECT_TRUE(entered) << "the player's score is not in the table";
     EXPECT_EQ(Profile().PeekVariable("global.game_finished"), "true") << "the chapter is not marked finished";
+
+    // OK closes the end and goes back to the main menu, the news of the
+    // bonus chapter first, and the extras open.
+    Click(ChapterEnd()->GetNode().FindByPath("table/ok"));
+    ASSERT_TRUE(
+        WaitUntil([] { return !ChapterEnd() || ChapterEnd()->GetState() != gfsWorking; }, kThroughSettleTime))
+        << "OK did not close the chapter's end; the modal stack: " << ModalStack();
+    ASSERT_TRUE(WaitForMenu()) << "the chapter's end did not lead to the main menu";
+    EXPECT_EQ(ChapterEnd(), nullptr) << "the chapter's end is still there";
+    cMessageBoxOk* news = cStandardDialogs::GetOkBox();
+    ASSERT_NE(news, nullptr);
+    ASSERT_TRUE(WaitUntil([news] { return news->GetState() == gfsWorking; }, kThroughSettleTime))
+        << "the main menu brings no chapter message";
+    EXPECT_EQ(Shown(news->GetNode().FindDescendant("text_window")),
+              WideToUtf8String(GetTextManager()->GetText("vx/main_menu/vx_available")));
+    Click(news->GetNode().FindDescendant("ok"));
+    cGameProfile* player = GetCurrentPlayerProfile();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->PeekVariable("global.zm_end_message_shown"), "1");
+    EXPECT_TRUE(MenuButton("extra_content")->IsEnabled()) << "the extras stay locked";
+    EXPECT_TRUE(IsShown(MenuButton("start_vx")));
 
     EXPECT_EQ(log.ErrorCount(), 0);
 }
