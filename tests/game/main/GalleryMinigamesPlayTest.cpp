@@ -87,14 +87,6 @@ constexpr const char* kTornRoom = "gallery_l1_1_minigame";
 constexpr int kTornOrder[] = {0, 2, 6, 8, 1, 3, 5, 7, 4};
 // The end sound and the scene after the torn paper's win, with room to spare.
 constexpr float kTornEndTime = 12.0f;
-// The gallery's box: each goal, the thing lying over it and where (in the
-// form's space) that thing is dragged to uncover it.
-const struct {
-    const char* goal;
-    const char* cover;
-    float x, y;
-} kBoxUncover[] = {
-    {"key", "letters", -250.0f, -110.0f}, {"ring", "rope", 255.0f, -130.0f}, {"medal", "net", 0.0f, -120.0f}};
 // A way to lay the gallery's bridge: the part index, the plank place of its
 // first plank, and the part's length in places.
 constexpr int kBridgeMoves[5][3] = {{1, 1, 8}, {2, 5, 3}, {3, 6, 5}, {4, 11, 4}, {5, 9, 4}};
@@ -253,7 +245,6 @@ protected:
     }
     static cDominoMinigame* Domino() { return Active<cDominoMinigame>(); }
     static cBridgeMinigame* Bridge() { return Active<cBridgeMinigame>(); }
-    static cBoxMinigame* Box() { return Active<cBoxMinigame>(); }
     static cColoringMinigame* Coloring() { return Active<cColoringMinigame>(); }
     static cTornPaperMinigame* Torn() { return Active<cTornPaperMinigame>(); }
     // The fragment's middle taken (or whichever lies on top there), turned
@@ -272,7 +263,6 @@ protected:
         const cVector3 home = torn->GetHome(carried);
         Press(ToScreen(torn, cVector3(home.x + offset.x, home.y + offset.y, home.z)));
     }
-    static cGameObject* BoxThing(const std::string& name) { return Box()->GetNode().FindDescendant(name); }
     // Where the pointer drops a part of that length taken from the supply
     // (its middle under the pointer) with its first plank on the place.
     static sPixel BridgeDropPoint(int place, int length) {
@@ -728,26 +718,8 @@ TEST_F(GalleryMinigamesPlayTest, TheBoxGoalsUncoveredByDraggingTheClutterAsideAn
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kBoxRoom}, kBoxRoom));
     ASSERT_NO_FATAL_FAILURE(OpenRoomsGame());
-    ASSERT_NE(Box(), nullptr);
-    ASSERT_EQ(Box()->GetGoals().size(), 3u);
     const int32_t wonBefore = MinigamesWon();
-    size_t collected = 0;
-    for (const auto& u : kBoxUncover) {
-        cGameObject* goal = BoxThing(u.goal);
-        cGameObject* cover = BoxThing(u.cover);
-        // A press on the goal takes the thing over it: dragged by the
-        // pointer, it keeps its offset and lands where the pointer leaves it.
-        const cVector3 offset = LocalPosition(*cover) - LocalPosition(*goal);
-        const sPixel from = ShapeMiddle(goal);
-        Drag(from, ToScreen(Box(), cVector3(u.x - offset.x, u.y - offset.y, 0.0f)));
-        EXPECT_NEAR(LocalPosition(*cover).x, u.x, 4.0f) << u.cover;
-        EXPECT_NEAR(LocalPosition(*cover).y, u.y, 4.0f) << u.cover;
-        EXPECT_EQ(Box()->GetDragged(), nullptr) << "let go at the end of the drag";
-        ASSERT_EQ(Box()->GetGoals().size(), 3u - collected) << "the press took the goal under " << u.cover;
-        Press(from);
-        ++collected;
-        EXPECT_TRUE(Box() == nullptr || Box()->IsBeingCollected(goal)) << u.goal << " was not collected";
-    }
+    ASSERT_NO_FATAL_FAILURE(SearchTheBox());
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBoxRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore) << "the box ends quietly, not counted as won";
     EXPECT_EQ(log.ErrorCount(), 0);

@@ -4,6 +4,8 @@
 // lit, and a won or skipped game closes and lets the room's script take its
 // "win" branch, which lights the room's lamp ("won").
 
+#include "game/minigames/BoardMoves.h"
+#include "game/minigames/BoxMinigame.h"
 #include "game/minigames/HardcodeForm.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
@@ -55,6 +57,39 @@ protected:
         Wait(kBellsSettleTime);
         EXPECT_EQ(Variable(room + ".won"), "true") << "the script's win branch did not run";
         EXPECT_TRUE(IsShown(Object("won")));
+    }
+    static cBoxMinigame* Box() { return Active<cBoxMinigame>(); }
+    static cGameObject* BoxThing(const std::string& name) { return Box()->GetNode().FindDescendant(name); }
+    // The box search won as a player wins it: for each goal, a press on it
+    // takes the thing lying over it, which is dragged aside (keeping its
+    // offset to the pointer, in the form's space); a press on the uncovered
+    // goal then collects it.
+    void SearchTheBox() {
+        static const struct {
+            const char* goal;
+            const char* cover;
+            float x, y;
+        } kUncover[] = {{"key", "letters", -250.0f, -110.0f},
+                        {"ring", "rope", 255.0f, -130.0f},
+                        {"medal", "net", 0.0f, -120.0f}};
+        ASSERT_NE(Box(), nullptr);
+        ASSERT_EQ(Box()->GetGoals().size(), 3u);
+        size_t collected = 0;
+        for (const auto& u : kUncover) {
+            cGameObject* goal = BoxThing(u.goal);
+            cGameObject* cover = BoxThing(u.cover);
+            const cVector3 offset = LocalPosition(*cover) - LocalPosition(*goal);
+            const sPixel from = ShapeMiddle(goal);
+            Drag(from, ToScreen(Box(), cVector3(u.x - offset.x, u.y - offset.y, 0.0f)));
+            EXPECT_NEAR(LocalPosition(*cover).x, u.x, 4.0f) << u.cover;
+            EXPECT_NEAR(LocalPosition(*cover).y, u.y, 4.0f) << u.cover;
+            EXPECT_EQ(Box()->GetDragged(), nullptr) << "let go at the end of the drag";
+            ASSERT_EQ(Box()->GetGoals().size(), 3u - collected)
+                << "the press took the goal under " << u.cover;
+            Press(from);
+            ++collected;
+            EXPECT_TRUE(Box() == nullptr || Box()->IsBeingCollected(goal)) << u.goal << " was not collected";
+        }
     }
     static int32_t MinigamesWon() { return GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon); }
 };
