@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <utility>
+#include <vector>
 
 extern char** environ;
 
@@ -24,11 +25,13 @@ cUrlOpener& InstalledOpener() {
 }
 
 bool StartBrowser(const std::string& url) {
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    std::vector<std::string> command = BrowserCommand(url);
+    std::vector<char*> argv;
+    for (std::string& argument : command)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ) != 0) {
+    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
         LOG_WARNING("could not start xdg-open for %s", url.c_str());
         return false;
     }
@@ -38,6 +41,10 @@ bool StartBrowser(const std::string& url) {
 }
 
 }  // namespace
+
+std::vector<std::string> BrowserCommand(const std::string& url) {
+    return {"xdg-open", url};
+}
 
 bool IsOpenableUrl(const std::string& url) {
     if (url.empty() || url.front() == '-')

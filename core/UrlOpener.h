@@ -11,9 +11,14 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // Receives an accepted link; returns whether it was handed on.
 using cUrlOpener = std::function<bool(const std::string& url)>;
+
+// The browser starter's argument list for a link: the program, then the
+// link as one argument.
+std::vector<std::string> BrowserCommand(const std::string& url);
 
 // True for an http or https address without control characters.
 bool IsOpenableUrl(const std::string& url);

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/TextConvert.h"
+#include "engine/profiles/MoreGames.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/Animator.h"
@@ -122,6 +123,7 @@ cMainMenuForm::cMainMenuForm(const std::string& name) : cGameMainMenu(name) {
     BindButton("quit_vx", MakeDelegate(this, &cMainMenuForm::OnQuitClick));
     BindButton("credits", MakeDelegate(this, &cMainMenuForm::OnCreditsClick));
     BindButton("credits_vx", MakeDelegate(this, &cMainMenuForm::OnCreditsClick));
+    BindButton("more_games", MakeDelegate(this, &cMainMenuForm::OnMoreGamesClick));
     // The engine menu's "high_score" button fires this event.
     SetEventHandler("on_high_score", MakeDelegate(this, &cMainMenuForm::OnHighScoreClick));
     m_highScoreForm = new cHighScoreForm(this);
@@ -313,7 +315,8 @@ void cMainMenuForm::UpdateMenuElements(bool /*full*/) {
     SetShown("start_vx", bonus);
     // On where the player left, once there is somewhere to go on from.
     SetShown("continue", profile && !profile->GetCurrentLocation().empty());
-    SetShown("more_games", false);
+    // Only while the working folder holds a promotion with its picture.
+    SetShown("more_games", GetMoreGames()->IsLoaded());
     if (GetState() == gfsWorking)
         PlayOnObject(GetNode().FindChild("the_great_plane_of_visibility"), "working");
 }
@@ -540,6 +543,12 @@ bool cMainMenuForm::OnQuitClick(cGameObject*) {
 bool cMainMenuForm::OnCreditsClick(cGameObject*) {
     if (!IsNavigationBlocked())
         OpenCreditsForm();
+    return true;
+}
+
+bool cMainMenuForm::OnMoreGamesClick(cGameObject*) {
+    if (!IsNavigationBlocked())
+        GetMoreGames()->ShowWindow();
     return true;
 }
 

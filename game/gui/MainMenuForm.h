@@ -2,7 +2,8 @@
 // The game's main menu screen, on the engine's main menu (cGameMainMenu):
 // its own buttons ("start_zm" a new story, "continue" where the player
 // left, "start_vx" the bonus chapter, "options_vx", "extra_content",
-// "strategy", "credits", "high_score", "quit_vx"), the intro movie the first
+// "strategy", "credits", "high_score", "quit_vx", and "more_games" while
+// the working folder holds the more-games promotion), the intro movie the first
 // time the menu shows in a run, the menu's theme and the sea's idle loop,
 // the chapter messages each player gets once, the extras' unlock animation,
 // and the console's chapter words for developers.
@@ -97,6 +98,7 @@ private:
     bool OnQuitClick(cGameObject*);
     bool OnCreditsClick(cGameObject*);
     bool OnHighScoreClick(cGameObject*);
+    bool OnMoreGamesClick(cGameObject*);
     bool OnCheatConfirmed(cGameObject*);
     bool IsNavigationBlocked() const;
 

@@ -30,6 +30,7 @@
 #include "engine/scene/PropertyTableBindings.h"
 #include "engine/widgets/StandardDialogs.h"
 #include "engine/widgets/WidgetTypes.h"
+#include "engine/profiles/MoreGames.h"
 #include "engine/profiles/GameOptions.h"
 #include "engine/profiles/StoreLinks.h"
 #include "platform/gpu/GlBackend.h"
@@ -269,6 +270,9 @@ int GameMain(const std::vector<std::string>& args) {
     InstallGamePanel();
     if (!RunPackCommand(args, build->GetDataFolder(), build->GetFilePrefix()))
         return 1;
+    // The more-games promotion of the working folder: its picture becomes a
+    // texture once the data is mounted.
+    GetMoreGames()->InstallPromo();
     SetWindowIcon();
     GetFrameworkUtils()->ReadGameConfig(kPlatformName);
     // The last player comes back before anything reads the player's options.

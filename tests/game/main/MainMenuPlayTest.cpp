@@ -8,7 +8,10 @@
 // driver with the packed demo content, as the other plays do.
 
 #include "core/TextConvert.h"
+#include "core/UrlOpener.h"
 #include "engine/app/Win32Application.h"
+#include "engine/profiles/MoreGames.h"
+#include "engine/profiles/MoreGamesWindow.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/profiles/ProfileMenu.h"
 #include "engine/scene/TextObject.h"
@@ -340,6 +343,45 @@ TEST_F(MainMenuPlayTest, TheStrategyGuideOpensFromTheMenuTurnsThreePagesAndClose
     }
     Click(guide->GetNode().FindDescendant("close"));
     ASSERT_TRUE(WaitForMenu()) << "the guide does not lead back to the menu";
+}
+
+// The more-games window from the main menu: the promotion beside the
+// packs (tvr.xml and its picture) shows the button; a click on a card opens
+// that card's link once through the URL opener (a fake here, so nothing
+// starts), and "close" leads back to the menu.
+TEST_F(MainMenuPlayTest, TheMoreGamesWindowOpensOneLinkPerClickAndCloses) {
+    std::vector<std::string> opened;
+    SetUrlOpener([&opened](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(GiveFirstName("Ines"));
+    KorvellMoreGames* promo = GetMoreGames();
+    promo->ReadDescription(GAME_BIN_DIR);
+    promo->InstallPromo();
+    ASSERT_TRUE(promo->IsLoaded()) << "the demo's promotion beside the packs was not read";
+    Menu()->UpdateMenuElements(true);
+    ASSERT_TRUE(IsShown(MenuButton("more_games")));
+    Click(MenuButton("more_games"));
+    cMoreGamesWindow* window = promo->GetWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(WaitUntil([window] { return window->GetState() == gfsWorking; }, kMenuSettleTime));
+    EXPECT_EQ(window->GetImageWidth(), 480);
+    EXPECT_EQ(window->GetImageHeight(), 300);
+    ASSERT_EQ(window->GetLinkAreas().size(), 3u);
+    // The middle of the second card, in the map's space.
+    const cMoreGamesLinkArea& card = window->GetLinkAreas()[1];
+    Press(ToScreen(window->GetMap(),
+                   cVector3((card.minX + card.maxX) / 2.0f, (card.minY + card.maxY) / 2.0f, 0.0f)));
+    Wait(kMenuSettleTime);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/games/harbour-lights"})
+        << card.minX << " " << card.minY << " " << card.maxX << " " << card.maxY;
+    Click(window->GetCloseButton());
+    EXPECT_NE(window->GetState(), gfsWorking) << "close does not close the window";
+    EXPECT_EQ(opened.size(), 1u) << "the close click opened a link";
+    EXPECT_EQ(Menu()->GetState(), gfsWorking);
+    SetUrlOpener(nullptr);
 }
 
 }  // namespace

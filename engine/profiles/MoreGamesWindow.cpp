@@ -1,0 +1,106 @@
+#include "engine/profiles/MoreGamesWindow.h"
+
+#include "core/Log.h"
+#include "engine/graphics/Texture.h"
+#include "engine/image/TextureResource.h"
+#include "engine/model/ModelInstance.h"
+#include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/SceneResource.h"
+#include "engine/scene/Visual.h"
+#include "engine/widgets/CursorSystem.h"
+#include "engine/widgets/WidgetInput.h"
+
+namespace {
+
+// The window sits in front of the menu it opens over.
+constexpr float kMoreGamesDepth = -1500.0f;
+
+}  // namespace
+
+cMoreGamesWindow::cMoreGamesWindow(const std::string& name) : cModalForm(name, nullptr) {
+    {
+        cResourceRef<cSceneResource> model(kModel);
+        const cSceneNode* root = model ? model->GetRootNode() : nullptr;
+        if (root)
+            LoadObjectFromNode(*this, *root);
+        else
+            LOG_ERROR("%s: the model \"%s\" is missing", name.c_str(), kModel);
+    }
+    m_map = GetNode().FindDescendant("map");
+    m_close = GetNode().FindDescendant("close");
+    if (m_close)
+        m_close->SetEventHandler("on_click", MakeDelegate(this, &cMoreGamesWindow::OnCloseClick));
+    cMatrix local;
+    local.SetTranslation(0.0f, 0.0f, kMoreGamesDepth);
+    GetTransform().SetLocalMatrix(local);
+}
+
+bool cMoreGamesWindow::SetImage(const std::string& textureName) {
+    if (!m_map || !m_map->GetVisual())
+        return false;
+    cResourceRef<cTextureResource> texture(textureName);
+    cModelInstance* instance = m_map->GetVisual()->GetModelInstance();
+    if (!texture || !instance || instance->GetMaterials().empty())
+        return false;
+    if (cDirectXTexture* picture = texture->GetTexture()) {
+        m_imageWidth = picture->GetWidth();
+        m_imageHeight = picture->GetHeight();
+    }
+    instance->GetMaterials().front().SetStageResource(0, texture.Get());
+    return true;
+}
+
+void cMoreGamesWindow::BuildLinkAreas(const std::vector<cMoreGamesLink>& links) {
+    m_links = links;
+    m_linkAreas.clear();
+    PlaceLinkAreas();
+}
+
+void cMoreGamesWindow::PlaceLinkAreas() {
+    if (m_imageWidth <= 0 || m_imageHeight <= 0 || !m_map || !m_map->GetVisual())
+        return;
+    // A freshly built map learns its bounds with its first update.
+    const cBox& bounds = m_map->GetTransform().GetLocalBounds();
+    if (bounds.IsEmpty())
+        return;
+    m_linkAreas = BuildMoreGamesLinkAreas(m_links, m_imageWidth, m_imageHeight, bounds.m_min.x, bounds.m_min.y);
+}
+
+bool cMoreGamesWindow::HandleInput() {
+    if (GetState() != gfsWorking)
+        return false;
+    if (m_linkAreas.empty())
+        PlaceLinkAreas();
+    const char* cursor = "cursor";
+    if ((!m_close || !m_close->HitTestModel()) && m_map) {
+        float ray[6];
+        m_map->GetLocalPickRay(ray);
+        // One link per click, even where areas overlap.
+        if (const cMoreGamesLinkArea* area = FindMoreGamesLinkArea(m_linkAreas, ray[0], ray[1], 1.0f)) {
+            cursor = "finger";
+            if (WidgetInputWentDown(kInputCodeMouseLeft) && m_linkHandler)
+                m_linkHandler(area->url);
+        }
+    }
+    GetCursorSystem()->SetCursor(cursor);
+    return false;
+}
+
+void cMoreGamesWindow::Show() {
+    cModalForm::Show();
+    SetModal(true);
+}
+
+void cMoreGamesWindow::OnClosed() { SetModal(false); }
+
+bool cMoreGamesWindow::OnAttached(cGameObject* /*object*/) {
+    Show();
+    return true;
+}
+
+bool cMoreGamesWindow::OnCloseClick(cGameObject* /*sender*/) {
+    Close();
+    if (m_closeHandler)
+        m_closeHandler(this);
+    return true;
+}

@@ -1,0 +1,197 @@
+#include "engine/profiles/MoreGames.h"
+
+#include "core/UrlOpener.h"
+
+#include "tests/support/LogCapture.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Description(const std::string& version, const std::string& body) {
+    return "<KorvellMoreGames version=\"" + version + "\">" + body + "</KorvellMoreGames>";
+}
+
+const char* const kTwoLinks =
+    "<image>promo\\games.png</image><links>"
+    "<URL x=\"10\" y=\"20\" width=\"100\" height=\"50\">https://example.org/tide</URL>"
+    "<note x=\"0\" y=\"0\" width=\"5\" height=\"5\">https://example.org/not-a-link</note>"
+    "<URL x=\"5\" y=\"5\" width=\"0\" height=\"50\">https://example.org/flat</URL>"
+    "<URL width=\"400\" height=\"300\">https://example.org/all</URL>"
+    "</links>";
+
+// Records the links instead of starting a browser.
+class MoreGamesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetUrlOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetUrlOpener(nullptr);
+        GetMoreGames()->m_onLink = nullptr;
+    }
+
+    bool Read(const std::string& text, cMoreGamesDescription& out) {
+        folder.WriteFile("tvr.xml", text);
+        return ReadMoreGamesDescription(folder / "tvr.xml", out);
+    }
+
+    cTempFolder folder;
+    std::vector<std::string> opened;
+};
+
+TEST_F(MoreGamesTest, TheMinorVersionMustBeTwoOrMore) {
+    const struct {
+        const char* version;
+        bool accepted;
+    } cases[] = {{"1.2", true}, {"0.2", true}, {"3.10", true}, {"1.1", false}, {"2.0", false},
+                 {"2", false},  {"", false}};
+    for (const auto& c : cases) {
+        cLogCapture log;
+        cMoreGamesDescription description;
+        EXPECT_EQ(Read(Description(c.version, ""), description), c.accepted) << c.version;
+        EXPECT_EQ(log.Contains("Reading tvr.xml: bad version number"), !c.accepted) << c.version;
+    }
+}
+
+TEST_F(MoreGamesTest, BadOrMissingFilesGiveNoPromotion) {
+    cMoreGamesDescription description;
+    {
+        cLogCapture log;
+        EXPECT_FALSE(ReadMoreGamesDescription(folder / "tvr.xml", description));
+        EXPECT_TRUE(log.Lines().empty());
+    }
+    for (const char* text : {"<KorvellMoreGames version=\"1.2\"><image>", "<Promo version=\"1.2\"/>", ""}) {
+        cLogCapture log;
+        EXPECT_FALSE(Read(text, description)) << text;
+        EXPECT_TRUE(log.Contains("Reading tvr.xml: bad file scheme, it's not an KorvellMoreGames.")) << text;
+    }
+}
+
+TEST_F(MoreGamesTest, ReadsThePictureAndTheLinksWithSize) {
+    cMoreGamesDescription description;
+    ASSERT_TRUE(Read(Description("1.2", kTwoLinks), description));
+    EXPECT_EQ(description.imagePath, "promo/games.png");
+    ASSERT_EQ(description.links.size(), 2u);
+    EXPECT_EQ(description.links[0].url, "https://example.org/tide");
+    EXPECT_EQ(description.links[0].x, 10);
+    EXPECT_EQ(description.links[0].height, 50);
+    EXPECT_EQ(description.links[1].url, "https://example.org/all");
+    EXPECT_EQ(description.links[1].x, 0);
+    EXPECT_EQ(description.links[1].y, 0);
+}
+
+TEST_F(MoreGamesTest, ThePictureMustStayInsideTheWorkingFolder) {
+    const struct {
+        const char* path;
+        bool inside;
+    } cases[] = {{"promo/games.png", true},  {"promo\\games.png", true},    {"a..b/games.png", true},
+                 {"/etc/games.png", false},  {"\\games.png", false},        {"../games.png", false},
+                 {"promo/../../games.png", false}, {"promo\\..\\x.png", false}, {"C:\\games.png", false},
+                 {"..", false}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsPathInsideFolder(c.path), c.inside) << c.path;
+        cLogCapture log;
+        cMoreGamesDescription description;
+        const bool read = Read(Description("1.2", std::string("<image>") + c.path + "</image>"), description);
+        EXPECT_EQ(read, c.inside) << c.path;
+        EXPECT_EQ(log.Contains("is not inside the working folder"), !c.inside) << c.path;
+        if (!c.inside) {
+            EXPECT_TRUE(description.imagePath.empty()) << c.path;
+        }
+    }
+}
+
+TEST_F(MoreGamesTest, AMissingPictureLeavesNoPromotion) {
+    folder.WriteFile("tvr.xml", Description("1.2", kTwoLinks));
+    KorvellMoreGames* promo = GetMoreGames();
+    promo->ReadDescription(folder.Path());
+    ASSERT_TRUE(promo->IsLoaded());
+    {
+        cLogCapture log;
+        promo->InstallPromo();
+        EXPECT_FALSE(promo->IsLoaded());
+        EXPECT_TRUE(log.Contains("the picture \"promo/games.png\" is missing"));
+    }
+    folder.WriteFile("promo/games.png", "picture");
+    promo->ReadDescription(folder.Path());
+    promo->InstallPromo();
+    EXPECT_TRUE(promo->IsLoaded());
+    EXPECT_EQ(promo->GetTextureName(), "games");
+    promo->ReadDescription(folder / "elsewhere");
+    EXPECT_FALSE(promo->IsLoaded());
+}
+
+TEST_F(MoreGamesTest, AreasTurnThePictureUpright) {
+    const std::vector<cMoreGamesLink> links = {{10, 20, 100, 50, "https://example.org/tide"}};
+    const std::vector<cMoreGamesLinkArea> areas = BuildMoreGamesLinkAreas(links, 400, 300, -200.0f, -150.0f);
+    ASSERT_EQ(areas.size(), 1u);
+    EXPECT_FLOAT_EQ(areas[0].minX, -190.0f);
+    EXPECT_FLOAT_EQ(areas[0].maxX, -90.0f);
+    EXPECT_FLOAT_EQ(areas[0].minY, 80.0f);
+    EXPECT_FLOAT_EQ(areas[0].maxY, 130.0f);
+    EXPECT_TRUE(areas[0].Contains(-190.0f, 130.0f, 1.0f));
+    EXPECT_FALSE(areas[0].Contains(-189.0f, 131.0f, 1.0f));
+    EXPECT_FALSE(areas[0].Contains(-150.0f, 100.0f, 3.0f));
+    EXPECT_TRUE(BuildMoreGamesLinkAreas(links, 0, 300, 0.0f, 0.0f).empty());
+}
+
+TEST_F(MoreGamesTest, OverlappingAreasOpenOnlyTheFirstLink) {
+    const std::vector<cMoreGamesLink> links = {{10, 20, 100, 50, "https://example.org/tide"},
+                                               {0, 0, 400, 300, "https://example.org/all"}};
+    const std::vector<cMoreGamesLinkArea> areas = BuildMoreGamesLinkAreas(links, 400, 300, 0.0f, 0.0f);
+    const cMoreGamesLinkArea* both = FindMoreGamesLinkArea(areas, 50.0f, 250.0f, 1.0f);
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->url, "https://example.org/tide");
+    const cMoreGamesLinkArea* second = FindMoreGamesLinkArea(areas, 300.0f, 10.0f, 1.0f);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->url, "https://example.org/all");
+    EXPECT_EQ(FindMoreGamesLinkArea(areas, 500.0f, 10.0f, 1.0f), nullptr);
+
+    std::vector<std::string> told;
+    GetMoreGames()->m_onLink = [&told](const std::string& url) { told.push_back(url); };
+    EXPECT_TRUE(GetMoreGames()->OnLinkClicked(both->url));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/tide"});
+    EXPECT_EQ(told, opened);
+}
+
+TEST_F(MoreGamesTest, OnlyHttpAndHttpsLinksReachTheOpener) {
+    const struct {
+        const char* url;
+        bool opens;
+    } cases[] = {{"https://example.org/lighthouse", true},
+                 {"http://example.org/tide", true},
+                 {"HTTPS://example.org/", true},
+                 {"ftp://example.org/", false},
+                 {"file:///etc/passwd", false},
+                 {"javascript:alert(1)", false},
+                 {"mailto:keeper@example.org", false},
+                 {"-https://example.org/", false},
+                 {"https://example.org/\nrm", false},
+                 {"", false}};
+    for (const auto& c : cases) {
+        opened.clear();
+        cLogCapture log;
+        EXPECT_EQ(GetMoreGames()->OnLinkClicked(c.url), c.opens) << c.url;
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
+        EXPECT_EQ(log.Contains("refusing to open a link"), !c.opens) << c.url;
+    }
+}
+
+TEST_F(MoreGamesTest, TheOpenerGetsTheLinkAsOneArgument) {
+    // Text a shell would split or run stays one argument, unchanged.
+    const std::string url = "https://example.org/a b;touch pwned&$(id)'\"";
+    EXPECT_TRUE(GetMoreGames()->OnLinkClicked(url));
+    EXPECT_EQ(opened, std::vector<std::string>{url});
+    // Without an installed opener the browser starter gets the same list.
+    EXPECT_EQ(BrowserCommand(url), (std::vector<std::string>{"xdg-open", url}));
+}
+
+}  // namespace
