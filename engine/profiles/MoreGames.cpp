@@ -113,15 +113,17 @@ std::vector<cMoreGamesLinkArea> BuildMoreGamesLinkAreas(const std::vector<cMoreG
     return areas;
 }
 
-const cMoreGamesLinkArea* FindMoreGamesLinkArea(const std::vector<cMoreGamesLinkArea>& areas,
-                                                float x, float y, float z) {
+const cMoreGamesLinkArea* FindMoreGamesLinkArea(const std::vector<cMoreGamesLinkArea>& areas, float x,
+                                                float y, float z) {
     for (const cMoreGamesLinkArea& area : areas)
         if (area.Contains(x, y, z))
             return &area;
     return nullptr;
 }
 
-KorvellMoreGames::KorvellMoreGames() { ReadDescription(""); }
+KorvellMoreGames::KorvellMoreGames() {
+    ReadDescription("");
+}
 
 KorvellMoreGames::~KorvellMoreGames() = default;
 
@@ -169,7 +171,8 @@ bool KorvellMoreGames::ShowWindow() {
         window = new cMoreGamesWindow(m_windowSlot.m_name);
         m_windowSlot.Attach(window);
         OnWindowReady(window);
-        objects->QueueAttach(window, m_windowSlot.m_parent, MakeDelegate(window, &cMoreGamesWindow::OnAttached));
+        objects->QueueAttach(window, m_windowSlot.m_parent,
+                             MakeDelegate(window, &cMoreGamesWindow::OnAttached));
         return true;
     }
     window->m_deleteOnClose = m_windowSlot.m_deleteOnClose;
@@ -192,7 +195,9 @@ void KorvellMoreGames::OnWindowReady(cMoreGamesWindow* window) {
     window->BuildLinkAreas(m_links);
 }
 
-std::string KorvellMoreGames::GetTextureName() const { return cDirectoryEntry(m_imagePath).m_name; }
+std::string KorvellMoreGames::GetTextureName() const {
+    return cDirectoryEntry(m_imagePath).m_name;
+}
 
 bool KorvellMoreGames::OnLinkClicked(const std::string& url) {
     // As when the window loses the focus: the browser comes to the front.
@@ -204,4 +209,6 @@ bool KorvellMoreGames::OnLinkClicked(const std::string& url) {
     return opened;
 }
 
-KorvellMoreGames* GetMoreGames() { return KorvellMoreGames::Get(); }
+KorvellMoreGames* GetMoreGames() {
+    return KorvellMoreGames::Get();
+}

@@ -72,8 +72,8 @@ std::vector<cMoreGamesLinkArea> BuildMoreGamesLinkAreas(const std::vector<cMoreG
                                                         float mapMinX, float mapMinY);
 
 // The first area that holds the point, or null.
-const cMoreGamesLinkArea* FindMoreGamesLinkArea(const std::vector<cMoreGamesLinkArea>& areas,
-                                                float x, float y, float z);
+const cMoreGamesLinkArea* FindMoreGamesLinkArea(const std::vector<cMoreGamesLinkArea>& areas, float x,
+                                                float y, float z);
 
 class KorvellMoreGames : public cSingleton<KorvellMoreGames> {
 public:

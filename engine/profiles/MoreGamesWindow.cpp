@@ -63,7 +63,8 @@ void cMoreGamesWindow::PlaceLinkAreas() {
     const cBox& bounds = m_map->GetTransform().GetLocalBounds();
     if (bounds.IsEmpty())
         return;
-    m_linkAreas = BuildMoreGamesLinkAreas(m_links, m_imageWidth, m_imageHeight, bounds.m_min.x, bounds.m_min.y);
+    m_linkAreas =
+        BuildMoreGamesLinkAreas(m_links, m_imageWidth, m_imageHeight, bounds.m_min.x, bounds.m_min.y);
 }
 
 bool cMoreGamesWindow::HandleInput() {
@@ -91,7 +92,9 @@ void cMoreGamesWindow::Show() {
     SetModal(true);
 }
 
-void cMoreGamesWindow::OnClosed() { SetModal(false); }
+void cMoreGamesWindow::OnClosed() {
+    SetModal(false);
+}
 
 bool cMoreGamesWindow::OnAttached(cGameObject* /*object*/) {
     Show();

@@ -51,8 +51,8 @@ TEST_F(MoreGamesTest, TheMinorVersionMustBeTwoOrMore) {
     const struct {
         const char* version;
         bool accepted;
-    } cases[] = {{"1.2", true}, {"0.2", true}, {"3.10", true}, {"1.1", false}, {"2.0", false},
-                 {"2", false},  {"", false}};
+    } cases[] = {{"1.2", true},  {"0.2", true}, {"3.10", true}, {"1.1", false},
+                 {"2.0", false}, {"2", false},  {"", false}};
     for (const auto& c : cases) {
         cLogCapture log;
         cMoreGamesDescription description;
@@ -92,10 +92,11 @@ TEST_F(MoreGamesTest, ThePictureMustStayInsideTheWorkingFolder) {
     const struct {
         const char* path;
         bool inside;
-    } cases[] = {{"promo/games.png", true},  {"promo\\games.png", true},    {"a..b/games.png", true},
-                 {"/etc/games.png", false},  {"\\games.png", false},        {"../games.png", false},
-                 {"promo/../../games.png", false}, {"promo\\..\\x.png", false}, {"C:\\games.png", false},
-                 {"..", false}};
+    } cases[] = {{"promo/games.png", true},        {"promo\\games.png", true},
+                 {"a..b/games.png", true},         {"/etc/games.png", false},
+                 {"\\games.png", false},           {"../games.png", false},
+                 {"promo/../../games.png", false}, {"promo\\..\\x.png", false},
+                 {"C:\\games.png", false},         {"..", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(IsPathInsideFolder(c.path), c.inside) << c.path;
         cLogCapture log;

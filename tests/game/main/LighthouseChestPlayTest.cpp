@@ -41,7 +41,8 @@ protected:
     }
     // The tower's foot entered for the first time: its cut-scene plays out.
     void EnterTower() {
-        ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("lighthouse_chest_play_test", {"-location", kTower}, kTower));
+        ASSERT_NO_FATAL_FAILURE(
+            StartGameByCommandLine("lighthouse_chest_play_test", {"-location", kTower}, kTower));
         ASSERT_TRUE(WaitUntil([] { return !Movie() || !Movie()->IsOpen(); }, kTowerCutSceneTime))
             << "the cut-scene did not end";
         Wait(kBellsSettleTime);
@@ -53,8 +54,9 @@ protected:
     }
     bool SeaChestAimDone() const {
         const auto& aims = Profile().m_aims;
-        return std::any_of(aims.begin(), aims.end(),
-                           [](const sAim& aim) { return aim.id == "goals/sea_chest" && aim.state == sAim::kCompleted; });
+        return std::any_of(aims.begin(), aims.end(), [](const sAim& aim) {
+            return aim.id == "goals/sea_chest" && aim.state == sAim::kCompleted;
+        });
     }
     // The chest stands searched, and a click on it brings up nothing.
     void ExpectChestSearched() {
