@@ -69,11 +69,12 @@ void cStatsOverlay::Draw() {
 
     cGraphics* graphics = GetGraphics();
     cTextRenderer* text = GetTextRenderer();
+    // The view sets the depth test of its kind: saved first, to be put back.
+    const bool savedDepthTest = graphics->GetDepthTest();
     m_view.Apply();
     cMatrix world;
     world.SetTranslation(m_position);
     graphics->SetWorldMatrix(world);
-    const bool savedDepthTest = graphics->GetDepthTest();
     const bool savedLighting = graphics->GetLighting();
     const sIntRect savedBox = text->GetBox();
     graphics->SetDepthTest(false);

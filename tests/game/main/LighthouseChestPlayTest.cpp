@@ -13,6 +13,7 @@
 #include "game/gui/MovieForm.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameMainForm.h"
+#include "tests/game/main/LoopbackMovieSound.h"
 #include "tests/game/main/MinigamePlay.h"
 #include "tests/support/LogCapture.h"
 
@@ -29,7 +30,15 @@ constexpr float kTowerCutSceneTime = 12.0f;
 
 class LighthouseChestPlayTest : public cMinigamePlay {
 protected:
+    // The cut-scene's clock follows its sound: the loopback device renders
+    // it in step with the frames, not with the wall clock.
+    void SetUp() override { m_sound.OpenDevice(); }
+    void TearDown() override {
+        cMinigamePlay::TearDown();
+        cLoopbackMovieSound::Close();
+    }
     void AfterFrame() override {
+        m_sound.Follow(kPlayFrameTime);
         // A movie decodes its pictures as it is drawn.
         if (cMovieForm* movie = Movie(); movie && movie->IsOpen())
             DrawFrame();
@@ -43,6 +52,7 @@ protected:
     void EnterTower() {
         ASSERT_NO_FATAL_FAILURE(
             StartGameByCommandLine("lighthouse_chest_play_test", {"-location", kTower}, kTower));
+        m_sound.FollowClock();
         ASSERT_TRUE(WaitUntil([] { return !Movie() || !Movie()->IsOpen(); }, kTowerCutSceneTime))
             << "the cut-scene did not end";
         Wait(kBellsSettleTime);
@@ -67,6 +77,8 @@ protected:
         Wait(kBellsSettleTime);
         EXPECT_EQ(GetActiveMinigame(), nullptr) << "the searched chest opened again";
     }
+
+    cLoopbackMovieSound m_sound;
 };
 
 TEST_F(LighthouseChestPlayTest, TheSeaChestSearchedByTheBoxSearchStaysSearched) {
