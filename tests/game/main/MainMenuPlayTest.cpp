@@ -79,13 +79,8 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     // back into the game; Escape brings the menu up again.
     Click(pause->GetNode().FindDescendant("strategy_guide"));
     cFormNavigator* navigator = cFormNavigator::GetInstance();
-    ASSERT_TRUE(WaitUntil(
-        [navigator] {
-            cGameForm* guide = navigator->GetScreenForm(eScreen::StrategyGuide);
-            return navigator->IsStrategyGuideOpen() && guide && guide->GetState() == gfsWorking;
-        },
-        60.0f))
-        << "the guide does not open over the game";
+    ASSERT_TRUE(WaitForScreen(eScreen::StrategyGuide)) << "the guide does not open over the game";
+    EXPECT_TRUE(navigator->IsStrategyGuideOpen());
     EXPECT_TRUE(GetGameMainForm()->IsPaused());
     Click(navigator->GetScreenForm(eScreen::StrategyGuide)->GetNode().FindDescendant("close"));
     ASSERT_TRUE(WaitUntil([navigator] { return !navigator->IsStrategyGuideOpen(); }, 3.0f))
@@ -311,13 +306,7 @@ TEST_F(MainMenuPlayTest, TheStrategyGuideOpensFromTheMenuTurnsThreePagesAndClose
     ASSERT_NO_FATAL_FAILURE(GiveFirstName("Ines"));
     cFormNavigator* navigator = cFormNavigator::GetInstance();
     Click(MenuButton("strategy"));
-    ASSERT_TRUE(WaitUntil(
-        [navigator] {
-            cGameForm* guide = navigator->GetScreenForm(eScreen::StrategyGuide);
-            return !navigator->IsSwitching() && guide && guide->GetState() == gfsWorking;
-        },
-        60.0f))
-        << "the guide never came up";
+    ASSERT_TRUE(WaitForScreen(eScreen::StrategyGuide)) << "the guide never came up";
     auto* guide = dynamic_cast<cStrategyGuideForm*>(navigator->GetScreenForm(eScreen::StrategyGuide));
     ASSERT_NE(guide, nullptr);
     Wait(kMenuSettleTime);

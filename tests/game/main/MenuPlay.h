@@ -116,6 +116,21 @@ protected:
                       << (Menu() ? Menu()->GetState() : -1);
         return false;
     }
+    // Frames in real time until the screen's form works and no switch is
+    // under way: the navigator builds a screen on its loader thread.
+    bool WaitForScreen(eScreen screen) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        cFormNavigator* navigator = cFormNavigator::GetInstance();
+        while (std::chrono::steady_clock::now() < deadline) {
+            Frame(m_at, false);
+            cGameForm* form = navigator->GetScreenForm(screen);
+            if (!navigator->IsSwitching() && form && form->GetState() == gfsWorking)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ADD_FAILURE() << "screen " << static_cast<int>(screen) << " never came up";
+        return false;
+    }
     static cGameObject* MenuButton(const char* name) {
         cGameObject* button = Menu() ? Menu()->GetNode().FindDescendant(name) : nullptr;
         EXPECT_NE(button, nullptr) << name;
