@@ -4,6 +4,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
+#include "engine/sound/SoundResource.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "engine/widgets/WidgetInput.h"

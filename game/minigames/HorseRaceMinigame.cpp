@@ -4,6 +4,7 @@
 #include "core/Ray.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
+#include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 #include "game/minigames/BoardMoves.h"

@@ -3,11 +3,13 @@
 #include "core/Log.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
+#include "engine/sound/SoundResource.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
 #include "game/minigames/BoardMoves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <utility>
