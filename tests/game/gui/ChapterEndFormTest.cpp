@@ -34,7 +34,8 @@ protected:
         GetTextManager()->Clear();
     }
     void TearDown() override {
-        delete cObjectManager::Instance();
+        if (cObjectManager::IsCreated())
+            delete cObjectManager::Instance();
         if (cResourceManager::IsCreated())
             delete cResourceManager::Instance();
     }

@@ -32,6 +32,12 @@ protected:
         const std::string text = R"(<script><state name="startup"/></script>)";
         ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), "vault"));
         cScriptCache::Get()->AddScript("vault", document);
+        OpenLocation();
+    }
+
+    // Builds the location anew, as the game does when the player comes back
+    // (or after a load, which replaces the profile's records).
+    void OpenLocation() {
         location = new cLocationForm("vault", GetObjectManager()->GetRoot());
         ASSERT_TRUE(location->HasScene());
         ASSERT_TRUE(location->Init());

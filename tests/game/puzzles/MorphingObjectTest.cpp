@@ -85,9 +85,9 @@ TEST_F(MorphingObjectTest, ABuildFillsTheCountInOnlyWhenTheProfileHasNone) {
         {"a loaded game with two found", "2", 2, "2"},
     };
     for (const auto& c : kCases) {
-        world.profile = cGameProfile();
-        if (c.stored)
-            world.profile.GetVariable(cMorphingObject::kFoundVariable) = c.stored;
+        // The profile is reset in place: the open location holds its record.
+        world.profile.GetStatistics() = cStatisticsBlock();
+        world.profile.GetVariable(cMorphingObject::kFoundVariable) = c.stored ? c.stored : "";
         for (int32_t i = 0; i < c.counter; ++i)
             world.profile.GetStatistics().Increment(eStatCounter::MorphingFound);
         cMorphingObject* object = MakeObject();
@@ -190,11 +190,14 @@ TEST_F(MorphingObjectTest, TheCountSurvivesASaveAndALoad) {
     ASSERT_TRUE(world.profile.Write(saved));
     delete object;
 
-    // The player loads the game: a fresh profile read back, and the place
-    // with its morphing object built anew.
+    // The player loads the game: the place closes, a fresh profile is read
+    // back, and the place with its morphing object is built anew.
+    delete location;
+    location = nullptr;
     world.profile = cGameProfile();
     saved.Seek(0, eSeekOrigin::Start);
     ASSERT_TRUE(world.profile.Read(saved, 1));
+    OpenLocation();
     object = MakeObject();
     EXPECT_EQ(FoundVariable(), "1");
     EXPECT_EQ(FoundCounter(), 1);
