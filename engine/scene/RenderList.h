@@ -35,5 +35,8 @@ using RenderList = std::vector<sRenderEntry>;
 // larger world z first, so translucent objects are drawn far to near. Not a
 // stable order: entries equal in all three keep no defined order.
 bool DrawsBefore(const sRenderEntry& a, const sRenderEntry& b);
-// Sorts in place by DrawsBefore; allocates nothing.
+// Sorts in place by DrawsBefore; entries equal in all three keys keep the
+// walk's order. Each entry's keys are read once into a packed number and the
+// numbers are sorted; the scratch for that is kept per thread, so a frame
+// allocates nothing once its list has been sorted at that length before.
 void SortRenderList(RenderList& list);

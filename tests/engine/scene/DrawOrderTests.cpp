@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -166,6 +170,55 @@ TEST(RenderListSort, TiesKeepTheWalksOrderWhateverElseIsInTheList) {
             if (name != "other")
                 tied.push_back(name);
         EXPECT_EQ(tied, (std::vector<std::string>{"under", "over"})) << others << " other entries";
+    }
+}
+
+// The sort reads each entry's keys once into packed numbers: whatever the
+// values, the result is the comparison's own order, ties in the walk's order.
+TEST(RenderListSort, PackedKeysGiveTheComparisonsOrder) {
+    struct sItem {
+        int sort;
+        uint32_t key;
+        float z;
+    };
+    std::vector<std::pair<const char*, std::vector<sItem>>> cases = {
+        {"all equal", {{0, 0, 1.0f}, {0, 0, 1.0f}, {0, 0, 1.0f}, {0, 0, 1.0f}}},
+        {"negative depths and both zeros",
+         {{0, 0, -1.0f}, {0, 0, 0.0f}, {0, 0, -0.0f}, {0, 0, -250.5f}, {0, 0, 3.0f}, {0, 0, -0.0f}}},
+        {"opaque and translucent at equal values",
+         {{2, 0, 5.0f}, {2, kOpaqueRenderKey, 5.0f}, {2, 0, 5.0f}, {2, kOpaqueRenderKey, -5.0f}}},
+        {"extreme draw-order values",
+         {{INT_MAX, 0, 0.0f}, {INT_MIN, 0, 0.0f}, {0, kOpaqueRenderKey, 1.0f}, {INT_MIN, 0, -1.0f}}},
+        {"keys other than opaque", {{1, 7, 0.0f}, {1, 0, 0.0f}, {1, 7, 2.0f}, {1, kOpaqueRenderKey, 0.0f}}},
+        {"infinite depths", {{0, 0, INFINITY}, {0, 0, -INFINITY}, {0, 0, 1e30f}, {0, 0, -1e-30f}}},
+    };
+    // Longer lists, with few and with many distinct draw-order values.
+    std::mt19937 random(5);
+    for (int spread : {4, 1 << 30}) {
+        std::vector<sItem> items;
+        for (int i = 0; i < 600; ++i)
+            items.push_back({int(random() % uint32_t(spread)) - spread / 2,
+                             random() % 2 ? kOpaqueRenderKey : 0u, float(int(random() % 9) - 4) * 0.5f});
+        cases.emplace_back(spread == 4 ? "600 entries, few values" : "600 entries, spread values", items);
+    }
+    for (const auto& [what, items] : cases) {
+        cGameObject root("root", nullptr);
+        RenderList list;
+        for (const sItem& item : items) {
+            auto* probe = new cDrawProbe("probe", &root);
+            probe->SetSort(item.sort);
+            Place(probe, 0.0f, 0.0f, item.z);
+            list.push_back({probe, nullptr, item.key});
+        }
+        root.UpdateWorld(true, true);
+        RenderList expected = list;
+        std::stable_sort(expected.begin(), expected.end(), DrawsBefore);
+        SortRenderList(list);
+        ASSERT_EQ(list.size(), expected.size()) << what;
+        for (size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i].object, expected[i].object) << what << ", place " << i;
+            EXPECT_EQ(list[i].key, expected[i].key) << what << ", place " << i;
+        }
     }
 }
 
