@@ -65,15 +65,6 @@ cVector3 ReadVector(const uint8_t* at) {
     return v;
 }
 
-// p x m for a matrix whose last column is (0, 0, 0, 1): the transform of
-// every merged vertex, kept inline (an affine matrix needs no divide by w).
-inline cVector3 TransformAffine(const cVector3& p, const cMatrix& m) {
-    const float* e = m.m;
-    return cVector3(p.x * e[0] + p.y * e[4] + p.z * e[8] + e[12],
-                    p.x * e[1] + p.y * e[5] + p.z * e[9] + e[13],
-                    p.x * e[2] + p.y * e[6] + p.z * e[10] + e[14]);
-}
-
 bool IsAffine(const cMatrix& m) {
     return m.m[3] == 0.0f && m.m[7] == 0.0f && m.m[11] == 0.0f && m.m[15] == 1.0f;
 }
@@ -82,6 +73,47 @@ void WriteVector(uint8_t* at, const cVector3& v) {
     std::memcpy(at, &v.x, 4);
     std::memcpy(at + 4, &v.y, 4);
     std::memcpy(at + 8, &v.z, 4);
+}
+
+// Four floats in one register, with element-wise arithmetic.
+using tFloat4 = float __attribute__((vector_size(16)));
+
+inline tFloat4 LoadRow(const float* at) {
+    tFloat4 row;
+    std::memcpy(&row, at, sizeof row);
+    return row;
+}
+
+// out = a x b, a row at a time: each row of out is a's row combining b's
+// rows (in the order cMatrix::Multiply adds them, so the sums are the same).
+inline void MultiplyRows(cMatrix& out, const cMatrix& a, const cMatrix& b) {
+    const tFloat4 b0 = LoadRow(b.m), b1 = LoadRow(b.m + 4), b2 = LoadRow(b.m + 8), b3 = LoadRow(b.m + 12);
+    for (int row = 0; row < 4; ++row) {
+        const float* r = a.m + 4 * row;
+        const tFloat4 sum = r[0] * b0 + r[1] * b1 + r[2] * b2 + r[3] * b3;
+        std::memcpy(out.m + 4 * row, &sum, sizeof sum);
+    }
+}
+
+// The positions of count vertices, transformed by m, from read into write.
+void WritePositions(uint8_t* write, const sMergeLayout& to, const uint8_t* read, const sMergeLayout& from,
+                    uint32_t count, const cMatrix& m) {
+    read += from.position;
+    write += to.position;
+    if (!IsAffine(m)) {
+        for (uint32_t v = 0; v < count; ++v, write += to.stride, read += from.stride)
+            WriteVector(write, Vec3Transform(ReadVector(read), m));
+        return;
+    }
+    // p x m for a matrix whose last column is (0, 0, 0, 1): no divide by w,
+    // the rows kept in registers.
+    const tFloat4 m0 = LoadRow(m.m), m1 = LoadRow(m.m + 4), m2 = LoadRow(m.m + 8), m3 = LoadRow(m.m + 12);
+    for (uint32_t v = 0; v < count; ++v, write += to.stride, read += from.stride) {
+        float p[3];
+        std::memcpy(p, read, sizeof p);
+        const tFloat4 q = p[0] * m0 + p[1] * m1 + p[2] * m2 + m3;
+        std::memcpy(write, &q, 12);
+    }
 }
 
 // A mesh buffer many sprites read, locked (read-only) once and kept locked
@@ -271,10 +303,19 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
         const sRenderEntry& entry = in[i];
         cGameObject* object = entry.object;
         cObjectTransform& transform = object->GetTransform();
+        // The slot's vertices stay valid only while it merges at the same
+        // place: one that is skipped or not merged this frame may be
+        // overwritten by the objects after it.
+        sCachedSlot& slot = m_cached[i];
+        const uint32_t writtenAt = slot.firstVertex;
+        const uint32_t indexedAt = slot.firstIndex;
+        slot.firstVertex = kNotWritten;
         if (transform.GetWorldColor().a < kInvisibleAlpha)
             continue;
-        sCachedSlot& slot = m_cached[i];
-        const bool changed = slot.object != object || anyChanged;
+        // An object merged at another place than last time (one before it
+        // left or joined the merge) is written again even if it did not
+        // change itself.
+        const bool changed = slot.object != object || writtenAt != m_vertexCount || indexedAt != m_indexCount;
         anyChanged |= changed;
         slot.object = object;
 
@@ -350,37 +391,45 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             transform.ClearWorldUpdated();
             instance->SetChangeMask(0);
             const sMergeLayout from = SourceLayout(*instance->GetVertexBuffer());
-            const uint32_t packed = ColorToArgb(transform.GetWorldColor());
-            const cMatrix positionMatrix = transform.GetWorldMatrix() * m_ownerInverse;
-            const bool affine = IsAffine(positionMatrix);
             float offsetU = 0.0f, offsetV = 0.0f;
             if ((controller && controller->IsFrameAnimation()) || m_textureUpdate)
                 instance->GetMaterials().front().GetTextureOffset(offsetU, offsetV);
-
             uint8_t* write = target + size_t(m_vertexCount) * to.stride;
-            for (uint32_t v = 0; v < vertexCount; ++v, write += to.stride, read += from.stride) {
-                if (to.position >= 0 && from.position >= 0 && positionsDirty) {
-                    const cVector3 p = ReadVector(read + from.position);
-                    WriteVector(write + to.position, affine ? TransformAffine(p, positionMatrix)
-                                                            : Vec3Transform(p, positionMatrix));
+            // Each part in a pass of its own over the object's vertices, so
+            // that no pass tests per vertex what it writes.
+            const bool writePositions = to.position >= 0 && from.position >= 0 && positionsDirty;
+            const bool writeNormals = to.normal >= 0 && from.normal >= 0 && normalsDirty;
+            if (writePositions || writeNormals) {
+                cMatrix positionMatrix;
+                MultiplyRows(positionMatrix, transform.GetWorldMatrix(), m_ownerInverse);
+                if (writePositions)
+                    WritePositions(write, to, read, from, vertexCount, positionMatrix);
+                if (writeNormals)
+                    for (uint32_t v = 0; v < vertexCount; ++v)
+                        WriteVector(write + v * to.stride + to.normal,
+                                    Vec3TransformNormal(ReadVector(read + v * from.stride + from.normal),
+                                                        positionMatrix));
+            }
+            if (to.diffuse >= 0 && coloursDirty) {
+                if (from.diffuse >= 0) {
+                    for (uint32_t v = 0; v < vertexCount; ++v)
+                        std::memcpy(write + v * to.stride + to.diffuse, read + v * from.stride + from.diffuse,
+                                    4);
+                } else {
+                    const uint32_t packed = ColorToArgb(transform.GetWorldColor());
+                    for (uint32_t v = 0; v < vertexCount; ++v)
+                        std::memcpy(write + v * to.stride + to.diffuse, &packed, 4);
                 }
-                if (to.normal >= 0 && from.normal >= 0 && normalsDirty)
-                    WriteVector(write + to.normal,
-                                Vec3TransformNormal(ReadVector(read + from.normal), positionMatrix));
-                if (to.diffuse >= 0 && coloursDirty) {
-                    if (from.diffuse >= 0)
-                        std::memcpy(write + to.diffuse, read + from.diffuse, 4);
-                    else
-                        std::memcpy(write + to.diffuse, &packed, 4);
-                }
-                if (to.texture >= 0 && texturesDirty) {
+            }
+            if (to.texture >= 0 && texturesDirty) {
+                for (uint32_t v = 0; v < vertexCount; ++v) {
                     float uv[2] = {0.0f, 0.0f};
                     if (from.texture >= 0) {
-                        std::memcpy(uv, read + from.texture, 8);
+                        std::memcpy(uv, read + v * from.stride + from.texture, 8);
                         uv[0] += offsetU;
                         uv[1] += offsetV;
                     }
-                    std::memcpy(write + to.texture, uv, 8);
+                    std::memcpy(write + v * to.stride + to.texture, uv, 8);
                 }
             }
             if (ownVertices)
@@ -406,6 +455,8 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             run.pass = RunPass(*pass);
             runSource = source;
         }
+        slot.firstVertex = m_vertexCount;
+        slot.firstIndex = m_indexCount;
         run.vertexCount += vertexCount;
         run.indexCount += indexCount;
         m_vertexCount += vertexCount;

@@ -6,7 +6,9 @@
 // runs the target draws with one call each. Objects that cannot be merged are
 // kept as entries of their own, drawn by themselves in order, or handed back
 // to the outer render list. An object's vertices are rewritten only when
-// something about it changed, so a still group costs little per frame.
+// something about it changed or it is merged at another place in the buffer
+// (one before it left or joined the merge), so a still group costs little per
+// frame.
 //
 // Both buffers hold a fixed number of elements. When an object would not fit
 // (or its vertices cannot be read) merging stops there: that object and
@@ -80,12 +82,18 @@ public:
 
 private:
     // What a slot of the sorted list held at the last build: the object,
-    // and the texture source its pass's first stage drew with, found again
-    // only when the stage's texture resource changes.
+    // the texture source its pass's first stage drew with (found again only
+    // when the stage's texture resource changes), and where its vertices and
+    // indices were written.
+    // The first vertex and index its object was merged at, kNotWritten
+    // when it was not merged.
+    static constexpr uint32_t kNotWritten = 0xFFFFFFFFu;
     struct sCachedSlot {
         cGameObject* object = nullptr;
         const cResource* resource = nullptr;
         const void* source = nullptr;
+        uint32_t firstVertex = kNotWritten;
+        uint32_t firstIndex = kNotWritten;
     };
     // The texture source of the pass's first stage, through the slot.
     const void* StageSource(sCachedSlot& slot, const cRenderPass& pass);

@@ -203,6 +203,56 @@ TEST_F(TargetGeometryTest, MergedVerticesAreInTheOwnersSpaceWithTheObjectsColour
     buffer.Unlock();
 }
 
+// An earlier sprite leaving the merge (or joining it again) moves the later
+// ones down (or up) the buffer though they did not move themselves: their
+// vertices are written again at their new place.
+TEST_F(TargetGeometryTest, SpritesAfterOneThatStopsMergingAreWrittenAtTheirNewPlace) {
+    cTargetGeometry geometry;
+    geometry.SetTexture(kTargetVertexFormat, "");
+    RenderList list = MakeList({"a", "a", "a"});
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i].object->GetTransform().SetLocalMatrix(Translation(10.0f * float(i), 0.0f, 0.0f));
+    UpdateWorldAll(m_root.get());
+    // The smallest x of each merged quad, in buffer order (4 vertices each).
+    auto quadPlaces = [&] {
+        auto& buffer = const_cast<cDirectXVertexBuffer&>(geometry.GetVertexBuffer());
+        std::vector<float> places;
+        const auto* bytes = static_cast<const uint8_t*>(buffer.Lock(0, 0, eBufferLockKind::ReadOnly));
+        EXPECT_NE(bytes, nullptr);
+        for (uint32_t first = 0; bytes && first < geometry.GetVertexCount(); first += 4) {
+            float place = 1e9f;
+            for (uint32_t v = first; v < first + 4; ++v) {
+                float x;
+                std::memcpy(&x, bytes + v * 24, 4);
+                place = std::min(place, x);
+            }
+            places.push_back(place);
+        }
+        buffer.Unlock();
+        return places;
+    };
+    struct Step {
+        const char* what;
+        bool firstUnmergeable;
+        uint32_t firstKey;
+        std::vector<float> places;
+    };
+    const Step kSteps[] = {
+        {"all merged", false, 0u, {0.0f, 10.0f, 20.0f}},
+        {"the first kept out of merging", true, 0u, {10.0f, 20.0f}},
+        {"the first merged again", false, 0u, {0.0f, 10.0f, 20.0f}},
+        {"the first opaque", false, kOpaqueRenderKey, {10.0f, 20.0f}},
+        {"the first translucent again", false, 0u, {0.0f, 10.0f, 20.0f}},
+    };
+    for (const Step& step : kSteps) {
+        list[0].object->GetProperties().SetFlag(PF_DEFAULT, step.firstUnmergeable);
+        list[0].key = step.firstKey;
+        RenderList outer;
+        geometry.Build(list, outer);
+        EXPECT_EQ(quadPlaces(), step.places) << step.what;
+    }
+}
+
 TEST_F(TargetGeometryTest, AnUnreadableObjectEndsTheMergeAndLeavesTheBufferUsable) {
     cTargetGeometry geometry;
     geometry.SetTexture(kTargetVertexFormat, "");
