@@ -4,7 +4,7 @@
 // with culling on, then the sort of the render list. Measured frame by
 // frame against a bare std::sort of 10,000 16-byte keys in the same run;
 // the "ratio" counter is walk-and-sort time over bare-sort time (target: at
-// most 2). "allocs_per_frame" counts heap allocations made by the walk and
+// most 1.3). "allocs_per_frame" counts heap allocations made by the walk and
 // the sort after a first frame (target: 0), through the program's counting
 // operator new (AllocationCounter.h).
 

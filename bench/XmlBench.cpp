@@ -1,7 +1,7 @@
-// XML loading: our text reader against pugixml on the same documents (goal:
-// at least half its speed), and binary XML against our text reader on the
-// same tree (goal: three times faster). Each iteration builds and frees a
-// whole document, as a resource load and unload do.
+// XML loading: our text reader against pugixml on the same documents, and
+// binary XML against our text reader on the same tree, both sides timed in
+// each iteration (PairedTiming.h). Each load builds and frees a whole
+// document, as a resource load and unload do.
 //
 // The heap is told to keep what is freed: otherwise pugixml's copy of a large
 // document (above the mmap threshold) and its pages go back to the system
@@ -13,12 +13,10 @@
 #include <malloc.h>
 #include <pugixml.hpp>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <vector>
 
+#include "bench/PairedTiming.h"
 #include "core/MemoryStream.h"
 #include "engine/resources/Xml.h"
 
@@ -79,101 +77,51 @@ const std::string& Document(int64_t size) {
     return size ? large : small;
 }
 
-void BM_XmlParse_Ours(benchmark::State& state) {
+// Our text reader, then pugixml, on the same document in each iteration
+// ("ratio": our time over pugixml's, goal at most 1.3).
+void BM_XmlParse_VsPugixml(benchmark::State& state) {
     const std::string& text = Document(state.range(0));
+    cPairedTiming timing;
     for (auto _ : state) {
-        cXmlDocument document;
-        const bool ok = document.LoadFromMemory(text.data(), text.size(), "bench.xml");
-        benchmark::DoNotOptimize(ok);
+        timing.Run(
+            [&] {
+                cXmlDocument document;
+                benchmark::DoNotOptimize(document.LoadFromMemory(text.data(), text.size(), "bench.xml"));
+            },
+            [&] {
+                pugi::xml_document document;
+                benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()).status);
+            });
     }
+    timing.Report(state, "ours", "pugixml");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-void BM_XmlParse_Pugixml(benchmark::State& state) {
-    const std::string& text = Document(state.range(0));
-    for (auto _ : state) {
-        pugi::xml_document document;
-        const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size());
-        benchmark::DoNotOptimize(result.status);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-}
-
-// Bytes processed are those of the text form, so the rates compare directly.
-void BM_BinaryXmlLoad_Ours(benchmark::State& state) {
+// Binary XML, then our text reader, on the same tree in each iteration
+// ("ratio": binary time over text time, goal at most 1/3).
+void BM_BinaryXmlLoad_VsText(benchmark::State& state) {
     const std::string& text = Document(state.range(0));
     cXmlDocument parsed;
     parsed.LoadFromMemory(text.data(), text.size(), "bench.xml");
     cMemoryStream binary;
     WriteBinaryXml(binary, parsed.GetRoot());
+    cPairedTiming timing;
     for (auto _ : state) {
-        binary.Seek(0, eSeekOrigin::Start);
-        cXmlNode root;
-        const bool ok = ReadBinaryXml(binary, root, "bench.bin");
-        benchmark::DoNotOptimize(ok);
+        timing.Run(
+            [&] {
+                binary.Seek(0, eSeekOrigin::Start);
+                cXmlNode root;
+                benchmark::DoNotOptimize(ReadBinaryXml(binary, root, "bench.bin"));
+            },
+            [&] {
+                cXmlDocument document;
+                benchmark::DoNotOptimize(document.LoadFromMemory(text.data(), text.size(), "bench.xml"));
+            });
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-}
-
-// The two ratios measured side by side: each iteration times the three
-// loads back to back, so that a busy machine slows all of them alike, and
-// the medians of the per-iteration ratios are reported as counters
-// ("text_vs_pugixml": our speed over pugixml's, goal >= 0.5;
-// "binary_vs_text": binary loading's speed over the text reader's, goal >= 3).
-void BM_XmlSpeedRatios(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
-    const std::string& text = Document(state.range(0));
-    cXmlDocument parsed;
-    parsed.LoadFromMemory(text.data(), text.size(), "bench.xml");
-    cMemoryStream binary;
-    WriteBinaryXml(binary, parsed.GetRoot());
-    const int loads = state.range(0) ? 1 : 50;
-    const auto time = [loads](const auto& load) {
-        const auto start = Clock::now();
-        for (int i = 0; i < loads; ++i)
-            load();
-        return std::chrono::duration<double>(Clock::now() - start).count();
-    };
-    std::vector<double> textVsPugixml, binaryVsText;
-    for (auto _ : state) {
-        const double ours = time([&] {
-            cXmlDocument document;
-            benchmark::DoNotOptimize(document.LoadFromMemory(text.data(), text.size(), "bench.xml"));
-        });
-        const double pugixml = time([&] {
-            pugi::xml_document document;
-            benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()).status);
-        });
-        const double fromBinary = time([&] {
-            binary.Seek(0, eSeekOrigin::Start);
-            cXmlNode root;
-            benchmark::DoNotOptimize(ReadBinaryXml(binary, root, "bench.bin"));
-        });
-        textVsPugixml.push_back(pugixml / ours);
-        binaryVsText.push_back(ours / fromBinary);
-        state.SetIterationTime(ours);
-    }
-    const auto median = [](std::vector<double> values) {
-        std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-        return values.empty() ? 0.0 : values[values.size() / 2];
-    };
-    state.counters["text_vs_pugixml"] = median(textVsPugixml);
-    state.counters["binary_vs_text"] = median(binaryVsText);
-}
-
-// The fastest of a few repetitions: on a busy machine the minimum is the
-// figure least disturbed by other work.
-double Fastest(const std::vector<double>& times) {
-    return times.empty() ? 0.0 : *std::min_element(times.begin(), times.end());
-}
-
-void Setup(benchmark::internal::Benchmark* bench) {
-    bench->ArgName("large")->Arg(1)->Arg(0)->Repetitions(5)->ComputeStatistics("min", Fastest);
+    timing.Report(state, "binary", "text");
 }
 
 }  // namespace
 
-BENCHMARK(BM_XmlParse_Ours)->Apply(Setup);
-BENCHMARK(BM_XmlParse_Pugixml)->Apply(Setup);
-BENCHMARK(BM_BinaryXmlLoad_Ours)->Apply(Setup);
-BENCHMARK(BM_XmlSpeedRatios)->ArgName("large")->Arg(1)->Arg(0)->Iterations(1000)->UseManualTime();
+BENCHMARK(BM_XmlParse_VsPugixml)->ArgName("large")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BinaryXmlLoad_VsText)->ArgName("large")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
