@@ -111,6 +111,10 @@ void cCameraScreenObject::CollectRenderables(RenderList& list, cViewTransform*& 
 }
 
 bool cCameraScreenObject::RenderTargetPass(cViewTransform* camera) {
+    // A target the device refused leaves the subtree on the back buffer:
+    // drawn in its place in the list (by Render), not before everything.
+    if (m_target && m_target->IsEmpty())
+        return false;
     if (camera)
         camera->Apply();
     m_targetDrawn = DrawIntoTarget();

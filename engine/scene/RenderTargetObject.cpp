@@ -76,6 +76,11 @@ void cRenderTargetObject::CollectRenderables(RenderList& list, cViewTransform*& 
 }
 
 bool cRenderTargetObject::RenderTargetPass(cViewTransform* camera) {
+    // A target the device refused leaves the subtree on the back buffer:
+    // drawn in its place in the list (by Render), not before everything.
+    const cDirectXTexture* target = m_captureOnce ? m_capturedTexture.get() : m_target.get();
+    if (target && target->IsEmpty())
+        return false;
     if (camera)
         camera->Apply();
     m_passTexture = DrawIntoTarget();

@@ -102,6 +102,10 @@ void cFadeForm::CollectRenderables(RenderList& list, cViewTransform*& camera) {
 }
 
 bool cFadeForm::RenderTargetPass(cViewTransform* camera) {
+    // A target the device refused leaves the subtree on the back buffer:
+    // drawn in its place in the list (by Render), not before everything.
+    if (m_target && m_target->IsEmpty())
+        return false;
     if (camera)
         camera->Apply();
     m_passTexture = DrawCapture();

@@ -79,7 +79,8 @@ TEST_F(TargetPassOrderTest, TargetsAreDrawnBeforeTheBackBufferAndSampledOnlyAfte
     auto* layer = new cRenderTargetObject("layer", root);
     layer->SetForce(true);
     new cQuadProbe("in_layer", layer, 0);
-    auto* inset = static_cast<cCameraScreenObject*>(manager->GetRegistry().CreateByKeyword("camera_screen", "inset", root));
+    auto* inset = static_cast<cCameraScreenObject*>(
+        manager->GetRegistry().CreateByKeyword("camera_screen", "inset", root));
     ASSERT_NE(inset, nullptr);
     inset->SetSort(2);
     new cQuadProbe("in_inset", inset, 0);
