@@ -6,6 +6,11 @@
 // within 1.2x of the bare program's: BM_Gpu_LayerOverBareGl alternates the
 // two frame by frame (each on its own context) and reports the ratio of the
 // summed times, which keeps a busy machine from favouring either side.
+//
+// The fill-bound case (BM_Gpu_FullScreenLayers*): 12 alpha-blended layers
+// each covering the whole 1024 x 768 frame, as a location's backdrop layers
+// do: few draws, every pixel blended 12 times, so the rasteriser's fill rate
+// is measured rather than the cost of a call.
 
 #include "platform/gpu/GlBackend.h"
 #include "platform/gpu/GpuBuffer.h"
@@ -24,10 +29,21 @@
 
 namespace {
 
-constexpr int kQuads = 2000;
 constexpr int kTextures = 4;
-constexpr int kSize = 512;
 constexpr int kTextureSide = 64;
+
+// What a frame draws: quads of one size at random places (or all at the
+// origin) in a frame of width x height.
+struct sSceneSpec {
+    int width = 512;
+    int height = 512;
+    int quads = 2000;
+    int quadWidth = 16;
+    int quadHeight = 16;
+    bool atOrigin = false;
+};
+constexpr sSceneSpec kSmallQuads{};
+constexpr sSceneSpec kFullScreenLayers{1024, 768, 12, 1024, 768, true};
 
 struct sVertex {
     float x, y, z, rhw;
@@ -36,20 +52,25 @@ struct sVertex {
 
 // Same quads, colours and textures for both sides.
 struct sScene {
+    sSceneSpec spec;
     std::vector<sVertex> vertices;
     std::vector<uint32_t> colors;
     std::vector<uint8_t> texels[kTextures];
 
-    sScene() {
+    explicit sScene(const sSceneSpec& made) : spec(made) {
         uint32_t seed = 12345;
         auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
-        for (int i = 0; i < kQuads; ++i) {
-            float x = static_cast<float>(next() % (kSize - 16)),
-                  y = static_cast<float>(next() % (kSize - 16));
+        const float w = static_cast<float>(spec.quadWidth), h = static_cast<float>(spec.quadHeight);
+        for (int i = 0; i < spec.quads; ++i) {
+            float x = 0.0f, y = 0.0f;
+            if (!spec.atOrigin) {
+                x = static_cast<float>(next() % static_cast<uint32_t>(spec.width - spec.quadWidth));
+                y = static_cast<float>(next() % static_cast<uint32_t>(spec.height - spec.quadHeight));
+            }
             vertices.push_back({x, y, 0.5f, 1, 0, 0});
-            vertices.push_back({x + 16, y, 0.5f, 1, 1, 0});
-            vertices.push_back({x + 16, y + 16, 0.5f, 1, 1, 1});
-            vertices.push_back({x, y + 16, 0.5f, 1, 0, 1});
+            vertices.push_back({x + w, y, 0.5f, 1, 1, 0});
+            vertices.push_back({x + w, y + h, 0.5f, 1, 1, 1});
+            vertices.push_back({x, y + h, 0.5f, 1, 0, 1});
             colors.push_back(0x80000000u | (next() & 0xFFFFFF));
         }
         for (int t = 0; t < kTextures; ++t)
@@ -59,17 +80,22 @@ struct sScene {
     }
 };
 
-const sScene& Scene() {
-    static sScene scene;
+const sScene& SmallQuadScene() {
+    static const sScene scene(kSmallQuads);
     return scene;
 }
 
-SDL_Window* MakeWindow() {
+const sScene& FullScreenScene() {
+    static const sScene scene(kFullScreenLayers);
+    return scene;
+}
+
+SDL_Window* MakeWindow(const sSceneSpec& spec) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return nullptr;
     SetGlContextAttributes();
-    return SDL_CreateWindow("bench", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    return SDL_CreateWindow("bench", 0, 0, spec.width, spec.height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
 }
 
 std::vector<uint16_t> QuadIndices() {
@@ -81,11 +107,14 @@ std::vector<uint16_t> QuadIndices() {
 // The layer's side: a device on its own window.
 class cLayerSide {
 public:
+    explicit cLayerSide(const sScene& scene) : m_scene(scene) {}
+
     bool Start() {
-        const sScene& scene = Scene();
-        m_window = MakeWindow();
+        const sScene& scene = m_scene;
+        m_window = MakeWindow(scene.spec);
         sGpuPresentSettings settings;
-        settings.width = settings.height = kSize;
+        settings.width = scene.spec.width;
+        settings.height = scene.spec.height;
         if (!m_window || !m_device.Create(m_window, settings))
             return false;
         m_context = SDL_GL_GetCurrentContext();
@@ -96,7 +125,7 @@ public:
             std::memcpy(lock.bits, scene.texels[t].data(), scene.texels[t].size());
             m_textures[t]->Unlock();
         }
-        m_vertices = m_device.CreateVertexBuffer(FVF_XYZRHW | FVF_TEX1, nullptr, kQuads * 4, true);
+        m_vertices = m_device.CreateVertexBuffer(FVF_XYZRHW | FVF_TEX1, nullptr, scene.spec.quads * 4, true);
         m_indices = m_device.CreateIndexBuffer(6, false);
         if (!m_vertices || !m_indices || !FillQuadIndexBuffer(m_indices->GetStorage()))
             return false;
@@ -117,7 +146,7 @@ public:
     }
 
     void Frame() {
-        const sScene& scene = Scene();
+        const sScene& scene = m_scene;
         SDL_GL_MakeCurrent(m_window, m_context);
         cGpuDevice& d = m_device;
         d.Clear(GPU_CLEAR_TARGET, 0xFF000000, 1.0f, 0);
@@ -126,7 +155,7 @@ public:
         m_vertices->Unlock();
         d.SetVertexBuffer(m_vertices.get());
         d.SetIndexBuffer(m_indices.get());
-        for (int i = 0; i < kQuads; ++i) {
+        for (int i = 0; i < scene.spec.quads; ++i) {
             d.SetTexture(0, m_textures[i % kTextures].get());
             d.SetRenderState(GPU_RS_TEXTURE_FACTOR, scene.colors[i]);
             d.DrawIndexed(GPU_PRIM_TRIANGLE_LIST, 4 * i, 4, 0, 2);
@@ -147,6 +176,7 @@ public:
     }
 
 private:
+    const sScene& m_scene;
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     cGpuDevice m_device;
@@ -166,9 +196,11 @@ GLuint Compile(GLenum kind, const char* text) {
 // written straight against GL would make.
 class cBareSide {
 public:
+    explicit cBareSide(const sScene& scene) : m_scene(scene) {}
+
     bool Start() {
-        const sScene& scene = Scene();
-        m_window = MakeWindow();
+        const sScene& scene = m_scene;
+        m_window = MakeWindow(scene.spec);
         m_context = m_window ? SDL_GL_CreateContext(m_window) : nullptr;
         if (!m_context)
             return false;
@@ -188,7 +220,8 @@ public:
         glAttachShader(m_program, Compile(GL_FRAGMENT_SHADER, fs));
         glLinkProgram(m_program);
         glUseProgram(m_program);
-        glUniform2f(glGetUniformLocation(m_program, "uSize"), kSize, kSize);
+        glUniform2f(glGetUniformLocation(m_program, "uSize"), static_cast<float>(scene.spec.width),
+                    static_cast<float>(scene.spec.height));
         glUniform1i(glGetUniformLocation(m_program, "uTex"), 0);
         m_colorLoc = glGetUniformLocation(m_program, "uColor");
         glGenTextures(kTextures, m_textures);
@@ -213,19 +246,19 @@ public:
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, 12, idx.data(), GL_STATIC_DRAW);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glViewport(0, 0, kSize, kSize);
+        glViewport(0, 0, scene.spec.width, scene.spec.height);
         return true;
     }
 
     void Frame() {
-        const sScene& scene = Scene();
+        const sScene& scene = m_scene;
         SDL_GL_MakeCurrent(m_window, m_context);
         size_t bytes = scene.vertices.size() * sizeof(sVertex);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
         glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, scene.vertices.data());
-        for (int i = 0; i < kQuads; ++i) {
+        for (int i = 0; i < scene.spec.quads; ++i) {
             glBindTexture(GL_TEXTURE_2D, m_textures[i % kTextures]);
             uint32_t c = scene.colors[i];
             glUniform4f(m_colorLoc, ((c >> 16) & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f,
@@ -249,42 +282,31 @@ public:
     }
 
 private:
+    const sScene& m_scene;
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     GLuint m_program = 0, m_vao = 0, m_buffers[2] = {}, m_textures[kTextures] = {};
     GLint m_colorLoc = -1;
 };
 
-}  // namespace
-
-static void BM_Gpu_BareGlQuadFrame(benchmark::State& state) {
-    cBareSide bare;
-    if (!bare.Start()) {
+// Frames of one side after a first one that builds programs and uploads.
+template <class tSide>
+void RunSide(benchmark::State& state, const sScene& scene) {
+    tSide side(scene);
+    if (!side.Start()) {
         state.SkipWithError("no GL context");
         return;
     }
-    bare.Frame();  // shader compilation and first uploads stay out of the time
+    side.Frame();
     for (auto _ : state)
-        bare.Frame();
-    state.SetItemsProcessed(state.iterations() * kQuads);
-}
-
-static void BM_Gpu_LayerQuadFrame(benchmark::State& state) {
-    cLayerSide layer;
-    if (!layer.Start()) {
-        state.SkipWithError("no GL context");
-        return;
-    }
-    layer.Frame();
-    for (auto _ : state)
-        layer.Frame();
-    state.SetItemsProcessed(state.iterations() * kQuads);
+        side.Frame();
+    state.SetItemsProcessed(state.iterations() * scene.spec.quads);
 }
 
 // Both sides frame by frame; the iteration time is one frame of each.
-static void BM_Gpu_LayerOverBareGl(benchmark::State& state) {
-    cBareSide bare;
-    cLayerSide layer;
+void RunLayerOverBare(benchmark::State& state, const sScene& scene) {
+    cBareSide bare(scene);
+    cLayerSide layer(scene);
     if (!bare.Start() || !layer.Start()) {
         state.SkipWithError("no GL context");
         return;
@@ -307,6 +329,28 @@ static void BM_Gpu_LayerOverBareGl(benchmark::State& state) {
     state.counters["ratio"] = bareSeconds > 0 ? layerSeconds / bareSeconds : 0.0;
 }
 
+}  // namespace
+
+static void BM_Gpu_BareGlQuadFrame(benchmark::State& state) {
+    RunSide<cBareSide>(state, SmallQuadScene());
+}
+
+static void BM_Gpu_LayerQuadFrame(benchmark::State& state) {
+    RunSide<cLayerSide>(state, SmallQuadScene());
+}
+
+static void BM_Gpu_LayerOverBareGl(benchmark::State& state) {
+    RunLayerOverBare(state, SmallQuadScene());
+}
+
+// Fill-bound: the frame's pixels, not its calls, set the time.
+static void BM_Gpu_FullScreenLayersOverBareGl(benchmark::State& state) {
+    RunLayerOverBare(state, FullScreenScene());
+    state.counters["megapixels"] = static_cast<double>(kFullScreenLayers.width) * kFullScreenLayers.height *
+                                   kFullScreenLayers.quads / 1e6;
+}
+
 BENCHMARK(BM_Gpu_BareGlQuadFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gpu_LayerQuadFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gpu_LayerOverBareGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Gpu_FullScreenLayersOverBareGl)->Unit(benchmark::kMillisecond)->MinTime(2.0);

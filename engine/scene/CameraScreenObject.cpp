@@ -1,6 +1,7 @@
 #include "engine/scene/CameraScreenObject.h"
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/CameraExObject.h"
 #include "engine/scene/ObjectManager.h"
@@ -105,6 +106,20 @@ void cCameraScreenObject::CollectRenderables(RenderList& list, cViewTransform*& 
     if (colour.a <= kInvisibleAlpha && GetDebugMode() == 0)
         return;
     list.push_back({this, camera, GetRenderKey()});
+    if (m_useRenderTarget)
+        RequestTargetPass(this, camera);
+}
+
+bool cCameraScreenObject::RenderTargetPass(cViewTransform* camera) {
+    // A target the device refused leaves the subtree on the back buffer:
+    // drawn in its place in the list (by Render), not before everything.
+    if (m_target && m_target->IsEmpty())
+        return false;
+    if (camera)
+        camera->Apply();
+    m_targetDrawn = DrawIntoTarget();
+    m_passDone = true;
+    return true;
 }
 
 void cCameraScreenObject::Render() {
@@ -112,6 +127,18 @@ void cCameraScreenObject::Render() {
         DrawThroughTarget();
     else
         DrawClipped();
+}
+
+void cCameraScreenObject::DrawThroughTarget() {
+    // Drawn by itself, outside a list's target passes: the target first.
+    if (!m_passDone)
+        m_targetDrawn = DrawIntoTarget();
+    m_passDone = false;
+    if (!m_targetDrawn)
+        return;
+    PushTargetsAgain(m_pushedTargets, GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0);
+    GetGraphics()->SetScissorTest(false);
+    ShowLayerTexture(m_visual, m_target.get());
 }
 
 void cCameraScreenObject::SetChildAspect(float aspect) {
@@ -129,19 +156,21 @@ void cCameraScreenObject::RenderOwnSubtree(cViewTransform* view) {
     m_collectingOwnList = false;
 }
 
-void cCameraScreenObject::DrawThroughTarget() {
+bool cCameraScreenObject::DrawIntoTarget() {
     cGraphics* graphics = GetGraphics();
     cCameraExObject* child = CameraEx();
     float aspect = 1.0f;
     // Flat bounds have no aspect and no inset: nothing to show. The
     // subtree's targets stay off the stack, as nothing below draws.
     if (child && !BoxAspect(GetTransform().GetLocalBounds(), aspect))
-        return;
+        return false;
 
-    PushTargetsAgain(m_pushedTargets, GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0);
     graphics->SetScissorTest(false);
     cViewTransform* view = graphics->GetCurrentViewTransform();
 
+    // With a camera the target is the inset's size: only its pixels are
+    // cleared and drawn. Without one the picture covers the screen.
+    sGpuViewport inset{0, 0, 0, 0, 0.0f, 1.0f};
     if (child) {
         SetChildAspect(aspect);
         // The inset's pixel width is that of its bottom edge on screen; the
@@ -149,7 +178,6 @@ void cCameraScreenObject::DrawThroughTarget() {
         const cBox& bounds = GetTransform().GetLocalBounds();
         const cMatrix toClip = GetTransform().GetWorldMatrix() * WorldToClip(view);
         cVector3 left, right;
-        sGpuViewport inset{0, 0, 0, 0, 0.0f, 1.0f};
         if (ProjectToUnit(cVector3(bounds.m_min.x, bounds.m_min.y, bounds.m_min.z), toClip, left) &&
             ProjectToUnit(cVector3(bounds.m_max.x, bounds.m_min.y, bounds.m_min.z), toClip, right)) {
             const cVector3 edge(right.x - left.x, right.y - left.y, right.z - left.z);
@@ -160,11 +188,16 @@ void cCameraScreenObject::DrawThroughTarget() {
         m_visual.SetTargetViewport(inset);
     }
 
-    m_visual.BeginTarget(0, nullptr);
+    // Never larger than the screen-sized target that would hold it.
+    int screenWidth = 0, screenHeight = 0;
+    GetScreenTargetSize(screenWidth, screenHeight);
+    m_visual.BeginTarget(
+        0, OwnTarget(m_target, std::min(inset.width, screenWidth), std::min(inset.height, screenHeight)));
     graphics->ClearDepthStencil();
     RenderOwnSubtree(view);
     graphics->ClearDepthStencil();
-    FinishLayerDraw(*this, m_visual, view, nullptr);
+    FinishLayerPass(*this, m_visual, view);
+    return true;
 }
 
 void cCameraScreenObject::DrawClipped() {

@@ -3,10 +3,11 @@
 // the screen its own bounds cover, as seen by its child "camera" when that
 // is a "camera_ex". Two ways:
 //  - through a target (attribute "use_rt", the default): the subtree is
-//    drawn into a temporary render target, into a top-left area of the
-//    inset's pixel size, and the mesh visual puts that area on the object's
-//    model (or over the whole viewport without a model), tinted by the
-//    object's alpha;
+//    drawn into the object's own render target, into a top-left area of the
+//    inset's pixel size, in the frame's target passes (before the back
+//    buffer's draws, see TargetPass.h), and the mesh visual
+//    puts that area on the object's model (or over the whole viewport
+//    without a model), tinted by the object's alpha;
 //  - clipped: the child's projection is squeezed onto the inset's screen
 //    rectangle and the scissor test cuts away whatever falls outside the
 //    screen, so an inset partly off screen shows only its visible part.
@@ -16,7 +17,8 @@
 // drawn from the current view, unclipped.
 //
 // The frame's draw sees this object as one entry; its subtree is collected
-// into the object's own list when its Render draws it. Render targets the
+// into the object's own list when it is drawn into the target (or, clipped,
+// when Render draws it). Render targets the
 // subtree pushed during the update are popped at the end of the update and
 // pushed again (cleared) before the subtree draws, so the stack is
 // balanced between the update and the draw.
@@ -26,12 +28,15 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MeshVisual.h"
 #include "engine/scene/RenderList.h"
+#include "engine/scene/TargetPass.h"
 
 #include <cstddef>
+#include <memory>
 
 class cCameraExObject;
+class cDirectXTexture;
 
-class cCameraScreenObject : public cGameObject {
+class cCameraScreenObject : public cGameObject, public cTargetPass {
 public:
     // Room for this many entries is reserved in the object's own list.
     static constexpr size_t kReservedEntries = 30000;
@@ -43,13 +48,18 @@ public:
     // making pick rays.
     void OnLoaded() override;
     const char* GetTypeName() const override { return "camera_screen"; }
+    // Through a target: the subtree into the target, seen by the camera.
+    bool RenderTargetPass(cViewTransform* camera) override;
     void Render() override;
     void CollectRenderables(RenderList& list, cViewTransform*& camera) override;
     void Update(float dt) override;
 
-    // Through a temporary target (use_rt) or clipped on the screen.
+    // The target on screen (drawn first when no target pass drew it this
+    // frame), or the subtree clipped on the screen.
     void DrawThroughTarget();
     void DrawClipped();
+    // The subtree into the own target; false (nothing drawn) for flat bounds.
+    bool DrawIntoTarget();
 
     cMeshVisual& GetMeshVisual() { return m_visual; }
     // The "camera_ex" child found by OnLoaded while it is still a child of
@@ -71,4 +81,8 @@ private:
     bool m_useRenderTarget = true;
     cCameraExObject* m_cameraEx = nullptr;
     size_t m_pushedTargets = 0;
+    std::unique_ptr<cDirectXTexture> m_target;
+    // The frame's target pass ran since the last Render, and drew.
+    bool m_passDone = false;
+    bool m_targetDrawn = false;
 };

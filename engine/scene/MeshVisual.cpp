@@ -143,13 +143,9 @@ void cMeshVisual::SetFilterText(const std::string& text) {
 
 void cMeshVisual::BeginTarget(uint32_t clearColour, cDirectXTexture* texture) {
     cGraphics* graphics = GetGraphics();
-    bool current = false;
-    if (texture) {
-        graphics->SetRenderTarget(texture->GetTexture());
-        current = texture->GetTexture() != nullptr;
-    } else {
-        current = graphics->PushRenderTarget(nullptr);
-    }
+    // Pushed, so that a target drawn while another one is current returns
+    // drawing to that one.
+    const bool current = graphics->PushRenderTarget(texture);
     // A target the device refused leaves drawing on the back buffer (or the
     // target below): that picture is not ours to clear.
     if (current)
@@ -169,12 +165,15 @@ void cMeshVisual::BeginTarget(uint32_t clearColour, cDirectXTexture* texture) {
 }
 
 void cMeshVisual::EndTarget(cDirectXTexture* texture) {
-    if (!texture) {
-        PopAndDraw();
-        return;
-    }
-    GetGraphics()->SetRenderTarget(nullptr);
-    DrawTexture(texture);
+    cDirectXTexture* popped = EndTargetPass();
+    DrawTexture(texture ? texture : popped);
+}
+
+cDirectXTexture* cMeshVisual::EndTargetPass() {
+    cDirectXTexture* popped = GetGraphics()->PopRenderTarget();
+    if (HasTargetViewport())
+        GetGraphics()->SetViewport(m_savedViewport);
+    return popped;
 }
 
 void cMeshVisual::PopAndDraw() {
@@ -191,7 +190,6 @@ void cMeshVisual::DrawTexture(cDirectXTexture* texture) {
     const int imageHeight = texture->GetHeight();
     const bool narrowed = HasTargetViewport();
     if (narrowed) {
-        graphics->SetViewport(m_savedViewport);
         // Only the part drawn into is shown.
         texture->SetImageSize(std::min(m_targetViewport.width, imageWidth),
                               std::min(m_targetViewport.height, imageHeight));

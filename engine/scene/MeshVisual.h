@@ -52,16 +52,19 @@ public:
     void SetModel(const std::string& name) override;
     void SetTextureOffset(float u, float v) override;
 
-    // Makes the texture the current target, or (null) pushes a temporary
-    // screen-sized one; clears it to the colour (A8R8G8B8), depth 1 and
-    // stencil 0 when drawing really goes to it. With a target viewport,
-    // drawing is limited to it (the device viewport is saved). The current
-    // view transform is applied again for the new target.
+    // Pushes the texture onto the render-target stack, or (null) a
+    // temporary screen-sized one; clears it to the colour (A8R8G8B8), depth
+    // 1 and stencil 0 when drawing really goes to it. With a target
+    // viewport, drawing is limited to it (the device viewport is saved). The
+    // current view transform is applied again for the new target.
     void BeginTarget(uint32_t clearColour, cDirectXTexture* texture);
     void BeginTemporaryTarget(uint32_t clearColour) { BeginTarget(clearColour, nullptr); }
-    // Null: PopAndDraw. A texture: drawing returns to the stack's top (or
-    // the back buffer) and the texture is drawn.
+    // EndTargetPass, then the texture (null: what was popped) is drawn.
     void EndTarget(cDirectXTexture* texture);
+    // Drawing returns to the target below (or the back buffer) with the
+    // viewport BeginTarget saved; nothing is drawn. The popped target, or
+    // null when the stack was empty.
+    cDirectXTexture* EndTargetPass();
     // Pops the render-target stack and draws what was popped; nothing when
     // the stack was empty.
     void PopAndDraw();

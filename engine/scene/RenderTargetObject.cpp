@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/TargetLayer.h"
@@ -69,32 +70,43 @@ void cRenderTargetObject::CollectRenderables(RenderList& list, cViewTransform*& 
         return;
     }
     list.push_back({this, camera, GetRenderKey()});
+    // A held capture is shown as it is: nothing to draw first.
+    if (!(m_captureOnce && m_captured))
+        RequestTargetPass(this, camera);
+}
+
+bool cRenderTargetObject::RenderTargetPass(cViewTransform* camera) {
+    // A target the device refused leaves the subtree on the back buffer:
+    // drawn in its place in the list (by Render), not before everything.
+    const cDirectXTexture* target = m_captureOnce ? m_capturedTexture.get() : m_target.get();
+    if (target && target->IsEmpty())
+        return false;
+    if (camera)
+        camera->Apply();
+    m_passTexture = DrawIntoTarget();
+    return true;
 }
 
 void cRenderTargetObject::Render() {
+    cDirectXTexture* drawn = m_passTexture;
+    m_passTexture = nullptr;
     if (!IsActive())
         return;
-    if (!m_captureOnce) {
-        DrawIntoTarget(nullptr);
-        return;
+    // Drawn by itself, outside a list's target passes: the target first.
+    if (!drawn && !(m_captureOnce && m_captured))
+        drawn = DrawIntoTarget();
+    if (drawn) {
+        PushTargetsAgain(m_pushedTargets, GPU_CLEAR_TARGET, m_fillColor);
+        GetGraphics()->SetScissorTest(false);
     }
-    if (m_captured) {
-        cGraphics* graphics = GetGraphics();
-        const bool depthTest = graphics->GetDepthTest();
-        graphics->SetDepthTest(false);
-        m_visual.DrawTexture(m_capturedTexture.get());
-        graphics->SetDepthTest(depthTest);
-        return;
-    }
-    DrawIntoTarget(m_capturedTexture.get());
-    m_captured = true;
+    ShowLayerTexture(m_visual, drawn ? drawn : m_capturedTexture.get());
 }
 
-void cRenderTargetObject::DrawIntoTarget(cDirectXTexture* texture) {
+cDirectXTexture* cRenderTargetObject::DrawIntoTarget() {
     cGraphics* graphics = GetGraphics();
-    PushTargetsAgain(m_pushedTargets, GPU_CLEAR_TARGET, m_fillColor);
     graphics->SetScissorTest(false);
     cViewTransform* view = graphics->GetCurrentViewTransform();
+    cDirectXTexture* texture = m_captureOnce ? m_capturedTexture.get() : OwnTarget(m_target);
 
     m_visual.BeginTarget(m_fillColor, texture);
     if (m_clearZ)
@@ -107,5 +119,8 @@ void cRenderTargetObject::DrawIntoTarget(cDirectXTexture* texture) {
     }
     if (m_clearZ)
         graphics->ClearDepthStencil();
-    FinishLayerDraw(*this, m_visual, view, texture);
+    FinishLayerPass(*this, m_visual, view);
+    if (m_captureOnce)
+        m_captured = true;
+    return texture;
 }

@@ -8,8 +8,10 @@
 // It does so only while it is active: while its visual's animation plays
 // or "force" is set (and it is enabled). Otherwise it is a plain group and
 // its children are drawn in the frame's list as usual. While active, the
-// frame's draw sees the object as one entry, and its Render collects the
-// subtree into the object's own list and draws it into the target.
+// frame's draw sees the object as one entry: its target pass (before the
+// back buffer's draws, see TargetPass.h) collects the
+// subtree into the object's own list and draws it into the object's own
+// screen-sized target, and its Render puts that target on screen.
 //
 // Capture once (SetTexture): the first active draw goes into the captured
 // texture and every later draw shows that picture, whatever the subtree
@@ -26,12 +28,13 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MeshVisual.h"
 #include "engine/scene/RenderList.h"
+#include "engine/scene/TargetPass.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-class cRenderTargetObject : public cGameObject {
+class cRenderTargetObject : public cGameObject, public cTargetPass {
 public:
     // Room for this many entries is reserved in the object's own list.
     static constexpr size_t kReservedEntries = 30000;
@@ -45,15 +48,16 @@ public:
     const char* GetTypeName() const override { return "render_target"; }
     void Update(float dt) override;
     void CollectRenderables(RenderList& list, cViewTransform*& camera) override;
+    bool RenderTargetPass(cViewTransform* camera) override;
     void Render() override;
 
     // Arms capture once: the next active draw is kept. When no picture is
     // held yet, the texture given becomes the capture target, or, without
     // one, a new screen-sized render target. A held picture stays.
     void SetTexture(std::shared_ptr<cDirectXTexture> texture);
-    // The subtree into the texture (null: a temporary target), then the
-    // texture onto the screen through the visual.
-    void DrawIntoTarget(cDirectXTexture* texture);
+    // The subtree into the captured texture while capture is armed, else
+    // into the object's own target; returns the texture drawn into.
+    cDirectXTexture* DrawIntoTarget();
 
     // The animation of the visual plays or force is set, and enabled.
     bool IsActive() const;
@@ -80,6 +84,9 @@ private:
     bool m_captureOnce = false;
     bool m_captured = false;
     std::shared_ptr<cDirectXTexture> m_capturedTexture;
+    std::unique_ptr<cDirectXTexture> m_target;
+    // What this frame's target pass drew into, until Render shows it.
+    cDirectXTexture* m_passTexture = nullptr;
     bool m_clearZ = false;
     // A8R8G8B8; transparent black lets what is behind the layer show.
     uint32_t m_fillColor = 0;

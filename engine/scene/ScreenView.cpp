@@ -5,6 +5,7 @@
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneLightList.h"
+#include "engine/scene/TargetPass.h"
 
 cScreenView::cScreenView(cSceneLightList& lights) : m_lights(lights) {
     m_list.reserve(kReservedEntries);
@@ -15,6 +16,7 @@ void cScreenView::Render(cGameObject* root) {
     cGraphics* graphics = GetGraphics();
     m_lighting = graphics->GetLighting();
     m_lights.ClearMarks();
+    ClearTargetPasses();
     DrawList(root, m_list, nullptr);
     graphics->SetLighting(m_lighting);
 }
@@ -25,10 +27,13 @@ void cScreenView::DrawList(cGameObject* root, RenderList& list, cViewTransform* 
     // The walk enters only visible children; the root itself is collected
     // as given, so that a caller may draw a subtree the frame's draw hides.
     cViewTransform* current = camera;
+    const size_t passes = TargetPassMark();
     root->CollectRenderables(list, current);
 
     m_lights.SwitchLights();
     SortRenderList(list);
+    // Targets first: nothing below samples a target still to be drawn.
+    RunTargetPasses(passes);
 
     cGraphics* graphics = GetGraphics();
     const bool anyLight = cLightState::GetEnabledCount() > 0;

@@ -1,6 +1,7 @@
 #include "engine/scene/TargetLayer.h"
 
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MeshVisual.h"
@@ -34,14 +35,31 @@ void PushTargetsAgain(size_t count, uint32_t clearFlags, uint32_t clearColour) {
     }
 }
 
-void FinishLayerDraw(cGameObject& object, cMeshVisual& visual, cViewTransform* view,
-                     cDirectXTexture* texture) {
+void FinishLayerPass(cGameObject& object, cMeshVisual& visual, cViewTransform* view) {
     cGraphics* graphics = GetGraphics();
     object.cGameObject::Render();
     if (view && graphics->GetCurrentViewTransform() != view)
         view->Apply();
+    visual.EndTargetPass();
+}
+
+cDirectXTexture* OwnTarget(std::unique_ptr<cDirectXTexture>& target, int width, int height) {
+    const bool screenSized = width <= 0 || height <= 0;
+    if (screenSized)
+        GetScreenTargetSize(width, height);
+    if (target && !target->IsEmpty() && (target->GetWidth() != width || target->GetHeight() != height))
+        target.reset();
+    if (!target)
+        target.reset(screenSized ? CreateScreenRenderTarget()
+                                 : new cDirectXTexture(width, height, PIXEL_FORMAT_A8R8G8B8,
+                                                       eTexturePool::Default, true));
+    return target.get();
+}
+
+void ShowLayerTexture(cMeshVisual& visual, cDirectXTexture* texture) {
+    cGraphics* graphics = GetGraphics();
     const bool depthTest = graphics->GetDepthTest();
     graphics->SetDepthTest(false);
-    visual.EndTarget(texture);
+    visual.DrawTexture(texture);
     graphics->SetDepthTest(depthTest);
 }

@@ -2,13 +2,16 @@
 // What the objects that draw their subtree into a render target and show it
 // through their mesh visual (the render target and the screen camera) do
 // alike: the object's colour tints the picture as a whole, targets the
-// subtree pushed in the update wait off the stack until the draw, and the
-// draw ends by putting the target on screen.
+// subtree pushed in the update wait off the stack until the draw, each
+// object draws into a screen-sized target of its own (in the frame's target
+// passes, before the back buffer's draws), and the draw ends by putting the
+// target on screen.
 //
 // Main thread only, like the tree.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class cDirectXTexture;
 class cGameObject;
@@ -28,8 +31,15 @@ size_t PopTargetsPushedSince(size_t depthBefore);
 // Pushes that many temporary targets again, each cleared as given.
 void PushTargetsAgain(size_t count, uint32_t clearFlags, uint32_t clearColour);
 
-// The object's own drawing, the view put back, then the target onto the
-// screen (texture null: the temporary target the visual pushed) with the
-// depth test off.
-void FinishLayerDraw(cGameObject& object, cMeshVisual& visual, cViewTransform* view,
-                     cDirectXTexture* texture);
+// The end of drawing into the target: the object's own drawing, the view
+// put back, and drawing returned to the target below (or the back buffer).
+void FinishLayerPass(cGameObject& object, cMeshVisual& visual, cViewTransform* view);
+
+// The object's own target of width x height pixels (0 x 0: screen-sized),
+// made at the first use and made again when the size asked for (or the
+// screen's) changed since; one the device refused is left to the next
+// reset, which makes it again.
+cDirectXTexture* OwnTarget(std::unique_ptr<cDirectXTexture>& target, int width = 0, int height = 0);
+
+// The target on screen through the visual with the depth test off.
+void ShowLayerTexture(cMeshVisual& visual, cDirectXTexture* texture);

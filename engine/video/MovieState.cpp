@@ -42,23 +42,28 @@ void cMovieState::SetMovie(const std::string& name) {
     m_currentSubtitle = nullptr;
     m_movie.SetByName(name);
     m_alphaMovie.SetByName(name + "_alpha");
-    CreateFrameTexture();
+    CreateFrameTextures();
     if (!Video())
         return;
     if (!GetInstance().GetMaterials().empty() && m_movie->GetReader())
         m_channel = GetSoundManager()->CreateChannel(m_movie.Get(), false);
 }
 
-void cMovieState::CreateFrameTexture() {
+void cMovieState::CreateFrameTextures() {
     cMovieVideo* video = Video();
     if (!video)
         return;
     m_target.SetTexture(nullptr);
-    m_texture.reset(video->CreateTexture(AlphaVideo() != nullptr));
-    m_target.SetTexture(m_texture.get());
+    for (auto& texture : m_textures)
+        texture.reset(video->CreateTexture(AlphaVideo() != nullptr));
+    m_shown = 0;
+    ShowFrameTexture();
+}
+
+void cMovieState::ShowFrameTexture() {
     std::vector<cMaterialController>& materials = GetInstance().GetMaterials();
     if (!materials.empty())
-        materials.front().SetStageTexture(0, m_texture.get());
+        materials.front().SetStageTexture(0, GetFrameTexture());
 }
 
 void cMovieState::LoadSubtitles(const std::string& name) {
@@ -135,6 +140,10 @@ void cMovieState::SyncAndDecode() {
     if (m_channel)
         video->RaiseClock(state, m_channel->GetPositionSeconds());
     const float clockBefore = video->GetTime(state);
+    // The next texture round: the one shown stays untouched until the new
+    // frame is complete in the other.
+    const int next = (m_shown + 1) % kFrameTextures;
+    m_target.SetTexture(m_textures[next].get());
     cMovieVideo* alpha = AlphaVideo();
     if (!alpha) {
         m_target.SetKind(eFrameTargetKind::Opaque);
@@ -147,7 +156,12 @@ void cMovieState::SyncAndDecode() {
             alpha->DecodeFrame(m_alphaReadState, m_target);
         }
     }
-    m_target.Unlock();
+    // A converter locks the texture only when it writes a frame.
+    if (m_target.IsLocked()) {
+        m_target.Unlock();
+        m_shown = next;
+        ShowFrameTexture();
+    }
     // The clock went back to 0: a looping picture has begun a new pass. The
     // movie's sound does not loop by itself; its channel would stay at the
     // end of the audio, and the raise above would pull the new pass's clock
@@ -162,8 +176,9 @@ void cMovieState::DrawFrame(const cColor& colour) {
     cMovieVideo* video = Video();
     if (!video || !cMovieVideo::StreamOf(MovieReadState()))
         return;
-    if (m_texture)
-        m_texture->SetImageSize(video->GetWidth(), video->GetHeight());
+    for (auto& texture : m_textures)
+        if (texture)
+            texture->SetImageSize(video->GetWidth(), video->GetHeight());
     SyncAndDecode();
     GetInstance().Draw(colour);
 }

@@ -3,8 +3,14 @@
 // companion, the audio channel, the read states whose streams carry the
 // clocks, the frame texture on the model and the subtitle items. Each frame
 // Update advances the clocks and picks the subtitle; DrawFrame lets the clock
-// catch up with the audio, decodes the due frame into the texture and draws
-// the model.
+// catch up with the audio, decodes the due frame into a frame texture and
+// draws the model with the newest frame.
+//
+// Frames go round kFrameTextures textures: a new frame is written into the
+// texture the last two frames did not use and then put on the model, so the
+// upload never touches a texture the driver may still be reading for a frame
+// in flight (the processor runs at most one frame ahead). A frame that is
+// not due yet writes nothing, and the model keeps showing the newest one.
 //
 // The movie's read state is its channel's when it has one, else the state's
 // own. The movie is over when IsPlaying turns false: its video has reached
@@ -13,7 +19,8 @@
 // with each new pass of its picture.
 //
 // Ownership: the state owns the model instance (as a cModelInstanceHolder),
-// the texture, its channel and one reference to each movie. Main thread only.
+// the frame textures, its channel and one reference to each movie. Main
+// thread only.
 
 #include "core/MathUtils.h"
 #include "engine/model/ModelInstance.h"
@@ -32,12 +39,15 @@ class cSoundChannel;
 
 class cMovieState : public cModelInstanceHolder {
 public:
+    // One shown, one the driver may still read, one to write.
+    static constexpr int kFrameTextures = 3;
+
     cMovieState();
     ~cMovieState() override;
 
-    // Takes the movie of that name and its "_alpha" companion, a new frame
-    // texture and (when the model has a material) an effects channel; starts
-    // nothing.
+    // Takes the movie of that name and its "_alpha" companion, new frame
+    // textures and (when the model has a material) an effects channel;
+    // starts nothing.
     void SetMovie(const std::string& name);
     void LoadSubtitles(const std::string& name);
     // From the beginning, with fresh streams.
@@ -57,17 +67,22 @@ public:
     cMovieResource* GetMovie() const { return m_movie.Get(); }
     cMovieResource* GetAlphaMovie() const { return m_alphaMovie.Get(); }
     cSoundChannel* GetChannel() const { return m_channel; }
-    cDirectXTexture* GetFrameTexture() const { return m_texture.get(); }
+    // The texture holding the newest frame, the one the model shows.
+    cDirectXTexture* GetFrameTexture() const { return m_textures[m_shown].get(); }
 
 private:
     cMovieVideo* Video() const;
     cMovieVideo* AlphaVideo() const;
     sSoundReadState& MovieReadState();
-    void CreateFrameTexture();
+    void CreateFrameTextures();
+    // Puts the texture that holds the newest frame on the model.
+    void ShowFrameTexture();
     void ReleaseChannel();
     void SyncAndDecode();
 
-    std::unique_ptr<cDirectXTexture> m_texture;
+    std::unique_ptr<cDirectXTexture> m_textures[kFrameTextures];
+    // Which of them holds the newest frame.
+    int m_shown = 0;
     cResourceRef<cMovieResource> m_movie;
     cResourceRef<cMovieResource> m_alphaMovie;
     cSoundChannel* m_channel = nullptr;

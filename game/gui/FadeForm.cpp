@@ -2,6 +2,7 @@
 
 #include "core/MathUtils.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/graphics/Texture.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/TargetLayer.h"
@@ -90,8 +91,9 @@ void cFadeForm::CollectRenderables(RenderList& list, cViewTransform*& camera) {
         return;
     }
     if (!m_capturing) {
-        // The form stands for its whole subtree: its draw captures it.
+        // The form stands for its whole subtree: its target pass captures it.
         list.push_back({this, camera, 0u});
+        RequestTargetPass(this, camera);
         return;
     }
     for (cGameObject* child : GetNode().GetChildren())
@@ -99,16 +101,39 @@ void cFadeForm::CollectRenderables(RenderList& list, cViewTransform*& camera) {
             child->CollectRenderables(m_renderList, camera);
 }
 
+bool cFadeForm::RenderTargetPass(cViewTransform* camera) {
+    // A target the device refused leaves the subtree on the back buffer:
+    // drawn in its place in the list (by Render), not before everything.
+    if (m_target && m_target->IsEmpty())
+        return false;
+    if (camera)
+        camera->Apply();
+    m_passTexture = DrawCapture();
+    return true;
+}
+
 void cFadeForm::Render() {
+    cDirectXTexture* drawn = m_passTexture;
+    m_passTexture = nullptr;
     if (m_capturing)
         return;
     if (!IsCapturingState()) {
+        // The picture is only needed while a fade captures.
+        m_target.reset();
         cGameObject::Render();
         return;
     }
+    // Drawn by itself, outside a list's target passes: the capture first.
+    if (!drawn)
+        drawn = DrawCapture();
+    GetGraphics()->SetScissorTest(false);
+    ShowLayerTexture(m_fadeVisual, drawn);
+}
+
+cDirectXTexture* cFadeForm::DrawCapture() {
     cGraphics* graphics = GetGraphics();
     graphics->SetScissorTest(false);
-    m_fadeVisual.BeginTemporaryTarget(0x00000000u);
+    m_fadeVisual.BeginTarget(0x00000000u, OwnTarget(m_target));
     cViewTransform* view = graphics->GetCurrentViewTransform();
     m_renderList.clear();
     if (cObjectManager* manager = cObjectManager::GetActive()) {
@@ -116,5 +141,6 @@ void cFadeForm::Render() {
         manager->RenderSubtree(this, m_renderList, view);
         m_capturing = false;
     }
-    FinishLayerDraw(*this, m_fadeVisual, view, nullptr);
+    FinishLayerPass(*this, m_fadeVisual, view);
+    return m_target.get();
 }

@@ -8,8 +8,9 @@
 //   colour mode (default): the alpha goes into the form's own colour and
 //       every child fades by itself through the world colour;
 //   captured mode: while appearing and disappearing the whole subtree is
-//       drawn once a frame into an offscreen picture held by the form's own
-//       visual, and that picture is drawn with the alpha, so overlapping
+//       drawn once a frame into an offscreen picture held by the form (in
+//       the frame's target passes, before the back buffer's draws), and
+//       that picture is drawn with the alpha, so overlapping
 //       translucent children fade as one flat picture instead of showing
 //       through each other. In the working state the subtree draws directly.
 //
@@ -23,11 +24,13 @@
 
 #include "engine/scene/MeshVisual.h"
 #include "engine/scene/RenderList.h"
+#include "engine/scene/TargetPass.h"
 #include "engine/widgets/GameForm.h"
 
+#include <memory>
 #include <string>
 
-class cFadeForm : public cGameForm {
+class cFadeForm : public cGameForm, public cTargetPass {
 public:
     static constexpr float kFadeDuration = 0.2f;
     // Room reserved once so that collecting a subtree for a capture never
@@ -37,6 +40,9 @@ public:
     cFadeForm(const std::string& name, cGameObject* parent);
     ~cFadeForm() override;
 
+    // Captured mode while fading: the subtree into the form's own target,
+    // before the back buffer's draws.
+    bool RenderTargetPass(cViewTransform* camera) override;
     void Render() override;
     void CollectRenderables(RenderList& list, cViewTransform*& camera) override;
     void SelectState(int state) override;
@@ -59,9 +65,15 @@ private:
     // The fade runs down by dt; the alpha a fade at that point shows when
     // fading in (1 - left/duration) is the caller's to take.
     float FadeFraction() const;
+    // The subtree into the form's own target; returns that target.
+    cDirectXTexture* DrawCapture();
 
     cMeshVisual m_fadeVisual;
     RenderList m_renderList;
+    // Screen-sized, held only while a fade captures.
+    std::unique_ptr<cDirectXTexture> m_target;
+    // What this frame's target pass drew, until Render shows it.
+    cDirectXTexture* m_passTexture = nullptr;
     bool m_fadeThroughVisual = false;
     bool m_capturing = false;
     float m_fadeTime = 0.0f;

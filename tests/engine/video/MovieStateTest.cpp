@@ -1,13 +1,15 @@
 // The movie state on a real GL context, over movies written into a data
 // folder: what it does before a movie is set or for an unknown name, and
-// when a movie ends.
+// when a movie ends, and which frame texture a new frame is written to.
 
 #include "core/Singleton.h"
+#include "engine/graphics/Texture.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/video/ColourTables.h"
 #include "engine/video/MovieResource.h"
 #include "engine/video/MovieState.h"
+#include "platform/gpu/BgraImage.h"
 #include "tests/engine/graphics/GlGraphicsTest.h"
 #include "tests/engine/resources/ResourceTestUtil.h"
 #include "tests/support/GlLeakCheckOff.h"
@@ -16,6 +18,9 @@
 #include "tools/movie_maker/MovieMaker.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -108,4 +113,43 @@ TEST_F(MovieStateTest, ALoopedMovieKeepsPlayingAndRestartStartsItAgain) {
     state.Restart();
     EXPECT_TRUE(state.IsPlaying());
     EXPECT_EQ(state.GetTime(), 0.0f);
+}
+
+TEST_F(MovieStateTest, EachNewFrameGoesToAnotherTextureAndTheNewestIsShown) {
+    cMovieState state;
+    state.SetMovie("mute");
+    state.Restart();
+    auto frameIn = [](cDirectXTexture* texture) {
+        sBgraImage image;
+        if (!texture || !texture->ReadBack(image))
+            return -2;
+        return ReadFrameNumber(image.pixels.data(), int(image.width), int(image.height), int(image.Pitch()));
+    };
+    // The textures shown, one per new frame, with the frame each held then.
+    std::vector<std::pair<cDirectXTexture*, int>> shown;
+    cDirectXTexture* const blank = state.GetFrameTexture();
+    for (int step = 0; step < 12 && state.IsPlaying(); ++step) {
+        state.Update(0.04f);
+        state.DrawFrame(cColor(1, 1, 1, 1));
+        cDirectXTexture* texture = state.GetFrameTexture();
+        if (shown.empty() && texture == blank)
+            continue;
+        const int number = frameIn(texture);
+        if (!shown.empty() && shown.back().first == texture) {
+            EXPECT_EQ(number, shown.back().second) << "no new frame: the shown one stays";
+            continue;
+        }
+        if (!shown.empty()) {
+            EXPECT_GT(number, shown.back().second) << "the newest frame is shown";
+            // The texture shown before (which the driver may still read) was
+            // not written: it still holds its own frame.
+            EXPECT_EQ(frameIn(shown.back().first), shown.back().second) << "step " << step;
+        }
+        if (shown.size() >= 2) {
+            EXPECT_NE(texture, shown[shown.size() - 2].first)
+                << "the last two frames' textures are left alone";
+        }
+        shown.emplace_back(texture, number);
+    }
+    EXPECT_GE(shown.size(), 8u) << "most of the ten frames were shown";
 }
