@@ -81,6 +81,27 @@ std::shared_ptr<cPoolJob> cWorkerPool::Take(const cThread& worker) {
     return job;
 }
 
+std::shared_ptr<cPoolJob> cWorkerPool::TryTake() {
+    std::lock_guard<std::mutex> lock(m_lock);
+    if (m_queue.empty())
+        return nullptr;
+    std::shared_ptr<cPoolJob> job = std::move(m_queue.front());
+    m_queue.pop_front();
+    return job;
+}
+
+void cWorkerPool::Wait(cPoolJob& job) {
+    if (job.TryRun())
+        return;
+    while (!job.IsDone()) {
+        std::shared_ptr<cPoolJob> other = TryTake();
+        if (!other)
+            break;
+        other->TryRun();
+    }
+    job.Wait();
+}
+
 void cWorkerPool::WakeAll() {
     { std::lock_guard<std::mutex> lock(m_lock); }
     m_queued.notify_all();

@@ -53,6 +53,9 @@ public:
 
     // Queues the work for the first free worker.
     std::shared_ptr<cPoolJob> Submit(std::function<void()> work);
+    // Waits for a job of this pool; while a worker runs it, the waiter runs
+    // other queued jobs of the pool instead of idling.
+    void Wait(cPoolJob& job);
     unsigned GetWorkerCount() const { return unsigned(m_workers.size()); }
 
     // The cores the process may run on (its affinity), at least one.
@@ -66,6 +69,8 @@ private:
     // The next queued job, waiting for one; null once the worker is asked to
     // stop.
     std::shared_ptr<cPoolJob> Take(const cThread& worker);
+    // The next queued job, or null at once.
+    std::shared_ptr<cPoolJob> TryTake();
     void WakeAll();
 
     std::mutex m_lock;

@@ -124,7 +124,7 @@ bool cTextureResource::ReadAndDecode(bool& decoded, sDecodedImage& image) {
     DropDecodeAhead();
     if (ahead) {
         if (job)
-            job->Wait();
+            GetDecodePool().Wait(*job);
         decoded = ahead->decoded;
         image = std::move(ahead->image);
         return ahead->readable;

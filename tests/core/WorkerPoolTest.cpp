@@ -38,26 +38,53 @@ TEST(WorkerPool, EveryJobRunsOnceAndItsResultIsSeenAfterWait) {
     }
 }
 
-// A job no worker has taken runs on the thread that waits for it: the one
-// worker is held by a job that waits for a gate.
+// The one worker of a pool held by a job that waits for a gate.
+struct sHeldWorker {
+    std::atomic<bool> gateOpen{false};
+    std::shared_ptr<cPoolJob> job;
+
+    explicit sHeldWorker(cWorkerPool& pool) {
+        std::atomic<bool> started{false};
+        job = pool.Submit([this, &started] {
+            started = true;
+            while (!gateOpen)
+                std::this_thread::yield();
+        });
+        while (!started)
+            std::this_thread::yield();
+    }
+};
+
+// A job no worker has taken runs on the thread that waits for it.
 TEST(WorkerPool, AJobNoWorkerTookRunsInItsWaiter) {
     cWorkerPool pool(1);
-    std::atomic<bool> gateOpen{false};
-    std::atomic<bool> blockerStarted{false};
-    auto blocker = pool.Submit([&] {
-        blockerStarted = true;
-        while (!gateOpen)
-            std::this_thread::yield();
-    });
-    while (!blockerStarted)
-        std::this_thread::yield();
+    sHeldWorker held(pool);
     std::thread::id ranOn;
     auto job = pool.Submit([&] { ranOn = std::this_thread::get_id(); });
     job->Wait();
     EXPECT_EQ(ranOn, std::this_thread::get_id());
-    gateOpen = true;
-    blocker->Wait();
-    EXPECT_TRUE(blocker->IsDone());
+    held.gateOpen = true;
+    held.job->Wait();
+    EXPECT_TRUE(held.job->IsDone());
+}
+
+// While its job runs on a worker, the waiter runs the queued ones; the last
+// of them opens the gate.
+TEST(WorkerPool, AWaiterRunsQueuedJobsWhileAWorkerRunsItsJob) {
+    cWorkerPool pool(1);
+    sHeldWorker held(pool);
+    std::thread::id firstRanOn, lastRanOn;
+    auto first = pool.Submit([&] { firstRanOn = std::this_thread::get_id(); });
+    auto last = pool.Submit([&] {
+        lastRanOn = std::this_thread::get_id();
+        held.gateOpen = true;
+    });
+    pool.Wait(*held.job);
+    EXPECT_TRUE(held.job->IsDone());
+    EXPECT_EQ(firstRanOn, std::this_thread::get_id());
+    EXPECT_EQ(lastRanOn, std::this_thread::get_id());
+    EXPECT_TRUE(first->IsDone());
+    EXPECT_TRUE(last->IsDone());
 }
 
 // Jobs still queued when the pool goes are run by their waiters.
