@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "bench/PairedTiming.h"
 #include "core/BinaryEncoding.h"
 
 namespace {
@@ -23,22 +24,27 @@ const std::vector<uint8_t>& Data() {
     return data;
 }
 
-void BM_Adler32_Ours(benchmark::State& state) {
+// Both in each iteration (bench/PairedTiming.h).
+void BM_Adler32(benchmark::State& state) {
     const auto& data = Data();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Adler32(data.data(), data.size()));
+    cPairedTiming timing;
+    for (auto _ : state) {
+        uint32_t ours = 0;
+        uLong reference = 0;
+        timing.Run([&] { ours = Adler32(data.data(), data.size()); },
+                   [&] {
+                       reference =
+                           adler32(adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size()));
+                   });
+        benchmark::DoNotOptimize(ours);
+        benchmark::DoNotOptimize(reference);
+        if (ours != reference)
+            state.SkipWithError("checksums differ");
+    }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
-}
-
-void BM_Adler32_Zlib(benchmark::State& state) {
-    const auto& data = Data();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(
-            adler32(adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())));
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(data.size()));
+    timing.Report(state, "ours", "zlib");
 }
 
 }  // namespace
 
-BENCHMARK(BM_Adler32_Ours);
-BENCHMARK(BM_Adler32_Zlib);
+BENCHMARK(BM_Adler32);

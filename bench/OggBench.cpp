@@ -1,7 +1,8 @@
 // Ogg Vorbis decoding through the sound reader (a read state's own decoder
 // over the shared stream window, in one-second reads as the sound thread
 // refills) against plain vorbisfile `ov_read` over the same bytes in memory.
-// Target: the reader takes no more than 1.1x the plain decode's time.
+// Both are timed in each iteration; target: the reader takes no more than
+// 1.1x the plain decode's time ("ratio").
 
 #include <benchmark/benchmark.h>
 #include <vorbis/vorbisfile.h>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/PairedTiming.h"
 #include "core/MemoryStream.h"
 #include "engine/sound/OggFormatReader.h"
 #include "tools/tone_generator/SoundFileWriter.h"
@@ -67,41 +69,37 @@ long MemoryTell(void* source) {
     return long(static_cast<sMemoryFile*>(source)->position);
 }
 
-void BM_OggPlainOvRead(benchmark::State& state) {
-    const auto& bytes = OggBytes();
-    std::vector<char> buffer(kOneSecond);
+// The plain decode: a whole pass over the stream with ov_read in one-second
+// fills, as the reader refills. Bytes decoded.
+int64_t DecodeWithVorbisfile(const std::vector<uint8_t>& bytes, std::vector<char>& buffer) {
     const ov_callbacks callbacks = {MemoryRead, MemorySeek, nullptr, MemoryTell};
+    sMemoryFile file{&bytes};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0)
+        return -1;
     int64_t decoded = 0;
-    for (auto _ : state) {
-        sMemoryFile file{&bytes};
-        OggVorbis_File vf;
-        if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) != 0) {
-            state.SkipWithError("ov_open_callbacks failed");
-            return;
-        }
-        for (;;) {
-            // Fill a one-second buffer the way the reader does.
-            size_t filled = 0;
-            while (filled < buffer.size()) {
-                int link = 0;
-                const long got =
-                    ov_read(&vf, buffer.data() + filled, int(buffer.size() - filled), 0, 2, 1, &link);
-                if (got <= 0)
-                    break;
-                filled += size_t(got);
-            }
-            decoded += int64_t(filled);
-            benchmark::DoNotOptimize(buffer.data());
-            if (filled < buffer.size())
+    for (;;) {
+        size_t filled = 0;
+        while (filled < buffer.size()) {
+            int link = 0;
+            const long got =
+                ov_read(&vf, buffer.data() + filled, int(buffer.size() - filled), 0, 2, 1, &link);
+            if (got <= 0)
                 break;
+            filled += size_t(got);
         }
-        ov_clear(&vf);
+        decoded += int64_t(filled);
+        benchmark::DoNotOptimize(buffer.data());
+        if (filled < buffer.size())
+            break;
     }
-    state.SetBytesProcessed(decoded);
+    ov_clear(&vf);
+    return decoded;
 }
-BENCHMARK(BM_OggPlainOvRead)->Unit(benchmark::kMillisecond);
 
-void BM_OggThroughReader(benchmark::State& state) {
+// The reader against the plain decode, both in each iteration
+// (bench/PairedTiming.h).
+void BM_Ogg(benchmark::State& state) {
     const auto& bytes = OggBytes();
     auto stream = std::make_shared<cMemoryStream>();
     stream->Write(bytes.data(), uint32_t(bytes.size()));
@@ -111,19 +109,32 @@ void BM_OggThroughReader(benchmark::State& state) {
         state.SkipWithError("reader refused the stream");
         return;
     }
-    std::vector<uint8_t> buffer(kOneSecond);
+    std::vector<uint8_t> ours(kOneSecond);
+    std::vector<char> reference(kOneSecond);
+    cPairedTiming timing;
     int64_t decoded = 0;
     for (auto _ : state) {
-        // A fresh read state opens its own decoder, as a new channel does.
-        sSoundReadState read;
-        reader->ResetState(read);
-        while (const uint32_t got = reader->Read(read, buffer.data(), kOneSecond)) {
-            decoded += got;
-            benchmark::DoNotOptimize(buffer.data());
+        int64_t oursBytes = 0, referenceBytes = 0;
+        timing.Run(
+            [&] {
+                // A fresh read state opens its own decoder, as a new channel does.
+                sSoundReadState read;
+                reader->ResetState(read);
+                while (const uint32_t got = reader->Read(read, ours.data(), kOneSecond)) {
+                    oursBytes += got;
+                    benchmark::DoNotOptimize(ours.data());
+                }
+            },
+            [&] { referenceBytes = DecodeWithVorbisfile(bytes, reference); });
+        if (oursBytes != referenceBytes) {
+            state.SkipWithError("the reader and vorbisfile decoded different lengths");
+            return;
         }
+        decoded += oursBytes;
     }
     state.SetBytesProcessed(decoded);
+    timing.Report(state, "reader", "vorbisfile");
 }
-BENCHMARK(BM_OggThroughReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Ogg)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,17 +2,18 @@
 // the same entries, on a mixed corpus like a game's packs: text, XML (stored
 // as binary XML), textures (raw DDS texels, PNG, JPEG), compiled models and
 // sounds (WAV, Ogg).
+// Both sides of a pair are timed in each iteration (bench/PairedTiming.h;
+// "ratio" is ours over raw zlib's time).
 // Reading: every entry of a pack decoded through the resource system against
-// raw zlib `uncompress` of the same compressed entries (already in memory),
-// and against libdeflate alone on them (what the library itself allows).
-// Target: the resource system at least 2.5x raw zlib's throughput (the
-// "vs_zlib" counter of BM_Pack_SourceRead, a ratio of CPU times).
+// raw zlib `uncompress` of the same compressed entries (already in memory);
+// libdeflate alone on them shows what the library itself allows. Target:
+// the resource system at least 2.5x raw zlib's throughput (a ratio of 0.4
+// or less).
 // Writing: packing the loose folder against raw zlib `compress` (default
 // level) of the same decoded entries; "stored" counts the bytes written.
 
 #include <benchmark/benchmark.h>
 #include <libdeflate.h>
-#include <time.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PairedTiming.h"
 #include "core/File.h"
 #include "core/FileSystem.h"
 #include "core/MemoryStream.h"
@@ -245,43 +247,45 @@ cPackFixture& Fixture() {
     return fixture;
 }
 
-// Seconds per pass of raw zlib over the corpus, measured by the reference
-// benchmark and read by the one after it for the "vs_zlib" ratio. CPU time
-// of the thread, as the benchmark's own figures, so that other work on the
-// machine does not tilt the ratio.
-double g_rawReadSeconds = 0;
-double g_rawWriteSeconds = 0;
-
-double ThreadSeconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-double PassSeconds(benchmark::State& state, double seconds) {
-    return state.iterations() ? seconds / double(state.iterations()) : 0;
-}
-
-void BM_Pack_RawZlibUncompress(benchmark::State& state) {
-    cPackFixture& f = Fixture();
-    std::vector<uint8_t> out(f.largest);
-    double seconds = 0;
-    for (auto _ : state) {
-        const double start = ThreadSeconds();
-        for (size_t i = 0; i < f.encoded.size(); ++i) {
-            if (!f.zlib[i]) {
-                std::memcpy(out.data(), f.encoded[i].data(), f.encoded[i].size());
-                continue;
-            }
-            uLongf length = f.decoded[i].size();
-            if (::uncompress(out.data(), &length, f.encoded[i].data(), f.encoded[i].size()) != Z_OK)
-                state.SkipWithError("uncompress failed");
-            benchmark::DoNotOptimize(out.data());
+// Raw zlib over the corpus: each compressed entry uncompressed from memory,
+// each stored one copied.
+bool UncompressAll(const cPackFixture& f, std::vector<uint8_t>& out) {
+    for (size_t i = 0; i < f.encoded.size(); ++i) {
+        if (!f.zlib[i]) {
+            std::memcpy(out.data(), f.encoded[i].data(), f.encoded[i].size());
+            continue;
         }
-        seconds += ThreadSeconds() - start;
+        uLongf length = f.decoded[i].size();
+        if (::uncompress(out.data(), &length, f.encoded[i].data(), f.encoded[i].size()) != Z_OK)
+            return false;
+        benchmark::DoNotOptimize(out.data());
     }
-    g_rawReadSeconds = PassSeconds(state, seconds);
+    return true;
+}
+
+// Every entry read from the pack file and decoded through the resource
+// system against raw zlib on the same entries, both in each iteration.
+void BM_Pack_Read(benchmark::State& state) {
+    cPackFixture& f = Fixture();
+    cMemoryStream ours;
+    std::vector<uint8_t> reference(f.largest);
+    cPairedTiming timing;
+    for (auto _ : state) {
+        timing.Run(
+            [&] {
+                for (cResource* resource : f.resources) {
+                    if (!resource->GetSource().Read(ours))
+                        state.SkipWithError("read failed");
+                    benchmark::DoNotOptimize(ours.GetData());
+                }
+            },
+            [&] {
+                if (!UncompressAll(f, reference))
+                    state.SkipWithError("uncompress failed");
+            });
+    }
     state.SetBytesProcessed(state.iterations() * f.totalBytes);
+    timing.Report(state, "resources", "zlib");
 }
 
 // libdeflate alone on the same streams: what the resource system adds to
@@ -319,70 +323,37 @@ void BM_Pack_ResourceAddRefRelease(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * f.totalBytes);
 }
 
-// Every entry read from the pack file and decoded, as raw zlib does above.
-void BM_Pack_SourceRead(benchmark::State& state) {
-    cPackFixture& f = Fixture();
-    cMemoryStream out;
-    double seconds = 0;
-    for (auto _ : state) {
-        const double start = ThreadSeconds();
-        for (cResource* resource : f.resources) {
-            if (!resource->GetSource().Read(out))
-                state.SkipWithError("read failed");
-            benchmark::DoNotOptimize(out.GetData());
-        }
-        seconds += ThreadSeconds() - start;
-    }
-    state.SetBytesProcessed(state.iterations() * f.totalBytes);
-    const double pass = PassSeconds(state, seconds);
-    if (g_rawReadSeconds > 0 && pass > 0)
-        state.counters["vs_zlib"] = g_rawReadSeconds / pass;
-}
-
-void BM_Pack_RawZlibCompress(benchmark::State& state) {
-    cPackFixture& f = Fixture();
-    std::vector<uint8_t> out(compressBound(f.largest));
-    int64_t stored = 0;
-    double seconds = 0;
-    for (auto _ : state) {
-        const double start = ThreadSeconds();
-        stored = 0;
-        for (const std::vector<uint8_t>& bytes : f.decoded) {
-            uLongf length = out.size();
-            if (::compress(out.data(), &length, bytes.data(), bytes.size()) != Z_OK)
-                state.SkipWithError("compress failed");
-            stored += int64_t(std::min<size_t>(length + 4, bytes.size()));
-        }
-        seconds += ThreadSeconds() - start;
-    }
-    g_rawWriteSeconds = PassSeconds(state, seconds);
-    state.SetBytesProcessed(state.iterations() * f.totalBytes);
-    state.counters["stored"] = double(stored);
-}
-
-// Packing the loose folder: each file read, saved (XML as binary XML) and
-// compressed, the pack written to memory.
-void BM_Pack_WritePack(benchmark::State& state) {
+// Packing the loose folder (each file read, saved, XML as binary XML, and
+// compressed; the pack written to memory) against raw zlib `compress` of
+// the same decoded entries, both in each iteration. "stored": the bytes the
+// pack keeps of its entries, and what raw zlib would keep.
+void BM_Pack_Write(benchmark::State& state) {
     cPackFixture& f = Fixture();
     cMemoryStream pack;
-    double seconds = 0;
+    std::vector<uint8_t> out(compressBound(f.largest));
+    int64_t stored = 0;
+    cPairedTiming timing;
     for (auto _ : state) {
-        const double start = ThreadSeconds();
-        GetResourceManager()->SaveFile(f.folder + "/data", pack, PACK_MODE_DEFAULT);
-        seconds += ThreadSeconds() - start;
+        timing.Run([&] { GetResourceManager()->SaveFile(f.folder + "/data", pack, PACK_MODE_DEFAULT); },
+                   [&] {
+                       stored = 0;
+                       for (const std::vector<uint8_t>& bytes : f.decoded) {
+                           uLongf length = out.size();
+                           if (::compress(out.data(), &length, bytes.data(), bytes.size()) != Z_OK)
+                               state.SkipWithError("compress failed");
+                           stored += int64_t(std::min<size_t>(length + 4, bytes.size()));
+                       }
+                   });
     }
     state.SetBytesProcessed(state.iterations() * f.totalBytes);
     state.counters["stored"] = double(f.packedBytes);
-    const double pass = PassSeconds(state, seconds);
-    if (g_rawWriteSeconds > 0 && pass > 0)
-        state.counters["vs_zlib"] = g_rawWriteSeconds / pass;
+    state.counters["zlib_stored"] = double(stored);
+    timing.Report(state, "pack", "zlib");
 }
 
 }  // namespace
 
-BENCHMARK(BM_Pack_RawZlibUncompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pack_Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pack_RawLibdeflate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pack_ResourceAddRefRelease)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pack_SourceRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pack_RawZlibCompress)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pack_WritePack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pack_Write)->Unit(benchmark::kMillisecond);

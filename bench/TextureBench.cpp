@@ -1,7 +1,8 @@
-// Texture decoding against the libraries alone on the same bytes: PNG
-// through the engine's image reader against stb_image, JPEG through
-// cJpegDecoder against libjpeg-turbo decoding straight to BGRA (target: the
-// engine within 1.1x of each). DDS and uncompressed PVR reading against a
+// Texture decoding against the libraries alone on the same bytes, both
+// timed in each iteration (bench/PairedTiming.h; "ratio" is ours over the
+// library's): PNG through the engine's image reader against stb_image, JPEG
+// through cJpegDecoder against libjpeg-turbo decoding straight to BGRA
+// (target: the engine within 1.1x of each). DDS and uncompressed PVR reading against a
 // plain copy of their texel bytes, to show what the header checks cost.
 
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/PairedTiming.h"
 #include "engine/image/ImageFile.h"
 #include "engine/image/JpegDecoder.h"
 #include "engine/image/PvrFormat.h"
@@ -50,64 +52,68 @@ void SetBytes(benchmark::State& state, size_t bytes) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes));
 }
 
-void BM_PngEngine(benchmark::State& state) {
+// PNG through the engine's image reader against stb_image on the same
+// bytes, both in each iteration.
+void BM_Png(benchmark::State& state) {
     const auto bytes = Bytes(Files().png);
+    cPairedTiming timing;
     for (auto _ : state) {
         sDecodedImage image;
-        if (DecodeImageFile(bytes, "bench.png", image) != IMAGE_DECODED)
-            state.SkipWithError("png not decoded");
+        stbi_uc* rgba = nullptr;
+        timing.Run(
+            [&] {
+                if (DecodeImageFile(bytes, "bench.png", image) != IMAGE_DECODED)
+                    state.SkipWithError("png not decoded");
+            },
+            [&] {
+                int width = 0, height = 0, components = 0;
+                rgba =
+                    stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &components, 4);
+                if (!rgba)
+                    state.SkipWithError("png not decoded by stb_image");
+            });
         benchmark::DoNotOptimize(image.texels.data());
-    }
-    SetBytes(state, size_t(kSide) * kSide * 4);
-}
-
-void BM_PngStb(benchmark::State& state) {
-    const auto bytes = Bytes(Files().png);
-    for (auto _ : state) {
-        int width = 0, height = 0, components = 0;
-        stbi_uc* rgba =
-            stbi_load_from_memory(bytes.data(), int(bytes.size()), &width, &height, &components, 4);
-        if (!rgba)
-            state.SkipWithError("png not decoded");
         benchmark::DoNotOptimize(rgba);
         stbi_image_free(rgba);
     }
     SetBytes(state, size_t(kSide) * kSide * 4);
+    timing.Report(state, "engine", "stb");
 }
 
-void BM_JpegEngine(benchmark::State& state) {
+// JPEG through cJpegDecoder against libjpeg-turbo decoding straight to BGRA.
+void BM_Jpeg(benchmark::State& state) {
     const auto bytes = Bytes(Files().jpeg);
-    std::vector<uint8_t> texels(size_t(kSide) * kSide * 4);
+    std::vector<uint8_t> ours(size_t(kSide) * kSide * 4);
+    std::vector<uint8_t> reference(ours.size());
+    cPairedTiming timing;
     for (auto _ : state) {
-        cJpegDecoder jpeg;
-        if (!jpeg.Open(bytes, "bench.jpg") || !jpeg.DecodeColour(texels.data(), kSide * 4))
-            state.SkipWithError("jpeg not decoded");
-        benchmark::DoNotOptimize(texels.data());
+        timing.Run(
+            [&] {
+                cJpegDecoder jpeg;
+                if (!jpeg.Open(bytes, "bench.jpg") || !jpeg.DecodeColour(ours.data(), kSide * 4))
+                    state.SkipWithError("jpeg not decoded");
+            },
+            [&] {
+                jpeg_decompress_struct info;
+                jpeg_error_mgr error;
+                info.err = jpeg_std_error(&error);
+                jpeg_create_decompress(&info);
+                jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+                jpeg_read_header(&info, TRUE);
+                info.out_color_space = JCS_EXT_BGRA;
+                jpeg_start_decompress(&info);
+                while (info.output_scanline < info.output_height) {
+                    JSAMPROW row = reference.data() + size_t(info.output_scanline) * kSide * 4;
+                    jpeg_read_scanlines(&info, &row, 1);
+                }
+                jpeg_finish_decompress(&info);
+                jpeg_destroy_decompress(&info);
+            });
+        benchmark::DoNotOptimize(ours.data());
+        benchmark::DoNotOptimize(reference.data());
     }
-    SetBytes(state, texels.size());
-}
-
-void BM_JpegTurbo(benchmark::State& state) {
-    const auto bytes = Bytes(Files().jpeg);
-    std::vector<uint8_t> texels(size_t(kSide) * kSide * 4);
-    for (auto _ : state) {
-        jpeg_decompress_struct info;
-        jpeg_error_mgr error;
-        info.err = jpeg_std_error(&error);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_EXT_BGRA;
-        jpeg_start_decompress(&info);
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW row = texels.data() + size_t(info.output_scanline) * kSide * 4;
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
-        benchmark::DoNotOptimize(texels.data());
-    }
-    SetBytes(state, texels.size());
+    SetBytes(state, ours.size());
+    timing.Report(state, "engine", "turbo");
 }
 
 void BM_DdsEngine(benchmark::State& state) {
@@ -158,10 +164,8 @@ void BM_TexelCopy(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PngEngine);
-BENCHMARK(BM_PngStb);
-BENCHMARK(BM_JpegEngine);
-BENCHMARK(BM_JpegTurbo);
+BENCHMARK(BM_Png);
+BENCHMARK(BM_Jpeg);
 BENCHMARK(BM_DdsEngine);
 BENCHMARK(BM_PvrEngine);
 BENCHMARK(BM_PvrEngineToBgra);

@@ -1,6 +1,7 @@
 #include "engine/image/TextureResource.h"
 
 #include "core/Log.h"
+#include "core/WorkerPool.h"
 #include "engine/image/AimgFormat.h"
 #include "engine/image/ImageFile.h"
 #include "engine/image/JimgFormat.h"
@@ -32,7 +33,29 @@ void RegisterTextureType(cResourceManager& manager, const char* typeName,
         manager.RegisterExtension(extension, typeName);
 }
 
+// The reader of the "jpg_texture" type: JPEG only.
+bool DecodeJpgFile(std::span<const uint8_t> bytes, const char* name, sDecodedImage& out) {
+    (void)name;  // the JPEG reader's lines name the type, as they always did
+    if (bytes.empty())
+        return false;
+    const eImageProbe probe = DecodeImageFileAs(IMAGE_FILE_JPG, bytes, "jpg", out);
+    if (probe == IMAGE_NOT_RECOGNISED)
+        LOG_ERROR("jpg: not a JPEG file");
+    return probe == IMAGE_DECODED;
+}
+
 }  // namespace
+
+// A file read for decoding ahead, and what its decoder made of it. The job
+// writes image and decoded; the load reads them after waiting for the job.
+struct cTextureResource::sAhead {
+    cMemoryStream bytes;
+    std::string name;
+    tImageDecoder decoder = nullptr;
+    bool readable = false;
+    bool decoded = false;
+    sDecodedImage image;
+};
 
 // ---- base ---------------------------------------------------------------------
 
@@ -70,17 +93,54 @@ bool cTextureResource::ReadBytes(cMemoryStream& out) {
     return GetSource().Read(out, GetName());
 }
 
+bool cTextureResource::DecodeAhead() {
+    const tImageDecoder decoder = GetDecoder();
+    if (!decoder || m_ahead || GetRefCount() > 0)
+        return false;
+    auto ahead = std::make_shared<sAhead>();
+    ahead->name = GetName();
+    ahead->decoder = decoder;
+    // The read takes the resource lock (pack data), so it is done here; the
+    // job only decodes, holding no lock, and never touches the resource.
+    ahead->readable = ReadBytes(ahead->bytes);
+    m_ahead = ahead;
+    if (!ahead->readable)
+        return false;
+    m_aheadJob = GetDecodePool().Submit([ahead] {
+        ahead->decoded = ahead->decoder(RemainingBytes(ahead->bytes), ahead->name.c_str(), ahead->image);
+        ahead->bytes.Resize(0);  // the file is not needed any more
+    });
+    return true;
+}
+
+void cTextureResource::DropDecodeAhead() {
+    m_ahead.reset();
+    m_aheadJob.reset();
+}
+
+bool cTextureResource::ReadAndDecode(bool& decoded, sDecodedImage& image) {
+    std::shared_ptr<sAhead> ahead = std::move(m_ahead);
+    std::shared_ptr<cPoolJob> job = std::move(m_aheadJob);
+    DropDecodeAhead();
+    if (ahead) {
+        if (job)
+            GetDecodePool().Wait(*job);
+        decoded = ahead->decoded;
+        image = std::move(ahead->image);
+        return ahead->readable;
+    }
+    cMemoryStream stream;
+    if (!ReadBytes(stream))
+        return false;
+    decoded = GetDecoder()(RemainingBytes(stream), GetName().c_str(), image);
+    return true;
+}
+
 // ---- decoders --------------------------------------------------------------------
 
 std::unique_ptr<cDirectXTexture> DecodeJpgImage(cMemoryStream& stream, bool managed) {
-    std::span<const uint8_t> bytes = RemainingBytes(stream);
-    if (bytes.empty())
-        return nullptr;
     sDecodedImage image;
-    const eImageProbe probe = DecodeImageFileAs(IMAGE_FILE_JPG, bytes, "jpg", image);
-    if (probe == IMAGE_NOT_RECOGNISED)
-        LOG_ERROR("jpg: not a JPEG file");
-    if (probe != IMAGE_DECODED)
+    if (!DecodeJpgFile(RemainingBytes(stream), "jpg", image))
         return nullptr;
     auto texture = std::make_unique<cDirectXTexture>();
     CreateTextureFromImage(*texture, image, PIXEL_FORMAT_A8R8G8B8,
@@ -109,14 +169,19 @@ std::unique_ptr<cDirectXTexture> DecodeAlphaImage(cMemoryStream& stream, const s
 // ---- the five types --------------------------------------------------------------
 
 bool cResourceGenericTexture::Load() {
-    cMemoryStream stream;
-    if (!ReadBytes(stream))
+    bool decoded = false;
+    sDecodedImage image;
+    if (!ReadAndDecode(decoded, image))
         return false;
     auto texture = std::make_unique<cDirectXTexture>();
-    CreateTextureFromFile(*texture, RemainingBytes(stream), PIXEL_FORMAT_UNKNOWN, true, GetDefaults(),
-                          GetName().c_str());
+    if (decoded)
+        CreateTextureFromImage(*texture, image, PIXEL_FORMAT_UNKNOWN, eTexturePool::Managed, GetDefaults());
     SetTexture(std::move(texture));
     return true;
+}
+
+cTextureResource::tImageDecoder cResourceGenericTexture::GetDecoder() const {
+    return ReadImageFile;
 }
 
 bool cResourceGenericTexture::IsCompressible() const {
@@ -160,10 +225,15 @@ bool cResourceJIMGTexture::Load() {
 }
 
 bool cResourceJpgTexture::Load() {
-    cMemoryStream stream;
-    if (!ReadBytes(stream))
+    bool decoded = false;
+    sDecodedImage image;
+    if (!ReadAndDecode(decoded, image))
         return false;
-    std::unique_ptr<cDirectXTexture> texture = DecodeJpgImage(stream, true);
+    std::unique_ptr<cDirectXTexture> texture;
+    if (decoded) {
+        texture = std::make_unique<cDirectXTexture>();
+        CreateTextureFromImage(*texture, image, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed);
+    }
     if (!texture || texture->IsEmpty()) {
         // The reader logged the error naming the file.
         LOG_WARNING("Texture ['%s'] loading failed.\n", GetName().c_str());
@@ -209,6 +279,10 @@ bool cResourceDDSTexture::Load() {
     return true;
 }
 
+cTextureResource::tImageDecoder cResourceJpgTexture::GetDecoder() const {
+    return DecodeJpgFile;
+}
+
 // ---- registration -------------------------------------------------------------------
 
 void RegisterGenericTextureType(cResourceManager& manager, tTextureDefaultsSource defaults) {
@@ -238,6 +312,22 @@ void RegisterTextureTypes(cResourceManager& manager, tTextureDefaultsSource defa
     RegisterJimgTextureType(manager, defaults);
     RegisterJpgTextureType(manager, defaults);
     RegisterDdsTextureType(manager, defaults);
+}
+
+size_t DecodeTexturesAhead(std::span<const std::string> names) {
+    std::lock_guard<std::recursive_mutex> lock(GetResourceManager()->GetLock());
+    size_t handed = 0;
+    for (const std::string& name : names)
+        if (cResource* found = cTextureResource::Registry().Find(name))
+            handed += static_cast<cTextureResource*>(found)->DecodeAhead() ? 1 : 0;
+    return handed;
+}
+
+void DropTexturesAhead(std::span<const std::string> names) {
+    std::lock_guard<std::recursive_mutex> lock(GetResourceManager()->GetLock());
+    for (const std::string& name : names)
+        if (cResource* found = cTextureResource::Registry().Find(name))
+            static_cast<cTextureResource*>(found)->DropDecodeAhead();
 }
 
 void ReloadAllTextures() {

@@ -17,16 +17,28 @@
 // own, the formats it takes) comes from the source of texture defaults the
 // registration hands every resource of these types; a resource reads it at
 // each load and never asks the graphics service itself.
+//
+// Decoding ahead: the "texture" and "jpg_texture" types can have their file
+// read now and decoded on the decode pool (core/WorkerPool.h) before their
+// first reference, so the images a screen needs decode in parallel; the
+// load then takes the decoded image (waiting for it, or decoding it itself
+// when no worker has begun) and makes the texture, which uploads on the main
+// thread at first use as any other. A load that finds nothing ahead decodes
+// as it always did; both give the same texture and the same log lines.
 
 #include "engine/graphics/RenderStage.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureDefaults.h"
+#include "engine/image/DecodedImage.h"
 #include "engine/resources/Resource.h"
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
+class cPoolJob;
 class cResourceManager;
 
 class cTextureResource : public cRegisteredResource<cTextureResource>, public cTextureSource {
@@ -53,7 +65,29 @@ public:
     cGpuTexture* GetStageTexture() override;
     void AdjustTextureMatrix(cMatrix& matrix) override;
 
+    // Reads the file and hands its decoding to the decode pool for the next
+    // load. Nothing (false) for a type that does not decode ahead, a resource
+    // already referenced, or one with a decode ahead already. Under the
+    // resource lock.
+    bool DecodeAhead();
+    // Drops a decode ahead that no load has taken (under the resource lock).
+    void DropDecodeAhead();
+    bool HasDecodeAhead() const { return m_ahead != nullptr; }
+
+    // How a type decodes a whole file on any thread; false (logged) when
+    // nothing usable came out.
+    using tImageDecoder = bool (*)(std::span<const uint8_t> bytes, const char* name, sDecodedImage& out);
+
 protected:
+    // The type's decoder of whole files, at its load and ahead of it; null:
+    // the type decodes in its own way, at its load only.
+    virtual tImageDecoder GetDecoder() const { return nullptr; }
+    // For the load of a type with a decoder: the decode ahead's outcome
+    // (consumed), else the file read and decoded now. False when the file
+    // could not be read (logged); decoded: the decoder's result, with image
+    // filled.
+    bool ReadAndDecode(bool& decoded, sDecodedImage& image);
+
     // Replaces the held texture (the old one is deleted).
     void SetTexture(std::unique_ptr<cDirectXTexture> texture);
     // Reads the resource's bytes whole; false when they cannot be read.
@@ -64,7 +98,12 @@ protected:
     std::unique_ptr<cDirectXTexture> m_texture;
 
 private:
+    struct sAhead;
+
     tTextureDefaultsSource m_defaults = nullptr;
+    // Set by DecodeAhead, taken by the next load; under the resource lock.
+    std::shared_ptr<sAhead> m_ahead;
+    std::shared_ptr<cPoolJob> m_aheadJob;
 };
 
 class cResourceGenericTexture : public cTextureResource {
@@ -75,6 +114,9 @@ public:
     bool IsCompressible() const override;
     const char* GetTypeName() const override { return "texture"; }
     cDirectXTexture* GetTexture() override { return m_texture.get(); }
+
+protected:
+    tImageDecoder GetDecoder() const override;
 };
 
 class cResourceAlphaTexture : public cTextureResource {
@@ -101,6 +143,9 @@ public:
     bool IsCompressible() const override { return false; }
     const char* GetTypeName() const override { return "jpg_texture"; }
     cDirectXTexture* GetTexture() override { return m_texture.get(); }
+
+protected:
+    tImageDecoder GetDecoder() const override;
 };
 
 class cResourceDDSTexture : public cTextureResource {
@@ -125,6 +170,15 @@ void RegisterTextureTypes(cResourceManager& manager, tTextureDefaultsSource defa
 
 // Reloads every loaded texture of the registry, keeping reference counts.
 void ReloadAllTextures();
+
+// Decodes ahead (cTextureResource::DecodeAhead) the registered textures of
+// these names that are not referenced yet, in parallel on the decode pool;
+// unknown names are skipped. Returns how many were handed out. Takes the
+// resource lock; any thread.
+size_t DecodeTexturesAhead(std::span<const std::string> names);
+// Drops what DecodeTexturesAhead left for these names that no load took
+// (the screen that wanted them went without them).
+void DropTexturesAhead(std::span<const std::string> names);
 
 // Decoders over a stream positioned at the start of a file (its remaining
 // bytes are the file), through the image readers (ImageFile.h). Null when

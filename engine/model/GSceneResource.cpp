@@ -3,14 +3,30 @@
 #include "core/BinaryEncoding.h"
 #include "core/Log.h"
 #include "core/MemoryStream.h"
+#include "engine/image/TextureResource.h"
 #include "engine/model/SceneConvert.h"
 #include "engine/resources/ResourceManager.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
 // How messages about a file name it.
 std::string Describe(const std::string& name) {
     return "gscene \"" + name + "\"";
+}
+
+// Every texture name the scene's materials use, once each.
+std::vector<std::string> SceneTextureNames(const cSceneData& scene) {
+    std::vector<std::string> names;
+    for (uint32_t index : scene.GetArrays().textureNames) {
+        std::string name = scene.GetName(index);
+        if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(std::move(name));
+    }
+    return names;
 }
 
 }  // namespace
@@ -38,6 +54,9 @@ bool cGSceneResource::Load() {
 }
 
 bool cGSceneResource::Unload() {
+    // Pictures decoded ahead for models that were never made are not kept.
+    if (m_scene)
+        DropTexturesAhead(SceneTextureNames(*m_scene));
     m_scene.reset();
     return true;
 }

@@ -2,10 +2,14 @@
 
 #include "core/Log.h"
 #include "core/StringIdRegistry.h"
+#include "engine/model/ModelTexturesAhead.h"
 #include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneNode.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -70,6 +74,16 @@ void Load(cGameObject& object, const cSceneNode& node, int depth) {
     object.OnLoaded();
 }
 
+// The model names of the node and of the descendants a load builds.
+void CollectModelNames(const cSceneNode& node, bool effectPathOn, int depth,
+                       std::vector<std::string>& models) {
+    if (node.modelName != -1)
+        models.emplace_back(node.GetModelName());
+    for (const cSceneNode& child : node.GetChildren())
+        if (SceneConditionAllows(child.condition, effectPathOn) && depth + 1 < kMaxLoadDepth)
+            CollectModelNames(child, effectPathOn, depth + 1, models);
+}
+
 }  // namespace
 
 bool SceneConditionAllows(uint32_t condition, bool effectPathOn) {
@@ -84,5 +98,14 @@ bool SceneConditionAllows(uint32_t condition, bool effectPathOn) {
 }
 
 void LoadObjectFromNode(cGameObject& object, const cSceneNode& node) {
+    // The pictures of every model the subtree takes decode in parallel while
+    // the objects are built one by one; unless the pictures bind at their
+    // first draw (the manager's model textures off), when only those drawn
+    // are decoded.
+    cObjectManager* manager = GetObjectManager();
+    std::vector<std::string> models;
+    if (manager->GetLoadModelTextures())
+        CollectModelNames(node, manager->IsEffectPathOn(), 0, models);
+    const cModelTexturesAhead ahead(models);
     Load(object, node, 0);
 }

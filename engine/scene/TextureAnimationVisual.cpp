@@ -169,6 +169,8 @@ void cTextureAnimationVisual::SetModel(const std::string& name) {
     m_animation.SetByName(name);
     std::vector<std::unique_ptr<cResourceRef<cTextureResource>>> textures;
     if (m_animation) {
+        // The frames decode in parallel; each reference below takes its own.
+        DecodeTexturesAhead(m_animation->GetTextureNames());
         for (const std::string& texture : m_animation->GetTextureNames())
             textures.push_back(std::make_unique<cResourceRef<cTextureResource>>(texture));
     }

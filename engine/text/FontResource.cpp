@@ -202,6 +202,8 @@ void cFontResource::ResolveTextures() {
     if (!m_defaults || !m_defaults().hasDevice)
         return;
     m_textures.reserve(m_textureNames.size());
+    // The glyph pages decode in parallel; each reference below takes its own.
+    DecodeTexturesAhead(m_textureNames);
     for (const std::string& name : m_textureNames)
         m_textures.push_back(FindResource<cTextureResource>(name));
 }

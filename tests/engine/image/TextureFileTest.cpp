@@ -11,7 +11,7 @@
 #include "tools/texture_fixtures/FixtureImages.h"
 #include "tools/texture_fixtures/PvrGimFixtures.h"
 
-#include "tests/engine/graphics/RecordingDeviceTest.h"
+#include "tests/engine/image/MountedTextureTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +29,8 @@ std::string AsText(const tBytes& bytes) {
 
 // Texture resources loaded from files of a temporary folder through the
 // resource manager, on a device that records instead of drawing.
-class TextureFileTest : public cRecordingDeviceTest {
+class TextureFileTest : public cTextureDeviceTest {
 protected:
-    void SetUp() override {
-        cRecordingDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        RegisterTextureTypes(*GetResourceManager(), GetServiceTextureDefaults);
-    }
     void TearDown() override {
         for (cResource* resource : m_resources) {
             while (resource->GetRefCount() > 0)

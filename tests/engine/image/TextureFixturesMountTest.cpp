@@ -12,7 +12,7 @@
 #include "tools/texture_fixtures/FixtureImages.h"
 #include "tools/texture_fixtures/PvrGimFixtures.h"
 
-#include "tests/engine/graphics/RecordingDeviceTest.h"
+#include "tests/engine/image/MountedTextureTest.h"
 
 #include <gtest/gtest.h>
 
@@ -44,21 +44,7 @@ std::string GreyGim() {
 
 enum eAlpha { ALPHA_PATTERN, ALPHA_OPAQUE, ALPHA_GREEN, ALPHA_UNCHECKED };
 
-class TextureFixturesMountTest : public cRecordingDeviceTest {
-protected:
-    void SetUp() override {
-        cRecordingDeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        RegisterTextureTypes(*GetResourceManager(), GetServiceTextureDefaults);
-    }
-    void TearDown() override {
-        GetResourceManager()->RemoveFile(m_folder.Path());
-        SingletoneBase::DestroyAll();
-    }
-
-    cTempFolder m_folder;
-};
+class TextureFixturesMountTest : public cMountedTextureTest {};
 
 TEST_F(TextureFixturesMountTest, EveryFixtureLoadsFromAMountedFolder) {
     struct sCase {
