@@ -3,9 +3,7 @@
 #include "core/Log.h"
 #include "engine/graphics/Texture.h"
 #include "engine/image/TextureResource.h"
-#include "engine/model/ModelInstance.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
+#include "engine/scene/FormModel.h"
 #include "engine/scene/Visual.h"
 #include "engine/widgets/CursorSystem.h"
 #include "engine/widgets/WidgetInput.h"
@@ -18,14 +16,7 @@ constexpr float kMoreGamesDepth = -1500.0f;
 }  // namespace
 
 cMoreGamesWindow::cMoreGamesWindow(const std::string& name) : cModalForm(name, nullptr) {
-    {
-        cResourceRef<cSceneResource> model(kModel);
-        const cSceneNode* root = model ? model->GetRootNode() : nullptr;
-        if (root)
-            LoadObjectFromNode(*this, *root);
-        else
-            LOG_ERROR("%s: the model \"%s\" is missing", name.c_str(), kModel);
-    }
+    { LoadFormModel(*this, kModel); }
     m_map = GetNode().FindDescendant("map");
     m_close = GetNode().FindDescendant("close");
     if (m_close)
@@ -36,17 +27,13 @@ cMoreGamesWindow::cMoreGamesWindow(const std::string& name) : cModalForm(name, n
 }
 
 bool cMoreGamesWindow::SetImage(const std::string& textureName) {
-    if (!m_map || !m_map->GetVisual())
-        return false;
     cResourceRef<cTextureResource> texture(textureName);
-    cModelInstance* instance = m_map->GetVisual()->GetModelInstance();
-    if (!texture || !instance || instance->GetMaterials().empty())
+    if (!SetFirstStageTexture(m_map, texture.Get()))
         return false;
     if (cDirectXTexture* picture = texture->GetTexture()) {
         m_imageWidth = picture->GetWidth();
         m_imageHeight = picture->GetHeight();
     }
-    instance->GetMaterials().front().SetStageResource(0, texture.Get());
     return true;
 }
 

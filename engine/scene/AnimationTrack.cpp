@@ -150,3 +150,18 @@ void cAnimationTrack::ApplyToObject() {
                            base.a * m_colour.a);
     }
 }
+
+void StartColourFade(cAnimationTrack& track, cGameObject* object, const cColor& from, const cColor& to,
+                     float delay, float seconds) {
+    track.Clear();
+    track.m_object = object;
+    track.m_transformMode = 0;
+    track.m_colourMode = 1;
+    const cMatrix unused;
+    track.m_keys.emplace_back(0.0f, unused, from);
+    if (delay > 0.0f)
+        track.m_keys.emplace_back(delay, unused, from);
+    track.m_keys.emplace_back(delay + seconds, unused, to);
+    track.m_playing = true;
+    track.Update(0.0f);
+}

@@ -36,6 +36,12 @@ struct cAnimationKey {
     uint32_t GetPackedColor() const { return PackColor(colour.a, colour.r, colour.g, colour.b); }
 };
 
+// Binds the track to the object as a fade of its colour alone, its pose left
+// as it is: `from` until `delay`, then straight to `to` over `seconds`.
+// Starts the track and shows `from` at once.
+void StartColourFade(cAnimationTrack& track, cGameObject* object, const cColor& from, const cColor& to,
+                     float delay, float seconds);
+
 // Told once when a playing track reaches its last key.
 class cAnimationTrackListener {
 public:

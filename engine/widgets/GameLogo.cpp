@@ -3,8 +3,8 @@
 #include "core/Log.h"
 #include "core/Matrix.h"
 #include "engine/app/Input.h"
-#include "engine/model/ModelInstance.h"
 #include "engine/scene/Animator.h"
+#include "engine/scene/FormModel.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
@@ -42,10 +42,7 @@ void cGameLogo::SetTexture(cTextureResource* texture) {
         LOG_INFO("GameLogo: texture not found");
         return;
     }
-    cGameObject* logo = GetNode().FindDescendant("logo");
-    cModelInstance* instance = logo && logo->GetVisual() ? logo->GetVisual()->GetModelInstance() : nullptr;
-    if (instance && !instance->GetMaterials().empty())
-        instance->GetMaterials().front().SetStageResource(0, texture);
+    SetFirstStageTexture(GetNode().FindDescendant("logo"), texture);
 }
 
 bool cGameLogo::CanSkip() const {

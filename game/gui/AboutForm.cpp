@@ -4,7 +4,7 @@
 #include "engine/app/BuildInfo.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/ObjectManager.h"
-#include "game/gui/FormModel.h"
+#include "engine/scene/FormModel.h"
 
 void SetVersionText(cGameObject& form) {
     cGameObject* line = form.GetNode().FindDescendant("text_version");

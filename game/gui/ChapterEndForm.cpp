@@ -5,7 +5,7 @@
 #include "engine/scene/SceneResource.h"
 #include "engine/scene/SceneTreeUtils.h"
 #include "engine/scene/ObjectManager.h"
-#include "game/gui/FormModel.h"
+#include "engine/scene/FormModel.h"
 #include "game/gui/HighScoreForm.h"
 #include "game/state/GameStatistics.h"
 

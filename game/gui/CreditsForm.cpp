@@ -4,7 +4,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/gui/AboutForm.h"
-#include "game/gui/FormModel.h"
+#include "engine/scene/FormModel.h"
 #include "game/logic/FormNavigator.h"
 
 cCreditsForm::cCreditsForm() : cModalForm(kFormName, GetObjectManager()->GetCamera()) {

@@ -1,8 +1,7 @@
 #include "game/gui/ExtraContentForm.h"
 
 #include "core/Log.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
+#include "engine/scene/FormModel.h"
 #include "engine/sound/SoundHandle.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/StandardDialogs.h"
@@ -95,13 +94,8 @@ void cExtraContentForm::BuildMusicPage(float depth) {
     auto* page = new cExtraContentPage("video form", this);
     auto* videos = new cVideoGallery("gallery", page);
     videos->SetPictures("extracontent_video");
-    cResourceRef<cSceneResource> model(kTrackListModel);
-    if (const cSceneNode* root = model ? model->GetRootNode() : nullptr) {
-        auto* tracks = new cGameObject(kTrackListModel, page);
-        LoadObjectFromNode(*tracks, *root);
-    } else {
+    if (!AddModelChild(*page, kTrackListModel))
         LOG_WARNING("extras: no track list \"%s\"", kTrackListModel);
-    }
     for (int n = 1; n <= kMaxTracks; ++n) {
         cGameObject* track = page->GetNode().FindDescendant("track_" + std::to_string(n));
         if (!track)

@@ -2,7 +2,7 @@
 
 #include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/WidgetInput.h"
-#include "game/gui/FormModel.h"
+#include "engine/scene/FormModel.h"
 
 cFakeForm::cFakeForm(const std::string& name, cGameObject* parent) : cFadeForm(name, parent) {
     m_keepWorking = true;

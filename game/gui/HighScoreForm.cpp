@@ -2,7 +2,7 @@
 
 #include "core/TextConvert.h"
 #include "engine/scene/ObjectManager.h"
-#include "game/gui/FormModel.h"
+#include "engine/scene/FormModel.h"
 
 cHighScoreForm::cHighScoreForm(cGameObject* mainMenu) : cModalForm(kFormName, nullptr) {
     LoadFormModel(*this, kModel);

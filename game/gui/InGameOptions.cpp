@@ -6,7 +6,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
-#include "game/gui/FormModel.h"
+#include "engine/scene/FormModel.h"
 #include "game/gui/MenuButtonHandlers.h"
 #include "game/gui/OptionsWindow.h"
 #include "game/gui/YesNoDialog.h"
@@ -46,7 +46,7 @@ void RequestMenuCursor() {
 
 InGameOptions::InGameOptions(const std::string& modelName) : cModalForm(kFormName, nullptr) {
     m_keepWorking = true;
-    LoadFormModel(*this, modelName.c_str());
+    LoadFormModel(*this, modelName);
     using tButtonAction = void (InGameOptions::*)();
     const std::pair<const char*, tButtonAction> buttons[] = {
         {"to_main_menu", &InGameOptions::OnToMainMenu},

@@ -2,8 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/app/Input.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
+#include "engine/scene/FormModel.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/gui/SlideShowForm.h"
 
@@ -18,14 +17,11 @@ cGameObject* LoadThumbnails(cGameObject& parent, cGameObject* old, const std::st
     if (old)
         old->DeleteLater();
     const std::string small = pictures + "_small";
-    cResourceRef<cSceneResource> model(small);
-    const cSceneNode* root = model ? model->GetRootNode() : nullptr;
-    if (!root) {
+    cGameObject* thumbnails = AddModelChild(parent, small);
+    if (!thumbnails) {
         LOG_WARNING("gallery \"%s\": no thumbnails \"%s\"", parent.GetName().c_str(), small.c_str());
         return nullptr;
     }
-    auto* thumbnails = new cGameObject(small, &parent);
-    LoadObjectFromNode(*thumbnails, *root);
     TintChildren(thumbnails, cPictureGallery::kDimmed);
     return thumbnails;
 }
@@ -66,7 +62,7 @@ void cPictureGallery::SetPictures(const std::string& name) {
 
 void cPictureGallery::SetPageTexture(size_t index, cTextureResource* texture) {
     if (m_thumbnails && index < m_thumbnails->GetNode().GetChildCount())
-        SetObjectStageTexture(m_thumbnails->GetNode().GetChildren()[index], texture);
+        SetFirstStageTexture(m_thumbnails->GetNode().GetChildren()[index], texture);
     m_slideShow->SetPageTexture(index, texture);
 }
 

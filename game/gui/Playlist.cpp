@@ -2,8 +2,7 @@
 
 #include "engine/scene/FactoryRegistry.h"
 #include "core/Log.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
+#include "engine/scene/FormModel.h"
 #include "engine/sound/SoundHandle.h"
 #include "engine/sound/SoundPlayer.h"
 
@@ -24,13 +23,8 @@ cPlaylistEntry::cPlaylistEntry(const std::string& name, cGameObject* parent) : c
 }
 
 void cPlaylistEntry::SetScene(const std::string& modelName) {
-    cResourceRef<cSceneResource> model(modelName);
-    if (const cSceneNode* root = model ? model->GetRootNode() : nullptr) {
-        auto* parts = new cGameObject(modelName, this);
-        LoadObjectFromNode(*parts, *root);
-    } else {
+    if (!AddModelChild(*this, modelName))
         LOG_WARNING("playlist entry \"%s\": no model \"%s\"", GetName().c_str(), modelName.c_str());
-    }
     OnLoaded();
 }
 

@@ -6,7 +6,7 @@
 #include "engine/scene/Animator.h"
 #include "engine/scene/TextObject.h"
 #include "engine/widgets/StandardDialogs.h"
-#include "game/gui/FormModel.h"
+#include "engine/scene/FormModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,7 @@ constexpr float kComicDepth = -1100.0f;
 
 cPressAnyKeyForm::cPressAnyKeyForm(const std::string& name, cGameObject* parent)
     : cCutSceneForm(name, parent) {
-    LoadFormModel(*this, name.c_str());
+    LoadFormModel(*this, name);
     int parts = 1;
     if (cGameObject* root = GetNode().FindChild("root")) {
         m_prompt = new cTextObject(kPromptName, root);

@@ -1,7 +1,7 @@
 #include "game/gui/SelectLevelForm.h"
 
 #include "engine/sound/SoundResource.h"
-#include "game/gui/FormModel.h"
+#include "engine/scene/FormModel.h"
 #include "game/logic/CursorRole.h"
 #include "game/logic/RoleSlot.h"
 #include "game/script/ScriptHost.h"

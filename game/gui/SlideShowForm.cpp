@@ -3,25 +3,16 @@
 #include "core/Log.h"
 #include "core/TextConvert.h"
 #include "engine/image/TextureResource.h"
-#include "engine/model/ModelInstance.h"
 #include "engine/profiles/WallpaperManager.h"
 #include "engine/resources/TextManager.h"
-#include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/FormModel.h"
 #include "engine/scene/SceneResource.h"
-#include "engine/scene/Visual.h"
 #include "engine/widgets/StandardDialogs.h"
 #include "game/gui/PictureGallery.h"
 
 #include <algorithm>
 
 namespace {
-
-const cSceneNode* FindModelRoot(cResourceRef<cSceneResource>& model, const std::string& name) {
-    if (name.empty())
-        return nullptr;
-    model.SetByName(name);
-    return model ? model->GetRootNode() : nullptr;
-}
 
 void SetPageColour(cGameObject* page, float alpha) {
     page->GetTransform().SetColor(1.0f, 1.0f, 1.0f, alpha);
@@ -38,13 +29,6 @@ std::u16string SlideShowText(const char* id, const std::string& path) {
 }
 
 }  // namespace
-
-void SetObjectStageTexture(cGameObject* object, cTextureResource* texture) {
-    cVisual* visual = object ? object->GetVisual() : nullptr;
-    cModelInstance* model = visual ? visual->GetModelInstance() : nullptr;
-    if (model && !model->GetMaterials().empty())
-        model->GetMaterials().front().SetStageResource(0, texture);
-}
 
 cSlideShowForm::cSlideShowForm(const std::string& name, cGameObject* parent, bool modal)
     : cFadeForm(name, parent), m_modal(modal) {
@@ -82,27 +66,25 @@ void cSlideShowForm::LoadPages(const std::string& name) {
     // The pages bind their pictures as they are built: the model-loading
     // switch of the object manager is process-wide, and the book is built on
     // a loader thread while the main thread builds its own objects.
-    cResourceRef<cSceneResource> model;
-    if (const cSceneNode* root = FindModelRoot(model, name)) {
-        m_pagesRoot = new cGameObject(name, this);
-        LoadObjectFromNode(*m_pagesRoot, *root);
+    if (!name.empty())
+        m_pagesRoot = AddModelChild(*this, name);
+    if (m_pagesRoot) {
         for (cGameObject* page : m_pagesRoot->GetNode().GetChildren()) {
             SetPageColour(page, 0.0f);
             m_pages.push_back(page);
         }
         std::stable_sort(m_pages.begin(), m_pages.end(),
                          [](cGameObject* a, cGameObject* b) { return a->GetName() < b->GetName(); });
-    } else {
+    } else if (!name.empty()) {
         for (int number = 1;; ++number) {
+            // Held while the page is built from it.
             const std::string part = name + "_" + std::to_string(number);
-            cResourceRef<cSceneResource> partModel;
-            const cSceneNode* partRoot = FindModelRoot(partModel, part);
-            if (!partRoot)
+            const cResourceRef<cSceneResource> model(part);
+            if (!model)
                 break;
             if (!m_pagesRoot)
                 m_pagesRoot = new cGameObject("root", this);
-            auto* page = new cGameObject(part, m_pagesRoot);
-            LoadObjectFromNode(*page, *partRoot);
+            cGameObject* page = AddModelChild(*m_pagesRoot, part);
             SetPageColour(page, 0.0f);
             m_pages.push_back(page);
         }
@@ -116,10 +98,9 @@ void cSlideShowForm::LoadControls(const std::string& name) {
         m_controls->DeleteLater();
         m_controls = nullptr;
     }
-    cResourceRef<cSceneResource> model;
-    if (const cSceneNode* root = FindModelRoot(model, name)) {
-        m_controls = new cGameObject(name, this);
-        LoadObjectFromNode(*m_controls, *root);
+    if (!name.empty())
+        m_controls = AddModelChild(*this, name);
+    if (m_controls) {
         cObjectNode& node = m_controls->GetNode();
         const std::pair<const char*, bool (cSlideShowForm::*)(cGameObject*)> kButtons[] = {
             {"next", &cSlideShowForm::OnNext},
@@ -150,7 +131,7 @@ int cSlideShowForm::FindPage(const std::string& name) const {
 
 void cSlideShowForm::SetPageTexture(size_t index, cTextureResource* texture) {
     if (index < m_pages.size())
-        SetObjectStageTexture(m_pages[index], texture);
+        SetFirstStageTexture(m_pages[index], texture);
 }
 
 void cSlideShowForm::ShowPage(int index, bool animate) {

@@ -71,7 +71,3 @@ private:
     cAnimationTrack m_fadeInTrack;
     bool m_modal = false;
 };
-
-// Sets stage 0 of the first material of the object's model to the texture;
-// nothing when the object has no model with a material.
-void SetObjectStageTexture(cGameObject* object, class cTextureResource* texture);

@@ -4,12 +4,9 @@
 #include "core/NumberText.h"
 #include "core/TextConvert.h"
 #include "engine/image/TextureResource.h"
-#include "engine/model/ModelInstance.h"
 #include "engine/resources/TextManager.h"
 #include "engine/resources/XmlResource.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
-#include "engine/scene/Visual.h"
+#include "engine/scene/FormModel.h"
 #include "engine/widgets/GameButton.h"
 #include "game/gui/FadeForm.h"
 #include "game/logic/DiaryRole.h"
@@ -25,29 +22,10 @@ namespace {
 
 const std::vector<std::string> kNoPictures;
 
-// The model built as a new plain object of that name below the parent;
-// null when the model is missing.
-cGameObject* BuildGuideModel(cGameObject* parent, const std::string& model, const std::string& name) {
-    cResourceRef<cSceneResource> scene(model);
-    const cSceneNode* root = scene ? scene->GetRootNode() : nullptr;
-    if (!root)
-        return nullptr;
-    auto* object = new cGameObject(name, parent);
-    LoadObjectFromNode(*object, *root);
-    return object;
-}
-
 // The named texture on the first stage of the object's first material;
 // false when the texture or the material is missing.
 bool PutGuideTexture(cGameObject* object, const std::string& textureName) {
-    if (!object || !object->GetVisual())
-        return false;
-    cResourceRef<cTextureResource> texture(textureName);
-    cModelInstance* instance = object->GetVisual()->GetModelInstance();
-    if (!texture || !instance || instance->GetMaterials().empty())
-        return false;
-    instance->GetMaterials()[0].SetStageResource(0, texture.Get());
-    return true;
+    return SetFirstStageTexture(object, cResourceRef<cTextureResource>(textureName).Get());
 }
 
 // The chapter button's normal colour, shown at once. The object's own
@@ -91,11 +69,7 @@ int GuidePageNumber(const std::string& text) {
 cStrategyGuideForm::cStrategyGuideForm(const std::string& name, cGameObject* parent)
     : cScreenBookForm(name, parent, "") {
     m_fadeParent = new cFadeForm("fade_parent", this);
-    cResourceRef<cSceneResource> book(kBookModel);
-    if (const cSceneNode* root = book ? book->GetRootNode() : nullptr)
-        LoadObjectFromNode(*m_fadeParent, *root);
-    else
-        LOG_ERROR("strategy guide: no model \"%s\"", kBookModel);
+    LoadFormModel(*m_fadeParent, kBookModel);
 
     m_nextButton = GetNode().FindDescendant("next");
     m_prevButton = GetNode().FindDescendant("prev");
@@ -117,9 +91,7 @@ cStrategyGuideForm::cStrategyGuideForm(const std::string& name, cGameObject* par
     GetTransform().SetLocalMatrix(local);
 
     m_homePage = new cFadeForm("page", m_fadeParent);
-    cResourceRef<cSceneResource> home(kHomeModel);
-    if (const cSceneNode* root = home ? home->GetRootNode() : nullptr)
-        LoadObjectFromNode(*m_homePage, *root);
+    LoadFormModel(*m_homePage, kHomeModel);
     m_homePage->GetProperties().SetVisible(false);
     BindChapters();
     GoToPage(1);
@@ -226,8 +198,8 @@ void cStrategyGuideForm::BuildPage(cGameObject* pageForm, int page, const cVecto
     auto* pageObject = new cGameObject("page" + std::to_string(page), pageForm);
     const std::vector<std::string>& entries = GetPageEntries(page);
     const std::string number = std::to_string(page);
-    if (cGameObject* text = BuildGuideModel(
-            pageObject, entries.empty() ? "strategy_guide_page_text_0" : "strategy_guide_page_text",
+    if (cGameObject* text = AddModelChild(
+            *pageObject, entries.empty() ? "strategy_guide_page_text_0" : "strategy_guide_page_text",
             "text_page")) {
         if (cGameObject* body = text->GetNode().FindDescendant("text"))
             body->GetProperties().SetByName("text_id", "vx\\strategy_guide\\strategy_text_" + number);
@@ -239,7 +211,7 @@ void cStrategyGuideForm::BuildPage(cGameObject* pageForm, int page, const cVecto
         if (!texture)
             return;
         cGameObject* parent =
-            BuildGuideModel(pageObject, "strategy_guide_page_picture_1_small", "picture_parent");
+            AddModelChild(*pageObject, "strategy_guide_page_picture_1_small", "picture_parent");
         if (!parent)
             return;
         PutGuideTexture(parent->GetNode().FindDescendant("picture_1"), picture);
@@ -249,7 +221,7 @@ void cStrategyGuideForm::BuildPage(cGameObject* pageForm, int page, const cVecto
     }
     const size_t count = std::min(entries.size(), kMaxPictures);
     cGameObject* pictures =
-        BuildGuideModel(pageObject, "strategy_guide_page_picture_" + std::to_string(count), "pictures");
+        AddModelChild(*pageObject, "strategy_guide_page_picture_" + std::to_string(count), "pictures");
     if (!pictures)
         return;
     SetLocalTranslation(pictures, position);

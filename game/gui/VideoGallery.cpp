@@ -3,9 +3,8 @@
 #include "core/Log.h"
 #include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
-#include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/FormModel.h"
 #include "engine/scene/ObjectAnimation.h"
-#include "engine/scene/SceneResource.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/gui/PictureGallery.h"
 #include "game/logic/GameHelpers.h"
@@ -28,11 +27,7 @@ void StopAnimationOn(cGameObject* object, const char* name) {
 cVideoForm::cVideoForm(const std::string& name, cGameObject* parent) : cFadeForm(name, parent) {
     void (cVideoForm::*noGetter)(std::string&) const = nullptr;
     GetProperties().BindStringCallbacks("movie", this, noGetter, &cVideoForm::SetMovie);
-    cResourceRef<cSceneResource> model(kModelName);
-    if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
-        LoadObjectFromNode(*this, *root);
-    else
-        LOG_ERROR("cVideoForm: no scene model %s; videos cannot be shown", kModelName);
+    LoadFormModel(*this, kModelName);
     SetAnimation(this, kShowSkip);
     FinishObjectAnimation(this, kShowSkip);
     m_movie = GetNode().FindDescendant("movie");

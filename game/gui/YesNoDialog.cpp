@@ -2,12 +2,12 @@
 
 #include "engine/scene/ObjectManager.h"
 #include "engine/widgets/WidgetInput.h"
-#include "game/gui/FormModel.h"
+#include "engine/scene/FormModel.h"
 #include "platform/input/KeyCodes.h"
 
 cYesNoDialog::cYesNoDialog(const std::string& name) : cModalForm(name, nullptr) {
     m_keepWorking = true;
-    LoadFormModel(*this, name.c_str());
+    LoadFormModel(*this, name);
     SetHandlerByName("yes", "on_click", MakeDelegate(this, &cYesNoDialog::OnYesClick));
     SetHandlerByName("no", "on_click", MakeDelegate(this, &cYesNoDialog::OnNoClick));
     if (cObjectManager* objects = cObjectManager::GetActive())

@@ -31,23 +31,9 @@ void StartGlide(cAnimationTrack& track, cGameObject* object, const cMatrix& from
 }
 
 void StartFade(cAnimationTrack& track, cGameObject* object, bool in, float delay, float seconds) {
-    constexpr int kFadeSteps = 100;
-    track.Clear();
-    track.m_object = object;
-    track.m_colourMode = 1;
-    const cMatrix pose = object ? object->GetTransform().GetLocalMatrix() : cMatrix();
-    const auto key = [&](float time, float alpha) {
-        track.m_keys.emplace_back(time, pose, cColor{1.0f, 1.0f, 1.0f, alpha});
-    };
-    key(0.0f, in ? 0.0f : 1.0f);
-    for (int k = 0; k < kFadeSteps - 1; ++k) {
-        const float alpha =
-            in ? static_cast<float>(k) / kFadeSteps : static_cast<float>(kFadeSteps - 1 - k) / kFadeSteps;
-        key(delay + static_cast<float>(k) * seconds / kFadeSteps, alpha);
-    }
-    key(delay + seconds, in ? 1.0f : 0.0f);
-    track.m_playing = true;
-    track.Update(0.0f);
+    const cColor shown{1.0f, 1.0f, 1.0f, 1.0f};
+    const cColor hidden{1.0f, 1.0f, 1.0f, 0.0f};
+    StartColourFade(track, object, in ? hidden : shown, in ? shown : hidden, delay, seconds);
 }
 
 cBox BoundsIn(const cGameObject& object, const cGameObject& space) {

@@ -22,7 +22,6 @@ constexpr float kTornTurnAngles[4] = {0.0f, 1.5707964f, 3.1415927f, 4.712389f};
 // The least distance from home that the scatter lets a fragment fall at.
 constexpr float kTornInnerRadius = 10.0f;
 constexpr float kTornDefaultRadius = 50.0f;
-constexpr float kTornFadeKeyStep = 0.03f;
 constexpr int kTornLastFragment = 8;
 
 bool IsCorner(int id) {
@@ -331,16 +330,8 @@ void cTornPaperMinigame::UpdateEnd(float dt) {
         if (m_soundSeconds < kSoundWaitLimit && player && m_endSound && player->IsSoundPlaying(m_endSound))
             return;
         if (m_video) {
-            m_fadeTrack.Clear();
-            m_fadeTrack.m_object = m_video;
-            m_fadeTrack.m_colourMode = 1;
-            cMatrix still;
-            still.SetTranslation(LocalPosition(*m_video));
-            for (float t = 0.0f; t < kVideoFadeSeconds; t += kTornFadeKeyStep)
-                m_fadeTrack.m_keys.emplace_back(t, still, cColor(1.0f, 1.0f, 1.0f, t / kVideoFadeSeconds));
-            m_fadeTrack.m_keys.emplace_back(kVideoFadeSeconds, still, cColor(1.0f, 1.0f, 1.0f, 1.0f));
-            m_fadeTrack.m_playing = true;
-            m_fadeTrack.Update(0.0f);
+            StartColourFade(m_fadeTrack, m_video, cColor(1.0f, 1.0f, 1.0f, 0.0f),
+                            cColor(1.0f, 1.0f, 1.0f, 1.0f), 0.0f, kVideoFadeSeconds);
         }
         SetAnimation(this, kTornMovie);
         m_endStep = 2;

@@ -22,15 +22,7 @@ const cColor kMorphHidden(1.0f, 1.0f, 1.0f, 0.0f);
 // other over the cross-fade time, keeping the shape where it stands, and
 // starts it.
 void StartShapeFade(cAnimationTrack& track, cGameObject* shape, const cColor& from, const cColor& to) {
-    track.Clear();
-    track.m_object = shape;
-    track.m_transformMode = 1;
-    track.m_colourMode = 1;
-    const cMatrix& local = shape->GetTransform().GetLocalMatrix();
-    track.m_keys.emplace_back(0.0f, local, from);
-    track.m_keys.emplace_back(cMorphingObject::kCrossFadeTime, local, to);
-    track.m_playing = true;
-    track.Advance(0.0f);
+    StartColourFade(track, shape, from, to, 0.0f, cMorphingObject::kCrossFadeTime);
 }
 
 }  // namespace

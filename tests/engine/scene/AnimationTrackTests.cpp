@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -245,4 +246,24 @@ TEST(AnimationTrack, ModesChooseWhatTheObjectReceives) {
         EXPECT_FLOAT_EQ(got.b, c.local.b) << c.what;
         EXPECT_FLOAT_EQ(got.a, c.local.a) << c.what;
     }
+}
+
+TEST(AnimationTrack, AColourFadeHoldsThroughItsDelayThenRunsStraightAndLeavesThePose) {
+    cGameObject object("object", nullptr);
+    object.GetTransform().SetLocalMatrix(RotationZ(0.5f, 2.0f));
+    const cMatrix pose = object.GetTransform().GetLocalMatrix();
+    cAnimationTrack track;
+    // Held at 1 for a second, then to 0 over two.
+    StartColourFade(track, &object, cColor(1, 1, 1, 1), cColor(1, 1, 1, 0), 1.0f, 2.0f);
+    EXPECT_FLOAT_EQ(object.GetTransform().GetLocalColor().a, 1.0f) << "not shown at once";
+    // Each update shows the time reached before it, then moves on half a
+    // second: the alpha shown at 0, 0.5, ... 3 s.
+    const float kShown[] = {1.0f, 1.0f, 1.0f, 0.75f, 0.5f, 0.25f, 0.0f};
+    for (size_t i = 0; i < std::size(kShown); ++i) {
+        EXPECT_TRUE(track.IsPlaying()) << i;
+        track.Update(0.5f);
+        EXPECT_FLOAT_EQ(object.GetTransform().GetLocalColor().a, kShown[i]) << i * 0.5f << " s";
+    }
+    EXPECT_FALSE(track.IsPlaying());
+    EXPECT_TRUE(MatrixNear(object.GetTransform().GetLocalMatrix(), pose, 1e-6f));
 }

@@ -1,7 +1,8 @@
 // A form's children come from its scene model; a missing model leaves the
-// form empty and says which form and model it was.
+// form empty and says which form and model it was. A model child is a new
+// plain child holding the model; nothing is made without the model.
 
-#include "game/gui/FormModel.h"
+#include "engine/scene/FormModel.h"
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/GameObject.h"
@@ -47,6 +48,20 @@ TEST_F(FormModelTest, AMissingModelLeavesTheFormEmptyAndIsLogged) {
     EXPECT_FALSE(LoadFormModel(form, "no_such_window"));
     EXPECT_TRUE(form.GetNode().GetChildren().empty());
     EXPECT_TRUE(log.Contains("window: can not load model \"no_such_window\""));
+}
+
+TEST_F(FormModelTest, AModelChildIsNamedAfterItsModelOrTheNameGivenAndNothingIsMadeWithoutIt) {
+    cGameObject form("window", nullptr);
+    cGameObject* child = AddModelChild(form, "little_window");
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetName(), "little_window");
+    EXPECT_NE(child->GetNode().FindByPath("back/ok"), nullptr);
+    cGameObject* named = AddModelChild(form, "little_window", "copy");
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(form.GetNode().FindChild("copy"), named);
+
+    EXPECT_EQ(AddModelChild(form, "no_such_window"), nullptr);
+    EXPECT_EQ(form.GetNode().GetChildren().size(), 2u);
 }
 
 }  // namespace
