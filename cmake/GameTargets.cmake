@@ -14,8 +14,11 @@ if(GAME_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzzers' coverage hooks go only into the libraries whose readers they
+# drive (GAME_FUZZ_COVERED): elsewhere they would slow every instrumented
+# test and its compile for nothing.
 if(GAME_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -91,6 +94,9 @@ function(game_library name)
         target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
     endif()
     game_warnings(${name})
+    if(GAME_FUZZ AND name IN_LIST GAME_FUZZ_COVERED)
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
 endfunction()
 
 # game_tests(<name> DEPS <targets>...): one test program from the .cpp files of
@@ -120,10 +126,6 @@ function(game_tests name)
     # than at -O1; the code under test is in the libraries and keeps the
     # build's optimisation.
     target_compile_options(${name} PRIVATE -O0)
-    # Only the code the fuzzers run needs their coverage hooks.
-    if(GAME_FUZZ)
-        target_compile_options(${name} PRIVATE -fno-sanitize=fuzzer-no-link)
-    endif()
     set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${GAME_TEST_UNITY_BATCH})
     if(GAME_TSAN)
         add_dependencies(tsan_tests ${name})
