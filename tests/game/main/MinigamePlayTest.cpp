@@ -50,7 +50,8 @@ TEST_F(MinigamePlayTest, TheHintButtonSkipsTheMinigameAndThePanelComesBack) {
     hint->FireClick();
     EXPECT_EQ(form->skips, 1);
     EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
-    ASSERT_TRUE(WaitUntil([this] { return Closed(); }, kMinigameSettleTime)) << "the skipped mini-game never closed";
+    ASSERT_TRUE(WaitUntil([this] { return Closed(); }, kMinigameSettleTime))
+        << "the skipped mini-game never closed";
     ExpectInventoryPanelBack();
 }
 
