@@ -14,8 +14,11 @@ if(GAME_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The fuzzers' coverage hooks go only into the libraries whose readers they
+# drive (GAME_FUZZ_COVERED): elsewhere they would slow every instrumented
+# test and its compile for nothing.
 if(GAME_FUZZ)
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -50,8 +53,19 @@ endif()
 # still fails). File-scope names must therefore be unique within a folder.
 option(GAME_UNITY_BUILD "Compile sources in batches (CMake unity builds)" ON)
 set(GAME_UNITY_BATCH 8 CACHE STRING "Source files per unity batch")
+# A test program's files are mostly the test framework's headers and its
+# macros: one batch per program parses those once.
+set(GAME_TEST_UNITY_BATCH 0 CACHE STRING "Source files per unity batch of a test program (0: one batch)")
 set(CMAKE_UNITY_BUILD ${GAME_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${GAME_UNITY_BATCH})
+
+# lld links several times faster than the default linker; the programs are
+# the same either way.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-fuse-ld=lld" GAME_HAVE_LLD)
+if(GAME_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
 
 # __FILE__ names the file from the repository root ("core/Log.cpp").
 add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
@@ -80,6 +94,9 @@ function(game_library name)
         target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPS})
     endif()
     game_warnings(${name})
+    if(GAME_FUZZ AND name IN_LIST GAME_FUZZ_COVERED)
+        target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+    endif()
 endfunction()
 
 # game_tests(<name> DEPS <targets>...): one test program from the .cpp files of
@@ -105,9 +122,11 @@ function(game_tests name)
     target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest_main GTest::gmock)
     game_warnings(${name})
     # The test programs' own code (assertion macros, tables of cases) runs
-    # once and costs twice as much to compile at -O2; the code under test is
-    # in the libraries and keeps the build's optimisation.
-    target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+    # once and is unoptimised: with clang that compiles four times faster
+    # than at -O1; the code under test is in the libraries and keeps the
+    # build's optimisation.
+    target_compile_options(${name} PRIVATE -O0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${GAME_TEST_UNITY_BATCH})
     if(GAME_TSAN)
         add_dependencies(tsan_tests ${name})
     endif()

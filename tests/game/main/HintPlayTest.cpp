@@ -45,7 +45,7 @@ namespace {
 
 // The longest reload of the lamp (a casual player's full reload) and its
 // unlock clip, with room to spare.
-constexpr float kLongestReload = 35.0f;
+constexpr float kHintLongestReload = 35.0f;
 // Long enough for a hint's search, its sound and its marks to start.
 constexpr float kHintShowTime = 0.25f;
 
@@ -75,7 +75,7 @@ protected:
     void PressHint() {
         ASSERT_NE(Button(), nullptr);
         ASSERT_NE(Mascot(), nullptr);
-        ASSERT_TRUE(WaitUntil([] { return Mascot()->IsReady(); }, kLongestReload))
+        ASSERT_TRUE(WaitUntil([] { return Mascot()->IsReady(); }, kHintLongestReload))
             << "the lamp never reloaded";
         Press(ShapeMiddle(Button()->GetButton()));
         Frame({kPlayScreenWidth / 2, kPlayScreenHeight / 3}, false);

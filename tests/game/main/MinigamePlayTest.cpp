@@ -19,7 +19,7 @@
 namespace {
 
 // Long enough for the panel's cross-fade and the end effect.
-constexpr float kSettleTime = 3.0f;
+constexpr float kMinigameSettleTime = 3.0f;
 
 class MinigamePlayTest : public cInventoryPlay {
 protected:
@@ -50,7 +50,8 @@ TEST_F(MinigamePlayTest, TheHintButtonSkipsTheMinigameAndThePanelComesBack) {
     hint->FireClick();
     EXPECT_EQ(form->skips, 1);
     EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
-    ASSERT_TRUE(WaitUntil([this] { return Closed(); }, kSettleTime)) << "the skipped mini-game never closed";
+    ASSERT_TRUE(WaitUntil([this] { return Closed(); }, kMinigameSettleTime))
+        << "the skipped mini-game never closed";
     ExpectInventoryPanelBack();
 }
 
@@ -70,7 +71,7 @@ TEST_F(MinigamePlayTest, AWonMinigameClosesNoSoonerThanTheEndEffectAllows) {
                           panel->GetEndEffectProgress() < cHardcodeForm::kEndEffectCloseProgress;
             return true;
         },
-        kSettleTime);
+        kMinigameSettleTime);
     ASSERT_TRUE(closed) << "the won mini-game never closed";
     EXPECT_FALSE(closedEarly);
     ExpectInventoryPanelBack();

@@ -42,9 +42,9 @@
 namespace {
 
 // Long enough for a default fade, a flight and the panel's slide to end.
-constexpr float kSettleTime = 2.0f;
+constexpr float kStatisticsSettleTime = 2.0f;
 // The longest reload of the hint lamp, with room to spare.
-constexpr float kLongestReload = 35.0f;
+constexpr float kStatisticsLongestReload = 35.0f;
 // The platform key number (USB usage id) of F2.
 constexpr int kScanF2 = 59;
 
@@ -61,7 +61,7 @@ protected:
     }
     void RunSwitch(const std::vector<std::string>& words, const std::string& location) {
         ASSERT_NO_FATAL_FAILURE(RunStartSwitch(words, location));
-        Wait(kSettleTime);
+        Wait(kStatisticsSettleTime);
     }
     // The game ends as the process ends it after its message loop.
     void EndGame() {
@@ -86,7 +86,7 @@ protected:
         GamePanelMascot* mascot = GetGamePanel()->GetMascot();
         ASSERT_NE(button, nullptr);
         ASSERT_NE(mascot, nullptr);
-        ASSERT_TRUE(WaitUntil([mascot] { return mascot->IsReady(); }, kLongestReload));
+        ASSERT_TRUE(WaitUntil([mascot] { return mascot->IsReady(); }, kStatisticsLongestReload));
         Press(ShapeMiddle(button->GetButton()));
         Frame({kPlayScreenWidth / 2, kPlayScreenHeight / 3}, false);
     }
