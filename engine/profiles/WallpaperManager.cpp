@@ -21,6 +21,9 @@ namespace {
 // More exports than any player makes; past it the folder is full of ours.
 constexpr int kMaxFileNumber = 100000;
 
+// Seconds the portal has to accept a wallpaper request.
+constexpr const char* kPortalTimeoutSeconds = "2";
+
 bool DefaultDesktopSize(int& width, int& height) {
     cWin32Application* app = GetApplication();
     cPlatformWindow* window = app ? app->GetWindow() : nullptr;
@@ -67,11 +70,16 @@ std::vector<DesktopWallpaperWay> DesktopWallpaperWays(const std::string& path,
     // The address holds no quote (FileUri encodes it), so quoting it makes
     // one text value for both tools' value parsers.
     const std::string quoted = "'" + FileUri(path) + "'";
+    // The portal's call returns once the portal has accepted the request;
+    // whether the desktop then took the picture arrives later as a signal
+    // that nothing here waits for, so "set" through the portal means "the
+    // desktop accepted the request". The call blocks the main thread: it
+    // gets only a short time to answer.
     if (session.hasSessionBus && session.hasGdbus)
         ways.push_back(
-            {{{"gdbus", "call", "--session", "--timeout", "10", "--dest", "org.freedesktop.portal.Desktop",
-               "--object-path", "/org/freedesktop/portal/desktop", "--method",
-               "org.freedesktop.portal.Wallpaper.SetWallpaperURI", "''", quoted,
+            {{{"gdbus", "call", "--session", "--timeout", kPortalTimeoutSeconds, "--dest",
+               "org.freedesktop.portal.Desktop", "--object-path", "/org/freedesktop/portal/desktop",
+               "--method", "org.freedesktop.portal.Wallpaper.SetWallpaperURI", "''", quoted,
                "{'show-preview': <false>, 'set-on': <'background'>}"}}});
     if (session.isGnome && session.hasGsettings) {
         const std::string schema = "org.gnome.desktop.background";

@@ -31,9 +31,12 @@
 class cTextureResource;
 
 enum class eWallpaperResult {
-    Failed,         // nothing written (logged)
-    Written,        // the file is written; the desktop did not take it
-    WrittenAndSet,  // the file is written and is the desktop's wallpaper
+    Failed,   // nothing written (logged)
+    Written,  // the file is written; the desktop did not take it
+    // The file is written and the desktop took it: gsettings stored it, or
+    // the desktop portal accepted the request (its answer comes later and
+    // is not waited for).
+    WrittenAndSet,
 };
 
 struct sWallpaperOutcome {
