@@ -56,16 +56,20 @@ bool IsOpenableUrl(const std::string& url) {
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
+bool AcceptUrl(const std::string& url) {
+    if (IsOpenableUrl(url))
+        return true;
+    // The text may hold control characters: log only its printable part.
+    std::string shown;
+    for (unsigned char c : url)
+        shown += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
+    LOG_WARNING("refusing to open a link that is not a plain http or https address: \"%s\"", shown.c_str());
+    return false;
+}
+
 bool OpenUrl(const std::string& url) {
-    if (!IsOpenableUrl(url)) {
-        // The text may hold control characters: log only its printable part.
-        std::string shown;
-        for (unsigned char c : url)
-            shown += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
-        LOG_WARNING("refusing to open a link that is not a plain http or https address: \"%s\"",
-                    shown.c_str());
+    if (!AcceptUrl(url))
         return false;
-    }
     cUrlOpener opener;
     {
         std::lock_guard<std::mutex> lock(OpenerLock());

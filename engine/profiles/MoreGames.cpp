@@ -200,11 +200,14 @@ std::string KorvellMoreGames::GetTextureName() const {
 }
 
 bool KorvellMoreGames::OnLinkClicked(const std::string& url) {
+    // A refused link leaves the game as it is: no browser comes.
+    if (!AcceptUrl(url))
+        return false;
     // As when the window loses the focus: the browser comes to the front.
     if (cWin32Application::IsCreated())
         GetApplication()->NotifyActivation(false);
     const bool opened = OpenUrl(url);
-    if (m_onLink)
+    if (opened && m_onLink)
         m_onLink(url);
     return opened;
 }

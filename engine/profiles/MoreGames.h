@@ -99,12 +99,13 @@ public:
     std::string GetTextureName() const;
     const std::vector<cMoreGamesLink>& GetLinks() const { return m_links; }
 
-    // Tells the game it lost the focus and opens the link; false when the
-    // link was refused.
+    // Refuses (logged) a link that is no plain http or https address;
+    // otherwise tells the game it lost the focus and opens the link. False
+    // when the link was refused or could not be opened.
     bool OnLinkClicked(const std::string& url);
 
-    // Told with the URL after a link was opened, and with the window after
-    // it closed.
+    // Told with the URL after a link was opened (never for one refused or
+    // not opened), and with the window after it closed.
     std::function<void(const std::string&)> m_onLink;
     std::function<void(cMoreGamesWindow*)> m_onClosed;
 

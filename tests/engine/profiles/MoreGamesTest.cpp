@@ -30,8 +30,9 @@ protected:
     void SetUp() override {
         SetUrlOpener([this](const std::string& url) {
             opened.push_back(url);
-            return true;
+            return browserStarts;
         });
+        GetMoreGames()->m_onLink = [this](const std::string& url) { told.push_back(url); };
     }
     void TearDown() override {
         SetUrlOpener(nullptr);
@@ -44,7 +45,10 @@ protected:
     }
 
     cTempFolder folder;
+    bool browserStarts = true;
     std::vector<std::string> opened;
+    // What the game was told was opened.
+    std::vector<std::string> told;
 };
 
 TEST_F(MoreGamesTest, TheMinorVersionMustBeTwoOrMore) {
@@ -156,8 +160,6 @@ TEST_F(MoreGamesTest, OverlappingAreasOpenOnlyTheFirstLink) {
     EXPECT_EQ(second->url, "https://example.org/all");
     EXPECT_EQ(FindMoreGamesLinkArea(areas, 500.0f, 10.0f, 1.0f), nullptr);
 
-    std::vector<std::string> told;
-    GetMoreGames()->m_onLink = [&told](const std::string& url) { told.push_back(url); };
     EXPECT_TRUE(GetMoreGames()->OnLinkClicked(both->url));
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/tide"});
     EXPECT_EQ(told, opened);
@@ -179,11 +181,20 @@ TEST_F(MoreGamesTest, OnlyHttpAndHttpsLinksReachTheOpener) {
                  {"", false}};
     for (const auto& c : cases) {
         opened.clear();
+        told.clear();
         cLogCapture log;
         EXPECT_EQ(GetMoreGames()->OnLinkClicked(c.url), c.opens) << c.url;
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
+        EXPECT_EQ(told, opened) << c.url << ": the game was told of a link that did not open";
         EXPECT_EQ(log.Contains("refusing to open a link"), !c.opens) << c.url;
     }
+}
+
+TEST_F(MoreGamesTest, ALinkTheBrowserCannotOpenIsNotToldAsOpened) {
+    browserStarts = false;
+    EXPECT_FALSE(GetMoreGames()->OnLinkClicked("https://example.org/tide"));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/tide"});
+    EXPECT_TRUE(told.empty());
 }
 
 TEST_F(MoreGamesTest, TheOpenerGetsTheLinkAsOneArgument) {
