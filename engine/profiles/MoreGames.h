@@ -15,7 +15,8 @@
 // absolute path or one with a ".." part is refused (logged), so the
 // description never reaches files outside that folder. Link rectangles are
 // pixels of the picture, origin at its top-left corner, y downwards; a
-// rectangle with no width or height is dropped.
+// rectangle with no width or height is dropped, and so (logged) is one not
+// wholly inside the picture once its size is known.
 //
 // A click opens the link of the first area under the pointer only, even
 // where areas overlap. Links open through OpenUrl (core/UrlOpener.h): only
@@ -66,7 +67,8 @@ bool ReadMoreGamesDescription(const std::string& path, cMoreGamesDescription& ou
 bool IsPathInsideFolder(const std::string& path);
 
 // The areas of the links on a picture of that size whose model bounds start
-// at (mapMinX, mapMinY); none for a picture without size.
+// at (mapMinX, mapMinY); none for a picture without size. A link not wholly
+// inside the picture gets no area (logged).
 std::vector<cMoreGamesLinkArea> BuildMoreGamesLinkAreas(const std::vector<cMoreGamesLink>& links,
                                                         int32_t imageWidth, int32_t imageHeight,
                                                         float mapMinX, float mapMinY);

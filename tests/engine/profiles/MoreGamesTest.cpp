@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,28 @@ TEST_F(MoreGamesTest, AreasTurnThePictureUpright) {
     EXPECT_FALSE(areas[0].Contains(-189.0f, 131.0f, 1.0f));
     EXPECT_FALSE(areas[0].Contains(-150.0f, 100.0f, 3.0f));
     EXPECT_TRUE(BuildMoreGamesLinkAreas(links, 0, 300, 0.0f, 0.0f).empty());
+}
+
+// Rectangles from the file reach past the picture or wrap in 32 bits: such
+// a link gets no area, and the log says so.
+TEST_F(MoreGamesTest, ALinkNotInsideThePictureGetsNoArea) {
+    constexpr int32_t kMax = INT32_MAX;
+    const struct {
+        cMoreGamesLink link;
+        bool kept;
+    } cases[] = {
+        {{0, 0, 400, 300, "whole"}, true},           {{399, 299, 1, 1, "corner"}, true},
+        {{-1, 0, 10, 10, "left of it"}, false},      {{0, -10, 10, 10, "above it"}, false},
+        {{395, 0, 10, 10, "past the right"}, false}, {{0, 295, 10, 10, "past the bottom"}, false},
+        {{kMax, 0, 10, 10, "x wraps"}, false},       {{0, kMax - 5, 10, 10, "y wraps"}, false},
+        {{0, 10, 10, kMax, "height wraps"}, false},
+    };
+    for (const auto& c : cases) {
+        cLogCapture log;
+        const std::vector<cMoreGamesLinkArea> areas = BuildMoreGamesLinkAreas({c.link}, 400, 300, 0.0f, 0.0f);
+        EXPECT_EQ(areas.size(), c.kept ? 1u : 0u) << c.link.url;
+        EXPECT_EQ(log.Contains("is not inside the 400x300 picture"), !c.kept) << c.link.url;
+    }
 }
 
 TEST_F(MoreGamesTest, OverlappingAreasOpenOnlyTheFirstLink) {
