@@ -29,29 +29,36 @@ bool IsProgramOnPath(const std::string& name) {
     return false;
 }
 
-int RunProgram(const std::vector<std::string>& argv) {
+bool SpawnProgram(const std::vector<std::string>& argv, pid_t& pid) {
     if (argv.empty() || argv.front().empty())
-        return -1;
+        return false;
     std::vector<std::string> words = argv;
     std::vector<char*> pointers;
     pointers.reserve(words.size() + 1);
     for (std::string& word : words)
         pointers.push_back(word.data());
     pointers.push_back(nullptr);
-    pid_t pid = 0;
     if (::posix_spawnp(&pid, words.front().c_str(), nullptr, nullptr, pointers.data(), environ) != 0) {
         LOG_WARNING("could not start %s", words.front().c_str());
-        return -1;
+        return false;
     }
+    return true;
+}
+
+int RunProgram(const std::vector<std::string>& argv) {
+    pid_t pid = 0;
+    if (!SpawnProgram(argv, pid))
+        return -1;
+    const std::string& name = argv.front();
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR) {
-            LOG_WARNING("lost track of %s", words.front().c_str());
+            LOG_WARNING("lost track of %s", name.c_str());
             return -1;
         }
     }
     if (!WIFEXITED(status)) {
-        LOG_WARNING("%s ended without an exit code", words.front().c_str());
+        LOG_WARNING("%s ended without an exit code", name.c_str());
         return -1;
     }
     return WEXITSTATUS(status);

@@ -1,16 +1,14 @@
 #include "core/UrlOpener.h"
 
 #include "core/Log.h"
+#include "core/ProgramRunner.h"
 #include "core/TextConvert.h"
 
 #include <mutex>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -25,16 +23,9 @@ cUrlOpener& InstalledOpener() {
 }
 
 bool StartBrowser(const std::string& url) {
-    std::vector<std::string> command = BrowserCommand(url);
-    std::vector<char*> argv;
-    for (std::string& argument : command)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
-        LOG_WARNING("could not start xdg-open for %s", url.c_str());
+    if (!SpawnProgram(BrowserCommand(url), pid))
         return false;
-    }
     // Reap the child when it ends so it does not linger as a zombie.
     std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
     return true;
@@ -56,16 +47,20 @@ bool IsOpenableUrl(const std::string& url) {
     return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
 }
 
+bool AcceptUrl(const std::string& url) {
+    if (IsOpenableUrl(url))
+        return true;
+    // The text may hold control characters: log only its printable part.
+    std::string shown;
+    for (unsigned char c : url)
+        shown += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
+    LOG_WARNING("refusing to open a link that is not a plain http or https address: \"%s\"", shown.c_str());
+    return false;
+}
+
 bool OpenUrl(const std::string& url) {
-    if (!IsOpenableUrl(url)) {
-        // The text may hold control characters: log only its printable part.
-        std::string shown;
-        for (unsigned char c : url)
-            shown += (c < 0x20 || c == 0x7F) ? '?' : static_cast<char>(c);
-        LOG_WARNING("refusing to open a link that is not a plain http or https address: \"%s\"",
-                    shown.c_str());
+    if (!AcceptUrl(url))
         return false;
-    }
     cUrlOpener opener;
     {
         std::lock_guard<std::mutex> lock(OpenerLock());

@@ -23,6 +23,9 @@ std::vector<std::string> BrowserCommand(const std::string& url);
 // True for an http or https address without control characters.
 bool IsOpenableUrl(const std::string& url);
 
+// IsOpenableUrl, logging the refusal of a link it turns down.
+bool AcceptUrl(const std::string& url);
+
 // Checks the link and hands it to the installed opener (xdg-open by
 // default). False when refused or when the opener could not start.
 bool OpenUrl(const std::string& url);

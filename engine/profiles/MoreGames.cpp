@@ -100,6 +100,14 @@ std::vector<cMoreGamesLinkArea> BuildMoreGamesLinkAreas(const std::vector<cMoreG
     if (imageWidth <= 0 || imageHeight <= 0)
         return areas;
     for (const cMoreGamesLink& link : links) {
+        // In 64 bits: a file's numbers near the int32 limits must not wrap.
+        const int64_t right = int64_t{link.x} + link.width;
+        const int64_t bottom = int64_t{link.y} + link.height;
+        if (link.x < 0 || link.y < 0 || right > imageWidth || bottom > imageHeight) {
+            LOG_WARNING("more games: the link to \"%s\" at %d,%d size %dx%d is not inside the %dx%d picture",
+                        link.url.c_str(), link.x, link.y, link.width, link.height, imageWidth, imageHeight);
+            continue;
+        }
         cMoreGamesLinkArea area;
         area.minX = mapMinX + static_cast<float>(link.x);
         area.minY = mapMinY + static_cast<float>(imageHeight - link.y - link.height);
@@ -200,11 +208,14 @@ std::string KorvellMoreGames::GetTextureName() const {
 }
 
 bool KorvellMoreGames::OnLinkClicked(const std::string& url) {
+    // A refused link leaves the game as it is: no browser comes.
+    if (!AcceptUrl(url))
+        return false;
     // As when the window loses the focus: the browser comes to the front.
     if (cWin32Application::IsCreated())
         GetApplication()->NotifyActivation(false);
     const bool opened = OpenUrl(url);
-    if (m_onLink)
+    if (opened && m_onLink)
         m_onLink(url);
     return opened;
 }

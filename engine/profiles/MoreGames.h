@@ -15,7 +15,8 @@
 // absolute path or one with a ".." part is refused (logged), so the
 // description never reaches files outside that folder. Link rectangles are
 // pixels of the picture, origin at its top-left corner, y downwards; a
-// rectangle with no width or height is dropped.
+// rectangle with no width or height is dropped, and so (logged) is one not
+// wholly inside the picture once its size is known.
 //
 // A click opens the link of the first area under the pointer only, even
 // where areas overlap. Links open through OpenUrl (core/UrlOpener.h): only
@@ -66,7 +67,8 @@ bool ReadMoreGamesDescription(const std::string& path, cMoreGamesDescription& ou
 bool IsPathInsideFolder(const std::string& path);
 
 // The areas of the links on a picture of that size whose model bounds start
-// at (mapMinX, mapMinY); none for a picture without size.
+// at (mapMinX, mapMinY); none for a picture without size. A link not wholly
+// inside the picture gets no area (logged).
 std::vector<cMoreGamesLinkArea> BuildMoreGamesLinkAreas(const std::vector<cMoreGamesLink>& links,
                                                         int32_t imageWidth, int32_t imageHeight,
                                                         float mapMinX, float mapMinY);
@@ -99,12 +101,13 @@ public:
     std::string GetTextureName() const;
     const std::vector<cMoreGamesLink>& GetLinks() const { return m_links; }
 
-    // Tells the game it lost the focus and opens the link; false when the
-    // link was refused.
+    // Refuses (logged) a link that is no plain http or https address;
+    // otherwise tells the game it lost the focus and opens the link. False
+    // when the link was refused or could not be opened.
     bool OnLinkClicked(const std::string& url);
 
-    // Told with the URL after a link was opened, and with the window after
-    // it closed.
+    // Told with the URL after a link was opened (never for one refused or
+    // not opened), and with the window after it closed.
     std::function<void(const std::string&)> m_onLink;
     std::function<void(cMoreGamesWindow*)> m_onClosed;
 

@@ -40,6 +40,7 @@ bool cMoreGamesWindow::SetImage(const std::string& textureName) {
 void cMoreGamesWindow::BuildLinkAreas(const std::vector<cMoreGamesLink>& links) {
     m_links = links;
     m_linkAreas.clear();
+    m_linkAreasPlaced = false;
     PlaceLinkAreas();
 }
 
@@ -52,12 +53,13 @@ void cMoreGamesWindow::PlaceLinkAreas() {
         return;
     m_linkAreas =
         BuildMoreGamesLinkAreas(m_links, m_imageWidth, m_imageHeight, bounds.m_min.x, bounds.m_min.y);
+    m_linkAreasPlaced = true;
 }
 
 bool cMoreGamesWindow::HandleInput() {
     if (GetState() != gfsWorking)
         return false;
-    if (m_linkAreas.empty())
+    if (!m_linkAreasPlaced)
         PlaceLinkAreas();
     const char* cursor = "cursor";
     if ((!m_close || !m_close->HitTestModel()) && m_map) {

@@ -60,4 +60,6 @@ private:
     int m_imageHeight = 0;
     std::vector<cMoreGamesLink> m_links;
     std::vector<cMoreGamesLinkArea> m_linkAreas;
+    // Placed once per set of links, even when none of them has an area.
+    bool m_linkAreasPlaced = false;
 };

@@ -21,6 +21,9 @@ namespace {
 // More exports than any player makes; past it the folder is full of ours.
 constexpr int kMaxFileNumber = 100000;
 
+// Seconds the portal has to accept a wallpaper request.
+constexpr const char* kPortalTimeoutSeconds = "2";
+
 bool DefaultDesktopSize(int& width, int& height) {
     cWin32Application* app = GetApplication();
     cPlatformWindow* window = app ? app->GetWindow() : nullptr;
@@ -39,13 +42,7 @@ sDesktopSession ThisSession() {
 }
 
 bool DefaultDesktopSetter(const std::string& path) {
-    for (const std::vector<std::string>& command : DesktopWallpaperCommands(path, ThisSession())) {
-        const int code = RunProgram(command);
-        if (code == 0)
-            return true;
-        LOG_INFO("Set wallpaper failed with error %d (%s)", code, command.front().c_str());
-    }
-    return false;
+    return SetDesktopWallpaper(path, ThisSession(), RunProgram);
 }
 
 }  // namespace
@@ -67,25 +64,51 @@ std::string FileUri(const std::string& path) {
     return uri;
 }
 
-std::vector<std::vector<std::string>> DesktopWallpaperCommands(const std::string& path,
-                                                               const sDesktopSession& session) {
-    std::vector<std::vector<std::string>> commands;
+std::vector<DesktopWallpaperWay> DesktopWallpaperWays(const std::string& path,
+                                                      const sDesktopSession& session) {
+    std::vector<DesktopWallpaperWay> ways;
     // The address holds no quote (FileUri encodes it), so quoting it makes
     // one text value for both tools' value parsers.
     const std::string quoted = "'" + FileUri(path) + "'";
+    // The portal's call returns once the portal has accepted the request;
+    // whether the desktop then took the picture arrives later as a signal
+    // that nothing here waits for, so "set" through the portal means "the
+    // desktop accepted the request". The call blocks the main thread: it
+    // gets only a short time to answer.
     if (session.hasSessionBus && session.hasGdbus)
-        commands.push_back({"gdbus", "call", "--session", "--timeout", "10", "--dest",
-                            "org.freedesktop.portal.Desktop", "--object-path",
-                            "/org/freedesktop/portal/desktop", "--method",
-                            "org.freedesktop.portal.Wallpaper.SetWallpaperURI", "''", quoted,
-                            "{'show-preview': <false>, 'set-on': <'background'>}"});
+        ways.push_back(
+            {{{"gdbus", "call", "--session", "--timeout", kPortalTimeoutSeconds, "--dest",
+               "org.freedesktop.portal.Desktop", "--object-path", "/org/freedesktop/portal/desktop",
+               "--method", "org.freedesktop.portal.Wallpaper.SetWallpaperURI", "''", quoted,
+               "{'show-preview': <false>, 'set-on': <'background'>}"}}});
     if (session.isGnome && session.hasGsettings) {
-        // The picture already has the desktop's size: stretching keeps it.
-        commands.push_back(
-            {"gsettings", "set", "org.gnome.desktop.background", "picture-options", "'stretched'"});
-        commands.push_back({"gsettings", "set", "org.gnome.desktop.background", "picture-uri", quoted});
+        const std::string schema = "org.gnome.desktop.background";
+        ways.push_back({
+            {{"gsettings", "set", schema, "picture-uri", quoted}},
+            // The dark style's picture; older desktops have no such key.
+            {{"gsettings", "set", schema, "picture-uri-dark", quoted}, true},
+            // The picture already has the desktop's size: stretching keeps it.
+            {{"gsettings", "set", schema, "picture-options", "'stretched'"}},
+        });
     }
-    return commands;
+    return ways;
+}
+
+bool SetDesktopWallpaper(const std::string& path, const sDesktopSession& session, const ProgramRun& run) {
+    for (const DesktopWallpaperWay& way : DesktopWallpaperWays(path, session)) {
+        bool worked = true;
+        for (const sDesktopCommand& command : way) {
+            const int code = run(command.argv);
+            if (code == 0 || command.optional)
+                continue;
+            LOG_INFO("Set wallpaper failed with error %d (%s)", code, command.argv.front().c_str());
+            worked = false;
+            break;
+        }
+        if (worked)
+            return true;
+    }
+    return false;
 }
 
 sBgraImage TextureRepacker::FitOnBlack(const sBgraImage& picture, uint32_t width, uint32_t height) {

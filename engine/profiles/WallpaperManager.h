@@ -5,9 +5,11 @@
 // written as a 24-bit BMP under a fresh name into the game's own folder
 // among the user's pictures (the setting "wallpaper_directory"), and then
 // handed to the desktop: through the desktop portal's wallpaper request
-// when a session bus and gdbus are there, else on GNOME through gsettings,
-// each started with an argument list (never a shell). Where neither is
-// there the file stays written and the caller tells the player its path.
+// when a session bus and gdbus are there, else on GNOME through gsettings
+// (the picture, the dark style's picture where the desktop has that key,
+// and the stretch setting), each program started with an argument list
+// (never a shell). Where neither is there the file stays written and the
+// caller tells the player its path.
 //
 // Every export takes a new name ("Tessarys Wallpaper 1.bmp", "... 2.bmp",
 // the first that is free, claimed atomically), so an earlier export and
@@ -29,9 +31,12 @@
 class cTextureResource;
 
 enum class eWallpaperResult {
-    Failed,         // nothing written (logged)
-    Written,        // the file is written; the desktop did not take it
-    WrittenAndSet,  // the file is written and is the desktop's wallpaper
+    Failed,   // nothing written (logged)
+    Written,  // the file is written; the desktop did not take it
+    // The file is written and the desktop took it: gsettings stored it, or
+    // the desktop portal accepted the request (its answer comes later and
+    // is not waited for).
+    WrittenAndSet,
 };
 
 struct sWallpaperOutcome {
@@ -54,16 +59,35 @@ sBgraImage FitOnBlack(const sBgraImage& picture, uint32_t width, uint32_t height
 
 }  // namespace TextureRepacker
 
-// The programs (each an argument list) that can set the desktop's wallpaper
-// to the file, in the order to try them, given what the session offers.
+// What the session offers for setting the desktop's wallpaper.
 struct sDesktopSession {
     bool hasSessionBus = false;  // DBUS_SESSION_BUS_ADDRESS is set
     bool hasGdbus = false;       // gdbus on PATH
     bool isGnome = false;        // XDG_CURRENT_DESKTOP names GNOME
     bool hasGsettings = false;   // gsettings on PATH
 };
-std::vector<std::vector<std::string>> DesktopWallpaperCommands(const std::string& path,
-                                                               const sDesktopSession& session);
+
+// One program to start (an argument list); an optional one may fail
+// without failing its way.
+struct sDesktopCommand {
+    std::vector<std::string> argv;
+    bool optional = false;
+};
+// One way of setting the wallpaper: its commands run in order and the way
+// worked only when every command that is not optional exits with 0.
+using DesktopWallpaperWay = std::vector<sDesktopCommand>;
+
+// The ways that can set the desktop's wallpaper to the file, in the order
+// to try them, given what the session offers.
+std::vector<DesktopWallpaperWay> DesktopWallpaperWays(const std::string& path,
+                                                      const sDesktopSession& session);
+
+// Starts a program and waits for its exit code (RunProgram by default).
+using ProgramRun = std::function<int(const std::vector<std::string>& argv)>;
+// Tries the ways in turn until one works; false when none does (each
+// failing program logged).
+bool SetDesktopWallpaper(const std::string& path, const sDesktopSession& session, const ProgramRun& run);
+
 // The file's "file://" address, every byte but unreserved ones and "/"
 // percent-encoded (so it can never read as anything but one text).
 std::string FileUri(const std::string& path);

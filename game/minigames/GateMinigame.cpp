@@ -51,10 +51,7 @@ cGateMinigame::cGateMinigame(const std::string& name, cGameObject* parent)
     m_winSound.SetByName(kGateWinSound);
 }
 
-cGateMinigame::~cGateMinigame() {
-    // The arcs point at stones of the tree; none may play on.
-    m_arcs.clear();
-}
+cGateMinigame::~cGateMinigame() = default;
 
 void cGateMinigame::BindSegments() {
     const cObjectNode& node = GetNode();

@@ -148,22 +148,28 @@ void cHorseRaceMinigame::Show() {
 }
 
 void cHorseRaceMinigame::PlaceFixedPieces() {
+    // Each kind's fixed piece, found by its kind, has its own cell.
     const struct {
-        int piece, cell;
+        const char* kind;
+        int cell;
         float depth;
-    } kFixed[] = {{0, 3, -5.0f}, {2, 1, -4.0f}, {6, 8, -6.0f}};
+    } kFixed[] = {{"arrow", 3, -5.0f}, {"bar", 1, -4.0f}, {"grass", 8, -6.0f}};
     for (const auto& fixed : kFixed) {
-        if (fixed.piece >= GetPieceCount() || fixed.cell >= GetCellCount())
+        const auto found = std::find_if(m_pieces.begin(), m_pieces.end(), [&](const sPiece& piece) {
+            return piece.kind == fixed.kind && !piece.movable;
+        });
+        if (found == m_pieces.end() || fixed.cell >= GetCellCount())
             continue;
+        const int piece = static_cast<int>(found - m_pieces.begin());
         for (sCell& cell : m_cells)
-            if (cell.occupant == fixed.piece)
+            if (cell.occupant == piece)
                 cell.occupant = kNone;
         sCell& cell = m_cells[static_cast<size_t>(fixed.cell)];
-        if (cell.occupant != kNone && cell.occupant != fixed.piece)
+        if (cell.occupant != kNone && cell.occupant != piece)
             continue;
-        m_pieces[static_cast<size_t>(fixed.piece)].object->GetTransform().SetLocalMatrix(
+        found->object->GetTransform().SetLocalMatrix(
             AtDepth(cell.cell->GetTransform().GetLocalMatrix(), fixed.depth));
-        cell.occupant = fixed.piece;
+        cell.occupant = piece;
     }
 }
 

@@ -444,10 +444,10 @@ bool cHouseMinigame::ClickPoint(int point) {
 }
 
 bool cHouseMinigame::RightClick() {
-    if (m_state != hwIdle)
+    if (m_state != hwIdle || !DropItem())
         return false;
     PlaySound(m_dropSound);
-    return DropItem();
+    return true;
 }
 
 std::string cHouseMinigame::HandleBoardInput() {

@@ -23,68 +23,44 @@
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
 
-#include <algorithm>
 #include <iterator>
 
 namespace {
 
-// The game's mini-games in registration order; "vx_" names belong to the
-// bonus chapter.
-const std::vector<std::string> kMinigameNames = {
-    "l1_1_minigame",
-    "l2_2_minigame_balerine",
-    "l2_2_minigame_bell",
-    "minigame_2_3_box",
-    "l3_1_gate",
-    "vx_l2_1_bridge_minigame",
-    "l4_1_phone_minigame",
-    "l4_4_evolution",
-    "l4_5_horse_race",
-    "l5_3_ball",
-    "l7_2_minigame_pirates",
-    "l7_5_minigame_house",
-    "l9_3_minigame_safe",
-    "l10_4_minigame_blazon",
-    "vx_l1_2_minigame",
-    "vx_l1_3_minigame_maze",
-    "vx_l2_2_minigame",
-    "vx_l1_5_minigame",
-    "vx_l3_1_minigame",
-};
-
-// The mini-games this build plays, each with the form class its name makes.
 template <class Form>
 void AddForm(cFactoryRegistry& registry, const std::string& name) {
     registry.AddObjectType<Form>(name);
 }
 
-struct sBuiltMinigame {
+struct sMinigameType {
     const char* name;
     void (*add)(cFactoryRegistry&, const std::string&);
 };
 
-const sBuiltMinigame kBuiltMinigames[] = {
+// The game's mini-games, each with the form class its name makes, in
+// registration order; "vx_" names belong to the bonus chapter.
+const sMinigameType kMinigameTypes[] = {
+    {"l1_1_minigame", &AddForm<cTornPaperMinigame>},
     {"l2_2_minigame_balerine", &AddForm<cBallerinaMinigame>},
     {"l2_2_minigame_bell", &AddForm<cBellsMinigame>},
-    {"l9_3_minigame_safe", &AddForm<cSafeMinigame>},
-    {"l4_1_phone_minigame", &AddForm<cPhoneDialMinigame>},
+    {"minigame_2_3_box", &AddForm<cBoxMinigame>},
     {"l3_1_gate", &AddForm<cGateMinigame>},
+    {"vx_l2_1_bridge_minigame", &AddForm<cBridgeMinigame>},
+    {"l4_1_phone_minigame", &AddForm<cPhoneDialMinigame>},
     {"l4_4_evolution", &AddForm<cEvolutionMinigame>},
-    {"l7_2_minigame_pirates", &AddForm<cPiratesMinigame>},
-    {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
-    {"vx_l1_3_minigame_maze", &AddForm<cMazeMinigame>},
     {"l4_5_horse_race", &AddForm<cHorseRaceMinigame>},
     {"l5_3_ball", &AddForm<cBallsMinigame>},
+    {"l7_2_minigame_pirates", &AddForm<cPiratesMinigame>},
     {"l7_5_minigame_house", &AddForm<cHouseMinigame>},
-    {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
-    // The drag-and-drop games.
+    {"l9_3_minigame_safe", &AddForm<cSafeMinigame>},
     {"l10_4_minigame_blazon", &AddForm<cBlazonMinigame>},
+    {"vx_l1_2_minigame", &AddForm<cZipperMinigame>},
+    {"vx_l1_3_minigame_maze", &AddForm<cMazeMinigame>},
+    {"vx_l2_2_minigame", &AddForm<cCardsMinigame>},
     {"vx_l1_5_minigame", &AddForm<cDominoMinigame>},
-    {"vx_l2_1_bridge_minigame", &AddForm<cBridgeMinigame>},
-    {"minigame_2_3_box", &AddForm<cBoxMinigame>},
-    {"l1_1_minigame", &AddForm<cTornPaperMinigame>},
     {"vx_l3_1_minigame", &AddForm<cColoringMinigame>},
 };
+static_assert(std::size(kMinigameTypes) == cMinigameFactory::kMinigameCount);
 
 // The form cache's source of mini-game forms.
 class cMinigameFormSource : public cFormCacheFactory {
@@ -104,17 +80,19 @@ public:
 }  // namespace
 
 cMinigameFactory::cMinigameFactory() {
-    // Registered in the names' order, so a name's index is its place there.
-    for (const std::string& name : kMinigameNames) {
-        const auto built = std::find_if(std::begin(kBuiltMinigames), std::end(kBuiltMinigames),
-                                        [&](const sBuiltMinigame& game) { return name == game.name; });
-        if (built != std::end(kBuiltMinigames))
-            built->add(m_registry, name);
-    }
+    // Registered in the table's order, so a name's index is its place there.
+    for (const sMinigameType& type : kMinigameTypes)
+        type.add(m_registry, type.name);
 }
 
 const std::vector<std::string>& cMinigameFactory::GetNames() {
-    return kMinigameNames;
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> all;
+        for (const sMinigameType& type : kMinigameTypes)
+            all.emplace_back(type.name);
+        return all;
+    }();
+    return names;
 }
 
 int cMinigameFactory::FindIndex(const std::string& name) const {

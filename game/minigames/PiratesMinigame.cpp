@@ -41,10 +41,7 @@ cPiratesMinigame::cPiratesMinigame(const std::string& name, cGameObject* parent)
     m_winSound.SetByName("show_score");
 }
 
-cPiratesMinigame::~cPiratesMinigame() {
-    // The track points at a pirate of the tree; it may not play on.
-    m_jump.m_object = nullptr;
-}
+cPiratesMinigame::~cPiratesMinigame() = default;
 
 void cPiratesMinigame::BindPirates() {
     const cObjectNode& node = GetNode();

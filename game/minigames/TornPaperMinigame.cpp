@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -95,14 +96,14 @@ cTornPaperMinigame::cTornPaperMinigame(const std::string& name, cGameObject* par
 
 cTornPaperMinigame::~cTornPaperMinigame() = default;
 
-cTornPaperMinigame::sFragment& cTornPaperMinigame::Find(int id) {
-    return *std::find_if(m_fragments.begin(), m_fragments.end(),
-                         [&](const sFragment& f) { return f.id == id; });
+cTornPaperMinigame::sFragment* cTornPaperMinigame::Find(int id) {
+    return const_cast<sFragment*>(std::as_const(*this).Find(id));
 }
 
-const cTornPaperMinigame::sFragment& cTornPaperMinigame::Find(int id) const {
-    return *std::find_if(m_fragments.begin(), m_fragments.end(),
-                         [&](const sFragment& f) { return f.id == id; });
+const cTornPaperMinigame::sFragment* cTornPaperMinigame::Find(int id) const {
+    const auto it =
+        std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
+    return it == m_fragments.end() ? nullptr : &*it;
 }
 
 std::vector<int> cTornPaperMinigame::GetDrawingOrder() const {
@@ -164,9 +165,11 @@ void cTornPaperMinigame::Scatter() {
 }
 
 void cTornPaperMinigame::SetSeams(int id, bool visible) {
-    const sFragment& fragment = Find(id);
-    if (fragment.border)
-        fragment.border->GetProperties().SetVisible(visible);
+    const sFragment* fragment = Find(id);
+    if (!fragment)
+        return;
+    if (fragment->border)
+        fragment->border->GetProperties().SetVisible(visible);
     for (const sFragment& other : m_fragments) {
         if (other.id == id || !other.placed)
             continue;
@@ -228,14 +231,15 @@ void cTornPaperMinigame::TurnStepBack(sFragment& fragment) {
 
 void cTornPaperMinigame::TurnBack(int id) {
     if (m_carried != kNone) {
-        TurnStepBack(Find(m_carried));
+        if (sFragment* carried = Find(m_carried))
+            TurnStepBack(*carried);
         return;
     }
-    if (id < 0 || id >= kFragmentCount)
+    sFragment* fragment = Find(id);
+    if (!fragment)
         return;
-    sFragment& fragment = Find(id);
-    TurnStepBack(fragment);
-    Unplace(fragment);
+    TurnStepBack(*fragment);
+    Unplace(*fragment);
 }
 
 bool cTornPaperMinigame::DropCarried() {
@@ -268,9 +272,10 @@ bool cTornPaperMinigame::DropCarried() {
 }
 
 void cTornPaperMinigame::MoveCarried(const cVector3& pointer) {
-    if (m_carried == kNone)
+    sFragment* carried = m_carried == kNone ? nullptr : Find(m_carried);
+    if (!carried)
         return;
-    sFragment& fragment = Find(m_carried);
+    sFragment& fragment = *carried;
     cVector3 at(pointer.x - m_grabOffset.x, pointer.y - m_grabOffset.y, LocalPosition(*fragment.object).z);
     const cBox bounds = m_bounds ? BoundsIn(*m_bounds, *this) : cBox();
     if (!bounds.IsEmpty()) {

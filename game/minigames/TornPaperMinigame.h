@@ -82,14 +82,16 @@ public:
 
     int GetFragmentCount() const { return static_cast<int>(m_fragments.size()); }
     int GetCarried() const { return m_carried; }
-    bool IsPlaced(int id) const { return Find(id).placed; }
-    int GetRotation(int id) const { return Find(id).rotation; }
-    cVector3 GetHome(int id) const { return Find(id).home; }
-    cGameObject* GetFragment(int id) const { return Find(id).object; }
+    // A fragment the model lacks is never placed, upright at the origin,
+    // and has no object and no border seam.
+    bool IsPlaced(int id) const { return Find(id) && Find(id)->placed; }
+    int GetRotation(int id) const { return Find(id) ? Find(id)->rotation : 0; }
+    cVector3 GetHome(int id) const { return Find(id) ? Find(id)->home : cVector3(); }
+    cGameObject* GetFragment(int id) const { return Find(id) ? Find(id)->object : nullptr; }
     cGameObject* GetSeam(int a, int b) const {
         return m_seams[static_cast<size_t>(a)][static_cast<size_t>(b)];
     }
-    cGameObject* GetBorderSeam(int id) const { return Find(id).border; }
+    cGameObject* GetBorderSeam(int id) const { return Find(id) ? Find(id)->border : nullptr; }
     bool CanPlace(int id) const;
     // Ids from the deepest to the top-most.
     std::vector<int> GetDrawingOrder() const;
@@ -108,8 +110,9 @@ private:
         bool placed = false;
     };
 
-    sFragment& Find(int id);
-    const sFragment& Find(int id) const;
+    // The fragment of the id; null when the model has none.
+    sFragment* Find(int id);
+    const sFragment* Find(int id) const;
     void ApplyRotation(sFragment& fragment);
     void Restack();
     void Scatter();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,9 @@ protected:
     void SetUp() override {
         SetUrlOpener([this](const std::string& url) {
             opened.push_back(url);
-            return true;
+            return browserStarts;
         });
+        GetMoreGames()->m_onLink = [this](const std::string& url) { told.push_back(url); };
     }
     void TearDown() override {
         SetUrlOpener(nullptr);
@@ -44,7 +46,10 @@ protected:
     }
 
     cTempFolder folder;
+    bool browserStarts = true;
     std::vector<std::string> opened;
+    // What the game was told was opened.
+    std::vector<std::string> told;
 };
 
 TEST_F(MoreGamesTest, TheMinorVersionMustBeTwoOrMore) {
@@ -144,6 +149,28 @@ TEST_F(MoreGamesTest, AreasTurnThePictureUpright) {
     EXPECT_TRUE(BuildMoreGamesLinkAreas(links, 0, 300, 0.0f, 0.0f).empty());
 }
 
+// Rectangles from the file reach past the picture or wrap in 32 bits: such
+// a link gets no area, and the log says so.
+TEST_F(MoreGamesTest, ALinkNotInsideThePictureGetsNoArea) {
+    constexpr int32_t kMax = INT32_MAX;
+    const struct {
+        cMoreGamesLink link;
+        bool kept;
+    } cases[] = {
+        {{0, 0, 400, 300, "whole"}, true},           {{399, 299, 1, 1, "corner"}, true},
+        {{-1, 0, 10, 10, "left of it"}, false},      {{0, -10, 10, 10, "above it"}, false},
+        {{395, 0, 10, 10, "past the right"}, false}, {{0, 295, 10, 10, "past the bottom"}, false},
+        {{kMax, 0, 10, 10, "x wraps"}, false},       {{0, kMax - 5, 10, 10, "y wraps"}, false},
+        {{0, 10, 10, kMax, "height wraps"}, false},
+    };
+    for (const auto& c : cases) {
+        cLogCapture log;
+        const std::vector<cMoreGamesLinkArea> areas = BuildMoreGamesLinkAreas({c.link}, 400, 300, 0.0f, 0.0f);
+        EXPECT_EQ(areas.size(), c.kept ? 1u : 0u) << c.link.url;
+        EXPECT_EQ(log.Contains("is not inside the 400x300 picture"), !c.kept) << c.link.url;
+    }
+}
+
 TEST_F(MoreGamesTest, OverlappingAreasOpenOnlyTheFirstLink) {
     const std::vector<cMoreGamesLink> links = {{10, 20, 100, 50, "https://example.org/tide"},
                                                {0, 0, 400, 300, "https://example.org/all"}};
@@ -156,8 +183,6 @@ TEST_F(MoreGamesTest, OverlappingAreasOpenOnlyTheFirstLink) {
     EXPECT_EQ(second->url, "https://example.org/all");
     EXPECT_EQ(FindMoreGamesLinkArea(areas, 500.0f, 10.0f, 1.0f), nullptr);
 
-    std::vector<std::string> told;
-    GetMoreGames()->m_onLink = [&told](const std::string& url) { told.push_back(url); };
     EXPECT_TRUE(GetMoreGames()->OnLinkClicked(both->url));
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/tide"});
     EXPECT_EQ(told, opened);
@@ -179,11 +204,20 @@ TEST_F(MoreGamesTest, OnlyHttpAndHttpsLinksReachTheOpener) {
                  {"", false}};
     for (const auto& c : cases) {
         opened.clear();
+        told.clear();
         cLogCapture log;
         EXPECT_EQ(GetMoreGames()->OnLinkClicked(c.url), c.opens) << c.url;
         EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
+        EXPECT_EQ(told, opened) << c.url << ": the game was told of a link that did not open";
         EXPECT_EQ(log.Contains("refusing to open a link"), !c.opens) << c.url;
     }
+}
+
+TEST_F(MoreGamesTest, ALinkTheBrowserCannotOpenIsNotToldAsOpened) {
+    browserStarts = false;
+    EXPECT_FALSE(GetMoreGames()->OnLinkClicked("https://example.org/tide"));
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/tide"});
+    EXPECT_TRUE(told.empty());
 }
 
 TEST_F(MoreGamesTest, TheOpenerGetsTheLinkAsOneArgument) {

@@ -83,23 +83,62 @@ TEST(WallpaperDesktopTest, CommandsFollowTheSession) {
     const std::string path = "/home/p/Pictures/game/Tessarys Wallpaper 1.bmp";
     const std::string quoted = "'file:///home/p/Pictures/game/Tessarys%20Wallpaper%201.bmp'";
     sDesktopSession none;
-    EXPECT_TRUE(DesktopWallpaperCommands(path, none).empty());
+    EXPECT_TRUE(DesktopWallpaperWays(path, none).empty());
 
     sDesktopSession portal{true, true, false, false};
-    auto commands = DesktopWallpaperCommands(path, portal);
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0].front(), "gdbus");
-    EXPECT_NE(std::find(commands[0].begin(), commands[0].end(), quoted), commands[0].end());
+    auto ways = DesktopWallpaperWays(path, portal);
+    ASSERT_EQ(ways.size(), 1u);
+    ASSERT_EQ(ways[0].size(), 1u);
+    const std::vector<std::string>& gdbus = ways[0][0].argv;
+    EXPECT_EQ(gdbus.front(), "gdbus");
+    EXPECT_NE(std::find(gdbus.begin(), gdbus.end(), quoted), gdbus.end());
 
     sDesktopSession gnome{false, true, true, true};
-    commands = DesktopWallpaperCommands(path, gnome);
-    ASSERT_EQ(commands.size(), 2u);
-    EXPECT_EQ(commands[1], (std::vector<std::string>{"gsettings", "set", "org.gnome.desktop.background",
-                                                     "picture-uri", quoted}));
+    ways = DesktopWallpaperWays(path, gnome);
+    ASSERT_EQ(ways.size(), 1u);
+    ASSERT_FALSE(ways[0].empty());
+    EXPECT_EQ(ways[0][0].argv, (std::vector<std::string>{"gsettings", "set", "org.gnome.desktop.background",
+                                                         "picture-uri", quoted}));
 
     sDesktopSession both{true, true, true, true};
-    EXPECT_EQ(DesktopWallpaperCommands(path, both).size(), 3u);
+    EXPECT_EQ(DesktopWallpaperWays(path, both).size(), 2u);
     EXPECT_EQ(FileUri("/a/it's \"x\"\\;$(y)"), "file:///a/it%27s%20%22x%22%5C%3B%24%28y%29");
+}
+
+// A way sets the wallpaper only when all its needed programs succeed; the
+// next way is tried when one fails. Programs are named by what they set.
+TEST(WallpaperDesktopTest, AWayWorksOnlyWhenAllItsNeededProgramsSucceed) {
+    const sDesktopSession gnome{false, false, true, true};
+    const sDesktopSession both{true, true, true, true};
+    using Names = std::vector<std::string>;
+    const Names kGnome = {"picture-uri", "picture-uri-dark", "picture-options"};
+    struct Case {
+        sDesktopSession session;
+        const char* failing;  // the program that exits with 1
+        bool set;
+        Names run;
+    };
+    const Case kCases[] = {
+        {gnome, "", true, kGnome},
+        {gnome, "picture-uri", false, {"picture-uri"}},
+        {gnome, "picture-uri-dark", true, kGnome},  // older desktops lack the key
+        {gnome, "picture-options", false, kGnome},
+        {both, "", true, {"gdbus"}},
+        {both, "gdbus", true, {"gdbus", "picture-uri", "picture-uri-dark", "picture-options"}},
+        {sDesktopSession{}, "", false, {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string("failing: ") + c.failing);
+        Names run;
+        const bool set =
+            SetDesktopWallpaper("/p/w.bmp", c.session, [&](const std::vector<std::string>& argv) {
+                const std::string name = argv.front() == "gsettings" ? argv.at(3) : argv.front();
+                run.push_back(name);
+                return name == c.failing ? 1 : 0;
+            });
+        EXPECT_EQ(set, c.set);
+        EXPECT_EQ(run, c.run);
+    }
 }
 
 class WallpaperExportTest : public ::testing::Test {

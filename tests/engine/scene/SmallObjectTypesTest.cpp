@@ -4,7 +4,6 @@
 // the psystem without a particle system, the water's bump frame, and the
 // subscene's refusal of models that include themselves.
 
-#include "core/MemoryStream.h"
 #include "core/Random.h"
 #include "engine/graphics/Light.h"
 #include "engine/resources/ResourceManager.h"
@@ -20,6 +19,7 @@
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "tests/engine/scene/FormTestSupport.h"
+#include "tests/engine/sound/SilentWav.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
 
@@ -117,18 +117,6 @@ TEST_F(SmallObjectTypesTest, FlashPausesSpanTheWholeRange) {
 
 namespace {
 
-// A short silent PCM WAV: it ends as soon as a few samples are rendered.
-std::shared_ptr<cMemoryStream> SilentSoundWav() {
-    const uint8_t kWav[] = {'R', 'I', 'F',  'F',  44, 0, 0, 0, 'W', 'A', 'V', 'E',  'f',
-                            'm', 't', ' ',  16,   0,  0, 0, 1, 0,   1,   0,   0x44, 0xac,
-                            0,   0,   0x88, 0x58, 1,  0, 2, 0, 16,  0,   'd', 'a',  't',
-                            'a', 8,   0,    0,    0,  0, 0, 0, 0,   0,   0,   0,    0};
-    auto stream = std::make_shared<cMemoryStream>();
-    stream->Write(kWav, sizeof(kWav));
-    stream->Seek(0, eSeekOrigin::Start);
-    return stream;
-}
-
 class SoundControlTest : public SmallObjectTypesTest {
 protected:
     void SetUp() override {
@@ -164,8 +152,8 @@ protected:
     }
 
     static constexpr int kRate = 44100;
-    cSoundResource door{"door", cResourceSource(SilentSoundWav(), "")};
-    cSoundResource step{"step", cResourceSource(SilentSoundWav(), "")};
+    cSoundResource door{"door", cResourceSource(SilentWav(), "")};
+    cSoundResource step{"step", cResourceSource(SilentWav(), "")};
     double m_now = 0.0;
 };
 

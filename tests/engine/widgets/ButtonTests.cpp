@@ -4,7 +4,6 @@
 // and the publisher services of "api_button", the radio behaviour of menu
 // items, and the variant choice that refuses rows the button does not have.
 
-#include "core/MemoryStream.h"
 #include "core/Singleton.h"
 #include "engine/resources/TextManager.h"
 #include "engine/widgets/AnimButton.h"
@@ -19,6 +18,7 @@
 #include "engine/widgets/WidgetSound.h"
 #include "engine/text/TextRenderer.h"
 #include "tests/engine/scene/FormTestSupport.h"
+#include "tests/engine/sound/SilentWav.h"
 #include "tests/engine/widgets/InputScript.h"
 #include "tests/support/LogCapture.h"
 
@@ -65,18 +65,6 @@ std::string OffsetText(const cPictureButton& button) {
 // "on_mouse_over" is noted as "over", "on_click" as "click".
 std::string ShortName(const std::string& event) {
     return event.substr(event.rfind('_') + 1);
-}
-
-// A short silent PCM WAV in memory: the sounds load like real ones.
-std::shared_ptr<cMemoryStream> SilentWav() {
-    const uint8_t kWav[] = {'R', 'I', 'F',  'F',  44, 0, 0, 0, 'W', 'A', 'V', 'E',  'f',
-                            'm', 't', ' ',  16,   0,  0, 0, 1, 0,   1,   0,   0x44, 0xac,
-                            0,   0,   0x88, 0x58, 1,  0, 2, 0, 16,  0,   'd', 'a',  't',
-                            'a', 8,   0,    0,    0,  0, 0, 0, 0,   0,   0,   0,    0};
-    auto stream = std::make_shared<cMemoryStream>();
-    stream->Write(kWav, sizeof(kWav));
-    stream->Seek(0, eSeekOrigin::Start);
-    return stream;
 }
 
 const char* const kButtonEvents[] = {"on_mouse_over", "on_mouse_out", "on_mouse_down", "on_mouse_up",

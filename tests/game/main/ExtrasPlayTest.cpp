@@ -3,16 +3,18 @@
 // wallpapers' gallery enlarges a picture, the slide show steps on with its
 // cross-fade, and "set" exports the picture as a wallpaper (into a folder
 // of this test's own pictures, the desktop's part replaced) and says where
-// it went; once the whole story is finished the music page plays the
-// lighthouse's movie with its subtitles and the soundtrack plays two tracks
-// in turn and gives the menu's theme back; the puzzle gallery's sign leads
-// into the gallery and a door there into a puzzle. The game runs in this
-// process on the offscreen GL driver with the packed demo content, and
-// writes the screenshots the README shows into the build's screenshots.
+// it went, that the desktop took it, or that it failed; once the whole
+// story is finished the music page plays the lighthouse's movie with its
+// subtitles and the soundtrack plays two tracks in turn and gives the
+// menu's theme back; the puzzle gallery's sign leads into the gallery and
+// a door there into a puzzle. The game runs in this process on the
+// offscreen GL driver with the packed demo content, and writes the
+// screenshots the README shows into the build's screenshots.
 
 #include "core/TextConvert.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/profiles/WallpaperManager.h"
+#include "engine/resources/Config.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/TextObject.h"
 #include "engine/sound/SoundHandle.h"
@@ -255,6 +257,15 @@ TEST_F(ExtrasPlayTest, TheBooksGalleriesSlideShowWallpaperVideoSoundtrackAndPuzz
     Click(set);
     EXPECT_EQ(ReadAndCloseMessage(), Localised("wallpapers_installed"));
     EXPECT_TRUE(std::filesystem::exists(folder + "Tessarys Wallpaper 2.bmp"));
+    // Where nothing can be written (a file stands where the folder should
+    // be), the player hears that it failed and the desktop gets nothing.
+    const std::string blocked = m_pictures.Path() + "/blocked";
+    std::ofstream(blocked) << "a file";
+    GetConfig()->SetText("wallpaper_directory", blocked + "/inner/");
+    Click(set);
+    EXPECT_EQ(ReadAndCloseMessage(), Localised("wallpapers_failed"));
+    EXPECT_EQ(handed.size(), 2u) << "a failed export reached the desktop";
+    GetConfig()->SetText("wallpaper_directory", folder);
     Click(slides->GetControls()->GetNode().FindDescendant("close"));
     EXPECT_NE(slides->GetState(), gfsWorking);
 

@@ -55,8 +55,8 @@ std::string HorseRaceModel() {
 }
 
 // Pieces: arrows 0 to 5, bars 6 to 8, grass 9 to 11; the first of each
-// kind (0, 6, 9) is fixed. Fixed at the start: arrow 0 on cell 3 (row 1),
-// arrow 2 (movable in this model) on cell 1 (row 0), bar 6 on cell 8 (row 2).
+// kind (0, 6, 9) is fixed, found by its kind whatever the counts: arrow 0
+// on cell 3 (row 1), bar 6 on cell 1 (row 0), grass 9 on cell 8 (row 2).
 class HorseRaceMinigameTest : public cMinigameFormTest<cHorseRaceMinigame> {
 protected:
     void SetUp() override {
@@ -89,8 +89,9 @@ TEST_F(HorseRaceMinigameTest, TheFirstPieceOfEachKindLiesFixedAndCannotBeTaken) 
     ASSERT_EQ(form->GetPieceCount(), 12);
     ASSERT_EQ(form->GetCellCount(), 9);
     EXPECT_EQ(form->GetOccupant(3), 0);
-    EXPECT_EQ(form->GetOccupant(1), 2);
-    EXPECT_EQ(form->GetOccupant(8), 6);
+    EXPECT_EQ(form->GetOccupant(1), 6);
+    EXPECT_EQ(form->GetOccupant(8), 9);
+    EXPECT_EQ(form->CellOf(2), cHorseRaceMinigame::kNone) << "a movable arrow was laid as fixed";
     EXPECT_EQ(PieceAt(0).x, 50.0f);
     EXPECT_EQ(PieceAt(0).y, 100.0f);
     EXPECT_EQ(PieceAt(0).z, -5.0f);
@@ -182,20 +183,20 @@ TEST_F(HorseRaceMinigameTest, APieceDroppedOnTheAreaStaysThereWithNoCell) {
 }
 
 TEST_F(HorseRaceMinigameTest, TenTenAndTwelveShowThePlacesAndTheRaceStartsOver) {
-    // Row 0: arrow 1, arrow 2, grass 10 = 10; row 1: arrow 0, arrow 3,
-    // grass 11 = 10; row 2: arrow 4, arrow 5, bar 6 = 12.
-    for (const auto& [piece, cell] : {std::pair{1, 0}, {10, 2}, {3, 4}, {11, 5}, {4, 6}, {5, 7}})
+    // Row 0: arrow 1, bar 6, arrow 2 = 12; row 1: arrow 0, arrow 3,
+    // grass 10 = 10; row 2: arrow 4, arrow 5, grass 9 = 10.
+    for (const auto& [piece, cell] : {std::pair{1, 0}, {2, 2}, {3, 4}, {10, 5}, {4, 6}, {5, 7}})
         ASSERT_NO_FATAL_FAILURE(Move(piece, cell));
     ASSERT_TRUE(form->PullLever());
     EXPECT_FALSE(form->TakePiece(1)) << "no input while the lever moves";
     ASSERT_TRUE(RunUntil(cHorseRaceMinigame::hsResetting));
-    EXPECT_EQ(form->GetTotal(0), 10.0f);
+    EXPECT_EQ(form->GetTotal(0), 12.0f);
     EXPECT_EQ(form->GetTotal(1), 10.0f);
-    EXPECT_EQ(form->GetTotal(2), 12.0f);
+    EXPECT_EQ(form->GetTotal(2), 10.0f);
     EXPECT_EQ(form->GetTotals(), (std::vector<float>{10.0f, 12.0f}));
-    EXPECT_EQ(form->GetShownPlace(0), 0);
+    EXPECT_EQ(form->GetShownPlace(0), 1);
     EXPECT_EQ(form->GetShownPlace(1), 0);
-    EXPECT_EQ(form->GetShownPlace(2), 1);
+    EXPECT_EQ(form->GetShownPlace(2), 0);
     EXPECT_FALSE(form->TakePiece(1)) << "no input while the horses fade out";
 
     ASSERT_NO_FATAL_FAILURE(RunUntilIdle());
@@ -209,13 +210,14 @@ TEST_F(HorseRaceMinigameTest, TenTenAndTwelveShowThePlacesAndTheRaceStartsOver) 
 }
 
 TEST_F(HorseRaceMinigameTest, ADeadHeatWinsTheGame) {
-    // Twelve in each row: arrows and a bar.
-    for (const auto& [piece, cell] : {std::pair{1, 0}, {7, 2}, {3, 4}, {8, 5}, {4, 6}, {5, 7}})
+    // Sixteen in each row: row 0 arrow 1, bar 6, grass 10; row 1 arrow 0,
+    // grass 11, bar 7; row 2 arrow 2, bar 8, grass 9.
+    for (const auto& [piece, cell] : {std::pair{1, 0}, {10, 2}, {11, 4}, {7, 5}, {2, 6}, {8, 7}})
         ASSERT_NO_FATAL_FAILURE(Move(piece, cell));
     const int32_t wonBefore = GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon);
     ASSERT_TRUE(form->PullLever());
     ASSERT_TRUE(RunUntil(cHorseRaceMinigame::hsWon));
-    EXPECT_EQ(form->GetTotals(), (std::vector<float>{12.0f}));
+    EXPECT_EQ(form->GetTotals(), (std::vector<float>{16.0f}));
     EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
     EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), wonBefore + 1);
 }

@@ -1,11 +1,16 @@
 #include "game/minigames/HouseMinigame.h"
 
+#include "engine/sound/SoundPlayer.h"
 #include "game/state/GameStatistics.h"
+#include "tests/engine/sound/LoopbackSound.h"
+#include "tests/engine/sound/SilentWav.h"
 #include "tests/game/minigames/MinigameFormTest.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -157,6 +162,46 @@ TEST_F(HouseMinigameTest, ARightClickFliesTheCarriedItemBackToItsEmptyHome) {
     EXPECT_EQ(form->GetHeldItem(), cHouseMinigame::kNone);
     EXPECT_EQ(form->GetItemAt(1), 0);
     EXPECT_EQ(form->GetItemPoint(0), 1);
+}
+
+// The house with its drop sound on the loopback sound device.
+class HouseSoundTest : public HouseMinigameTest {
+protected:
+    void SetUp() override {
+        DeleteSound();
+        UseLoopbackSoundDevice(44100);
+        m_drop.Register();
+        HouseMinigameTest::SetUp();
+        ASSERT_TRUE(GetSoundManager()->IsDeviceOk());
+    }
+    void TearDown() override {
+        HouseMinigameTest::TearDown();
+        DeleteSound();
+        m_drop.Unregister();
+        m_drop.Unload();
+        cSoundManager::SetDeviceOptions(sSoundDeviceOptions());
+    }
+    static void DeleteSound() {
+        if (cSoundPlayer::IsCreated())
+            delete cSoundPlayer::Get();
+        if (cSoundManager::IsCreated())
+            delete cSoundManager::Get();
+    }
+
+    bool m_soundTypes = (RegisterSoundTypes(), true);
+    cSoundResource m_drop{"wood_take", cResourceSource(SilentWav(), "")};
+};
+
+TEST_F(HouseSoundTest, TheDropSoundPlaysOnlyForADropThatHappens) {
+    EXPECT_FALSE(form->RightClick()) << "nothing carried";
+    EXPECT_EQ(GetSoundPlayer()->GetEffectCount(), 0u) << "a right click that dropped nothing sounded";
+    ASSERT_TRUE(form->ClickItem(0));
+    Settle();
+    ASSERT_TRUE(form->ClickPoint(0));
+    Settle();
+    ASSERT_TRUE(form->RightClick());
+    EXPECT_EQ(GetSoundPlayer()->GetEffectCount(), 1u);
+    EXPECT_TRUE(GetSoundPlayer()->IsSoundPlaying(&m_drop));
 }
 
 TEST_F(HouseMinigameTest, FiveItemsGivenOpenTheWayAndTheSixthWins) {

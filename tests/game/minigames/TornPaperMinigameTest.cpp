@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +108,26 @@ TEST_F(TornPaperMinigameTest, BindsTheNineFragmentsTheirSeamsAndScattersThemAway
         EXPECT_EQ(Position(id), first[static_cast<size_t>(id)]) << id;
         EXPECT_EQ(form->GetRotation(id), turns[static_cast<size_t>(id)]) << id;
     }
+}
+
+// A model without fragment 5: every move and question about it is refused
+// or answered empty, and the others play on.
+TEST_F(TornPaperMinigameTest, AFragmentTheModelLacksIsLeftAlone) {
+    std::string model = TornModel();
+    const std::string name = "name=\"fragment_5\"";
+    model.replace(model.find(name), name.size(), "name=\"stain_5\"");
+    Make(model);
+    ASSERT_EQ(form->GetFragmentCount(), 8);
+    constexpr int kLacking = 4;
+    EXPECT_EQ(form->GetFragment(kLacking), nullptr);
+    EXPECT_EQ(form->GetBorderSeam(kLacking), nullptr);
+    EXPECT_FALSE(form->IsPlaced(kLacking));
+    EXPECT_FALSE(form->PickUp(kLacking, cVector3()));
+    const std::vector<int> order = form->GetDrawingOrder();
+    form->TurnBack(kLacking);
+    EXPECT_EQ(form->GetRotation(kLacking), 0);
+    EXPECT_EQ(form->GetDrawingOrder(), order);
+    EXPECT_TRUE(PlaceNear(0)) << "a corner still snaps home";
 }
 
 TEST_F(TornPaperMinigameTest, AScatterDiscAllWithinReachOfHomeEndsAfterItsTries) {
