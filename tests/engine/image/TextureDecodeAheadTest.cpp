@@ -18,7 +18,8 @@
 namespace {
 
 // What a load gave: the texture's texels (none for an empty texture) and
-// the lines logged, in order of text (workers log in any order).
+// the lines logged without the logging thread's number (a worker may log
+// them), in order of text (workers log in any order).
 struct sLoaded {
     bool held = false;
     sBgraImage texels;
@@ -39,7 +40,11 @@ protected:
             EXPECT_TRUE(texture->ReadBack(loaded.texels));
         }
         resource->Release();
-        loaded.lines = log.Lines();
+        for (std::string line : log.Lines()) {
+            // " > <thread> > text": the text alone.
+            const size_t after = line.find(" > ", 3);
+            loaded.lines.push_back(after == std::string::npos ? line : line.substr(after + 3));
+        }
         std::sort(loaded.lines.begin(), loaded.lines.end());
         return loaded;
     }
