@@ -7,7 +7,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "game/main/GameMain.h"
 #include "platform/gpu/TextureFormats.h"
-#include "tests/engine/graphics/RecordingDeviceTest.h"
+#include "tests/engine/image/MountedTextureTest.h"
 #include "tests/support/TempFolder.h"
 #include "tools/texture_fixtures/FixtureImages.h"
 
@@ -21,13 +21,12 @@ namespace {
 
 const uint32_t kArgbMasks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
 
-class TextureQualityTest : public cRecordingDeviceTest {
+class TextureQualityTest : public cTextureDeviceTest {
 protected:
     void SetUp() override {
-        cRecordingDeviceTest::SetUp();
+        cTextureDeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        RegisterTextureTypes(*GetResourceManager(), GetServiceTextureDefaults);
         InstallTextureReload();
     }
     void TearDown() override {
@@ -37,7 +36,7 @@ protected:
             resource->Unregister();
             delete resource;
         }
-        cRecordingDeviceTest::TearDown();
+        cTextureDeviceTest::TearDown();
     }
 
     // A registered texture resource of a file, holding `references`.
