@@ -12,8 +12,12 @@
 //
 // Counters of RunGameFrames: "fps" (frames per second, real time),
 // "wall_ms" and "cpu_ms" (the main thread's wall time and processor time per
-// frame), "wall_over_cpu" (their ratio: near 1 when the main thread never
-// waits for the driver inside a frame, well above it when a draw stalls),
+// frame), "wall_over_cpu" (their ratio), "draw_wall_ms" and
+// "draw_wall_over_cpu" (the same for the update and the draws alone, before
+// the present: near 1 when no draw waits for the driver, well above it when
+// one stalls), "end_wait_ms" (the main thread's wait in the present and the
+// frame fence: the rasteriser finishing the frame), "process_cpu_ms" (the
+// processor time of all the process's threads, the rasteriser's included),
 // and "draw_calls" and "triangles" of the last frame.
 //
 // Header only; one benchmark program. Main thread.
@@ -98,12 +102,17 @@ public:
 
     // The game's update and render steps without the frame limiter.
     bool Frame() {
+        if (!Draw())
+            return false;
+        return GetGraphics()->EndFrame();
+    }
+    // The update and the frame's draws, not presented.
+    bool Draw() {
         m_game->Update(kFrameTime);
-        cGraphics* graphics = GetGraphics();
-        if (!graphics->BeginFrame())
+        if (!GetGraphics()->BeginFrame())
             return false;
         GetObjectManager()->Render();
-        return graphics->EndFrame();
+        return true;
     }
 
     // Frames until ready answers true, for at most a minute of real time
@@ -132,26 +141,50 @@ inline double MainThreadCpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The whole process's processor time in seconds (the rasteriser's threads
+// too).
+inline double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+inline double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 // Warm-up frames (textures bound, programs made), then the measured ones.
 inline void RunGameFrames(benchmark::State& state, cBenchGame& game) {
     for (int i = 0; i < 30; ++i)
         game.Frame();
-    double wall = 0.0, cpu = 0.0;
+    double wall = 0.0, cpu = 0.0, drawWall = 0.0, drawCpu = 0.0, processCpu = 0.0;
     for (auto _ : state) {
-        const auto wallStart = std::chrono::steady_clock::now();
+        const double wallStart = WallSeconds();
         const double cpuStart = MainThreadCpuSeconds();
-        if (!game.Frame()) {
+        const double processStart = ProcessCpuSeconds();
+        if (!game.Draw()) {
             state.SkipWithError("a frame could not be drawn");
             return;
         }
+        drawWall += WallSeconds() - wallStart;
+        drawCpu += MainThreadCpuSeconds() - cpuStart;
+        if (!GetGraphics()->EndFrame()) {
+            state.SkipWithError("a frame could not be presented");
+            return;
+        }
         cpu += MainThreadCpuSeconds() - cpuStart;
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        wall += WallSeconds() - wallStart;
+        processCpu += ProcessCpuSeconds() - processStart;
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["wall_ms"] = wall / frames * 1000.0;
     state.counters["cpu_ms"] = cpu / frames * 1000.0;
     state.counters["wall_over_cpu"] = cpu > 0.0 ? wall / cpu : 0.0;
+    state.counters["draw_wall_ms"] = drawWall / frames * 1000.0;
+    state.counters["draw_wall_over_cpu"] = drawCpu > 0.0 ? drawWall / drawCpu : 0.0;
+    state.counters["end_wait_ms"] = (wall - drawWall - (cpu - drawCpu)) / frames * 1000.0;
+    state.counters["process_cpu_ms"] = processCpu / frames * 1000.0;
     state.counters["draw_calls"] = GetGraphics()->GetDrawCallCount();
     state.counters["triangles"] = GetGraphics()->GetTriangleCount();
 }

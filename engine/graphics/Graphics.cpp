@@ -46,6 +46,7 @@ bool cGraphics::BeginFrame() {
     m_device->SetStageState(0, GPU_TSS_TEXCOORD_INDEX, 0);
     ApplyDefaultStates();
     m_frameBegun = true;
+    ++m_frameNumber;
     return true;
 }
 

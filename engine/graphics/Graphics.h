@@ -214,6 +214,9 @@ public:
     // The window argument is kept for callers; the device presents to its own.
     bool EndFrame(void* window = nullptr);
     bool IsFrameBegun() const { return m_frameBegun; }
+    // Counts the frames begun: a picture drawn in frame N can be told apart
+    // from one drawn in frame N - 1.
+    uint64_t GetFrameNumber() const { return m_frameNumber; }
     void Clear(uint32_t flags, uint32_t argb, float z, uint32_t stencil);
     // Depth and stencil of the whole current target; on the back buffer the
     // clear waits for the next draw that tests depth.
@@ -408,6 +411,7 @@ private:
 
     cViewTransform* m_viewTransform = nullptr;
     bool m_frameBegun = false;
+    uint64_t m_frameNumber = 0;
     // The back buffer's depth and stencil are owed a clear (see BeginFrame).
     bool m_backDepthStale = false;
     uint32_t m_triangles = 0;

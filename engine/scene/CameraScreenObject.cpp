@@ -113,7 +113,7 @@ void cCameraScreenObject::CollectRenderables(RenderList& list, cViewTransform*& 
 bool cCameraScreenObject::RenderTargetPass(cViewTransform* camera) {
     // A target the device refused leaves the subtree on the back buffer:
     // drawn in its place in the list (by Render), not before everything.
-    if (m_target && m_target->IsEmpty())
+    if (m_target.Latest() && m_target.Latest()->IsEmpty())
         return false;
     if (camera)
         camera->Apply();
@@ -138,7 +138,7 @@ void cCameraScreenObject::DrawThroughTarget() {
         return;
     PushTargetsAgain(m_pushedTargets, GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH, 0);
     GetGraphics()->SetScissorTest(false);
-    ShowLayerTexture(m_visual, m_target.get());
+    ShowLayerTexture(m_visual, m_target.Shown());
 }
 
 void cCameraScreenObject::SetChildAspect(float aspect) {
@@ -192,7 +192,7 @@ bool cCameraScreenObject::DrawIntoTarget() {
     int screenWidth = 0, screenHeight = 0;
     GetScreenTargetSize(screenWidth, screenHeight);
     m_visual.BeginTarget(
-        0, OwnTarget(m_target, std::min(inset.width, screenWidth), std::min(inset.height, screenHeight)));
+        0, m_target.Next(std::min(inset.width, screenWidth), std::min(inset.height, screenHeight)));
     graphics->ClearDepthStencil();
     RenderOwnSubtree(view);
     graphics->ClearDepthStencil();

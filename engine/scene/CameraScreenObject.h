@@ -6,7 +6,8 @@
 //    drawn into the object's own render target, into a top-left area of the
 //    inset's pixel size, in the frame's target passes (before the back
 //    buffer's draws, see TargetPass.h), and the mesh visual
-//    puts that area on the object's model (or over the whole viewport
+//    puts that area of the previous frame's picture (two targets drawn in
+//    turn, see cAlternatingTarget) on the object's model (or over the whole viewport
 //    without a model), tinted by the object's alpha;
 //  - clipped: the child's projection is squeezed onto the inset's screen
 //    rectangle and the scissor test cuts away whatever falls outside the
@@ -28,6 +29,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MeshVisual.h"
 #include "engine/scene/RenderList.h"
+#include "engine/scene/TargetLayer.h"
 #include "engine/scene/TargetPass.h"
 
 #include <cstddef>
@@ -81,7 +83,7 @@ private:
     bool m_useRenderTarget = true;
     cCameraExObject* m_cameraEx = nullptr;
     size_t m_pushedTargets = 0;
-    std::unique_ptr<cDirectXTexture> m_target;
+    cAlternatingTarget m_target;
     // The frame's target pass ran since the last Render, and drew.
     bool m_passDone = false;
     bool m_targetDrawn = false;

@@ -132,6 +132,7 @@ void cObjectManager::Update(float dt) {
         }
         m_attaching = nullptr;
     }
+    ++m_updates;
     m_root->Update(dt);
     m_root->UpdateWorld(false, false);
     PurgeDetachedDeletes();

@@ -63,6 +63,8 @@ public:
     // frame), the tree's update, world values, then the purge of detached
     // objects marked for deletion. Main thread, once per frame.
     void Update(float dt);
+    // How many updates have run.
+    uint64_t GetUpdateCount() const { return m_updates; }
 
     // The render step's draw of the whole tree, inside the graphics frame.
     // The manager's lock is not taken (see ScreenView.h).
@@ -153,6 +155,7 @@ private:
     bool m_showShapes = false;
     bool m_effectPathOn = false;
     // Cleared first by the destructor; QueueAttach and SetModal then do nothing.
+    uint64_t m_updates = 0;
     std::atomic<bool> m_alive{false};
 };
 

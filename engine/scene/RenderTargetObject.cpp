@@ -78,7 +78,7 @@ void cRenderTargetObject::CollectRenderables(RenderList& list, cViewTransform*& 
 bool cRenderTargetObject::RenderTargetPass(cViewTransform* camera) {
     // A target the device refused leaves the subtree on the back buffer:
     // drawn in its place in the list (by Render), not before everything.
-    const cDirectXTexture* target = m_captureOnce ? m_capturedTexture.get() : m_target.get();
+    const cDirectXTexture* target = m_captureOnce ? m_capturedTexture.get() : m_target.Latest();
     if (target && target->IsEmpty())
         return false;
     if (camera)
@@ -99,6 +99,8 @@ void cRenderTargetObject::Render() {
         PushTargetsAgain(m_pushedTargets, GPU_CLEAR_TARGET, m_fillColor);
         GetGraphics()->SetScissorTest(false);
     }
+    if (drawn && !m_captureOnce)
+        drawn = m_target.Shown();
     ShowLayerTexture(m_visual, drawn ? drawn : m_capturedTexture.get());
 }
 
@@ -106,7 +108,7 @@ cDirectXTexture* cRenderTargetObject::DrawIntoTarget() {
     cGraphics* graphics = GetGraphics();
     graphics->SetScissorTest(false);
     cViewTransform* view = graphics->GetCurrentViewTransform();
-    cDirectXTexture* texture = m_captureOnce ? m_capturedTexture.get() : OwnTarget(m_target);
+    cDirectXTexture* texture = m_captureOnce ? m_capturedTexture.get() : m_target.Next();
 
     m_visual.BeginTarget(m_fillColor, texture);
     if (m_clearZ)

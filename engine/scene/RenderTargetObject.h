@@ -28,6 +28,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MeshVisual.h"
 #include "engine/scene/RenderList.h"
+#include "engine/scene/TargetLayer.h"
 #include "engine/scene/TargetPass.h"
 
 #include <cstddef>
@@ -84,7 +85,7 @@ private:
     bool m_captureOnce = false;
     bool m_captured = false;
     std::shared_ptr<cDirectXTexture> m_capturedTexture;
-    std::unique_ptr<cDirectXTexture> m_target;
+    cAlternatingTarget m_target;
     // What this frame's target pass drew into, until Render shows it.
     cDirectXTexture* m_passTexture = nullptr;
     bool m_clearZ = false;

@@ -5,6 +5,7 @@
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MeshVisual.h"
+#include "engine/scene/ObjectManager.h"
 
 void TintLayerThroughVisual(cGameObject& object, cMeshVisual& visual) {
     UpdateWorldAll(&object);
@@ -54,6 +55,38 @@ cDirectXTexture* OwnTarget(std::unique_ptr<cDirectXTexture>& target, int width, 
                                  : new cDirectXTexture(width, height, PIXEL_FORMAT_A8R8G8B8,
                                                        eTexturePool::Default, true));
     return target.get();
+}
+
+cDirectXTexture* cAlternatingTarget::Next(int width, int height) {
+    const uint64_t frame = GetGraphics()->GetFrameNumber();
+    // A second pass in one frame draws into the same target again.
+    if (m_targets[m_latest] && m_drawnFrame[m_latest] != frame)
+        m_latest = 1 - m_latest;
+    m_drawnFrame[m_latest] = frame;
+    const cObjectManager* manager = cObjectManager::GetActive();
+    m_drawnUpdate[m_latest] = manager ? manager->GetUpdateCount() : 0;
+    return OwnTarget(m_targets[m_latest], width, height);
+}
+
+cDirectXTexture* cAlternatingTarget::Shown() const {
+    const cDirectXTexture* latest = Latest();
+    const int previous = 1 - m_latest;
+    const cDirectXTexture* older = m_targets[previous].get();
+    const bool lastFrame = cGraphics::IsCreated() && m_drawnFrame[previous] + 1 == m_drawnFrame[m_latest] &&
+                           m_drawnFrame[m_latest] == GetGraphics()->GetFrameNumber() &&
+                           m_drawnUpdate[m_latest] - m_drawnUpdate[previous] <= 1;
+    if (latest && older && lastFrame && !older->IsEmpty() && older->GetWidth() == latest->GetWidth() &&
+        older->GetHeight() == latest->GetHeight())
+        return m_targets[previous].get();
+    return m_targets[m_latest].get();
+}
+
+void cAlternatingTarget::Reset() {
+    for (auto& target : m_targets)
+        target.reset();
+    m_drawnFrame[0] = m_drawnFrame[1] = 0;
+    m_drawnUpdate[0] = m_drawnUpdate[1] = 0;
+    m_latest = 0;
 }
 
 void ShowLayerTexture(cMeshVisual& visual, cDirectXTexture* texture) {

@@ -41,5 +41,33 @@ void FinishLayerPass(cGameObject& object, cMeshVisual& visual, cViewTransform* v
 // reset, which makes it again.
 cDirectXTexture* OwnTarget(std::unique_ptr<cDirectXTexture>& target, int width = 0, int height = 0);
 
+// Two targets an object draws into in turn, showing the picture of the
+// previous frame. A rasteriser that draws the frames' work in order (the
+// software one does) can only give a picture drawn in this frame once the
+// whole previous frame is drawn, so the first draw that samples it waits for
+// that; last frame's picture is ready. The picture shown is thus one frame
+// (and at most one update) old, except when none such of the same size
+// exists (the first frame, a size change, frames without a pass, several
+// updates between two frames): then it is the one just drawn.
+class cAlternatingTarget {
+public:
+    // The target for this frame's pass (made or remade as OwnTarget does),
+    // remembered as drawn in this frame.
+    cDirectXTexture* Next(int width = 0, int height = 0);
+    // The target the last pass drew into (null before any).
+    cDirectXTexture* Latest() const { return m_targets[m_latest].get(); }
+    // What to show now: last frame's picture when there is one of the
+    // latest's size, else the latest.
+    cDirectXTexture* Shown() const;
+    // Frees both pictures.
+    void Reset();
+
+private:
+    std::unique_ptr<cDirectXTexture> m_targets[2];
+    uint64_t m_drawnFrame[2] = {0, 0};
+    uint64_t m_drawnUpdate[2] = {0, 0};
+    int m_latest = 0;
+};
+
 // The target on screen through the visual with the depth test off.
 void ShowLayerTexture(cMeshVisual& visual, cDirectXTexture* texture);

@@ -104,7 +104,7 @@ void cFadeForm::CollectRenderables(RenderList& list, cViewTransform*& camera) {
 bool cFadeForm::RenderTargetPass(cViewTransform* camera) {
     // A target the device refused leaves the subtree on the back buffer:
     // drawn in its place in the list (by Render), not before everything.
-    if (m_target && m_target->IsEmpty())
+    if (m_target.Latest() && m_target.Latest()->IsEmpty())
         return false;
     if (camera)
         camera->Apply();
@@ -119,7 +119,7 @@ void cFadeForm::Render() {
         return;
     if (!IsCapturingState()) {
         // The picture is only needed while a fade captures.
-        m_target.reset();
+        m_target.Reset();
         cGameObject::Render();
         return;
     }
@@ -127,13 +127,13 @@ void cFadeForm::Render() {
     if (!drawn)
         drawn = DrawCapture();
     GetGraphics()->SetScissorTest(false);
-    ShowLayerTexture(m_fadeVisual, drawn);
+    ShowLayerTexture(m_fadeVisual, drawn ? m_target.Shown() : nullptr);
 }
 
 cDirectXTexture* cFadeForm::DrawCapture() {
     cGraphics* graphics = GetGraphics();
     graphics->SetScissorTest(false);
-    m_fadeVisual.BeginTarget(0x00000000u, OwnTarget(m_target));
+    m_fadeVisual.BeginTarget(0x00000000u, m_target.Next());
     cViewTransform* view = graphics->GetCurrentViewTransform();
     m_renderList.clear();
     if (cObjectManager* manager = cObjectManager::GetActive()) {
@@ -142,5 +142,5 @@ cDirectXTexture* cFadeForm::DrawCapture() {
         m_capturing = false;
     }
     FinishLayerPass(*this, m_fadeVisual, view);
-    return m_target.get();
+    return m_target.Latest();
 }

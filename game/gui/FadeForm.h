@@ -24,6 +24,7 @@
 
 #include "engine/scene/MeshVisual.h"
 #include "engine/scene/RenderList.h"
+#include "engine/scene/TargetLayer.h"
 #include "engine/scene/TargetPass.h"
 #include "engine/widgets/GameForm.h"
 
@@ -71,7 +72,7 @@ private:
     cMeshVisual m_fadeVisual;
     RenderList m_renderList;
     // Screen-sized, held only while a fade captures.
-    std::unique_ptr<cDirectXTexture> m_target;
+    cAlternatingTarget m_target;
     // What this frame's target pass drew, until Render shows it.
     cDirectXTexture* m_passTexture = nullptr;
     bool m_fadeThroughVisual = false;

@@ -1,7 +1,8 @@
 // The frame's order of render targets on the recording device: everything a
 // render target or a screen camera shows is drawn into its target before the
 // first draw into the back buffer, so no draw of the frame samples a target
-// still being drawn, and the back buffer is drawn in one go.
+// still being drawn, and the back buffer is drawn in one go; from frame to
+// frame the targets are drawn in turn and the previous frame's is shown.
 
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ScreenQuad.h"
@@ -131,6 +132,42 @@ TEST_F(TargetPassOrderTest, ATargetDrawnOutsideAListDrawsItselfFirst) {
     EXPECT_NE(draws[0].target, nullptr);
     EXPECT_EQ(draws[1].target, nullptr);
     EXPECT_EQ(draws[1].sampled, draws[0].target);
+}
+
+TEST_F(TargetPassOrderTest, ATargetShowsThePictureOfThePreviousFrameWhenOnlyOneUpdateLiesBetween) {
+    // Sampling this frame's picture would wait for the whole previous frame
+    // on a rasteriser that works in order; last frame's is ready.
+    cObjectManager* manager = GetObjectManager();
+    auto* layer = new cRenderTargetObject("layer", manager->GetRoot());
+    layer->SetForce(true);
+    new cQuadProbe("in_layer", layer, 0);
+    cGraphics* graphics = GetGraphics();
+    struct sFrame {
+        const void* drawn;
+        const void* shown;
+    };
+    auto frame = [&](int updates) {
+        for (int i = 0; i < updates; ++i)
+            manager->Update(0.0f);
+        m_backend->ClearCalls();
+        EXPECT_TRUE(graphics->BeginFrame());
+        manager->Render();
+        graphics->EndFrame();
+        const std::vector<sRecordedDraw> draws = RecordedDraws(*m_backend);
+        EXPECT_EQ(draws.size(), 2u);
+        return draws.size() == 2 ? sFrame{draws[0].target, draws[1].sampled} : sFrame{};
+    };
+    const sFrame first = frame(1);
+    EXPECT_EQ(first.shown, first.drawn) << "no older picture yet";
+    const sFrame second = frame(1);
+    EXPECT_NE(second.drawn, first.drawn) << "the two targets take turns";
+    EXPECT_EQ(second.shown, first.drawn);
+    const sFrame third = frame(1);
+    EXPECT_EQ(third.drawn, first.drawn);
+    EXPECT_EQ(third.shown, second.drawn);
+    // Several updates since the last picture: it is out of date.
+    const sFrame late = frame(3);
+    EXPECT_EQ(late.shown, late.drawn);
 }
 
 }  // namespace
