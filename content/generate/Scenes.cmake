@@ -198,6 +198,9 @@ list(APPEND content_commands
     # The strategy guide's book, picture frames and text boxes.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/guide.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/guide.gscene
+    # The keeper's comic: its page, panels and veil.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/comic.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/comic.gscene
     # The morphing objects' shapes and their window.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/morphing.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/morphing.gscene

@@ -8,12 +8,14 @@
 #include "game/commands/CallCmd.h"
 #include "game/commands/CommandSupport.h"
 #include "game/gui/ChapterEndForm.h"
+#include "game/gui/CutSceneForm.h"
 #include "game/gui/FakeForm.h"
 #include "game/gui/HelpManager.h"
 #include "game/gui/SelectLevelForm.h"
 #include "game/gui/ModelMovieForm.h"
 #include "game/gui/MovieForm.h"
 #include "game/logic/CursorRole.h"
+#include "game/logic/FormCache.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameMainForm.h"
@@ -126,6 +128,7 @@ size_t NeededArguments(eCommandAction action) {
     case eCommandAction::MouseCheck:
     case eCommandAction::MouseOver:
     case eCommandAction::Call:
+    case eCommandAction::Comics:
     case eCommandAction::Movie:
     case eCommandAction::PlayMovie:
     case eCommandAction::FakeWindow:
@@ -166,16 +169,6 @@ eCommandAction cCommandCmd::FindAction(const std::string& name) {
             return entry.action;
     }
     return eCommandAction::Unknown;
-}
-
-bool cCommandCmd::IsBuilt(eCommandAction action) {
-    switch (action) {
-    case eCommandAction::Unknown:
-    case eCommandAction::Comics:
-        return false;
-    default:
-        return true;
-    }
 }
 
 bool cCommandCmd::CheckArguments(size_t needed) {
@@ -277,14 +270,6 @@ void cCommandCmd::Start() {
     m_status = eCommandCode::NotExecuted;
     if (m_kind == eCommandAction::Unknown)
         return;
-    if (!IsBuilt(m_kind)) {
-        if (!m_reportedMissing) {
-            m_reportedMissing = true;
-            LOG_WARNING("script: command action \"%s\" in location '%s' is not available in this build",
-                        m_action.c_str(), GetLocationName().c_str());
-        }
-        return;
-    }
     // Missing arguments are logged once; the action is not executed.
     if (!CheckArguments(NeededArguments(m_kind)))
         return;
@@ -350,6 +335,10 @@ void cCommandCmd::Start() {
         break;
     case eCommandAction::Movie:
         if (!StartModelMovie(location))
+            return;
+        break;
+    case eCommandAction::Comics:
+        if (!StartComic(location))
             return;
         break;
     default:
@@ -448,6 +437,8 @@ eCommandCode cCommandCmd::Update() {
         return m_status == eCommandCode::Done ? UpdateMovie() : m_status;
     case eCommandAction::Movie:
         return m_status == eCommandCode::Done ? UpdateModelMovie() : m_status;
+    case eCommandAction::Comics:
+        return m_status == eCommandCode::Done ? UpdateComic() : m_status;
     default:
         return m_status;
     }
@@ -679,6 +670,37 @@ eCommandCode cCommandCmd::UpdateModelMovie() {
     return scene && scene->IsPlaying() ? eCommandCode::Wait : eCommandCode::Done;
 }
 
+bool cCommandCmd::StartComic(cLocationForm* location) {
+    cFormCache* cache = GetActiveFormCache();
+    const std::string& name = GetArgument(0);
+    if (!cache || !location) {
+        LOG_ERROR("script: \"comics\" %s in location '%s' without a game screen; not shown", name.c_str(),
+                  GetLocationName().c_str());
+        return false;
+    }
+    cache->CreatePopupForm(name);
+    if (!dynamic_cast<cCutSceneForm*>(cache->FindPopupForm(name))) {
+        LOG_ERROR("script: \"comics\" %s in location '%s': no such comic", name.c_str(),
+                  GetLocationName().c_str());
+        return false;
+    }
+    // No random ambience over the comic.
+    location->GetLocationSounds().SetRandomEnabled(false);
+    cache->ShowPopupForm(name);
+    return true;
+}
+
+eCommandCode cCommandCmd::UpdateComic() {
+    cFormCache* cache = GetActiveFormCache();
+    const auto* comic =
+        cache ? dynamic_cast<const cCutSceneForm*>(cache->FindPopupForm(GetArgument(0))) : nullptr;
+    if (comic && comic->IsPlaying())
+        return eCommandCode::Wait;
+    if (cLocationForm* location = FindScriptLocation(*this))
+        location->GetLocationSounds().SetRandomEnabled(true);
+    return eCommandCode::Done;
+}
+
 void cCommandCmd::AddToVariable(int delta) {
     const std::string name = VariableName(GetArgument(0));
     std::string value;
@@ -737,9 +759,6 @@ void cCommandCmd::SetLastClicked() {
 }
 
 void cCommandCmd::CollectHints(cHintNode& node) {
-    // A stand-in does nothing, so it is no step the player could take.
-    if (m_kind != eCommandAction::Unknown && !IsBuilt(m_kind))
-        return;
     const sHintContext& context = GetHintContext();
     if (m_kind == eCommandAction::Call) {
         CollectCalledStateHints(*this, GetArgument(0), node);

@@ -32,12 +32,9 @@
 // location at first use and kept by the screen's forms manager) and waits
 // until it has been answered.
 //
-// One action needs a part of the game this build does not have (the pop-up
-// comics, "comics"): such a
-// command tells the log once that its action is missing, answers "not
-// executed" and reports nothing to the hint search, as a keyword without its
-// class does. A name that is no action at all answers "not executed" without
-// a word. An action that lacks arguments it needs is a script error, logged
+// "comics" shows a pop-up comic (game/gui/PressAnyKeyForm.h) and waits until
+// the player has clicked through it. A name that is no action at all answers
+// "not executed" without a word. An action that lacks arguments it needs is a script error, logged
 // once per command, and answers "not executed".
 //
 // "play_movie" (a1 the movie, a further "keep_movie" keeps the form on
@@ -137,8 +134,6 @@ public:
 
     // What the action's name means; Unknown for "" and unknown names.
     static eCommandAction FindAction(const std::string& name);
-    // This build carries out the action.
-    static bool IsBuilt(eCommandAction action);
 
     const std::string& GetAction() const { return m_action; }
     eCommandAction GetActionKind() const { return m_kind; }
@@ -179,6 +174,12 @@ private:
     // listed in the forms manager, is shown; waits while it plays.
     bool StartModelMovie(cLocationForm* location);
     eCommandCode UpdateModelMovie();
+    // "comics": the pop-up comic a1, made once by the form cache under the
+    // location, is shown with the location's random sounds off; waits while
+    // it plays, then lets them play again. False (logged) without a game
+    // screen or without a comic of that name.
+    bool StartComic(cLocationForm* location);
+    eCommandCode UpdateComic();
     // "fake_window": the text card of the first argument over the location,
     // waited on until it is clicked away.
     void ShowFakeWindow(cGameObject* location);

@@ -28,6 +28,8 @@ cPressAnyKeyForm::cPressAnyKeyForm(const std::string& name, cGameObject* parent)
         m_prompt->GetProperties().SetByName("alignment", "cb");
         m_prompt->GetProperties().SetByName("font_id", kComicPromptFont);
         m_prompt->GetProperties().SetByName("text_id", "press_any_key");
+        // Drawn in the comic's own draw-order group, over its pages.
+        m_prompt->SetSort(root->GetSort());
         cMatrix local;
         local.SetTranslation(0.0f, 10.0f, -500.0f);
         m_prompt->GetTransform().SetLocalMatrix(local);

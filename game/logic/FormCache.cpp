@@ -83,6 +83,11 @@ cGameForm* cFormCache::ShowPopupForm(const std::string& name) {
     return Show(m_popupForms, name);
 }
 
+cGameForm* cFormCache::FindPopupForm(const std::string& name) const {
+    auto found = m_popupForms.find(name);
+    return found == m_popupForms.end() ? nullptr : found->second;
+}
+
 cGameForm* cFormCache::ShowEffectForm(const std::string& name) {
     if (m_music)
         m_music->Pause();

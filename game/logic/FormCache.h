@@ -60,6 +60,8 @@ public:
     // Clears the tooltip and shows the form; null (nothing shown) when it
     // was never made.
     cGameForm* ShowPopupForm(const std::string& name);
+    // The pop-up form made under that name; null when none was.
+    cGameForm* FindPopupForm(const std::string& name) const;
     void CreateEffectForm(const std::string& name);
     // Pauses the music, releases the effect forms' resources the first time
     // an effect other than the completion effects is shown, then as

@@ -81,6 +81,8 @@ public:
     float GetRandomTotalWeight() const { return m_randomTotalWeight; }
     const std::vector<sRandomSound>& GetRandomSounds() const { return m_randomSounds; }
     bool IsRandomEnabled() const { return m_randomEnabled; }
+    // Off while a comic shows; Start turns it on.
+    void SetRandomEnabled(bool enabled) { m_randomEnabled = enabled; }
     float GetRandomTimer() const { return m_randomTimer; }
     const std::vector<std::string>& GetOneShots() const { return m_oneShots; }
 

@@ -9,6 +9,7 @@
 #include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/BoxMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
+#include "game/gui/PressAnyKeyForm.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/TornPaperMinigame.h"
 #include "game/minigames/ColoringMinigame.h"
@@ -62,11 +63,11 @@ const sMinigameType kMinigameTypes[] = {
 };
 static_assert(std::size(kMinigameTypes) == cMinigameFactory::kMinigameCount);
 
-// The form cache's source of mini-game forms.
+// The form cache's source of forms: the comics and the mini-games.
 class cMinigameFormSource : public cFormCacheFactory {
 public:
-    cGameForm* CreatePopupForm(const std::string& /*name*/, cGameObject* /*parent*/) override {
-        return nullptr;
+    cGameForm* CreatePopupForm(const std::string& name, cGameObject* parent) override {
+        return new cPressAnyKeyForm(name, parent);
     }
     cGameForm* CreateEffectForm(const std::string& /*name*/, cGameObject* /*parent*/) override {
         return nullptr;

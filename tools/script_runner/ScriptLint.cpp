@@ -294,12 +294,6 @@ private:
         if (kind == eCommandAction::Unknown)
             Add(line, state,
                 "\"" + keyword + "\" names no action " + Quoted(action) + ": it never does anything");
-        else if (!cCommandCmd::IsBuilt(kind))
-            Note(
-                line, state,
-                "the action " + Quoted(action) +
-                    " is only a stand-in in this build: it does nothing, its children never run and it gives "
-                    "no hint");
     }
 
     // Every variable path the element writes or reads: "#name" in any of

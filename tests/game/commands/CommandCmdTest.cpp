@@ -420,18 +420,12 @@ TEST_F(CommandCmdTest, EventWithoutAnObjectGoesToTheScriptsLocation) {
     EXPECT_TRUE(Record().HasEvent("cat_woken"));
 }
 
-TEST_F(CommandCmdTest, AMissingActionIsLoggedOnceAndNotExecuted) {
+TEST_F(CommandCmdTest, AComicWithoutAGameScreenIsLoggedAndAnUnknownActionIsNotExecuted) {
     cLogCapture log;
-    auto command = ParseAny(R"(<command><item name="comics"/></command>)");
-    for (int pass = 0; pass < 3; ++pass) {
-        command->Start();
-        EXPECT_EQ(command->Update(), eCommandCode::NotExecuted);
-    }
-    int mentions = 0;
-    for (const std::string& line : log.Lines())
-        mentions +=
-            line.find("command action \"comics\" in location 'hall' is not available") != std::string::npos;
-    EXPECT_EQ(mentions, 1);
+    auto command = ParseAny(R"(<command><item name="comics" p="comic"/></command>)");
+    command->Start();
+    EXPECT_EQ(command->Update(), eCommandCode::NotExecuted);
+    EXPECT_TRUE(log.Contains("\"comics\" comic in location 'hall' without a game screen; not shown"));
 
     cLogCapture quiet;
     auto unknown = ParseAny(R"(<command><item name="no_such_action"/></command>)");
@@ -515,9 +509,8 @@ TEST_F(CommandCmdTest, HintReportsFollowTheAction) {
         {R"(<item name="help" a="d" b="1" c="door"/>)", "hlAction "},
         {R"(<item name="ask_need_help"/>)", "hlAction(hlAction ) "},
         {R"(<item name="play_movie" a="intro"/>)", "hlAction(hlAction ) "},
+        {R"(<item name="comics" a="comic"/>)", "hlAction(hlAction ) "},
         {R"(<item name="no_such_action"/>)", "hlAction(hlAction ) "},
-        // Stand-ins do nothing, so they are no step to hint at.
-        {R"(<item name="comics"/>)", ""},
         // A call without a script to call into reports nothing.
         {R"(<item name="call" a="elsewhere"/>)", ""},
     };

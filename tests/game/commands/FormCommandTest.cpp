@@ -15,6 +15,9 @@
 #include "game/commands/ScriptSound.h"
 #include "game/commands/SublocationCmd.h"
 #include "game/gui/ModelMovieForm.h"
+#include "game/gui/PressAnyKeyForm.h"
+#include "game/logic/FormCache.h"
+#include "game/minigames/MinigameFactory.h"
 #include "game/gui/MovieForm.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/CursorRole.h"
@@ -63,6 +66,9 @@ protected:
         // is over at once.
         m_folder.WriteFile("data/movie_screen.rscene", R"(<scene><object name="skip"/></scene>)");
         m_folder.WriteFile("data/cut_scene.rscene", R"(<scene><object name="picture"/></scene>)");
+        // A comic of two parts without a "show": each part is over at once.
+        m_folder.WriteFile("data/comic.rscene",
+                           R"(<scene><object name="root" parts="2" sort="50"/></scene>)");
         m_folder.WriteFile("data/fake.rscene",
                            R"(<scene><object name="card"><text name="fake_text"/></object></scene>)");
         m_folder.WriteFile("data/note.rscene",
@@ -473,6 +479,36 @@ TEST_F(FormCommandTest, MovieShowsTheModelCutSceneAndWaitsWhileItPlays) {
     EXPECT_EQ(forms.FindForm("cut_scene"), scene);
     EXPECT_TRUE(scene->IsPlaying());
     UnregisterOverlay(eOverlay::Forms, &forms);
+}
+
+TEST_F(FormCommandTest, ComicsShowsThePopUpWithoutRandomSoundsAndWaitsUntilItIsClickedAway) {
+    InstallMinigameForms();
+    cFormCache cache(nullptr);
+    cLocationSoundManager& sounds = form->GetLocationSounds();
+    sounds.SetRandomEnabled(true);
+    auto command = Parse(R"(<command><item name="comics" a="comic"/></command>)");
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        command->Start();
+        auto* comic = dynamic_cast<cPressAnyKeyForm*>(cache.FindPopupForm("comic"));
+        ASSERT_NE(comic, nullptr);
+        EXPECT_EQ(comic->GetParent(), form);
+        ASSERT_NE(comic->GetPrompt(), nullptr) << "its model is loaded";
+        EXPECT_EQ(comic->GetPrompt()->GetSort(), 50) << "the prompt draws with the comic, over its page";
+        EXPECT_TRUE(comic->IsPlaying());
+        EXPECT_FALSE(sounds.IsRandomEnabled());
+        EXPECT_EQ(command->Update(), eCommandCode::Wait);
+        for (int frame = 0; frame < 10 && !comic->IsPromptFading(); ++frame)
+            comic->Update(0.1f);
+        ASSERT_TRUE(comic->IsPromptFading());
+        EXPECT_EQ(command->Update(), eCommandCode::Wait) << "the prompt waits for a click";
+        comic->OnPress();
+        EXPECT_EQ(command->Update(), eCommandCode::Done);
+        EXPECT_TRUE(sounds.IsRandomEnabled());
+        comic->Update(0.1f);
+        comic->SelectState(gfsClosed);
+    }
+    SetFormCacheFactory(nullptr);
 }
 
 TEST_F(FormCommandTest, MovieOfANameAnotherFormHoldsIsRefusedAndMakesNothing) {

@@ -9,7 +9,7 @@
 // "Continue" goes on in the study; in the garden the rake fishes the can's
 // handle out of the fountain, the can goes together and frees the gate; the
 // lighthouse's cut-scene plays, the stair leads to the lamp room, the keeper
-// is found, the oil, the wick, the oil feed's valves and the matches relight
+// is found (his comic clicked through), the oil, the wick, the oil feed's valves and the matches relight
 // the lamp, and the chapter ends: the score with its play time, hints and
 // mini-games, then the high-score table with the player's entry, the
 // chapter marked finished in the profile; its OK leads back to the main
@@ -26,10 +26,14 @@
 #include "engine/scene/TextObject.h"
 #include "game/gui/DialogManager.h"
 #include "game/gui/ChapterEndForm.h"
+#include "game/gui/CutSceneForm.h"
 #include "game/gui/MainMenuRules.h"
 #include "game/gui/MovieForm.h"
 #include "game/gui/PhraseBubbleForm.h"
+#include "game/logic/FormCache.h"
 #include "game/logic/FormsManager.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/LocationSoundManager.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/panel/AddInventoryForm.h"
 #include "game/puzzles/CastleDrawer.h"
@@ -117,6 +121,33 @@ protected:
         }
         ASSERT_TRUE(shown) << speaker << " says nothing";
         ASSERT_NO_FATAL_FAILURE(CloseBubble());
+    }
+    // A comic the script shows: it plays over the place with the random
+    // sounds off; a click shows each next panel, the last click closes it.
+    void ClickThroughComic(const std::string& name) {
+        cFormCache* cache = GetActiveFormCache();
+        ASSERT_NE(cache, nullptr);
+        cCutSceneForm* comic = nullptr;
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                comic = dynamic_cast<cCutSceneForm*>(cache->FindPopupForm(name));
+                return comic && comic->GetState() == gfsWorking;
+            },
+            kThroughSettleTime))
+            << "the comic " << name << " does not show";
+        auto* location = dynamic_cast<cLocationForm*>(comic->GetParent());
+        ASSERT_NE(location, nullptr);
+        EXPECT_FALSE(location->GetLocationSounds().IsRandomEnabled());
+        int clicks = 0;
+        for (; clicks < 8 && comic->IsPlaying(); ++clicks) {
+            Press(sPixel{512, 384});
+            Wait(0.9f);
+        }
+        EXPECT_FALSE(comic->IsPlaying());
+        // Three panels, the prompt's fade, then the click that closes it.
+        EXPECT_EQ(clicks, 4);
+        ASSERT_TRUE(WaitUntil([&] { return comic->GetState() == gfsClosed; }, kThroughSettleTime));
+        EXPECT_TRUE(location->GetLocationSounds().IsRandomEnabled());
     }
     void CloseBubble() {
         ASSERT_TRUE(WaitUntil([] { return Bubble()->GetState() == gfsWorking; }, kThroughSettleTime));
@@ -283,7 +314,11 @@ protected:
             << "the cut-scene did not end";
         Wait(kThroughSettleTime);
         ASSERT_NO_FATAL_FAILURE(WalkThrough("stairs", "lighthouse_top"));
-        ASSERT_NO_FATAL_FAILURE(TalkInBubble("keeper"));
+        Press(ShapeMiddle(Object("keeper")));
+        ASSERT_NO_FATAL_FAILURE(ClickThroughComic("comic_keeper"));
+        ASSERT_TRUE(WaitUntil([] { return Bubble() && Bubble()->IsBubbleShown(); }, kThroughSettleTime))
+            << "the keeper says nothing after the comic";
+        ASSERT_NO_FATAL_FAILURE(CloseBubble());
         ASSERT_EQ(Variable("lighthouse_top.keeper_found"), "true");
         ASSERT_NO_FATAL_FAILURE(Use("oilcan", "lamp"));
         ASSERT_NO_FATAL_FAILURE(Use("lamp_wick", "lamp"));

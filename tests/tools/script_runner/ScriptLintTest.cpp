@@ -259,7 +259,7 @@ TEST(ScriptLintTest, StandInsAreNotedWithoutFailing) {
     };
     const Case kCases[] = {
         {R"(<command><item name="fake_window" t="note"/></command>)", ""},
-        {R"(<command><item name="comics" p="intro"/></command>)", "the action \"comics\""},
+        {R"(<command><item name="comics" p="intro"/></command>)", ""},
         {R"(<command><item name="play_movie" m="intro"/></command>)", ""},
         {R"(<special><item name="ask_need_help"/></special>)", ""},
         {R"(<special><item name="help" p="d" i="1"/></special>)", ""},
