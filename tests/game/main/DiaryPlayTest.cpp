@@ -234,4 +234,27 @@ TEST_F(DiaryPlayTest, JournalMapAndGoalsFollowTheStoryAndTheLastTabIsSaved) {
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
+TEST_F(DiaryPlayTest, TheMapPinsTheLampRoomAsAPlaceOfItsOwn) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(
+        StartGameByCommandLine("diary_play_test", {"-location", "lighthouse_top"}, "lighthouse_top"));
+    Wait(kInventorySettleTime);
+    Profile().GetVariable("global.map_enabled") = "true";
+    ASSERT_NO_FATAL_FAILURE(OpenDiary());
+    ASSERT_NO_FATAL_FAILURE(ClickTab(kDiaryMapTab));
+    cLocationsMapForm* map = Diary()->GetMap();
+    EXPECT_EQ(map->GetState(), gfsWorking);
+    EXPECT_TRUE(IsShown(map->GetNode().FindDescendant("location_lighthouse_top")));
+    EXPECT_TRUE(IsShown(map->GetNode().FindDescendant("i_lighthouse_top")));
+    EXPECT_FALSE(IsShown(map->GetNode().FindDescendant("i_lighthouse"))) << "the pin stays at the tower's foot";
+    // Its block shows the tower's foot with it.
+    EXPECT_TRUE(IsShown(map->GetNode().FindDescendant("location_lighthouse")));
+    Frame(ShapeMiddle(map->GetNode().FindDescendant("c_map_lighthouse_top")), false);
+    Frame(m_at, false);
+    EXPECT_EQ(map->GetTooltipTextId(), "map_lighthouse_top");
+    EXPECT_FALSE(Text("map_lighthouse_top").empty());
+    ASSERT_NO_FATAL_FAILURE(CloseDiary());
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
 }  // namespace
