@@ -136,7 +136,9 @@ private:
     float ReadNumber(const cXmlNode& attribute, const char* element) {
         const char* rest = nullptr;
         float value = 0.0f;
-        const int read = ScanFloats(std::string(attribute.GetValue()).c_str(), &value, 1, &rest);
+        // rest points into text: it must outlive the checks below.
+        const std::string text(attribute.GetValue());
+        const int read = ScanFloats(text.c_str(), &value, 1, &rest);
         if (read == 0)
             WarnAttribute(attribute, "is not a number; reads as 0", element);
         else if (*SkipSpaces(rest))
@@ -249,7 +251,9 @@ private:
     cMatrix ReadLocal(const cXmlNode& attribute) {
         float values[12] = {};
         const char* rest = nullptr;
-        const int read = ScanFloats(std::string(attribute.GetValue()).c_str(), values, 12, &rest);
+        // rest points into text: it must outlive the checks below.
+        const std::string text(attribute.GetValue());
+        const int read = ScanFloats(text.c_str(), values, 12, &rest);
         if (read < 12)
             WarnAttribute(attribute,
                           "has " + std::to_string(read) + " of its twelve numbers; the rest are 0");
@@ -267,7 +271,9 @@ private:
     sSceneColour ReadColour(const cXmlNode& attribute) {
         sSceneColour colour;
         const char* rest = nullptr;
-        const int read = ParseColour4(std::string(attribute.GetValue()).c_str(), colour, &rest);
+        // rest points into text: it must outlive the checks below.
+        const std::string text(attribute.GetValue());
+        const int read = ParseColour4(text.c_str(), colour, &rest);
         if (read == 0)
             WarnAttribute(attribute, "has no number (alpha, red, green, blue); white is used");
         else if (*SkipSpaces(rest))
