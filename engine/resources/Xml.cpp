@@ -120,11 +120,11 @@ void cXmlNode::DeleteChain(cXmlNode* head) {
         cXmlNode* node = head;
         cXmlNode* rest = node->m_next;
         if (node->m_firstChild) {
-            node->m_lastChild->m_next = rest;
+            node->m_firstChild->m_previous->m_next = rest;
             rest = node->m_firstChild;
         }
         if (node->m_firstAttribute) {
-            node->m_lastAttribute->m_next = rest;
+            node->m_firstAttribute->m_previous->m_next = rest;
             rest = node->m_firstAttribute;
         }
         if (typeid(*node) == typeid(cXmlNode)) {
@@ -135,29 +135,32 @@ void cXmlNode::DeleteChain(cXmlNode* head) {
             FreeHeldBytes(node->m_held);
             FreeXmlNode(node);
         } else {
-            node->m_firstChild = node->m_lastChild = nullptr;
-            node->m_firstAttribute = node->m_lastAttribute = nullptr;
+            node->m_firstChild = nullptr;
+            node->m_firstAttribute = nullptr;
             delete node;
         }
         head = rest;
     }
 }
 
-bool cXmlNode::UnlinkFrom(cXmlNode*& first, cXmlNode*& last, cXmlNode* node) {
-    // A node's chain is known by its head: walking back finds it.
+bool cXmlNode::UnlinkFrom(cXmlNode*& first, cXmlNode* node) {
+    // A chain is known by its head, the node whose previous link (the last
+    // node) leads no further: walking back finds it.
     cXmlNode* head = node;
-    while (head->m_previous)
+    while (head->m_previous && head->m_previous->m_next)
         head = head->m_previous;
     if (head != first)
         return false;
-    if (node->m_previous)
-        node->m_previous->m_next = node->m_next;
-    else
-        first = node->m_next;
-    if (node->m_next)
-        node->m_next->m_previous = node->m_previous;
-    else
-        last = node->m_previous;
+    cXmlNode* next = node->m_next;
+    cXmlNode* previous = node->m_previous;
+    if (node == first) {
+        first = next;
+        if (next)
+            next->m_previous = previous;  // the last node
+    } else {
+        previous->m_next = next;
+        (next ? next : first)->m_previous = previous;
+    }
     node->m_parent = node->m_next = node->m_previous = nullptr;
     return true;
 }
@@ -169,7 +172,7 @@ cXmlNode* cXmlNode::FindAttribute(std::string_view name) const {
 cXmlNode* cXmlNode::AddAttribute(std::string_view name, std::string_view value) {
     cXmlNode* attribute = new cXmlNode(name);
     attribute->m_value.Assign(value);
-    Append(m_firstAttribute, m_lastAttribute, attribute);
+    Append(m_firstAttribute, attribute);
     return attribute;
 }
 
@@ -183,15 +186,15 @@ void cXmlNode::AddChild(cXmlNode* node) {
     }
     if (cXmlNode* parent = node->m_parent) {
         node->OwnTextsLeaving(parent, this);
-        if (!UnlinkFrom(parent->m_firstChild, parent->m_lastChild, node))
-            UnlinkFrom(parent->m_firstAttribute, parent->m_lastAttribute, node);
+        if (!UnlinkFrom(parent->m_firstChild, node))
+            UnlinkFrom(parent->m_firstAttribute, node);
     }
-    Append(m_firstChild, m_lastChild, node);
+    Append(m_firstChild, node);
 }
 
 cXmlNode* cXmlNode::AppendChild(std::string_view name) {
     cXmlNode* child = new cXmlNode(name);
-    Append(m_firstChild, m_lastChild, child);
+    Append(m_firstChild, child);
     return child;
 }
 
@@ -212,7 +215,7 @@ cXmlNode* cXmlNode::AddChildPath(std::string_view path) {
 bool cXmlNode::UnlinkChild(cXmlNode* node) {
     if (!node || node->m_parent != this)
         return false;
-    if (!UnlinkFrom(m_firstChild, m_lastChild, node))
+    if (!UnlinkFrom(m_firstChild, node))
         return false;
     node->OwnTextsLeaving(this, nullptr);
     return true;
@@ -234,13 +237,13 @@ int cXmlNode::GetChildCount() const {
 
 void cXmlNode::RemoveAttributes() {
     cXmlNode* first = m_firstAttribute;
-    m_firstAttribute = m_lastAttribute = nullptr;
+    m_firstAttribute = nullptr;
     DeleteChain(first);
 }
 
 void cXmlNode::Clear() {
     cXmlNode* first = m_firstChild;
-    m_firstChild = m_lastChild = nullptr;
+    m_firstChild = nullptr;
     DeleteChain(first);
     RemoveAttributes();
     DropHeldBytes();
@@ -279,9 +282,7 @@ void cXmlNode::Swap(cXmlNode& other) {
     m_value.Swap(other.m_value);
     std::swap(m_held, other.m_held);
     std::swap(m_firstChild, other.m_firstChild);
-    std::swap(m_lastChild, other.m_lastChild);
     std::swap(m_firstAttribute, other.m_firstAttribute);
-    std::swap(m_lastAttribute, other.m_lastAttribute);
     for (cXmlNode* side : {this, &other}) {
         for (cXmlNode* node = side->m_firstChild; node; node = node->m_next)
             node->m_parent = side;

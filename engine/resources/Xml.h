@@ -45,7 +45,7 @@ public:
 
     cXmlNode* GetParent() const { return m_parent; }
     cXmlNode* GetNext() const { return m_next; }
-    cXmlNode* GetPrevious() const { return m_previous; }
+    cXmlNode* GetPrevious() const { return m_previous && m_previous->m_next ? m_previous : nullptr; }
     cXmlNode* GetFirstChild() const { return m_firstChild; }
     cXmlNode* GetFirstAttribute() const { return m_firstAttribute; }
 
@@ -145,16 +145,24 @@ private:
         m_value.Borrow(value);
     }
 
-    // Unlinks the node from the chain first..last; false when not in it.
-    static bool UnlinkFrom(cXmlNode*& first, cXmlNode*& last, cXmlNode* node);
+    // Chains of children and of attributes are known by their first node,
+    // whose previous link is the last node (so appending is one step and a
+    // node needs no field for it); the last node's next link is null.
+    // Unlinks the node from the chain; false when not in it.
+    static bool UnlinkFrom(cXmlNode*& first, cXmlNode* node);
     // Deletes a chain and everything under it without recursion.
     static void DeleteChain(cXmlNode* head);
-    void Append(cXmlNode*& first, cXmlNode*& last, cXmlNode* node) {
+    void Append(cXmlNode*& first, cXmlNode* node) {
         node->m_parent = this;
-        node->m_previous = last;
         node->m_next = nullptr;
-        (last ? last->m_next : first) = node;
-        last = node;
+        if (first) {
+            cXmlNode* last = first->m_previous;
+            last->m_next = node;
+            node->m_previous = last;
+        } else {
+            first = node;
+        }
+        first->m_previous = node;
     }
     // Before this node's name, value, attributes and children move from
     // under `from` to under `to` (either may be null): every text among them
@@ -172,9 +180,7 @@ private:
     cXmlNode* m_next = nullptr;
     cXmlNode* m_previous = nullptr;
     cXmlNode* m_firstChild = nullptr;
-    cXmlNode* m_lastChild = nullptr;
     cXmlNode* m_firstAttribute = nullptr;
-    cXmlNode* m_lastAttribute = nullptr;
 };
 
 class cXmlDocument {

@@ -17,12 +17,12 @@ class cXmlNodeAccess {
 public:
     static cXmlNode* NewChild(cXmlNode& parent, std::string_view name, std::string_view value = {}) {
         cXmlNode* child = New(name, value);
-        parent.Append(parent.m_firstChild, parent.m_lastChild, child);
+        parent.Append(parent.m_firstChild, child);
         return child;
     }
     static cXmlNode* NewAttribute(cXmlNode& parent, std::string_view name, std::string_view value = {}) {
         cXmlNode* attribute = New(name, value);
-        parent.Append(parent.m_firstAttribute, parent.m_lastAttribute, attribute);
+        parent.Append(parent.m_firstAttribute, attribute);
         return attribute;
     }
     static void BorrowName(cXmlNode& node, std::string_view name) { node.m_name.Borrow(name); }

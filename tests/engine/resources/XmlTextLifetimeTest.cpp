@@ -53,8 +53,8 @@ const char* const kObject = "object id=door & frame x=12 (Locked <tight>) {part 
 
 TEST(XmlTextLifetimeTest, NodeTakenFromAParsedDocumentKeepsItsTextsWhenTheDocumentGoes) {
     enum class eTake { Unlink, AddToPlainNode, AddToOtherDocument, AddWithinThenUnlink };
-    for (eTake take : {eTake::Unlink, eTake::AddToPlainNode, eTake::AddToOtherDocument,
-                       eTake::AddWithinThenUnlink}) {
+    for (eTake take :
+         {eTake::Unlink, eTake::AddToPlainNode, eTake::AddToOtherDocument, eTake::AddWithinThenUnlink}) {
         auto document = ParsedDocument(kDocument);
         auto other = ParsedDocument("<other a=\"b\"/>");
         cXmlNode plain("plain");
@@ -107,7 +107,8 @@ TEST(XmlTextLifetimeTest, SwapAcrossTwoParsedDocuments) {
     const Case kCases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
     for (const Case& c : kCases) {
         auto first = ParsedDocument(kDocument);
-        auto second = ParsedDocument("<garden><fountain flow=\"&quot;strong&quot;\">splash</fountain></garden>");
+        auto second =
+            ParsedDocument("<garden><fountain flow=\"&quot;strong&quot;\">splash</fountain></garden>");
         cXmlNode* left = c.swapRoots ? &first->GetRoot() : first->GetRoot().FindChild("object");
         cXmlNode* right = c.swapRoots ? &second->GetRoot() : second->GetRoot().FindChild("fountain");
         left->Swap(*right);
