@@ -207,7 +207,6 @@ void WriteBinaryXml(cStream& stream, const cXmlNode& node) {
 }
 
 bool ReadBinaryXml(cStream& stream, cXmlNode& node, const std::string& sourceName) {
-    node.Clear();
     const uint32_t start = stream.GetPosition();
     const uint32_t size = stream.Remaining();
 
@@ -226,7 +225,9 @@ bool ReadBinaryXml(cStream& stream, cXmlNode& node, const std::string& sourceNam
     }
 
     cBinaryXmlReader reader(bytes, available, sourceName);
-    if (!reader.Root(parsed)) {
+    const bool read = reader.Root(parsed);
+    node.Clear();
+    if (!read) {
         SeekTo(stream, start);
         return false;
     }

@@ -101,7 +101,8 @@ private:
         bool IsBorrowed() const { return m_size && !m_owned; }
         // Copies text into a block of its own (text may be a view of this).
         void Assign(std::string_view text);
-        // Points at bytes a node above (or the node itself) holds.
+        // Points at bytes a node above (or the node itself) holds; the
+        // readers take no input beyond 32-bit sizes.
         void Borrow(std::string_view text) {
             Release();
             m_data = text.data();

@@ -284,7 +284,10 @@ bool cXmlReader::Fail(const char* at, const char* format, ...) {
 
 bool cXmlReader::Parse(cXmlNode& root) {
     // The texts are decoded in a copy that root holds, and the nodes' names
-    // and values are views into it.
+    // and values are views into it, which keep 32-bit sizes as every
+    // stream's are.
+    if (m_size > UINT32_MAX)
+        return Fail(m_begin, "the document is larger than 4 GiB");
     m_copy = m_size ? cXmlNodeAccess::HoldBytes(root, m_size) : nullptr;
     if (m_copy)
         std::memcpy(m_copy, m_input, m_size);
@@ -406,13 +409,15 @@ bool cXmlReader::Parse(cXmlNode& root) {
 }
 
 bool cXmlDocument::LoadFromMemory(const void* bytes, size_t size, const std::string& sourceName) {
-    m_root.Clear();
+    // The old tree goes only once the new one is read: the bytes may lie in
+    // it (a text of it, or the bytes it holds).
     cXmlNode parsed;
     cXmlReader reader(bytes, size, sourceName);
-    if (!reader.Parse(parsed))
-        return false;
-    m_root.Swap(parsed);
-    return true;
+    const bool parsedWhole = reader.Parse(parsed);
+    m_root.Clear();
+    if (parsedWhole)
+        m_root.Swap(parsed);
+    return parsedWhole;
 }
 
 bool cXmlDocument::Load(cStream& stream, const std::string& sourceName) {

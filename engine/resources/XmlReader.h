@@ -20,7 +20,8 @@
 // a stray token where a tag must open (text after a child element too), a
 // mismatched or unmatched closing tag, "/" without ">", an attribute without
 // '=' or without a double-quoted value, an unterminated comment, value or
-// tag, an element left open at the end, nesting deeper than kMaxXmlDepth.
+// tag, an element left open at the end, nesting deeper than kMaxXmlDepth,
+// a document larger than 4 GiB.
 //
 // It copies the input once into bytes the root holds and parses that copy in
 // place: tokens are views into it, entities are decoded where they stand (a

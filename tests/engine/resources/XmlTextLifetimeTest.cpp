@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/MemoryStream.h"
@@ -177,6 +178,13 @@ TEST(XmlTextLifetimeTest, TextsChangedOnParsedNodesAndClearedHolders) {
     EXPECT_EQ(Show(root), "scene");
     root.SetName(root.GetName());
     EXPECT_EQ(root.GetName(), "scene");
+}
+
+TEST(XmlTextLifetimeTest, ADocumentLoadsFromATextOfItsOwnTree) {
+    auto document = ParsedDocument("<r inner=\"&lt;n a=&quot;1&quot;&gt;t&lt;/n&gt;\"/>");
+    const std::string_view inner = document->GetRoot().FindAttribute("inner")->GetValue();
+    ASSERT_TRUE(document->LoadFromMemory(inner.data(), inner.size(), "inner.xml"));
+    EXPECT_EQ(Show(document->GetRoot()), "n a=1 (t)");
 }
 
 }  // namespace
