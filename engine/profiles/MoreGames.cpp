@@ -69,12 +69,12 @@ bool ReadMoreGamesDescription(const std::string& path, cMoreGamesDescription& ou
         return false;
     }
     if (const cXmlNode* image = root.FindChild("image"); image && !image->GetValue().empty()) {
-        if (!IsPathInsideFolder(image->GetValue())) {
+        if (!IsPathInsideFolder(std::string(image->GetValue()))) {
             LOG_WARNING("Reading tvr.xml: the picture \"%s\" is not inside the working folder",
-                        image->GetValue().c_str());
+                        std::string(image->GetValue()).c_str());
             return false;
         }
-        out.imagePath = WithSlashes(image->GetValue());
+        out.imagePath = WithSlashes(std::string(image->GetValue()));
     }
     if (const cXmlNode* links = root.FindChild("links")) {
         for (const cXmlNode* node = links->GetFirstChild(); node; node = node->GetNext()) {

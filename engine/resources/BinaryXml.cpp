@@ -76,7 +76,7 @@ private:
         m_bytes.insert(m_bytes.end(), bytes, bytes + 4);
     }
 
-    void String(const std::string& text) {
+    void String(std::string_view text) {
         if (text.size() > UINT32_MAX) {
             m_failed = true;
             U32(0);
@@ -106,8 +106,8 @@ public:
             return Fail("node name");
         if (!Text(value))
             return Fail("node value");
-        cXmlNodeAccess::Name(node).assign(name);
-        cXmlNodeAccess::Value(node).assign(value);
+        cXmlNodeAccess::BorrowName(node, name);
+        cXmlNodeAccess::BorrowValue(node, value);
         return Content(node, 1);
     }
 
@@ -188,14 +188,14 @@ void WriteBinaryXml(cStream& stream, const cXmlNode& node) {
     cBinaryXmlWriter writer(IsByteSwap());
     if (!writer.Node(node)) {
         LOG_ERROR(
-            "binary xml: node \"%s\" holds a tree deeper than %d levels, which would not load again; not "
+            "binary xml: node \"%.*s\" holds a tree deeper than %d levels, which would not load again; not "
             "written",
-            node.GetName().c_str(), kMaxXmlDepth);
+            int(node.GetName().size()), node.GetName().data(), kMaxXmlDepth);
         return;
     }
     if (writer.Failed())
-        LOG_ERROR("binary xml: a text of node \"%s\" is too long to store; written empty",
-                  node.GetName().c_str());
+        LOG_ERROR("binary xml: a text of node \"%.*s\" is too long to store; written empty",
+                  int(node.GetName().size()), node.GetName().data());
     const auto& bytes = writer.Bytes();
     if (bytes.size() > UINT32_MAX) {
         LOG_ERROR("binary xml: %zu bytes do not fit a stream", bytes.size());
@@ -207,29 +207,27 @@ void WriteBinaryXml(cStream& stream, const cXmlNode& node) {
 }
 
 bool ReadBinaryXml(cStream& stream, cXmlNode& node, const std::string& sourceName) {
-    node.Clear();
     const uint32_t start = stream.GetPosition();
     const uint32_t size = stream.Remaining();
 
-    // A memory stream is read where it lies; others are copied first.
-    const uint8_t* bytes = nullptr;
+    // The bytes left in the stream are copied once into bytes the new tree
+    // holds, and its names and values are views into them.
+    cXmlNode parsed;
+    uint8_t* bytes = size ? reinterpret_cast<uint8_t*>(cXmlNodeAccess::HoldBytes(parsed, size)) : nullptr;
     size_t available = 0;
-    std::vector<uint8_t> copy;
     if (auto* memory = dynamic_cast<cMemoryStream*>(&stream)) {
-        if (memory->GetData()) {
-            bytes = memory->GetData() + start;
+        if (memory->GetData() && bytes) {
+            std::memcpy(bytes, memory->GetData() + start, size);
             available = size;
         }
-    } else {
-        copy.resize(size);
-        copy.resize(stream.Read(copy.data(), size));
-        bytes = copy.data();
-        available = copy.size();
+    } else if (bytes) {
+        available = stream.Read(bytes, size);
     }
 
-    cXmlNode parsed;
     cBinaryXmlReader reader(bytes, available, sourceName);
-    if (!reader.Root(parsed)) {
+    const bool read = reader.Root(parsed);
+    node.Clear();
+    if (!read) {
         SeekTo(stream, start);
         return false;
     }

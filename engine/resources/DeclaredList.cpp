@@ -91,7 +91,7 @@ std::shared_ptr<sParsedList> Parse(const std::string& listPath) {
     if (list->readable)
         for (cXmlNode* child = list->document.GetRoot().GetFirstChild(); child; child = child->GetNext())
             if (const cXmlNode* attribute = child->FindAttribute("name"))
-                list->byName.try_emplace(attribute->GetValue(), child);
+                list->byName.try_emplace(std::string(attribute->GetValue()), child);
     return list;
 }
 

@@ -23,7 +23,7 @@ void cFrameworkUtils::ReadGameConfig(const std::string& platform) {
 
 void cFrameworkUtils::ReadGameConfig(const cXmlNode& root, const std::string& platform) {
     for (const cXmlNode* section = root.GetFirstChild(); section; section = section->GetNext()) {
-        const std::string& name = section->GetName();
+        const std::string name(section->GetName());
         if (name == "texts")
             ReadTexts(*section, platform);
         else if (name == "config")

@@ -147,8 +147,8 @@ void cResourceManager::LoadResourceList(const std::string& path, std::vector<cRe
                         name ? "\"type\"" : "\"name\"");
             return;
         }
-        if (cResource* resource =
-                CreateResource(type->GetValue(), name->GetValue(), cResourceSource(basePath, 1)))
+        if (cResource* resource = CreateResource(std::string(type->GetValue()), std::string(name->GetValue()),
+                                                 cResourceSource(basePath, 1)))
             out.push_back(resource);
     });
     handlers.DispatchChildren(document);

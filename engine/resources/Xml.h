@@ -5,8 +5,19 @@
 // document order beside the children. Scripts read attributes by position,
 // so attribute order is kept exactly, duplicates included (lookups find the
 // first). Names and values are UTF-8 byte strings compared exactly.
+//
+// Who owns the texts: the node a reader fills (the document's root, or the
+// node ReadBinaryXml fills) holds one copy of the bytes it read, and the
+// names and values of its subtree are views into them; a name or value set
+// by code is owned by its node. A view never outlives its bytes: whenever a
+// node leaves the subtree of the node holding the bytes its texts point into
+// (UnlinkChild, AddChild from another parent, Swap), those texts are copied
+// into the node first; the holder itself carries its bytes wherever it goes.
+// So GetName() and GetValue() stay valid until the node is changed, moved
+// or deleted.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -22,26 +33,26 @@ constexpr int kMaxXmlDepth = 256;
 class cXmlNode {
 public:
     cXmlNode() = default;
-    explicit cXmlNode(std::string name) : m_name(std::move(name)) {}
+    explicit cXmlNode(std::string_view name) { m_name.Assign(name); }
     virtual ~cXmlNode();
     cXmlNode(const cXmlNode&) = delete;
     cXmlNode& operator=(const cXmlNode&) = delete;
 
-    const std::string& GetName() const { return m_name; }
-    void SetName(std::string name) { m_name = std::move(name); }
-    const std::string& GetValue() const { return m_value; }
-    void SetValue(std::string value) { m_value = std::move(value); }
+    std::string_view GetName() const { return m_name.View(); }
+    void SetName(std::string_view name) { m_name.Assign(name); }
+    std::string_view GetValue() const { return m_value.View(); }
+    void SetValue(std::string_view value) { m_value.Assign(value); }
 
     cXmlNode* GetParent() const { return m_parent; }
     cXmlNode* GetNext() const { return m_next; }
-    cXmlNode* GetPrevious() const { return m_previous; }
+    cXmlNode* GetPrevious() const { return m_previous && m_previous->m_next ? m_previous : nullptr; }
     cXmlNode* GetFirstChild() const { return m_firstChild; }
     cXmlNode* GetFirstAttribute() const { return m_firstAttribute; }
 
     // The first attribute of exactly that name, or null.
     cXmlNode* FindAttribute(std::string_view name) const;
     // Appends a new attribute after the last one.
-    cXmlNode* AddAttribute(std::string name, std::string value = {});
+    cXmlNode* AddAttribute(std::string_view name, std::string_view value = {});
     // Takes the node (unlinking it from a former parent) as the last child.
     // The node itself or one of its ancestors is refused (logged).
     void AddChild(cXmlNode* node);
@@ -56,14 +67,15 @@ public:
     int GetAttributeCount() const;
     int GetChildCount() const;
     void RemoveAttributes();
-    // Deletes every child, then every attribute; name and value stay.
+    // Deletes every child, then every attribute; name and value stay (and
+    // become the node's own when they were views into bytes it held).
     void Clear();
     // Levels split at '\'; each takes the first child of that name; an empty
     // path gives the first child; null when a level is missing.
     cXmlNode* FindChild(std::string_view path) const;
-    // Exchanges name, value, children and attributes; links to parent and
-    // siblings stay. A node of the other's own line (ancestor or descendant)
-    // is refused (logged).
+    // Exchanges name, value, children, attributes and held bytes; links to
+    // parent and siblings stay. A node of the other's own line (ancestor or
+    // descendant) is refused (logged).
     void Swap(cXmlNode& other);
 
     // Writes the node as indented text (no line feed after it).
@@ -76,38 +88,106 @@ public:
     static void operator delete(void* pointer, size_t size);
 
 private:
+    // A name or value: a view into the bytes some node holds (borrowed), or
+    // a block of its own (owned). Sizes are 32-bit, as every stream's are.
+    class cText {
+    public:
+        cText() = default;
+        ~cText() { Release(); }
+        cText(const cText&) = delete;
+        cText& operator=(const cText&) = delete;
+
+        std::string_view View() const { return {m_data, m_size}; }
+        bool IsBorrowed() const { return m_size && !m_owned; }
+        // Copies text into a block of its own (text may be a view of this).
+        void Assign(std::string_view text);
+        // Points at bytes a node above (or the node itself) holds; the
+        // readers take no input beyond 32-bit sizes.
+        void Borrow(std::string_view text) {
+            Release();
+            m_data = text.data();
+            m_size = uint32_t(text.size());
+        }
+        // A borrowed text becomes owned.
+        void Own() { Assign(View()); }
+        void Swap(cText& other) {
+            std::swap(m_data, other.m_data);
+            std::swap(m_size, other.m_size);
+            std::swap(m_owned, other.m_owned);
+        }
+
+    private:
+        void Release() {
+            if (m_owned)
+                delete[] m_data;
+            m_data = nullptr;
+            m_size = 0;
+            m_owned = false;
+        }
+        const char* m_data = nullptr;
+        uint32_t m_size = 0;
+        bool m_owned = false;
+    };
+
+    // The bytes a reader filled this node's subtree from (see the top).
+    struct sHeldBytes {
+        size_t size;
+        char* Data() { return reinterpret_cast<char*>(this + 1); }
+        bool Contains(const char* text) const {
+            const char* begin = reinterpret_cast<const char*>(this + 1);
+            return text >= begin && text < begin + size;
+        }
+    };
+
     // The readers make nodes with their texts in place (XmlNodeAccess.h).
     friend class cXmlNodeAccess;
-    cXmlNode(std::string_view name, std::string_view value)
-        : m_name(name.data(), name.size()), m_value(value.data(), value.size()) {}
-
-    // Unlinks the node from the chain first..last; false when not in it.
-    static bool UnlinkFrom(cXmlNode*& first, cXmlNode*& last, cXmlNode* node);
-    // Deletes a chain and everything under it without recursion.
-    static void DeleteChain(cXmlNode* head);
-    void Append(cXmlNode*& first, cXmlNode*& last, cXmlNode* node) {
-        node->m_parent = this;
-        node->m_previous = last;
-        node->m_next = nullptr;
-        (last ? last->m_next : first) = node;
-        last = node;
+    cXmlNode(std::string_view name, std::string_view value) {
+        m_name.Borrow(name);
+        m_value.Borrow(value);
     }
 
-    std::string m_name;
-    std::string m_value;
+    // Chains of children and of attributes are known by their first node,
+    // whose previous link is the last node (so appending is one step and a
+    // node needs no field for it); the last node's next link is null.
+    // Unlinks the node from the chain; false when not in it.
+    static bool UnlinkFrom(cXmlNode*& first, cXmlNode* node);
+    // Deletes a chain and everything under it without recursion.
+    static void DeleteChain(cXmlNode* head);
+    void Append(cXmlNode*& first, cXmlNode* node) {
+        node->m_parent = this;
+        node->m_next = nullptr;
+        if (first) {
+            cXmlNode* last = first->m_previous;
+            last->m_next = node;
+            node->m_previous = last;
+        } else {
+            first = node;
+        }
+        first->m_previous = node;
+    }
+    // Before this node's name, value, attributes and children move from
+    // under `from` to under `to` (either may be null): every text among them
+    // that borrows from bytes held above `from` but not above `to` becomes
+    // owned. The bytes this node holds itself move with it.
+    void OwnTextsLeaving(const cXmlNode* from, const cXmlNode* to);
+    // Frees the held bytes, first making the node's own texts owned.
+    void DropHeldBytes();
+    static void FreeHeldBytes(sHeldBytes* bytes);
+
+    cText m_name;
+    cText m_value;
+    sHeldBytes* m_held = nullptr;
     cXmlNode* m_parent = nullptr;
     cXmlNode* m_next = nullptr;
     cXmlNode* m_previous = nullptr;
     cXmlNode* m_firstChild = nullptr;
-    cXmlNode* m_lastChild = nullptr;
     cXmlNode* m_firstAttribute = nullptr;
-    cXmlNode* m_lastAttribute = nullptr;
 };
 
 class cXmlDocument {
 public:
     cXmlDocument() : m_root("default") {}
-    explicit cXmlDocument(std::string rootName) : m_root(std::move(rootName)) {}
+    explicit cXmlDocument(std::string_view rootName) : m_root(rootName) {}
     virtual ~cXmlDocument() = default;
 
     cXmlNode& GetRoot() { return m_root; }

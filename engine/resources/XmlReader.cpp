@@ -111,27 +111,36 @@ size_t ReadCharacterReference(const char* p, const char* end, uint32_t& code) {
     return size_t(semicolon + 1 - p);
 }
 
-void AppendUtf8(std::string& out, uint32_t code) {
+// Writes code as UTF-8 at out: the bytes written (1 to 4).
+size_t PutUtf8(char* out, uint32_t code) {
     if (code < 0x80) {
-        out += char(code);
-    } else if (code < 0x800) {
-        out += char(0xC0 | code >> 6);
-        out += char(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += char(0xE0 | code >> 12);
-        out += char(0x80 | (code >> 6 & 0x3F));
-        out += char(0x80 | (code & 0x3F));
-    } else {
-        out += char(0xF0 | code >> 18);
-        out += char(0x80 | (code >> 12 & 0x3F));
-        out += char(0x80 | (code >> 6 & 0x3F));
-        out += char(0x80 | (code & 0x3F));
+        out[0] = char(code);
+        return 1;
     }
+    if (code < 0x800) {
+        out[0] = char(0xC0 | code >> 6);
+        out[1] = char(0x80 | (code & 0x3F));
+        return 2;
+    }
+    if (code < 0x10000) {
+        out[0] = char(0xE0 | code >> 12);
+        out[1] = char(0x80 | (code >> 6 & 0x3F));
+        out[2] = char(0x80 | (code & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | code >> 18);
+    out[1] = char(0x80 | (code >> 12 & 0x3F));
+    out[2] = char(0x80 | (code >> 6 & 0x3F));
+    out[3] = char(0x80 | (code & 0x3F));
+    return 4;
 }
 
-// Decodes the entity at p (a '&') onto out: the bytes it took, or 0 when it
-// is none the reader knows (the '&' then stands for itself).
-size_t DecodeEntity(const char* p, const char* end, std::string& out) {
+// Decodes the entity at p (a '&') to out: the bytes it took (0 when it is
+// none the reader knows: the '&' then stands for itself) and in `put` the
+// bytes written. What is written is never longer than what is taken (the
+// shortest reference of an n-byte character has more than n bytes), so out
+// may trail p in the same buffer.
+size_t DecodeEntity(const char* p, const char* end, char* out, size_t& put) {
     struct sNamed {
         std::string_view text;
         char value;
@@ -149,16 +158,18 @@ size_t DecodeEntity(const char* p, const char* end, std::string& out) {
         uint32_t next = 0;
         if (code == '\r') {
             if (const size_t more = ReadCharacterReference(p + length, end, next); more && next == '\n') {
-                out += '\n';
+                out[0] = '\n';
+                put = 1;
                 return length + more;
             }
         }
-        AppendUtf8(out, code);
+        put = PutUtf8(out, code);
         return length;
     }
     for (const sNamed& named : kNamed) {
         if (rest.starts_with(named.text)) {
-            out += named.value;
+            out[0] = named.value;
+            put = 1;
             return named.text.size();
         }
     }
@@ -167,32 +178,35 @@ size_t DecodeEntity(const char* p, const char* end, std::string& out) {
 
 }  // namespace
 
-void DecodeXmlText(std::string_view text, std::string& out) {
-    const char* end = text.data() + text.size();
-    const char* amp = static_cast<const char*>(std::memchr(text.data(), '&', text.size()));
-    if (!amp) {
-        out.assign(text);
-        return;
-    }
-    out.clear();
-    out.reserve(text.size());
-    const char* run = text.data();
+size_t DecodeXmlText(char* text, size_t size) {
+    const char* end = text + size;
+    const char* amp = static_cast<const char*>(std::memchr(text, '&', size));
+    if (!amp)
+        return size;
+    char* out = text + (amp - text);
+    const char* run = amp;
     while (amp) {
-        out.append(run, amp);
-        const size_t used = DecodeEntity(amp, end, out);
-        if (used == 0)
-            out += '&';
-        run = amp + (used ? used : 1);
+        // The run before the entity moves down to where decoding has got to.
+        std::memmove(out, run, size_t(amp - run));
+        out += amp - run;
+        size_t put = 0;
+        const size_t used = DecodeEntity(amp, end, out, put);
+        if (used == 0) {
+            *out++ = '&';
+            run = amp + 1;
+        } else {
+            out += put;
+            run = amp + used;
+        }
         amp = static_cast<const char*>(std::memchr(run, '&', size_t(end - run)));
     }
-    out.append(run, end);
+    std::memmove(out, run, size_t(end - run));
+    out += end - run;
+    return size_t(out - text);
 }
 
 cXmlReader::cXmlReader(const void* bytes, size_t size, const std::string& sourceName)
-    : m_begin(static_cast<const char*>(bytes)),
-      m_end(m_begin + (bytes ? size : 0)),
-      m_at(m_begin),
-      m_sourceName(sourceName) {}
+    : m_input(static_cast<const char*>(bytes)), m_size(bytes ? size : 0), m_sourceName(sourceName) {}
 
 // The scanning members run once per token: kept in line with the parser.
 [[gnu::always_inline]] inline void cXmlReader::SkipSpaces() {
@@ -214,11 +228,10 @@ void cXmlReader::ReadText(cXmlNode& element) {
         ++start;
     while (stop > start && IsTrimmed(stop[-1]))
         --stop;
-    const std::string_view text(start, size_t(stop - start));
+    size_t size = size_t(stop - start);
     if (entities)
-        DecodeXmlText(text, cXmlNodeAccess::Value(element));
-    else
-        cXmlNodeAccess::Value(element).assign(text);
+        size = DecodeXmlText(Writable(start), size);
+    cXmlNodeAccess::BorrowValue(element, {start, size});
 }
 
 [[gnu::always_inline]] inline bool cXmlReader::ReadAttribute(cXmlNode& element, std::string_view name) {
@@ -240,18 +253,21 @@ void cXmlReader::ReadText(cXmlNode& element) {
     if (close == m_end) [[unlikely]]
         return Fail(open, "the value of attribute %s has no closing quote", Shown(name).c_str());
     m_at = close + 1;
-    const std::string_view value(open + 1, size_t(close - open - 1));
+    size_t size = size_t(close - open - 1);
     if (entities)
-        DecodeXmlText(value, cXmlNodeAccess::Value(*cXmlNodeAccess::NewAttribute(element, name)));
-    else
-        cXmlNodeAccess::NewAttribute(element, name, value);
+        size = DecodeXmlText(Writable(open + 1), size);
+    cXmlNodeAccess::NewAttribute(element, name, {open + 1, size});
     return true;
 }
 
 bool cXmlReader::Fail(const char* at, const char* format, ...) {
+    // Lines are counted in the input as given: decoding has changed the
+    // copy's texts before `at`.
+    const char* input = m_input ? m_input : m_begin;
+    at = input + (at - m_begin);
     int line = 1;
-    const char* lineStart = m_begin;
-    for (const char* p = m_begin; p < at; ++p) {
+    const char* lineStart = input;
+    for (const char* p = input; p < at; ++p) {
         if (*p == '\n') {
             ++line;
             lineStart = p + 1;
@@ -267,6 +283,17 @@ bool cXmlReader::Fail(const char* at, const char* format, ...) {
 }
 
 bool cXmlReader::Parse(cXmlNode& root) {
+    // The texts are decoded in a copy that root holds, and the nodes' names
+    // and values are views into it, which keep 32-bit sizes as every
+    // stream's are.
+    if (m_size > UINT32_MAX)
+        return Fail(m_begin, "the document is larger than 4 GiB");
+    m_copy = m_size ? cXmlNodeAccess::HoldBytes(root, m_size) : nullptr;
+    if (m_copy)
+        std::memcpy(m_copy, m_input, m_size);
+    m_begin = m_at = m_copy;
+    m_end = m_copy + m_size;
+
     enum eState { kOutside, kTag, kClosing, kElement };
     eState state = kOutside;
     cXmlNode* current = nullptr;
@@ -318,7 +345,7 @@ bool cXmlReader::Parse(cXmlNode& root) {
                 return Fail(tokenStart, "expected an element name but found %s", Shown(token).c_str());
             } else if (!current) {
                 // A second top-level element renames the root and adds to it.
-                cXmlNodeAccess::Name(root).assign(token);
+                cXmlNodeAccess::BorrowName(root, token);
                 current = &root;
                 depth = 1;
                 state = kElement;
@@ -382,13 +409,15 @@ bool cXmlReader::Parse(cXmlNode& root) {
 }
 
 bool cXmlDocument::LoadFromMemory(const void* bytes, size_t size, const std::string& sourceName) {
-    m_root.Clear();
-    cXmlNode parsed("");
+    // The old tree goes only once the new one is read: the bytes may lie in
+    // it (a text of it, or the bytes it holds).
+    cXmlNode parsed;
     cXmlReader reader(bytes, size, sourceName);
-    if (!reader.Parse(parsed))
-        return false;
-    m_root.Swap(parsed);
-    return true;
+    const bool parsedWhole = reader.Parse(parsed);
+    m_root.Clear();
+    if (parsedWhole)
+        m_root.Swap(parsed);
+    return parsedWhole;
 }
 
 bool cXmlDocument::Load(cStream& stream, const std::string& sourceName) {

@@ -20,10 +20,13 @@
 // a stray token where a tag must open (text after a child element too), a
 // mismatched or unmatched closing tag, "/" without ">", an attribute without
 // '=' or without a double-quoted value, an unterminated comment, value or
-// tag, an element left open at the end, nesting deeper than kMaxXmlDepth.
+// tag, an element left open at the end, nesting deeper than kMaxXmlDepth,
+// a document larger than 4 GiB.
 //
-// It parses a contiguous buffer in place: tokens are views into it, and the
-// only allocations are the nodes and their strings.
+// It copies the input once into bytes the root holds and parses that copy in
+// place: tokens are views into it, entities are decoded where they stand (a
+// decoded text is never longer), and the nodes' names and values stay views
+// into it. The only allocations are the copy and the nodes.
 
 #include <cstddef>
 #include <string>
@@ -36,8 +39,10 @@ public:
     // The bytes must outlive the reader; sourceName is used in messages.
     cXmlReader(const void* bytes, size_t size, const std::string& sourceName);
 
-    // Parses the whole buffer into root, which should be empty and have no
-    // parent. On an error root keeps what was read before it.
+    // Parses the whole buffer into root, which must be empty (no texts,
+    // attributes or children) and have no parent; root then holds the
+    // copy its subtree's texts point into. On an error root keeps what was
+    // read before it.
     bool Parse(cXmlNode& root);
 
 private:
@@ -49,11 +54,19 @@ private:
     // Logs "<source>:<line>:<column>: <message>" for the byte at `at`; false.
     bool Fail(const char* at, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-    const char* m_begin;
-    const char* m_end;
-    const char* m_at;
+    // Where decoding writes: the copy's byte at p.
+    char* Writable(const char* p) const { return m_copy + (p - m_begin); }
+
+    const char* m_input;  // as given, for messages
+    size_t m_size;
+    // The copy being parsed.
+    char* m_copy = nullptr;
+    const char* m_begin = nullptr;
+    const char* m_end = nullptr;
+    const char* m_at = nullptr;
     const std::string& m_sourceName;
 };
 
-// Replaces the entities the reader knows (see above) in text; into out.
-void DecodeXmlText(std::string_view text, std::string& out);
+// Replaces the entities the reader knows (see above) in text, in place: the
+// decoded size (never more than size).
+size_t DecodeXmlText(char* text, size_t size);

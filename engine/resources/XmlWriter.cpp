@@ -88,8 +88,8 @@ bool AppendNode(std::string& out, const cXmlNode& node, std::string& indent, int
 
 bool TooDeep(const cXmlNode& node) {
     LOG_ERROR(
-        "xml: element \"%s\" holds a tree deeper than %d levels, which would not load again; not written",
-        node.GetName().c_str(), kMaxXmlDepth);
+        "xml: element \"%.*s\" holds a tree deeper than %d levels, which would not load again; not written",
+        int(node.GetName().size()), node.GetName().data(), kMaxXmlDepth);
     return false;
 }
 

@@ -120,14 +120,14 @@ private:
     }
 
     void WarnAttribute(const cXmlNode& attribute, const std::string& message, const char* element = nullptr) {
-        std::string where = "attribute \"" + attribute.GetName() + "\"";
+        std::string where = "attribute \"" + std::string(attribute.GetName()) + "\"";
         if (element)
             where = std::string("<") + element + "> " + where;
-        Warn(where, "\"" + attribute.GetValue() + "\" " + message);
+        Warn(where, "\"" + std::string(attribute.GetValue()) + "\" " + message);
     }
 
     void CheckFlag(const cXmlNode& attribute, const char* element = nullptr) {
-        if (!IsPlainFlag(attribute.GetValue()))
+        if (!IsPlainFlag(std::string(attribute.GetValue())))
             WarnAttribute(attribute, "reads as false (only \"1\" and \"true\" are true)", element);
     }
 
@@ -136,7 +136,9 @@ private:
     float ReadNumber(const cXmlNode& attribute, const char* element) {
         const char* rest = nullptr;
         float value = 0.0f;
-        const int read = ScanFloats(attribute.GetValue().c_str(), &value, 1, &rest);
+        // rest points into text: it must outlive the checks below.
+        const std::string text(attribute.GetValue());
+        const int read = ScanFloats(text.c_str(), &value, 1, &rest);
         if (read == 0)
             WarnAttribute(attribute, "is not a number; reads as 0", element);
         else if (*SkipSpaces(rest))
@@ -167,7 +169,7 @@ private:
                 cSceneMotion motion;
                 for (const cXmlNode* a = child->GetFirstAttribute(); a; a = a->GetNext()) {
                     if (a->GetName() == "name")
-                        motion.name = InternString(a->GetValue());
+                        motion.name = InternString(std::string(a->GetValue()));
                     else if (a->GetName() == "speed")
                         motion.speed = ReadNumber(*a, "animation");
                     else
@@ -188,7 +190,8 @@ private:
             const cXmlNode& child = *children[i];
             const uint32_t index = firstChild + static_cast<uint32_t>(i);
             const std::string name = GetXmlAttribute(&child, "name", "");
-            m_path.push_back(name.empty() ? child.GetName() + "#" + std::to_string(i + 1) : name);
+            m_path.push_back(name.empty() ? std::string(child.GetName()) + "#" + std::to_string(i + 1)
+                                          : name);
             if (name.find('/') != std::string::npos)
                 Warn("attribute \"name\"",
                      "holds \"/\", which separates path parts, so paths never reach it");
@@ -203,13 +206,14 @@ private:
 
     void CompileAttributes(const cXmlNode& element, uint32_t index) {
         cSceneNode node;
-        node.type = InternString(element.GetName().empty() ? std::string("object") : element.GetName());
+        node.type =
+            InternString(element.GetName().empty() ? std::string("object") : std::string(element.GetName()));
         node.matrix = InternMatrix(cMatrix());
         node.colour = 0;
         node.firstProperty = static_cast<uint32_t>(m_model->properties.size());
         for (const cXmlNode* a = element.GetFirstAttribute(); a; a = a->GetNext()) {
-            const std::string& name = a->GetName();
-            const std::string& value = a->GetValue();
+            const std::string name(a->GetName());
+            const std::string value(a->GetValue());
             if (name == "name") {
                 node.name = InternString(value);
             } else if (name == "shader_req") {
@@ -247,7 +251,9 @@ private:
     cMatrix ReadLocal(const cXmlNode& attribute) {
         float values[12] = {};
         const char* rest = nullptr;
-        const int read = ScanFloats(attribute.GetValue().c_str(), values, 12, &rest);
+        // rest points into text: it must outlive the checks below.
+        const std::string text(attribute.GetValue());
+        const int read = ScanFloats(text.c_str(), values, 12, &rest);
         if (read < 12)
             WarnAttribute(attribute,
                           "has " + std::to_string(read) + " of its twelve numbers; the rest are 0");
@@ -265,7 +271,9 @@ private:
     sSceneColour ReadColour(const cXmlNode& attribute) {
         sSceneColour colour;
         const char* rest = nullptr;
-        const int read = ParseColour4(attribute.GetValue().c_str(), colour, &rest);
+        // rest points into text: it must outlive the checks below.
+        const std::string text(attribute.GetValue());
+        const int read = ParseColour4(text.c_str(), colour, &rest);
         if (read == 0)
             WarnAttribute(attribute, "has no number (alpha, red, green, blue); white is used");
         else if (*SkipSpaces(rest))
@@ -276,9 +284,9 @@ private:
 
     void CompileClip(const cXmlNode& element, cSceneClip& clip) {
         for (const cXmlNode* a = element.GetFirstAttribute(); a; a = a->GetNext()) {
-            const std::string& name = a->GetName();
+            const std::string name(a->GetName());
             if (name == "name") {
-                clip.name = InternString(a->GetValue());
+                clip.name = InternString(std::string(a->GetValue()));
             } else if (name == "first") {
                 clip.first = ReadNumber(*a, "add_motion");
             } else if (name == "last") {
@@ -287,7 +295,7 @@ private:
                 clip.length = ReadNumber(*a, "add_motion");
             } else if (name == "loop") {
                 CheckFlag(*a, "add_motion");
-                clip.loop = ReadFlag(a->GetValue());
+                clip.loop = ReadFlag(std::string(a->GetValue()));
             } else {
                 WarnAttribute(*a, "is not an attribute of a clip; ignored", "add_motion");
             }

@@ -37,7 +37,7 @@ bool cAnimationCmd::ParseItem(const cXmlNode& item) {
          attribute = attribute->GetNext(), ++entry.m_argumentCount) {
         switch (entry.m_argumentCount) {
         case 0:
-            entry.m_action = ParseAnimationAction(attribute->GetValue());
+            entry.m_action = ParseAnimationAction(std::string(attribute->GetValue()));
             break;
         case 1:
             entry.m_animation = attribute->GetValue();

@@ -25,7 +25,7 @@ bool cAnimationRndCmd::ParseItem(const cXmlNode& item) {
         // A negative pause, or none, would play the idles back to back.
         if (!std::isfinite(interval) || interval <= 0.0f) {
             LOG_ERROR("script: idle-animation interval '%s' is no positive number of seconds; %g taken",
-                      name->GetValue().c_str(), static_cast<double>(kDefaultInterval));
+                      std::string(name->GetValue()).c_str(), static_cast<double>(kDefaultInterval));
             return true;
         }
         m_interval = interval;
@@ -38,7 +38,7 @@ bool cAnimationRndCmd::ParseItem(const cXmlNode& item) {
         // A negative weight would eat into the share of the others.
         if (!std::isfinite(animation.m_weight) || animation.m_weight < 0.0f) {
             LOG_ERROR("script: idle animation '%s' has the weight '%s'; it is never played",
-                      animation.m_name.c_str(), weight->GetValue().c_str());
+                      animation.m_name.c_str(), std::string(weight->GetValue()).c_str());
             animation.m_weight = 0.0f;
         }
     }

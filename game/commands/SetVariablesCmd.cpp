@@ -24,7 +24,7 @@ bool cSetVariablesCmd::ParseItem(const cXmlNode& item) {
     const cXmlNode* name = item.FindAttribute("name");
     if (!name)
         return true;
-    std::string path = name->GetValue();
+    std::string path(name->GetValue());
     std::string value = GetXmlAttribute(&item, "arg", "");
     if (path == "nohint" && value.empty()) {
         m_noHint = true;

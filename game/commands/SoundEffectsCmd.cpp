@@ -23,7 +23,7 @@ bool cSoundEffectsCmd::ParseItem(const cXmlNode& item) {
         // No pause, or a negative one, would start a sound every frame.
         if (!std::isfinite(interval) || interval <= 0.0f) {
             LOG_ERROR("script %s: ambient-sound interval '%s' is no positive number of seconds; %g taken",
-                      GetLocationName().c_str(), name->GetValue().c_str(),
+                      GetLocationName().c_str(), std::string(name->GetValue()).c_str(),
                       static_cast<double>(kDefaultInterval));
             return true;
         }

@@ -46,7 +46,7 @@ void SetLocalTranslation(cGameObject* object, const cVector3& at) {
 // The attribute's value; empty when missing.
 std::string GuideAttribute(const cXmlNode& node, std::string_view name) {
     const cXmlNode* attribute = node.FindAttribute(name);
-    return attribute ? attribute->GetValue() : std::string();
+    return attribute ? std::string(attribute->GetValue()) : std::string();
 }
 
 // A whole number read from text; -1 when the text is none.

@@ -131,7 +131,7 @@ void cMazeNetwork::ParseRoute(const cXmlNode& node, int source) {
     if (source >= 0)
         ConnectRoute(route, source);
     for (const cXmlNode* child = node.GetFirstChild(); child; child = child->GetNext()) {
-        const std::string& name = child->GetName();
+        const std::string name(child->GetName());
         if (name == "crossroad") {
             ConnectRoute(route, IdOf(*child));
         } else if (name == "obstacle") {

@@ -101,15 +101,15 @@ bool cCommand::Parse(const cXmlNode& element) {
                 return false;
             continue;
         }
-        std::unique_ptr<cCommand> child = cCommandFactory::Get()->Create(node->GetName());
+        std::unique_ptr<cCommand> child = cCommandFactory::Get()->Create(std::string(node->GetName()));
         if (!child) {
             // Skipped with its subtree, but a misspelt keyword must not pass unseen.
-            LOG_ERROR("script: unknown command '%s' below '%s' skipped", node->GetName().c_str(),
+            LOG_ERROR("script: unknown command '%s' below '%s' skipped", std::string(node->GetName()).c_str(),
                       GetKeyword());
             continue;
         }
         if (!child->Parse(*node)) {
-            LOG_ERROR("Error: command '%s' unknown.", node->GetName().c_str());
+            LOG_ERROR("Error: command '%s' unknown.", std::string(node->GetName()).c_str());
             return false;
         }
         AddChild(std::move(child));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "core/MemoryStream.h"
 #include "engine/resources/Xml.h"
@@ -18,21 +19,21 @@ namespace {
 // What reading element text back leaves of a value: the reader trims bytes
 // up to 32 from both ends of the text as written, where line feeds and
 // carriage returns appear as references and so survive.
-std::string AfterTrim(const std::string& value) {
+std::string AfterTrim(std::string_view value) {
     const auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= 32 && c != '\n' && c != '\r'; };
     size_t start = 0, stop = value.size();
     while (start < stop && trimmed(value[start]))
         ++start;
     while (stop > start && trimmed(value[stop - 1]))
         --stop;
-    return value.substr(start, stop - start);
+    return std::string(value.substr(start, stop - start));
 }
 
 // exact: values compared as they are (binary); else element text as the
 // text reader gives it back.
 void CheckSame(const cXmlNode& expected, const cXmlNode& actual, bool exact) {
     Check(expected.GetName() == actual.GetName());
-    Check((exact ? expected.GetValue() : AfterTrim(expected.GetValue())) == actual.GetValue());
+    Check((exact ? std::string(expected.GetValue()) : AfterTrim(expected.GetValue())) == actual.GetValue());
     const cXmlNode* e = expected.GetFirstAttribute();
     const cXmlNode* a = actual.GetFirstAttribute();
     for (; e && a; e = e->GetNext(), a = a->GetNext()) {

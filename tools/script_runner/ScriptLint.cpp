@@ -221,7 +221,7 @@ private:
         for (const cXmlNode* element = parent.GetFirstChild(); element; element = element->GetNext()) {
             if (IsItem(*element))
                 continue;
-            const std::string& keyword = element->GetName();
+            const std::string keyword(element->GetName());
             if (!IsKeyword(keyword)) {
                 Add(Line(element), state,
                     "unknown keyword " + Quoted(keyword) + ": the element and everything in it are skipped");
@@ -247,7 +247,7 @@ private:
             if (!name)
                 Add(line, state, "\"state\" needs its \"name\" attribute");
             else if (owner)
-                owner->switches.push_back({name->GetValue(), line});
+                owner->switches.push_back({std::string(name->GetValue()), line});
         } else if (keyword == "event") {
             if (NameOf(element).empty())
                 Add(line, state, "\"event\" needs its \"name\" attribute");
@@ -311,7 +311,7 @@ private:
             size_t index = 0;
             for (const cXmlNode* attribute = item->GetFirstAttribute(); attribute;
                  attribute = attribute->GetNext()) {
-                const std::string& value = attribute->GetValue();
+                const std::string value(attribute->GetValue());
                 FindReadPaths(value, paths);
                 const bool isName = attribute->GetName() == "name";
                 if (keyword == "set_variables" && isName)
@@ -424,7 +424,7 @@ private:
             if (FindRefused(*child, state))
                 return true;
         }
-        std::unique_ptr<cCommand> command = cCommandFactory::Get()->Create(element.GetName());
+        std::unique_ptr<cCommand> command = cCommandFactory::Get()->Create(std::string(element.GetName()));
         if (!command || command->Parse(element))
             return false;
         Add(Line(&element), state,
@@ -509,7 +509,7 @@ private:
     void FindWaits(const cXmlNode& parent, const std::string& state, std::set<std::string>& entered,
                    std::vector<std::string>& called) {
         for (const cXmlNode* element = parent.GetFirstChild(); element; element = element->GetNext()) {
-            const std::string& keyword = element->GetName();
+            const std::string keyword(element->GetName());
             if (IsItem(*element) || !IsKeyword(keyword))
                 continue;
             if (CanWait(keyword, *element)) {

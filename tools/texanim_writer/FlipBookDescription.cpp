@@ -18,7 +18,8 @@ bool ReadNumber(const cXmlNode& element, const char* name, T& value, std::string
         return true;
     if (ParseWholeNumber(attribute->GetValue(), value))
         return true;
-    error = "<" + element.GetName() + ">: bad " + name + " \"" + attribute->GetValue() + "\"";
+    error = "<" + std::string(element.GetName()) + ">: bad " + name + " \"" +
+            std::string(attribute->GetValue()) + "\"";
     return false;
 }
 

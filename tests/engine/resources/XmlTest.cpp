@@ -21,18 +21,18 @@ namespace {
 // One line per node: "name[attr=value,...](value){children}", values shown
 // with their bytes as they are, so a table can state a whole tree.
 std::string Dump(const cXmlNode& node) {
-    std::string out = node.GetName();
+    std::string out(node.GetName());
     if (node.GetFirstAttribute()) {
         out += '[';
         for (const cXmlNode* a = node.GetFirstAttribute(); a; a = a->GetNext()) {
             if (a != node.GetFirstAttribute())
                 out += ',';
-            out += a->GetName() + "=" + a->GetValue();
+            out += std::string(a->GetName()) + "=" + std::string(a->GetValue());
         }
         out += ']';
     }
     if (!node.GetValue().empty())
-        out += "(" + node.GetValue() + ")";
+        out += "(" + std::string(node.GetValue()) + ")";
     if (node.GetFirstChild()) {
         out += '{';
         for (const cXmlNode* c = node.GetFirstChild(); c; c = c->GetNext()) {

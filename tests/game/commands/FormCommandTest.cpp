@@ -114,7 +114,8 @@ protected:
     std::unique_ptr<cCommand> Parse(const std::string& text) {
         cXmlDocument document;
         EXPECT_TRUE(document.LoadFromMemory(text.data(), text.size(), "test command"));
-        std::unique_ptr<cCommand> command = cCommandFactory::Get()->Create(document.GetRoot().GetName());
+        std::unique_ptr<cCommand> command =
+            cCommandFactory::Get()->Create(std::string(document.GetRoot().GetName()));
         EXPECT_NE(command, nullptr) << text;
         if (command) {
             EXPECT_TRUE(command->Parse(document.GetRoot())) << text;

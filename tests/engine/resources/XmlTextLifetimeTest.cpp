@@ -1,0 +1,190 @@
+// The texts of parsed nodes are views into the bytes their document holds:
+// these cases take nodes out of documents, swap them between documents and
+// read binary XML into bare nodes, then free the source and read the texts.
+// A view left pointing into freed bytes shows as a wrong text here and as a
+// use-after-free under the sanitizer build.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/MemoryStream.h"
+#include "engine/resources/Xml.h"
+
+namespace {
+
+// Name, attributes and value of a node and its subtree, in one line.
+std::string Show(const cXmlNode& node) {
+    std::string out(node.GetName());
+    for (const cXmlNode* a = node.GetFirstAttribute(); a; a = a->GetNext())
+        out += " " + std::string(a->GetName()) + "=" + std::string(a->GetValue());
+    if (!node.GetValue().empty())
+        out += " (" + std::string(node.GetValue()) + ")";
+    if (node.GetFirstChild()) {
+        out += " {";
+        for (const cXmlNode* child = node.GetFirstChild(); child; child = child->GetNext())
+            out += Show(*child) + (child->GetNext() ? "; " : "");
+        out += "}";
+    }
+    return out;
+}
+
+std::unique_ptr<cXmlDocument> ParsedDocument(const std::string& text) {
+    auto document = std::make_unique<cXmlDocument>();
+    EXPECT_TRUE(document->LoadFromMemory(text.data(), text.size(), "lifetime.xml"));
+    return document;
+}
+
+// Overwrites freed memory with other bytes, so a view into it reads garbage
+// even without the sanitizer.
+void ReuseFreedMemory() {
+    const std::string noise(4096, 'Z');
+    std::vector<std::unique_ptr<cXmlDocument>> documents;
+    for (int i = 0; i < 8; ++i)
+        documents.push_back(ParsedDocument("<z q=\"" + noise + "\">" + noise + "</z>"));
+}
+
+const char* const kDocument =
+    "<scene name=\"hall\"><object id=\"door &amp; frame\" x=\"12\">Locked &lt;tight&gt;"
+    "<part kind=\"handle\"/></object><light on=\"1\"/></scene>";
+const char* const kObject = "object id=door & frame x=12 (Locked <tight>) {part kind=handle}";
+
+TEST(XmlTextLifetimeTest, NodeTakenFromAParsedDocumentKeepsItsTextsWhenTheDocumentGoes) {
+    enum class eTake { Unlink, AddToPlainNode, AddToOtherDocument, AddWithinThenUnlink };
+    for (eTake take :
+         {eTake::Unlink, eTake::AddToPlainNode, eTake::AddToOtherDocument, eTake::AddWithinThenUnlink}) {
+        auto document = ParsedDocument(kDocument);
+        auto other = ParsedDocument("<other a=\"b\"/>");
+        cXmlNode plain("plain");
+        cXmlNode* object = document->GetRoot().FindChild("object");
+        ASSERT_NE(object, nullptr);
+        switch (take) {
+        case eTake::Unlink:
+            ASSERT_TRUE(document->GetRoot().UnlinkChild(object));
+            break;
+        case eTake::AddToPlainNode:
+            plain.AddChild(object);
+            break;
+        case eTake::AddToOtherDocument:
+            other->GetRoot().AddChild(object);
+            break;
+        case eTake::AddWithinThenUnlink: {
+            // A move inside the document keeps it there; leaving it later
+            // must still copy.
+            cXmlNode* light = document->GetRoot().FindChild("light");
+            light->AddChild(object);
+            ASSERT_TRUE(light->UnlinkChild(object));
+            break;
+        }
+        }
+        document.reset();
+        ReuseFreedMemory();
+        EXPECT_EQ(Show(*object), kObject) << int(take);
+        if (take == eTake::AddToOtherDocument)
+            EXPECT_EQ(Show(other->GetRoot()), std::string("other a=b {") + kObject + "}");
+        if (take == eTake::Unlink || take == eTake::AddWithinThenUnlink)
+            delete object;
+    }
+}
+
+TEST(XmlTextLifetimeTest, AnAttributeTakenAsAChildKeepsItsTexts) {
+    auto document = ParsedDocument(kDocument);
+    cXmlNode plain("plain");
+    cXmlNode* attribute = document->GetRoot().FindAttribute("name");
+    plain.AddChild(attribute);
+    document.reset();
+    ReuseFreedMemory();
+    EXPECT_EQ(Show(plain), "plain {name (hall)}");
+}
+
+TEST(XmlTextLifetimeTest, SwapAcrossTwoParsedDocuments) {
+    struct Case {
+        bool swapRoots;
+        bool dropFirst;
+    };
+    const Case kCases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const Case& c : kCases) {
+        auto first = ParsedDocument(kDocument);
+        auto second =
+            ParsedDocument("<garden><fountain flow=\"&quot;strong&quot;\">splash</fountain></garden>");
+        cXmlNode* left = c.swapRoots ? &first->GetRoot() : first->GetRoot().FindChild("object");
+        cXmlNode* right = c.swapRoots ? &second->GetRoot() : second->GetRoot().FindChild("fountain");
+        left->Swap(*right);
+        const std::string kept = Show(c.dropFirst ? *right : *left);
+        (c.dropFirst ? first : second).reset();
+        ReuseFreedMemory();
+        const cXmlDocument& survivor = c.dropFirst ? *second : *first;
+        const std::string expected =
+            c.swapRoots ? (c.dropFirst ? std::string("scene name=hall {") + kObject + "; light on=1}"
+                                       : "garden {fountain flow=\"strong\" (splash)}")
+                        : (c.dropFirst ? std::string("garden {") + kObject + "}"
+                                       : "scene name=hall {fountain flow=\"strong\" (splash); light on=1}");
+        EXPECT_EQ(Show(survivor.GetRoot()), expected) << c.swapRoots << c.dropFirst;
+        EXPECT_EQ(Show(c.dropFirst ? *right : *left), kept);
+    }
+}
+
+TEST(XmlTextLifetimeTest, BinaryXmlReadIntoABareNodeOutlivesItsStream) {
+    auto document = ParsedDocument(kDocument);
+    auto stream = std::make_unique<cMemoryStream>();
+    WriteBinaryXml(*stream, document->GetRoot());
+    stream->Seek(0, eSeekOrigin::Start);
+    cXmlNode node;
+    ASSERT_TRUE(ReadBinaryXml(*stream, node));
+    stream.reset();
+    const std::string expected = Show(document->GetRoot());
+    document.reset();
+    ReuseFreedMemory();
+    EXPECT_EQ(Show(node), expected);
+
+    // Read again into the same node: the old bytes go, the new tree stands.
+    cMemoryStream again;
+    WriteBinaryXml(again, *ParsedDocument("<r x=\"y\"/>")->GetRoot().GetFirstAttribute());
+    again.Seek(0, eSeekOrigin::Start);
+    ASSERT_TRUE(ReadBinaryXml(again, node));
+    EXPECT_EQ(Show(node), "x (y)");
+}
+
+TEST(XmlTextLifetimeTest, ATreeReadInsideADocumentCarriesWhatWasMovedIntoIt) {
+    // A node of the document moves under a binary tree read into one of the
+    // document's own nodes; that tree then leaves the document, which goes.
+    auto document = ParsedDocument(kDocument);
+    cMemoryStream stream;
+    WriteBinaryXml(stream, *ParsedDocument("<inner deep=\"yes\"/>")->GetRoot().FindAttribute("deep"));
+    stream.Seek(0, eSeekOrigin::Start);
+    cXmlNode* light = document->GetRoot().FindChild("light");
+    ASSERT_TRUE(ReadBinaryXml(stream, *light));
+    light->AddChild(document->GetRoot().FindChild("object"));
+    ASSERT_TRUE(document->GetRoot().UnlinkChild(light));
+    document.reset();
+    ReuseFreedMemory();
+    EXPECT_EQ(Show(*light), std::string("deep (yes) {") + kObject + "}");
+    delete light;
+}
+
+TEST(XmlTextLifetimeTest, TextsChangedOnParsedNodesAndClearedHolders) {
+    auto document = ParsedDocument(kDocument);
+    cXmlNode& root = document->GetRoot();
+    cXmlNode* object = root.FindChild("object");
+    object->SetValue(object->GetValue().substr(0, 6));  // a view of its own text
+    object->GetFirstAttribute()->SetName(object->GetFirstAttribute()->GetName());
+    root.AddAttribute("added", root.GetName());
+    EXPECT_EQ(Show(*object), "object id=door & frame x=12 (Locked) {part kind=handle}");
+    root.Clear();
+    ReuseFreedMemory();
+    EXPECT_EQ(Show(root), "scene");
+    root.SetName(root.GetName());
+    EXPECT_EQ(root.GetName(), "scene");
+}
+
+TEST(XmlTextLifetimeTest, ADocumentLoadsFromATextOfItsOwnTree) {
+    auto document = ParsedDocument("<r inner=\"&lt;n a=&quot;1&quot;&gt;t&lt;/n&gt;\"/>");
+    const std::string_view inner = document->GetRoot().FindAttribute("inner")->GetValue();
+    ASSERT_TRUE(document->LoadFromMemory(inner.data(), inner.size(), "inner.xml"));
+    EXPECT_EQ(Show(document->GetRoot()), "n a=1 (t)");
+}
+
+}  // namespace
