@@ -246,7 +246,8 @@ TEST_F(DiaryPlayTest, TheMapPinsTheLampRoomAsAPlaceOfItsOwn) {
     EXPECT_EQ(map->GetState(), gfsWorking);
     EXPECT_TRUE(IsShown(map->GetNode().FindDescendant("location_lighthouse_top")));
     EXPECT_TRUE(IsShown(map->GetNode().FindDescendant("i_lighthouse_top")));
-    EXPECT_FALSE(IsShown(map->GetNode().FindDescendant("i_lighthouse"))) << "the pin stays at the tower's foot";
+    EXPECT_FALSE(IsShown(map->GetNode().FindDescendant("i_lighthouse")))
+        << "the pin stays at the tower's foot";
     // Its block shows the tower's foot with it.
     EXPECT_TRUE(IsShown(map->GetNode().FindDescendant("location_lighthouse")));
     Frame(ShapeMiddle(map->GetNode().FindDescendant("c_map_lighthouse_top")), false);
