@@ -3,9 +3,9 @@
 // through their mesh visual (the render target and the screen camera) do
 // alike: the object's colour tints the picture as a whole, targets the
 // subtree pushed in the update wait off the stack until the draw, each
-// object draws into a screen-sized target of its own (in the frame's target
-// passes, before the back buffer's draws), and the draw ends by putting the
-// target on screen.
+// object draws into targets of its own (in the frame's target passes, before
+// the back buffer's draws; two taken in turn, see cAlternatingTarget), and
+// the draw ends by putting a target on screen.
 //
 // Main thread only, like the tree.
 

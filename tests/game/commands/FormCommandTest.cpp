@@ -512,6 +512,21 @@ TEST_F(FormCommandTest, ComicsShowsThePopUpWithoutRandomSoundsAndWaitsUntilItIsC
     SetFormCacheFactory(nullptr);
 }
 
+TEST_F(FormCommandTest, AComicTheFormCacheCannotMakeIsLoggedAndNotExecuted) {
+    // A game screen whose form cache has no factory: no comic is made.
+    SetFormCacheFactory(nullptr);
+    cFormCache cache(nullptr);
+    cLocationSoundManager& sounds = form->GetLocationSounds();
+    sounds.SetRandomEnabled(true);
+    cLogCapture log;
+    auto command = Parse(R"(<command><item name="comics" a="comic"/></command>)");
+    command->Start();
+    EXPECT_EQ(command->Update(), eCommandCode::NotExecuted);
+    EXPECT_TRUE(log.Contains("\"comics\" comic in location 'hall': no such comic"));
+    EXPECT_EQ(cache.FindPopupForm("comic"), nullptr);
+    EXPECT_TRUE(sounds.IsRandomEnabled()) << "the random sounds stay on";
+}
+
 TEST_F(FormCommandTest, MovieOfANameAnotherFormHoldsIsRefusedAndMakesNothing) {
     FormsManager forms;
     RegisterOverlay(eOverlay::Forms, &forms);
