@@ -134,18 +134,12 @@ private:
     std::unique_ptr<cGame> m_game;
 };
 
-// The main thread's processor time in seconds.
-inline double MainThreadCpuSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-// The whole process's processor time in seconds (the rasteriser's threads
+// Processor time in seconds: CLOCK_THREAD_CPUTIME_ID for the main thread,
+// CLOCK_PROCESS_CPUTIME_ID for all the process's threads (the rasteriser's
 // too).
-inline double ProcessCpuSeconds() {
+inline double CpuSeconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
@@ -160,21 +154,21 @@ inline void RunGameFrames(benchmark::State& state, cBenchGame& game) {
     double wall = 0.0, cpu = 0.0, drawWall = 0.0, drawCpu = 0.0, processCpu = 0.0;
     for (auto _ : state) {
         const double wallStart = WallSeconds();
-        const double cpuStart = MainThreadCpuSeconds();
-        const double processStart = ProcessCpuSeconds();
+        const double cpuStart = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double processStart = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         if (!game.Draw()) {
             state.SkipWithError("a frame could not be drawn");
             return;
         }
         drawWall += WallSeconds() - wallStart;
-        drawCpu += MainThreadCpuSeconds() - cpuStart;
+        drawCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         if (!GetGraphics()->EndFrame()) {
             state.SkipWithError("a frame could not be presented");
             return;
         }
-        cpu += MainThreadCpuSeconds() - cpuStart;
+        cpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         wall += WallSeconds() - wallStart;
-        processCpu += ProcessCpuSeconds() - processStart;
+        processCpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);

@@ -113,7 +113,7 @@ void cCameraScreenObject::CollectRenderables(RenderList& list, cViewTransform*& 
 bool cCameraScreenObject::RenderTargetPass(cViewTransform* camera) {
     // A target the device refused leaves the subtree on the back buffer:
     // drawn in its place in the list (by Render), not before everything.
-    if (m_target.Latest() && m_target.Latest()->IsEmpty())
+    if (m_target.IsRefused())
         return false;
     if (camera)
         camera->Apply();

@@ -68,6 +68,10 @@ cDirectXTexture* cAlternatingTarget::Next(int width, int height) {
     return OwnTarget(m_targets[m_latest], width, height);
 }
 
+bool cAlternatingTarget::IsRefused() const {
+    return Latest() && Latest()->IsEmpty();
+}
+
 cDirectXTexture* cAlternatingTarget::Shown() const {
     const cDirectXTexture* latest = Latest();
     const int previous = 1 - m_latest;

@@ -56,6 +56,9 @@ public:
     cDirectXTexture* Next(int width = 0, int height = 0);
     // The target the last pass drew into (null before any).
     cDirectXTexture* Latest() const { return m_targets[m_latest].get(); }
+    // The device refused the target the last pass drew into: the owner
+    // draws its subtree on the back buffer instead.
+    bool IsRefused() const;
     // What to show now: last frame's picture when there is one of the
     // latest's size, else the latest.
     cDirectXTexture* Shown() const;
