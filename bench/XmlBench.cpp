@@ -3,11 +3,11 @@
 // each iteration (PairedTiming.h). Each load builds and frees a whole
 // document, as a resource load and unload do.
 //
-// The heap is told to keep what is freed: otherwise pugixml's copy of a large
-// document (above the mmap threshold) and its pages go back to the system
-// every iteration, and on a virtual machine the page faults of taking them
-// again swamp the parse itself. Our reader does not copy, and its node pool
-// keeps its memory, so this only makes the reference faster.
+// The heap is told to keep what is freed: otherwise each reader's copy of a
+// large document (above the mmap threshold) and its node pages or blocks go
+// back to the system every iteration, and on a virtual machine the page
+// faults of taking them again swamp the parse itself. Both readers take their
+// memory in a few large pieces, so this serves both alike.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

@@ -96,8 +96,9 @@ private:
 // the offending offset, like every other stored format.
 class cBinaryXmlReader {
 public:
-    cBinaryXmlReader(const uint8_t* bytes, size_t size, const std::string& sourceName)
-        : m_begin(bytes), m_at(bytes), m_end(bytes + size), m_sourceName(sourceName) {}
+    // The nodes are made in store, which holds the bytes.
+    cBinaryXmlReader(cXmlStore* store, const uint8_t* bytes, size_t size, const std::string& sourceName)
+        : m_store(store), m_begin(bytes), m_at(bytes), m_end(bytes + size), m_sourceName(sourceName) {}
 
     // Reads the root into node (whose name and value are replaced).
     bool Root(cXmlNode& node) {
@@ -125,7 +126,7 @@ private:
                 return Fail("attribute name");
             if (!Text(value))
                 return Fail("attribute value");
-            cXmlNodeAccess::NewAttribute(node, name, value);
+            cXmlNodeAccess::NewAttribute(*m_store, node, name, value);
         }
 
         if (!U32(count) || count > Left() / kMinNodeSize)
@@ -138,7 +139,7 @@ private:
                 return Fail("node name");
             if (!Text(value))
                 return Fail("node value");
-            if (!Content(*cXmlNodeAccess::NewChild(node, name, value), depth + 1))
+            if (!Content(*cXmlNodeAccess::NewChild(*m_store, node, name, value), depth + 1))
                 return false;
         }
         return true;
@@ -176,6 +177,7 @@ private:
         return report.Fail(what);
     }
 
+    cXmlStore* m_store;
     const uint8_t* m_begin;
     const uint8_t* m_at;
     const uint8_t* m_end;
@@ -210,10 +212,12 @@ bool ReadBinaryXml(cStream& stream, cXmlNode& node, const std::string& sourceNam
     const uint32_t start = stream.GetPosition();
     const uint32_t size = stream.Remaining();
 
-    // The bytes left in the stream are copied once into bytes the new tree
-    // holds, and its names and values are views into them.
+    // The bytes left in the stream are copied once into the store the new
+    // tree holds, and its names and values are views into them. A node takes
+    // at least 16 bytes; the store grows as needed.
     cXmlNode parsed;
-    uint8_t* bytes = size ? reinterpret_cast<uint8_t*>(cXmlNodeAccess::HoldBytes(parsed, size)) : nullptr;
+    cXmlStore* store = size ? &cXmlNodeAccess::HoldStore(parsed, size, size / 32) : nullptr;
+    uint8_t* bytes = store ? reinterpret_cast<uint8_t*>(store->Bytes()) : nullptr;
     size_t available = 0;
     if (auto* memory = dynamic_cast<cMemoryStream*>(&stream)) {
         if (memory->GetData() && bytes) {
@@ -224,7 +228,7 @@ bool ReadBinaryXml(cStream& stream, cXmlNode& node, const std::string& sourceNam
         available = stream.Read(bytes, size);
     }
 
-    cBinaryXmlReader reader(bytes, available, sourceName);
+    cBinaryXmlReader reader(store, bytes, available, sourceName);
     const bool read = reader.Root(parsed);
     node.Clear();
     if (!read) {

@@ -1,13 +1,14 @@
 #include "engine/resources/Xml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
-#include <typeinfo>
 #include <vector>
 
 #include "core/Log.h"
 #include "core/NumberText.h"
 #include "engine/resources/XmlNodePool.h"
+#include "engine/resources/XmlStore.h"
 
 namespace {
 
@@ -47,37 +48,69 @@ void cXmlNode::cText::Assign(std::string_view text) {
 }
 
 cXmlNode::~cXmlNode() {
-    if (m_firstChild || m_firstAttribute)
-        Clear();
-    FreeHeldBytes(m_held);
+    ReleaseContent();
 }
 
-void cXmlNode::FreeHeldBytes(sHeldBytes* bytes) {
-    if (bytes) {
-        bytes->~sHeldBytes();
-        ::operator delete(bytes);
+void cXmlNode::SetName(std::string_view name) {
+    MarkOriginChanged();
+    m_name.Assign(name);
+}
+
+void cXmlNode::SetValue(std::string_view value) {
+    MarkOriginChanged();
+    m_value.Assign(value);
+}
+
+void cXmlNode::MarkOriginChanged() {
+    if (cXmlStore* origin = Origin())
+        origin->MarkChanged();
+}
+
+void cXmlNode::MarkBelowChanged() {
+    if (m_held)
+        m_held->MarkChanged();
+    MarkOriginChanged();
+}
+
+void cXmlNode::ReleaseContent() {
+    if (m_held && !m_held->IsChanged()) {
+        // The subtree is the store's own nodes as read: their texts view its
+        // bytes and nothing else hangs there, so the blocks go unvisited.
+        m_firstChild = m_firstAttribute = nullptr;
+    } else {
+        cXmlNode* children = m_firstChild;
+        cXmlNode* attributes = m_firstAttribute;
+        m_firstChild = m_firstAttribute = nullptr;
+        DeleteChain(children);
+        DeleteChain(attributes);
+    }
+    if (m_held) {
+        cXmlStore::Release(m_held);
+        m_held = nullptr;
     }
 }
 
-void cXmlNode::DropHeldBytes() {
+void cXmlNode::OwnHeldTexts() {
     if (!m_held)
         return;
+    MarkOriginChanged();
     for (cText* text : {&m_name, &m_value})
         if (text->IsBorrowed() && m_held->Contains(text->View().data()))
             text->Own();
-    FreeHeldBytes(m_held);
-    m_held = nullptr;
 }
 
 void cXmlNode::OwnTextsLeaving(const cXmlNode* from, const cXmlNode* to) {
-    // The bytes held on from's line that will not be on to's: nearly always
+    // The stores held on from's line that will not be on to's: nearly always
     // none, since documents are rarely taken apart.
-    std::vector<const sHeldBytes*> dropped;
+    std::vector<cXmlStore*> dropped;
     for (const cXmlNode* at = from; at; at = at->m_parent)
         if (at->m_held && !IsSelfOrAncestor(at, to))
             dropped.push_back(at->m_held);
     if (dropped.empty())
         return;
+    const auto isDropped = [&dropped](const cXmlStore* store) {
+        return std::find(dropped.begin(), dropped.end(), store) != dropped.end();
+    };
     std::vector<cXmlNode*> pending{this};
     while (!pending.empty()) {
         cXmlNode* node = pending.back();
@@ -85,12 +118,16 @@ void cXmlNode::OwnTextsLeaving(const cXmlNode* from, const cXmlNode* to) {
         for (cText* text : {&node->m_name, &node->m_value}) {
             if (!text->IsBorrowed())
                 continue;
-            for (const sHeldBytes* bytes : dropped) {
-                if (bytes->Contains(text->View().data())) {
+            for (const cXmlStore* store : dropped) {
+                if (store->Contains(text->View().data())) {
                     text->Own();
                     break;
                 }
             }
+        }
+        if (!(node->m_origin & kOutsideItsHolder) && isDropped(node->Origin())) {
+            node->Origin()->AddUser();
+            node->m_origin |= kOutsideItsHolder;
         }
         for (cXmlNode* child = node->m_firstAttribute; child; child = child->m_next)
             pending.push_back(child);
@@ -100,45 +137,55 @@ void cXmlNode::OwnTextsLeaving(const cXmlNode* from, const cXmlNode* to) {
 }
 
 void* cXmlNode::operator new(size_t size) {
-    return size == sizeof(cXmlNode) ? AllocateXmlNode(size) : ::operator new(size);
+    return AllocateXmlNode(size);
 }
 
-void cXmlNode::operator delete(void* pointer, size_t size) {
-    if (size == sizeof(cXmlNode))
-        FreeXmlNode(pointer);
-    else
-        ::operator delete(pointer);
+void cXmlNode::operator delete(cXmlNode* node, std::destroying_delete_t) {
+    const uintptr_t origin = node->m_origin;
+    node->~cXmlNode();
+    ReleaseSlot(node, origin);
+}
+
+void cXmlNode::operator delete(void* pointer) {
+    FreeXmlNode(pointer);
+}
+
+void cXmlNode::ReleaseSlot(cXmlNode* node, uintptr_t origin) {
+    cXmlStore* store = reinterpret_cast<cXmlStore*>(origin & ~kOutsideItsHolder);
+    if (!store) {
+        FreeXmlNode(node);
+        return;
+    }
+    store->RetireNodeSlot(node);
+    if (origin & kOutsideItsHolder)
+        cXmlStore::Release(store);
 }
 
 void cXmlNode::DeleteChain(cXmlNode* head) {
     // Each node's attributes and children are spliced in front of the rest
     // of the chain before the node goes, so a tree of any depth is freed in
-    // one loop and no destructor finds anything left to delete. The order
-    // (node, attributes, children) is the readers' order of allocation, which
-    // keeps the node pool handing out memory in sequence.
+    // one loop and no destructor finds anything left to delete. A node
+    // holding a store frees its own subtree first (it may free the store's
+    // blocks, which nothing after it in the chain then lies in).
     while (head) {
         cXmlNode* node = head;
         cXmlNode* rest = node->m_next;
-        if (node->m_firstChild) {
-            node->m_firstChild->m_previous->m_next = rest;
-            rest = node->m_firstChild;
-        }
-        if (node->m_firstAttribute) {
-            node->m_firstAttribute->m_previous->m_next = rest;
-            rest = node->m_firstAttribute;
-        }
-        if (typeid(*node) == typeid(cXmlNode)) {
-            // A plain node (nearly all of them) is taken apart in line: its
-            // texts are all its destructor would still free.
-            std::destroy_at(&node->m_name);
-            std::destroy_at(&node->m_value);
-            FreeHeldBytes(node->m_held);
-            FreeXmlNode(node);
+        if (node->m_held) {
+            node->ReleaseContent();
         } else {
-            node->m_firstChild = nullptr;
-            node->m_firstAttribute = nullptr;
-            delete node;
+            if (node->m_firstChild) {
+                node->m_firstChild->m_previous->m_next = rest;
+                rest = node->m_firstChild;
+            }
+            if (node->m_firstAttribute) {
+                node->m_firstAttribute->m_previous->m_next = rest;
+                rest = node->m_firstAttribute;
+            }
         }
+        const uintptr_t origin = node->m_origin;
+        std::destroy_at(&node->m_name);
+        std::destroy_at(&node->m_value);
+        ReleaseSlot(node, origin);
         head = rest;
     }
 }
@@ -170,6 +217,7 @@ cXmlNode* cXmlNode::FindAttribute(std::string_view name) const {
 }
 
 cXmlNode* cXmlNode::AddAttribute(std::string_view name, std::string_view value) {
+    MarkBelowChanged();
     cXmlNode* attribute = new cXmlNode(name);
     attribute->m_value.Assign(value);
     Append(m_firstAttribute, attribute);
@@ -189,10 +237,12 @@ void cXmlNode::AddChild(cXmlNode* node) {
         if (!UnlinkFrom(parent->m_firstChild, node))
             UnlinkFrom(parent->m_firstAttribute, node);
     }
+    MarkBelowChanged();
     Append(m_firstChild, node);
 }
 
 cXmlNode* cXmlNode::AppendChild(std::string_view name) {
+    MarkBelowChanged();
     cXmlNode* child = new cXmlNode(name);
     Append(m_firstChild, child);
     return child;
@@ -242,11 +292,8 @@ void cXmlNode::RemoveAttributes() {
 }
 
 void cXmlNode::Clear() {
-    cXmlNode* first = m_firstChild;
-    m_firstChild = nullptr;
-    DeleteChain(first);
-    RemoveAttributes();
-    DropHeldBytes();
+    OwnHeldTexts();
+    ReleaseContent();
 }
 
 cXmlNode* cXmlNode::FindChild(std::string_view path) const {
@@ -278,6 +325,10 @@ void cXmlNode::Swap(cXmlNode& other) {
     }
     OwnTextsLeaving(m_parent, other.m_parent);
     other.OwnTextsLeaving(other.m_parent, m_parent);
+    // Each takes the other's content: what its store's holder sees below
+    // it changes.
+    MarkOriginChanged();
+    other.MarkOriginChanged();
     m_name.Swap(other.m_name);
     m_value.Swap(other.m_value);
     std::swap(m_held, other.m_held);

@@ -7,22 +7,31 @@
 // first). Names and values are UTF-8 byte strings compared exactly.
 //
 // Who owns the texts: the node a reader fills (the document's root, or the
-// node ReadBinaryXml fills) holds one copy of the bytes it read, and the
-// names and values of its subtree are views into them; a name or value set
-// by code is owned by its node. A view never outlives its bytes: whenever a
-// node leaves the subtree of the node holding the bytes its texts point into
-// (UnlinkChild, AddChild from another parent, Swap), those texts are copied
-// into the node first; the holder itself carries its bytes wherever it goes.
-// So GetName() and GetValue() stay valid until the node is changed, moved
-// or deleted.
+// node ReadBinaryXml fills) holds a store (XmlStore.h): one copy of the
+// bytes it read, which the names and values of its subtree view, and the
+// blocks its nodes were taken from. A name or value set by code is owned by
+// its node. A view never outlives its bytes: whenever a node leaves the
+// subtree of the node holding the store its texts point into (UnlinkChild,
+// AddChild from another parent, Swap), those texts are copied into the node
+// first, and a node of the store counts as one more user of it, which keeps
+// its block; the holder itself carries its store wherever it goes. So
+// GetName() and GetValue() stay valid until the node is changed, moved or
+// deleted.
+//
+// Freeing: a holder whose subtree is still as read (only its store's nodes,
+// no text set by code, nothing added or swapped in) frees the store's blocks
+// without visiting a node; any such change marks the store, and its subtree
+// is then freed node by node.
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
 
 class cStream;
+class cXmlStore;
 
 // The deepest element nesting the readers accept (the root is level 1).
 // Deeper input is refused, so a hostile document cannot exhaust the stack of
@@ -30,18 +39,18 @@ class cStream;
 // which would not load again.
 constexpr int kMaxXmlDepth = 256;
 
-class cXmlNode {
+class cXmlNode final {
 public:
     cXmlNode() = default;
     explicit cXmlNode(std::string_view name) { m_name.Assign(name); }
-    virtual ~cXmlNode();
+    ~cXmlNode();
     cXmlNode(const cXmlNode&) = delete;
     cXmlNode& operator=(const cXmlNode&) = delete;
 
     std::string_view GetName() const { return m_name.View(); }
-    void SetName(std::string_view name) { m_name.Assign(name); }
+    void SetName(std::string_view name);
     std::string_view GetValue() const { return m_value.View(); }
-    void SetValue(std::string_view value) { m_value.Assign(value); }
+    void SetValue(std::string_view value);
 
     cXmlNode* GetParent() const { return m_parent; }
     cXmlNode* GetNext() const { return m_next; }
@@ -81,11 +90,14 @@ public:
     // Writes the node as indented text (no line feed after it).
     static void Write(cStream& stream, const cXmlNode& node, const std::string& indent);
 
-    // Nodes come from a per-thread pool (XmlNodePool.h): documents are built
-    // and freed thousands of nodes at a time. Other sizes (derived classes)
-    // go to the global heap.
+    // Nodes made by code come from a per-thread pool (XmlNodePool.h):
+    // documents are built and freed thousands of nodes at a time; the
+    // readers' nodes come from their document's store. Deleting a node
+    // gives its slot back to where it came from.
     static void* operator new(size_t size);
-    static void operator delete(void* pointer, size_t size);
+    static void operator delete(cXmlNode* node, std::destroying_delete_t);
+    // Only for a constructor that throws.
+    static void operator delete(void* pointer);
 
 private:
     // A name or value: a view into the bytes some node holds (borrowed), or
@@ -129,19 +141,10 @@ private:
         bool m_owned = false;
     };
 
-    // The bytes a reader filled this node's subtree from (see the top).
-    struct sHeldBytes {
-        size_t size;
-        char* Data() { return reinterpret_cast<char*>(this + 1); }
-        bool Contains(const char* text) const {
-            const char* begin = reinterpret_cast<const char*>(this + 1);
-            return text >= begin && text < begin + size;
-        }
-    };
-
     // The readers make nodes with their texts in place (XmlNodeAccess.h).
     friend class cXmlNodeAccess;
-    cXmlNode(std::string_view name, std::string_view value) {
+    cXmlNode(std::string_view name, std::string_view value, cXmlStore* origin)
+        : m_origin(reinterpret_cast<uintptr_t>(origin)) {
         m_name.Borrow(name);
         m_value.Borrow(value);
     }
@@ -167,16 +170,35 @@ private:
     }
     // Before this node's name, value, attributes and children move from
     // under `from` to under `to` (either may be null): every text among them
-    // that borrows from bytes held above `from` but not above `to` becomes
-    // owned. The bytes this node holds itself move with it.
+    // that borrows from a store held above `from` but not above `to` becomes
+    // owned, and every node of such a store becomes one more user of it.
+    // The store this node holds itself moves with it.
     void OwnTextsLeaving(const cXmlNode* from, const cXmlNode* to);
-    // Frees the held bytes, first making the node's own texts owned.
-    void DropHeldBytes();
-    static void FreeHeldBytes(sHeldBytes* bytes);
+    // Frees the children, the attributes and the held store (see the top);
+    // the node's own texts are left as they are (Clear makes them its own).
+    void ReleaseContent();
+    // Makes the node's texts that view its held store its own.
+    void OwnHeldTexts();
+    // Something that is not its store's own is about to hang below this
+    // node: the store it lives in and the one it holds are marked. A store
+    // around either is marked already, since a store's holder only gets
+    // into another store's subtree by such a change.
+    void MarkBelowChanged();
+    // The node's texts, or what hangs below it, are about to change: the
+    // store it lives in is marked.
+    void MarkOriginChanged();
+    // The slot of a destroyed node goes back to its pool or store.
+    static void ReleaseSlot(cXmlNode* node, uintptr_t origin);
+
+    // The store a node lives in (null: the pool or elsewhere), with this bit
+    // set once it lives outside its store holder's subtree.
+    static constexpr uintptr_t kOutsideItsHolder = 1;
+    cXmlStore* Origin() const { return reinterpret_cast<cXmlStore*>(m_origin & ~kOutsideItsHolder); }
 
     cText m_name;
     cText m_value;
-    sHeldBytes* m_held = nullptr;
+    cXmlStore* m_held = nullptr;
+    uintptr_t m_origin = 0;
     cXmlNode* m_parent = nullptr;
     cXmlNode* m_next = nullptr;
     cXmlNode* m_previous = nullptr;

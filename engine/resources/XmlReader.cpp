@@ -256,7 +256,7 @@ void cXmlReader::ReadText(cXmlNode& element) {
     size_t size = size_t(close - open - 1);
     if (entities)
         size = DecodeXmlText(Writable(open + 1), size);
-    cXmlNodeAccess::NewAttribute(element, name, {open + 1, size});
+    cXmlNodeAccess::NewAttribute(*m_store, element, name, {open + 1, size});
     return true;
 }
 
@@ -288,9 +288,12 @@ bool cXmlReader::Parse(cXmlNode& root) {
     // stream's are.
     if (m_size > UINT32_MAX)
         return Fail(m_begin, "the document is larger than 4 GiB");
-    m_copy = m_size ? cXmlNodeAccess::HoldBytes(root, m_size) : nullptr;
-    if (m_copy)
+    // A node takes some 15 to 30 bytes of text; the store grows as needed.
+    if (m_size) {
+        m_store = &cXmlNodeAccess::HoldStore(root, m_size, m_size / 24);
+        m_copy = m_store->Bytes();
         std::memcpy(m_copy, m_input, m_size);
+    }
     m_begin = m_at = m_copy;
     m_end = m_copy + m_size;
 
@@ -352,7 +355,7 @@ bool cXmlReader::Parse(cXmlNode& root) {
             } else {
                 if (depth >= kMaxXmlDepth)
                     return Fail(tokenStart, "elements nest deeper than %d levels", kMaxXmlDepth);
-                current = cXmlNodeAccess::NewChild(*current, token);
+                current = cXmlNodeAccess::NewChild(*m_store, *current, token);
                 ++depth;
                 state = kElement;
             }

@@ -23,16 +23,18 @@
 // tag, an element left open at the end, nesting deeper than kMaxXmlDepth,
 // a document larger than 4 GiB.
 //
-// It copies the input once into bytes the root holds and parses that copy in
-// place: tokens are views into it, entities are decoded where they stand (a
-// decoded text is never longer), and the nodes' names and values stay views
-// into it. The only allocations are the copy and the nodes.
+// It copies the input once into a store the root holds (XmlStore.h) and
+// parses that copy in place: tokens are views into it, entities are decoded
+// where they stand (a decoded text is never longer), and the nodes' names and
+// values stay views into it. The nodes are taken from the store's blocks, so
+// the only allocations are the store and its few blocks.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 class cXmlNode;
+class cXmlStore;
 
 class cXmlReader {
 public:
@@ -41,7 +43,7 @@ public:
 
     // Parses the whole buffer into root, which must be empty (no texts,
     // attributes or children) and have no parent; root then holds the
-    // copy its subtree's texts point into. On an error root keeps what was
+    // store of its subtree. On an error root keeps what was
     // read before it.
     bool Parse(cXmlNode& root);
 
@@ -59,7 +61,8 @@ private:
 
     const char* m_input;  // as given, for messages
     size_t m_size;
-    // The copy being parsed.
+    // Where the nodes and the copy being parsed are.
+    cXmlStore* m_store = nullptr;
     char* m_copy = nullptr;
     const char* m_begin = nullptr;
     const char* m_end = nullptr;

@@ -1,8 +1,10 @@
-// The texts of parsed nodes are views into the bytes their document holds:
-// these cases take nodes out of documents, swap them between documents and
-// read binary XML into bare nodes, then free the source and read the texts.
-// A view left pointing into freed bytes shows as a wrong text here and as a
-// use-after-free under the sanitizer build.
+// The texts of parsed nodes are views into the bytes their document holds,
+// and the nodes themselves lie in their document's blocks: these cases take
+// nodes out of documents, swap them between documents, change parsed
+// documents and read binary XML into bare nodes, then free the source and
+// read the texts. A view or node left pointing into freed memory shows as a
+// wrong text here and as a use-after-free under the sanitizer build; a change
+// a document forgets to free shows there as a leak.
 
 #include <gtest/gtest.h>
 
@@ -185,6 +187,92 @@ TEST(XmlTextLifetimeTest, ADocumentLoadsFromATextOfItsOwnTree) {
     const std::string_view inner = document->GetRoot().FindAttribute("inner")->GetValue();
     ASSERT_TRUE(document->LoadFromMemory(inner.data(), inner.size(), "inner.xml"));
     EXPECT_EQ(Show(document->GetRoot()), "n a=1 (t)");
+}
+
+TEST(XmlTextLifetimeTest, NodesTakenOutKeepTheirDocumentsBlocksUntilTheLastGoes) {
+    enum class eOrder { DocumentFirst, NodesFirst, BetweenTheNodes };
+    for (eOrder order : {eOrder::DocumentFirst, eOrder::NodesFirst, eOrder::BetweenTheNodes}) {
+        auto document = ParsedDocument(kDocument);
+        cXmlNode* object = document->GetRoot().FindChild("object");
+        cXmlNode* light = document->GetRoot().FindChild("light");
+        ASSERT_TRUE(document->GetRoot().UnlinkChild(object));
+        ASSERT_TRUE(document->GetRoot().UnlinkChild(light));
+        if (order == eOrder::NodesFirst) {
+            delete object;
+            delete light;
+            EXPECT_EQ(Show(document->GetRoot()), "scene name=hall");
+        }
+        if (order == eOrder::BetweenTheNodes)
+            delete light;
+        document.reset();
+        ReuseFreedMemory();
+        if (order == eOrder::DocumentFirst) {
+            EXPECT_EQ(Show(*light), "light on=1");
+            delete light;
+        }
+        if (order != eOrder::NodesFirst) {
+            EXPECT_EQ(Show(*object), kObject) << int(order);
+            delete object;
+        }
+    }
+}
+
+TEST(XmlTextLifetimeTest, ChangedParsedDocumentsFreeAllTheyHold) {
+    // Each change leaves something in the document that freeing its blocks
+    // alone would leak or free twice.
+    struct Case {
+        std::string change;
+        std::string shown;
+    };
+    const Case kCases[] = {
+        {"set value", "scene name=hall {object id=door & frame x=12 (new) {part kind=handle}; light on=1}"},
+        {"set attribute name",
+         "scene name=hall {object id=door & frame x=12 (Locked <tight>) {part type=handle}; light on=1}"},
+        {"append child",
+         "scene name=hall {object id=door & frame x=12 (Locked <tight>) {part kind=handle {new}}; light "
+         "on=1}"},
+        {"add attribute to root", "scene name=hall added=1 {" + std::string(kObject) + "; light on=1}"},
+        {"take a node back", "scene name=hall {light on=1; " + std::string(kObject) + "}"},
+        {"take a node of another document", "scene name=hall {" + std::string(kObject) + "; light on=1; g}"},
+        {"swap with a plain node", "scene name=hall {plain; light on=1}"},
+        {"read binary into a node", "scene name=hall {" + std::string(kObject) + "; deep (yes)}"},
+    };
+    for (const Case& c : kCases) {
+        const std::string& change = c.change;
+        auto document = ParsedDocument(kDocument);
+        cXmlNode& root = document->GetRoot();
+        cXmlNode* object = root.FindChild("object");
+        cXmlNode plain("plain");
+        plain.AppendChild("under_plain");
+        if (change == "set value") {
+            object->SetValue("new");
+        } else if (change == "set attribute name") {
+            object->FindChild("part")->GetFirstAttribute()->SetName("type");
+        } else if (change == "append child") {
+            object->FindChild("part")->AppendChild("new");
+        } else if (change == "add attribute to root") {
+            root.AddAttribute("added", "1");
+        } else if (change == "take a node back") {
+            ASSERT_TRUE(root.UnlinkChild(object));
+            root.AddChild(object);
+        } else if (change == "take a node of another document") {
+            auto other = ParsedDocument("<garden><g/></garden>");
+            root.AddChild(other->GetRoot().FindChild("g"));
+        } else if (change == "swap with a plain node") {
+            object->Swap(plain);
+            object->Clear();
+        } else if (change == "read binary into a node") {
+            cMemoryStream stream;
+            WriteBinaryXml(stream, *ParsedDocument("<inner deep=\"yes\"/>")->GetRoot().FindAttribute("deep"));
+            stream.Seek(0, eSeekOrigin::Start);
+            ASSERT_TRUE(ReadBinaryXml(stream, *root.FindChild("light")));
+        }
+        EXPECT_EQ(Show(root), c.shown) << change;
+        document.reset();
+        ReuseFreedMemory();
+        if (change == "swap with a plain node")
+            EXPECT_EQ(Show(plain), std::string(kObject)) << change;
+    }
 }
 
 }  // namespace
