@@ -54,9 +54,11 @@ public:
     void RetireNodeSlot([[maybe_unused]] void* slot);
 
     // The holder's subtree no longer consists of this store's nodes alone,
-    // viewing its bytes: freeing it must visit every node.
-    void MarkChanged() { m_changed = true; }
-    bool IsChanged() const { return m_changed; }
+    // viewing its bytes: freeing it must visit every node. Nodes taken out
+    // of the subtree mark it too and may be changed on other threads than
+    // the holder's; what matters to the free is marked on the holder's own.
+    void MarkChanged() { m_changed.store(true, std::memory_order_relaxed); }
+    bool IsChanged() const { return m_changed.load(std::memory_order_relaxed); }
 
     void AddUser() { m_users.fetch_add(1, std::memory_order_relaxed); }
     // The last user frees the store.
@@ -77,7 +79,7 @@ private:
     static void Free(cXmlStore* store);
 
     std::atomic<uint32_t> m_users{1};
-    bool m_changed = false;
+    std::atomic<bool> m_changed{false};
     size_t m_size;
     size_t m_nodeSize;
     size_t m_nextBlockNodes;

@@ -74,6 +74,10 @@ public:
             a->RemoveAttributes();
             break;
         case 8: {
+            // A tree read into its own descendant doubles it: a cap keeps
+            // every input quick.
+            if (nodes.size() > 2000)
+                break;
             cMemoryStream stream;
             WriteBinaryXml(stream, *b);  // writes nothing for a tree too deep to load
             stream.Seek(0, eSeekOrigin::Start);

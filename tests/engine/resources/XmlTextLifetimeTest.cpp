@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/MemoryStream.h"
@@ -214,6 +215,23 @@ TEST(XmlTextLifetimeTest, NodesTakenOutKeepTheirDocumentsBlocksUntilTheLastGoes)
             EXPECT_EQ(Show(*object), kObject) << int(order);
             delete object;
         }
+    }
+}
+
+TEST(XmlTextLifetimeTest, ANodeTakenOutIsChangedWhileItsDocumentIsFreedOnAnotherThread) {
+    // Loader threads hand documents on: a node taken out may be edited on
+    // one thread while its document goes on another (checked by the
+    // thread sanitizer build).
+    for (int round = 0; round < 20; ++round) {
+        auto document = ParsedDocument(kDocument);
+        cXmlNode* object = document->GetRoot().FindChild("object");
+        ASSERT_TRUE(document->GetRoot().UnlinkChild(object));
+        std::thread freeing([&document] { document.reset(); });
+        object->SetValue("edited");
+        object->AppendChild("added");
+        freeing.join();
+        EXPECT_EQ(Show(*object), "object id=door & frame x=12 (edited) {part kind=handle; added}");
+        delete object;
     }
 }
 
