@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/MemoryStream.h"
@@ -48,6 +49,14 @@ void ReuseFreedMemory() {
     std::vector<std::unique_ptr<cXmlDocument>> documents;
     for (int i = 0; i < 8; ++i)
         documents.push_back(ParsedDocument("<z q=\"" + noise + "\">" + noise + "</z>"));
+}
+
+// Reads the binary form of source into target.
+void ReadBinaryInto(cXmlNode& target, const cXmlNode& source) {
+    cMemoryStream stream;
+    WriteBinaryXml(stream, source);
+    stream.Seek(0, eSeekOrigin::Start);
+    ASSERT_TRUE(ReadBinaryXml(stream, target));
 }
 
 const char* const kDocument =
@@ -155,11 +164,8 @@ TEST(XmlTextLifetimeTest, ATreeReadInsideADocumentCarriesWhatWasMovedIntoIt) {
     // A node of the document moves under a binary tree read into one of the
     // document's own nodes; that tree then leaves the document, which goes.
     auto document = ParsedDocument(kDocument);
-    cMemoryStream stream;
-    WriteBinaryXml(stream, *ParsedDocument("<inner deep=\"yes\"/>")->GetRoot().FindAttribute("deep"));
-    stream.Seek(0, eSeekOrigin::Start);
     cXmlNode* light = document->GetRoot().FindChild("light");
-    ASSERT_TRUE(ReadBinaryXml(stream, *light));
+    ReadBinaryInto(*light, *ParsedDocument("<inner deep=\"yes\"/>")->GetRoot().FindAttribute("deep"));
     light->AddChild(document->GetRoot().FindChild("object"));
     ASSERT_TRUE(document->GetRoot().UnlinkChild(light));
     document.reset();
@@ -253,7 +259,8 @@ TEST(XmlTextLifetimeTest, ChangedParsedDocumentsFreeAllTheyHold) {
         {"take a node back", "scene name=hall {light on=1; " + std::string(kObject) + "}"},
         {"take a node of another document", "scene name=hall {" + std::string(kObject) + "; light on=1; g}"},
         {"swap with a plain node", "scene name=hall {plain; light on=1}"},
-        {"read binary into a node", "scene name=hall {" + std::string(kObject) + "; deep (yes)}"},
+        {"read binary into a node",
+         "scene name=hall {" + std::string(kObject) + "; inner deep=yes {leaf (l)}}"},
     };
     for (const Case& c : kCases) {
         const std::string& change = c.change;
@@ -280,16 +287,75 @@ TEST(XmlTextLifetimeTest, ChangedParsedDocumentsFreeAllTheyHold) {
             object->Swap(plain);
             object->Clear();
         } else if (change == "read binary into a node") {
-            cMemoryStream stream;
-            WriteBinaryXml(stream, *ParsedDocument("<inner deep=\"yes\"/>")->GetRoot().FindAttribute("deep"));
-            stream.Seek(0, eSeekOrigin::Start);
-            ASSERT_TRUE(ReadBinaryXml(stream, *root.FindChild("light")));
+            ReadBinaryInto(*root.FindChild("light"),
+                           ParsedDocument("<inner deep=\"yes\"><leaf>l</leaf></inner>")->GetRoot());
         }
         EXPECT_EQ(Show(root), c.shown) << change;
         document.reset();
         ReuseFreedMemory();
         if (change == "swap with a plain node")
             EXPECT_EQ(Show(plain), std::string(kObject)) << change;
+    }
+}
+
+TEST(XmlTextLifetimeTest, ADocumentsMemoryHeldByOneOfItsOwnNodesTakenOutGoesWithTheLast) {
+    // The root swaps its content with a node taken out of it: that node then
+    // holds the memory it lies in.
+    for (bool nodeFirst : {true, false}) {
+        auto document = ParsedDocument("<a n=\"1\"><b m=\"2\">bee<c/></b><d>dee</d></a>");
+        cXmlNode* b = document->GetRoot().FindChild("b");
+        ASSERT_TRUE(document->GetRoot().UnlinkChild(b));
+        document->GetRoot().Swap(*b);
+        EXPECT_EQ(Show(document->GetRoot()), "b m=2 (bee) {c}");
+        if (nodeFirst) {
+            delete b;
+            ReuseFreedMemory();
+            EXPECT_EQ(Show(document->GetRoot()), "b m=2 (bee) {c}");
+        } else {
+            document.reset();
+            ReuseFreedMemory();
+            EXPECT_EQ(Show(*b), "a n=1 {d (dee)}");
+            delete b;
+        }
+    }
+}
+
+TEST(XmlTextLifetimeTest, NestedDocumentsTakenApartAreFreedInAnyOrder) {
+    // Three stores nested by binary reads into parsed nodes, a node of the
+    // outer one moved below the inmost, the pieces taken out and the outer
+    // root swapped into a nested node; then the four owners go in each of
+    // the 24 orders, the others read after each.
+    for (int order = 0; order < 24; ++order) {
+        auto document = ParsedDocument("<a n=\"1\"><b m=\"2\">bee<c/></b><d>dee</d></a>");
+        auto source = ParsedDocument("<x y=\"9\"><w>ww</w><v/></x>");
+        cXmlNode* b = document->GetRoot().FindChild("b");
+        ReadBinaryInto(*b, source->GetRoot());
+        cXmlNode* w = b->FindChild("w");
+        ReadBinaryInto(*w, source->GetRoot());
+        cXmlNode* inner = w->FindChild("w");
+        inner->AddChild(document->GetRoot().FindChild("d"));
+        ASSERT_TRUE(w->UnlinkChild(inner));
+        ASSERT_TRUE(b->UnlinkChild(w));
+        ASSERT_TRUE(document->GetRoot().UnlinkChild(b));
+        source.reset();
+        b->FindChild("v")->Swap(document->GetRoot());
+        cXmlNode* pieces[3] = {inner, w, b};
+
+        int sequence[4] = {0, 1, 2, 3};  // 3: the document
+        for (int i = 3, k = order; i > 0; k /= i + 1, --i)
+            std::swap(sequence[i], sequence[k % (i + 1)]);
+        for (int step : sequence) {
+            if (step == 3)
+                document.reset();
+            else
+                delete std::exchange(pieces[step], nullptr);
+            ReuseFreedMemory();
+            for (const cXmlNode* piece : pieces)
+                if (piece)
+                    EXPECT_FALSE(Show(*piece).empty());
+            if (document)
+                EXPECT_FALSE(Show(document->GetRoot()).empty());
+        }
     }
 }
 
