@@ -69,12 +69,13 @@ bool ReadMoreGamesDescription(const std::string& path, cMoreGamesDescription& ou
         return false;
     }
     if (const cXmlNode* image = root.FindChild("image"); image && !image->GetValue().empty()) {
-        if (!IsPathInsideFolder(std::string(image->GetValue()))) {
+        const std::string picture(image->GetValue());
+        if (!IsPathInsideFolder(picture)) {
             LOG_WARNING("Reading tvr.xml: the picture \"%s\" is not inside the working folder",
-                        std::string(image->GetValue()).c_str());
+                        picture.c_str());
             return false;
         }
-        out.imagePath = WithSlashes(std::string(image->GetValue()));
+        out.imagePath = WithSlashes(picture);
     }
     if (const cXmlNode* links = root.FindChild("links")) {
         for (const cXmlNode* node = links->GetFirstChild(); node; node = node->GetNext()) {

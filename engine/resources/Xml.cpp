@@ -151,7 +151,7 @@ void cXmlNode::operator delete(void* pointer) {
 }
 
 void cXmlNode::ReleaseSlot(cXmlNode* node, uintptr_t origin) {
-    cXmlStore* store = reinterpret_cast<cXmlStore*>(origin & ~kOutsideItsHolder);
+    cXmlStore* store = StoreOf(origin);
     if (!store) {
         FreeXmlNode(node);
         return;

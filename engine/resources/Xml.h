@@ -193,7 +193,10 @@ private:
     // The store a node lives in (null: the pool or elsewhere), with this bit
     // set once it lives outside its store holder's subtree.
     static constexpr uintptr_t kOutsideItsHolder = 1;
-    cXmlStore* Origin() const { return reinterpret_cast<cXmlStore*>(m_origin & ~kOutsideItsHolder); }
+    static cXmlStore* StoreOf(uintptr_t origin) {
+        return reinterpret_cast<cXmlStore*>(origin & ~kOutsideItsHolder);
+    }
+    cXmlStore* Origin() const { return StoreOf(m_origin); }
 
     cText m_name;
     cText m_value;

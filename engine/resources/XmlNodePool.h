@@ -18,16 +18,9 @@
 #include <cstddef>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define XML_NODE_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XML_NODE_POOL 0
-#endif
-#endif
-#ifndef XML_NODE_POOL
-#define XML_NODE_POOL 1
-#endif
+#include "core/AddressSanitizer.h"
+
+#define XML_NODE_POOL (!GAME_ADDRESS_SANITIZER)
 
 // Slots move between a thread and the depot this many at a time.
 constexpr size_t kXmlNodeBatch = 256;

@@ -413,13 +413,15 @@ bool cXmlReader::Parse(cXmlNode& root) {
 
 bool cXmlDocument::LoadFromMemory(const void* bytes, size_t size, const std::string& sourceName) {
     // The old tree goes only once the new one is read: the bytes may lie in
-    // it (a text of it, or the bytes it holds).
+    // it (a text of it, or the bytes it holds). On success it leaves with
+    // `parsed`, freed whole.
     cXmlNode parsed;
     cXmlReader reader(bytes, size, sourceName);
     const bool parsedWhole = reader.Parse(parsed);
-    m_root.Clear();
     if (parsedWhole)
         m_root.Swap(parsed);
+    else
+        m_root.Clear();
     return parsedWhole;
 }
 

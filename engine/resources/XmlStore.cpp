@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#if XML_STORE_POISON
+#include "core/AddressSanitizer.h"
+
+#if GAME_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -31,7 +33,7 @@ void cXmlStore::Grow() {
 }
 
 void cXmlStore::RetireNodeSlot([[maybe_unused]] void* slot) {
-#if XML_STORE_POISON
+#if GAME_ADDRESS_SANITIZER
     ASAN_POISON_MEMORY_REGION(slot, m_nodeSize);
 #endif
 }
@@ -39,7 +41,7 @@ void cXmlStore::RetireNodeSlot([[maybe_unused]] void* slot) {
 void cXmlStore::Free(cXmlStore* store) {
     for (sBlock* block = store->m_blocks; block;) {
         sBlock* next = block->next;
-#if XML_STORE_POISON
+#if GAME_ADDRESS_SANITIZER
         ASAN_UNPOISON_MEMORY_REGION(block + 1, block->slotBytes);
 #endif
         ::operator delete(block);

@@ -16,17 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define XML_STORE_POISON 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XML_STORE_POISON 1
-#endif
-#endif
-#ifndef XML_STORE_POISON
-#define XML_STORE_POISON 0
-#endif
-
 class cXmlStore {
 public:
     // A store with `size` bytes for the copy and a first block for about

@@ -34,8 +34,8 @@
 //
 // "comics" shows a pop-up comic (game/gui/PressAnyKeyForm.h) and waits until
 // the player has clicked through it. A name that is no action at all answers
-// "not executed" without a word. An action that lacks arguments it needs is a script error, logged
-// once per command, and answers "not executed".
+// "not executed" without a word. An action that lacks arguments it needs is
+// a script error, logged once per command, and answers "not executed".
 //
 // "play_movie" (a1 the movie, a further "keep_movie" keeps the form on
 // screen afterwards) plays a movie on the game screen's movie form with the

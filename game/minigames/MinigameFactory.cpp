@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/widgets/GameForm.h"
+#include "game/gui/PressAnyKeyForm.h"
 #include "game/logic/FormCache.h"
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BallsMinigame.h"
@@ -9,7 +10,6 @@
 #include "game/minigames/BlazonMinigame.h"
 #include "game/minigames/BoxMinigame.h"
 #include "game/minigames/BridgeMinigame.h"
-#include "game/gui/PressAnyKeyForm.h"
 #include "game/minigames/CardsMinigame.h"
 #include "game/minigames/TornPaperMinigame.h"
 #include "game/minigames/ColoringMinigame.h"

@@ -101,15 +101,15 @@ bool cCommand::Parse(const cXmlNode& element) {
                 return false;
             continue;
         }
-        std::unique_ptr<cCommand> child = cCommandFactory::Get()->Create(std::string(node->GetName()));
+        const std::string keyword(node->GetName());
+        std::unique_ptr<cCommand> child = cCommandFactory::Get()->Create(keyword);
         if (!child) {
             // Skipped with its subtree, but a misspelt keyword must not pass unseen.
-            LOG_ERROR("script: unknown command '%s' below '%s' skipped", std::string(node->GetName()).c_str(),
-                      GetKeyword());
+            LOG_ERROR("script: unknown command '%s' below '%s' skipped", keyword.c_str(), GetKeyword());
             continue;
         }
         if (!child->Parse(*node)) {
-            LOG_ERROR("Error: command '%s' unknown.", std::string(node->GetName()).c_str());
+            LOG_ERROR("Error: command '%s' unknown.", keyword.c_str());
             return false;
         }
         AddChild(std::move(child));
