@@ -196,6 +196,17 @@ TEST(XmlTest, ErrorNamesLineAndColumn) {
     EXPECT_TRUE(log.Contains("levels.xml:2:8: Xml::Looking for name b but found c")) << log.Lines().at(0);
 }
 
+TEST(XmlTest, ADocumentBeyond4GiBIsRefusedBeforeAByteIsRead) {
+    // The size alone is refused: no byte past the small buffer is touched.
+    cLogCapture log;
+    cXmlDocument document;
+    ASSERT_TRUE(Parse(document, "<r a=\"1\"/>", "before.xml"));
+    const std::string text = "<r/>";
+    EXPECT_FALSE(document.LoadFromMemory(text.data(), size_t(UINT32_MAX) + 1, "huge.xml"));
+    EXPECT_TRUE(log.Contains("huge.xml:1:1: the document is larger than 4 GiB"));
+    EXPECT_EQ(document.GetRoot().GetFirstAttribute(), nullptr) << "a failed load leaves the root cleared";
+}
+
 TEST(XmlTest, FindAttributeFindsTheFirstOfDuplicates) {
     cXmlDocument document;
     ASSERT_TRUE(Parse(document, "<r x=\"1\" y=\"2\" x=\"3\"/>"));

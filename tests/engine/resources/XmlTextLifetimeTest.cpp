@@ -153,10 +153,7 @@ TEST(XmlTextLifetimeTest, BinaryXmlReadIntoABareNodeOutlivesItsStream) {
     EXPECT_EQ(Show(node), expected);
 
     // Read again into the same node: the old bytes go, the new tree stands.
-    cMemoryStream again;
-    WriteBinaryXml(again, *ParsedDocument("<r x=\"y\"/>")->GetRoot().GetFirstAttribute());
-    again.Seek(0, eSeekOrigin::Start);
-    ASSERT_TRUE(ReadBinaryXml(again, node));
+    ReadBinaryInto(node, *ParsedDocument("<r x=\"y\"/>")->GetRoot().GetFirstAttribute());
     EXPECT_EQ(Show(node), "x (y)");
 }
 

@@ -9,11 +9,12 @@
 // "Continue" goes on in the study; in the garden the rake fishes the can's
 // handle out of the fountain, the can goes together and frees the gate; the
 // lighthouse's cut-scene plays, the stair leads to the lamp room, the keeper
-// is found (his comic clicked through), the oil, the wick, the oil feed's valves and the matches relight
-// the lamp, and the chapter ends: the score with its play time, hints and
-// mini-games, then the high-score table with the player's entry, the
-// chapter marked finished in the profile; its OK leads back to the main
-// menu, which brings the bonus chapter's news once and opens the extras.
+// is found (his comic clicked through), the oil, the wick, the oil feed's
+// valves and the matches relight the lamp, and the chapter ends: the score
+// with its play time, hints and mini-games, then the high-score table with
+// the player's entry, the chapter marked finished in the profile; its OK
+// leads back to the main menu, which brings the bonus chapter's news once
+// and opens the extras.
 //
 // Every step is a click (or a drag-free press) at an object found by its
 // name, turned into a screen point. The game runs in this process on the
