@@ -15,6 +15,7 @@
 #include "game/puzzles/PuzzleToolkit.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -45,35 +46,61 @@ void HcL2WallPainting::Fade(cGameObject* object, bool show, float seconds) {
     }
 }
 
-void HcL2WallPainting::AddPoint(const std::string& name, cGameObject* line, int parent) {
+void HcL2WallPainting::AddPoints() {
     cGameObject* root = PartsRoot(this, m_location);
-    cGameObject* point = root->GetNode().FindDescendant("point_" + name);
-    if (!point)
-        return;
-    sPoint record;
-    record.name = name;
-    record.line = line;
-    record.point = point;
-    record.click = root->GetNode().FindDescendant("c_point_" + name);
-    record.parent = parent;
-    point->GetProperties().SetVisible(false);
-    if (line)
-        line->GetProperties().SetVisible(false);
-    m_points.push_back(record);
-    const int index = static_cast<int>(m_points.size()) - 1;
-    cGameObject* siblings = point->GetParent();
-    if (!siblings)
-        return;
-    const std::string prefix = "line_" + name + "_";
-    for (cGameObject* child : siblings->GetNode().GetChildren()) {
-        if (child->GetName().starts_with(prefix) && child->GetName().size() > kLineTargetAt)
-            AddPoint(child->GetName().substr(kLineTargetAt), child, index);
+    // The walk keeps the order of a depth-first descent in child order: the
+    // lines of a point are stacked last first, so the first is taken next.
+    // It runs on its own stack: a damaged scene can make the chain as deep as
+    // it has lines, and a name that leads back to a point already in the
+    // tree would otherwise be followed for ever.
+    struct sStep {
+        std::string name;
+        cGameObject* line;
+        int parent;
+    };
+    std::vector<sStep> pending{{kFirstPoint, nullptr, -1}};
+    std::set<std::string> seen;
+    while (!pending.empty()) {
+        const sStep step = std::move(pending.back());
+        pending.pop_back();
+        if (seen.contains(step.name)) {
+            LOG_WARNING(
+                "wall painting %s: \"%s\" leads back to the point \"point_%s\" already in the figure; the "
+                "line is left out",
+                GetName().c_str(), step.line ? step.line->GetName().c_str() : "", step.name.c_str());
+            continue;
+        }
+        cGameObject* point = root->GetNode().FindDescendant("point_" + step.name);
+        if (!point)
+            continue;
+        seen.insert(step.name);
+        sPoint record;
+        record.name = step.name;
+        record.line = step.line;
+        record.point = point;
+        record.click = root->GetNode().FindDescendant("c_point_" + step.name);
+        record.parent = step.parent;
+        point->GetProperties().SetVisible(false);
+        if (step.line)
+            step.line->GetProperties().SetVisible(false);
+        m_points.push_back(record);
+        const int index = static_cast<int>(m_points.size()) - 1;
+        cGameObject* siblings = point->GetParent();
+        if (!siblings)
+            continue;
+        const std::string prefix = "line_" + step.name + "_";
+        const auto& children = siblings->GetNode().GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            cGameObject* child = *it;
+            if (child->GetName().starts_with(prefix) && child->GetName().size() > kLineTargetAt)
+                pending.push_back({child->GetName().substr(kLineTargetAt), child, index});
+        }
     }
 }
 
 void HcL2WallPainting::BuildPoints() {
     m_points.clear();
-    AddPoint(kFirstPoint, nullptr, -1);
+    AddPoints();
     m_built = true;
     // The drawing starts by offering the second point: a tree without one
     // has nothing to draw.

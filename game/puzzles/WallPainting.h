@@ -13,7 +13,9 @@
 // puts the chalk back.
 //
 // A tree of fewer than two points cannot be drawn: it is logged when the
-// tree is read and the wall takes no clicks. The saved state is every
+// tree is read and the wall takes no clicks. Each point joins the tree
+// once: a line whose name leads back to a point already in it (a loop in
+// a damaged scene) is logged and left out. The saved state is every
 // point's name followed by "e" (offered), "d" (drawn or the first) or "h"
 // (not yet). The objects belong to the location's tree. Main thread only.
 
@@ -61,7 +63,9 @@ public:
 
 private:
     void BuildPoints();
-    void AddPoint(const std::string& name, cGameObject* line, int parent);
+    // The tree from the first point, each point once: a line to a point
+    // already in the tree is logged and left out.
+    void AddPoints();
     void SetHolding(bool holding);
     void ChalkToMouse();
     void ReachPoint(size_t index);

@@ -22,7 +22,7 @@ namespace {
 // 4 (04); a line "line_07_11" leads to a point that does not exist.
 class WallPaintingTest : public PuzzleBenchTest {
 protected:
-    HcL2WallPainting* MakeWall(bool wholeTree = true) {
+    HcL2WallPainting* MakeWall(bool wholeTree = true, const std::vector<std::string>& extraLines = {}) {
         auto* wall = new HcL2WallPainting("wall", room);
         AddHitSquare(room, "back", 0.0f, 0.0f, 800.0f)
             ->GetTransform()
@@ -35,6 +35,8 @@ protected:
         for (int n = 1; n <= (wholeTree ? 4 : 1); ++n)
             AddPart(figure, std::string("point_") + names[n - 1], n, 1);
         for (const char* line : {"line_02_07", "line_07_09", "line_07_04", "line_07_11"})
+            new cGameObject(line, figure);
+        for (const std::string& line : extraLines)
             new cGameObject(line, figure);
         location->UpdateWorld(true, true);
         wall->OnEnter();
@@ -73,6 +75,25 @@ TEST_F(WallPaintingTest, TheTreeIsReadFromTheNames) {
     for (const auto& point : wall->GetPoints())
         tree += point.name + "<" + std::to_string(point.parent) + (point.line ? "L" : "-") + " ";
     EXPECT_EQ(tree, "02<-1- 07<0L 09<1L 04<1L ") << "the line to the missing point 11 leads nowhere";
+}
+
+TEST_F(WallPaintingTest, LinesLeadingBackToAnEarlierPointAreLoggedAndLeftOut) {
+    // A damaged scene: lines lead back to the start, to the point they
+    // leave from and to the point itself. Each point still joins once, in
+    // the order of the undamaged tree, and the figure can be drawn.
+    cLogCapture log;
+    HcL2WallPainting* wall = MakeWall(true, {"line_09_02", "line_04_07", "line_04_04", "line_07_02"});
+    ASSERT_TRUE(wall->IsUsable());
+    std::string tree;
+    for (const auto& point : wall->GetPoints())
+        tree += point.name + "<" + std::to_string(point.parent) + " ";
+    EXPECT_EQ(tree, "02<-1 07<0 09<1 04<1 ");
+    EXPECT_EQ(log.CountLines("leads back to"), 4);
+    Step(wall, 10, 10, false);
+    TakeChalk(wall);
+    for (int n : {2, 3, 4})
+        Reach(wall, n);
+    EXPECT_TRUE(wall->IsDone());
 }
 
 TEST_F(WallPaintingTest, ReachingEveryPointInTurnDrawsTheFigure) {
