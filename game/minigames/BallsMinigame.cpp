@@ -318,9 +318,14 @@ void cBallsMinigame::Update(float dt) {
         break;
     case bsLeaving:
         if (!m_ballParent || AdvanceRolls(dt)) {
-            // The solved board wins like any other game; after a skip the
-            // game is won already and this changes nothing.
-            Win();
+            // The two games that close on a scene of their own (this one's
+            // black ball rolling out, the box search's last goal fading) end
+            // quietly: that scene is their ending, so the panel's end effect
+            // and the win sound would only play over it, and they count no
+            // won mini-game. One rule for both keeps the chapter's count of
+            // mini-games the same whichever of them the player solves. After
+            // a skip the game is won already and this changes nothing.
+            FinishQuietly();
             m_state = bsFinished;
         }
         if (m_ballParent && m_balls.back().object)

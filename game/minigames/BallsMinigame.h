@@ -22,9 +22,11 @@
 // the win "l5_3_mg_balls".
 //
 // A ball is dropped into an inlet only while no ball rolls (the idle
-// state); elsewhen the click is ignored and the ball stays held. Solving
-// wins like any mini-game (counted, with its win effects) once the black
-// ball is out. Nothing is saved.
+// state); elsewhen the click is ignored and the ball stays held. Solved by
+// play, the game ends quietly once the black ball is out, as the box search
+// does: "win" with no end effect, no win sound, no won mini-game counted
+// (see Update). A skip wins through the base and then lets the black ball
+// out the same way. Nothing is saved.
 //
 // Owned by the tree like any mini-game form. Main thread only.
 

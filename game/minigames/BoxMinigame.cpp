@@ -235,6 +235,7 @@ bool cBoxMinigame::HandleInput() {
 }
 
 void cBoxMinigame::Update(float dt) {
+    // A quiet end, by the same rule as the coloured balls (BallsMinigame.cpp).
     if (m_hasGoals && m_goals.empty() && !IsCollecting() && GetResult().empty())
         FinishQuietly();
     for (const std::unique_ptr<sCollect>& collect : m_collecting)

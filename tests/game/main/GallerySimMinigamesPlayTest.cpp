@@ -11,7 +11,8 @@
 // cells so that every lane counts 18; the lever starts a dead heat.
 //
 // The coloured balls: the free ball dropped nine times into the inlets
-// sorts the colours; the black ball rolls out and the game is won.
+// sorts the colours; the black ball rolls out and the game ends quietly
+// with "win" (no won mini-game counted, as for the box search).
 //
 // The house walk: the fisherman fetches each character's thing and brings
 // it there; the five gone, he takes the golden fish from the attic.
@@ -175,7 +176,7 @@ TEST_F(GallerySimMinigamesPlayTest, SixPiecesCarriedOntoTheLanesMakeADeadHeatTha
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
-TEST_F(GallerySimMinigamesPlayTest, NineBallsDroppedSortTheColoursAndTheBlackBallRollsOutForTheWin) {
+TEST_F(GallerySimMinigamesPlayTest, NineBallsDroppedSortTheColoursAndTheBlackBallRollsOutForAQuietWin) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(OpenRoom<cBallsMinigame>(kBallsRoom));
     ASSERT_TRUE(WaitUntil([] { return Balls()->GetPlayState() == cBallsMinigame::bsIdle; }, 3.0f));
@@ -183,7 +184,7 @@ TEST_F(GallerySimMinigamesPlayTest, NineBallsDroppedSortTheColoursAndTheBlackBal
     for (int level : {3, 1, 2, 2, 1, 3, 3, 3, 2})
         ASSERT_NO_FATAL_FAILURE(DropBall(level));
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kBallsRoom));
-    EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(MinigamesWon(), wonBefore) << "the balls end quietly, as the box search does";
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

@@ -99,7 +99,7 @@ TEST_F(BallsMinigameTest, ABallIsDroppedOnlyWhileNoBallRolls) {
     EXPECT_EQ(form->GetPlace(3), cBallsMinigame::kFreeSlot);
 }
 
-TEST_F(BallsMinigameTest, NineDropsReachTheSolvedLayoutAndTheBlackBallLeavesForTheWin) {
+TEST_F(BallsMinigameTest, NineDropsReachTheSolvedLayoutAndTheBlackBallLeavesForAQuietWin) {
     const int32_t wonBefore = GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon);
     for (int inlet : {2, 0, 1, 1, 0, 2, 2, 2}) {
         ASSERT_NO_FATAL_FAILURE(Drop(inlet));
@@ -117,7 +117,8 @@ TEST_F(BallsMinigameTest, NineDropsReachTheSolvedLayoutAndTheBlackBallLeavesForT
     EXPECT_EQ(form->GetPlayState(), cBallsMinigame::bsFinished);
     EXPECT_TRUE(form->CanFinish());
     EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
-    EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), wonBefore + 1);
+    // A quiet end, like the box search's: no won mini-game counted.
+    EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), wonBefore);
     EXPECT_FALSE(form->TakeFreeBall()) << "nothing after the win";
 }
 
