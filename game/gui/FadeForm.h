@@ -57,12 +57,16 @@ public:
     const cMeshVisual& GetFadeVisual() const { return m_fadeVisual; }
     float GetFadeTimeLeft() const { return m_fadeTime; }
 
-private:
-    // Captured mode while appearing or disappearing.
-    bool IsCapturingState() const;
+protected:
     // The fade visual in captured mode, the form's colour in colour mode.
     void SetFadeAlpha(float alpha);
     void SetFormAlpha(float alpha) { GetTransform().SetColor(1.0f, 1.0f, 1.0f, alpha); }
+    // For a form that shapes its own appear fade: the time left runs down.
+    void RunDownFade(float dt) { m_fadeTime -= dt; }
+
+private:
+    // Captured mode while appearing or disappearing.
+    bool IsCapturingState() const;
     // The fade runs down by dt; the alpha a fade at that point shows when
     // fading in (1 - left/duration) is the caller's to take.
     float FadeFraction() const;

@@ -1,6 +1,7 @@
 #include "game/minigames/HardcodeForm.h"
 
 #include "core/Log.h"
+#include "core/MathUtils.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneResource.h"
@@ -108,6 +109,22 @@ void cHardcodeForm::SelectState(int state) {
     cFadeForm::SelectState(state);
 }
 
+bool cHardcodeForm::IsAppearDone(float dt) {
+    if (!CurrentLocation())
+        return cFadeForm::IsAppearDone(dt);
+    RunDownFade(dt);
+    const float elapsed = kFadeDuration - GetFadeTimeLeft();
+    const float alpha =
+        Clamp(0.0f, 1.0f, cLocationForm::GetZoomFadeCurve().Evaluate(elapsed) / kFadeDuration);
+    if (GetFadeTimeLeft() > 0.0f) {
+        SetFadeAlpha(alpha);
+        SetFormAlpha(1.0f);
+        return false;
+    }
+    // The working state shows the form at full opacity.
+    return cGameForm::IsAppearDone(dt);
+}
+
 bool cHardcodeForm::IsWinAnimationPlaying() const {
     for (const std::string& name : m_winAnimations)
         if (GetKeyframeAnimator().IsPlaying(name) || GetVisualAnimator().IsPlaying(name))
@@ -116,10 +133,9 @@ bool cHardcodeForm::IsWinAnimationPlaying() const {
 }
 
 void cHardcodeForm::Update(float dt) {
-    if (cLocationForm* location = CurrentLocation()) {
-        // Placed in the camera's space first, then carried with the camera.
-        GetTransform().SetLocalMatrix(m_placement * location->GetCamera().GetInverseViewMatrix());
-    }
+    if (cLocationForm* location = CurrentLocation())
+        GetTransform().SetLocalMatrix(
+            FollowCamera(location->GetCamera().GetInverseViewMatrix(), m_placement));
     // Only a form still on screen closes: one already fading out would start
     // its fade again every frame.
     const bool onScreen = GetState() == gfsAppear || GetState() == gfsWorking;

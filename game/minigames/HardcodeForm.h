@@ -64,6 +64,17 @@ public:
     void Show() override;
     void Close() override;
     void SelectState(int state) override;
+    // Inside a location the appear fade follows the location's fade curve,
+    // so a mini-game opened during the zoom into a location stays clear
+    // until the zoom has shown the location.
+    bool IsAppearDone(float dt) override;
+
+    // Where the form stands in front of a location seen through that camera
+    // inverse (view to world): the placement taken in the location's world,
+    // after the camera's inverse.
+    static cMatrix FollowCamera(const cMatrix& inverseView, const cMatrix& placement) {
+        return inverseView * placement;
+    }
 
     // The player solved the mini-game; nothing when it is already won.
     void Win() { WinWith(kWinResult); }
