@@ -214,6 +214,9 @@ list(APPEND content_commands
             --output ${staged}/data/scenes/gallery_hc_l4_5_clock.gscene
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_l2_wall_painting.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/gallery_l2_wall_painting.gscene
+    # The code pads' rooms: the court door's lock and the sensor.
+    COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gallery_code_pads.txt --textures ${staged}/data/textures
+            --output ${staged}/data/scenes/gallery_code_pads.gscene
     # The game panel along the bottom of the game screen, and the pictures
     # of the inventory items.
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/gamepanel.txt --textures ${staged}/data/textures

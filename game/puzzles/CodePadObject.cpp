@@ -283,13 +283,50 @@ void cCodePadObject::LoadState(const std::string& text) {
         ShowButton(c - m_firstCharacter, true);
 }
 
+void cCodePadObject::BindLayout(int count, bool toggle, const std::string& hitArea,
+                                const std::string& sound) {
+    SetToggleMode(toggle);
+    cGameObject* root = LocationRoot();
+    for (int n = 1; n <= count; ++n)
+        AddButton(n, root);
+    if (!hitArea.empty() && root)
+        SetHitArea(root->GetNode().FindDescendant(hitArea));
+    if (!sound.empty())
+        SetSound(sound);
+}
+
+void cCodePadObject::RaiseLocationEvent(const std::string& event) {
+    if (m_location)
+        m_location->GetLogic().RaiseEvent(event);
+}
+
+// ---- the pads of fixed layout -----------------------------------------------
+
+cFixedCodePad::cFixedCodePad(const std::string& name, cGameObject* parent, const sLayout& layout)
+    : cCodePadObject(name, parent), m_layout(layout) {
+    SetFirstCharacter('1');
+}
+
+void cFixedCodePad::BindButtons() {
+    BindLayout(m_layout.buttons, m_layout.toggle, m_layout.hitArea, m_layout.sound);
+}
+
+void cFixedCodePad::OnSolved() {
+    RaiseLocationEvent(m_layout.event);
+}
+
+void cFixedCodePad::GetCode(std::string& out) {
+    cCodePadObject::GetCode(out);
+    if (out.empty())
+        out = m_layout.code;
+}
+
 // ---- the pad of the data ----------------------------------------------------
 
 void cDataCodePad::BindButtons() {
     cPropertyTable& properties = GetProperties();
     const std::string first = properties.GetByName("first");
     SetFirstCharacter(first.empty() ? '1' : first[0]);
-    SetToggleMode(properties.GetByName("mode") == "toggle");
     const std::string count = properties.GetByName("buttons");
     int buttons = count.empty() ? kDefaultButtonCount : StringToInt(count);
     if (buttons < 0 || buttons > kMostButtons) {
@@ -297,21 +334,11 @@ void cDataCodePad::BindButtons() {
                     std::clamp(buttons, 0, kMostButtons));
         buttons = std::clamp(buttons, 0, kMostButtons);
     }
-    cGameObject* root = LocationRoot();
-    for (int n = 1; n <= buttons; ++n)
-        AddButton(n, root);
-    const std::string area = properties.GetByName("hit_area");
-    if (!area.empty())
-        SetHitArea(root->GetNode().FindDescendant(area));
-    const std::string sound = properties.GetByName("sound");
-    if (!sound.empty())
-        SetSound(sound);
+    BindLayout(buttons, properties.GetByName("mode") == "toggle", properties.GetByName("hit_area"),
+               properties.GetByName("sound"));
 }
 
 void cDataCodePad::OnSolved() {
-    std::string event = GetProperties().GetByName("event");
-    if (event.empty())
-        event = "lock_open";
-    if (m_location)
-        m_location->GetLogic().RaiseEvent(event);
+    const std::string event = GetProperties().GetByName("event");
+    RaiseLocationEvent(event.empty() ? "lock_open" : event);
 }

@@ -10,9 +10,10 @@
 // pad waits half a second, then compares the set of latched buttons with the
 // set of code characters.
 //
-// The code is data: the property "code" of the pad's scene object. When the
-// buttons are bound the code is checked against them; a character no
-// button can type is logged, and such a pad never opens.
+// The code is data: the property "code" of the pad's scene object (a pad
+// of fixed layout falls back to its type's own code). When the buttons are
+// bound the code is checked against them; a character no button can type
+// is logged, and such a pad never opens.
 //
 // Saved text: "v" solved, else the characters entered so far, else "-".
 // Main thread only.
@@ -75,6 +76,12 @@ protected:
     virtual void GetCode(std::string& out);
 
     cGameObject* LocationRoot();
+    // Binds buttons 1 to count found under the location, the mode, the hit
+    // area by name (none for an empty name) and the press sound (none for
+    // an empty name).
+    void BindLayout(int count, bool toggle, const std::string& hitArea, const std::string& sound);
+    // Raises the event in the location's logic.
+    void RaiseLocationEvent(const std::string& event);
 
 private:
     int ButtonUnderMouse();
@@ -101,6 +108,54 @@ private:
     bool m_toggleMode = false;
     float m_checkDelay = 0.0f;
     cSoundHandle m_sound;
+};
+
+// A code pad whose layout is fixed by its type: its buttons, mode, hit area,
+// sound and the event it raises when it opens. Its code is the property
+// "code" when the scene gives one, else the type's own code; either is
+// checked against the buttons when they are bound.
+class cFixedCodePad : public cCodePadObject {
+public:
+    struct sLayout {
+        const char* code;
+        int buttons;
+        bool toggle;
+        const char* hitArea;  // "" for none
+        const char* sound;
+        const char* event;
+    };
+
+    cFixedCodePad(const std::string& name, cGameObject* parent, const sLayout& layout);
+
+protected:
+    void BindButtons() override;
+    void OnSolved() override;
+    void GetCode(std::string& out) override;
+
+private:
+    const sLayout& m_layout;
+};
+
+// The court door's lock: nine buttons that latch, the pad hovered over its
+// area "c_code"; opened it raises "lock_open".
+class HcL3DoorCourt : public cFixedCodePad {
+public:
+    static constexpr const char* kTypeName = "hc_vx_l3_1_door_court";
+    static constexpr sLayout kLayout{"206", 9, true, "c_code", "connect", "lock_open"};
+
+    HcL3DoorCourt(const std::string& name, cGameObject* parent) : cFixedCodePad(name, parent, kLayout) {}
+    const char* GetTypeName() const override { return kTypeName; }
+};
+
+// The sensor: four buttons pressed in sequence; opened it raises
+// "buttons_done".
+class HcL10Sensor : public cFixedCodePad {
+public:
+    static constexpr const char* kTypeName = "hc_l10_5_sensor";
+    static constexpr sLayout kLayout{"0799", 4, false, "", "take_wood", "buttons_done"};
+
+    HcL10Sensor(const std::string& name, cGameObject* parent) : cFixedCodePad(name, parent, kLayout) {}
+    const char* GetTypeName() const override { return kTypeName; }
 };
 
 // The code pad of the data: everything comes from its properties.

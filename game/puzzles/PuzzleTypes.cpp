@@ -30,6 +30,8 @@
 
 void RegisterPuzzleTypes(cFactoryRegistry& registry) {
     registry.AddObjectType<cDataCodePad>(cDataCodePad::kTypeName);
+    registry.AddObjectType<HcL3DoorCourt>(HcL3DoorCourt::kTypeName);
+    registry.AddObjectType<HcL10Sensor>(HcL10Sensor::kTypeName);
     registry.AddObjectType<HcDoor>(HcDoor::kTypeName);
     registry.AddObjectType<HcFlashlight>(HcFlashlight::kTypeName);
     registry.AddObjectType<cIspyCloud>(cIspyCloud::kTypeName);

@@ -1,14 +1,23 @@
 // The sequence puzzles' wing of the puzzle gallery, played through the game
 // screen: the gallery's hall has a sign into the wing, the wing a door into
 // each room and an arrow back to the hall, each room an arrow back to the
-// wing; each room's puzzle is solved by the pointer alone.
+// wing; each room's puzzle is solved by the pointer alone. The code pads'
+// rooms (the court door's lock, the sensor) each show their note's goal,
+// point the hint at the next key, open on the note's keys and open at the
+// skip plate too.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
 // left button, time goes in fixed steps.
 
+#include "engine/scene/TextObject.h"
+#include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
+#include "game/panel/GamePanel.h"
+#include "game/panel/HintButton.h"
+#include "game/panel/HintMascot.h"
 #include "game/puzzles/ClockHands.h"
+#include "game/puzzles/CodePadObject.h"
 #include "game/puzzles/Piano.h"
 #include "game/puzzles/PuppetDressing.h"
 #include "game/puzzles/WallPainting.h"
@@ -50,10 +59,9 @@ TEST_F(GallerySequencePlayTest, TheHallsSignLeadsIntoTheWingAndEveryDoorThereInt
         const char* door;
         const char* room;
     } kDoors[] = {
-        {"door_piano", "gallery_hc_l2_piano"},
-        {"door_puppet", "gallery_hc_l2_puppet_dressing"},
-        {"door_clock", "gallery_hc_l4_5_clock"},
-        {"door_wall", "gallery_l2_wall_painting"},
+        {"door_piano", "gallery_hc_l2_piano"},           {"door_puppet", "gallery_hc_l2_puppet_dressing"},
+        {"door_clock", "gallery_hc_l4_5_clock"},         {"door_wall", "gallery_l2_wall_painting"},
+        {"door_court", "gallery_hc_vx_l3_1_door_court"}, {"door_sensor", "gallery_hc_l10_5_sensor"},
     };
     for (const auto& d : kDoors) {
         ASSERT_NO_FATAL_FAILURE(GoThrough(d.door, d.room));
@@ -149,5 +157,103 @@ TEST_F(GallerySequencePlayTest, TheHouseIsDrawnOnTheWallDotByDot) {
     EXPECT_TRUE(IsShown(Object("flag")));
     EXPECT_EQ(log.ErrorCount(), 0);
 }
+
+// A code pad's room: its pad's type and name, the keys of the note that
+// open it (in pressing order), the key the hint points at first, the room's
+// variable set and the picture shown once it is open.
+struct sPadRoom {
+    const char* room;
+    const char* type;
+    const char* pad;
+    const char* keys;
+    const char* hinted;
+    const char* variable;
+    const char* shown;
+};
+
+const sPadRoom kPadRooms[] = {
+    // The court's keys latch: the note's set opens it in any order.
+    {"gallery_hc_vx_l3_1_door_court", HcL3DoorCourt::kTypeName, "court", "862", "button_pressed2",
+     "court_open", "gate_open"},
+    {"gallery_hc_l10_5_sensor", HcL10Sensor::kTypeName, "sensor", "3142", "button_pressed3", "sensor_lit",
+     "lit"},
+};
+
+// Long enough for the hint lamp to light after a room is entered.
+constexpr float kHintReload = 35.0f;
+
+class GalleryCodePadPlayTest : public GallerySequencePlayTest,
+                               public ::testing::WithParamInterface<sPadRoom> {
+protected:
+    cCodePadObject* Pad() { return dynamic_cast<cCodePadObject*>(Object(GetParam().pad)); }
+    void PressKey(char key) {
+        Press(ShapeMiddle(Object(std::string(GetParam().pad) + ".c_button" + key)));
+        Wait(0.3f);
+    }
+};
+
+TEST_P(GalleryCodePadPlayTest, ShowsItsGoalHintsTheNextKeyAndOpensOnTheNotesKeys) {
+    const sPadRoom& room = GetParam();
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom(room.room));
+    ASSERT_NE(Pad(), nullptr) << "the room holds no code pad";
+    EXPECT_STREQ(Pad()->GetTypeName(), room.type);
+    auto* goal = dynamic_cast<cTextObject*>(Object("goal"));
+    ASSERT_NE(goal, nullptr);
+    EXPECT_TRUE(IsShown(goal));
+    EXPECT_FALSE(goal->GetTextVisual().GetText().empty()) << "the note's goal text is missing";
+    EXPECT_TRUE(IsShown(Object("skip")));
+
+    // The hint marks the first key of the code.
+    cGamePanel* panel = GetGamePanel();
+    ASSERT_TRUE(panel && panel->GetHintButton() && panel->GetMascot());
+    ASSERT_TRUE(WaitUntil([&] { return panel->GetMascot()->IsReady(); }, kHintReload))
+        << "the hint never lit";
+    Press(ShapeMiddle(panel->GetHintButton()->GetButton()));
+    Frame({512, 200}, false);
+    Wait(0.25f);
+    EXPECT_EQ(panel->GetHintButton()->GetShowMode(), smSpot);
+    const cVector3 spot =
+        panel->GetHintButton()->GetHintEffect()->GetTransform().GetWorldMatrix().GetTranslation();
+    const cVector3 key = GetPictureCentre(Object(std::string(room.pad) + "." + room.hinted));
+    EXPECT_NEAR(spot.x, key.x, 1.0f);
+    EXPECT_NEAR(spot.y, key.y, 1.0f);
+
+    for (const char* key = room.keys; *key; ++key) {
+        EXPECT_FALSE(Pad()->IsSolved());
+        PressKey(*key);
+    }
+    Wait(kSequenceSettleTime);
+    EXPECT_TRUE(Pad()->IsSolved());
+    EXPECT_EQ(Variable(std::string(room.room) + "." + room.variable), "true");
+    EXPECT_TRUE(IsShown(Object(room.shown)));
+    EXPECT_FALSE(IsShown(Object("skip")));
+
+    // Out to the wing and in again: still open.
+    ASSERT_NO_FATAL_FAILURE(GoThrough("way_back", "gallery_puzzles_sequence"));
+    ASSERT_NO_FATAL_FAILURE(GoThrough(
+        room.type == std::string(HcL3DoorCourt::kTypeName) ? "door_court" : "door_sensor", room.room));
+    EXPECT_TRUE(IsShown(Object(room.shown)));
+    EXPECT_TRUE(Pad()->IsSolved());
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_P(GalleryCodePadPlayTest, TheSkipPlateOpensItAsTheCodeWould) {
+    const sPadRoom& room = GetParam();
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom(room.room));
+    EXPECT_FALSE(IsShown(Object(room.shown)));
+    Press(ShapeMiddle(Object("skip")));
+    Wait(kSequenceSettleTime);
+    EXPECT_EQ(Variable(std::string(room.room) + "." + room.variable), "true");
+    EXPECT_TRUE(IsShown(Object(room.shown)));
+    EXPECT_FALSE(IsShown(Object("skip")));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rooms, GalleryCodePadPlayTest, ::testing::ValuesIn(kPadRooms),
+                         [](const ::testing::TestParamInfo<sPadRoom>& info) {
+                             return std::string(info.param.pad);
+                         });
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The code pad on the bench: sequences and toggles typed button by button,
 // the half-second check, the code checked against the buttons, and the
-// state text through a save, a rebuilt pad and a load.
+// state text through a save, a rebuilt pad and a load; the two pads of
+// fixed layout made by their type names, opened with a code of the scene
+// and logging their own codes, which their buttons cannot type.
 
 #include "game/puzzles/CodePadObject.h"
 
+#include "engine/scene/FactoryRegistry.h"
+#include "game/puzzles/PuzzleTypes.h"
 #include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +180,112 @@ TEST_F(CodePadTest, DamagedSavedEntriesAreBounded) {
     EXPECT_FALSE(pad->IsSolved());
     Type(pad, "1234");
     EXPECT_TRUE(pad->IsSolved());
+}
+
+// The pads of fixed layout, each made through the registry by its type name.
+class FixedCodePadTest : public PuzzleBenchTest {
+protected:
+    struct sKind {
+        const char* type;
+        int buttons;
+        const char* code;   // a code its buttons can type, given by the scene
+        const char* keys;   // typed to open it
+        const char* event;  // raised when it opens
+        const char* stateVariable;
+    };
+    static constexpr sKind kKinds[] = {
+        // The court's buttons latch: any order of the code's set opens it.
+        {"hc_vx_l3_1_door_court", 9, "268", "826", "lock_open", "__hc_vx_l3_1_door_court_state"},
+        {"hc_l10_5_sensor", 4, "3142", "3142", "buttons_done", "__hc_l10_5_sensor_state"},
+    };
+
+    cCodePadObject* MakeKind(const sKind& kind, const std::string& code) {
+        cFactoryRegistry registry;
+        RegisterPuzzleTypes(registry);
+        AddButtonPictures(kind.buttons);
+        // The court's hit area covers every button.
+        AddHitSquare(room, "c_code", 0.0f, 0.0f, 100.0f * static_cast<float>(kind.buttons + 1));
+        cGameObject* made = registry.CreateByKeyword(kind.type, "pad", room);
+        auto* pad = dynamic_cast<cCodePadObject*>(made);
+        if (!pad) {
+            delete made;
+            return nullptr;
+        }
+        if (!code.empty())
+            pad->GetProperties().SetByName("code", code);
+        pad->OnEnter();
+        Wait(pad, kBenchFrameTime);
+        return pad;
+    }
+    // The buttons, the hit area and what the last pad left in the record go.
+    void Clear() {
+        for (cGameObject* child : std::vector<cGameObject*>(room->GetNode().GetChildren()))
+            if (child->GetName().starts_with("button") || child->GetName() == "c_code")
+                delete child;
+        Record().m_variables.clear();
+        Record().m_pendingEvents.clear();
+    }
+};
+
+TEST_F(FixedCodePadTest, EachTypeMakesItsPadWhichOpensOnTheScenesCode) {
+    for (const sKind& kind : kKinds) {
+        SCOPED_TRACE(kind.type);
+        cLogCapture log;
+        cCodePadObject* pad = MakeKind(kind, kind.code);
+        ASSERT_NE(pad, nullptr) << "no code pad made for the type";
+        EXPECT_STREQ(pad->GetTypeName(), kind.type);
+        EXPECT_EQ(pad->GetButtons().size(), static_cast<size_t>(kind.buttons));
+        EXPECT_EQ(pad->GetCodeText(), kind.code);
+        for (const char* key = kind.keys; *key; ++key) {
+            EXPECT_FALSE(pad->IsSolved());
+            ClickButton(pad, *key - '0');
+        }
+        Wait(pad, 0.6f);
+        EXPECT_TRUE(pad->IsSolved());
+        EXPECT_TRUE(Record().HasEvent(kind.event));
+        EXPECT_EQ(Record().PeekVariable(kind.stateVariable), "i\tv");
+        EXPECT_EQ(log.ErrorCount(), 0);
+        delete pad;
+        Clear();
+    }
+}
+
+TEST_F(FixedCodePadTest, TheCourtLatchesItsButtonsAndTheSensorTakesThemInTurn) {
+    // The first key of each code, then its third: the court keeps both
+    // latched until its check, the sensor starts over at once.
+    const struct {
+        const sKind& kind;
+        bool firstStaysDown;
+    } kCases[] = {{kKinds[0], true}, {kKinds[1], false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.kind.type);
+        cCodePadObject* pad = MakeKind(c.kind, c.kind.code);
+        ASSERT_NE(pad, nullptr);
+        const int first = c.kind.code[0] - '0';
+        ClickButton(pad, first);
+        ClickButton(pad, c.kind.code[2] - '0');
+        EXPECT_EQ(pad->IsButtonDown(first - 1), c.firstStaysDown);
+        delete pad;
+        Clear();
+    }
+}
+
+TEST_F(FixedCodePadTest, TheTypesOwnCodeCannotBeTypedAndIsLoggedWhenTheButtonsAreBound) {
+    for (const sKind& kind : kKinds) {
+        SCOPED_TRACE(kind.type);
+        cLogCapture log;
+        cCodePadObject* pad = MakeKind(kind, "");
+        ASSERT_NE(pad, nullptr);
+        EXPECT_EQ(pad->GetCodeText(), kind.type == std::string("hc_l10_5_sensor") ? "0799" : "206");
+        EXPECT_TRUE(log.Contains("no button types '0'"));
+        for (int n = 1; n <= kind.buttons; ++n)
+            ClickButton(pad, n);
+        Wait(pad, 0.6f);
+        EXPECT_FALSE(pad->IsSolved());
+        EXPECT_FALSE(Record().HasEvent(kind.event));
+        delete pad;
+        Clear();
+    }
 }
 
 }  // namespace
