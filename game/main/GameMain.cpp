@@ -31,8 +31,8 @@
 #include "engine/widgets/StandardDialogs.h"
 #include "engine/widgets/WidgetTypes.h"
 #include "engine/profiles/MoreGames.h"
+#include "engine/profiles/PublisherWidgetServices.h"
 #include "engine/profiles/GameOptions.h"
-#include "engine/profiles/StoreLinks.h"
 #include "platform/gpu/GlBackend.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
@@ -192,8 +192,9 @@ void RegisterGameTypes() {
     objects->SetLoadModelTextures(true);
     objects->SetCulling(true);
     RegisterWidgetTypes(objects->GetRegistry());
-    // The api buttons' store links open through the publisher's table.
-    InstallStoreLinkService();
+    // The api buttons report, open store links and the rate prompt through
+    // the publisher's services.
+    InstallPublisherWidgetServices();
     // Before any options window is built: the window offers every part, and
     // low quality only stops waiting for the screen's refresh.
     OptionsHideCursorKinds = 0;
