@@ -66,6 +66,8 @@
 #include "platform/window/MessageBox.h"
 
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -290,6 +292,10 @@ int GameMain(const std::vector<std::string>& args) {
         SetUpScreenCamera();
         InstallMenus(game);
         std::vector<std::string> words(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
+        // A developer's run may start in developer mode; the word is taken
+        // out so that the test switches see their own words only.
+        if (std::erase(words, std::string(cGame::kDeveloperSwitch)) > 0)
+            game.EnableDeveloperMode();
         // Before the command line runs: a test form it shows may ask for a
         // dialog at once, and it opens and closes with the dialogs' sounds
         // as in the game.
