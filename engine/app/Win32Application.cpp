@@ -181,6 +181,11 @@ bool cWin32Application::PollRaiseRequests() {
     LOG_INFO("Another copy of the game asked for this window");
     if (m_window)
         m_window->Raise();
+    // The player started the game again to play this one: a copy that went
+    // inactive without losing the focus (it opened a browser that never
+    // came to the front) must not stay asleep behind its raised window.
+    if (!IsActive() && !(m_window && m_window->IsMinimized()))
+        SetActive(true);
     return true;
 }
 

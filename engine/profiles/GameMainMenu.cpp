@@ -3,7 +3,9 @@
 #include "engine/profiles/PagedProfileMenu.h"
 
 #include "core/Log.h"
+#include "core/Sync.h"
 #include "core/TextConvert.h"
+#include "core/UrlOpener.h"
 #include "engine/app/Win32Application.h"
 #include "engine/profiles/CheatSettings.h"
 #include "engine/profiles/ProfileManager.h"
@@ -12,11 +14,14 @@
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/profiles/ScreenSizeModels.h"
 #include "engine/profiles/UserListDialogs.h"
+#include "engine/resources/Config.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/PropertyTableBindings.h"
 #include "engine/scene/SceneResource.h"
+#include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/EditBox.h"
 #include "engine/widgets/EditBoxDialog.h"
@@ -34,6 +39,23 @@ constexpr int kReportOptions = 1000023;
 constexpr int kReportProfile = 1000024;
 constexpr int kReportHighScore = 1000025;
 constexpr int kReportHelp = 1000030;
+constexpr int kReportSubscribe = 1000011;
+constexpr int kReportMoreGamesShown = 1000033;
+
+// Only the process's first working menu tells of a sound device that
+// failed: the player needs to hear it once, not at every return.
+bool g_firstWorkingDone = false;
+
+std::string Setting(const char* name) {
+    std::string value;
+    if (cConfig::IsCreated())
+        GetConfig()->GetByName(name, value);
+    return value;
+}
+
+bool IsCheatModeOn() {
+    return cCheatSettings::IsCreated() && cCheatSettings::Instance()->IsCheatMode();
+}
 
 const char* const kGameStart = "game_start";
 
@@ -93,9 +115,16 @@ cGameMainMenu::cGameMainMenu(const std::string& name) : cModalForm(name, nullptr
 }
 
 cGameMainMenu::~cGameMainMenu() {
-    // The prompt must not call back into a menu that is gone.
+    // Neither the prompt nor the link buttons may call back into a menu
+    // that is gone.
     if (m_rateHandlerSet && cRatePrompt::IsCreated())
         GetRatePrompt()->SetOnClosed(nullptr);
+    if (cLinkButtons::IsCreated())
+        GetLinkButtons()->SetMoreGamesHandler(nullptr);
+}
+
+void cGameMainMenu::ResetFirstWorking() {
+    g_firstWorkingDone = false;
 }
 
 bool cGameMainMenu::OnRatingClick(cGameObject* /*button*/) {
@@ -118,7 +147,7 @@ void cGameMainMenu::OnRating() {
 }
 
 void cGameMainMenu::UpdateRatingButton() {
-    if (m_ratingButton)
+    if (m_ratingButton && m_manageRatingButton)
         m_ratingButton->GetProperties().SetVisible(!GetRatePrompt()->IsRated());
 }
 
@@ -157,11 +186,20 @@ void cGameMainMenu::Build() {
     BindButton("quit", MakeDelegate(this, &cGameMainMenu::OnQuitClick));
     BindButton("high_score", MakeDelegate(this, &cGameMainMenu::OnHighScoreClick));
     BindButton("help", MakeDelegate(this, &cGameMainMenu::OnHelpClick));
-    GetLinkButtons()->BindMainMenu(this);
+    BindAction("subscribe", &cGameMainMenu::OnSubscribe);
+    BindAction("cheats", &cGameMainMenu::OnCheatsButton);
+    BindAction("more_games", &cGameMainMenu::OnMoreGames);
+    BindStoreButton();
     m_ratingButton = GetNode().FindDescendant("rating");
     if (m_ratingButton)
         m_ratingButton->SetEventHandler("on_click", MakeDelegate(this, &cGameMainMenu::OnRatingClick));
+    GetLinkButtons()->BindMainMenu(this);
+    GetLinkButtons()->SetMoreGamesHandler([this](bool shown) { OnMoreGamesResult(shown); });
     CreateSaveSlotsMenu();
+    // "cheats" is offered only when developer mode was on as the menu was
+    // made (or comes on by the console word).
+    if (cGameObject* cheats = GetNode().FindDescendant("cheats"))
+        cheats->GetProperties().SetVisible(IsCheatModeOn());
 
     m_welcomePrefix = Text("profile_welcome_0");
     m_welcomeSuffix = Text("profile_welcome_1");
@@ -196,6 +234,18 @@ cGameObject* cGameMainMenu::FindTextParent() {
     while (cGameObject* next = parent->GetNode().FindChild("text_parent"))
         parent = next;
     return parent;
+}
+
+cDelegateHandle cGameMainMenu::ActionDelegate(void (cGameMainMenu::*action)()) {
+    // Through the member pointer: a derived menu's override takes the click.
+    return MakeDelegate([this, action](cGameObject*) {
+        (this->*action)();
+        return true;
+    });
+}
+
+bool cGameMainMenu::BindAction(const std::string& name, void (cGameMainMenu::*action)()) {
+    return BindButton(name, ActionDelegate(action));
 }
 
 bool cGameMainMenu::BindButton(const std::string& name, cDelegateHandle handler) {
@@ -290,8 +340,40 @@ bool cGameMainMenu::HandleInput() {
 
 void cGameMainMenu::OnStateSelected(int state) {
     cModalForm::OnStateSelected(state);
-    if (state == gfsWorking)
-        m_clickSkipsAppear = false;
+    if (state != gfsWorking)
+        return;
+    m_clickSkipsAppear = false;
+    if (!g_firstWorkingDone) {
+        g_firstWorkingDone = true;
+        OnFirstWorking();
+    }
+}
+
+void cGameMainMenu::OnFirstWorking() {
+    // A device that failed to start leaves the game silent: the player is
+    // told why rather than left to search the speakers.
+    bool soundErrorShown = false;
+    if (cSoundManager::IsCreated() && !cSoundManager::Instance()->IsDeviceOk()) {
+        LOG_WARNING("cGameMainMenu: the sound device did not start; the player is told");
+        soundErrorShown = cStandardDialogs::OkById("sound_error_title", "sound_error_text");
+    }
+    // One dialog at a time: the sound message keeps the cheat announcement
+    // back.
+    if (IsCheatModeOn())
+        GetCheatSettings()->SetCheatMode(true, !soundErrorShown, true);
+}
+
+void cGameMainMenu::OnParentChanged() {
+    cModalForm::OnParentChanged();
+    if (!m_childFormsStay)
+        MoveChildForms(GetParent());
+}
+
+void cGameMainMenu::MoveChildForms(cGameObject* parent) {
+    cLockGuard lock(GetObjectTreeLock());
+    for (cChildFormSlot* slot : {&m_optionsSlot, &m_profileSlot, &m_saveSlotsSlot})
+        if (cGameForm* form = slot->GetForm())
+            form->GetNode().SetParent(parent, true);
 }
 
 void cGameMainMenu::StartGame() {
@@ -343,6 +425,54 @@ void cGameMainMenu::OnHelp() {
     ReportToken(kReportHelp);
 }
 
+void cGameMainMenu::OnSubscribe() {
+    ReportToken(kReportSubscribe);
+}
+
+void cGameMainMenu::OnMoreGames() {
+    GetLinkButtons()->OnMoreGames(this);
+}
+
+void cGameMainMenu::OnMoreGamesResult(bool shown) {
+    if (!shown)
+        return;
+    ReportToken(kReportMoreGamesShown);
+    UpdateRatingButton();
+}
+
+cGameObject* cGameMainMenu::GetMoreGamesMark() {
+    if (cGameObject* mark = GetNode().FindByPath("more_games/mark"))
+        return mark;
+    return GetNode().FindByPath("main_menu_back/more_games/mark");
+}
+
+void cGameMainMenu::BindStoreButton() {
+    cGameObject* store = GetNode().FindChild("appstore");
+    if (!store)
+        return;
+    // Both settings are "false" unless the game's configuration offers a
+    // store page.
+    store->GetProperties().SetVisible(ParseFlagText(Setting("app_visible")));
+    store->GetProperties().SetEnabled(ParseFlagText(Setting("app_enabled")));
+    store->SetEventHandler("on_click", ActionDelegate(&cGameMainMenu::OpenAppLink));
+}
+
+void cGameMainMenu::OpenAppLink() {
+    const std::string link = Setting("app_link");
+    if (link.empty())
+        return;
+    // Only a web address reaches the browser; other text is refused and
+    // logged.
+    if (AcceptUrl(link) && !OpenUrl(link))
+        TellLinkNotOpened();
+}
+
+void cGameMainMenu::OnCheatsButton() {
+    cCheatSettings* cheats = GetCheatSettings();
+    cheats->SetCheatMode(!cheats->IsCheatMode(), true, true);
+    UpdateDeveloperElements();
+}
+
 void cGameMainMenu::OnConsoleEnter(cEditBox* box) {
     if (!box)
         return;
@@ -356,6 +486,12 @@ void cGameMainMenu::OnConsoleEnter(cEditBox* box) {
 
 void cGameMainMenu::OnCheatWordTyped() {
     LOG_INFO("cGameMainMenu: the developer word was typed");
+    // The save slots belong to developer mode: they come without a restart.
+    if (cProfileManager* profiles = FindProfileManager(); profiles && profiles->IsInitialised())
+        if (!profiles->AreSaveSlotsEnabled())
+            profiles->EnableSaveSlots();
+    CreateSaveSlotsMenu();
+    UpdateDeveloperElements();
 }
 
 void cGameMainMenu::AskPlayerName() {
@@ -445,22 +581,31 @@ void cGameMainMenu::CreateSaveSlotsMenu() {
     cGameObject* jump = GetNode().FindDescendant("jump");
     if (!jump)
         return;
-    const bool developer = cCheatSettings::IsCreated() && cCheatSettings::Instance()->IsCheatMode();
     // Without the list's model there is nothing to show: "jump" goes too.
-    if (!developer || !cResourceRef<cSceneResource>(cPagedProfileMenu::kModelName)) {
+    if (!IsCheatModeOn() || !cResourceRef<cSceneResource>(cPagedProfileMenu::kModelName)) {
         jump->GetProperties().SetVisible(false);
         return;
     }
-    cObjectManager* objects = cObjectManager::GetActive();
-    m_saveSlotsSlot.m_parent = objects ? objects->GetCamera() : nullptr;
-    m_saveSlotsSlot.SetLoading(true);
-    auto* menu = new cPagedProfileMenu(m_saveSlotsSlot.m_name);
-    m_saveSlotsSlot.Attach(menu);
-    if (objects && m_saveSlotsSlot.m_parent)
-        objects->QueueAttach(menu, m_saveSlotsSlot.m_parent, cDelegateHandle());
+    if (!m_saveSlotsSlot.GetForm() && !m_saveSlotsSlot.IsLoading()) {
+        cObjectManager* objects = cObjectManager::GetActive();
+        m_saveSlotsSlot.m_parent = objects ? objects->GetCamera() : nullptr;
+        m_saveSlotsSlot.SetLoading(true);
+        auto* menu = new cPagedProfileMenu(m_saveSlotsSlot.m_name);
+        m_saveSlotsSlot.Attach(menu);
+        if (objects && m_saveSlotsSlot.m_parent)
+            objects->QueueAttach(menu, m_saveSlotsSlot.m_parent, cDelegateHandle());
+    }
     jump->SetEventHandler("on_click", MakeDelegate(this, &cGameMainMenu::OnJumpClick));
     // A model may keep the developers' element hidden for players.
     jump->GetProperties().SetVisible(true);
+}
+
+void cGameMainMenu::UpdateDeveloperElements() {
+    const bool developer = IsCheatModeOn();
+    if (cGameObject* jump = GetNode().FindDescendant("jump"))
+        jump->GetProperties().SetVisible(developer && m_saveSlotsSlot.GetForm());
+    if (cGameObject* cheats = GetNode().FindDescendant("cheats"); cheats && developer)
+        cheats->GetProperties().SetVisible(true);
 }
 
 void cGameMainMenu::OnJump() {

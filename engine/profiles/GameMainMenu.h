@@ -2,11 +2,14 @@
 // The engine's main menu: a modal form built from the scene model
 // "mainmenu" (or its variant for the game area's size, cScreenSizeModels).
 // It binds the menu's own buttons ("start", "options", "quit",
-// "text_profile_select", "high_score", "help"), shows the welcome line with
+// "text_profile_select", "high_score", "help", "subscribe", "more_games",
+// "rating", the store button "appstore" and the developers' "cheats" and
+// "jump"; an element the model lacks is simply not bound), shows the welcome line with
 // the current player's name, asks a first player for a name, confirms
 // quitting, plays "game_start" before the game starts and hosts the
 // developer console (F1 shows the edit box "console"; Enter hands its word
-// to OnConsoleEnter).
+// to OnConsoleEnter). The first time in the process that a menu works, it
+// tells the player when the sound device could not start.
 //
 // The menu starts nothing by itself: it fires the events "on_game",
 // "on_options", "on_high_score", "on_help", "on_profile" and
@@ -55,6 +58,11 @@ public:
     void CollectRenderables(RenderList& list, cViewTransform*& camera) override;
     void OnStateSelected(int state) override;
     bool IsAppearDone(float dt) override;
+    // Unless the child forms stay: they follow the menu to its new parent.
+    void OnParentChanged() override;
+    // Moves each child form that exists (options, players, save slots)
+    // under the parent, keeping where it is on screen.
+    void MoveChildForms(cGameObject* parent);
 
     // Disables the menu, plays the start sound and "game_start"; "on_game"
     // fires once the animation has ended.
@@ -66,6 +74,20 @@ public:
     virtual void OnConsoleEnter(cEditBox* box);
     void OnHighScore();
     void OnHelp();
+    // "subscribe": reports the newsletter token.
+    virtual void OnSubscribe();
+    // "more_games": the store's more-games page (cLinkButtons::OnMoreGames).
+    virtual void OnMoreGames();
+    // The store front's answer to a more-games request (registered with
+    // cLinkButtons): true reports it and updates the rating button.
+    virtual void OnMoreGamesResult(bool shown);
+    // The "new" badge of the more-games button, for the game's code: "mark"
+    // below "more_games", directly or under "main_menu_back"; else null.
+    virtual cGameObject* GetMoreGamesMark();
+    // "appstore": the address of the setting "app_link" in the browser.
+    void OpenAppLink();
+    // "cheats": toggles developer mode with its gestures; "jump" follows.
+    void OnCheatsButton();
     // The "rating" button opens the rate prompt; the button shows only
     // while the player has not chosen to rate.
     void OnRating();
@@ -75,6 +97,8 @@ public:
     // "jump": shows the save-slot menu (developer mode only).
     virtual void OnJump();
     cChildFormSlot& GetSaveSlotsSlot() { return m_saveSlotsSlot; }
+    // Tests start a fresh process's first working menu.
+    static void ResetFirstWorking();
 
     bool IsStartPending() const { return m_startPending; }
     cChildFormSlot& GetOptionsSlot() { return m_optionsSlot; }
@@ -88,7 +112,12 @@ public:
 protected:
     // Binds on_click of the first descendant of that name; false when missing.
     bool BindButton(const std::string& name, cDelegateHandle handler);
-    // The console word matched: developer mode goes on.
+    // The same for a member operation without arguments (virtual ones reach
+    // the derived menu's override).
+    bool BindAction(const std::string& name, void (cGameMainMenu::*action)());
+    cDelegateHandle ActionDelegate(void (cGameMainMenu::*action)());
+    // The console word matched: developer mode went on, and its elements
+    // (the save slots behind "jump", the "cheats" button) come at once.
     virtual void OnCheatWordTyped();
     // The players' menu closed with "ok" (a player may have been chosen).
     virtual void OnProfileChosen();
@@ -98,6 +127,10 @@ protected:
     // False in the game's menu: the first player must have a name.
     bool m_nameCancelAllowed = true;
     bool m_clickSkipsAppear = false;
+    // False: the child forms follow the menu to a new parent.
+    bool m_childFormsStay = true;
+    // UpdateRatingButton may show and hide the rating button.
+    bool m_manageRatingButton = true;
 
 private:
     void Build();
@@ -113,6 +146,10 @@ private:
     bool OnHighScoreClick(cGameObject*);
     bool OnHelpClick(cGameObject*);
     bool OnRatingClick(cGameObject*);
+    void BindStoreButton();
+    // The first working menu of the process: the sound device's failure
+    // is told, and developer mode gets its gestures.
+    void OnFirstWorking();
     bool OnConsoleEntered(cGameObject* box);
     bool OnPlayerNameAccepted(cGameObject*);
     bool OnPlayerNameCancelled(cGameObject*);
@@ -120,6 +157,9 @@ private:
     // Developer mode: the save-slot menu behind "jump"; otherwise "jump"
     // is hidden and the menu never made.
     void CreateSaveSlotsMenu();
+    // "jump" and "cheats" as developer mode now is; "cheats" stays once
+    // shown, so that it can switch the mode on again.
+    void UpdateDeveloperElements();
     bool OnJumpClick(cGameObject*);
 
     cGameObject* m_welcomeText = nullptr;

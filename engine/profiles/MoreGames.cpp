@@ -7,6 +7,7 @@
 #include "engine/app/Win32Application.h"
 #include "engine/image/TextureResource.h"
 #include "engine/profiles/MoreGamesWindow.h"
+#include "engine/profiles/StoreLinks.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
@@ -216,9 +217,21 @@ bool KorvellMoreGames::OnLinkClicked(const std::string& url) {
     if (cWin32Application::IsCreated())
         GetApplication()->NotifyActivation(false);
     const bool opened = OpenUrl(url);
-    if (opened && m_onLink)
+    if (!opened) {
+        // No browser came to the front: the game must not wait for a focus
+        // change that never comes (it would stop drawing and taking input).
+        if (cWin32Application::IsCreated())
+            GetApplication()->NotifyActivation(true);
+        // The window stays on top of every other: the message could not be
+        // seen (nor answered) over it, so the window closes first.
+        if (cMoreGamesWindow* window = GetWindow(); window && window->IsOpen())
+            window->Close();
+        TellLinkNotOpened();
+        return false;
+    }
+    if (m_onLink)
         m_onLink(url);
-    return opened;
+    return true;
 }
 
 KorvellMoreGames* GetMoreGames() {

@@ -102,8 +102,10 @@ public:
     const std::vector<cMoreGamesLink>& GetLinks() const { return m_links; }
 
     // Refuses (logged) a link that is no plain http or https address;
-    // otherwise tells the game it lost the focus and opens the link. False
-    // when the link was refused or could not be opened.
+    // otherwise tells the game it lost the focus and opens the link. When
+    // no browser could be started the game is told it is active again, the
+    // window closes and the player is told that the page did not open. False when the link was
+    // refused or could not be opened.
     bool OnLinkClicked(const std::string& url);
 
     // Told with the URL after a link was opened (never for one refused or

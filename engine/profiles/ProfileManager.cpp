@@ -8,6 +8,7 @@
 #include "engine/profiles/CheckedFile.h"
 #include "engine/profiles/ProfileIndex.h"
 #include "engine/profiles/ReportingAPI.h"
+#include "engine/profiles/CheatSettings.h"
 #include "engine/resources/Config.h"
 #include "engine/widgets/StandardDialogs.h"
 
@@ -70,9 +71,9 @@ bool SetAside(const std::string& path, const char* suffix) {
     return false;
 }
 
+// The save slots are a developer's tool.
 bool DeveloperModeOn() {
-    std::string value;
-    return GetConfig()->GetByName("developer_mode", value) && value == "true";
+    return cCheatSettings::IsCreated() && cCheatSettings::Instance()->IsCheatMode();
 }
 
 }  // namespace

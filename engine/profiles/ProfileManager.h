@@ -47,12 +47,13 @@ public:
     cProfileManager();
     ~cProfileManager() override;
 
-    // Also turns the save slots on when the "developer_mode" setting is "true".
+    // Also turns the save slots on while developer mode is on.
     void Init(cProfileCreator creator, cSaveRecord* commonRecord, int32_t indexVersion,
               int32_t gameDataVersion);
     // Makes the save-slot folder and reads its index; the slots work from
     // then on when that succeeded.
     bool EnableSaveSlots();
+    bool AreSaveSlotsEnabled() const { return m_slotsEnabled; }
 
     bool ProfileExists(const std::u16string& name) const;
     bool CreateProfile(const std::u16string& name);

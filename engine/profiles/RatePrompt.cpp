@@ -120,9 +120,14 @@ void cRatePrompt::OnButton(eRatePromptResult result) {
     }
 }
 
-void cRatePrompt::OpenRateLink() {
+bool cRatePrompt::OpenRateLink() {
     LOG_INFO("rate prompt: opening the store's rate link");
-    GetStoreLinks()->Open(kRateLink);
+    // The window has gone: without a browser the player would be left
+    // wondering what the click did.
+    if (GetStoreLinks()->Open(kRateLink))
+        return true;
+    TellLinkNotOpened();
+    return false;
 }
 
 void cRatePrompt::ReadBlock(const std::u16string& record, cStream& stream, int32_t /*version*/) {

@@ -60,7 +60,9 @@ public:
     void SetOnClosed(cRatePromptHandler handler);
     // The window's answer; ignored while the window is not open.
     void OnButton(eRatePromptResult result);
-    void OpenRateLink();
+    // Opens the store's rate page; false (and the player told) when no
+    // browser could be started.
+    bool OpenRateLink();
 
     void ReadBlock(const std::u16string& record, cStream& stream, int32_t version);
     void WriteBlock(const std::u16string& record, cStream& stream);

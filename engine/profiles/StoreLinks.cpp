@@ -5,7 +5,7 @@
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/resources/Config.h"
 #include "engine/widgets/GameForm.h"
-#include "engine/widgets/WidgetServices.h"
+#include "engine/widgets/StandardDialogs.h"
 
 #include <mutex>
 #include <utility>
@@ -20,10 +20,9 @@ std::string GetShortName() {
     return shortName;
 }
 
-void InstallStoreLinkService() {
-    sWidgetServices services;
-    services.openStoreLink = [](int link) { GetStoreLinks()->Open(link); };
-    SetWidgetServices(std::move(services));
+void TellLinkNotOpened() {
+    LOG_WARNING("no web browser could be started for a link");
+    cStandardDialogs::OkById("link_error_title", "link_error_text");
 }
 
 cStoreLinks* GetStoreLinks() {
@@ -48,11 +47,11 @@ std::string cStoreLinks::GetUrl(int32_t id) const {
     return found == m_links.end() ? std::string() : found->second;
 }
 
-void cStoreLinks::Open(int32_t id) {
+bool cStoreLinks::Open(int32_t id) {
     if (m_links.find(id) == m_links.end())
         LOG_WARNING("cStoreLinks: no store link %d", id);
     // An unknown id passes empty text, which the opener refuses.
-    OpenUrl(GetUrl(id));
+    return OpenUrl(GetUrl(id));
 }
 
 cLinkButtons* GetLinkButtons() {
@@ -80,6 +79,10 @@ void cLinkButtons::BindOptions(cGameForm* form) {
     form->SetHandlerByName("more_games", "on_click", MakeDelegate(this, &cLinkButtons::OnMoreGames));
 }
 
+void cLinkButtons::SetMoreGamesHandler(std::function<void(bool shown)> handler) {
+    m_moreGamesHandler = std::move(handler);
+}
+
 bool cLinkButtons::OnNewsletterClick(cGameObject* /*sender*/) {
     GetReportingAPI()->Report(kNewsletterToken);
     return true;
@@ -87,6 +90,7 @@ bool cLinkButtons::OnNewsletterClick(cGameObject* /*sender*/) {
 
 bool cLinkButtons::OnMoreGames(cGameObject* /*sender*/) {
     GetReportingAPI()->Report(kMoreGamesToken);
-    GetStoreLinks()->Open(cStoreLinks::kMoreGames);
+    if (!GetStoreLinks()->Open(cStoreLinks::kMoreGames))
+        TellLinkNotOpened();
     return true;
 }

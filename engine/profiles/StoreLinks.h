@@ -17,6 +17,7 @@
 #include "engine/scene/Delegate.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -27,9 +28,10 @@ class cGameObject;
 // the process.
 std::string GetShortName();
 
-// Lets the widgets (the scene's api buttons) open store links through
-// cStoreLinks; the game installs it at start-up.
-void InstallStoreLinkService();
+// Tells the player that no browser could be started for a link ("OK"
+// dialog with the texts "link_error_title" and "link_error_text"): a click
+// that opened nothing must not pass without a word.
+void TellLinkNotOpened();
 
 class cStoreLinks : public cSingleton<cStoreLinks> {
 public:
@@ -43,7 +45,8 @@ public:
     ~cStoreLinks() override;
 
     // Opens the link of the id; an unknown id opens nothing and is logged.
-    void Open(int32_t id);
+    // False when nothing opened (no browser could be started).
+    bool Open(int32_t id);
     // The id's address, empty when the id is unknown.
     std::string GetUrl(int32_t id) const;
 
@@ -71,8 +74,18 @@ public:
     void BindOptions(cGameForm* form);
 
     bool OnNewsletterClick(cGameObject* sender);
-    // Reports the click and opens the more-games page.
+    // Reports the click and opens the more-games page (the more-games
+    // handler is not told: a store front that reports whether its page
+    // showed calls it).
     bool OnMoreGames(cGameObject* sender);
+
+    // The main menu's answer to the store front's more-games report; the
+    // menu sets its own when it is made and an empty one when it goes.
+    void SetMoreGamesHandler(std::function<void(bool shown)> handler);
+    const std::function<void(bool shown)>& GetMoreGamesHandler() const { return m_moreGamesHandler; }
+
+private:
+    std::function<void(bool shown)> m_moreGamesHandler;
 };
 
 cLinkButtons* GetLinkButtons();

@@ -20,8 +20,8 @@ struct sWidgetServices {
     // Opens one of the publisher's store links (0: the more-games page).
     std::function<void(int link)> openStoreLink;
     // Opens the rate prompt with a text and a level; the prompt calls done
-    // with its rated flag, now and whenever it changes, for as long as the
-    // prompt lives.
+    // with its rated flag once its window has closed, or at once when it
+    // does not open.
     std::function<void(const std::string& text, int level, std::function<void(bool rated)> done)>
         openRatePrompt;
 };

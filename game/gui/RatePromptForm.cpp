@@ -7,6 +7,7 @@
 #include "engine/scene/SceneResource.h"
 #include "engine/widgets/WidgetInput.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -56,6 +57,18 @@ void cRatePromptForm::BindStarButtons() {
         if (!star)
             break;
         star->SetEventHandler("on_click", MakeDelegate(this, &cRatePromptForm::SelectStar));
+        m_stars.push_back(star);
+    }
+    ShowChosenStars(0);
+}
+
+void cRatePromptForm::ShowChosenStars(int count) {
+    m_chosenStars = count;
+    // On the button, not on the star: the star's own clips key its colour,
+    // and a child shows no brighter than its parent.
+    for (size_t i = 0; i < m_stars.size(); ++i) {
+        const float shade = static_cast<int>(i) < count ? 1.0f : kDimmedStar;
+        m_stars[i]->GetTransform().SetColor(shade, shade, shade, 1.0f);
     }
 }
 
@@ -84,8 +97,11 @@ bool cRatePromptForm::OnRemindLater(cGameObject* /*clicked*/) {
 }
 
 bool cRatePromptForm::SelectStar(cGameObject* button) {
-    if (!m_untapPending && !m_tappedStar)
-        m_selectedStar = button;
+    const auto found = std::find(m_stars.begin(), m_stars.end(), button);
+    if (found != m_stars.end())
+        ShowChosenStars(static_cast<int>(found - m_stars.begin()) + 1);
+    // A star chosen while another is still up taps once that one is down.
+    m_selectedStar = button;
     return true;
 }
 
@@ -107,7 +123,7 @@ void cRatePromptForm::OnClosed() {
 
 void cRatePromptForm::Update(float dt) {
     cModalForm::Update(dt);
-    if (m_selectedStar) {
+    if (m_selectedStar && !m_tappedStar && !m_untapPending) {
         for (cGameObject* child : m_selectedStar->GetNode().GetChildren()) {
             if (child->GetTransform().GetWorldColor().a != 1.0f)
                 continue;
@@ -133,7 +149,8 @@ bool cRatePromptForm::HandleInput() {
         WidgetInputWentDown(kInputCodeMouseLeft)) {
         m_tappedStar->GetKeyframeAnimator().Play("untap");
         m_untapPending = true;
-        return true;
+        // The press goes on to the buttons: a click on "rate" answers now
+        // instead of only setting the star down.
     }
     return cModalForm::HandleInput();
 }

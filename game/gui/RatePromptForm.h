@@ -4,16 +4,21 @@
 // built from the model "rating", from the main menu from "window_rating"
 // (or "rating" when that model is missing). Its buttons close it with the
 // player's answer: "rate_now" and "rate" rate, "no" declines, "remind" and
-// "cancel" ask again later. The stars "but1", "but2", ... tap when clicked
-// (the star's "tap" clip) and untap at the next mouse press ("untap"), then
-// join the window's "working" clip again. Without any model the window
-// closes at once with no thanks.
+// "cancel" ask again later. The stars "but1", "but2", ... show the player's
+// choice: the clicked star and those before it are lit, the rest dimmed
+// (all dimmed until one is clicked). A clicked star taps (the star's "tap"
+// clip) and untaps at the next mouse press ("untap"), then joins the
+// window's "working" clip again; that press still reaches the button under
+// it, so "rate" right after a star answers at the first click. Without any
+// model the window closes at once with no thanks.
 //
 // Main thread. The window deletes itself once closed, after telling its
 // handler the answer.
 
 #include "engine/profiles/RatePrompt.h"
 #include "engine/widgets/ModalForm.h"
+
+#include <vector>
 
 class cRatePromptForm : public cModalForm {
 public:
@@ -30,6 +35,10 @@ public:
 
     eRatePromptResult GetResult() const { return m_result; }
     cGameObject* GetTappedStar() const { return m_tappedStar; }
+    // How many stars the player chose (0 before the first click).
+    int GetChosenStars() const { return m_chosenStars; }
+    // The colour a star button shows while it is not chosen.
+    static constexpr float kDimmedStar = 0.4f;
 
 private:
     void BindButtons();
@@ -39,12 +48,16 @@ private:
     bool OnRemindLater(cGameObject* clicked);
     bool SelectStar(cGameObject* button);
     void CloseWith(eRatePromptResult result);
+    // Lights stars 1 to count and dims the others.
+    void ShowChosenStars(int count);
 
     cRatePromptHandler m_handler;
     eRatePromptResult m_result;
     cGameObject* m_selectedStar = nullptr;
     cGameObject* m_tappedStar = nullptr;
     bool m_untapPending = false;
+    std::vector<cGameObject*> m_stars;
+    int m_chosenStars = 0;
 };
 
 // Lets the rate prompt open this window.

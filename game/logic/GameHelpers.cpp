@@ -4,7 +4,6 @@
 #include "core/Ray.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/profiles/CheatSettings.h"
-#include "engine/resources/Config.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
@@ -28,13 +27,7 @@ float RoundToNearest(float x) {
 }
 
 bool IsDeveloperMode() {
-    // On from the start by the setting, or later by the console word.
-    if (cCheatSettings::IsCreated() && GetCheatSettings()->IsCheatMode())
-        return true;
-    if (!cConfig::IsCreated())
-        return false;
-    std::string value;
-    return GetConfig()->GetByName("developer_mode", value) && value == "true";
+    return cCheatSettings::IsCreated() && GetCheatSettings()->IsCheatMode();
 }
 
 bool WindowPointToWorld(float x, float y, cVector3& world) {

@@ -23,8 +23,7 @@ unsigned RandomInRange(unsigned a, unsigned b);
 float RoundToNearest(float x);
 
 // The developer shortcuts are on: developer mode was switched on (by the
-// console word) or the saved setting "developer_mode" is "true". False
-// before the settings exist.
+// console word, the main menu's "cheats" or a developer's command line).
 bool IsDeveloperMode();
 
 // The world point the screen camera (the object manager's camera object)

@@ -128,26 +128,21 @@ cGame::cGame() : m_stats(1024.0f, 768.0f, 1.0f, 2000.0f, cVector3(0.0f, 0.0f, 0.
                                      return true;
                                  }));
     m_statisticsLink = std::make_unique<cStatisticsLink>();
-    // A saved key, so that the player's settings file can turn it on; the
-    // game itself never changes it, so it is written back as it was read.
-    cConfig* config = GetConfig();
-    if (!config->Has(kDeveloperModeSetting))
-        config->SetText(kDeveloperModeSetting, "false");
-    config->AddSavedKey(kDeveloperModeSetting);
-    std::string developerMode;
-    config->GetByName(kDeveloperModeSetting, developerMode);
-    GetCheatSettings()->SetCheatMode(developerMode == "true", false, false);
-    // The profile manager started before this key was registered, so it
-    // could not see it then: the save slots go on now.
-    if (developerMode == "true" && AreProfilesStarted())
-        GetProfileManager()->EnableSaveSlots();
     // The console word: a developer's settings file may replace the default
     // (no value is written unless the file had one).
-    config->AddSavedKey(cCheatSettings::kConsoleWordSetting);
+    GetConfig()->AddSavedKey(cCheatSettings::kConsoleWordSetting);
 }
 
 bool cGame::IsCheatMode() const {
     return cCheatSettings::IsCreated() && cCheatSettings::Instance()->IsCheatMode();
+}
+
+void cGame::EnableDeveloperMode() {
+    GetCheatSettings()->SetCheatMode(true, false, false);
+    // The profile manager started before developer mode was on: the save
+    // slots go on now.
+    if (AreProfilesStarted() && !GetProfileManager()->AreSaveSlotsEnabled())
+        GetProfileManager()->EnableSaveSlots();
 }
 
 cGame::~cGame() {

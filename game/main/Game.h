@@ -107,12 +107,14 @@ public:
     bool IsShowingStats() const { return m_showStats; }
     cStatsOverlay& GetStats() { return m_stats; }
 
-    // Developer mode (cCheatSettings). The saved setting
-    // kDeveloperModeSetting "true" turns it on as the game object is made;
-    // it is off by default, and the main menu's console word and "cheats"
-    // button switch it while the game runs.
-    static constexpr const char* kDeveloperModeSetting = "developer_mode";
+    // Developer mode (cCheatSettings). It is off at start and never saved:
+    // the main menu's console word and "cheats" button switch it while the
+    // game runs, and a developer's command line word kDeveloperSwitch
+    // starts a run with it (EnableDeveloperMode).
+    static constexpr const char* kDeveloperSwitch = "-developer";
     bool IsCheatMode() const;
+    // Developer mode on for this run, with the save slots.
+    void EnableDeveloperMode();
 
 private:
     // The developer keys; returns the frame time the rest of the frame uses.

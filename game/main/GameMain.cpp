@@ -31,8 +31,8 @@
 #include "engine/widgets/StandardDialogs.h"
 #include "engine/widgets/WidgetTypes.h"
 #include "engine/profiles/MoreGames.h"
+#include "engine/profiles/PublisherWidgetServices.h"
 #include "engine/profiles/GameOptions.h"
-#include "engine/profiles/StoreLinks.h"
 #include "platform/gpu/GlBackend.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/sound/SoundPlayer.h"
@@ -66,6 +66,8 @@
 #include "platform/window/MessageBox.h"
 
 #include <ctime>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -192,8 +194,9 @@ void RegisterGameTypes() {
     objects->SetLoadModelTextures(true);
     objects->SetCulling(true);
     RegisterWidgetTypes(objects->GetRegistry());
-    // The api buttons' store links open through the publisher's table.
-    InstallStoreLinkService();
+    // The api buttons report, open store links and the rate prompt through
+    // the publisher's services.
+    InstallPublisherWidgetServices();
     // Before any options window is built: the window offers every part, and
     // low quality only stops waiting for the screen's refresh.
     OptionsHideCursorKinds = 0;
@@ -289,6 +292,10 @@ int GameMain(const std::vector<std::string>& args) {
         SetUpScreenCamera();
         InstallMenus(game);
         std::vector<std::string> words(args.size() > 1 ? args.begin() + 1 : args.end(), args.end());
+        // A developer's run may start in developer mode; the word is taken
+        // out so that the test switches see their own words only.
+        if (std::erase(words, std::string(cGame::kDeveloperSwitch)) > 0)
+            game.EnableDeveloperMode();
         // Before the command line runs: a test form it shows may ask for a
         // dialog at once, and it opens and closes with the dialogs' sounds
         // as in the game.

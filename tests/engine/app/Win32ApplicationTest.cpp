@@ -373,13 +373,39 @@ TEST_F(Win32ApplicationTest, TheWindowOpensAtTheClientSizePassedIn) {
     EXPECT_EQ(height, 768);
 }
 
+// The engine folder of a game "AppTestGame" in a temporary per-user data
+// folder, where the single-instance lock lives; the settings and the
+// environment are as before once it goes.
+class cInstanceFolder {
+public:
+    cInstanceFolder() {
+        if (const char* saved = std::getenv("XDG_DATA_HOME")) {
+            m_hadSaved = true;
+            m_saved = saved;
+        }
+        setenv("XDG_DATA_HOME", m_data.Path().c_str(), 1);
+    }
+    ~cInstanceFolder() {
+        delete cConfig::Instance();
+        if (m_hadSaved)
+            setenv("XDG_DATA_HOME", m_saved.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+    }
+    bool Load() {
+        GetConfig()->SetText("short_name", "AppTestGame");
+        return GetConfig()->Load();
+    }
+
+private:
+    cTempFolder m_data;
+    std::string m_saved;
+    bool m_hadSaved = false;
+};
+
 TEST_F(Win32ApplicationTest, ASecondCopyIsRefusedAndRaisesTheFirst) {
-    cTempFolder data;
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    std::string savedValue = saved ? saved : "";
-    setenv("XDG_DATA_HOME", data.Path().c_str(), 1);
-    GetConfig()->SetText("short_name", "AppTestGame");
-    ASSERT_TRUE(GetConfig()->Load());
+    cInstanceFolder folder;
+    ASSERT_TRUE(folder.Load());
 
     // The running copy, as another process would hold it.
     cSingleInstanceGuard running;
@@ -405,12 +431,47 @@ TEST_F(Win32ApplicationTest, ASecondCopyIsRefusedAndRaisesTheFirst) {
     listener.quitAtUpdate = 1;
     first.Run(&listener);
     EXPECT_TRUE(log.Contains("Another copy of the game asked for this window"));
+}
 
-    delete cConfig::Instance();
-    if (saved)
-        setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
-    else
-        unsetenv("XDG_DATA_HOME");
+// A listener whose first frame tells the services the game is inactive, as
+// the game does before it hands a link to the browser.
+class cDeactivatingListener : public cRecordingWindowListener {
+public:
+    cDeactivatingListener(std::vector<std::string>& calls, cWin32Application& app)
+        : cRecordingWindowListener(calls), m_app(app) {}
+    bool Update(float dt) override {
+        const bool goOn = cRecordingWindowListener::Update(dt);
+        if (updates == 1)
+            m_app.NotifyActivation(false);
+        return goOn;
+    }
+
+private:
+    cWin32Application& m_app;
+};
+
+// The game went inactive for a browser that never came to the front, so its
+// window kept the focus and no focus change will wake it: the player starts
+// the game again, and the raised copy plays on.
+TEST_F(Win32ApplicationTest, ARaiseWakesACopyThatWentInactiveWithTheFocus) {
+    cInstanceFolder folder;
+    ASSERT_TRUE(folder.Load());
+
+    std::vector<std::string> calls;
+    cScriptedApp first(calls);
+    cDeactivatingListener listener(calls, first);
+    ASSERT_TRUE(first.CreateAppWindow(Guarded(), "AppTestGame", "Loading..."));
+    // The window system gives the window the focus; the game then goes
+    // inactive by itself in its first frame.
+    first.SetActive(true);
+    cSingleInstanceGuard later;
+    first.onWait = {[&] {
+        EXPECT_EQ(later.Acquire(GetConfig()->GetEngineFolder(), "AppTestGame"), INSTANCE_ANOTHER_RUNNING);
+    }};
+    listener.quitAtUpdate = 2;
+    first.Run(&listener);
+    EXPECT_EQ(listener.updates, 2) << "the raised copy stayed asleep";
+    EXPECT_TRUE(first.IsActive());
 }
 
 TEST_F(Win32ApplicationTest, ClipboardAndTitle) {

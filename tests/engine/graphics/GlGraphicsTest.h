@@ -19,6 +19,10 @@
 
 inline bool StartGlGraphics(const char* windowClass, int width, int height) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    // An earlier test's text objects may have made the service for their
+    // layout box, without a context: this one starts on a fresh one.
+    if (cGraphics::IsCreated())
+        delete cGraphics::Instance();
     cStartParams params;
     params.singleInstance = false;
     params.openGl = true;

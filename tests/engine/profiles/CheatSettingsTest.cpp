@@ -60,19 +60,8 @@ TEST_F(CheatSettingsTest, TheConsoleWordTurnsDeveloperModeOnAndIsNeverLogged) {
     }
 }
 
-TEST_F(CheatSettingsTest, TheCheatsButtonsGesturesComeAndGoWithDeveloperMode) {
-    cCheatSettings* settings = GetCheatSettings();
-    settings->SetCheatMode(true, false, true);
-    ASSERT_NE(settings->GetGestureObject(), nullptr);
-    EXPECT_EQ(settings->GetGestureObject()->GetName(), "cheat_manager");
-    GetObjectManager()->Update(0.0f);  // attached under the camera
-    GetObjectManager()->SetShowShapes(true);
-    settings->SetCheatMode(false, false, true);
-    EXPECT_EQ(settings->GetGestureObject(), nullptr);
-    EXPECT_FALSE(settings->IsCheatMode());
-    EXPECT_FALSE(GetObjectManager()->GetShowShapes());
-    GetObjectManager()->Update(0.0f);
-}
+// The "cheats" button's own test is with the main menu (GameMainMenuTest):
+// it clicks the button.
 
 TEST_F(CheatSettingsTest, AGestureObjectTheTreeDeletesIsForgotten) {
     cCheatSettings* settings = GetCheatSettings();

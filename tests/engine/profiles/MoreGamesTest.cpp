@@ -1,6 +1,7 @@
 #include "engine/profiles/MoreGames.h"
 
 #include "core/UrlOpener.h"
+#include "engine/app/Win32Application.h"
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/TempFolder.h"
@@ -218,6 +219,29 @@ TEST_F(MoreGamesTest, ALinkTheBrowserCannotOpenIsNotToldAsOpened) {
     EXPECT_FALSE(GetMoreGames()->OnLinkClicked("https://example.org/tide"));
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/tide"});
     EXPECT_TRUE(told.empty());
+}
+
+// The game went inactive for the browser; when none starts it must come
+// back at once, or it stops drawing and taking input for good.
+TEST_F(MoreGamesTest, WithoutABrowserTheGameStaysActiveAndThePlayerIsTold) {
+    cWin32Application& app = *GetApplication();
+    std::vector<int> told;
+    app.AddListener(cAppHandler(&told, 1, [&](int active) { told.push_back(active); }));
+    const struct {
+        bool starts;
+        std::vector<int> activations;
+        bool active;
+    } cases[] = {{false, {0, 1}, true}, {true, {0}, false}};
+    for (const auto& c : cases) {
+        browserStarts = c.starts;
+        told.clear();
+        cLogCapture log;
+        EXPECT_EQ(GetMoreGames()->OnLinkClicked("https://example.org/tide"), c.starts);
+        EXPECT_EQ(told, c.activations) << c.starts;
+        EXPECT_EQ(app.IsActive(), c.active) << c.starts;
+        EXPECT_EQ(log.Contains("no web browser could be started"), !c.starts) << c.starts;
+    }
+    delete cWin32Application::Instance();
 }
 
 TEST_F(MoreGamesTest, TheOpenerGetsTheLinkAsOneArgument) {

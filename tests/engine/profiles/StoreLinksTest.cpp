@@ -1,9 +1,12 @@
 #include "engine/profiles/StoreLinks.h"
+#include "engine/profiles/PublisherWidgetServices.h"
+#include "engine/profiles/RatePrompt.h"
 
 #include "core/StringIdRegistry.h"
 #include "core/UrlOpener.h"
 #include "engine/resources/Config.h"
 #include "engine/scene/GameObject.h"
+#include "engine/widgets/ApiButton.h"
 #include "engine/widgets/GameForm.h"
 #include "engine/widgets/WidgetServices.h"
 
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -81,10 +85,52 @@ TEST_F(StoreLinksTest, LinkTextsOtherThanWebAddressesAreRefused) {
 TEST_F(StoreLinksTest, WidgetsOpenStoreLinksOnceTheServiceIsInstalled) {
     OpenStoreLink(cStoreLinks::kMoreGames);
     EXPECT_TRUE(opened.empty());
-    InstallStoreLinkService();
+    InstallPublisherWidgetServices();
     OpenStoreLink(cStoreLinks::kMoreGames);
     ResetWidgetServices();
     EXPECT_EQ(opened, std::vector<std::string>{GetStoreLinks()->GetUrl(cStoreLinks::kMoreGames)});
+}
+
+// The installed services serve every api button at once: the store link did
+// not push the reports or the rate prompt out.
+TEST_F(StoreLinksTest, EveryApiButtonReachesItsServiceOnceInstalled) {
+    std::vector<bool> windows;
+    cRatePromptHandler answer;
+    SetRatePromptFormFactory([&](bool fromButton, cRatePromptHandler done) {
+        windows.push_back(fromButton);
+        answer = std::move(done);
+    });
+    GetRatePrompt()->ResetBlock(u"");
+    InstallPublisherWidgetServices();
+    cGameObject root("root", nullptr);
+    auto* subscribe = new cApiButton("subscribe", &root);
+    auto* moreGames = new cApiButton("more_games", &root);
+    auto* rate = new cApiButton("rate", &root);
+
+    subscribe->Click();
+    EXPECT_EQ(tables.sink.sent.size(), 1u);
+    moreGames->Click();
+    EXPECT_EQ(tables.sink.sent.size(), 2u);
+    EXPECT_EQ(opened, std::vector<std::string>{GetStoreLinks()->GetUrl(cStoreLinks::kMoreGames)});
+
+    // "rate" opens the window from a button; asked again later, it stays.
+    rate->Click();
+    ASSERT_EQ(windows, std::vector<bool>{true});
+    std::exchange(answer, nullptr)(rprRemindLater);
+    EXPECT_TRUE(rate->GetProperties().IsVisible());
+    // Rating hides it, and a later click (the prompt refuses) keeps it hidden.
+    rate->Click();
+    ASSERT_EQ(windows.size(), 2u);
+    std::exchange(answer, nullptr)(rprRate);
+    EXPECT_FALSE(rate->GetProperties().IsVisible());
+    rate->GetProperties().SetVisible(true);
+    rate->Click();
+    EXPECT_EQ(windows.size(), 2u);
+    EXPECT_FALSE(rate->GetProperties().IsVisible());
+
+    ResetWidgetServices();
+    SetRatePromptFormFactory(nullptr);
+    GetRatePrompt()->ResetBlock(u"");
 }
 
 // A form with the two link buttons, and whether each got a click handler.

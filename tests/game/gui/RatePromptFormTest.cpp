@@ -5,7 +5,10 @@
 
 #include "game/gui/RatePromptForm.h"
 
+#include "core/BinaryEncoding.h"
+#include "core/MemoryStream.h"
 #include "core/UrlOpener.h"
+#include "engine/app/Input.h"
 #include "engine/profiles/StoreLinks.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
@@ -26,6 +29,7 @@ const char* const kRatingModel =
     "<object name=\"rate\"/><object name=\"remind\"/><object name=\"no\"/><object name=\"cancel\"/>"
     "<object name=\"but1\"><object name=\"star\"/></object>"
     "<object name=\"but2\"><object name=\"star\"/></object>"
+    "<object name=\"but3\"><object name=\"star\"/></object>"
     "</object></scene>";
 
 class RatePromptFormTest : public ::testing::Test {
@@ -36,11 +40,17 @@ protected:
         GetResourceManager()->AddFile("data");
         SetUrlOpener([this](const std::string& url) {
             opened.push_back(url);
-            return true;
+            return browserStarts;
         });
         InstallRatePromptForm();
-        // Each case starts with a player who was never asked.
-        GetRatePrompt()->ResetBlock(u"");
+        // Each case starts with a player who was never asked (a reset keeps
+        // the declined flag: a fresh block clears it too).
+        cMemoryStream fresh;
+        WriteU32(fresh, static_cast<uint32_t>(-1));
+        WriteBool(fresh, false);
+        WriteBool(fresh, false);
+        fresh.Seek(0, eSeekOrigin::Start);
+        GetRatePrompt()->ReadBlock(u"", fresh, cRatePrompt::kBlockVersion);
     }
     void TearDown() override {
         SetRatePromptFormFactory(nullptr);
@@ -60,6 +70,8 @@ protected:
                 return form;
         return nullptr;
     }
+    // The window the main menu's "rating" opens; null when none opened.
+    cRatePromptForm* OpenFromMenu() { return GetRatePrompt()->Show() ? OpenWindow() : nullptr; }
     void Click(cRatePromptForm* form, const std::string& name) {
         form->GetNode().FindDescendant(name)->FireEvent("on_click");
     }
@@ -72,6 +84,7 @@ protected:
     cTempFolder m_folder;
     cScopedCurrentFolder m_current{m_folder.Path()};
     std::vector<std::string> opened;
+    bool browserStarts = true;
 };
 
 TEST_F(RatePromptFormTest, AnswersSetTheFlagsAndOnlyRateOpensTheLink) {
@@ -108,8 +121,7 @@ TEST_F(RatePromptFormTest, AnswersSetTheFlagsAndOnlyRateOpensTheLink) {
 }
 
 TEST_F(RatePromptFormTest, AClickedStarTapsAndOnlyOneAtATime) {
-    ASSERT_TRUE(GetRatePrompt()->Show());
-    cRatePromptForm* form = OpenWindow();
+    cRatePromptForm* form = OpenFromMenu();
     ASSERT_NE(form, nullptr);
     RunFrames();
     Click(form, "but1");
@@ -123,6 +135,72 @@ TEST_F(RatePromptFormTest, AClickedStarTapsAndOnlyOneAtATime) {
     Click(form, "remind");
     RunFrames();
     EXPECT_FALSE(GetRatePrompt()->IsShowing());
+}
+
+// The player sees the rating chosen: the clicked star and those before it
+// lit, the others dimmed; before any click all are dimmed.
+TEST_F(RatePromptFormTest, TheChosenStarsAreLitAndTheOthersDimmed) {
+    cRatePromptForm* form = OpenFromMenu();
+    ASSERT_NE(form, nullptr);
+    auto shown = [form] {
+        std::string shades;
+        for (const char* star : {"but1", "but2", "but3"}) {
+            const float red = form->GetNode().FindDescendant(star)->GetTransform().GetLocalColor().r;
+            shades += red == 1.0f ? "*" : red == cRatePromptForm::kDimmedStar ? "." : "?";
+        }
+        return shades;
+    };
+    EXPECT_EQ(shown(), "...");
+    const struct {
+        const char* star;
+        const char* shown;
+    } kCases[] = {{"but2", "**."}, {"but3", "***"}, {"but1", "*.."}};
+    for (const auto& c : kCases) {
+        Click(form, c.star);
+        RunFrames();
+        EXPECT_EQ(shown(), c.shown) << c.star;
+    }
+    EXPECT_EQ(form->GetChosenStars(), 1);
+    Click(form, "remind");
+    RunFrames();
+}
+
+// The press that sets a tapped star down goes on to the button under the
+// mouse: "rate" answers at its first click.
+TEST_F(RatePromptFormTest, ThePressAfterAStarStillReachesTheButtons) {
+    cRatePromptForm* form = OpenFromMenu();
+    ASSERT_NE(form, nullptr);
+    RunFrames();
+    Click(form, "but2");
+    RunFrames();
+    ASSERT_NE(form->GetTappedStar(), nullptr);
+    cInput* input = GetInput();
+    input->OnMouseButton(eMouseButton::Left, true);
+    input->Update(0.0f);
+    EXPECT_FALSE(form->HandleInput()) << "the press stopped at the window";
+    input->OnMouseButton(eMouseButton::Left, false);
+    input->Update(0.0f);
+    delete cInput::Instance();
+    Click(form, "rate");
+    RunFrames();
+    EXPECT_FALSE(GetRatePrompt()->IsShowing());
+    EXPECT_TRUE(GetRatePrompt()->IsRated());
+}
+
+// The window has gone when the browser fails to start: the player is told
+// rather than left with a click that did nothing.
+TEST_F(RatePromptFormTest, ARateLinkWithoutABrowserIsToldToThePlayer) {
+    for (const bool starts : {true, false}) {
+        browserStarts = starts;
+        GetRatePrompt()->ResetBlock(u"");
+        cRatePromptForm* form = OpenFromMenu();
+        ASSERT_NE(form, nullptr);
+        cLogCapture log;
+        Click(form, "rate");
+        RunFrames();
+        EXPECT_FALSE(GetRatePrompt()->IsShowing());
+        EXPECT_EQ(log.Contains("no web browser could be started"), !starts) << starts;
+    }
 }
 
 class RatePromptFormWithoutModelTest : public RatePromptFormTest {

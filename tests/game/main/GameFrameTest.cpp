@@ -86,9 +86,9 @@ protected:
 TEST_F(GameFrameTest, DeveloperKeysNeedDeveloperMode) {
     for (bool developer : {false, true}) {
         SCOPED_TRACE(developer ? "developer mode" : "player");
-        if (developer)
-            GetConfig()->SetText(cGame::kDeveloperModeSetting, "true");
         cGame game;
+        if (developer)
+            game.EnableDeveloperMode();
         EXPECT_EQ(game.IsCheatMode(), developer);
         auto* probe = new cFrameTimeProbe("probe", GetObjectManager()->GetCamera());
         const float slower = static_cast<float>(0.5f * static_cast<double>(0.1f));

@@ -1,6 +1,6 @@
 // The game binary on a real X server (Xvfb, no window manager), as a player
-// would start it: full screen by default, developer mode from the settings
-// file, F1 pressed through the X server, and the window's picture read back
+// would start it: full screen by default, developer mode from the command
+// line, F1 pressed through the X server, and the window's picture read back
 // from the server rather than from GL, so that what the server shows is what
 // is checked.
 
@@ -76,8 +76,8 @@ TEST(RealDisplayTest, FullScreenGameShowsItsScreenAndTheStatisticsOverlayOnF1) {
         GTEST_SKIP() << "Xvfb is not installed (scripts/packages.txt lists it)";
     ASSERT_EQ(cXvfbDisplay::MissingTool(), "") << "scripts/packages.txt installs it";
     const sScreenCase kCases[] = {
-        {"no form", {"-empty"}, 0.0},
-        {"the first screen", {"-form", "mainmenu", "-play", "appear"}, 0.95},
+        {"no form", {"-empty", "-developer"}, 0.0},
+        {"the first screen", {"-form", "mainmenu", "-play", "appear", "-developer"}, 0.95},
     };
     for (const sScreenCase& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -85,9 +85,6 @@ TEST(RealDisplayTest, FullScreenGameShowsItsScreenAndTheStatisticsOverlayOnF1) {
         ASSERT_TRUE(display.IsRunning()) << display.GetError();
 
         cTempFolder userData;
-        userData.WriteFile(
-            "KorvellEntertainment/Tessary's games/Quenwick_Ossivane_VX/Quenwick_Ossivane_VX.xml",
-            "<config><config><item id=\"developer_mode\" value=\"true\"/></config></config>");
         cGameProcess game(kGameBinDir, userData.Path(), c.args, kGameBinDir + "/game",
                           {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.GetName()});
         // Keys go to the window with the focus: wait until the game has it.

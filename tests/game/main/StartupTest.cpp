@@ -151,9 +151,10 @@ TEST(StartupTest, GameTitlesItsWindowWithTheLocalisedTitle) {
     ResetLanguage();
 }
 
-// Developer mode in the player's settings turns the save slots on, although
-// the profiles start before the game has registered that setting.
-TEST(StartupTest, DeveloperModeFromTheSettingsTurnsTheSaveSlotsOn) {
+// Developer mode is off at start whatever a settings file says; switched on
+// while the game runs it brings the save slots, although the profiles
+// started before it.
+TEST(StartupTest, DeveloperModeStartsOffAndBringsTheSaveSlotsWhenSwitchedOn) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     cUserData userData;
     userData.Folder().WriteFile(
@@ -171,12 +172,15 @@ TEST(StartupTest, DeveloperModeFromTheSettingsTurnsTheSaveSlotsOn) {
         GetProfileManager()->SetSaveSlotsDirectory(userData.Folder() / "SaveSlots");
         StartProfiles();
         std::vector<std::u16string> slots;
-        EXPECT_FALSE(GetProfileManager()->GetSaveSlotNames(slots)) << "the setting is not seen yet";
+        EXPECT_FALSE(GetProfileManager()->GetSaveSlotNames(slots));
         cStartParams params;
         params.openGl = false;
         params.singleInstance = false;
         ASSERT_TRUE(GetApplication()->CreateAppWindow(params, "slots_test", "Loading..."));
         cGame game;
+        EXPECT_FALSE(game.IsCheatMode()) << "a settings key must not start developer mode";
+        EXPECT_FALSE(GetProfileManager()->GetSaveSlotNames(slots));
+        game.EnableDeveloperMode();
         EXPECT_TRUE(game.IsCheatMode());
         EXPECT_TRUE(GetProfileManager()->GetSaveSlotNames(slots));
         EXPECT_TRUE(FolderExists(userData.Folder() / "SaveSlots"));
@@ -204,9 +208,8 @@ TEST(StartupTest, GameRunsOnPacksQuitsCleanlyAndKeepsItsSettings) {
         "KorvellEntertainment/Tessary's games/Quenwick_Ossivane_VX/Quenwick_Ossivane_VX.xml";
     EXPECT_NE(userData.ReadFile(settings).find("<item id=\"low_quality\" value=\"false\"/>"),
               std::string::npos);
-    // Developer mode is off unless the player's settings turn it on.
-    EXPECT_NE(userData.ReadFile(settings).find("<item id=\"developer_mode\" value=\"false\"/>"),
-              std::string::npos);
+    // Developer mode is never saved.
+    EXPECT_EQ(userData.ReadFile(settings).find("developer_mode"), std::string::npos);
 
     // A value the player changed survives the next run.
     userData.WriteFile(settings,

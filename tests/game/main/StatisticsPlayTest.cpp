@@ -51,13 +51,13 @@ constexpr int kScanF2 = 59;
 class StatisticsPlayTest : public cLocationPlay {
 protected:
     void StartGame(bool developer = false) {
-        ASSERT_NO_FATAL_FAILURE(StartPlayers("statistics_play_test", [this, developer](cConfig& config) {
-            if (developer)
-                config.SetText(cGame::kDeveloperModeSetting, "true");
+        ASSERT_NO_FATAL_FAILURE(StartPlayers("statistics_play_test", [this](cConfig&) {
             // The slots of a developer's saves go to the test's folder,
             // not the build's.
             GetProfileManager()->SetSaveSlotsDirectory(m_userData / "SaveSlots");
         }));
+        if (developer)
+            m_game->EnableDeveloperMode();
     }
     void RunSwitch(const std::vector<std::string>& words, const std::string& location) {
         ASSERT_NO_FATAL_FAILURE(RunStartSwitch(words, location));

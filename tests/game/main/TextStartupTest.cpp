@@ -97,9 +97,9 @@ TEST_F(TextStartupTest, PackedDemoFontsBindAndTheOverlayDrawsWithThem) {
 TEST_F(TextStartupTest, F1SwitchesTheStatisticsOverlayOfTheGameFrame) {
     setenv("ALSOFT_DRIVERS", "null", 1);  // the game object starts its music
     StartTextRenderer(GetFrameworkUtils()->GetData());
-    // F1 is a developer key.
-    GetConfig()->SetText(cGame::kDeveloperModeSetting, "true");
     cGame game;
+    // F1 is a developer key.
+    game.EnableDeveloperMode();
     SetTextBoxToScreen();
     SetDefaultTextFont();
     cInput* input = GetInput();

@@ -4,7 +4,7 @@
 
 #include "game/panel/InventoryManager.h"
 
-#include "engine/resources/Config.h"
+#include "engine/profiles/CheatSettings.h"
 #include "tests/game/panel/InventoryFixture.h"
 
 #include <gtest/gtest.h>
@@ -143,7 +143,7 @@ TEST(InventoryManagerTest, ClicksWaitWhileADialogIsQueued) {
 
 TEST(InventoryManagerTest, TheDevelopersAltCtrlClickTakesOneUnitInsteadOfSelecting) {
     cInventoryFixture panel;
-    cConfig::Get()->SetText("developer_mode", "true");
+    GetCheatSettings()->SetCheatMode(true, false, false);
     panel.Add("shell", 2);
     panel.Settle();
     cInput* input = GetInput();
@@ -152,7 +152,7 @@ TEST(InventoryManagerTest, TheDevelopersAltCtrlClickTakesOneUnitInsteadOfSelecti
     panel.Click(0.0f, 0.0f);
     input->OnKey(kScanLeftAlt, false);
     input->OnKey(kScanLeftCtrl, false);
-    delete cConfig::Instance();
+    delete cCheatSettings::Instance();
 
     EXPECT_EQ(panel.manager->GetSelectedItem(), nullptr);
     ASSERT_NE(panel.manager->FindItem("shell"), nullptr);

@@ -7,7 +7,7 @@
 #include "game/panel/IspyManager.h"
 
 #include "engine/app/Input.h"
-#include "engine/resources/Config.h"
+#include "engine/profiles/CheatSettings.h"
 #include "engine/resources/TextManager.h"
 #include "engine/resources/Xml.h"
 #include "game/panel/GamePanel.h"
@@ -221,7 +221,11 @@ TEST_F(IspyManagerTest, AListLeftUnfinishedLowersItsPanelAndKeepsItsRecord) {
 
 TEST_F(IspyManagerTest, F3CompletesTheListsOnlyInDeveloperMode) {
     for (const bool developer : {false, true}) {
-        cConfig::Get()->SetText("developer_mode", developer ? "true" : "false");
+        // Developer mode is off until switched on.
+        if (cCheatSettings::IsCreated())
+            delete cCheatSettings::Instance();
+        if (developer)
+            GetCheatSettings()->SetCheatMode(true, false, false);
         m_world.profile.m_ispyRecords.clear();
         AddRecord({"cup", "key"});
         cTestIspyManager manager(m_panelRoot.get());
@@ -237,7 +241,7 @@ TEST_F(IspyManagerTest, F3CompletesTheListsOnlyInDeveloperMode) {
         EXPECT_FALSE(manager.IsListComplete("ghost", false));
     }
     delete cInput::Instance();
-    delete cConfig::Instance();
+    delete cCheatSettings::Instance();
 }
 
 TEST_F(IspyManagerTest, AListNoControlShowsIsNeverComplete) {
