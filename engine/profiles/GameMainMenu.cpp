@@ -295,6 +295,8 @@ void cGameMainMenu::OnStateSelected(int state) {
 }
 
 void cGameMainMenu::StartGame() {
+    if (!MayStartGame())
+        return;
     GetProperties().SetEnabled(false);
     if (m_startSound)
         GetSoundPlayer()->PlaySound(m_startSound, false, 0.0f, 1.0f);
