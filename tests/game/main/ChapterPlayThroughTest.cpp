@@ -260,6 +260,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SetAllBellsRight());
         ASSERT_NO_FATAL_FAILURE(RingToWin());
         ASSERT_EQ(Variable("study_desk.bells_won"), "true");
+        ASSERT_NO_FATAL_FAILURE(ReopenTheWonBells(desk));
         for (const char digit : std::string("3174"))
             Press(ShapeMiddle(Object(desk, std::string("lock.c_button") + digit)));
         Wait(kThroughSettleTime);
@@ -267,6 +268,29 @@ protected:
         Click(ShapeMiddle(Object(desk, "matches")));
         ASSERT_TRUE(WaitUntil([&] { return CloseUp() == nullptr; }, kThroughSettleTime));
         ASSERT_EQ(Profile().GetInventoryCount("matches"), 1);
+    }
+
+    // The won bells are not played again: a click on their board brings
+    // nothing up, and their form shown again (as a script would) stays
+    // closed; neither counts a won mini-game, so the score stays.
+    void ReopenTheWonBells(cLocationForm* desk) {
+        cGameStatistics* statistics = GetGameStatistics();
+        const int32_t score = statistics->GetScore();
+        const int32_t won = statistics->GetData().Get(eStatCounter::MinigamesWon);
+        ASSERT_EQ(won, 1);
+        Press(ShapeMiddle(Object(desk, "bells")));
+        Wait(kBellsSettleTime);
+        EXPECT_TRUE(BellsClosed()) << "the won bells came up again";
+        cFormCache* cache = GetActiveFormCache();
+        ASSERT_NE(cache, nullptr);
+        cGameForm* bells = cache->GetMinigameForm("l2_2_minigame_bell");
+        ASSERT_NE(bells, nullptr);
+        bells->Show();
+        Wait(kBellsSettleTime);
+        EXPECT_TRUE(BellsClosed()) << "the won bells showed again";
+        EXPECT_NE(bells->GetState(), gfsWorking);
+        EXPECT_EQ(statistics->GetData().Get(eStatCounter::MinigamesWon), won) << "a second win was counted";
+        EXPECT_EQ(statistics->GetScore(), score) << "the score grew without a game played";
     }
 
     // The toy castle: a crown in every window opens its drawer with the wick.
@@ -471,6 +495,21 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     EXPECT_EQ(player->PeekVariable("global.zm_end_message_shown"), "1");
     EXPECT_TRUE(MenuButton("extra_content")->IsEnabled()) << "the extras stay locked";
     EXPECT_TRUE(IsShown(MenuButton("start_vx")));
+
+    // The menu's high scores list the player with the chapter's score.
+    Click(MenuButton("high_score"));
+    auto* scores = dynamic_cast<cGameForm*>(Menu()->GetNode().FindDescendant(cHighScoreForm::kFormName));
+    ASSERT_NE(scores, nullptr);
+    ASSERT_EQ(scores->GetState(), gfsWorking) << "the high scores do not show";
+    bool listed = false;
+    for (int row = 1; row <= 10; ++row) {
+        const std::string n = std::to_string(row);
+        listed = listed || (Shown(scores->GetNode().FindByPath("back/player_" + n)) == kThroughPlayer &&
+                            Shown(scores->GetNode().FindByPath("back/high_scores_" + n)) == score);
+    }
+    EXPECT_TRUE(listed) << "the main menu's high scores do not list the player";
+    ASSERT_NO_FATAL_FAILURE(SaveScreen("main_menu_high_scores"));
+    Click(scores->GetNode().FindDescendant("ok"));
 
     EXPECT_EQ(log.ErrorCount(), 0);
 }
