@@ -189,6 +189,8 @@ TEST_F(DialogManagerTest, ALocationSwitchTakesTheRemarkAwayForGood) {
         EXPECT_EQ(manager->GetQueuedCount(), 0u) << c.name;
         EXPECT_EQ(manager->GetCurrentWindow(), nullptr) << c.name << ": the phrase came back";
         EXPECT_FALSE(heroine->IsVisible()) << c.name;
+        // The heroine's line may stand on the shadow form's panel.
+        EXPECT_TRUE(manager->GetShadow()->IsSkipLocked()) << c.name << ": the remark's box stayed";
         EXPECT_FALSE(manager->HasPendingDialog()) << c.name;
 
         manager->StartDialog("study", "next");
