@@ -59,6 +59,9 @@ public:
         taker->GetProperties().SetVisible(true);
         target = AddTarget("button", -500.0f);
         light = new cGameObject("glow", target);
+        // The tests aim the pick ray themselves: the camera would aim it from
+        // the pointer of whatever input an earlier test left behind.
+        GetObjectManager()->GetCameraObject()->SetMakesPickRay(false);
         GetObjectManager()->Update(0.0f);
         help->Show();
         MouseOver(true);
