@@ -377,6 +377,8 @@ void cGameMainMenu::MoveChildForms(cGameObject* parent) {
 }
 
 void cGameMainMenu::StartGame() {
+    if (!MayStartGame())
+        return;
     GetProperties().SetEnabled(false);
     if (m_startSound)
         GetSoundPlayer()->PlaySound(m_startSound, false, 0.0f, 1.0f);

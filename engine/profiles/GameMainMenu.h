@@ -65,7 +65,9 @@ public:
     void MoveChildForms(cGameObject* parent);
 
     // Disables the menu, plays the start sound and "game_start"; "on_game"
-    // fires once the animation has ended.
+    // fires once the animation has ended. Nothing of it when MayStartGame
+    // refuses: the sequence takes the menu away, and a start refused after
+    // it would leave the player a screen without buttons.
     void StartGame();
     virtual void OpenOptions();
     virtual void OpenProfileMenu();
@@ -121,6 +123,9 @@ protected:
     virtual void OnCheatWordTyped();
     // The players' menu closed with "ok" (a player may have been chosen).
     virtual void OnProfileChosen();
+    // Asked before a start; a game whose current player may not start tells
+    // them why and answers false.
+    virtual bool MayStartGame() { return true; }
 
     cSoundHandle m_menuMusic;
     cSoundHandle m_startSound;

@@ -111,8 +111,35 @@ void cProfileManager::Init(cProfileCreator creator, cSaveRecord* commonRecord, i
 bool cProfileManager::EnableSaveSlots() {
     if (!CreateFolderTree(GetSaveSlotsDirectory()))
         LOG_ERROR("could not create the save-slot folder %s", GetSaveSlotsDirectory().c_str());
+    BringOverFormerSlots();
     m_slotsEnabled = LoadSlotIndex();
     return m_slotsEnabled;
+}
+
+void cProfileManager::BringOverFormerSlots() {
+    if (m_slotDirectoryGiven && !m_formerSlotDirectoryGiven)
+        return;
+    const std::string& former = GetFormerSaveSlotsDirectory();
+    const std::string& current = GetSaveSlotsDirectory();
+    if (former == current || PathExists(SlotIndexPath()) || !PathExists(former + kSlotIndexFile))
+        return;
+    // The index goes last: a copy cut short leaves none, so the next start
+    // tries again; the former folder stays as it was.
+    cDirectoryListing listing(former + "*", false);
+    bool copied = true;
+    for (const cDirectoryEntry& entry : listing.GetFiles()) {
+        if (entry.m_fileName == kSlotIndexFile || PathExists(current + entry.m_fileName))
+            continue;
+        if (!CopyFileUtf8(former + entry.m_fileName, current + entry.m_fileName)) {
+            LOG_ERROR("could not copy the save slot %s%s to %s", former.c_str(), entry.m_fileName.c_str(),
+                      current.c_str());
+            copied = false;
+        }
+    }
+    if (copied && CopyFileUtf8(former + kSlotIndexFile, SlotIndexPath()))
+        LOG_INFO("the save slots of %s were copied to %s", former.c_str(), current.c_str());
+    else
+        LOG_ERROR("the save slots of %s stay there; %s has none yet", former.c_str(), current.c_str());
 }
 
 const std::string& cProfileManager::GetEngineDirectory() {
@@ -127,8 +154,14 @@ const std::string& cProfileManager::GetEngineDirectory() {
 
 const std::string& cProfileManager::GetSaveSlotsDirectory() {
     if (m_slotDirectory.empty())
-        m_slotDirectory = WithSeparator(JoinPath(GetCurrentFolder(), kSlotFolder));
+        m_slotDirectory = WithSeparator(GetEngineDirectory() + kSlotFolder);
     return m_slotDirectory;
+}
+
+const std::string& cProfileManager::GetFormerSaveSlotsDirectory() {
+    if (m_formerSlotDirectory.empty())
+        m_formerSlotDirectory = WithSeparator(JoinPath(GetCurrentFolder(), kSlotFolder));
+    return m_formerSlotDirectory;
 }
 
 void cProfileManager::SetEngineDirectory(const std::string& folder) {
@@ -137,6 +170,12 @@ void cProfileManager::SetEngineDirectory(const std::string& folder) {
 
 void cProfileManager::SetSaveSlotsDirectory(const std::string& folder) {
     m_slotDirectory = WithSeparator(folder);
+    m_slotDirectoryGiven = true;
+}
+
+void cProfileManager::SetFormerSaveSlotsDirectory(const std::string& folder) {
+    m_formerSlotDirectory = WithSeparator(folder);
+    m_formerSlotDirectoryGiven = true;
 }
 
 std::string cProfileManager::ProfilePath(const std::u16string& name, bool inSlotFolder) {

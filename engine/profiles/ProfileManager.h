@@ -5,8 +5,11 @@
 // version, the common record, the names and the current name, inside the
 // checked container; an older unframed layout is still read), one
 // ".profile" file per player in the engine folder, and in developer mode
-// named save slots in "SaveSlots" of the current folder. Names are compared
-// without regard to letter case.
+// named save slots in "SaveSlots" of the engine folder (the player's data
+// folder: the game's own folder may be read-only). Slots an earlier version
+// kept in "SaveSlots" of the current folder are copied over, never moved, the
+// first time the slots are enabled without an index of their own. Names are
+// compared without regard to letter case.
 //
 // The index is never trusted to delete players. A "profiles.data" that cannot
 // be read (damaged, or of another format or index version) is reported once
@@ -50,8 +53,9 @@ public:
     // Also turns the save slots on while developer mode is on.
     void Init(cProfileCreator creator, cSaveRecord* commonRecord, int32_t indexVersion,
               int32_t gameDataVersion);
-    // Makes the save-slot folder and reads its index; the slots work from
-    // then on when that succeeded.
+    // Makes the save-slot folder (bringing over the slots of the former
+    // folder, see the top) and reads its index; the slots work from then on
+    // when that succeeded.
     bool EnableSaveSlots();
     bool AreSaveSlotsEnabled() const { return m_slotsEnabled; }
 
@@ -95,17 +99,25 @@ public:
     int32_t GetIndexVersion() const { return m_indexVersion; }
     int32_t GetGameDataVersion() const { return m_gameDataVersion; }
     // "engine_directory" of the settings with a trailing separator, and
-    // "SaveSlots" of the current folder; both taken once at first use.
+    // "SaveSlots" in it; both taken once at first use.
     const std::string& GetEngineDirectory();
     const std::string& GetSaveSlotsDirectory();
+    // Where earlier versions kept the slots: "SaveSlots" of the current
+    // folder, taken once at first use.
+    const std::string& GetFormerSaveSlotsDirectory();
     // Other folders for tools and tests (a separator is added when missing).
+    // A slot folder given here takes the former folder's slots only when a
+    // former folder is given too: a test's folder never copies a player's.
     void SetEngineDirectory(const std::string& folder);
     void SetSaveSlotsDirectory(const std::string& folder);
+    void SetFormerSaveSlotsDirectory(const std::string& folder);
     std::string ProfilePath(const std::u16string& name, bool inSlotFolder);
 
 private:
     std::string IndexPath();
     std::string SlotIndexPath();
+    // Copies the former folder's slots into a slot folder without an index.
+    void BringOverFormerSlots();
     // The listed spelling of a name, or empty.
     std::u16string FindListed(const std::u16string& name) const;
     void ListNamesFromFiles();
@@ -142,6 +154,9 @@ private:
     bool m_initialised = false;
     std::string m_engineDirectory;
     std::string m_slotDirectory;
+    std::string m_formerSlotDirectory;
+    bool m_slotDirectoryGiven = false;
+    bool m_formerSlotDirectoryGiven = false;
 };
 
 // Made on first use.

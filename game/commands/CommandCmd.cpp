@@ -562,9 +562,10 @@ eCommandCode cCommandCmd::UpdateHelp() {
         return eCommandCode::Done;
     }
     // Another hint is up (shown earlier in this pass: the scripts pause
-    // while one is): not yet. Waiting would park the state, clicks and all,
-    // so a script that wants this hint asks again in a later pass.
-    if (help->IsShown())
+    // while one is) or waits to show: not yet. Waiting would park the state,
+    // clicks and all, so a script that wants this hint asks again in a later
+    // pass; done only once the manager took it, the hints keep their order.
+    if (help->IsShown() || help->HasWaitingHint())
         return eCommandCode::NotExecuted;
     cGameObject* target = m_args.size() >= 3 ? FindLocationObject(GetArgument(2)) : nullptr;
     cGameObject* blink = m_args.size() >= 4 ? FindLocationObject(GetArgument(3)) : nullptr;

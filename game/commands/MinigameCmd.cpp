@@ -43,9 +43,6 @@ bool cMinigameCmd::ParseItem(const cXmlNode& item) {
 
 void cMinigameCmd::Start() {
     m_rebound = false;
-    const std::string sound = m_sound.empty() ? kDefaultSound : m_sound;
-    if (sound != kNoScoreSound)
-        PlayScriptSound(sound);
     if (!m_form) {
         cFormCache* cache = GetActiveFormCache();
         if (!cache) {
@@ -55,18 +52,27 @@ void cMinigameCmd::Start() {
                     "as skipped",
                     m_name.c_str(), GetLocationName().c_str());
             m_reported = true;
+            PlayStartSound();
             return;
         }
         m_form = cache->GetMinigameForm(m_name);
         if (!m_form) {
+            PlayStartSound();
             ShowOkDialog(u"Error", u"Minigame not found: " + Utf8ToWideString(m_name));
             LOG_ERROR("Bad minigame name: \"%s\"", m_name.c_str());
             return;
         }
     }
+    auto* minigame = dynamic_cast<cHardcodeForm*>(m_form);
+    // A game played to its end is not offered again: its form keeps its
+    // result and stays closed, so the script goes on as after that end.
+    if (minigame && minigame->IsFinished()) {
+        LOG_INFO("script: mini-game '%s' is finished; not offered again", m_name.c_str());
+        return;
+    }
+    PlayStartSound();
     GetRole<cScreenFlowRole>().ClearTooltip();
     cLocationForm* location = FindScriptLocation(*this);
-    auto* minigame = dynamic_cast<cHardcodeForm*>(m_form);
     if (minigame && m_fullscreen)
         minigame->SetFullscreenLocation(location);
     m_form->Show();
@@ -74,10 +80,17 @@ void cMinigameCmd::Start() {
         minigame->SayAndHide(location ? location->GetName() : GetLocationName(), m_arg);
 }
 
+void cMinigameCmd::PlayStartSound() {
+    const std::string sound = m_sound.empty() ? kDefaultSound : m_sound;
+    if (sound != kNoScoreSound)
+        PlayScriptSound(sound);
+}
+
 eCommandCode cMinigameCmd::Update() {
     if (m_rebound) {
         Start();
-        if (m_form)
+        if (const auto* minigame = dynamic_cast<const cHardcodeForm*>(m_form);
+            m_form && !(minigame && minigame->IsFinished()))
             m_form->SelectState(gfsWorking);
         m_rebound = false;
     }

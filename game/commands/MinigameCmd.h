@@ -12,7 +12,9 @@
 // Start shows the mini-game form of that name, made once by the running game
 // screen's form cache; Update waits while the form appears or works, then
 // takes the form's result ("win" once won or skipped, empty when it was
-// closed unplayed). An unknown name shows the "Minigame not found" box, is
+// closed unplayed). A mini-game already played to its end is not shown
+// again (nor its sound played): the command completes with that end's
+// result. An unknown name shows the "Minigame not found" box, is
 // logged and completes as "win", so the story is not stuck on a bad script.
 // Without a game screen (the headless runner) no form can show: the command
 // says so in the log, once, and completes as skipped ("win").
@@ -49,6 +51,8 @@ public:
     cGameForm* GetForm() const { return m_form; }
 
 private:
+    void PlayStartSound();
+
     std::string m_name;
     std::string m_arg;
     std::string m_sound;

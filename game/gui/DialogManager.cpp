@@ -490,11 +490,16 @@ void cDialogManager::EndDialog() {
 }
 
 void cDialogManager::Reset() {
-    for (cGameForm* window : m_dialogWindows)
-        window->GetProperties().SetVisible(false);
-    m_dialogWindows.clear();
-    m_currentTopic.clear();
-    m_phraseCount = 0;
+    // The place the conversation belonged to goes: its phrases go with it,
+    // the one on screen and the queued ones alike. Kept, they would show in
+    // the next place in a window no longer listed, which no click closes.
+    HideDialogWindows();
+    m_queue.clear();
+    m_starting = false;
+    m_firstSound.clear();
+    StopPhraseSound();
+    if (m_shadow)
+        m_shadow->Close();
 }
 
 void cDialogManager::PlayPhraseSound(const std::string& name) {

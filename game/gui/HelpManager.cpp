@@ -188,13 +188,16 @@ bool cHelpManager::IsInPanel(cGameObject* object) {
     return false;
 }
 
-void cHelpManager::RequestHelp(const std::string& kind, const std::string& id, cGameObject* target,
+bool cHelpManager::RequestHelp(const std::string& kind, const std::string& id, cGameObject* target,
                                cGameObject* blink, bool force) {
     if (m_quietUpdates == 0) {
         ShowHelp(kind, id, target, blink, force);
-        return;
+        return true;
     }
+    if (m_pending)
+        return false;
     m_pending = std::make_unique<sPendingHint>(sPendingHint{kind, id, target, blink, force});
+    return true;
 }
 
 void cHelpManager::HideHelp() {

@@ -88,9 +88,13 @@ public:
     bool ShowHelp(const std::string& kind, const std::string& id, cGameObject* target, cGameObject* blink,
                   bool force);
     // ShowHelp, or, in the frame whose click dismissed the last hint, the
-    // same at the next update, once that click has had its effect.
-    void RequestHelp(const std::string& kind, const std::string& id, cGameObject* target, cGameObject* blink,
+    // same at the next update, once that click has had its effect. One hint
+    // waits at a time: while one does, a further request is refused (false)
+    // and its asker tries again later, so hints show in the order asked.
+    bool RequestHelp(const std::string& kind, const std::string& id, cGameObject* target, cGameObject* blink,
                      bool force);
+    // A request waits for the next update (see RequestHelp).
+    bool HasWaitingHint() const { return m_pending != nullptr; }
     // Hides the hint at once, without marking it shown (expert mode).
     void HideHelp();
     // The "skiptutor" box's "on_click".

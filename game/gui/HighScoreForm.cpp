@@ -13,6 +13,11 @@ cHighScoreForm::cHighScoreForm(cGameObject* mainMenu) : cModalForm(kFormName, nu
     GetObjectManager()->QueueAttach(this, mainMenu, cDelegateHandle());
 }
 
+void cHighScoreForm::Show() {
+    FillTable("back", GetHighScores()->GetRecords());
+    cModalForm::Show();
+}
+
 void cHighScoreForm::FillTable(const std::string& path, const tHighScoreTable& records) {
     FillHighScoreRows(*this, path, records);
 }

@@ -2,8 +2,8 @@
 // The high-score screen of the main menu (model "high_scores"): the board
 // "back" with the rows "high_scores_N" (score) and "player_N" (name), N from
 // 1 to 10, and the "back/ok" button that closes it. The main menu builds it
-// once, so it shows the table as it was then; the form stays for the next
-// show.
+// once and keeps it; each show fills the rows again, since a chapter's end
+// or a profile loaded after the build changes the table.
 //
 // Main thread only.
 
@@ -20,6 +20,9 @@ public:
     // Filled from the high-score table and queued for attachment under the
     // main menu form (any parent will do).
     explicit cHighScoreForm(cGameObject* mainMenu);
+
+    // The table as it is now, then the modal show.
+    void Show() override;
 
     // Writes the first ten records, in the table's order, into the rows of
     // the object at the path; a row missing either of its two texts is

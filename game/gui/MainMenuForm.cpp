@@ -443,12 +443,17 @@ bool cMainMenuForm::OnCheatConfirmed(cGameObject*) {
     return true;
 }
 
-bool cMainMenuForm::OnGame(cGameObject*) {
-    cGameProfile* profile = GetCurrentPlayerProfile();
-    if (profile && profile->PeekVariable("global.vx_finished") == "true") {
-        ShowOkDialog(u"", MenuText("extracontent_finishgame_text"));
+bool cMainMenuForm::MayStartGame() {
+    const cGameProfile* profile = GetCurrentPlayerProfile();
+    if (!profile || profile->PeekVariable("global.vx_finished") != "true")
         return true;
-    }
+    ShowOkDialog(u"", MenuText("extracontent_finishgame_text"));
+    return false;
+}
+
+bool cMainMenuForm::OnGame(cGameObject*) {
+    // A finished player was refused before the start sequence (MayStartGame).
+    cGameProfile* profile = GetCurrentPlayerProfile();
     if (profile && m_newStory)
         profile->Reset(false);
     m_newStory = false;

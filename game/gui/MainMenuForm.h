@@ -49,6 +49,9 @@ public:
     // Another player chosen: "continue", the chapter and the extras follow
     // that player's story.
     void OnProfileChosen() override;
+    // Refused, with the message that says why, once the player has
+    // finished the bonus chapter: there is no story left to play.
+    bool MayStartGame() override;
 
     // cNavigatorScreen.
     void RefreshElements(bool full) override { UpdateMenuElements(full); }

@@ -71,7 +71,8 @@ public:
     virtual void Abort() {}
     // Stops and closes everything (the panel's menu button).
     virtual void EndDialog() {}
-    // Every window hidden, no conversation current (a location switch).
+    // Every window hidden, no conversation current and none queued (a
+    // location switch).
     virtual void Reset() {}
 };
 

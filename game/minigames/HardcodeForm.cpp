@@ -75,13 +75,16 @@ void cHardcodeForm::PlayOnSubtree(const std::string& name) {
 }
 
 void cHardcodeForm::Show() {
+    if (IsFinished()) {
+        LOG_INFO("mini-game %s: finished (\"%s\"); not shown again", GetName().c_str(), m_result.c_str());
+        return;
+    }
     SetActiveMinigame(this);
     InstallRole<cMinigameRole>(this);
     if (cCursorSystem* cursors = GetCursorSystem())
         cursors->SetCursor(kDefaultCursor);
     GetTransform().SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     PlayOnSubtree("start");
-    m_result.clear();
     cFadeForm::Show();
     PlayOnSubtree("main");
     cGamePanel* panel = GamePanelOfScreen();
@@ -147,7 +150,9 @@ void cHardcodeForm::Update(float dt) {
 }
 
 void cHardcodeForm::WinWith(const std::string& result) {
-    if (m_result == result)
+    // One end per game: a board found solved again, or an end of another
+    // kind after the first, counts no second win.
+    if (IsFinished())
         return;
     m_result = result;
     if (cGamePanel* panel = GamePanelOfScreen())

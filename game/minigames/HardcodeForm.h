@@ -4,9 +4,14 @@
 // bears its name. It fades in, runs until the player solves it (Win) or
 // gives up through the hint button (Skip), plays its win effects and then
 // closes itself. Its result text is "win" once it was won or skipped (a
-// game that ends one of several ways gives its own text), empty before;
-// each Show empties it. The script command "game" takes the result
-// once the form is neither appearing nor working.
+// game that ends one of several ways gives its own text), empty before.
+// The script command "game" takes the result once the form is neither
+// appearing nor working.
+//
+// A finished form (won, skipped or finished quietly) is never shown again:
+// Show leaves it closed with its result, so the script goes on as after the
+// first time. Shown again, a game would find its board solved and win at
+// once, counting a second won mini-game (and its points) for nothing.
 //
 // What the base does for every mini-game:
 //   - keeps the form 900 units in front of the location's camera, flattened
@@ -79,7 +84,7 @@ public:
     // The player solved the mini-game; nothing when it is already won.
     void Win() { WinWith(kWinResult); }
     // The same with a result text of the game's own (a game that ends one of
-    // several ways); nothing when the result already is that text.
+    // several ways); nothing once the game has finished (IsFinished).
     void WinWith(const std::string& result);
     // The player gave up: finished like a win, but not counted as one.
     void Skip();
@@ -114,6 +119,8 @@ public:
     void SkipMinigame() override { Skip(); }
 
     const std::string& GetResult() const { return m_result; }
+    // Won, skipped or finished quietly: Show no longer shows it.
+    bool IsFinished() const { return !m_result.empty(); }
     bool IsWon() const { return m_result == kWinResult; }
     const std::string& GetDescriptionTextId() const { return m_descriptionTextId; }
     const cMatrix& GetPlacement() const { return m_placement; }

@@ -107,7 +107,10 @@ bool cHintButton::OnClick(cGameObject* /*object*/) {
         m_host.SkipMinigame();
         return true;
     }
+    // Every hint the player gets counts, the list's and the puzzle's too,
+    // not only the searched ones: the chapter's end tells how many were used.
     if (m_host.ShowIspyHint()) {
+        m_host.CountHintUsed();
         if (m_mascot)
             m_mascot->Lock();
         StartReload();
@@ -115,6 +118,7 @@ bool cHintButton::OnClick(cGameObject* /*object*/) {
         return true;
     }
     if (m_host.ShowPuzzleHint()) {
+        m_host.CountHintUsed();
         if (m_mascot)
             m_mascot->Lock();
         StartReload();

@@ -1,5 +1,6 @@
 #include "game/puzzles/MorphWindow.h"
 
+#include "core/NumberText.h"
 #include "core/TextConvert.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/TextManager.h"
@@ -29,11 +30,19 @@ void cMorphWindow::OnLoaded() {
     m_text = GetNode().FindByPath(kTextPath);
 }
 
+int32_t cMorphWindow::TotalCount() {
+    const TextManager* texts = GetTextManager();
+    int total = 0;
+    if (texts && ParseWholeNumber(WideToUtf8String(texts->GetText(kTotalTextId)), total) && total > 0)
+        return total;
+    return kObjectCount;
+}
+
 std::u16string cMorphWindow::BuildText(int32_t found) {
     TextManager* texts = GetTextManager();
     const auto piece = [texts](const char* name) { return texts ? texts->GetText(name) : std::u16string(); };
     return piece("morph_text_1") + u" " + Utf8ToWideString(std::to_string(found)) + u" " +
-           piece("morph_text_2") + u" " + Utf8ToWideString(std::to_string(kObjectCount)) + u" " +
+           piece("morph_text_2") + u" " + Utf8ToWideString(std::to_string(TotalCount())) + u" " +
            piece("morph_text_3");
 }
 

@@ -71,7 +71,9 @@ protected:
         manager.reset();
         manager = std::make_unique<cProfileManager>();
         manager->SetEngineDirectory(folder.Path());
-        manager->SetSaveSlotsDirectory(folder / "SaveSlots");
+        // The slots' own folder is the players' one; the game's folder,
+        // where earlier versions kept them, is a folder of its own here.
+        manager->SetFormerSaveSlotsDirectory(install / "SaveSlots");
         manager->Init(
             [] {
                 ++g_profilesMade;
@@ -137,6 +139,8 @@ protected:
     }
 
     cTempFolder folder;
+    // The game's own folder.
+    cTempFolder install;
     cScoreTable scores;
     std::unique_ptr<cProfileManager> manager;
 };
@@ -385,6 +389,34 @@ TEST_F(ProfileManagerTest, SaveSlotsKeepTheirNamesApart) {
     EXPECT_FALSE(PathExists(folder / ("SaveSlots/" + ProfileFileName(u"one"))));
     ASSERT_TRUE(manager->GetSaveSlotNames(slots));
     EXPECT_EQ(slots, std::vector<std::u16string>{u"three"});
+}
+
+TEST_F(ProfileManagerTest, SlotsOfTheGamesFolderAreCopiedToThePlayersFolderOnceAndKept) {
+    MakePlayers({{u"Ann", 5}});
+    // An earlier version's slots, in the game's folder.
+    Start();
+    manager->SetSaveSlotsDirectory(install / "SaveSlots");
+    ASSERT_TRUE(manager->EnableSaveSlots());
+    ASSERT_TRUE(manager->SaveToSlot(u"old"));
+    manager.reset();
+
+    Start();
+    EXPECT_EQ(manager->GetSaveSlotsDirectory(), folder / "SaveSlots/");
+    ASSERT_TRUE(manager->EnableSaveSlots());
+    std::vector<std::u16string> slots;
+    ASSERT_TRUE(manager->GetSaveSlotNames(slots));
+    EXPECT_EQ(slots, std::vector<std::u16string>{u"old"});
+    Current()->progress = 9;
+    ASSERT_TRUE(manager->LoadFromSlot(u"old"));
+    EXPECT_EQ(Current()->progress, 5u);
+    EXPECT_TRUE(PathExists(install / ("SaveSlots/" + ProfileFileName(u"old")))) << "the former slot went";
+    // Once the players' folder has its own index, the former one is left alone.
+    ASSERT_TRUE(manager->DeleteSlot(u"old"));
+    manager.reset();
+    Start();
+    ASSERT_TRUE(manager->EnableSaveSlots());
+    ASSERT_TRUE(manager->GetSaveSlotNames(slots));
+    EXPECT_TRUE(slots.empty()) << "a slot deleted in the players' folder came back";
 }
 
 TEST_F(ProfileManagerTest, ACutPlayerFileIsNeverWrittenOverAndIsKeptAsideWhenThePlayerIsTold) {

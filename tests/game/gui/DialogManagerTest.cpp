@@ -154,7 +154,7 @@ TEST_F(DialogManagerTest, TheStopsClearWhatTheyPromise) {
     };
     const sCase kCases[] = {{&cDialogManager::Abort, false, "Abort"},
                             {&cDialogManager::EndDialog, false, "EndDialog"},
-                            {&cDialogManager::Reset, true, "Reset"}};
+                            {&cDialogManager::Reset, false, "Reset"}};
     for (const sCase& c : kCases) {
         AddTopic("stop", {"keeper", "cat", "keeper"});
         manager->StartDialog("study", "stop");
@@ -165,6 +165,42 @@ TEST_F(DialogManagerTest, TheStopsClearWhatTheyPromise) {
         EXPECT_FALSE(manager->IsActive()) << c.name;
         EXPECT_EQ(manager->GetQueuedCount() != 0, c.queueKept) << c.name;
         manager->Abort();
+    }
+}
+
+// A location switch while the heroine's remark moves in or shows: nothing
+// of it comes back in the next place, and the next remark runs as usual.
+TEST_F(DialogManagerTest, ALocationSwitchTakesTheRemarkAwayForGood) {
+    AddTopic("remark", {"heroine"});
+    AddTopic("next", {"heroine"});
+    struct sCase {
+        bool shown;  // the remark's phrase is on screen (else it moves in)
+        const char* name;
+    };
+    const sCase kCases[] = {{false, "moving in"}, {true, "on screen"}};
+    for (const sCase& c : kCases) {
+        manager->StartDialog("study", "remark");
+        cGameForm* heroine = manager->GetSpeakerWindow("heroine");
+        if (c.shown)
+            ReachFirstPhrase();
+        manager->Reset();
+        for (int i = 0; i < 10; ++i)
+            Frame();
+        EXPECT_EQ(manager->GetQueuedCount(), 0u) << c.name;
+        EXPECT_EQ(manager->GetCurrentWindow(), nullptr) << c.name << ": the phrase came back";
+        EXPECT_FALSE(heroine->IsVisible()) << c.name;
+        // The heroine's line may stand on the shadow form's panel.
+        EXPECT_TRUE(manager->GetShadow()->IsSkipLocked()) << c.name << ": the remark's box stayed";
+        EXPECT_FALSE(manager->HasPendingDialog()) << c.name;
+
+        manager->StartDialog("study", "next");
+        ReachFirstPhrase();
+        EXPECT_EQ(manager->GetCurrentTopic(), "next") << c.name;
+        Press();
+        Release();
+        for (int i = 0; i < 40 && manager->HasPendingDialog(); ++i)
+            Frame();
+        EXPECT_FALSE(manager->HasPendingDialog()) << c.name << ": a click does not close the next remark";
     }
 }
 

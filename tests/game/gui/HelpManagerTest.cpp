@@ -59,6 +59,9 @@ public:
         taker->GetProperties().SetVisible(true);
         target = AddTarget("button", -500.0f);
         light = new cGameObject("glow", target);
+        // The tests aim the pick ray themselves: the camera would aim it from
+        // the pointer of whatever input an earlier test left behind.
+        GetObjectManager()->GetCameraObject()->SetMakesPickRay(false);
         GetObjectManager()->Update(0.0f);
         help->Show();
         MouseOver(true);
@@ -208,7 +211,7 @@ TEST_F(HelpManagerTest, TheDismissingClickReachesWhatLiesBelowExactlyOnce) {
     EXPECT_EQ(taker->clicks, 2);
 }
 
-TEST_F(HelpManagerTest, AHintAskedForInTheFrameOfTheDismissingClickWaitsForTheNextUpdate) {
+TEST_F(HelpManagerTest, AHintAskedForInTheFrameOfTheDismissingClickWaitsForTheNextUpdateAndKeepsItsTurn) {
     ASSERT_TRUE(help->ShowHelp("d", "panel", target, nullptr, false));
     Frame(false, cHelpManager::kClickDelay + 0.05f);
     // The press frame's input dismisses; its update passes; the scripts,
@@ -220,14 +223,19 @@ TEST_F(HelpManagerTest, AHintAskedForInTheFrameOfTheDismissingClickWaitsForTheNe
     GetObjectManager()->DispatchInput();
     GetObjectManager()->Update(0.1f);
     ASSERT_FALSE(help->IsShown());
-    help->RequestHelp("d", "hint", target, nullptr, false);
+    EXPECT_TRUE(help->RequestHelp("d", "hint", target, nullptr, false));
     EXPECT_FALSE(help->IsShown()) << "not in the frame whose click is still taking effect";
+    EXPECT_TRUE(help->HasWaitingHint());
+    // The next hint of the chain, asked for in the same pass, waits its turn:
+    // refused, it is asked for again later.
+    EXPECT_FALSE(help->RequestHelp("d", "item", target, nullptr, false));
     Frame(false);
     EXPECT_TRUE(help->IsShown());
-    EXPECT_EQ(help->GetHelpId(), "hint");
+    EXPECT_EQ(help->GetHelpId(), "hint") << "a later request went before the one waiting";
+    EXPECT_FALSE(help->HasWaitingHint());
     // Outside such a frame a request shows at once.
     help->HideHelp();
-    help->RequestHelp("d", "item", target, nullptr, false);
+    EXPECT_TRUE(help->RequestHelp("d", "item", target, nullptr, false));
     EXPECT_EQ(help->GetHelpId(), "item");
 }
 

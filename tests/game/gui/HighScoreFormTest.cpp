@@ -89,12 +89,17 @@ TEST_F(HighScoreFormTest, RowsAreFilledInTableOrderAndARowMissingATextIsCounted)
     EXPECT_EQ(Row(*form, "high_scores_", 1), "999");
 }
 
-TEST_F(HighScoreFormTest, TheBoardShowsTheTableAsTheFormWasBuiltAndOkClosesIt) {
+TEST_F(HighScoreFormTest, EachShowFillsTheBoardWithTheTableAsItIsNowAndOkClosesIt) {
     GetHighScores()->AddRecord(99999, u"%Percy");
     cHighScoreForm* form = MakeForm();
     EXPECT_EQ(Row(*form, "player_", 1), "%Percy");
     EXPECT_EQ(Row(*form, "high_scores_", 1), "99999");
+    // The menu keeps its form: a score entered after the build (a chapter's
+    // end) shows at the next show.
+    GetHighScores()->AddRecord(178031, u"Ada");
     form->Show();
+    EXPECT_EQ(Row(*form, "player_", 1), "Ada");
+    EXPECT_EQ(Row(*form, "high_scores_", 1), "178031");
     form->GetNode().FindByPath("back/ok")->FireEvent("on_click");
     EXPECT_EQ(form->GetState(), gfsDisappear);
     delete cHighScores::Instance();

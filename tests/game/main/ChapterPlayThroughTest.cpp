@@ -11,7 +11,8 @@
 // lighthouse's cut-scene plays, the stair leads to the lamp room, the keeper
 // is found (his comic clicked through), the oil, the wick, the oil feed's
 // valves and the matches relight the lamp, and the chapter ends: the score
-// with its play time, hints and mini-games, then the high-score table with
+// with its play time, hints (one in the hall, one on the bookshelf's list)
+// and mini-games, then the high-score table with
 // the player's entry, the chapter marked finished in the profile; its OK
 // leads back to the main menu, which brings the bonus chapter's news once
 // and opens the extras.
@@ -37,6 +38,9 @@
 #include "game/logic/LocationSoundManager.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/panel/AddInventoryForm.h"
+#include "game/panel/GamePanel.h"
+#include "game/panel/HintButton.h"
+#include "game/panel/HintMascot.h"
 #include "game/puzzles/CastleDrawer.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/main/BellsPlay.h"
@@ -58,6 +62,8 @@ constexpr const char* kThroughPlayer = "Ada";
 constexpr float kThroughSettleTime = 3.0f;
 // The lighthouse's cut-scene lasts eight seconds.
 constexpr float kCutSceneTime = 12.0f;
+// The mascot's longest reload after a hint.
+constexpr float kHintReloadTime = 35.0f;
 
 class ChapterPlayThroughTest : public cBellsPlayOn<cMenuPlay> {
 protected:
@@ -172,6 +178,22 @@ protected:
         ASSERT_EQ(GetRole<cInventoryRole>().GetSelectedName(), "") << item << " still hangs at the pointer";
     }
 
+    // A press on the hint button once the mascot is ready again.
+    void UseHint() {
+        cHintButton* button = GetGamePanel()->GetHintButton();
+        GamePanelMascot* mascot = GetGamePanel()->GetMascot();
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(mascot, nullptr);
+        ASSERT_TRUE(WaitUntil([mascot] { return mascot->IsReady(); }, kHintReloadTime))
+            << "the hint never reloads";
+        const int32_t before = GetGameStatistics()->GetData().Get(eStatCounter::HintsUsed);
+        Press(ShapeMiddle(button->GetButton()));
+        Frame({kPlayScreenWidth / 2, kPlayScreenHeight / 3}, false);
+        EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::HintsUsed), before + 1)
+            << "a hint not counted";
+        Wait(kThroughSettleTime);
+    }
+
     // The hall: the key, the front door, the can's body, the drawer.
     void PlayHall() {
         Click(ShapeMiddle(Object("rug")));
@@ -237,6 +259,8 @@ protected:
         Wait(kThroughSettleTime);
         Click(LeftOfPicture(Object(box, "frame.background")));
         ASSERT_EQ(CloseUp(shelf), nullptr) << "the box stayed open";
+        // Stuck on the list: the hint button shows one of its things.
+        ASSERT_NO_FATAL_FAILURE(UseHint());
         for (const char* name : {"candle@1", "candle@2", "lens", "quill", "hourglass", "compass", "shell"})
             ASSERT_NO_FATAL_FAILURE(FindOnShelf(name));
         FormsManager* forms = GetGameMainForm()->GetFormsManager();
@@ -260,6 +284,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(SetAllBellsRight());
         ASSERT_NO_FATAL_FAILURE(RingToWin());
         ASSERT_EQ(Variable("study_desk.bells_won"), "true");
+        ASSERT_NO_FATAL_FAILURE(ReopenTheWonBells(desk));
         for (const char digit : std::string("3174"))
             Press(ShapeMiddle(Object(desk, std::string("lock.c_button") + digit)));
         Wait(kThroughSettleTime);
@@ -267,6 +292,29 @@ protected:
         Click(ShapeMiddle(Object(desk, "matches")));
         ASSERT_TRUE(WaitUntil([&] { return CloseUp() == nullptr; }, kThroughSettleTime));
         ASSERT_EQ(Profile().GetInventoryCount("matches"), 1);
+    }
+
+    // The won bells are not played again: a click on their board brings
+    // nothing up, and their form shown again (as a script would) stays
+    // closed; neither counts a won mini-game, so the score stays.
+    void ReopenTheWonBells(cLocationForm* desk) {
+        cGameStatistics* statistics = GetGameStatistics();
+        const int32_t score = statistics->GetScore();
+        const int32_t won = statistics->GetData().Get(eStatCounter::MinigamesWon);
+        ASSERT_EQ(won, 1);
+        Press(ShapeMiddle(Object(desk, "bells")));
+        Wait(kBellsSettleTime);
+        EXPECT_TRUE(BellsClosed()) << "the won bells came up again";
+        cFormCache* cache = GetActiveFormCache();
+        ASSERT_NE(cache, nullptr);
+        cGameForm* bells = cache->GetMinigameForm("l2_2_minigame_bell");
+        ASSERT_NE(bells, nullptr);
+        bells->Show();
+        Wait(kBellsSettleTime);
+        EXPECT_TRUE(BellsClosed()) << "the won bells showed again";
+        EXPECT_NE(bells->GetState(), gfsWorking);
+        EXPECT_EQ(statistics->GetData().Get(eStatCounter::MinigamesWon), won) << "a second win was counted";
+        EXPECT_EQ(statistics->GetScore(), score) << "the score grew without a game played";
     }
 
     // The toy castle: a crown in every window opens its drawer with the wick.
@@ -389,6 +437,8 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     ASSERT_TRUE(WaitForLocation("hall"));
     ASSERT_NO_FATAL_FAILURE(SkipTutorials());
     Wait(kThroughSettleTime);
+    // A hint in the hall, before anything is done there.
+    ASSERT_NO_FATAL_FAILURE(UseHint());
     ASSERT_NO_FATAL_FAILURE(PlayHall());
     ASSERT_NO_FATAL_FAILURE(WalkThrough("study_door", "study"));
     ASSERT_NO_FATAL_FAILURE(PlayPortrait());
@@ -436,7 +486,7 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     EXPECT_EQ(GetObjectManager()->GetModalTop(), ChapterEnd()) << ModalStack();
     const cStatisticsBlock& statistics = GetGameStatistics()->GetData();
     EXPECT_EQ(ChapterText("score/minigames_value"), "1") << "the bells were won";
-    EXPECT_EQ(ChapterText("score/hints_value"), "0");
+    EXPECT_EQ(ChapterText("score/hints_value"), "2") << "the hall's hint and the list's";
     EXPECT_EQ(ChapterText("score/play_time_value"), cChapterEndForm::FormatPlayTime(statistics.m_mainTime));
     const std::string score = ChapterText("score/score_value");
     EXPECT_EQ(score, std::to_string(GetGameStatistics()->GetScore()));
@@ -471,6 +521,21 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     EXPECT_EQ(player->PeekVariable("global.zm_end_message_shown"), "1");
     EXPECT_TRUE(MenuButton("extra_content")->IsEnabled()) << "the extras stay locked";
     EXPECT_TRUE(IsShown(MenuButton("start_vx")));
+
+    // The menu's high scores list the player with the chapter's score.
+    Click(MenuButton("high_score"));
+    auto* scores = dynamic_cast<cGameForm*>(Menu()->GetNode().FindDescendant(cHighScoreForm::kFormName));
+    ASSERT_NE(scores, nullptr);
+    ASSERT_EQ(scores->GetState(), gfsWorking) << "the high scores do not show";
+    bool listed = false;
+    for (int row = 1; row <= 10; ++row) {
+        const std::string n = std::to_string(row);
+        listed = listed || (Shown(scores->GetNode().FindByPath("back/player_" + n)) == kThroughPlayer &&
+                            Shown(scores->GetNode().FindByPath("back/high_scores_" + n)) == score);
+    }
+    EXPECT_TRUE(listed) << "the main menu's high scores do not list the player";
+    ASSERT_NO_FATAL_FAILURE(SaveScreen("main_menu_high_scores"));
+    Click(scores->GetNode().FindDescendant("ok"));
 
     EXPECT_EQ(log.ErrorCount(), 0);
 }

@@ -11,7 +11,10 @@
 // left button, time goes in fixed steps.
 
 #include "engine/scene/TextObject.h"
+#include "game/gui/DialogManager.h"
+#include "game/gui/DialogShadowForm.h"
 #include "game/logic/GameHelpers.h"
+#include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
@@ -255,5 +258,27 @@ INSTANTIATE_TEST_SUITE_P(Rooms, GalleryCodePadPlayTest, ::testing::ValuesIn(kPad
                          [](const ::testing::TestParamInfo<sPadRoom>& info) {
                              return std::string(info.param.pad);
                          });
+
+// The heroine's remark on a click beside the points, and the way back
+// taken at once: the remark goes with the room; the wing shows no speech
+// and its doors take clicks.
+TEST_F(GallerySequencePlayTest, ARemarkLeftBehindAtOnceStaysInItsRoom) {
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_l2_wall_painting"));
+    auto* dialogs = dynamic_cast<cDialogManager*>(GetGameMainForm()->GetDialogManager());
+    ASSERT_NE(dialogs, nullptr);
+    Press(ShapeMiddle(Object("c_chalk")));
+    Wait(0.3f);
+    // The middle of the wall, between the points.
+    Press(Middle(Object("back")));
+    ASSERT_TRUE(WaitUntil([dialogs] { return dialogs->HasPendingDialog(); }, 0.5f)) << "no remark";
+    ASSERT_NO_FATAL_FAILURE(GoThrough("way_back", "gallery_puzzles_sequence"));
+    Wait(kSequenceSettleTime);
+    // The heroine's line shows in her window or on the shadow form's panel.
+    cGameForm* heroine = dialogs->GetSpeakerWindow(cDialogManager::kHeroine);
+    EXPECT_FALSE(IsShown(heroine)) << "the remark's window followed the player";
+    EXPECT_FALSE(IsShown(dialogs->GetShadow())) << "the remark's box followed the player";
+    EXPECT_FALSE(dialogs->HasPendingDialog());
+    ASSERT_NO_FATAL_FAILURE(GoThrough("door_piano", "gallery_hc_l2_piano"));
+}
 
 }  // namespace

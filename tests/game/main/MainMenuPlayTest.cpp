@@ -11,6 +11,7 @@
 #include "core/UrlOpener.h"
 #include "engine/app/Win32Application.h"
 #include "engine/profiles/MoreGames.h"
+#include "engine/resources/TextManager.h"
 #include "engine/profiles/MoreGamesWindow.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/profiles/ProfileMenu.h"
@@ -292,6 +293,48 @@ TEST_F(MainMenuPlayTest, TheChapterWordsAskFirstAndActOnlyForDevelopers) {
     EXPECT_EQ(player->PeekVariable("global.zm_end_message_shown"), "1");
     Wait(kMenuSettleTime);
     EXPECT_FALSE(note->IsVisible()) << "the chapter message came again";
+}
+
+// A player who has finished the bonus chapter too has no story left: the
+// only start button says so before the start sequence takes the menu away,
+// and after the message's OK the menu is whole and takes clicks.
+TEST_F(MainMenuPlayTest, AFinishedPlayersStartIsRefusedAndTheMenuStaysUsable) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(GiveFirstName("Cleo"));
+    cGameProfile* player = GetCurrentGameProfile();
+    ASSERT_NE(player, nullptr);
+    for (const char* name : {"global.game_finished", "global.vx_finished", "global.vx_mode",
+                             "global.extra_content_unlocked_anim_played"})
+        player->GetVariable(name) = "true";
+    for (const char* name : {"global.zm_end_message_shown", "global.vx_end_message_shown"})
+        player->GetVariable(name) = "1";
+    Menu()->UpdateMenuElements(false);
+    Menu()->UpdateExtraContent(1);
+    Wait(kMenuSettleTime);
+    ASSERT_TRUE(IsShown(MenuButton("start_vx")));
+
+    Click(MenuButton("start_vx"));
+    cMessageBoxOk* note = cStandardDialogs::GetOkBox();
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(WaitUntil([note] { return note->GetState() == gfsWorking; }, kMenuSettleTime))
+        << "the start was not refused";
+    auto* text = dynamic_cast<cTextObject*>(note->GetNode().FindDescendant("text_window"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(WideToUtf8String(text->GetTextVisual().GetText()),
+              WideToUtf8String(GetTextManager()->GetText("extracontent_finishgame_text")));
+    EXPECT_FALSE(Menu()->IsStartPending()) << "the start sequence ran before the refusal";
+    Click(note->GetNode().FindDescendant("ok"));
+    Wait(kMenuSettleTime);
+
+    EXPECT_EQ(cFormNavigator::GetInstance()->GetCurrentScreen(), eScreen::MainMenu);
+    EXPECT_EQ(Menu()->GetState(), gfsWorking);
+    EXPECT_TRUE(Menu()->IsEnabled()) << "the menu takes no input";
+    EXPECT_TRUE(IsShown(MenuButton("start_vx")));
+    // The menu's buttons answer: the options open over it.
+    Click(MenuButton("options_vx"));
+    cOptionsWindow* options = Menu()->GetOptionsWindow();
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->GetState(), gfsWorking) << "a click on the menu reached nothing";
 }
 
 }  // namespace

@@ -133,3 +133,22 @@ TEST_F(TutorialPlayTest, TheHallExplainsThePanelTheHintAndTheFirstItemOncePerPro
     EXPECT_FALSE(WaitUntil([] { return !ShownHint().empty(); }, kInventorySettleTime))
         << "hint " << ShownHint() << " came again";
 }
+
+// The strip's hint dismissed by a click on bare wall, which the hall's
+// script answers in the same pass: the hints still come in their order, the
+// hint button's before the slot's.
+TEST_F(TutorialPlayTest, AClickOnBareWallDismissesTheFirstHintAndTheNextComeInTheirOrder) {
+    m_tutorials = true;
+    ASSERT_NO_FATAL_FAILURE(StartPlayers("tutorial_order_play_test"));
+    ASSERT_NO_FATAL_FAILURE(RunStartSwitch({"-location", "hall"}, "hall"));
+    Wait(kInventorySettleTime);
+    Click(ShapeMiddle(Object("rug")));
+    ASSERT_NE(PickUp(Object("key"), "key"), nullptr);
+    ASSERT_TRUE(WaitUntil([] { return ShownHint() == "panel"; }, kHintSettleTime));
+    Wait(kHintSettleTime);
+    // The wall between the picture and the door.
+    Click(sPixel{480, 100});
+    EXPECT_TRUE(Profile().IsHelpShown("panel"));
+    ASSERT_TRUE(WaitUntil([] { return !ShownHint().empty(); }, kHintSettleTime)) << "no next hint";
+    EXPECT_EQ(ShownHint(), "hint") << "a later hint went first";
+}

@@ -119,12 +119,39 @@ TEST_F(HardcodeFormTest, WithoutAProfileAWinIsNotCounted) {
     EXPECT_EQ(MinigamesWon(), before);
 }
 
-TEST_F(HardcodeFormTest, EachShowStartsWithAnEmptyResult) {
-    form->Show();
-    form->Win();
-    form->Show();
-    EXPECT_TRUE(form->GetResult().empty());
-    EXPECT_FALSE(form->IsWon());
+// However it ended, a finished game is not shown again and its end counts
+// once: a second showing would find the board solved and win again.
+TEST_F(HardcodeFormTest, AFinishedGameIsNotShownAgainAndItsEndCountsOnce) {
+    struct sCase {
+        void (*finish)(cHardcodeForm&);
+        const char* result;
+        int counted;
+        const char* name;
+    };
+    const sCase kCases[] = {
+        {[](cHardcodeForm& f) { f.Win(); }, cHardcodeForm::kWinResult, 1, "won"},
+        {[](cHardcodeForm& f) { f.WinWith("last_on_first"); }, "last_on_first", 1, "won its own way"},
+        {[](cHardcodeForm& f) { f.Skip(); }, cHardcodeForm::kWinResult, 0, "skipped"},
+        {[](cHardcodeForm& f) { f.FinishQuietly(); }, cHardcodeForm::kWinResult, 0, "finished quietly"},
+    };
+    for (const sCase& c : kCases) {
+        auto* game = new cTinyMinigame(kTinyMinigameName, GetObjectManager()->GetRoot());
+        const int32_t before = MinigamesWon();
+        game->Show();
+        EXPECT_TRUE(game->GetResult().empty()) << c.name;
+        c.finish(*game);
+        game->Close();
+        game->Show();
+        EXPECT_NE(game->GetState(), gfsAppear) << c.name << ": offered again";
+        EXPECT_NE(GetActiveMinigame(), game) << c.name;
+        EXPECT_EQ(game->GetResult(), c.result) << c.name;
+        // The solved board wins again, or ends another way: nothing counts.
+        game->Win();
+        game->WinWith("last_on_last");
+        EXPECT_EQ(game->GetResult(), c.result) << c.name;
+        EXPECT_EQ(MinigamesWon(), before + c.counted) << c.name;
+        delete game;
+    }
 }
 
 TEST_F(HardcodeFormTest, WithoutAGameScreenAWonFormStaysOnScreen) {

@@ -161,8 +161,8 @@ TEST_F(HintButtonTest, ClickAsksItsSourcesInOrder) {
     const Case kCases[] = {
         {kDiary, eHintKind::None, "", "diary", false, 30.0f, 0},
         {kMinigame, eHintKind::None, "", "diary skip", false, 30.0f, 0},
-        {kIspy, eHintKind::None, "", "diary ispy shown", true, 30.0f, 0},
-        {kPuzzle, eHintKind::None, "", "diary ispy puzzle shown", true, 30.0f, 1},
+        {kIspy, eHintKind::None, "", "diary ispy count shown", true, 30.0f, 0},
+        {kPuzzle, eHintKind::None, "", "diary ispy puzzle count shown", true, 30.0f, 1},
         {kHelp, eHintKind::None, "", "diary ispy puzzle help", false, 30.0f, 0},
         {kSearch, eHintKind::Action, "desk", "+ shown", true, 30.0f, 2},
         {kSearch, eHintKind::SwitchLocation, "door_garden", "+ shown", true, cHintButton::kShortReload, 2},

@@ -8,6 +8,9 @@
 #include "game/puzzles/MorphingObject.h"
 
 #include "core/Stream.h"
+#include "core/TextConvert.h"
+#include "engine/resources/TextManager.h"
+#include "engine/resources/Xml.h"
 #include "game/logic/DelayManager.h"
 #include "game/puzzles/MorphWindow.h"
 #include "game/script/ScriptHost.h"
@@ -228,6 +231,34 @@ TEST_F(MorphingObjectTest, TheWindowClosesAfterFourSecondsOrAtAClick) {
     window->HandleInput();
     EXPECT_EQ(window->GetState(), gfsDisappear);
     FeedPointerFrame(10, 300, false, m_windowButton, kBenchFrameTime);
+}
+
+// The total is the content's own when its texts give a whole number above
+// 0 (the demo hides three), else the full game's 36.
+TEST_F(MorphingObjectTest, TheWindowCountsOutOfTheTotalTheContentGives) {
+    struct sCase {
+        const char* total;  // null: no "morph_total" text
+        const char* expected;
+    };
+    const sCase kCases[] = {{"3", "1 of 3 found"},  {"12", "1 of 12 found"}, {nullptr, "1 of 36 found"},
+                            {"0", "1 of 36 found"}, {"-3", "1 of 36 found"}, {"three", "1 of 36 found"},
+                            {"3 ", "1 of 36 found"}};
+    for (const sCase& c : kCases) {
+        std::string phrases =
+            R"(<phrase name="morph_text_1" text=""/><phrase name="morph_text_2" text="of"/>)"
+            R"(<phrase name="morph_text_3" text="found"/>)";
+        if (c.total)
+            phrases += std::string(R"(<phrase name="morph_total" text=")") + c.total + "\"/>";
+        const std::string xml = "<root><group><texts name=\"texts\"><group><group>" + phrases +
+                                "</group></group></texts></group></root>";
+        cXmlDocument document;
+        ASSERT_TRUE(document.LoadFromMemory(xml.data(), xml.size(), "texts.xml"));
+        GetTextManager()->Clear();
+        ASSERT_TRUE(GetTextManager()->Load(&document.GetRoot(), ""));
+        EXPECT_EQ(WideToUtf8String(cMorphWindow::BuildText(1)), std::string(" ") + c.expected)
+            << (c.total ? c.total : "(none)");
+    }
+    GetTextManager()->Clear();
 }
 
 }  // namespace
