@@ -7,13 +7,25 @@
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
 
-std::u16string JoinGoalTexts(const std::vector<std::string>& textIds) {
+#include <cstdint>
+
+namespace {
+
+constexpr const char* kDoneTextId = "diary/goal_done";
+
+}  // namespace
+
+std::u16string JoinGoalTexts(const std::vector<sGoalLine>& lines) {
     std::u16string joined;
-    for (size_t i = 0; i < textIds.size(); ++i) {
+    const TextManager* texts = TextManager::IsCreated() ? GetTextManager() : nullptr;
+    for (size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             joined += u'\n';
-        if (TextManager::IsCreated())
-            joined += GetTextManager()->GetText(textIds[i]);
+        if (!texts)
+            continue;
+        joined += texts->GetText(lines[i].textId);
+        if (lines[i].ticked)
+            joined += u" (" + texts->GetText(kDoneTextId) + u")";
     }
     return joined;
 }
@@ -27,7 +39,7 @@ cGoalsPage::cGoalsPage(const std::string& name, cGameObject* parent) : cFadeForm
 
 void cGoalsPage::Show() {
     if (const cGameProfile* profile = GetScriptProfile()) {
-        const std::u16string text = JoinGoalTexts(profile->m_goalSets);
+        const std::u16string text = JoinGoalTexts(GoalLinesOf(*profile, SIZE_MAX));
         if (!text.empty() && m_goalsText)
             m_goalsText->GetProperties().SetByName("text", WideToUtf8String(text));
     }

@@ -1,18 +1,21 @@
 #pragma once
-// The diary's goals page: the profile's goals (text ids) looked up in the
-// text table and written one a line into "text_left"; a goal without a
-// text gives an empty line. Refilled at every show.
+// The diary's goals page: the lines of the panel's goals window (the
+// profile's goals, then its objectives) looked up in the text table and
+// written one a line into "text_left"; a done objective says so after its
+// text ("diary/goal_done"), and a line without a text stays empty. Refilled
+// at every show.
 //
 // Ownership: a scene object owned by the tree (the diary makes it as its
 // child). Main thread only.
 
 #include "game/gui/FadeForm.h"
+#include "game/panel/GoalsForm.h"
 
 #include <string>
 #include <vector>
 
-// The goals' texts joined with line feeds (none after the last).
-std::u16string JoinGoalTexts(const std::vector<std::string>& textIds);
+// The lines' texts joined with line feeds (none after the last).
+std::u16string JoinGoalTexts(const std::vector<sGoalLine>& lines);
 
 class cGoalsPage : public cFadeForm {
 public:

@@ -155,19 +155,23 @@ bool cHintButton::OnClick(cGameObject* /*object*/) {
     return true;
 }
 
+bool cHintButton::PointAtHeldItem(const std::string& itemName) {
+    cInventoryManagerBase* inventory = m_host.GetHintInventory();
+    if (!inventory || !inventory->FindItem(itemName))
+        return false;
+    m_showMode = smInventoryItem;
+    m_inventoryWait = 0.0f;
+    m_host.RaisePanel();
+    inventory->SetScrollLock(true);
+    inventory->ScrollToItem(itemName);
+    return true;
+}
+
 void cHintButton::ShowAction(const cHintAction& action) {
     m_currentAction = action;
     if (!action.m_item.empty()) {
-        cInventoryManagerBase* inventory = m_host.GetHintInventory();
-        if (inventory && inventory->FindItem(action.m_item)) {
-            m_showMode = smInventoryItem;
-            m_inventoryWait = 0.0f;
-            m_host.RaisePanel();
-            inventory->SetScrollLock(true);
-            inventory->ScrollToItem(action.m_item);
-        } else {
+        if (!PointAtHeldItem(action.m_item))
             m_showMode = smItemToTake;
-        }
     } else if (action.m_kind == static_cast<int32_t>(eHintKind::SwitchLocation) && !action.m_cursor.empty()) {
         ShowEffect(action.m_object, kEffectPrefix, action.m_cursor == kLensCursor ? "all" : action.m_cursor);
     } else {
@@ -221,7 +225,9 @@ void cHintButton::UpdateInventoryItemHint(float dt) {
         gaveUp = true;
         inventory->SetScrollLock(false);
     }
-    ShowEffect(m_currentAction.m_object, kEffectAll, "");
+    // A spot hint has marked its place already and names no object.
+    if (!m_currentAction.m_object.empty())
+        ShowEffect(m_currentAction.m_object, kEffectAll, "");
     cInventoryItem* item = inventory && !gaveUp ? inventory->FindItem(m_currentAction.m_item) : nullptr;
     if (item && m_hintArrow)
         PlaceArrow(item);
@@ -308,8 +314,13 @@ bool cHintButton::ShowEffectAt(const cVector3& position, const std::string& pref
     return true;
 }
 
-void cHintButton::ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& /*itemName*/) {
+void cHintButton::ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName) {
     m_showMode = mode;
+    // A spot that wants an item: the arrow also shows which one to use.
+    m_currentAction = cHintAction();
+    m_currentAction.m_item = itemName;
+    if (!itemName.empty())
+        PointAtHeldItem(itemName);
     if (m_hintEffect) {
         cMatrix world;
         world.SetScaleTranslation(cVector3(position.x, position.y, kSpotDepth),

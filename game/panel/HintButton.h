@@ -110,6 +110,9 @@ private:
     void UpdateItemToTake();
     void UpdateEffects(float dt);
     void PlaceArrow(cGameObject* item);
+    // Scrolls the strip to a held item and points the arrow at it once the
+    // strip has settled (show mode 4); false when the item is not held.
+    bool PointAtHeldItem(const std::string& itemName);
     void PlaySound();
 
     cHintButtonHost& m_host;

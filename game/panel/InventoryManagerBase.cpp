@@ -229,6 +229,7 @@ void cInventoryManagerBase::OnItemClick(cInventoryItem* item) {
     if (!CanSelect(item))
         return;
     const bool wasSelected = item == m_selectedItem;
+    const std::string used = m_selectedItem && !wasSelected ? m_selectedItem->GetItemName() : std::string();
     m_mouseTaken = true;
     ResetSelection();
     if (!IsHeld(item))
@@ -239,10 +240,36 @@ void cInventoryManagerBase::OnItemClick(cInventoryItem* item) {
         RemoveItem(item->GetItemName(), 1);
         return;
     }
+    if (!used.empty()) {
+        UseItemOnItem(used, item->GetItemName());
+        return;
+    }
     // ResetSelection has dropped the selected item, so a click on it leaves
     // nothing selected.
     if (!wasSelected)
         SelectItem(item);
+}
+
+std::string ItemOnItemRemark(const std::string& used, const std::string& target) {
+    const size_t usedEnd = used.find('_');
+    const size_t targetEnd = target.find('_');
+    if (usedEnd == std::string::npos || usedEnd == 0 || usedEnd != targetEnd || used == target ||
+        used.compare(0, usedEnd, target, 0, targetEnd) != 0)
+        return {};
+    return "parts_of_" + used.substr(0, usedEnd);
+}
+
+void cInventoryManagerBase::UseItemOnItem(const std::string& used, const std::string& target) {
+    const std::string remark = ItemOnItemRemark(used, target);
+    const TextManager* texts = TextManager::IsCreated() ? GetTextManager() : nullptr;
+    if (!remark.empty() && texts && !texts->Lookup("ask", "special", remark).empty()) {
+        GetRole<cScreenFlowRole>().SayHeroinePhrase("special", remark);
+        return;
+    }
+    if (cLocationForm* location = GetRole<cScreenFlowRole>().GetTopLocation())
+        location->GetLogic().PlayWrongClickReaction();
+    else
+        LOG_INFO("inventory: %s used on %s, with no location to answer", used.c_str(), target.c_str());
 }
 
 void cInventoryManagerBase::OnItemHover(cInventoryItem* item) {

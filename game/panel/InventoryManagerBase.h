@@ -5,6 +5,8 @@
 // frame. It binds the slots' events: a hovered item becomes the cursor
 // tooltip, a click selects (the item's picture hangs at the cursor) or
 // deselects, an emptied item disappears and its slot goes back to the pool.
+// A click on one item while another is selected uses the selected one on it:
+// the heroine answers (see ItemOnItemRemark) and the selection drops.
 //
 // The selection is nothing, an item (the item and its name) or a name only (a
 // picture attached by SelectByName without a held item).
@@ -32,6 +34,12 @@
 class cGameObject;
 class cInventoryHost;
 class cInventoryItem;
+
+// The heroine's remark (a text id of "ask/special") when one item is used on
+// another in the strip: two parts of one thing, named "<thing>_<part>", give
+// "parts_of_<thing>"; any other pair gives an empty id (the wrong-click
+// reaction answers them).
+std::string ItemOnItemRemark(const std::string& used, const std::string& target);
 
 class cInventoryManagerBase : public cInventoryRole {
 public:
@@ -112,6 +120,9 @@ protected:
     // the owner told. Null drops the selection, the pointer's picture and the
     // location's selection. The previous item's highlight is the caller's.
     void ApplySelection(cInventoryItem* item, bool bigPictures);
+    // The held item used on another held item: the parts' remark when the
+    // texts have one, else the location's wrong-click reaction.
+    void UseItemOnItem(const std::string& used, const std::string& target);
     // A handler for an object of the panel's tree that calls through only
     // while this manager lives.
     cDelegateHandle GuardedHandler(std::function<void(cGameObject*)> handler) const;

@@ -139,6 +139,7 @@ void HcL2ChessBoard::PutBack() {
     if (m_selected >= 0)
         ResetChessman(m_selected);
     m_selected = -1;
+    m_dragging = false;
     PlayPuzzleSound(m_putSound);
 }
 
@@ -146,13 +147,45 @@ int HcL2ChessBoard::ChessmanUnderMouse() const {
     int best = -1;
     for (size_t i = 0; i < m_chessmen.size(); ++i) {
         const sChessman& chessman = m_chessmen[i];
-        if (!chessman.area->HitTestOwnModel())
+        // The one in hand is at the pointer, not where its area lies.
+        if (static_cast<int>(i) == m_selected || !chessman.area->HitTestOwnModel())
             continue;
         if (best < 0 || chessman.man->GetTransform().GetWorldMatrix().m[14] <
                             m_chessmen[static_cast<size_t>(best)].man->GetTransform().GetWorldMatrix().m[14])
             best = static_cast<int>(i);
     }
     return best;
+}
+
+void HcL2ChessBoard::PickUp(int man) {
+    m_selected = man;
+    sChessman& chessman = m_chessmen[static_cast<size_t>(man)];
+    if (chessman.picture) {
+        chessman.picture->GetProperties().SetVisible(true);
+        chessman.man->GetProperties().SetVisible(false);
+    }
+    PlayPuzzleSound(m_takeSound);
+}
+
+bool HcL2ChessBoard::PutDownUnderMouse(bool dropped) {
+    if (!m_border || !m_border->HitTestOwnModel())
+        return false;
+    const int from = m_chessmen[static_cast<size_t>(m_selected)].square;
+    for (int square = 0; square < kSquares; ++square) {
+        cGameObject* object = m_squares[static_cast<size_t>(square)];
+        if (!object || !object->HitTestOwnModel())
+            continue;
+        // Let go over the square it was lifted from, it was only clicked:
+        // it stays in hand.
+        if (dropped && square == from)
+            return false;
+        if (MoveChessman(m_selected, square)) {
+            PlayPuzzleSound(m_putSound);
+            m_selected = -1;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool HcL2ChessBoard::HandleInput() {
@@ -170,31 +203,28 @@ bool HcL2ChessBoard::HandleInput() {
                 PutBack();
             return false;
         } else if (LeftButtonWentDown()) {
+            m_dragging = false;
             if (m_selected >= 0) {
                 if (!m_border || !m_border->HitTestOwnModel()) {
+                    // Beside the board: the chessman goes back, and a press
+                    // on another one there takes that one up instead.
+                    const int other = ChessmanUnderMouse();
                     PutBack();
+                    if (other >= 0)
+                        PickUp(other);
                 } else {
-                    for (int square = 0; square < kSquares; ++square) {
-                        cGameObject* object = m_squares[static_cast<size_t>(square)];
-                        if (object && object->HitTestOwnModel() && MoveChessman(m_selected, square)) {
-                            PlayPuzzleSound(m_putSound);
-                            m_selected = -1;
-                            break;
-                        }
-                    }
+                    PutDownUnderMouse(false);
                 }
-            } else {
-                const int man = ChessmanUnderMouse();
-                if (man >= 0) {
-                    m_selected = man;
-                    sChessman& chessman = m_chessmen[static_cast<size_t>(man)];
-                    if (chessman.picture) {
-                        chessman.picture->GetProperties().SetVisible(true);
-                        chessman.man->GetProperties().SetVisible(false);
-                    }
-                    PlayPuzzleSound(m_takeSound);
-                }
+            } else if (const int man = ChessmanUnderMouse(); man >= 0) {
+                PickUp(man);
+                m_dragging = true;
             }
+        } else if (LeftButtonWentUp()) {
+            // A chessman dragged with the button held is set down where the
+            // button is let go; let go beside the board it stays in hand.
+            if (m_dragging && m_selected >= 0)
+                PutDownUnderMouse(true);
+            m_dragging = false;
         } else if (RightButtonWentDown() && m_selected >= 0) {
             PutBack();
         }

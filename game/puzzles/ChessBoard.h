@@ -4,7 +4,9 @@
 // "chessman4") beside it. A click picks a chessman up (its picture
 // "chessman<N>_i" follows the pointer), a click on a free square inside
 // the board's border ("board_border") puts it there, a click beside the
-// board or a right click puts it back. Each chessman's goal square is its
+// board or a right click puts it back (a click on another chessman there
+// takes that one up instead). A chessman dragged with the button held is
+// set down on the free square where the button is let go. Each chessman's goal square is its
 // "goal" property; once all four stand on theirs the location variable
 // "chessboard_done" becomes "true". The skip button ("skip_button", its
 // part "skip") fills through the puzzle's working part; clicked when full
@@ -63,6 +65,12 @@ private:
     void ResetChessman(int man);
     bool MoveChessman(int man, int square);
     void PutBack();
+    void PickUp(int man);
+    // The carried chessman onto the first free square under the pointer
+    // inside the border; dropped: the button was let go after a drag, and
+    // over its own square it stays in hand. False when it stays in hand.
+    bool PutDownUnderMouse(bool dropped);
+    // The chessman under the pointer nearest the eye, never the carried one.
     int ChessmanUnderMouse() const;
 
     std::array<cGameObject*, kSquares> m_squares{};
@@ -71,6 +79,8 @@ private:
     cGameObject* m_table = nullptr;
     cGameObject* m_skipButton = nullptr;
     int m_selected = -1;
+    // The carried chessman was taken up by the press still held.
+    bool m_dragging = false;
     bool m_solved = false;
     bool m_bound = false;
     cSoundHandle m_putSound{"box_closed"};

@@ -50,8 +50,8 @@ TEST(JournalSpreadTest, GoalsWithoutTextGiveEmptyLines) {
     // No text table: every goal is an empty line, joined without a trailing
     // line feed.
     EXPECT_EQ(JoinGoalTexts({}), u"");
-    EXPECT_EQ(JoinGoalTexts({"a"}), u"");
-    EXPECT_EQ(JoinGoalTexts({"a", "b", "c"}), u"\n\n");
+    EXPECT_EQ(JoinGoalTexts({{"a", false}}), u"");
+    EXPECT_EQ(JoinGoalTexts({{"a", false}, {"b", true}, {"c", false}}), u"\n\n");
 }
 
 }  // namespace

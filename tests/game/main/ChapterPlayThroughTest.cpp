@@ -164,17 +164,21 @@ protected:
         EXPECT_EQ(std::find(stack.begin(), stack.end(), Bubble()), stack.end())
             << "the closed bubble still takes the input:" << ModalStack();
     }
+    // An item that stays held is put back with the right button.
+    void DropHeld() {
+        if (GetRole<cInventoryRole>().GetSelectedName().empty())
+            return;
+        GetInput()->OnMouseButton(eMouseButton::Right, true);
+        Frame(m_at, false);
+        GetInput()->OnMouseButton(eMouseButton::Right, false);
+        Frame(m_at, false);
+    }
     // Uses a held item on an object of the scene; an item that stays held
     // is put back with the right button.
     void Use(const std::string& item, const std::string& object) {
         ASSERT_NO_FATAL_FAILURE(SelectHeld(item));
         Click(ShapeMiddle(Object(object)));
-        if (!GetRole<cInventoryRole>().GetSelectedName().empty()) {
-            GetInput()->OnMouseButton(eMouseButton::Right, true);
-            Frame(m_at, false);
-            GetInput()->OnMouseButton(eMouseButton::Right, false);
-            Frame(m_at, false);
-        }
+        DropHeld();
         ASSERT_EQ(GetRole<cInventoryRole>().GetSelectedName(), "") << item << " still hangs at the pointer";
     }
 
@@ -238,6 +242,26 @@ protected:
             Wait(kThroughSettleTime);
         }
         ASSERT_EQ(Variable("global.keeper_clue"), "true");
+    }
+
+    // The matches on the lamp before it is ready: the heroine says what it
+    // still needs, and the matches stay in the inventory.
+    void TryTheMatchesTooEarly() {
+        ASSERT_NO_FATAL_FAILURE(SelectHeld("matches"));
+        Click(ShapeMiddle(Object("lamp")));
+        ASSERT_TRUE(WaitUntil([] { return Dialogs()->HasPendingDialog(); }, kThroughSettleTime))
+            << "the matches on the cold lamp say nothing";
+        EXPECT_EQ(Dialogs()->GetCurrentTopic(), "matches_too_early");
+        Wait(1.0f);
+        ASSERT_NO_FATAL_FAILURE(SaveScreen("lighthouse_matches_too_early"));
+        for (int click = 0; click < 6 && Dialogs()->HasPendingDialog(); ++click) {
+            Press(sPixel{600, 500});
+            Wait(0.8f);
+        }
+        ASSERT_FALSE(Dialogs()->HasPendingDialog()) << "the remark does not close";
+        EXPECT_EQ(Profile().GetInventoryCount("matches"), 1);
+        DropHeld();
+        Wait(kThroughSettleTime);
     }
 
     // The bookshelf's list: the ring in its box first, then the rest; the
@@ -371,12 +395,18 @@ protected:
         ASSERT_EQ(Variable("lighthouse_top.keeper_found"), "true");
         ASSERT_NO_FATAL_FAILURE(Use("oilcan", "lamp"));
         ASSERT_NO_FATAL_FAILURE(Use("lamp_wick", "lamp"));
+        ASSERT_NO_FATAL_FAILURE(TryTheMatchesTooEarly());
+        // The plate above the valves tells their aim; the one below says
+        // when the oil flows.
+        EXPECT_TRUE(IsShown(Object("valves_target")));
+        EXPECT_FALSE(IsShown(Object("valves_flowing")));
         for (const char* valve : {"1", "1", "1", "2", "2", "3"}) {
             Press(ShapeMiddle(Object(std::string("valves.c_valve_") + valve)));
             Wait(0.6f);
         }
         Wait(kThroughSettleTime);
         ASSERT_EQ(Variable("lighthouse_top.lamp_ready"), "true");
+        EXPECT_TRUE(IsShown(Object("valves_flowing"))) << "the solved valves show nothing";
         ASSERT_NO_FATAL_FAILURE(Use("matches", "lamp"));
         EXPECT_TRUE(IsShown(Object("lamp_lit"))) << "the lamp does not burn";
         EXPECT_TRUE(IsShown(Object("keeper_awake")));

@@ -13,6 +13,7 @@
 #include "engine/scene/TextObject.h"
 #include "game/gui/DialogManager.h"
 #include "game/gui/Diary.h"
+#include "game/gui/GoalsPage.h"
 #include "game/gui/DiaryPage.h"
 #include "game/gui/LocationsMapForm.h"
 #include "game/gui/TabGroup.h"
@@ -221,6 +222,13 @@ TEST_F(DiaryPlayTest, JournalMapAndGoalsFollowTheStoryAndTheLastTabIsSaved) {
     EXPECT_EQ(JournalText(0, "code"), u"3 1 7 4");
     EXPECT_EQ(JournalText(0, "code"), Text("diary/code_digits"));
     ASSERT_NO_FATAL_FAILURE(ClickTab(kDiaryGoalsTab));
+    // The goals page lists what the goals window lists: the goal, then the
+    // objectives, the done ones marked.
+    const std::u16string done = u" (" + Text("diary/goal_done") + u")";
+    EXPECT_EQ(Shown(Diary()->GetGoals()->GetNode().FindChild("text_left")),
+              Text("goals/relight") + u"\n" + Text("goals/front_door") + done + u"\n" +
+                  Text("goals/keeper_diary") + done + u"\n" + Text("goals/gate") + u"\n" +
+                  Text("goals/desk"));
     ASSERT_NO_FATAL_FAILURE(CloseDiary());
 
     // The goals tab comes back in a game loaded from the save.

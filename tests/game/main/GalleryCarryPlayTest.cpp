@@ -10,6 +10,8 @@
 
 #include "game/logic/LocationForm.h"
 #include "game/logic/SubLocationManager.h"
+#include "game/panel/GamePanel.h"
+#include "game/panel/HintButton.h"
 #include "game/puzzles/AnimalMap.h"
 #include "game/puzzles/BusinessCard.h"
 #include "game/puzzles/ChessBoard.h"
@@ -292,6 +294,37 @@ TEST_F(GalleryCarryPlayTest, TheChessmenAreCarriedToTheSquaresOfTheKeepersNote) 
     EXPECT_TRUE(board->IsSolved());
     EXPECT_EQ(Variable("gallery_hc_chessboard_controller.chessboard_done"), "true");
     EXPECT_TRUE(IsShown(Object("flag")));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// Dragging and clicking both carry a chessman, and what stands on the board
+// stays there: a drag dropped on a square places the chessman, a press on
+// another chessman after it picks that one up, and a hint leaves the
+// placed ones where they are.
+TEST_F(GalleryCarryPlayTest, DraggedAndClickedChessmenStayWhereTheyArePut) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom("gallery_hc_chessboard_controller"));
+    auto* board = dynamic_cast<HcL2ChessBoard*>(Object("chessboard"));
+    ASSERT_NE(board, nullptr);
+    const auto square = [board](int man) { return board->GetChessmen()[static_cast<size_t>(man)].square; };
+    Drag(ShapeMiddle(Object("chessman1")), ShapeMiddle(Object("chessboard.e1")));
+    Wait(0.3f);
+    EXPECT_EQ(board->GetCarried(), -1) << "the dragged king is still carried";
+    EXPECT_EQ(square(0), HcL2ChessBoard::SquareIndex("e1")) << "the drag did not place the king";
+    Press(ShapeMiddle(Object("chessman2")));
+    Wait(0.2f);
+    EXPECT_EQ(board->GetCarried(), 1) << "a press on the queen did not pick her up";
+    EXPECT_EQ(square(0), HcL2ChessBoard::SquareIndex("e1")) << "the king left his square";
+    Press(ShapeMiddle(Object("chessboard.d8")));
+    Wait(0.3f);
+    EXPECT_EQ(square(1), HcL2ChessBoard::SquareIndex("d8"));
+    cGamePanel* panel = GetGamePanel();
+    ASSERT_NE(panel, nullptr);
+    Press(ShapeMiddle(panel->GetHintButton()->GetButton()));
+    EXPECT_FALSE(panel->GetHintButton()->GetQueuedEffects().empty()) << "the hint pointed at nothing";
+    Wait(kCarrySettleTime);
+    EXPECT_EQ(square(0), HcL2ChessBoard::SquareIndex("e1")) << "the hint sent the king back";
+    EXPECT_EQ(square(1), HcL2ChessBoard::SquareIndex("d8")) << "the hint sent the queen back";
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 

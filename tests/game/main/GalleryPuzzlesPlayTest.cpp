@@ -5,12 +5,16 @@
 // play only; the witness's eyes follow the pointer; the jalousie's layers
 // drift with the pointer, the nearer the more. The gallery's hall has a
 // door into each room, and each room an arrow back to the hall; the code
-// pad's room opens its drawer once the diary's code is typed.
+// pad's room opens its drawer once the code on the keeper's note is typed;
+// the rooms of effects name a goal that a pennant answers; the hall's own
+// arrow leads out to the main menu.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
 // left button, time goes in fixed steps.
 
+#include "engine/scene/TextObject.h"
+#include "game/logic/FormNavigator.h"
 #include "game/logic/LocationForm.h"
 #include "game/puzzles/Flashlight.h"
 #include "game/puzzles/HoverDoor.h"
@@ -177,6 +181,49 @@ TEST_F(GalleryPuzzlesPlayTest, TheHallsDoorsLeadIntoEveryRoomAndEachArrowLeadsBa
         ASSERT_TRUE(WaitForLocation("gallery_puzzles")) << "back from " << d.room;
         Wait(kGallerySettleTime);
     }
+    // The hall's own arrow leads out of the gallery.
+    Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), "way_back")));
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            const cFormNavigator* navigator = cFormNavigator::GetInstance();
+            return !navigator->IsSwitching() && navigator->GetCurrentScreen() == eScreen::MainMenu;
+        },
+        10.0f))
+        << "the gallery's hall has no way out";
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// The rooms whose objects only show an effect each name a goal on their
+// plate, a thing to find with the effect's help; found, it goes and the
+// pennant shows, on a later visit too.
+TEST_F(GalleryPuzzlesPlayTest, EachEffectsRoomNamesAGoalThatThePennantAnswers) {
+    cLogCapture log;
+    const struct {
+        const char* room;
+        const char* thing;
+    } kRooms[] = {
+        {"gallery_hc_door", "compass"},
+        {"gallery_flashlight_hardcode", "lens"},
+        {"gallery_ispy_cloud", "shell"},
+        {"gallery_hc_witness_eye", "quill"},
+        {"gallery_hc_l4_4_jalousie", "hourglass"},
+    };
+    for (const auto& r : kRooms) {
+        SCOPED_TRACE(r.room);
+        ASSERT_NO_FATAL_FAILURE(StartRoom(r.room));
+        auto* goal = dynamic_cast<cTextObject*>(Object("goal"));
+        ASSERT_NE(goal, nullptr);
+        EXPECT_FALSE(goal->GetTextVisual().GetText().empty()) << "the goal's plate is blank";
+        EXPECT_TRUE(IsShown(Object("goal_plate")));
+        ASSERT_TRUE(IsShown(Object(r.thing)));
+        EXPECT_FALSE(IsShown(Object("flag")));
+        Press(PictureMiddle(Object(r.thing)));
+        Wait(kGallerySettleTime);
+        EXPECT_FALSE(IsShown(Object(r.thing))) << "the thing found stays";
+        EXPECT_TRUE(IsShown(Object("flag"))) << "no pennant for the goal";
+        EXPECT_EQ(Variable(std::string(r.room) + ".goal_reached"), "true");
+        EndProcess();
+    }
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
@@ -186,6 +233,8 @@ TEST_F(GalleryPuzzlesPlayTest, TheCodePadsRoomOpensItsDrawerOnTheDiarysCode) {
     cGameObject* drawer = Object("drawer_open");
     ASSERT_NE(drawer, nullptr);
     EXPECT_FALSE(IsShown(drawer));
+    // Without the diary, the keeper's note on the desk gives the code.
+    EXPECT_TRUE(IsShown(Object("code_note"))) << "the note on the desk is blank";
     for (const char* key : {"lock.c_button3", "lock.c_button1", "lock.c_button7", "lock.c_button4"}) {
         Press(ShapeMiddle(Object(key)));
         Wait(0.3f);

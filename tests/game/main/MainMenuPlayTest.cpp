@@ -15,6 +15,7 @@
 #include "engine/profiles/MoreGamesWindow.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/profiles/ProfileMenu.h"
+#include "engine/resources/TextManager.h"
 #include "engine/scene/TextObject.h"
 #include "engine/widgets/EditBox.h"
 #include "engine/widgets/EditBoxDialog.h"
@@ -23,13 +24,16 @@
 #include "engine/widgets/MessageBoxYesNo.h"
 #include "engine/widgets/StandardDialogs.h"
 #include "game/gui/CreditsForm.h"
+#include "game/gui/Diary.h"
 #include "game/gui/HelpManager.h"
 #include "game/gui/HighScoreForm.h"
 #include "game/gui/InGameOptions.h"
+#include "game/gui/LocationsMapForm.h"
 #include "game/gui/MainMenuForm.h"
 #include "game/gui/OptionsWindow.h"
 #include "game/gui/StrategyGuideForm.h"
 #include "game/logic/FormNavigator.h"
+#include "game/logic/GameMainForm.h"
 #include "game/main/MenuStartup.h"
 #include "game/panel/GamePanel.h"
 #include "tests/game/main/LoopbackMovieSound.h"
@@ -293,6 +297,21 @@ TEST_F(MainMenuPlayTest, TheChapterWordsAskFirstAndActOnlyForDevelopers) {
     EXPECT_EQ(player->PeekVariable("global.zm_end_message_shown"), "1");
     Wait(kMenuSettleTime);
     EXPECT_FALSE(note->IsVisible()) << "the chapter message came again";
+
+    // The bonus chapter walks the same grounds with a diary map of its own.
+    Click(MenuButton("start_vx"));
+    ASSERT_TRUE(WaitForLocation("hall"));
+    const auto* diary = dynamic_cast<cDiary*>(GetGameMainForm()->GetDiary());
+    ASSERT_NE(diary, nullptr);
+    ASSERT_NE(diary->GetMap(), nullptr);
+    EXPECT_EQ(diary->GetMap()->GetName(), cLocationsMapForm::kVxModelName);
+    std::set<std::string> places;
+    for (const auto& place : diary->GetMap()->GetLocations()) {
+        places.insert(place.m_name);
+        EXPECT_EQ(place.m_textId, "vx/map/map_" + place.m_name);
+        EXPECT_FALSE(GetTextManager()->GetText(place.m_textId).empty()) << place.m_textId;
+    }
+    EXPECT_EQ(places, (std::set<std::string>{"hall", "study", "garden", "lighthouse", "lighthouse_top"}));
 }
 
 // A player who has finished the bonus chapter too has no story left: the

@@ -351,6 +351,37 @@ TEST_F(HintButtonTest, SpotHintShowsOnTheSecondUpdateAndCancelsAnItemHint) {
     EXPECT_EQ(HintSounds(), 2);
 }
 
+// A puzzle's spot hint that names the item to use there shows the item too:
+// the strip scrolls to it and the arrow points at it; an item not held (or
+// none) leaves the spot alone.
+TEST_F(HintButtonTest, SpotHintWithAnItemAlsoPointsAtTheItem) {
+    struct Case {
+        const char* item;
+        bool arrow;
+    };
+    const Case kCases[] = {{"item0", true}, {"", false}, {"vx_parrot", false}};
+    fixture.AddNumbered(10);
+    fixture.Settle();
+    host.inventory = fixture.manager.get();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.item);
+        objects.arrow->GetProperties().SetVisible(false);
+        MakeButton(false);
+        button->ShowHintOn(cHintButton::smSpot, cVector3(10.0f, 20.0f, 0.0f), c.item);
+        EXPECT_TRUE(button->IsEffectPending());
+        for (int frame = 0;
+             frame < 100 && (frame < 2 || button->GetShowMode() == cHintButton::smInventoryItem); ++frame)
+            Frame(0.1f);
+        EXPECT_FALSE(button->IsEffectPending());
+        EXPECT_EQ(objects.arrow->IsVisible(), c.arrow);
+        if (c.arrow) {
+            const cVector3 item =
+                fixture.manager->FindItem(c.item)->GetTransform().GetWorldMatrix().GetTranslation();
+            EXPECT_FLOAT_EQ(objects.arrow->GetTransform().GetWorldMatrix().GetTranslation().x, item.x);
+        }
+    }
+}
+
 TEST_F(HintButtonTest, CaptionAndEnabledFollowMiniGameAndMascot) {
     MakeButton(true);
     button->Update(0.1f);

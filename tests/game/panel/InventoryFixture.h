@@ -73,9 +73,13 @@ public:
     bool IsOverlayOpen() const override { return dialogPending; }
     void SetTooltip(const std::u16string& text) override { tooltip = text; }
     void ClearTooltip() override { tooltip.clear(); }
+    void SayHeroinePhrase(const std::string& dialog, const std::string& textId) override {
+        phrases.push_back(dialog + "/" + textId);
+    }
 
     bool dialogPending = false;
     std::u16string tooltip;
+    std::vector<std::string> phrases;
 };
 
 class cInventoryFixture : public cInventoryHost {

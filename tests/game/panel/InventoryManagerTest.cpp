@@ -5,6 +5,8 @@
 #include "game/panel/InventoryManager.h"
 
 #include "engine/profiles/CheatSettings.h"
+#include "engine/resources/TextManager.h"
+#include "engine/resources/Xml.h"
 #include "tests/game/panel/InventoryFixture.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +118,58 @@ TEST(InventoryManagerTest, AClickSelectsAnItemAndASecondClickOnItDeselects) {
     EXPECT_EQ(panel.manager->GetSelectedName(), "");
     EXPECT_FALSE(item->IsHighlighted());
     EXPECT_TRUE(item->IsVisible());
+}
+
+TEST(InventoryManagerTest, TwoPartsOfOneThingAreTheOnlyPairWithARemark) {
+    struct Case {
+        const char* used;
+        const char* target;
+        const char* remark;
+    };
+    const Case kCases[] = {
+        {"oilcan_body", "oilcan_spout", "parts_of_oilcan"},
+        {"oilcan_handle", "oilcan_body", "parts_of_oilcan"},
+        {"oilcan_body", "oilcan_body", ""},
+        {"key", "oilcan_spout", ""},
+        {"oil_can", "oilcan_spout", ""},
+        {"oilcan_spout", "oilcan", ""},
+        {"_spout", "_body", ""},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(ItemOnItemRemark(c.used, c.target), c.remark) << c.used << " on " << c.target;
+}
+
+// One part of the oil can used on another in the strip: the heroine says
+// why nothing happens, and neither part stays selected. A pair the texts
+// have no remark for gets none from the strip.
+TEST(InventoryManagerTest, APartUsedOnAnotherPartGetsTheHeroinesRemark) {
+    const char kTexts[] = R"(<texts><group><group name="texts"><group name="ask"><group name="special">
+        <phrase name="parts_of_oilcan" text="Two parts."/></group></group></group></group></texts>)";
+    cXmlDocument texts;
+    ASSERT_TRUE(texts.LoadFromMemory(kTexts, sizeof kTexts - 1, "texts"));
+    ASSERT_TRUE(GetTextManager()->Load(&texts.GetRoot(), ""));
+    cInventoryFixture panel;
+    for (const char* name : {"oilcan_body", "oilcan_spout", "key"})
+        panel.Add(name);
+    panel.Settle();
+    const struct {
+        float first;
+        float second;
+        std::vector<std::string> phrases;
+    } kCases[] = {
+        {0.0f, 100.0f, {"special/parts_of_oilcan"}},
+        {200.0f, 0.0f, {}},
+    };
+    for (const auto& c : kCases) {
+        panel.services.phrases.clear();
+        panel.Click(c.first, 0.0f);
+        ASSERT_NE(panel.manager->GetSelectedItem(), nullptr);
+        panel.Click(c.second, 0.0f);
+        EXPECT_EQ(panel.services.phrases, c.phrases) << c.first;
+        EXPECT_EQ(panel.manager->GetSelectedItem(), nullptr) << c.first;
+        EXPECT_EQ(panel.manager->GetSelectedName(), "") << c.first;
+    }
+    GetTextManager()->Clear();
 }
 
 TEST(InventoryManagerTest, AClickInsideTheWindowBesideEveryItemDeselects) {

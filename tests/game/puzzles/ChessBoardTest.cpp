@@ -124,6 +124,38 @@ TEST_F(ChessBoardTest, AChessmanIsCarriedToAFreeSquareAndKeptOffATakenOne) {
     EXPECT_FLOAT_EQ(Object("chessman2")->GetTransform().GetLocalMatrix().m[12], static_cast<float>(ManX(2)));
 }
 
+// Dragging works beside clicking: let go over a free square, the chessman
+// stands there; let go over the square it was lifted from, it stays in
+// hand; a press on another chessman beside the board while one is carried
+// takes that one up instead, and the placed ones stay where they are.
+TEST_F(ChessBoardTest, ADraggedChessmanIsSetDownWhereTheButtonIsLetGo) {
+    HcL2ChessBoard* board = MakeBoard();
+    const auto drag = [&](int fromX, int fromY, const char* to) {
+        ChessFrame(board, fromX, fromY, true);
+        ChessFrame(board, (fromX + SquareX(to)) / 2, (fromY + SquareY(to)) / 2, true);
+        ChessFrame(board, SquareX(to), SquareY(to), true);
+        ChessFrame(board, SquareX(to), SquareY(to), false);
+    };
+    drag(ManX(1), 300, "e4");
+    EXPECT_EQ(board->GetCarried(), -1);
+    EXPECT_EQ(board->GetChessmen()[0].square, HcL2ChessBoard::SquareIndex("e4"));
+
+    // Pressed and let go on its own square: taken up by a click.
+    const cVector3 placed = Object("chessman1")->GetTransform().GetWorldMatrix().GetTranslation();
+    drag(static_cast<int>(placed.x), static_cast<int>(placed.y), "e4");
+    EXPECT_EQ(board->GetCarried(), 0);
+    Click(board, SquareX("c3"), SquareY("c3"));
+    EXPECT_EQ(board->GetChessmen()[0].square, HcL2ChessBoard::SquareIndex("c3"));
+
+    Click(board, ManX(2), 300);
+    ASSERT_EQ(board->GetCarried(), 1);
+    Click(board, ManX(3), 300);
+    EXPECT_EQ(board->GetCarried(), 2);
+    EXPECT_EQ(board->GetChessmen()[1].square, -1);
+    EXPECT_FALSE(Object("chessman2_i")->GetProperties().IsVisible());
+    EXPECT_EQ(board->GetChessmen()[0].square, HcL2ChessBoard::SquareIndex("c3"));
+}
+
 TEST_F(ChessBoardTest, ARightClickOrAnItemTakenUpPutsTheChessmanBack) {
     HcL2ChessBoard* board = MakeBoard();
     Click(board, ManX(3), 300);
