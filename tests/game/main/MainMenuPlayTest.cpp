@@ -10,12 +10,14 @@
 #include "core/TextConvert.h"
 #include "core/UrlOpener.h"
 #include "engine/app/Win32Application.h"
+#include "engine/image/TextureResource.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/profiles/MoreGames.h"
 #include "engine/profiles/MoreGamesWindow.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/profiles/ProfileMenu.h"
 #include "engine/profiles/ReportingAPI.h"
+#include "engine/resources/TextManager.h"
 #include "engine/scene/TextObject.h"
 #include "engine/scene/Visual.h"
 #include "engine/widgets/EditBox.h"
@@ -380,6 +382,19 @@ TEST_F(MainMenuPlayTest, TheStrategyGuideOpensFromTheMenuTurnsThreePagesAndClose
     EXPECT_EQ(guide->GetCurrentPage(), 1);
     EXPECT_TRUE(IsShown(guide->GetHomePage()));
     EXPECT_GT(guide->GetPageCount(), 4);
+    // Every page has its walkthrough and its pictures in the demo's data.
+    for (int page = 2; page <= guide->GetPageCount(); ++page) {
+        EXPECT_FALSE(
+            GetTextManager()->GetText("vx/strategy_guide/strategy_text_" + std::to_string(page)).empty())
+            << "page " << page << " has no text";
+        std::vector<std::string> pictures;
+        for (const std::string& entry : guide->GetPageEntries(page))
+            pictures.push_back(guide->GetPicturePrefix() + entry);
+        if (pictures.empty())
+            pictures.push_back(guide->PictureNameFor(page));
+        for (const std::string& picture : pictures)
+            EXPECT_TRUE(cResourceRef<cTextureResource>(picture)) << "page " << page << ": no " << picture;
+    }
     cGameObject* next = guide->GetNode().FindDescendant("next");
     ASSERT_NE(next, nullptr);
     for (int page = 2; page <= 4; ++page) {
@@ -434,7 +449,7 @@ TEST_F(MainMenuPlayTest, TheStrategyGuideOpensFromTheMenuTurnsThreePagesAndClose
 // that card's link once through the URL opener (a fake here, so nothing
 // starts), a click where two areas overlap opens both, and "close" leads
 // back to the menu.
-TEST_F(MainMenuPlayTest, TheMoreGamesWindowOpensOneLinkPerClickAndCloses) {
+TEST_F(MainMenuPlayTest, TheMoreGamesWindowOpensTheLinksUnderAClickAndCloses) {
     std::vector<std::string> opened;
     SetUrlOpener([&opened](const std::string& url) {
         opened.push_back(url);
