@@ -35,7 +35,6 @@ namespace {
 
 // Report tokens of the menu's actions.
 constexpr int kReportStart = 1000022;
-constexpr int kReportOptions = 1000023;
 constexpr int kReportProfile = 1000024;
 constexpr int kReportHighScore = 1000025;
 constexpr int kReportHelp = 1000030;
@@ -393,7 +392,7 @@ void cGameMainMenu::OpenOptions() {
         options->Show();
     }
     FireEvent("on_options");
-    ReportToken(kReportOptions);
+    ReportToken(kOptionsToken);
 }
 
 void cGameMainMenu::OpenProfileMenu() {

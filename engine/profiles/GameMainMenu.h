@@ -44,6 +44,8 @@ public:
     static constexpr const char* kFormName = "Main Menu";
     // Reported when the "rating" button opens the rate prompt.
     static constexpr int32_t kRatingToken = 1000013;
+    // Reported each time the options window is opened from the menu.
+    static constexpr int32_t kOptionsToken = 1000023;
 
     // Builds the menu from its model; not attached (the owner queues it).
     explicit cGameMainMenu(const std::string& name = kFormName);

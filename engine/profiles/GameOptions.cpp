@@ -270,9 +270,12 @@ void cGameOptions::Show() {
     m_soundChanged = false;
     m_musicChanged = false;
 
-    // The window keeps the depth its owner placed it at, where the screen
-    // camera shows it whole; its pieces' draw order puts it over the screen
-    // it opens on.
+    // In front of the screen it opens on; where its owner placed it on the
+    // screen stays.
+    cMatrix local = GetTransform().GetLocalMatrix();
+    const cVector3 at = local.GetTranslation();
+    local.PutTranslation(cVector3(at.x, at.y, kWindowDepth));
+    GetTransform().SetLocalMatrix(local);
 
     if (ReportingAPI::IsCreated())
         GetReportingAPI()->EventById(kShownEvent);

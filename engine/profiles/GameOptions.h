@@ -55,6 +55,9 @@ class cGameOptions : public cModalForm {
 public:
     static constexpr const char* kFormName = "Options Menu";
 
+    // The window's depth, set each time it is shown.
+    static constexpr float kWindowDepth = -1000.0f;
+
     // Report tokens and events of the window.
     static constexpr int32_t kShownEvent = 1000014;
     static constexpr int32_t kSoundChangedToken = 1000026;

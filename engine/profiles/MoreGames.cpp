@@ -123,12 +123,13 @@ std::vector<cMoreGamesLinkArea> BuildMoreGamesLinkAreas(const std::vector<cMoreG
     return areas;
 }
 
-const cMoreGamesLinkArea* FindMoreGamesLinkArea(const std::vector<cMoreGamesLinkArea>& areas, float x,
-                                                float y, float z) {
+std::vector<const cMoreGamesLinkArea*> FindMoreGamesLinkAreas(const std::vector<cMoreGamesLinkArea>& areas,
+                                                              float x, float y, float z) {
+    std::vector<const cMoreGamesLinkArea*> found;
     for (const cMoreGamesLinkArea& area : areas)
         if (area.Contains(x, y, z))
-            return &area;
-    return nullptr;
+            found.push_back(&area);
+    return found;
 }
 
 KorvellMoreGames::KorvellMoreGames() {

@@ -73,9 +73,10 @@ std::vector<cMoreGamesLinkArea> BuildMoreGamesLinkAreas(const std::vector<cMoreG
                                                         int32_t imageWidth, int32_t imageHeight,
                                                         float mapMinX, float mapMinY);
 
-// The first area that holds the point, or null.
-const cMoreGamesLinkArea* FindMoreGamesLinkArea(const std::vector<cMoreGamesLinkArea>& areas, float x,
-                                                float y, float z);
+// Every area that holds the point, in the links' order: a click there
+// opens each of their links.
+std::vector<const cMoreGamesLinkArea*> FindMoreGamesLinkAreas(const std::vector<cMoreGamesLinkArea>& areas,
+                                                              float x, float y, float z);
 
 class KorvellMoreGames : public cSingleton<KorvellMoreGames> {
 public:

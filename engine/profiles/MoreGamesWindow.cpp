@@ -65,12 +65,16 @@ bool cMoreGamesWindow::HandleInput() {
     if ((!m_close || !m_close->HitTestModel()) && m_map) {
         float ray[6];
         m_map->GetLocalPickRay(ray);
-        // One link per click, even where areas overlap.
-        if (const cMoreGamesLinkArea* area = FindMoreGamesLinkArea(m_linkAreas, ray[0], ray[1], 1.0f)) {
+        // Every area under the pointer acts; the links are taken first, as
+        // a handler may rebuild the areas.
+        std::vector<std::string> urls;
+        for (const cMoreGamesLinkArea* area : FindMoreGamesLinkAreas(m_linkAreas, ray[0], ray[1], 1.0f)) {
             cursor = "finger";
-            if (WidgetInputWentDown(kInputCodeMouseLeft) && m_linkHandler)
-                m_linkHandler(area->url);
+            urls.push_back(area->url);
         }
+        if (WidgetInputWentDown(kInputCodeMouseLeft) && m_linkHandler)
+            for (const std::string& url : urls)
+                m_linkHandler(url);
     }
     GetCursorSystem()->SetCursor(cursor);
     return false;

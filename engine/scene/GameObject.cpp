@@ -10,6 +10,7 @@
 #include "engine/scene/Visual.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,37 @@ void NoteDetachedDelete(cGameObject* object) {
     if (std::find(objects.begin(), objects.end(), object) == objects.end())
         objects.push_back(object);
 }
+
+// Two handlers run as one: the earlier first, then the later, both with the
+// object; the result tells whether either took the event. Its own kind, so
+// that a chain can be asked whether a handler is already in it.
+class cChainedDelegate : public cDelegate {
+public:
+    cChainedDelegate(cDelegateHandle first, cDelegateHandle second)
+        : m_first(std::move(first)), m_second(std::move(second)) {}
+
+    const void* GetTarget() const override { return nullptr; }
+    const std::type_info& GetKind() const override { return typeid(cChainedDelegate); }
+    bool Invoke(cGameObject* object) override {
+        const bool firstResult = m_first->Invoke(object);
+        const bool secondResult = m_second->Invoke(object);
+        return firstResult || secondResult;
+    }
+    bool IsSameOperation(const cDelegate& other) const override { return &other == this; }
+
+    // The handler is one of the chain's links (the same operation on the
+    // same target counts as the same handler).
+    static bool Holds(const cDelegateHandle& chain, const cDelegateHandle& handler) {
+        if (chain == handler)
+            return true;
+        const auto* pair = dynamic_cast<const cChainedDelegate*>(chain.Get());
+        return pair && (Holds(pair->m_first, handler) || Holds(pair->m_second, handler));
+    }
+
+private:
+    cDelegateHandle m_first;
+    cDelegateHandle m_second;
+};
 
 }  // namespace
 
@@ -357,12 +389,12 @@ void cGameObject::ChainEventHandler(const std::string& eventName, cDelegateHandl
         stored = std::move(handler);
         return;
     }
+    // Code that binds its handler each time a widget is shown must not make
+    // one click run it once per showing.
+    if (cChainedDelegate::Holds(stored, handler))
+        return;
     // The pair holds both handles, so either half lives as long as the pair.
-    stored = MakeDelegate([first = stored, second = std::move(handler)](cGameObject* object) {
-        const bool firstResult = first->Invoke(object);
-        const bool secondResult = second->Invoke(object);
-        return firstResult || secondResult;
-    });
+    stored = cDelegateHandle(new cChainedDelegate(stored, std::move(handler)));
 }
 
 void cGameObject::FireEvent(const std::string& eventName) {

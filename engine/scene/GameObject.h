@@ -69,7 +69,9 @@ public:
     // must still run (a button's own click handling, then the game's). The
     // pair is one handler from then on (GetEventHandler gives the pair;
     // SetEventHandler replaces both). Without an earlier handler this is
-    // SetEventHandler; an empty handler changes nothing.
+    // SetEventHandler; an empty handler changes nothing, and neither does a
+    // handler already in the chain (the same operation on the same target),
+    // so binding a widget each time it is shown keeps one link.
     void ChainEventHandler(const std::string& eventName, cDelegateHandle handler);
     void FireEvent(const std::string& eventName);
     void FireEventId(int id);

@@ -142,9 +142,15 @@ void cSplashForm::Show() {
     m_animLength =
         std::max(GetVisualAnimator().GetLength(kAnimation), GetKeyframeAnimator().GetLength(kAnimation));
     cGameForm::Show();
-    // Loading that finished while the logos played does not skip the
-    // screen: the bar still fills in real time and the form closes once it
-    // has caught up (Update), so the player sees where the game got to.
+    // Loading that finished while the logos played: the bar stands full
+    // and the screen goes at once. The shown time goes to the end too, so
+    // the frames of its leaving do not draw the bar back from the start.
+    if (GetProgress() >= 1.0f) {
+        m_shownTime = m_animLength;
+        GetKeyframeAnimator().SetTime(kAnimation, m_animLength);
+        GetVisualAnimator().SetProgress(kAnimation, 1.0f);
+        Close();
+    }
 }
 
 void cSplashForm::Update(float dt) {

@@ -7,7 +7,8 @@
 // this form), and while it shows, its "loading" animation runs at real-time
 // speed but never beyond the fraction of its length that the stages allow
 // (the progress). When the stages have finished and the animation has
-// caught up, the form closes; entering disappear fires its "on_complete"
+// caught up, the form closes (at once, with the bar full, when the loading
+// was done before the form showed); entering disappear fires its "on_complete"
 // event, entering closed deletes the logos and the form and stops the
 // thread.
 //

@@ -4,6 +4,7 @@
 #include "core/TextConvert.h"
 #include "engine/profiles/MoreGames.h"
 #include "engine/profiles/ProfileManager.h"
+#include "engine/profiles/ReportingAPI.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/ObjectManager.h"
@@ -411,6 +412,9 @@ void cMainMenuForm::OpenOptions() {
         window->SetLinesShown(false);
     }
     FireEvent("on_options");
+    // The reporting service sends when it runs; the menu does not start it.
+    if (ReportingAPI::IsCreated())
+        GetReportingAPI()->Report(kOptionsToken);
 }
 
 void cMainMenuForm::OnConsoleEnter(cEditBox* box) {

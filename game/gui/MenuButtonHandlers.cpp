@@ -19,7 +19,8 @@ void cMenuButtonHandlers::BindMainMenu(cGameForm* menu) {
     if (!menu)
         return;
     if (cGameObject* newsletter = menu->GetNode().FindDescendant("newsletter_wnq"))
-        newsletter->ChainEventHandler("on_click", MakeDelegate([](cGameObject*) { return true; }));
+        newsletter->ChainEventHandler("on_click",
+                                      MakeDelegate(this, &cMenuButtonHandlers::OnNewsletterClick));
 }
 
 void cMenuButtonHandlers::CloseBoundWindow() {
@@ -40,6 +41,10 @@ void cMenuButtonHandlers::OpenAbout() {
 
 bool cMenuButtonHandlers::OnCloseClick(cGameObject*) {
     CloseBoundWindow();
+    return true;
+}
+
+bool cMenuButtonHandlers::OnNewsletterClick(cGameObject*) {
     return true;
 }
 

@@ -2,9 +2,10 @@
 // The second handlers of the menus' link buttons: "support", "tell_a_friend"
 // and "more_games" of the options window close it (after the engine's own
 // handler of the button ran), "about" closes it and opens the about window.
-// The main menu binds the options window each time it shows it, and binds
-// itself while it is shown (its "newsletter_wnq" keeps only the engine's
-// handlers).
+// The menus bind the options window each time they show it, and the main
+// menu binds itself while it is shown (its "newsletter_wnq" keeps only the
+// engine's handlers); a button keeps one handler of ours however often it
+// is bound, as chained handlers are not chained twice.
 //
 // Ownership: a process-wide service (cSingleton) that only points at the
 // window and the menu; both belong to the tree. The pointers are dropped
@@ -30,6 +31,8 @@ public:
 private:
     bool OnCloseClick(cGameObject*);
     bool OnAboutClick(cGameObject*);
+    // Does nothing: the newsletter button keeps the engine's own handlers.
+    bool OnNewsletterClick(cGameObject*);
 
     cGameForm* m_optionsWindow = nullptr;
     cGameForm* m_mainMenu = nullptr;

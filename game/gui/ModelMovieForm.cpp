@@ -29,6 +29,16 @@ void cModelMovieForm::Show() {
     GetCursorSystem()->SetCursor("cursor");
     cStandardDialogs::CloseAll();
     cCutSceneForm::Show();
+    // Only the depth moves: the scene keeps its place on the screen,
+    // whatever depth its parent lies at. Its world matrix is taken afresh,
+    // as a form made this frame has not had its world computed yet.
+    cObjectTransform& transform = GetTransform();
+    cMatrix world = transform.GetLocalMatrix();
+    if (const cObjectTransform* parent = transform.GetParent())
+        cMatrix::Multiply(world, transform.GetLocalMatrix(), parent->GetWorldMatrix());
+    const cVector3 at = world.GetTranslation();
+    world.PutTranslation(cVector3(at.x, at.y, kWorldDepth));
+    transform.SetWorldMatrix(world);
     m_dismissDelay = kDismissDelay;
 }
 

@@ -22,6 +22,9 @@
 class cModelMovieForm : public cCutSceneForm {
 public:
     static constexpr float kDismissDelay = 2.0f;
+    // The world depth the scene is shown at: in front of the game screen,
+    // whose camera stands at -1800, and of the locations' pieces.
+    static constexpr float kWorldDepth = -1200.0f;
 
     cModelMovieForm(const std::string& name, cGameObject* parent);
 

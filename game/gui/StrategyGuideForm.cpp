@@ -9,6 +9,8 @@
 #include "engine/scene/FormModel.h"
 #include "engine/widgets/GameButton.h"
 #include "game/gui/FadeForm.h"
+#include "game/gui/PictureGallery.h"
+#include "game/gui/SlideShowForm.h"
 #include "game/logic/DiaryRole.h"
 #include "game/logic/GameMainForm.h"
 #include "game/panel/GamePanel.h"
@@ -219,15 +221,17 @@ void cStrategyGuideForm::BuildPage(cGameObject* pageForm, int page, const cVecto
             title->GetProperties().SetWide("text", ChapterTitleFor(page));
         return;
     }
+    // The page's own pictures: a gallery whose thumbnails enlarge in its
+    // slide show.
     const size_t count = std::min(entries.size(), kMaxPictures);
-    cGameObject* pictures =
-        AddModelChild(*pageObject, "strategy_guide_page_picture_" + std::to_string(count), "pictures");
-    if (!pictures)
-        return;
-    SetLocalTranslation(pictures, position);
+    auto* gallery = new cPictureGallery("pictures", pageObject);
+    gallery->GetSlideShow()->LoadControls(kSlideShowControls);
+    gallery->SetPictures("strategy_guide_page_picture_" + std::to_string(count));
+    SetLocalTranslation(gallery, position);
+    gallery->LoadTextures();
     for (size_t j = 0; j < count; ++j)
-        PutGuideTexture(pictures->GetNode().FindDescendant("picture_" + std::to_string(j + 1)),
-                        m_picturePrefix + entries[j]);
+        if (cResourceRef<cTextureResource> texture(m_picturePrefix + entries[j]); texture)
+            gallery->SetPageTexture(j, texture.Get());
 }
 
 void cStrategyGuideForm::GoToPage(int page) {

@@ -5,7 +5,8 @@
 // chapter buttons ("chapter_"N, each with its first page in "page"); every
 // further page is made when it is turned to: the walkthrough text
 // "vx\strategy_guide\strategy_text_"P and either one small picture with the
-// chapter's title or a row of one to four pictures.
+// chapter's title or a picture gallery of one to four pictures, which a
+// click enlarges in the gallery's slide show over the book.
 //
 // The pages come from the XML resource "strategy_guide": the root's
 // "pictures" gives the page count and "picprefix" the prefix of the picture
@@ -37,6 +38,8 @@ public:
     static constexpr const char* kDataResource = "strategy_guide";
     static constexpr const char* kBookModel = "extracontent_strategy";
     static constexpr const char* kHomeModel = "strategy_guide_page_home";
+    // The controls of the slide shows that enlarge a page's pictures.
+    static constexpr const char* kSlideShowControls = "strategy_close";
     static constexpr const char* kDefaultPrefix = "velmora-toyvault-story";
     static constexpr const char* kMarkColour = "0xfff9bd7c";
     static constexpr const char* kPlainColour = "0xfffffcf3";

@@ -70,6 +70,19 @@ TEST_F(GameOptionsTest, ShowingTheWindowSetsTheSlidersAndCountsNoChange) {
     EXPECT_FALSE(Window()->IsMusicChanged());
 }
 
+// Showing puts the window in front of the screen it opens on and keeps its
+// place on the screen.
+TEST_F(GameOptionsTest, ShowingTheWindowBringsItToItsDepthInItsPlace) {
+    cMatrix placed;
+    placed.SetTranslation(12.0f, -8.0f, -40.0f);
+    Window()->GetTransform().SetLocalMatrix(placed);
+    Window()->Show();
+    const cVector3 at = Window()->GetTransform().GetLocalMatrix().GetTranslation();
+    EXPECT_FLOAT_EQ(at.x, 12.0f);
+    EXPECT_FLOAT_EQ(at.y, -8.0f);
+    EXPECT_FLOAT_EQ(at.z, cGameOptions::kWindowDepth);
+}
+
 TEST_F(GameOptionsTest, PlusAndMinusMoveTheSliderAndTheVolumeWithinBounds) {
     struct Case {
         const char* volume;

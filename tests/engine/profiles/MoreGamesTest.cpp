@@ -172,20 +172,26 @@ TEST_F(MoreGamesTest, ALinkNotInsideThePictureGetsNoArea) {
     }
 }
 
-TEST_F(MoreGamesTest, OverlappingAreasOpenOnlyTheFirstLink) {
+// Where areas overlap, a click opens every link under it, in the links'
+// order.
+TEST_F(MoreGamesTest, OverlappingAreasUnderAClickOpenEveryLink) {
     const std::vector<cMoreGamesLink> links = {{10, 20, 100, 50, "https://example.org/tide"},
                                                {0, 0, 400, 300, "https://example.org/all"}};
     const std::vector<cMoreGamesLinkArea> areas = BuildMoreGamesLinkAreas(links, 400, 300, 0.0f, 0.0f);
-    const cMoreGamesLinkArea* both = FindMoreGamesLinkArea(areas, 50.0f, 250.0f, 1.0f);
-    ASSERT_NE(both, nullptr);
-    EXPECT_EQ(both->url, "https://example.org/tide");
-    const cMoreGamesLinkArea* second = FindMoreGamesLinkArea(areas, 300.0f, 10.0f, 1.0f);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->url, "https://example.org/all");
-    EXPECT_EQ(FindMoreGamesLinkArea(areas, 500.0f, 10.0f, 1.0f), nullptr);
+    const auto urls = [&areas](float x, float y) {
+        std::vector<std::string> found;
+        for (const cMoreGamesLinkArea* area : FindMoreGamesLinkAreas(areas, x, y, 1.0f))
+            found.push_back(area->url);
+        return found;
+    };
+    const std::vector<std::string> both = urls(50.0f, 250.0f);
+    EXPECT_EQ(both, (std::vector<std::string>{"https://example.org/tide", "https://example.org/all"}));
+    EXPECT_EQ(urls(300.0f, 10.0f), std::vector<std::string>{"https://example.org/all"});
+    EXPECT_TRUE(urls(500.0f, 10.0f).empty());
 
-    EXPECT_TRUE(GetMoreGames()->OnLinkClicked(both->url));
-    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/tide"});
+    for (const std::string& url : both)
+        EXPECT_TRUE(GetMoreGames()->OnLinkClicked(url));
+    EXPECT_EQ(opened, both);
     EXPECT_EQ(told, opened);
 }
 

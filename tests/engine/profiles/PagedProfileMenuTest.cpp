@@ -147,6 +147,11 @@ TEST_F(PagedProfileMenuTest, PagesHoldEveryName) {
             EXPECT_EQ(clip->GetTransform().GetLocalBounds().GetSize().x, cWidePagedList::kWidth);
             EXPECT_EQ(window->GetNode().FindChild("user_text_0"), nullptr);
         }
+        // Buttons of every kind stay with the window, not only those of the
+        // plain "button" type: the menu's buttons carry their labels
+        // ("button_text"), and moved onto the first page they would scroll
+        // away with the rows, while the later pages would show unbound
+        // copies of them that do nothing when clicked.
         for (const char* button : {"create", "rename", "delete", "ok"})
             EXPECT_EQ(window->GetNode().FindChild(button)->GetParent(), window) << button;
         list->DeleteLater();

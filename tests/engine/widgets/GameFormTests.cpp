@@ -324,6 +324,36 @@ TEST_F(GameFormTest, ChainedEventHandlersRunTheEarlierOneFirstAndBothStayAlive) 
     EXPECT_EQ(log.Take(), "only");
 }
 
+// Code that binds its handler each time a widget is shown (a menu's window
+// opened again and again) chains it once: one click runs it once.
+TEST_F(GameFormTest, AHandlerAlreadyInTheChainIsNotChainedAgain) {
+    struct sCounter {
+        bool Count(cGameObject*) {
+            ++count;
+            return true;
+        }
+        int count = 0;
+    };
+    sCounter counter;
+    sCounter other;
+    cGameObject button("button", nullptr);
+    button.ChainEventHandler("on_click", log.Note("engine"));
+    for (int showing = 0; showing < 3; ++showing) {
+        button.ChainEventHandler("on_click", MakeDelegate(&counter, &sCounter::Count));
+        button.ChainEventHandler("on_click", MakeDelegate(&other, &sCounter::Count));
+    }
+    button.FireEvent("on_click");
+    EXPECT_EQ(log.Take(), "engine");
+    EXPECT_EQ(counter.count, 1);
+    EXPECT_EQ(other.count, 1) << "a second handler of the same kind is a handler of its own";
+    // The widget's own handler, given again, is in the chain too.
+    cDelegateHandle engine = log.Note("engine");
+    button.SetEventHandler("on_click", engine);
+    button.ChainEventHandler("on_click", engine);
+    button.FireEvent("on_click");
+    EXPECT_EQ(log.Take(), "engine");
+}
+
 TEST_F(GameFormTest, AChildFormSlotAttachesForgetsAndSwapsItsForms) {
     cGameObject* menu = new cGameObject("menu", manager->GetCamera());
     cChildFormSlot slot;

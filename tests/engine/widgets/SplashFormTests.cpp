@@ -145,6 +145,11 @@ public:
         return true;
     }
     void OnLoadingFinished() override { ++loadedCalls; }
+    // Every stage done, as when the loading ends while the logos play.
+    void FinishBeforeShowing() {
+        SetProgress(1.0f);
+        SetFinished();
+    }
 
     std::atomic<int> mainThreadWork{0};
     int loadedCalls = 0;
@@ -155,17 +160,26 @@ private:
     int m_stage = 0;
 };
 
-TEST_F(SplashFormTest, WithoutLogosTheLoadingScreenFollowsItsStagesThenCompletesAndGoes) {
-    auto* splash = new cTwoStageSplash();
+// A splash without logos with a 4 s loading bar, its "on_complete" noted in
+// the log and its deletion in the flag.
+struct sWatchedSplash {
+    sWatchedSplash() {
+        GiveClips(bar, {{"loading", 4.0f}});
+        splash->SetEventHandler(cSplashForm::kCompleteEvent, log.Note("complete"));
+        splash->SetEventHandler("on_delete", MakeDelegate([this](cGameObject*) {
+                                    deleted = true;
+                                    return true;
+                                }));
+    }
+    cTwoStageSplash* splash = new cTwoStageSplash();
     cGameObject* bar = new cGameObject("bar", splash);
-    GiveClips(bar, {{"loading", 4.0f}});
     cEventLog log;
-    splash->SetEventHandler(cSplashForm::kCompleteEvent, log.Note("complete"));
     bool deleted = false;
-    splash->SetEventHandler("on_delete", MakeDelegate([&deleted](cGameObject*) {
-                                deleted = true;
-                                return true;
-                            }));
+};
+
+TEST_F(SplashFormTest, WithoutLogosTheLoadingScreenFollowsItsStagesThenCompletesAndGoes) {
+    sWatchedSplash watched;
+    auto& [splash, bar, log, deleted] = watched;
     EXPECT_TRUE(splash->GetLogos().empty());
     EXPECT_EQ(splash->GetState(), gfsNone);
     splash->StartLoading();
@@ -192,12 +206,11 @@ TEST_F(SplashFormTest, WithoutLogosTheLoadingScreenFollowsItsStagesThenCompletes
     EXPECT_FLOAT_EQ(lastShown, 4.0f);
 }
 
-TEST_F(SplashFormTest, LoadingDoneBeforeTheScreenShowsStillFillsTheBarThenCloses) {
-    auto* splash = new cTwoStageSplash();
-    cGameObject* bar = new cGameObject("bar", splash);
-    GiveClips(bar, {{"loading", 4.0f}});
-    cEventLog log;
-    splash->SetEventHandler(cSplashForm::kCompleteEvent, log.Note("complete"));
+// Loading that ends while the bar stands at its start: the bar still fills
+// in real time, then the form closes.
+TEST_F(SplashFormTest, LoadingDoneBeforeTheBarMovesStillFillsItThenCloses) {
+    sWatchedSplash watched;
+    auto& [splash, bar, log, deleted] = watched;
     splash->onThisThread = true;
     splash->StartLoading();
     // Frames with no time: the screen shows, and the stages and the finish
@@ -226,13 +239,34 @@ TEST_F(SplashFormTest, LoadingDoneBeforeTheScreenShowsStillFillsTheBarThenCloses
     manager->Update(0.0f);
 }
 
+// Loading done before the screen shows: the bar stands full at once and the
+// form closes as it shows; its first update tells the owner, and the bar
+// stays full while the form leaves.
+TEST_F(SplashFormTest, LoadingDoneBeforeTheScreenShowsClosesItAtOnceWithTheBarFull) {
+    sWatchedSplash watched;
+    auto& [splash, bar, log, deleted] = watched;
+    // The form leaves in a second; the bar only fills.
+    GiveClips(splash, {{"disappear", 1.0f}});
+    splash->FinishBeforeShowing();
+    manager->Update(0.0f);  // the queued entry shows the form
+    ASSERT_FALSE(deleted);
+    EXPECT_EQ(splash->GetState(), gfsDisappear) << "the screen did not close as it showed";
+    EXPECT_EQ(log.Take(), "complete");
+    EXPECT_FLOAT_EQ(splash->GetShownTime(), 4.0f);
+    EXPECT_FLOAT_EQ(TimedPlayerOf(bar)->time, 4.0f);
+    manager->Update(0.25f);
+    ASSERT_FALSE(deleted);
+    EXPECT_EQ(splash->loadedCalls, 1);
+    EXPECT_FLOAT_EQ(splash->GetShownTime(), 4.0f) << "the leaving screen drew its bar back";
+    EXPECT_FLOAT_EQ(TimedPlayerOf(bar)->time, 4.0f);
+    for (int frame = 0; frame < 20 && !deleted; ++frame)
+        manager->Update(0.25f);
+    EXPECT_TRUE(deleted);
+}
+
 TEST_F(SplashFormTest, ClosingTheWindowDuringLoadingStopsTheThreadAndLetsTheFormGo) {
-    auto* splash = new cTwoStageSplash();
-    bool deleted = false;
-    splash->SetEventHandler("on_delete", MakeDelegate([&deleted](cGameObject*) {
-                                deleted = true;
-                                return true;
-                            }));
+    sWatchedSplash watched;
+    auto& [splash, bar, log, deleted] = watched;
     splash->StartLoading();
     // The main thread never runs the queue: the stage waits for it, and the
     // close must still stop it.

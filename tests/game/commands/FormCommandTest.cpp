@@ -462,6 +462,12 @@ TEST_F(FormCommandTest, PlayMovieWaitsForTheMovieFormWithTheMusicPaused) {
 TEST_F(FormCommandTest, MovieShowsTheModelCutSceneAndWaitsWhileItPlays) {
     FormsManager forms;
     RegisterOverlay(eOverlay::Forms, &forms);
+    // A location placed off the origin: the scene keeps its place on the
+    // screen and comes to its own depth, in front of the game screen.
+    cMatrix placed;
+    placed.SetTranslation(30.0f, -20.0f, -300.0f);
+    form->GetTransform().SetLocalMatrix(placed);
+    UpdateWorldAll(GetObjectManager()->GetRoot());
     auto command = Parse(R"(<command><item name="movie" a="cut_scene"/></command>)");
     command->Start();
     auto* scene = dynamic_cast<cModelMovieForm*>(forms.FindForm("cut_scene"));
@@ -469,6 +475,11 @@ TEST_F(FormCommandTest, MovieShowsTheModelCutSceneAndWaitsWhileItPlays) {
     EXPECT_EQ(scene->GetParent(), form);
     EXPECT_NE(scene->GetNode().FindChild("picture"), nullptr) << "its model is loaded";
     EXPECT_TRUE(scene->IsPlaying());
+    UpdateWorldAll(GetObjectManager()->GetRoot());
+    const cVector3 at = scene->GetTransform().GetWorldMatrix().GetTranslation();
+    EXPECT_FLOAT_EQ(at.z, cModelMovieForm::kWorldDepth);
+    EXPECT_FLOAT_EQ(at.x, 30.0f);
+    EXPECT_FLOAT_EQ(at.y, -20.0f);
     EXPECT_EQ(command->Update(), eCommandCode::Wait);
     // Without "main" the scene is over as soon as it works.
     for (int frame = 0; frame < 4 && scene->IsPlaying(); ++frame)

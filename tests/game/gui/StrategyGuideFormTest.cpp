@@ -1,13 +1,16 @@
 // The strategy guide as a book: its page list read from its data (page ids
 // only from 1 to the page count, the count capped and never below the home
 // page), the pages turned by number with the buttons enabled as the page
-// allows, the picture of each page named by its number, the chapter marked
+// allows, the picture of each page named by its number, a page's own
+// pictures in a gallery with its slide show, the chapter marked
 // on the home page and cleared at a touch, and the page left two turns ago
 // let go at the end of the frame.
 
 #include "game/gui/StrategyGuideForm.h"
 
 #include "game/gui/FadeForm.h"
+#include "game/gui/PictureGallery.h"
+#include "game/gui/SlideShowForm.h"
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
@@ -24,7 +27,8 @@
 namespace {
 
 constexpr const char* kGuideBook =
-    R"(<scene><object name="book"><object name="page_left"/><object name="prev"/><object name="next"/>)"
+    R"(<scene><object name="book"><object name="page_left" local="1 0 0 0 1 0 0 0 1 -30 12 0"/>)"
+    R"(<object name="prev"/><object name="next"/>)"
     R"(<object name="home"/><object name="close"/><object name="current_page_num"/></object></scene>)";
 constexpr const char* kGuideHome =
     R"(<scene><object name="home"><object name="chapter_1" page="2"/><object name="chapter_2" page="9"/>)"
@@ -149,6 +153,48 @@ TEST_F(StrategyGuideFormTest, APageLeftTwoTurnsAgoGoesAtTheEndOfTheFrame) {
     guide->GoToPage(3);
     EXPECT_FALSE(guide->GetHomePage()->IsDeleteLater());
     GetObjectManager()->Update(0.0f);
+}
+
+// A page with pictures of its own shows them in a picture gallery at the
+// page's text place: its thumbnails from the row model of that many
+// pictures, and its slide show with the guide's controls, whose pages are
+// the enlargements of the same names.
+TEST_F(StrategyGuideFormTest, APagesOwnPicturesMakeAGalleryWithItsSlideShow) {
+    m_folder.WriteFile("data/strategy_guide_page_picture_2_small.rscene",
+                       R"(<scene><object name="picture_1"/><object name="picture_2"/></scene>)");
+    m_folder.WriteFile("data/strategy_guide_page_picture_2_big.rscene",
+                       R"(<scene><object name="picture_2"/><object name="picture_1"/></scene>)");
+    m_folder.WriteFile("data/strategy_close.rscene",
+                       R"(<scene><object name="dark"/><object name="prev"/><object name="next"/>)"
+                       R"(<object name="page"/><object name="close"/></scene>)");
+    cStrategyGuideForm* guide =
+        MakeGuide(R"(<g pictures="4"><p id="3"><i id="study"/><i id="shelf"/></p></g>)");
+    guide->GoToPage(2);
+    EXPECT_EQ(guide->GetShownPage()->GetNode().FindDescendant("pictures"), nullptr)
+        << "a page without its own pictures has no gallery";
+    guide->GoToPage(3);
+    auto* gallery =
+        dynamic_cast<cPictureGallery*>(guide->GetShownPage()->GetNode().FindDescendant("pictures"));
+    ASSERT_NE(gallery, nullptr) << "the page's pictures are no gallery";
+    const cVector3 at = gallery->GetTransform().GetLocalMatrix().GetTranslation();
+    EXPECT_FLOAT_EQ(at.x, -30.0f);
+    EXPECT_FLOAT_EQ(at.y, 12.0f);
+    ASSERT_NE(gallery->GetThumbnails(), nullptr);
+    EXPECT_EQ(gallery->GetThumbnails()->GetNode().GetChildCount(), 2u);
+    cSlideShowForm* slides = gallery->GetSlideShow();
+    ASSERT_EQ(slides->GetPageCount(), 2u);
+    EXPECT_EQ(slides->GetPage(0)->GetName(), "picture_1");
+    EXPECT_EQ(slides->FindPage("picture_2"), 1);
+    ASSERT_NE(slides->GetControls(), nullptr);
+    EXPECT_NE(slides->GetControls()->GetNode().FindDescendant("close"), nullptr);
+    // The guide's own buttons stay the book's.
+    slides->ShowPage(1, false);
+    slides->Show();
+    cGameObject* close = slides->GetControls()->GetNode().FindDescendant("close");
+    close->FireEvent("on_click");
+    EXPECT_NE(slides->GetState(), gfsWorking) << "the slide show's close does not close it";
+    EXPECT_EQ(guide->GetCurrentPage(), 3);
+    EXPECT_NE(guide->GetState(), gfsDisappear) << "the slide show's close closed the guide";
 }
 
 TEST_F(StrategyGuideFormTest, HomeMarksTheChapterOfTheLastPageRead) {

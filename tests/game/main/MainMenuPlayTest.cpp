@@ -10,19 +10,23 @@
 #include "core/TextConvert.h"
 #include "core/UrlOpener.h"
 #include "engine/app/Win32Application.h"
+#include "engine/image/TextureResource.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/profiles/MoreGames.h"
-#include "engine/resources/TextManager.h"
 #include "engine/profiles/MoreGamesWindow.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/profiles/ProfileMenu.h"
+#include "engine/profiles/ReportingAPI.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/TextObject.h"
+#include "engine/scene/Visual.h"
 #include "engine/widgets/EditBox.h"
 #include "engine/widgets/EditBoxDialog.h"
 #include "engine/widgets/GameMenuItem.h"
 #include "engine/widgets/MessageBoxOk.h"
 #include "engine/widgets/MessageBoxYesNo.h"
 #include "engine/widgets/StandardDialogs.h"
+#include "game/gui/AboutForm.h"
 #include "game/gui/CreditsForm.h"
 #include "game/gui/Diary.h"
 #include "game/gui/HelpManager.h"
@@ -31,6 +35,8 @@
 #include "game/gui/LocationsMapForm.h"
 #include "game/gui/MainMenuForm.h"
 #include "game/gui/OptionsWindow.h"
+#include "game/gui/PictureGallery.h"
+#include "game/gui/SlideShowForm.h"
 #include "game/gui/StrategyGuideForm.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/GameMainForm.h"
@@ -43,12 +49,22 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
 namespace {
 
-class MainMenuPlayTest : public cMenuPlay {};
+class MainMenuPlayTest : public cMenuPlay {
+protected:
+    // The texture on the first stage of the object's first material.
+    static std::string FirstStageTexture(cGameObject* object) {
+        cVisual* visual = object ? object->GetVisual() : nullptr;
+        cModelInstance* model = visual ? visual->GetModelInstance() : nullptr;
+        return model && !model->GetMaterials().empty() ? model->GetMaterials().front().GetStageTextureName(0)
+                                                       : std::string();
+    }
+};
 
 TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
@@ -196,6 +212,56 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
     Click(MenuButton("quit_vx"));
     Click(question->GetNode().FindDescendant("yes"));
     EXPECT_TRUE(GetApplication()->IsQuitting());
+}
+
+// The options window from the main menu, opened three times: each opening
+// is reported, and its link buttons keep one handler of the game's each,
+// so one click on "about" closes the window and opens one about window.
+TEST_F(MainMenuPlayTest, EachOpeningOfTheOptionsIsReportedAndAboutOpensOneWindow) {
+    struct sSink : cReportSink {
+        void LogEvent(const std::string& name, const cReportEntries& entries, bool) override {
+            for (const auto& [key, value] : entries)
+                sent.push_back(name + ": " + key + " = " + value);
+        }
+        std::vector<std::string> sent;
+    };
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(GiveFirstName("Ines"));
+    ASSERT_TRUE(ReportingAPI::IsCreated());
+    sSink sink;
+    SetReportSink(&sink);
+    cOptionsWindow* options = nullptr;
+    for (int opening = 0; opening < 3; ++opening) {
+        Click(MenuButton("options_vx"));
+        options = Menu()->GetOptionsWindow();
+        ASSERT_NE(options, nullptr);
+        ASSERT_EQ(options->GetState(), gfsWorking) << opening;
+        if (opening < 2)
+            Click(options->GetNode().FindDescendant("close"));
+    }
+    SetReportSink(nullptr);
+    EXPECT_EQ(std::count(sink.sent.begin(), sink.sent.end(), "Main menu: Button = Options"), 3)
+        << "the openings were not all reported";
+
+    const auto aboutWindows = [] {
+        int count = 0;
+        for (cGameObject* child : GetObjectManager()->GetCamera()->GetNode().GetChildren())
+            count += dynamic_cast<cAboutForm*>(child) ? 1 : 0;
+        return count;
+    };
+    cGameObject* about = options->GetNode().FindDescendant("about");
+    ASSERT_NE(about, nullptr) << "the options window has no about button";
+    Click(about);
+    EXPECT_FALSE(options->IsOpen()) << "about leaves the options window open";
+    ASSERT_EQ(aboutWindows(), 1) << "one click opened another number of about windows";
+    auto* window = dynamic_cast<cAboutForm*>(
+        GetObjectManager()->GetCamera()->GetNode().FindChild(cAboutForm::kFormName));
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetState(), gfsWorking);
+    Click(window->GetNode().FindDescendant("ok"));
+    EXPECT_TRUE(WaitUntil([&] { return aboutWindows() == 0; }, kMenuSettleTime))
+        << "OK leaves the about window";
+    EXPECT_EQ(Menu()->GetState(), gfsWorking);
 }
 
 // Two players from the main menu, each with a story of their own: the
@@ -362,7 +428,8 @@ namespace {
 
 // The strategy guide from the main menu: its home page, three pages turned
 // with "next" (each showing its number, its text and, where the guide has
-// one, its picture), and "close" back to the menu.
+// one, its picture), a page's own pictures enlarged in their slide show,
+// and "close" back to the menu.
 TEST_F(MainMenuPlayTest, TheStrategyGuideOpensFromTheMenuTurnsThreePagesAndCloses) {
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
     ASSERT_NO_FATAL_FAILURE(GiveFirstName("Ines"));
@@ -375,6 +442,19 @@ TEST_F(MainMenuPlayTest, TheStrategyGuideOpensFromTheMenuTurnsThreePagesAndClose
     EXPECT_EQ(guide->GetCurrentPage(), 1);
     EXPECT_TRUE(IsShown(guide->GetHomePage()));
     EXPECT_GT(guide->GetPageCount(), 4);
+    // Every page has its walkthrough and its pictures in the demo's data.
+    for (int page = 2; page <= guide->GetPageCount(); ++page) {
+        EXPECT_FALSE(
+            GetTextManager()->GetText("vx/strategy_guide/strategy_text_" + std::to_string(page)).empty())
+            << "page " << page << " has no text";
+        std::vector<std::string> pictures;
+        for (const std::string& entry : guide->GetPageEntries(page))
+            pictures.push_back(guide->GetPicturePrefix() + entry);
+        if (pictures.empty())
+            pictures.push_back(guide->PictureNameFor(page));
+        for (const std::string& picture : pictures)
+            EXPECT_TRUE(cResourceRef<cTextureResource>(picture)) << "page " << page << ": no " << picture;
+    }
     cGameObject* next = guide->GetNode().FindDescendant("next");
     ASSERT_NE(next, nullptr);
     for (int page = 2; page <= 4; ++page) {
@@ -392,6 +472,34 @@ TEST_F(MainMenuPlayTest, TheStrategyGuideOpensFromTheMenuTurnsThreePagesAndClose
         ASSERT_NE(number, nullptr);
         EXPECT_TRUE(number->GetTextVisual().GetText() == Utf8ToWideString(std::to_string(page)));
     }
+
+    // Page 4 shows its own pictures in a gallery: a click on one enlarges it
+    // in the slide show over the book, "next" turns to the next picture and
+    // "close" leads back to the page.
+    ASSERT_FALSE(guide->GetPageEntries(4).empty());
+    auto* gallery =
+        dynamic_cast<cPictureGallery*>(guide->GetShownPage()->GetNode().FindDescendant("pictures"));
+    ASSERT_NE(gallery, nullptr) << "the page's pictures are no gallery";
+    ASSERT_NE(gallery->GetThumbnails(), nullptr);
+    ASSERT_EQ(gallery->GetThumbnails()->GetNode().GetChildCount(), guide->GetPageEntries(4).size());
+    cSlideShowForm* slides = gallery->GetSlideShow();
+    cGameObject* second = gallery->GetThumbnails()->GetNode().GetChildren()[1];
+    const std::string secondPicture = guide->GetPicturePrefix() + guide->GetPageEntries(4)[1];
+    EXPECT_EQ(FirstStageTexture(second), secondPicture) << "the thumbnail shows no picture of the game";
+    EXPECT_NE(slides->GetState(), gfsWorking);
+    Click(second);
+    ASSERT_EQ(slides->GetState(), gfsWorking) << "a click on the picture enlarged nothing";
+    EXPECT_EQ(slides->GetCurrentPage(), 1);
+    EXPECT_EQ(FirstStageTexture(slides->GetPage(1)), secondPicture);
+    EXPECT_EQ(GetObjectManager()->GetModalTop(), slides);
+    Click(slides->GetControls()->GetNode().FindDescendant("next"));
+    EXPECT_EQ(slides->GetCurrentPage(), 2);
+    Click(slides->GetControls()->GetNode().FindDescendant("close"));
+    EXPECT_NE(slides->GetState(), gfsWorking) << "close does not close the slide show";
+    EXPECT_EQ(guide->GetCurrentPage(), 4);
+    EXPECT_EQ(guide->GetState(), gfsWorking);
+    Click(next);
+    EXPECT_EQ(guide->GetCurrentPage(), 5) << "the book does not turn after the slide show";
     Click(guide->GetNode().FindDescendant("close"));
     ASSERT_TRUE(WaitForMenu()) << "the guide does not lead back to the menu";
 }
@@ -399,8 +507,9 @@ TEST_F(MainMenuPlayTest, TheStrategyGuideOpensFromTheMenuTurnsThreePagesAndClose
 // The more-games window from the main menu: the promotion beside the
 // packs (tvr.xml and its picture) shows the button; a click on a card opens
 // that card's link once through the URL opener (a fake here, so nothing
-// starts), and "close" leads back to the menu.
-TEST_F(MainMenuPlayTest, TheMoreGamesWindowOpensOneLinkPerClickAndCloses) {
+// starts), a click where two areas overlap opens both, and "close" leads
+// back to the menu.
+TEST_F(MainMenuPlayTest, TheMoreGamesWindowOpensTheLinksUnderAClickAndCloses) {
     std::vector<std::string> opened;
     SetUrlOpener([&opened](const std::string& url) {
         opened.push_back(url);
@@ -428,9 +537,24 @@ TEST_F(MainMenuPlayTest, TheMoreGamesWindowOpensOneLinkPerClickAndCloses) {
     Wait(kMenuSettleTime);
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/games/harbour-lights"})
         << card.minX << " " << card.minY << " " << card.maxX << " " << card.maxY;
+    // Where two areas overlap, one click opens both links, in their order.
+    opened.clear();
+    window->BuildLinkAreas({{20, 20, 200, 150, "https://example.org/games/first"},
+                            {100, 60, 200, 150, "https://example.org/games/second"}});
+    ASSERT_EQ(window->GetLinkAreas().size(), 2u);
+    const cMoreGamesLinkArea& first = window->GetLinkAreas()[0];
+    const cMoreGamesLinkArea& second = window->GetLinkAreas()[1];
+    // The middle of the overlap.
+    const float x = (std::max(first.minX, second.minX) + std::min(first.maxX, second.maxX)) / 2.0f;
+    const float y = (std::max(first.minY, second.minY) + std::min(first.maxY, second.maxY)) / 2.0f;
+    Press(ToScreen(window->GetMap(), cVector3(x, y, 0.0f)));
+    Wait(kMenuSettleTime);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/games/first",
+                                                "https://example.org/games/second"}));
+    opened.clear();
     Click(window->GetCloseButton());
     EXPECT_NE(window->GetState(), gfsWorking) << "close does not close the window";
-    EXPECT_EQ(opened.size(), 1u) << "the close click opened a link";
+    EXPECT_TRUE(opened.empty()) << "the close click opened a link";
     EXPECT_EQ(Menu()->GetState(), gfsWorking);
     SetUrlOpener(nullptr);
 }

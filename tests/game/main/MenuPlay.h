@@ -71,8 +71,10 @@ protected:
         for (const char* logo : {"korvell_logo", "tessarys_logo"})
             if (IsShown(camera ? camera->GetNode().FindDescendant(logo) : nullptr))
                 m_logosSeen.insert(logo);
-        if (m_preloader && m_preloader->IsVisible())
+        if (m_preloader && m_preloader->IsVisible()) {
             m_barShown.insert(m_preloader->GetShownTime());
+            m_barLength = m_preloader->GetAnimationLength();
+        }
     }
 
     // The start-up of a game without a switch, as the game makes it: the
@@ -89,7 +91,10 @@ protected:
         StartWatchedPreloader(m_preloader);
         ASSERT_TRUE(WaitForMenu());
         EXPECT_EQ(m_logosSeen.size(), 2u) << "the logos did not show";
-        EXPECT_GT(m_barShown.size(), 2u) << "the loading bar did not move";
+        // The loading screen showed, and its bar was full before it went
+        // (at once when the loading was done before it showed).
+        ASSERT_FALSE(m_barShown.empty()) << "the loading screen did not show";
+        EXPECT_FLOAT_EQ(*m_barShown.rbegin(), m_barLength) << "the loading bar did not fill";
     }
     static cMainMenuForm* Menu() {
         cFormNavigator* navigator = cFormNavigator::IsCreated() ? cFormNavigator::GetInstance() : nullptr;
@@ -246,4 +251,5 @@ protected:
     bool m_introSeen = false;
     std::set<std::string> m_logosSeen;
     std::set<float> m_barShown;
+    float m_barLength = 0.0f;
 };

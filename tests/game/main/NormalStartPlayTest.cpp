@@ -53,6 +53,8 @@ protected:
         m_lastProgress = progress;
         m_progress.insert(progress);
         if (m_preloader->IsVisible()) {
+            if (!m_seen.count("loading"))
+                m_progressAtShow = progress;
             m_seen.insert("loading");
             cGameObject* bar = m_preloader->GetNode().FindDescendant("bar");
             ASSERT_NE(bar, nullptr);
@@ -82,6 +84,8 @@ protected:
     std::set<float> m_progress;
     float m_lastProgress = 0.0f;
     float m_lastShown = 0.0f;
+    // The loading's progress when the loading screen first showed.
+    float m_progressAtShow = 0.0f;
     // Game time of the frames, and when each screen was first and last seen.
     float m_time = 0.0f;
     std::map<std::string, float> m_firstShown;
@@ -114,14 +118,20 @@ TEST_F(NormalStartPlayTest, NoSwitchShowsTheLogosTheLoadingBarAndThenTheMainMenu
         EXPECT_TRUE(steps.count(progress)) << progress << " is no stage's progress";
     EXPECT_GE(m_progress.size(), 3u) << "the bar jumped instead of rising";
     EXPECT_TRUE(m_progress.count(cPreloader::ProgressAfterStage(cPreloader::kStageCount - 1)));
-    EXPECT_FLOAT_EQ(m_lastShown, 4.0f);
+    EXPECT_FLOAT_EQ(m_lastShown, 4.0f) << "the bar was not full when the screen went";
     // In order, each for as long as its animations take: a logo fades in,
     // rests and fades out (3 s), the bar fills in 4 s.
     EXPECT_LT(m_firstShown["korvell_logo"], m_firstShown["tessarys_logo"]);
     EXPECT_LT(m_firstShown["tessarys_logo"], m_firstShown["loading"]);
     EXPECT_GE(ShownFor("korvell_logo"), 2.5f);
     EXPECT_GE(ShownFor("tessarys_logo"), 2.5f);
-    EXPECT_GE(ShownFor("loading"), 4.0f);
+    // Loading that was still running when the screen showed fills the bar
+    // in real time; loading done while the logos played leaves the bar
+    // full at once, and the screen only fades out.
+    if (m_progressAtShow < 1.0f)
+        EXPECT_GE(ShownFor("loading"), 4.0f);
+    else
+        EXPECT_LT(ShownFor("loading"), 4.0f) << "the loaded game's loading screen stayed";
     // The loading screen went with its logos.
     Wait(0.5f);
     EXPECT_EQ(m_preloader, nullptr);
