@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+class cMemoryStream;
+
 class cProfileManager : public SingletoneBase {
 public:
     static constexpr int32_t kFormatNumber = 106;
@@ -71,6 +73,9 @@ public:
 
     void LoadIndex();
     bool SaveIndex();
+    // The index taken now and written on the profile file writer's worker;
+    // files of deleted players are pruned by the next SaveIndex.
+    bool SaveIndexInBackground();
     void DeleteAllProfiles();
     void PruneProfileFiles();
 
@@ -103,6 +108,8 @@ public:
     std::string ProfilePath(const std::u16string& name, bool inSlotFolder);
 
 private:
+    // The index and the common record, as they go into "profiles.data".
+    bool BuildIndex(cMemoryStream& payload);
     std::string IndexPath();
     std::string SlotIndexPath();
     // The listed spelling of a name, or empty.

@@ -9,6 +9,7 @@
 #include "core/FileSystem.h"
 #include "core/MemoryStream.h"
 #include "engine/profiles/CheckedFile.h"
+#include "engine/profiles/ProfileFileWriter.h"
 
 #include "tests/support/StreamBytes.h"
 #include "tests/support/TempFolder.h"
@@ -55,11 +56,16 @@ std::string SavedPayload(const std::string& path) {
                            : "other content of " + std::to_string(bytes.size()) + " bytes";
 }
 
+// How the child writes: at once on its main thread, or queued for the
+// profile file writer's worker as a save in the middle of play is.
+enum class eChildWrite { Now, Queued };
+
 // Replaces the file with kNew in a child process that is killed at the given
 // step (0: never) and may write files of at most fileSizeLimit bytes (0: no
 // limit). The child's exit code (0 saved, 1 refused), or minus the signal
 // that ended it.
-int ReplaceInChild(const std::string& path, int killAtStep, rlim_t fileSizeLimit) {
+int ReplaceInChild(const std::string& path, int killAtStep, rlim_t fileSizeLimit,
+                   eChildWrite how = eChildWrite::Now) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (fileSizeLimit > 0) {
@@ -72,6 +78,14 @@ int ReplaceInChild(const std::string& path, int killAtStep, rlim_t fileSizeLimit
         g_killAtStep = killAtStep;
         SetReplaceStepHook(KillAtChosenStep);
         cMemoryStream payload = StreamOf(kNew);
+        if (how == eChildWrite::Queued) {
+            // A writer of the child's own: a service the parent made would
+            // have no worker in the child.
+            cProfileFileWriter writer;
+            writer.Queue(path, payload);
+            writer.Flush();
+            ::_exit(writer.GetQueuedWritesDone() == 1 ? 0 : 1);
+        }
         ::_exit(ReplaceFileChecked(path, payload) ? 0 : 1);
     }
     int status = 0;
@@ -116,6 +130,30 @@ TEST(SaveTortureTest, KilledAtEveryStepTheSaveIsOldOrNew) {
     EXPECT_EQ(ReplaceInChild(path, static_cast<int>(steps.size()) + 1, 0), 0);
     EXPECT_EQ(SavedPayload(path), "new");
     EXPECT_FALSE(PathExists(folder / kTempFileName));
+}
+
+// The same for a save handed to the writer's worker: killed at any step of
+// the worker's write, the file is the old or the new one.
+TEST(SaveTortureTest, KilledAtEveryStepOfAQueuedSaveTheSaveIsOldOrNew) {
+    cTempFolder folder;
+    const std::string path = folder / "2.profile";
+    g_steps.clear();
+    SetReplaceStepHook(RecordStep);
+    cMemoryStream payload = StreamOf(kNew);
+    ASSERT_TRUE(ReplaceFileChecked(path, payload));
+    SetReplaceStepHook(nullptr);
+    const std::vector<eReplaceStep> steps = g_steps;
+    for (size_t step = 1; step <= steps.size(); ++step) {
+        SaveOld(path);
+        ASSERT_EQ(ReplaceInChild(path, static_cast<int>(step), 0, eChildWrite::Queued), -SIGKILL)
+            << "step " << step;
+        const bool renamed =
+            steps[step - 1] == eReplaceStep::Renamed || steps[step - 1] == eReplaceStep::FolderSynced;
+        EXPECT_EQ(SavedPayload(path), renamed ? "new" : "old") << "killed after step " << step;
+    }
+    SaveOld(path);
+    EXPECT_EQ(ReplaceInChild(path, static_cast<int>(steps.size()) + 1, 0, eChildWrite::Queued), 0);
+    EXPECT_EQ(SavedPayload(path), "new");
 }
 
 TEST(SaveTortureTest, FileSizeLimitMidwayKeepsTheOldSave) {
