@@ -106,10 +106,13 @@ void cSplashForm::BuildLogos(bool build, const std::vector<sLogoEntry>& list) {
     for (size_t i = 0; i < list.size(); ++i) {
         cGameForm* next = i == 0 ? static_cast<cGameForm*>(this) : m_logos[i - 1];
         auto* logo = new cGameLogo(list[i].model, next);
-        cResourceRef<cTextureResource> texture;
-        if (!list[i].texture.empty())
+        // An entry without a texture name keeps its model's own picture:
+        // nothing was asked for, so nothing is missing.
+        if (!list[i].texture.empty()) {
+            cResourceRef<cTextureResource> texture;
             texture.SetByName(list[i].texture);
-        logo->SetTexture(texture.Get());
+            logo->SetTexture(texture.Get());
+        }
         logo->SetEventHandler("on_delete", MakeDelegate(this, &cSplashForm::ForgetLogo));
         m_logos.push_back(logo);
     }
@@ -142,9 +145,14 @@ void cSplashForm::Show() {
     m_animLength =
         std::max(GetVisualAnimator().GetLength(kAnimation), GetKeyframeAnimator().GetLength(kAnimation));
     cGameForm::Show();
-    // Loading that finished while the logos played does not skip the
-    // screen: the bar still fills in real time and the form closes once it
-    // has caught up (Update), so the player sees where the game got to.
+    // Loading that finished while the logos played keeps the player waiting
+    // for nothing: the bar stands full and the form leaves at once.
+    if (GetProgress() >= 1.0f) {
+        m_shownTime = m_animLength;
+        GetKeyframeAnimator().SetTime(kAnimation, m_animLength);
+        GetVisualAnimator().SetProgress(kAnimation, 1.0f);
+        Close();
+    }
 }
 
 void cSplashForm::Update(float dt) {

@@ -145,6 +145,8 @@ public:
         return true;
     }
     void OnLoadingFinished() override { ++loadedCalls; }
+    // The stages done before the screen shows, as when the logos outlast them.
+    void CompleteProgress() { SetProgress(1.0f); }
 
     std::atomic<int> mainThreadWork{0};
     int loadedCalls = 0;
@@ -226,6 +228,22 @@ TEST_F(SplashFormTest, LoadingDoneBeforeTheScreenShowsStillFillsTheBarThenCloses
     manager->Update(0.0f);
 }
 
+TEST_F(SplashFormTest, LoadingDoneBeforeTheScreenShowsLeavesAtOnceWithTheBarFull) {
+    auto* splash = new cTwoStageSplash();
+    cGameObject* bar = new cGameObject("bar", splash);
+    GiveClips(bar, {{"loading", 4.0f}});
+    cEventLog log;
+    splash->SetEventHandler(cSplashForm::kCompleteEvent, log.Note("complete"));
+    splash->CompleteProgress();
+    manager->Update(0.0f);  // the queued entry shows the form
+    // Left at once (the form has no disappear clip of its own to play).
+    EXPECT_GE(splash->GetState(), gfsDisappear);
+    EXPECT_EQ(log.Take(), "complete");
+    EXPECT_FLOAT_EQ(splash->GetShownTime(), 4.0f);
+    EXPECT_FLOAT_EQ(TimedPlayerOf(bar)->time, 4.0f);
+    manager->Update(0.0f);
+}
+
 TEST_F(SplashFormTest, ClosingTheWindowDuringLoadingStopsTheThreadAndLetsTheFormGo) {
     auto* splash = new cTwoStageSplash();
     bool deleted = false;
@@ -267,7 +285,11 @@ TEST_F(SplashFormTest, WorkHandedToTheMainThreadIsDroppedWhenTheLoadingStopsFirs
 }
 
 TEST_F(SplashFormTest, LogosAndTheFormMayGoInEitherOrderWithoutPointingAtTheGone) {
+    cLogCapture log;
     auto* splash = new cTwoStageSplash(true);
+    // The entries name no texture: the logos keep their pictures, and no
+    // texture is missing.
+    EXPECT_EQ(log.CountLines("texture not found"), 0);
     ASSERT_EQ(splash->GetLogos().size(), 2u);
     cGameLogo* tessarys = splash->GetLogos()[0];
     cGameLogo* korvell = splash->GetLogos()[1];
