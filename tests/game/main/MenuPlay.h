@@ -71,8 +71,10 @@ protected:
         for (const char* logo : {"korvell_logo", "tessarys_logo"})
             if (IsShown(camera ? camera->GetNode().FindDescendant(logo) : nullptr))
                 m_logosSeen.insert(logo);
-        if (m_preloader && m_preloader->IsVisible())
+        if (m_preloader && m_preloader->IsVisible()) {
             m_barShown.insert(m_preloader->GetShownTime());
+            m_preloaderLength = m_preloader->GetAnimationLength();
+        }
     }
 
     // The start-up of a game without a switch, as the game makes it: the
@@ -89,7 +91,12 @@ protected:
         StartWatchedPreloader(m_preloader);
         ASSERT_TRUE(WaitForMenu());
         EXPECT_EQ(m_logosSeen.size(), 2u) << "the logos did not show";
-        EXPECT_GT(m_barShown.size(), 2u) << "the loading bar did not move";
+        // The bar moves while the loading goes on; loading that finished
+        // while the logos played leaves it standing full, and the screen
+        // leaves at once.
+        ASSERT_FALSE(m_barShown.empty()) << "the loading screen did not show";
+        EXPECT_TRUE(m_barShown.size() > 2u || *m_barShown.begin() == m_preloaderLength)
+            << "the loading bar neither moved nor stood full";
     }
     static cMainMenuForm* Menu() {
         cFormNavigator* navigator = cFormNavigator::IsCreated() ? cFormNavigator::GetInstance() : nullptr;
@@ -246,4 +253,5 @@ protected:
     bool m_introSeen = false;
     std::set<std::string> m_logosSeen;
     std::set<float> m_barShown;
+    float m_preloaderLength = 0.0f;
 };
