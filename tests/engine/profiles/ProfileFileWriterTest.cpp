@@ -2,13 +2,13 @@
 // its worker, in the order they were asked for, and are never overtaken by
 // a later save made at once.
 
-#include "core/File.h"
 #include "core/FileSystem.h"
 #include "core/MemoryStream.h"
 #include "core/Thread.h"
 #include "engine/profiles/CheckedFile.h"
 #include "engine/profiles/ProfileFileWriter.h"
 
+#include "tests/engine/profiles/CheckedFilePayload.h"
 #include "tests/support/StreamBytes.h"
 #include "tests/support/TempFolder.h"
 
@@ -29,17 +29,6 @@ void RecordThread(eReplaceStep) {
     g_writingThreads.push_back(std::this_thread::get_id());
 }
 
-// The payload of a checked file, or what else the path holds.
-std::string Saved(const std::string& path) {
-    auto file = OpenFileForReading(path);
-    if (!file->IsOpen())
-        return "no file";
-    cMemoryStream payload;
-    if (!ReadChecked(*file, payload))
-        return "a damaged file";
-    return std::string(reinterpret_cast<const char*>(payload.GetData()), payload.GetSize());
-}
-
 class ProfileFileWriterTest : public ::testing::Test {
 protected:
     void TearDown() override {
@@ -58,7 +47,7 @@ TEST_F(ProfileFileWriterTest, AQueuedSaveIsWrittenOffTheCallersThread) {
     const std::string path = m_folder / "1.profile";
     GetProfileFileWriter()->Queue(path, StreamOf("new"));
     GetProfileFileWriter()->Flush();
-    EXPECT_EQ(Saved(path), "new");
+    EXPECT_EQ(CheckedFilePayload(path), "new");
     EXPECT_EQ(GetProfileFileWriter()->GetQueuedWritesDone(), 1);
     std::lock_guard<std::mutex> lock(g_threadsLock);
     ASSERT_FALSE(g_writingThreads.empty());
@@ -77,8 +66,8 @@ TEST_F(ProfileFileWriterTest, SavesLandInTheOrderTheyWereAskedFor) {
         // A save made at once comes after every queued one.
         cMemoryStream now = StreamOf("now " + std::to_string(round));
         ASSERT_TRUE(writer->WriteNow(profile, now));
-        EXPECT_EQ(Saved(profile), "now " + std::to_string(round));
-        EXPECT_EQ(Saved(index), "index " + std::to_string(round));
+        EXPECT_EQ(CheckedFilePayload(profile), "now " + std::to_string(round));
+        EXPECT_EQ(CheckedFilePayload(index), "index " + std::to_string(round));
     }
     EXPECT_EQ(writer->GetFailedWrites(), 0);
     EXPECT_FALSE(PathExists(m_folder / kTempFileName));
@@ -91,7 +80,7 @@ TEST_F(ProfileFileWriterTest, AFailedWriteKeepsTheOldFileAndIsCounted) {
     GetProfileFileWriter()->Queue(m_folder / "no such folder/2.profile", StreamOf("lost"));
     GetProfileFileWriter()->Flush();
     EXPECT_EQ(GetProfileFileWriter()->GetFailedWrites(), 1);
-    EXPECT_EQ(Saved(path), "old");
+    EXPECT_EQ(CheckedFilePayload(path), "old");
 }
 
 // The threads end with the message loop; the saves at exit come after.
@@ -101,5 +90,5 @@ TEST_F(ProfileFileWriterTest, WithItsWorkerStoppedTheWritesRunInTheFlush) {
     const std::string path = m_folder / "1.profile";
     writer->Queue(path, StreamOf("late"));
     writer->Flush();
-    EXPECT_EQ(Saved(path), "late");
+    EXPECT_EQ(CheckedFilePayload(path), "late");
 }

@@ -11,6 +11,7 @@
 #include "engine/profiles/CheckedFile.h"
 #include "engine/profiles/ProfileFileWriter.h"
 
+#include "tests/engine/profiles/CheckedFilePayload.h"
 #include "tests/support/StreamBytes.h"
 #include "tests/support/TempFolder.h"
 
@@ -44,16 +45,12 @@ void RecordStep(eReplaceStep step) {
 
 // What the file holds now: "old", "new", or what else it is.
 std::string SavedPayload(const std::string& path) {
-    auto file = OpenFileForReading(path);
-    if (!file->IsOpen())
-        return "no file";
-    cMemoryStream payload;
-    if (!ReadChecked(*file, payload))
-        return "a damaged file";
-    const std::string bytes(reinterpret_cast<const char*>(payload.GetData()), payload.GetSize());
+    const std::string bytes = CheckedFilePayload(path);
     return bytes == kOld   ? "old"
            : bytes == kNew ? "new"
-                           : "other content of " + std::to_string(bytes.size()) + " bytes";
+           : bytes == kNoCheckedFile || bytes == kDamagedCheckedFile
+               ? bytes
+               : "other content of " + std::to_string(bytes.size()) + " bytes";
 }
 
 // How the child writes: at once on its main thread, or queued for the
@@ -101,7 +98,9 @@ void SaveOld(const std::string& path) {
     ASSERT_EQ(SavedPayload(path), "old");
 }
 
-TEST(SaveTortureTest, KilledAtEveryStepTheSaveIsOldOrNew) {
+// Killed after each step of the replace in turn, the file is the old one
+// until the rename and the new one from then on; a child left alone saves.
+void ExpectOldOrNewAtEveryStep(eChildWrite how) {
     cTempFolder folder;
     const std::string path = folder / "1.profile";
 
@@ -117,7 +116,7 @@ TEST(SaveTortureTest, KilledAtEveryStepTheSaveIsOldOrNew) {
     bool leftoverSeen = false;
     for (size_t step = 1; step <= steps.size(); ++step) {
         SaveOld(path);
-        ASSERT_EQ(ReplaceInChild(path, static_cast<int>(step), 0), -SIGKILL) << "step " << step;
+        ASSERT_EQ(ReplaceInChild(path, static_cast<int>(step), 0, how), -SIGKILL) << "step " << step;
         const bool renamed =
             steps[step - 1] == eReplaceStep::Renamed || steps[step - 1] == eReplaceStep::FolderSynced;
         EXPECT_EQ(SavedPayload(path), renamed ? "new" : "old") << "killed after step " << step;
@@ -127,33 +126,18 @@ TEST(SaveTortureTest, KilledAtEveryStepTheSaveIsOldOrNew) {
     EXPECT_TRUE(leftoverSeen);
 
     SaveOld(path);
-    EXPECT_EQ(ReplaceInChild(path, static_cast<int>(steps.size()) + 1, 0), 0);
+    EXPECT_EQ(ReplaceInChild(path, static_cast<int>(steps.size()) + 1, 0, how), 0);
     EXPECT_EQ(SavedPayload(path), "new");
     EXPECT_FALSE(PathExists(folder / kTempFileName));
 }
 
-// The same for a save handed to the writer's worker: killed at any step of
-// the worker's write, the file is the old or the new one.
+TEST(SaveTortureTest, KilledAtEveryStepTheSaveIsOldOrNew) {
+    ExpectOldOrNewAtEveryStep(eChildWrite::Now);
+}
+
+// A save handed to the writer's worker, as a save in the middle of play is.
 TEST(SaveTortureTest, KilledAtEveryStepOfAQueuedSaveTheSaveIsOldOrNew) {
-    cTempFolder folder;
-    const std::string path = folder / "2.profile";
-    g_steps.clear();
-    SetReplaceStepHook(RecordStep);
-    cMemoryStream payload = StreamOf(kNew);
-    ASSERT_TRUE(ReplaceFileChecked(path, payload));
-    SetReplaceStepHook(nullptr);
-    const std::vector<eReplaceStep> steps = g_steps;
-    for (size_t step = 1; step <= steps.size(); ++step) {
-        SaveOld(path);
-        ASSERT_EQ(ReplaceInChild(path, static_cast<int>(step), 0, eChildWrite::Queued), -SIGKILL)
-            << "step " << step;
-        const bool renamed =
-            steps[step - 1] == eReplaceStep::Renamed || steps[step - 1] == eReplaceStep::FolderSynced;
-        EXPECT_EQ(SavedPayload(path), renamed ? "new" : "old") << "killed after step " << step;
-    }
-    SaveOld(path);
-    EXPECT_EQ(ReplaceInChild(path, static_cast<int>(steps.size()) + 1, 0, eChildWrite::Queued), 0);
-    EXPECT_EQ(SavedPayload(path), "new");
+    ExpectOldOrNewAtEveryStep(eChildWrite::Queued);
 }
 
 TEST(SaveTortureTest, FileSizeLimitMidwayKeepsTheOldSave) {
