@@ -1,7 +1,9 @@
 #pragma once
 // What the frame benchmarks of the game's own screens share: the game's
-// services on SDL's offscreen driver at 1024 x 768 (llvmpipe where there is
-// no GPU), the packed demo content of the build's bin/ folder, a screen shown
+// services on SDL's offscreen driver, started as the game starts its graphics
+// (StartGraphics: linear sampling, the settings' full screen) on a desktop of
+// 1024 x 768, so the picture fills the 1024 x 768 frame (llvmpipe where there
+// is no GPU), the packed demo content of the build's bin/ folder, a screen shown
 // by the game's command line, and frames as the game runs them: the update
 // (input, object tree, keyframe players, flip-books) and the render (the tree
 // collected, sorted and drawn) with the frame presented. As in the game, the
@@ -71,12 +73,12 @@ public:
         if (!GetApplication()->CreateAppWindow(params, name, "bench"))
             return false;
         cGraphics* graphics = GetGraphics();
-        graphics->SetScreenRect(sIntRect{0, 0, kWidth, kHeight});
-        cVideoSettings settings;
-        settings.width = kWidth;
-        settings.height = kHeight;
-        settings.window = true;
-        if (!graphics->CreateDevice(settings))
+        // The game's own start of the graphics (its screen, its linear
+        // sampling, its settings: full screen), on a desktop of the game's
+        // size, as on a 1024 x 768 display: the picture fills the frame. A
+        // window as large as the desktop would be shrunk to three quarters.
+        graphics->OverrideDesktop(kWidth, kHeight, sIntRect{0, 0, kWidth, kHeight});
+        if (!StartGraphics(sIntRect{0, 0, kWidth, kHeight}))
             return false;
         // The states the game's start-up sets before its first frame.
         graphics->SetLighting(false);

@@ -4,7 +4,7 @@
 // into the instance's own vertex copy. The reference is a plain loop in the
 // same run that applies the same skin matrices with the same weights to the
 // same source positions and writes them into an array of the same stride.
-// "ratio" is controller time over loop time (target: at most 1.3);
+// "ratio" is controller time over loop time (target: at most 1.2);
 // "allocations" counts heap allocations per controller frame (target: 0).
 
 #include <benchmark/benchmark.h>

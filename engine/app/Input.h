@@ -17,8 +17,11 @@
 // events, pumped on the main thread by the application window. The window's
 // event pump hands each one over through the On... entry points below, which
 // keep it under the input lock until the next Update takes it:
-//   - a key or button pressed and released between two frames still shows as
-//     down in the next frame and as up in the frame after;
+//   - presses and releases are kept in order and each key or button takes
+//     one of them per frame: a key or button pressed and released between
+//     two frames shows as down in the next frame and as up in the frame
+//     after, and two taps between two frames show as two presses in the
+//     four frames that follow;
 //   - relative mouse motion and wheel steps add up until the frame takes them.
 // Joysticks are polled by Update itself. No worker thread reads the mouse:
 // the platform queues every press, release and move until the pump takes

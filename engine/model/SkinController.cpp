@@ -11,6 +11,30 @@ namespace {
 
 constexpr size_t kActiveCapacity = 8;
 constexpr float kLeastTotalWeight = 0.0001f;
+constexpr uint32_t kCommonInfluences = 4;
+
+// q += the point p moved by the influence's matrix, times its weight.
+template <typename tInfluence>
+inline void AddInfluence(float* q, const float* p, const tInfluence& influence, const cMatrix* matrices) {
+    const float w = influence.weight;
+    const float* m = matrices[influence.matrix].m;
+    q[0] += w * (p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12]);
+    q[1] += w * (p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13]);
+    q[2] += w * (p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14]);
+}
+
+template <uint32_t tCount, typename tInfluence>
+inline void AddInfluences(float* q, const float* p, const tInfluence* influences, const cMatrix* matrices) {
+    for (uint32_t i = 0; i < tCount; ++i)
+        AddInfluence(q, p, influences[i], matrices);
+}
+
+template <typename tInfluence>
+inline void AddInfluences(float* q, const float* p, const tInfluence* influences, uint32_t count,
+                          const cMatrix* matrices) {
+    for (uint32_t i = 0; i < count; ++i)
+        AddInfluence(q, p, influences[i], matrices);
+}
 
 }  // namespace
 
@@ -218,15 +242,13 @@ void cSkinController::ApplyToVertices(cResource* effect) {
             continue;
         float p[3];
         std::memcpy(p, in + size_t(v) * stride, sizeof(p));
-        float x = 0.0f, y = 0.0f, z = 0.0f;
-        for (uint32_t i = begin; i < end; ++i) {
-            const float w = influences[i].weight;
-            const float* m = matrices[influences[i].matrix].m;
-            x += w * (p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12]);
-            y += w * (p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13]);
-            z += w * (p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14]);
-        }
-        const float q[3] = {x, y, z};
+        float q[3] = {0.0f, 0.0f, 0.0f};
+        // Most vertices of a skin have four influences: that count has a
+        // loop of known length, which the compiler unrolls.
+        if (end - begin == kCommonInfluences)
+            AddInfluences<kCommonInfluences>(q, p, influences + begin, matrices);
+        else
+            AddInfluences(q, p, influences + begin, end - begin, matrices);
         std::memcpy(out + size_t(v) * stride, q, sizeof(q));
     }
     m_mesh->UnlockVertices();

@@ -1,11 +1,14 @@
 #include "engine/profiles/ProfileManager.h"
 
+#include "engine/profiles/ProfileFileWriter.h"
+
 #include "core/File.h"
 #include "core/FileSystem.h"
 #include "core/Log.h"
 #include "core/MemoryStream.h"
 #include "core/TextConvert.h"
 #include "engine/profiles/CheckedFile.h"
+#include "engine/profiles/ProfileFileWriter.h"
 #include "engine/profiles/ProfileIndex.h"
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/profiles/CheatSettings.h"
@@ -232,6 +235,8 @@ bool cProfileManager::AcceptNewName(const std::u16string& name) {
     // The file name no longer says whose file it is: the name goes beside it.
     const std::string path = GetEngineDirectory() + ProfileNameFileOf(fileName);
     const std::string bytes = WideToUtf8String(name);
+    // The folder's temporary file is the writer's while it writes.
+    GetProfileFileWriter()->Flush();
     if (!ReplaceFile(path, [&bytes](cStream& out) {
             return out.Write(bytes.data(), static_cast<uint32_t>(bytes.size())) == bytes.size();
         })) {
@@ -471,6 +476,25 @@ void cProfileManager::LoadIndex() {
 }
 
 bool cProfileManager::SaveIndex() {
+    cMemoryStream payload;
+    if (!BuildIndex(payload))
+        return false;
+    if (!GetProfileFileWriter()->WriteNow(IndexPath(), payload))
+        return false;
+    // A damaged index stays flagged until the player has been told.
+    PruneProfileFiles();
+    return true;
+}
+
+bool cProfileManager::SaveIndexInBackground() {
+    cMemoryStream payload;
+    if (!BuildIndex(payload))
+        return false;
+    GetProfileFileWriter()->Queue(IndexPath(), std::move(payload));
+    return true;
+}
+
+bool cProfileManager::BuildIndex(cMemoryStream& payload) {
     sProfileIndex index;
     index.format = kFormatNumber;
     index.indexVersion = m_indexVersion;
@@ -483,16 +507,11 @@ bool cProfileManager::SaveIndex() {
     cCommonRecordWriter writeCommon;
     if (m_commonRecord)
         writeCommon = [this](cStream& stream) { return m_commonRecord->Serialize(stream); };
-    cMemoryStream payload;
     payload.Resize(kIndexReserve);
     if (!WriteProfileIndex(payload, index, writeCommon)) {
         LOG_ERROR("the profile index could not be built; %s stays as it was", IndexPath().c_str());
         return false;
     }
-    if (!ReplaceFileChecked(IndexPath(), payload))
-        return false;
-    // A damaged index stays flagged until the player has been told.
-    PruneProfileFiles();
     return true;
 }
 
@@ -613,6 +632,7 @@ bool cProfileManager::LoadSlotIndex() {
 bool cProfileManager::SaveSlotIndex() {
     if (!m_slotsEnabled)
         return false;
+    GetProfileFileWriter()->Flush();
     return ReplaceFile(SlotIndexPath(), [this](cStream& out) {
         return WriteSlotIndex(out, kFormatNumber, m_indexVersion, m_slotNames);
     });

@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+class cMemoryStream;
+
 class cProfileManager : public SingletoneBase {
 public:
     static constexpr int32_t kFormatNumber = 106;
@@ -76,6 +78,9 @@ public:
 
     void LoadIndex();
     bool SaveIndex();
+    // The index taken now and written on the profile file writer's worker;
+    // files of deleted players are pruned by the next SaveIndex.
+    bool SaveIndexInBackground();
     void DeleteAllProfiles();
     void PruneProfileFiles();
 
@@ -114,6 +119,8 @@ public:
     std::string ProfilePath(const std::u16string& name, bool inSlotFolder);
 
 private:
+    // The index and the common record, as they go into "profiles.data".
+    bool BuildIndex(cMemoryStream& payload);
     std::string IndexPath();
     std::string SlotIndexPath();
     // Copies the former folder's slots into a slot folder without an index.

@@ -10,6 +10,7 @@
 #include "core/TextConvert.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/profiles/CheckedFile.h"
+#include "engine/profiles/ProfileFileWriter.h"
 #include "engine/profiles/GameOptions.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/resources/Config.h"
@@ -198,12 +199,25 @@ bool cProfile::Save() {
     return SaveTo(GetProfileManager()->ProfilePath(GetName(), false));
 }
 
+bool cProfile::SaveInBackground() {
+    if (!m_loadedOk) {
+        LOG_ERROR("%s did not load cleanly; its file is not written over", RecordLabel(GetName()).c_str());
+        return false;
+    }
+    cMemoryStream payload;
+    payload.Resize(kProfileReserve);
+    if (!Serialize(payload))
+        return false;
+    GetProfileFileWriter()->Queue(GetProfileManager()->ProfilePath(GetName(), false), std::move(payload));
+    return true;
+}
+
 bool cProfile::SaveTo(const std::string& path) {
     cMemoryStream payload;
     payload.Resize(kProfileReserve);
     if (!Serialize(payload))
         return false;
-    return ReplaceFileChecked(path, payload);
+    return GetProfileFileWriter()->WriteNow(path, payload);
 }
 
 void cProfile::Release(bool save) {

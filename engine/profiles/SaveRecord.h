@@ -79,6 +79,10 @@ public:
     // False (logged) when the file could not be replaced, and when the
     // profile did not load cleanly: such a file is never written over.
     bool Save();
+    // The same checks and the record taken now, but the file written on the
+    // profile file writer's worker (ProfileFileWriter.h): false when the
+    // record may not or could not be written; a failed write is logged there.
+    bool SaveInBackground();
     bool SaveTo(const std::string& path);
     void Release(bool save);
     // Load first when asked; then, unless the load found damage, copy the

@@ -106,10 +106,13 @@ void cSplashForm::BuildLogos(bool build, const std::vector<sLogoEntry>& list) {
     for (size_t i = 0; i < list.size(); ++i) {
         cGameForm* next = i == 0 ? static_cast<cGameForm*>(this) : m_logos[i - 1];
         auto* logo = new cGameLogo(list[i].model, next);
-        cResourceRef<cTextureResource> texture;
-        if (!list[i].texture.empty())
+        // An entry without a texture name keeps its model's own picture:
+        // nothing was asked for, so nothing is missing.
+        if (!list[i].texture.empty()) {
+            cResourceRef<cTextureResource> texture;
             texture.SetByName(list[i].texture);
-        logo->SetTexture(texture.Get());
+            logo->SetTexture(texture.Get());
+        }
         logo->SetEventHandler("on_delete", MakeDelegate(this, &cSplashForm::ForgetLogo));
         m_logos.push_back(logo);
     }

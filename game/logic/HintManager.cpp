@@ -109,12 +109,48 @@ bool cGameHintManager::FindAction(const std::string& itemName, cHintAction& out)
 size_t cGameHintManager::BuildGraph(cLocationsGraph& graph) {
     const size_t start = graph.GetVertex(GetStartName());
     m_takeAndApply.clear();
-    ParseLocation(start, graph);
+    WalkLocations(start, graph);
     return start;
 }
 
-void cGameHintManager::ParseLocation(size_t vertex, cLocationsGraph& graph) {
-    const std::string name = graph.GetVertexName(vertex);
+void cGameHintManager::WalkLocations(size_t start, cLocationsGraph& graph) {
+    std::vector<sWalkFrame> stack;
+    BeginLocation(start, graph, stack);
+    while (!stack.empty()) {
+        sWalkFrame& frame = stack.back();
+        const size_t vertex = frame.vertex;
+        cScenarioScript& script = *frame.script;
+        if (!frame.location) {
+            if (frame.next == frame.actions.size()) {
+                stack.pop_back();
+                continue;
+            }
+            const cHintAction action = frame.actions[frame.next++];
+            const size_t reached = AddActionEdge(vertex, action, graph);
+            if (reached != cLocationsGraph::kNoVertex)
+                BeginLocation(reached, graph, stack);
+            continue;
+        }
+        if (frame.phase == 0) {
+            frame.phase = 1;
+            BeginState(vertex, script, script.GetCurrentStateName(), graph, stack);
+            continue;
+        }
+        if (frame.phase == 1) {
+            frame.phase = 2;
+            if (!IsLocationOnScreen(graph.GetVertexName(vertex)) && script.FindState("on_run"))
+                BeginState(vertex, script, "on_run", graph, stack);
+            continue;
+        }
+        m_visitedStates.swap(frame.outerVisited);
+        if (m_verbose)
+            LOG_INFO("--- [ Finished hint @ %30s ] ---------", graph.GetVertexName(vertex).c_str());
+        stack.pop_back();
+    }
+}
+
+void cGameHintManager::BeginLocation(size_t vertex, cLocationsGraph& graph, std::vector<sWalkFrame>& stack) {
+    const std::string& name = graph.GetVertexName(vertex);
     // A place reached that is not built yet has no script: no steps there.
     cScenarioScript* script = cScriptCache::Get()->FindScript(name);
     if (m_verbose)
@@ -134,27 +170,47 @@ void cGameHintManager::ParseLocation(size_t vertex, cLocationsGraph& graph) {
         return;
     }
     // Each location walks its states with its own visited set; a location
-    // parsed from inside another's state gets a fresh one, and the outer
-    // location's set comes back afterwards, so states naming each other stop
-    // whichever script they belong to.
-    std::set<std::string> outerVisited;
-    outerVisited.swap(m_visitedStates);
-    ParseState(vertex, *script, script->GetCurrentStateName(), graph);
-    if (!IsLocationOnScreen(name) && script->FindState("on_run"))
-        ParseState(vertex, *script, "on_run", graph);
-    m_visitedStates.swap(outerVisited);
-    if (m_verbose)
-        LOG_INFO("--- [ Finished hint @ %30s ] ---------", name.c_str());
+    // reached from inside another's state gets a fresh one, and the outer
+    // location's set comes back once it is done, so states naming each
+    // other stop whichever script they belong to.
+    sWalkFrame& frame = stack.emplace_back();
+    frame.vertex = vertex;
+    frame.script = script;
+    frame.location = true;
+    frame.outerVisited.swap(m_visitedStates);
 }
 
-void cGameHintManager::ParseState(size_t vertex, cScenarioScript& script, const std::string& stateName,
-                                  cLocationsGraph& graph) {
+void cGameHintManager::BeginState(size_t vertex, cScenarioScript& script, std::string stateName,
+                                  cLocationsGraph& graph, std::vector<sWalkFrame>& stack) {
+    // A state without actions hands on to the state it switches to, if that
+    // was not walked yet.
+    for (;;) {
+        std::vector<cHintAction> actions;
+        std::string nextState;
+        if (!CollectStateActions(vertex, script, stateName, graph, actions, nextState))
+            return;
+        if (!actions.empty()) {
+            sWalkFrame& frame = stack.emplace_back();
+            frame.vertex = vertex;
+            frame.script = &script;
+            frame.actions = std::move(actions);
+            return;
+        }
+        if (m_visitedStates.contains(nextState))
+            return;
+        stateName = std::move(nextState);
+    }
+}
+
+bool cGameHintManager::CollectStateActions(size_t vertex, cScenarioScript& script,
+                                           const std::string& stateName, cLocationsGraph& graph,
+                                           std::vector<cHintAction>& actions, std::string& nextState) {
     m_visitedStates.insert(stateName);
     if (m_verbose)
         LOG_INFO("    State: %s", stateName.c_str());
     cStateDeclaration* state = script.FindState(stateName);
     if (!state)
-        return;
+        return false;
 
     std::vector<cCommand*> processing;
     state->CollectProcessing(processing);
@@ -164,11 +220,11 @@ void cGameHintManager::ParseState(size_t vertex, cScenarioScript& script, const 
         command->CollectHints(waiting);
         for (const cHintNode& child : waiting.GetChildren())
             CollectTakeAndApply(child, nullptr);
-        std::vector<cHintAction> actions;
-        CollectActions(waiting, actions, true);
+        std::vector<cHintAction> waitingActions;
+        CollectActions(waiting, waitingActions, true);
         std::vector<std::string> blockers;
         CollectBlockers(waiting, blockers);
-        if (!actions.empty() && blockers.empty()) {
+        if (!waitingActions.empty() && blockers.empty()) {
             graph.AddEdge(vertex, graph.GetVertex(""),
                           cHintEdge{cHintAction{Kind(eHintKind::Wait), {}, {}, {}, {}}, kWaitWeight});
             if (m_verbose)
@@ -182,21 +238,17 @@ void cGameHintManager::ParseState(size_t vertex, cScenarioScript& script, const 
     for (const cHintNode& child : tree.GetChildren())
         CollectTakeAndApply(child, nullptr);
 
-    std::vector<cHintAction> actions;
     const bool opening = stateName == "startup" || stateName == "firstrun";
     if (!opening || HasHintKind(tree, eHintKind::Action)) {
         CollectActions(tree, actions, false);
         if (HasHintKind(tree, eHintKind::Ispy))
             actions.push_back(cHintAction{Kind(eHintKind::Ispy), {}, {}, {}, {}});
     }
-    std::string nextState;
-    bool follow = false;
     if (actions.empty()) {
         const cHintNode* next = cGameLogic::FindHintNode(tree, eHintKind::SwitchState);
         if (!next)
-            return;
+            return false;
         nextState = next->m_target;
-        follow = true;
     }
 
     if (m_verbose) {
@@ -205,47 +257,45 @@ void cGameHintManager::ParseState(size_t vertex, cScenarioScript& script, const 
                      action.m_object.c_str(), action.m_item.c_str());
         LOG_INFO("   --- Parsing hints ----------------------------------------");
     }
-    for (const cHintAction& action : actions) {
-        if (!action.m_item.empty() && !GetRole<cInventoryRole>().HasItem(action.m_item, 1)) {
-            cHintAction pair;
-            if (!FindAction(action.m_item, pair))
-                continue;
-        }
-        switch (static_cast<eHintKind>(action.m_kind)) {
-        case eHintKind::OpenSubLocAny:
-            AddSwitchEdge(vertex, action, kCloseUpWeight, graph);
-            break;
-        case eHintKind::SwitchLocation:
-            AddSwitchEdge(vertex, action, kSwitchWeight, graph);
-            break;
-        case eHintKind::Ispy:
-        case eHintKind::Action:
-            graph.AddEdge(vertex, graph.GetVertex(""), cHintEdge{action, kGoalWeight});
-            break;
-        case eHintKind::PassThrough:
-            graph.AddEdge(vertex, graph.GetVertex(""), cHintEdge{action, kPassThroughWeight});
-            break;
-        default:
-            break;
-        }
-    }
-    if (follow && !m_visitedStates.contains(nextState))
-        ParseState(vertex, script, nextState, graph);
+    return true;
 }
 
-void cGameHintManager::AddSwitchEdge(size_t vertex, const cHintAction& action, int32_t weight,
-                                     cLocationsGraph& graph) {
+size_t cGameHintManager::AddActionEdge(size_t vertex, const cHintAction& action, cLocationsGraph& graph) {
+    if (!action.m_item.empty() && !GetRole<cInventoryRole>().HasItem(action.m_item, 1)) {
+        cHintAction pair;
+        if (!FindAction(action.m_item, pair))
+            return cLocationsGraph::kNoVertex;
+    }
+    switch (static_cast<eHintKind>(action.m_kind)) {
+    case eHintKind::OpenSubLocAny:
+        return AddSwitchEdge(vertex, action, kCloseUpWeight, graph);
+    case eHintKind::SwitchLocation:
+        return AddSwitchEdge(vertex, action, kSwitchWeight, graph);
+    case eHintKind::Ispy:
+    case eHintKind::Action:
+        graph.AddEdge(vertex, graph.GetVertex(""), cHintEdge{action, kGoalWeight});
+        break;
+    case eHintKind::PassThrough:
+        graph.AddEdge(vertex, graph.GetVertex(""), cHintEdge{action, kPassThroughWeight});
+        break;
+    default:
+        break;
+    }
+    return cLocationsGraph::kNoVertex;
+}
+
+size_t cGameHintManager::AddSwitchEdge(size_t vertex, const cHintAction& action, int32_t weight,
+                                       cLocationsGraph& graph) {
     if (action.m_target.empty()) {
         // The goal vertex is no place to go to.
         LOG_ERROR("hints: %s at \"%s\" in \"%s\" names no place; ignored", KindName(action.m_kind),
                   action.m_object.c_str(), graph.GetVertexName(vertex).c_str());
-        return;
+        return cLocationsGraph::kNoVertex;
     }
     const bool known = graph.FindVertex(action.m_target) != cLocationsGraph::kNoVertex;
     const size_t to = graph.GetVertex(action.m_target);
     graph.AddEdge(vertex, to, cHintEdge{action, weight});
-    if (!known)
-        ParseLocation(to, graph);
+    return known ? cLocationsGraph::kNoVertex : to;
 }
 
 void cGameHintManager::CollectActions(const cHintNode& node, std::vector<cHintAction>& out, bool always) {

@@ -61,14 +61,38 @@ public:
     const std::vector<cHintAction>& GetTakeAndApply() const { return m_takeAndApply; }
 
 private:
-    void ParseLocation(size_t vertex, cLocationsGraph& graph);
-    void ParseState(size_t vertex, cScenarioScript& script, const std::string& stateName,
-                    cLocationsGraph& graph);
+    // One step of the walk over the locations, kept on an explicit stack so
+    // that a long chain of locations costs heap, not the thread's stack. The
+    // walk visits in depth-first order: a location first reached by a switch
+    // is walked whole before the next action of the state that reached it.
+    struct sWalkFrame {
+        size_t vertex = 0;
+        cScenarioScript* script = nullptr;
+        // A location: the states still to walk (0 the current one, 1 "on_run",
+        // 2 none) and the visited states of the location outside it.
+        bool location = false;
+        int phase = 0;
+        std::set<std::string> outerVisited;
+        // A state: its actions and the next one to take.
+        std::vector<cHintAction> actions;
+        size_t next = 0;
+    };
+
+    void WalkLocations(size_t start, cLocationsGraph& graph);
+    void BeginLocation(size_t vertex, cLocationsGraph& graph, std::vector<sWalkFrame>& stack);
+    void BeginState(size_t vertex, cScenarioScript& script, std::string stateName, cLocationsGraph& graph,
+                    std::vector<sWalkFrame>& stack);
+    bool CollectStateActions(size_t vertex, cScenarioScript& script, const std::string& stateName,
+                             cLocationsGraph& graph, std::vector<cHintAction>& actions,
+                             std::string& nextState);
+    // The edge of one action of a state; returns the vertex of a location
+    // first reached by it, or kNoVertex.
+    size_t AddActionEdge(size_t vertex, const cHintAction& action, cLocationsGraph& graph);
     void CollectActions(const cHintNode& node, std::vector<cHintAction>& out, bool always);
     void MakeActions(const cHintNode& node, std::vector<cHintAction>& out, bool always);
     void CollectBlockers(const cHintNode& node, std::vector<std::string>& out);
     void CollectTakeAndApply(const cHintNode& node, const cHintNode* click);
-    void AddSwitchEdge(size_t vertex, const cHintAction& action, int32_t weight, cLocationsGraph& graph);
+    size_t AddSwitchEdge(size_t vertex, const cHintAction& action, int32_t weight, cLocationsGraph& graph);
 
     bool m_verbose = false;
     cLocationForm* m_locationForm = nullptr;

@@ -43,7 +43,9 @@ bool cGameScriptWorld::SaveCurrentProfile() {
                  m_savedProfile.size());
         return true;
     }
-    if (!SaveProfiles())
+    // Mid-play: the files go to disk on the writer's worker, so the frame of
+    // the location switch does not wait for the disk.
+    if (!SaveProfiles(eProfileWrite::InBackground))
         return false;
     LOG_INFO("cGameScriptWorld: profile of the current player saved");
     return true;

@@ -57,8 +57,9 @@ public:
     void SetTopLocation(cLocationForm* location) { m_topLocation = location; }
     cLocationForm* GetTopLocation() const { return m_topLocation; }
 
-    // Writes the current player's file and the index, and keeps the game
-    // part's bytes; false (logged) when something could not be written.
+    // Keeps the game part's bytes and writes the current player's file and
+    // the index in the background (SaveProfiles); false (logged) when
+    // something could not be taken for writing.
     bool SaveCurrentProfile() override;
     // The game part's bytes of the last save; empty before the first.
     const std::vector<uint8_t>& GetSavedProfile() const { return m_savedProfile; }

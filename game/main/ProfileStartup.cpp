@@ -39,16 +39,17 @@ cGameProfile* GetCurrentGameProfile() {
     return manager ? dynamic_cast<cGameProfile*>(manager->GetCurrent()) : nullptr;
 }
 
-bool SaveProfiles() {
+bool SaveProfiles(eProfileWrite write) {
     if (!AreProfilesStarted())
         return false;
+    const bool later = write == eProfileWrite::InBackground;
     bool saved = true;
     if (cProfile* profile = GetCurrentProfile()) {
-        saved = profile->Save();
+        saved = later ? profile->SaveInBackground() : profile->Save();
         if (!saved)
             LOG_ERROR("profiles: the current player's file could not be written");
     }
-    if (!GetProfileManager()->SaveIndex()) {
+    if (!(later ? GetProfileManager()->SaveIndexInBackground() : GetProfileManager()->SaveIndex())) {
         LOG_ERROR("profiles: the index could not be written");
         saved = false;
     }

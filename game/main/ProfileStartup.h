@@ -38,8 +38,11 @@ bool AreProfilesStarted();
 cGameProfile* GetCurrentGameProfile();
 // Writes the current player's file (when one is current) and the index.
 // False (logged) when a file could not be replaced; nothing is written
-// before StartProfiles.
-bool SaveProfiles();
+// before StartProfiles. In the background the files are taken now and
+// written in order on the profile file writer's worker, which logs a
+// failed write; the result then only says whether they could be taken.
+enum class eProfileWrite { Now, InBackground };
+bool SaveProfiles(eProfileWrite write = eProfileWrite::Now);
 // What "-location" plays in: without a current player, the player "Test"
 // is made (unless listed) and becomes current. Nothing before StartProfiles.
 void SelectTestProfile();

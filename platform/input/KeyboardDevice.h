@@ -1,9 +1,11 @@
 #pragma once
 // The keyboard, fed with key events and read once per frame as 256 bytes by
-// DirectInput key code. A key pressed and released between two reads still
-// reads as down once, so a short tap is never lost between frames.
+// DirectInput key code. Presses and releases are kept as events and taken
+// one change per key per frame (cButtonEvents), so a short tap is never lost
+// between frames and quick taps each show as a press of their own.
 
-#include <array>
+#include "platform/input/ButtonEvents.h"
+
 #include <cstdint>
 
 class cKeyboardDevice {
@@ -18,15 +20,14 @@ public:
     bool IsHeld(int dik) const;
 
     // Writes the state of this frame into state (256 bytes): kDown for the
-    // keys held now or pressed since the last read, 0 for the others; then
-    // forgets the presses.
+    // keys down in this frame, 0 for the others. A key takes at most one of
+    // its presses or releases per read; the rest wait for the next reads.
     void Read(uint8_t* state);
 
-    // Forgets every held key and press (the window lost the keyboard and the
-    // releases will not come).
+    // Forgets every held key and every press not yet read (the window lost
+    // the keyboard and the releases will not come).
     void ReleaseAll();
 
 private:
-    std::array<bool, 256> m_held{};
-    std::array<bool, 256> m_pressed{};
+    cButtonEvents m_keys{256};
 };

@@ -15,11 +15,8 @@ int ClampToInt(long long value) {
 void cMouseDevice::OnButton(int index, bool down) {
     if (index < 0 || index >= kButtonCount)
         return;
-    const size_t button = static_cast<size_t>(index);
     m_dataArrived = true;
-    if (down && !m_held[button])
-        m_pressed[button] = true;
-    m_held[button] = down;
+    m_buttons.OnButton(static_cast<size_t>(index), down);
 }
 
 void cMouseDevice::OnMotion(int dx, int dy) {
@@ -35,21 +32,17 @@ void cMouseDevice::OnWheel(int steps) {
 
 sMouseFrame cMouseDevice::Read() {
     sMouseFrame frame;
-    for (size_t i = 0; i < kButtonCount; ++i) {
-        frame.buttons[i] = (m_held[i] || m_pressed[i]) ? kDown : 0;
-        m_pressed[i] = false;
-    }
+    const bool buttonsChanged = m_buttons.Read(frame.buttons.data());
     frame.dx = ClampToInt(m_dx);
     frame.dy = ClampToInt(m_dy);
     frame.wheel = ClampToInt(m_wheel);
-    frame.dataArrived = m_dataArrived;
+    frame.dataArrived = m_dataArrived || buttonsChanged;
     m_dx = m_dy = m_wheel = 0;
     m_dataArrived = false;
     return frame;
 }
 
 void cMouseDevice::ReleaseAll() {
-    m_held.fill(false);
-    m_pressed.fill(false);
+    m_buttons.ReleaseAll();
     m_dx = m_dy = m_wheel = 0;
 }

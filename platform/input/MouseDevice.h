@@ -1,14 +1,18 @@
 #pragma once
-// The mouse, fed with button and motion events and read once per frame. A
-// button pressed and released between two reads still reads as down once;
-// motion and wheel steps add up until the read takes them.
+// The mouse, fed with button and motion events and read once per frame.
+// Presses and releases are kept as events and taken one change per button
+// per frame (cButtonEvents), so a click that starts and ends between two
+// reads is down in one frame and up in the next; motion and wheel steps add
+// up until the read takes them.
+
+#include "platform/input/ButtonEvents.h"
 
 #include <array>
 #include <cstdint>
 
 struct sMouseFrame {
-    // 0x80 for the buttons held now or pressed since the last read, in the
-    // order left, right, middle, fourth.
+    // 0x80 for the buttons down in this frame, in the order left, right,
+    // middle, fourth.
     std::array<uint8_t, 4> buttons{};
     int dx = 0;
     int dy = 0;
@@ -34,8 +38,7 @@ public:
     void ReleaseAll();
 
 private:
-    std::array<bool, kButtonCount> m_held{};
-    std::array<bool, kButtonCount> m_pressed{};
+    cButtonEvents m_buttons{kButtonCount};
     // Kept wide: motion may add up over a long stall of the frames.
     long long m_dx = 0;
     long long m_dy = 0;

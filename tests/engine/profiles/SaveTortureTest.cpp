@@ -9,7 +9,9 @@
 #include "core/FileSystem.h"
 #include "core/MemoryStream.h"
 #include "engine/profiles/CheckedFile.h"
+#include "engine/profiles/ProfileFileWriter.h"
 
+#include "tests/engine/profiles/CheckedFilePayload.h"
 #include "tests/support/StreamBytes.h"
 #include "tests/support/TempFolder.h"
 
@@ -43,23 +45,24 @@ void RecordStep(eReplaceStep step) {
 
 // What the file holds now: "old", "new", or what else it is.
 std::string SavedPayload(const std::string& path) {
-    auto file = OpenFileForReading(path);
-    if (!file->IsOpen())
-        return "no file";
-    cMemoryStream payload;
-    if (!ReadChecked(*file, payload))
-        return "a damaged file";
-    const std::string bytes(reinterpret_cast<const char*>(payload.GetData()), payload.GetSize());
+    const std::string bytes = CheckedFilePayload(path);
     return bytes == kOld   ? "old"
            : bytes == kNew ? "new"
-                           : "other content of " + std::to_string(bytes.size()) + " bytes";
+           : bytes == kNoCheckedFile || bytes == kDamagedCheckedFile
+               ? bytes
+               : "other content of " + std::to_string(bytes.size()) + " bytes";
 }
+
+// How the child writes: at once on its main thread, or queued for the
+// profile file writer's worker as a save in the middle of play is.
+enum class eChildWrite { Now, Queued };
 
 // Replaces the file with kNew in a child process that is killed at the given
 // step (0: never) and may write files of at most fileSizeLimit bytes (0: no
 // limit). The child's exit code (0 saved, 1 refused), or minus the signal
 // that ended it.
-int ReplaceInChild(const std::string& path, int killAtStep, rlim_t fileSizeLimit) {
+int ReplaceInChild(const std::string& path, int killAtStep, rlim_t fileSizeLimit,
+                   eChildWrite how = eChildWrite::Now) {
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (fileSizeLimit > 0) {
@@ -72,6 +75,14 @@ int ReplaceInChild(const std::string& path, int killAtStep, rlim_t fileSizeLimit
         g_killAtStep = killAtStep;
         SetReplaceStepHook(KillAtChosenStep);
         cMemoryStream payload = StreamOf(kNew);
+        if (how == eChildWrite::Queued) {
+            // A writer of the child's own: a service the parent made would
+            // have no worker in the child.
+            cProfileFileWriter writer;
+            writer.Queue(path, payload);
+            writer.Flush();
+            ::_exit(writer.GetQueuedWritesDone() == 1 ? 0 : 1);
+        }
         ::_exit(ReplaceFileChecked(path, payload) ? 0 : 1);
     }
     int status = 0;
@@ -87,7 +98,9 @@ void SaveOld(const std::string& path) {
     ASSERT_EQ(SavedPayload(path), "old");
 }
 
-TEST(SaveTortureTest, KilledAtEveryStepTheSaveIsOldOrNew) {
+// Killed after each step of the replace in turn, the file is the old one
+// until the rename and the new one from then on; a child left alone saves.
+void ExpectOldOrNewAtEveryStep(eChildWrite how) {
     cTempFolder folder;
     const std::string path = folder / "1.profile";
 
@@ -103,7 +116,7 @@ TEST(SaveTortureTest, KilledAtEveryStepTheSaveIsOldOrNew) {
     bool leftoverSeen = false;
     for (size_t step = 1; step <= steps.size(); ++step) {
         SaveOld(path);
-        ASSERT_EQ(ReplaceInChild(path, static_cast<int>(step), 0), -SIGKILL) << "step " << step;
+        ASSERT_EQ(ReplaceInChild(path, static_cast<int>(step), 0, how), -SIGKILL) << "step " << step;
         const bool renamed =
             steps[step - 1] == eReplaceStep::Renamed || steps[step - 1] == eReplaceStep::FolderSynced;
         EXPECT_EQ(SavedPayload(path), renamed ? "new" : "old") << "killed after step " << step;
@@ -113,9 +126,18 @@ TEST(SaveTortureTest, KilledAtEveryStepTheSaveIsOldOrNew) {
     EXPECT_TRUE(leftoverSeen);
 
     SaveOld(path);
-    EXPECT_EQ(ReplaceInChild(path, static_cast<int>(steps.size()) + 1, 0), 0);
+    EXPECT_EQ(ReplaceInChild(path, static_cast<int>(steps.size()) + 1, 0, how), 0);
     EXPECT_EQ(SavedPayload(path), "new");
     EXPECT_FALSE(PathExists(folder / kTempFileName));
+}
+
+TEST(SaveTortureTest, KilledAtEveryStepTheSaveIsOldOrNew) {
+    ExpectOldOrNewAtEveryStep(eChildWrite::Now);
+}
+
+// A save handed to the writer's worker, as a save in the middle of play is.
+TEST(SaveTortureTest, KilledAtEveryStepOfAQueuedSaveTheSaveIsOldOrNew) {
+    ExpectOldOrNewAtEveryStep(eChildWrite::Queued);
 }
 
 TEST(SaveTortureTest, FileSizeLimitMidwayKeepsTheOldSave) {

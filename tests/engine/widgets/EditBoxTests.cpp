@@ -177,6 +177,22 @@ TEST_F(EditBoxTest, BackspaceDeletesAndRepeatsWhileHeld) {
     m_script->Expect(rows);
 }
 
+// Taps quicker than the frames, two between each pair of frames: every one
+// deletes a character, none is lost to the next in the same frame.
+TEST_F(EditBoxTest, EveryQuickBackspaceTapDeletes) {
+    constexpr int kScancodeBackspace = 42;  // the key's USB HID usage id, as the window hands it over
+    cEditBox* box = MakeBox({{"text", "abcabcabca"}});
+    cInput* input = GetInput();
+    for (int frame = 0; frame < 20; ++frame) {
+        for (int tap = 0; frame < 4 && tap < 2; ++tap) {
+            input->OnKey(kScancodeBackspace, true);
+            input->OnKey(kScancodeBackspace, false);
+        }
+        m_script->Step(Keys({}, "", 1.0f / 60.0f));
+    }
+    EXPECT_EQ(Value(box), "ab");
+}
+
 TEST_F(EditBoxTest, EnterFiresOnEnterAndTypesNothingWhileHeld) {
     cEditBox* box = MakeBox();
     m_script->SetProbe([box](cEventLog& log) { log.Add("[" + Value(box) + "]"); });

@@ -301,7 +301,11 @@ TEST_F(SplashFormTest, WorkHandedToTheMainThreadIsDroppedWhenTheLoadingStopsFirs
 }
 
 TEST_F(SplashFormTest, LogosAndTheFormMayGoInEitherOrderWithoutPointingAtTheGone) {
+    cLogCapture log;
     auto* splash = new cTwoStageSplash(true);
+    // The entries name no texture: the logos keep their pictures, and no
+    // texture is missing.
+    EXPECT_EQ(log.CountLines("texture not found"), 0);
     ASSERT_EQ(splash->GetLogos().size(), 2u);
     cGameLogo* tessarys = splash->GetLogos()[0];
     cGameLogo* korvell = splash->GetLogos()[1];

@@ -292,6 +292,30 @@ TEST_F(HintGraphTest, TakeAndApplyPairsStayAfterTheSearch) {
     EXPECT_FALSE(manager.FindAction("coin", pair));
 }
 
+// A long chain of locations, each with a door to the next and the only thing
+// to do at its far end: the walk over it must not take the thread's stack,
+// and the hint is still the first door.
+TEST_F(HintGraphTest, ALongChainOfLocationsIsWalkedWhole) {
+    constexpr int kLength = 50000;
+    auto name = [](int i) { return i == 0 ? std::string("hall") : "room" + std::to_string(i); };
+    for (int i = 0; i + 1 < kLength; ++i) {
+        const std::string text = R"(<script><state name="s"><click><location result="door"><item name=")" +
+                                 name(i + 1) + R"("/></location></click></state></script>)";
+        Add({name(i).c_str(), "s", text.c_str(), {"door"}});
+    }
+    Add({name(kLength - 1).c_str(), "s", kBoxAction, {"box"}});
+    cGameHintManager manager("hall");
+    cLocationsGraph graph;
+    manager.BuildGraph(graph);
+    EXPECT_EQ(graph.GetVertexCount(), static_cast<size_t>(kLength) + 1) << "every room and the goal";
+    std::vector<cHintAction> out;
+    ASSERT_TRUE(manager.FindHint(out, false));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].m_kind, static_cast<int32_t>(eHintKind::SwitchLocation));
+    EXPECT_EQ(out[0].m_object, "door");
+    EXPECT_EQ(out[0].m_target, "room1");
+}
+
 TEST(LocationsGraphTest, VerticesEdgesAndPaths) {
     cLocationsGraph graph;
     EXPECT_EQ(graph.GetVertex("hall"), 0u);

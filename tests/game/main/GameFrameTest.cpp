@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 
 namespace {
@@ -68,12 +70,17 @@ protected:
     }
 
     // One frame with the keys held down (scan codes); every other key up.
+    // Only the changes are sent, as a keyboard sends them: a key held on
+    // is not released and pressed again.
     float Frame(cGame& game, cFrameTimeProbe& probe, std::initializer_list<int> held, float dt = 0.5f) {
+        const std::vector<int> now(held.begin(), held.end());
         for (int key : m_held)
-            GetInput()->OnKey(key, false);
-        m_held.assign(held.begin(), held.end());
-        for (int key : m_held)
-            GetInput()->OnKey(key, true);
+            if (std::find(now.begin(), now.end(), key) == now.end())
+                GetInput()->OnKey(key, false);
+        for (int key : now)
+            if (std::find(m_held.begin(), m_held.end(), key) == m_held.end())
+                GetInput()->OnKey(key, true);
+        m_held = now;
         game.Update(dt);
         return probe.lastDt;
     }

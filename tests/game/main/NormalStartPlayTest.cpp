@@ -9,6 +9,7 @@
 #include "tests/game/main/LocationPlay.h"
 #include "tests/game/main/WatchedPreloader.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -44,6 +45,10 @@ protected:
             m_seen.insert("tessarys_logo");
             EXPECT_TRUE(m_seen.count("korvell_logo")) << "the chain starts with the last logo";
         }
+        // Never two logos over each other: while one fades out, the next
+        // stays fully transparent.
+        if (Shows("korvell_logo") && Shows("tessarys_logo"))
+            EXPECT_LT(std::min(ScreenAlpha("korvell_logo"), ScreenAlpha("tessarys_logo")), 0.01f) << m_time;
         if (!m_preloader)
             return;
         // The loading thread may finish two stages between two frames, so
@@ -70,6 +75,14 @@ protected:
             EXPECT_NEAR(length, std::max(0.001f, shown / m_preloader->GetAnimationLength()), 0.01f);
             m_lastShown = shown;
         }
+    }
+
+    // The alpha the logo's "screen" (its backdrop, picture and texts) is
+    // drawn with.
+    static float ScreenAlpha(const char* logo) {
+        cGameObject* form = GetObjectManager()->GetCamera()->GetNode().FindDescendant(logo);
+        cGameObject* screen = form ? form->GetNode().FindDescendant("screen") : nullptr;
+        return screen ? screen->GetTransform().GetWorldColor().a : 0.0f;
     }
 
     void Note(const std::string& name) {

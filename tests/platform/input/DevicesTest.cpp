@@ -27,6 +27,31 @@ TEST(KeyboardDevice, ATapBetweenTwoReadsShowsOnce) {
     EXPECT_EQ(ReadKeys(keyboard)[kDikV], 0);
 }
 
+// Quick taps, several between two frames, each show as a press of their own
+// in the frames that follow; a key held meanwhile is not held up by them.
+TEST(KeyboardDevice, EveryQuickTapIsAPressOfItsOwn) {
+    cKeyboardDevice keyboard;
+    keyboard.OnKey(kDikLeftShift, true);
+    int presses = 0;
+    uint8_t previous = 0;
+    std::array<uint8_t, 256> state{};
+    for (int frame = 0; frame < 24; ++frame) {
+        if (frame < 4) {
+            for (int tap = 0; tap < 2; ++tap) {
+                keyboard.OnKey(kDikBackspace, true);
+                keyboard.OnKey(kDikBackspace, false);
+            }
+        }
+        state = ReadKeys(keyboard);
+        if (state[kDikBackspace] && !previous)
+            ++presses;
+        previous = state[kDikBackspace];
+        ASSERT_EQ(state[kDikLeftShift], cKeyboardDevice::kDown) << frame;
+    }
+    EXPECT_EQ(presses, 8);
+    EXPECT_EQ(state[kDikBackspace], 0);
+}
+
 TEST(KeyboardDevice, AHeldKeyStaysDownAndRepeatsAreNoNewPress) {
     cKeyboardDevice keyboard;
     EXPECT_TRUE(keyboard.OnKey(kDikUp, true));
@@ -69,7 +94,23 @@ TEST(MouseDevice, AClickBetweenFramesIsDownOnceThenUp) {
     EXPECT_TRUE(first.dataArrived);
     sMouseFrame second = mouse.Read();
     EXPECT_EQ(second.buttons[1], 0);
-    EXPECT_FALSE(second.dataArrived);
+    EXPECT_TRUE(second.dataArrived) << "the release shows now";
+    EXPECT_FALSE(mouse.Read().dataArrived);
+}
+
+TEST(MouseDevice, TwoClicksBetweenFramesAreTwoPresses) {
+    cMouseDevice mouse;
+    for (int click = 0; click < 2; ++click) {
+        mouse.OnButton(0, true);
+        mouse.OnButton(0, false);
+    }
+    const uint8_t kExpected[] = {cMouseDevice::kDown, 0, cMouseDevice::kDown, 0, 0};
+    for (size_t frame = 0; frame < std::size(kExpected); ++frame) {
+        sMouseFrame read = mouse.Read();
+        EXPECT_EQ(read.buttons[0], kExpected[frame]) << frame;
+        // A change taken late still counts as mouse data of its frame.
+        EXPECT_EQ(read.dataArrived, frame < 4) << frame;
+    }
 }
 
 TEST(MouseDevice, MotionAndWheelAddUpUntilRead) {
