@@ -104,8 +104,10 @@ protected:
         return text ? WideToUtf8String(text->GetTextVisual().GetText()) : std::string("(none)");
     }
     // A list row as the player sees it: its name, "[name]" when checked,
-    // "-" when disabled.
+    // "-" when disabled, "?" for a row of a page not built yet.
     static std::string RowShown(cGameObject* row) {
+        if (!row)
+            return "?";
         if (!row->IsEnabled())
             return "-";
         auto* item = dynamic_cast<cGameMenuItem*>(row);
