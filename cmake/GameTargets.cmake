@@ -99,9 +99,14 @@ function(game_library name)
     endif()
 endfunction()
 
-# game_tests(<name> DEPS <targets>...): one test program from the .cpp files of
-# the calling folder, registered test by test with CTest (suite by suite with
-# GAME_TESTS_BY_SUITE, which the instrumented builds switch on).
+# game_tests(<name> DEPS <targets>... [WHOLE_FILTER <filter>]): one test program
+# from the .cpp files of the calling folder, registered test by test with CTest
+# (suite by suite with GAME_TESTS_BY_SUITE, which the instrumented builds switch
+# on). The default build also registers "<name>.Whole": the program run whole in
+# one process, its tests in a random order (the seed is in its output), so that
+# a test that leans on what another left behind fails there; WHOLE_FILTER, a
+# gtest filter, leaves out of that run tests that only drive the game in a
+# process of its own (they already run one process each).
 if(GAME_SANITIZE OR GAME_TSAN)
     set(by_suite_default ON)
 else()
@@ -109,7 +114,7 @@ else()
 endif()
 option(GAME_TESTS_BY_SUITE "Register one CTest test per test suite instead of per test" ${by_suite_default})
 function(game_tests name)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "WHOLE_FILTER" "DEPS" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     # Under ThreadSanitizer a program outside GAME_TSAN_TESTS is still defined
     # (its folder may add to it) but neither built nor registered.
@@ -138,5 +143,12 @@ function(game_tests name)
     else()
         gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
                              PROPERTIES ENVIRONMENT "GAME_LOG_QUIET=1")
+        set(whole_args --gtest_shuffle)
+        if(ARG_WHOLE_FILTER)
+            list(APPEND whole_args "--gtest_filter=${ARG_WHOLE_FILTER}")
+        endif()
+        add_test(NAME ${name}.Whole COMMAND ${name} ${whole_args})
+        # The longest single processes: started first.
+        set_tests_properties(${name}.Whole PROPERTIES ENVIRONMENT "GAME_LOG_QUIET=1" LABELS whole COST 1000)
     endif()
 endfunction()

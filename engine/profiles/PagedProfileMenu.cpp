@@ -36,8 +36,6 @@ cPagedProfileMenu::cPagedProfileMenu(const std::string& name, cGameObject* paren
         const std::vector<std::u16string> names = SaveSlotNames();
         const std::u16string selected = names.empty() ? std::u16string() : names.front();
         InitWithTemplate(window, names, selected, m_model->FindNode(kTemplatePath));
-        for (cGameObject* row : m_rows)
-            row->GetProperties().SetByName("replaceMissingCharacters", "true");
         // Slots are made in the game, never here: a create button that does
         // not serve as the rename button would offer nothing.
         if (m_createButton && m_createButton != m_renameButton)
@@ -48,6 +46,10 @@ cPagedProfileMenu::cPagedProfileMenu(const std::string& name, cGameObject* paren
 }
 
 cPagedProfileMenu::~cPagedProfileMenu() = default;
+
+void cPagedProfileMenu::PrepareRow(cGameObject* row) {
+    row->GetProperties().SetByName("replaceMissingCharacters", "true");
+}
 
 void cPagedProfileMenu::Show() {
     const std::vector<std::u16string> names = SaveSlotNames();

@@ -39,6 +39,8 @@ protected:
     void Rename(const std::u16string& oldName, const std::u16string& newName) override;
     void Delete(const std::u16string& name) override;
     void Select(const std::u16string& name) override;
+    // Slot names may hold characters the font lacks.
+    void PrepareRow(cGameObject* row) override;
 
 private:
     cResourceRef<cSceneResource> m_model;

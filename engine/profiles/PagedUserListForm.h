@@ -10,8 +10,12 @@
 // in it and do not scroll, everything else of it moves onto page 0; a
 // clip rectangle "pages_clip" over the window's area holds the pages parent
 // "pages_parent" with the pages "page_0", "page_1", ... The rows of page k
-// are the k-th group of rows. Pages are built once, by Init, from the
-// number of names then; later lists only fill the rows that exist.
+// are the k-th group of rows. The pages are laid out once, by Init, from
+// the number of names then; later lists only fill the rows that exist.
+// A page's content is copied from the template only when the page first
+// comes into view (shown, turned to, or dragged into the window): a list of
+// thousands of names lays out thousands of empty pages, and until then its
+// rows are null. The rows of page 0 are the window's own.
 //
 // Ownership: the pages, the clip rectangle and the rows belong to the tree;
 // the template node belongs to its scene model, which the derived form
@@ -41,6 +45,10 @@ public:
 
     // Shows the window and puts it on top of the modal stack.
     void Show() override;
+    // The paged window's update, then the content of the pages in view.
+    void Update(float dt) override;
+    // The content of the page turned to.
+    void OnPageChanged() override;
     // Closes the window and takes it off the modal stack.
     void Close() override;
 
@@ -57,9 +65,16 @@ protected:
     // The window's rows, then the pages when the names need them.
     void CollectRows(size_t nameCount) override;
     void BuildPages(size_t nameCount);
+    // Told of each row as it is built (page 0's with the list, the others'
+    // when their page first shows), before it receives a name; nothing here.
+    virtual void PrepareRow(cGameObject* /*row*/) {}
 
 private:
     void AddPage();
+    // Copies the page's content from the template, once.
+    void FillPage(size_t index);
+    // Fills the pages that overlap the window where the strip now stands.
+    void FillPagesInView();
     // The window's own box, or, for a window without a model of its own,
     // the box around its direct children.
     cBox MeasureWindow() const;
@@ -67,6 +82,8 @@ private:
     const cSceneNode* m_templateNode = nullptr;
     cGameObject* m_pagesRoot = nullptr;
     std::vector<cGameObject*> m_pageObjects;
+    // Per page: its content is there (page 0's always is).
+    std::vector<bool> m_pageFilled;
     uint32_t m_rowsPerPage = 0;
     cBox m_windowBounds;
 };

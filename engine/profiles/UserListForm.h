@@ -100,6 +100,7 @@ protected:
     virtual void DecorateRow(const std::u16string& /*name*/, cGameObject* /*row*/) {}
 
     cGameObject* m_window = nullptr;
+    // A paged list leaves the rows of pages not yet built null.
     std::vector<cGameObject*> m_rows;
     // In a list without create mode and without a "rename" button, the
     // create button renames.
@@ -134,7 +135,8 @@ void cUserListForm<tFormBase>::Init(cGameObject* window, const std::vector<std::
     CollectRows(names.size());
     SetNames(names, selected);
     for (cGameObject* row : m_rows)
-        row->SetEventHandler("on_click", Handler(&cUserListForm::OnRowClick));
+        if (row)
+            row->SetEventHandler("on_click", Handler(&cUserListForm::OnRowClick));
 }
 
 template <class tFormBase>
@@ -183,6 +185,9 @@ void cUserListForm<tFormBase>::RefreshRows() {
     const size_t shown = std::min(m_names.size(), m_rows.size());
     for (size_t i = 0; i < m_rows.size(); ++i) {
         cGameObject* row = m_rows[i];
+        // A row of a page not yet built gets its text when it is.
+        if (!row)
+            continue;
         cPropertyTable& properties = row->GetProperties();
         if (i < shown) {
             DecorateRow(m_names[i], row);

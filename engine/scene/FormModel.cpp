@@ -14,8 +14,7 @@ bool LoadFormModel(cGameObject& form, const std::string& model) {
         LOG_ERROR("%s: can not load model \"%s\"", form.GetName().c_str(), model.c_str());
         return false;
     }
-    LoadObjectFromNode(form, *root);
-    return true;
+    return LoadObjectFromNode(form, *root);
 }
 
 cGameObject* AddModelChild(cGameObject& parent, const std::string& model, const std::string& name) {
@@ -24,8 +23,12 @@ cGameObject* AddModelChild(cGameObject& parent, const std::string& model, const 
     if (!root)
         return nullptr;
     auto* child = new cGameObject(name.empty() ? model : name, &parent);
-    LoadObjectFromNode(*child, *root);
-    return child;
+    if (LoadObjectFromNode(*child, *root))
+        return child;
+    // A model that leads back to one being built: the parent keeps no
+    // half-made child.
+    delete child;
+    return nullptr;
 }
 
 bool SetFirstStageTexture(cGameObject* object, cTextureResource* texture) {

@@ -6,18 +6,84 @@
 #include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/SceneModel.h"
 #include "engine/scene/SceneNode.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
+
+// One model being built on this thread: the model and the object it is
+// built into.
+struct sModelBuild {
+    const cSceneModel* model = nullptr;
+    std::string object;
+};
+
+// The models whose objects this thread is building, outermost first. An
+// object that builds a model by name while its own model loads (a subscene,
+// a playlist entry, a form's child window) would build a model that leads
+// back to one on this list inside itself until the stack ran out. Loader
+// threads each keep their own list.
+thread_local std::vector<sModelBuild> t_building;
+
+const char* ModelName(const cSceneModel* model) {
+    const cSceneNode* root = model->GetRootNode();
+    return root ? root->GetName() : "";
+}
+
+// Puts the model of the node on the list for the life of the scope; refused,
+// with a log line naming the chain, when that model is being built already
+// or the chain is too long. A node of no model (built by hand) is not
+// listed.
+class cModelBuildScope {
+public:
+    cModelBuildScope(const cSceneNode& node, const cGameObject& object) {
+        const cSceneModel* model = node.model;
+        if (!model)
+            return;
+        const bool loop = std::any_of(t_building.begin(), t_building.end(),
+                                      [model](const sModelBuild& build) { return build.model == model; });
+        if (loop || static_cast<int>(t_building.size()) >= kMaxModelNesting) {
+            std::string chain;
+            for (const sModelBuild& build : t_building)
+                chain += std::string(ModelName(build.model)) + " (in " + build.object + ") > ";
+            chain += std::string(ModelName(model)) + " (in " + object.GetName() + ")";
+            if (loop)
+                LOG_ERROR("model loop: %s is built inside itself; %s gets no model: %s", ModelName(model),
+                          object.GetName().c_str(), chain.c_str());
+            else
+                LOG_ERROR("models nested deeper than %d; %s gets no model: %s", kMaxModelNesting,
+                          object.GetName().c_str(), chain.c_str());
+            m_refused = true;
+            return;
+        }
+        t_building.push_back({model, object.GetName()});
+        m_listed = true;
+    }
+    ~cModelBuildScope() {
+        if (m_listed)
+            t_building.pop_back();
+    }
+    cModelBuildScope(const cModelBuildScope&) = delete;
+    cModelBuildScope& operator=(const cModelBuildScope&) = delete;
+
+    bool IsRefused() const { return m_refused; }
+
+private:
+    bool m_listed = false;
+    bool m_refused = false;
+};
 
 // Children always come after their parent in a checked model, so a load
 // ends; but a pack may still hold a chain of thousands of nodes, and each
 // level is a stack frame (loader threads included). No authored screen comes
 // near this depth.
 constexpr int kMaxLoadDepth = 256;
+
+void LoadChildren(cGameObject& object, const cSceneNode& node, int depth);
 
 void Load(cGameObject& object, const cSceneNode& node, int depth) {
     if (node.modelName != -1)
@@ -49,6 +115,11 @@ void Load(cGameObject& object, const cSceneNode& node, int depth) {
     for (const cSceneProperty& property : node.GetProperties())
         properties.Set(StringId(node.GetString(property.name)), node.GetString(property.value));
 
+    LoadChildren(object, node, depth);
+    object.OnLoaded();
+}
+
+void LoadChildren(cGameObject& object, const cSceneNode& node, int depth) {
     cObjectManager* manager = GetObjectManager();
     const bool effectPathOn = manager->IsEffectPathOn();
     for (const cSceneNode& child : node.GetChildren()) {
@@ -70,8 +141,6 @@ void Load(cGameObject& object, const cSceneNode& node, int depth) {
         created->GetProperties().SetVisible(child.visible);
         Load(*created, child, depth + 1);
     }
-
-    object.OnLoaded();
 }
 
 // The model names of the node and of the descendants a load builds.
@@ -97,15 +166,35 @@ bool SceneConditionAllows(uint32_t condition, bool effectPathOn) {
     }
 }
 
-void LoadObjectFromNode(cGameObject& object, const cSceneNode& node) {
-    // The pictures of every model the subtree takes decode in parallel while
-    // the objects are built one by one; unless the pictures bind at their
-    // first draw (the manager's model textures off), when only those drawn
-    // are decoded.
+namespace {
+
+// The pictures of every model the subtree takes decode in parallel while the
+// objects are built one by one; unless the pictures bind at their first draw
+// (the manager's model textures off), when only those drawn are decoded.
+cModelTexturesAhead PicturesAhead(const cSceneNode& node) {
     cObjectManager* manager = GetObjectManager();
     std::vector<std::string> models;
     if (manager->GetLoadModelTextures())
         CollectModelNames(node, manager->IsEffectPathOn(), 0, models);
-    const cModelTexturesAhead ahead(models);
+    return cModelTexturesAhead(models);
+}
+
+}  // namespace
+
+bool LoadObjectFromNode(cGameObject& object, const cSceneNode& node) {
+    const cModelBuildScope scope(node, object);
+    if (scope.IsRefused())
+        return false;
+    const cModelTexturesAhead ahead = PicturesAhead(node);
     Load(object, node, 0);
+    return true;
+}
+
+bool LoadChildrenFromNode(cGameObject& object, const cSceneNode& node) {
+    const cModelBuildScope scope(node, object);
+    if (scope.IsRefused())
+        return false;
+    const cModelTexturesAhead ahead = PicturesAhead(node);
+    LoadChildren(object, node, 0);
+    return true;
 }

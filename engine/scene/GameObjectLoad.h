@@ -18,4 +18,20 @@ bool SceneConditionAllows(uint32_t condition, bool effectPathOn);
 // and last OnLoaded. A child whose condition excludes it under the current effect
 // path is skipped; a child of an unknown type is logged and skipped.
 // The node must belong to a complete model (SceneModel.h).
-void LoadObjectFromNode(cGameObject& object, const cSceneNode& node);
+//
+// A model reached again while it is being built on this thread (an object
+// of model A that builds model B by name, whose object builds A again), or
+// models nested deeper than kMaxModelNesting, would build without end: such
+// a load is refused with a log line naming the chain of models, leaves the
+// object as it was and returns false. Loader threads keep their own chains.
+bool LoadObjectFromNode(cGameObject& object, const cSceneNode& node);
+
+// Builds only the node's children under the object, as LoadObjectFromNode
+// does (the object's own fields, attributes and OnLoaded are left alone);
+// refused in the same cases.
+bool LoadChildrenFromNode(cGameObject& object, const cSceneNode& node);
+
+// Models built inside the building of other models, one inside the next:
+// authored screens nest three or four (a location, its subscenes, a list
+// entry's model).
+inline constexpr int kMaxModelNesting = 16;

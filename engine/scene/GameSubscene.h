@@ -5,19 +5,14 @@
 // root name first). Children excluded by their condition under the current
 // effect path are skipped, as in any model load.
 //
-// A model that reaches itself through subscenes would build without end, so
-// the models being built on this thread are kept in a stack: a model already
-// on it, or a nesting deeper than kMaxNesting, is refused with a log line.
-// Loader threads each keep their own stack. Main thread or a loader thread
-// building a detached subtree, like every object.
+// A model that reaches itself through subscenes, or models nested too deep,
+// are refused by the model load with a log line (LoadObjectFromNode). Main
+// thread or a loader thread building a detached subtree, like every object.
 
 #include "engine/scene/GeometryObject.h"
 
 class cGameSubscene : public cGeometryObject {
 public:
-    // Subscenes inside subscenes; authored screens use two or three.
-    static constexpr int kMaxNesting = 16;
-
     cGameSubscene(const std::string& name, cGameObject* parent);
 
     // "scene": builds the children; the rest as geometry.

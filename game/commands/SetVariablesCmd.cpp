@@ -2,7 +2,9 @@
 
 #include "engine/resources/Xml.h"
 #include "game/commands/CommandSupport.h"
+#include "game/script/ScriptHost.h"
 #include "game/script/StateDeclaration.h"
+#include "game/state/LocationRecord.h"
 
 #include <string_view>
 
@@ -32,16 +34,48 @@ bool cSetVariablesCmd::ParseItem(const cXmlNode& item) {
     }
     if (!path.empty() && path.front() == '#')
         path.erase(0, 1);
+    sTarget target;
+    target.head = path.substr(0, path.find('.'));
+    m_targets.push_back(std::move(target));
     m_assignments.emplace_back(std::move(path), std::move(value));
     return true;
 }
 
+void cSetVariablesCmd::Assign(size_t index, const std::string& value) {
+    sTarget& target = m_targets[index];
+    cScriptWorld* world = GetScriptWorld();
+    const cGameProfile* profile = GetScriptProfile();
+    const void* mapForm = world ? world->GetMapForm() : nullptr;
+    const void* openForm = world && world->GetTopLocationForm() ? world->FindOpenForm(target.head) : nullptr;
+    if (target.slot && target.world == world && target.profile == profile &&
+        target.recordChanges == GetLocationRecordChanges() && target.mapForm == mapForm &&
+        target.openForm == openForm) {
+        *target.slot = value;
+        return;
+    }
+    target.slot = FindVariableSlot(m_assignments[index].first);
+    if (!target.slot)
+        return;
+    *target.slot = value;
+    if (target.head == "parent") {
+        target.slot = nullptr;
+        return;
+    }
+    // Read after the write: a record the write made counts as a change.
+    target.world = world;
+    target.profile = profile;
+    target.recordChanges = GetLocationRecordChanges();
+    target.mapForm = mapForm;
+    target.openForm = openForm;
+}
+
 void cSetVariablesCmd::Start() {
     std::string value;
-    for (const auto& [path, written] : m_assignments) {
+    for (size_t i = 0; i < m_assignments.size(); ++i) {
+        const auto& [path, written] = m_assignments[i];
         value.clear();
         ExpandValue(written, value);
-        SetVariable(path, value);
+        Assign(i, value);
         cScriptWorld* world = GetScriptWorld();
         if (!world)
             continue;

@@ -12,9 +12,18 @@
 // To the hint search an assignment is an action the player causes, except
 // in a location's start-up states ("startup", "firstrun", "on_run"), where
 // assignments only set the scene up.
+//
+// A state runs its plain actions again on every pass, so a long list is
+// assigned every frame. Each assignment keeps the variable its path
+// resolved to and writes it directly while nothing its resolution depended
+// on has changed: the script world and profile, the location records
+// (GetLocationRecordChanges), the locations map form and, with a location on
+// screen, the open form named by the path's first part. Paths through
+// "parent" are resolved every time.
 
 #include "game/script/Command.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +45,21 @@ public:
     const std::vector<std::pair<std::string, std::string>>& GetAssignments() const { return m_assignments; }
 
 private:
+    // Where an assignment's path led when it was last resolved, and what
+    // that depended on; no slot: resolve again.
+    struct sTarget {
+        std::string head;  // the path up to its first "."
+        const void* world = nullptr;
+        const void* profile = nullptr;
+        uint64_t recordChanges = 0;
+        const void* mapForm = nullptr;
+        const void* openForm = nullptr;
+        std::string* slot = nullptr;
+    };
+
+    void Assign(size_t index, const std::string& value);
+
     bool m_noHint = false;
     std::vector<std::pair<std::string, std::string>> m_assignments;
+    std::vector<sTarget> m_targets;  // one per assignment
 };

@@ -24,8 +24,8 @@
 #include "game/state/GameProfile.h"
 
 #include <cstdint>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class cLocationForm;
@@ -73,7 +73,7 @@ private:
     cLocationForm* m_topLocation = nullptr;
     // Names asked of IsPlaceName and the answers: paths are resolved every
     // frame, resources are looked up once.
-    std::map<std::string, bool> m_places;
+    std::unordered_map<std::string, bool> m_places;
     std::vector<uint8_t> m_savedProfile;
     int m_saveCount = 0;
 };

@@ -300,14 +300,23 @@ bool cCommand::GetVariable(const std::string& path, std::string& value) const {
 }
 
 bool cCommand::SetVariable(const std::string& path, const std::string& value) const {
+    std::string* slot = FindVariableSlot(path);
+    if (!slot)
+        return false;
+    *slot = value;
+    return true;
+}
+
+std::string* cCommand::FindVariableSlot(const std::string& path) const {
     cGameProfile* profile = GetScriptProfile();
     if (!profile) {
         LOG_ERROR("script: variable '%s' set without a profile", path.c_str());
-        return false;
+        return nullptr;
     }
     const cObjectRef ref = MakeObjectRef(path);
-    profile->GetLocationProfile(ref.m_scope).m_variables[ref.m_rest] = value;
-    return true;
+    // The resolution found the scope's record already when it has one.
+    LocationFormProfile& record = ref.m_record ? *ref.m_record : profile->GetLocationProfile(ref.m_scope);
+    return &record.m_variables[ref.m_rest];
 }
 
 cObjectRef cCommand::MakeObjectRef(const std::string& path) const {

@@ -111,6 +111,9 @@ public:
     // without a current profile.
     bool GetVariable(const std::string& path, std::string& value) const;
     bool SetVariable(const std::string& path, const std::string& value) const;
+    // The variable SetVariable writes (created with its record when
+    // missing); null, logged, without a current profile.
+    std::string* FindVariableSlot(const std::string& path) const;
     cObjectRef MakeObjectRef(const std::string& path) const;
 
     // The shared hint reports: an action node {Action, "", "", context item,

@@ -8,6 +8,7 @@
 #include "engine/scene/ObjectAnimation.h"
 #include "engine/scene/SceneTreeUtils.h"
 
+#include <atomic>
 #include <cstdio>
 #include <set>
 #include <tuple>
@@ -309,6 +310,20 @@ bool LocationFormProfile::HasSpiritCount(const std::string& name, int32_t n) con
         if (spirit.m_name == name)
             return spirit.m_count >= n;
     return false;
+}
+
+namespace {
+
+std::atomic<uint64_t> g_recordChanges{0};
+
+}  // namespace
+
+uint64_t GetLocationRecordChanges() {
+    return g_recordChanges.load(std::memory_order_relaxed);
+}
+
+void sRecordChangeMark::Count() {
+    g_recordChanges.fetch_add(1, std::memory_order_relaxed);
 }
 
 void LocationFormProfile::Reset() {

@@ -80,6 +80,25 @@ struct sReservedEntry {
     float m_second = 0.0f;
 };
 
+// Counts, process-wide, every location record made, replaced (assigned,
+// reset, read) or destroyed. A pointer to a record or to one of its
+// variables, and the scope a script path resolved to (which depends on the
+// records there are), stay good while the count stays the same: a script
+// command that runs every frame keeps them (cSetVariablesCmd).
+uint64_t GetLocationRecordChanges();
+
+// A record's member that counts its record's life events.
+struct sRecordChangeMark {
+    sRecordChangeMark() { Count(); }
+    sRecordChangeMark(const sRecordChangeMark&) { Count(); }
+    sRecordChangeMark& operator=(const sRecordChangeMark&) {
+        Count();
+        return *this;
+    }
+    ~sRecordChangeMark() { Count(); }
+    static void Count();
+};
+
 class LocationFormProfile {
 public:
     // The log reports its size once a compaction leaves more than this many
@@ -158,6 +177,8 @@ public:
 
     cGameObject* m_root = nullptr;
     std::vector<cRecordCommand> m_commands;
+    // Variables are added and written in place, never erased one by one:
+    // scripts keep pointers to them (GetLocationRecordChanges).
     std::map<std::string, std::string> m_variables;
     std::map<std::string, std::string> m_objectAliases;
     std::set<std::string> m_pendingEvents;
@@ -174,6 +195,7 @@ public:
     std::vector<sSpiritCount> m_spirits;
     cAnimationStateNode m_animationStates;
     std::vector<sReservedEntry> m_reservedEntries;
+    sRecordChangeMark m_changeMark;
 };
 
 // The names of the object and its ancestors below root, joined by "." from

@@ -68,13 +68,17 @@ bool cScriptRunner::Start(std::string& out, std::string& error) {
 bool cScriptRunner::IsPlaceName(const std::string& name) {
     if (name.empty() || name.find_first_of("/\\") != std::string::npos)
         return false;
-    const auto known = m_places.find(name);
-    if (known != m_places.end())
-        return known->second;
-    std::error_code ignored;
-    const bool place = std::filesystem::is_regular_file(m_options.folder + "/" + name + ".xml", ignored);
-    m_places.emplace(name, place);
-    return place;
+    if (!m_placesListed) {
+        m_placesListed = true;
+        std::error_code error;
+        for (std::filesystem::directory_iterator entry(m_options.folder, error), end; !error && entry != end;
+             entry.increment(error)) {
+            std::error_code ignored;
+            if (entry->path().extension() == ".xml" && entry->is_regular_file(ignored))
+                m_places.insert(entry->path().stem().string());
+        }
+    }
+    return m_places.contains(name);
 }
 
 bool cScriptRunner::LoadScript(std::string& error) {

@@ -27,9 +27,9 @@
 #include "game/state/GameProfile.h"
 #include "tools/script_runner/RunnerInput.h"
 
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class cScenarioManager;
@@ -106,7 +106,8 @@ private:
     int m_frame = 0;
     size_t m_nextInput = 0;
     std::string m_lastHints;  // the hint tree as last reported
-    // Names asked of IsPlaceName and the answers: paths are resolved every
-    // frame, the folder is looked at once per name.
-    std::map<std::string, bool> m_places;
+    // The places: the names of the folder's scripts, listed once when first
+    // asked (a script may name thousands of variables, each asked about).
+    std::unordered_set<std::string> m_places;
+    bool m_placesListed = false;
 };

@@ -1,6 +1,7 @@
 // Render passes, the screen quad and render targets drawing on a real GL
 // context (SDL's offscreen driver on Mesa), read back pixel by pixel.
 
+#include "core/Singleton.h"
 #include "engine/app/Win32Application.h"
 #include "core/FileSystem.h"
 #include "engine/graphics/IndexBuffer.h"
@@ -64,7 +65,10 @@ cTextureStageOps TextureTimesColour() {
 
 class PassAndTargetGlTest : public ::testing::Test {
 protected:
+    // Every service starts on the test's own context: what an earlier test
+    // of the program left (a graphics service without one) goes first.
     void SetUp() override {
+        SingletoneBase::DestroyAll();
         ASSERT_TRUE(StartGlGraphics("graphics_gl_test", kSize, kSize));
         m_ready = true;
     }

@@ -2,6 +2,7 @@
 // driver on Mesa): a small square picked around a pixel's centre lights
 // exactly that pixel.
 
+#include "core/Singleton.h"
 #include "engine/app/Win32Application.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ViewTransform.h"
@@ -29,7 +30,10 @@ struct sColouredVertex {
 
 class ViewTransformGlTest : public ::testing::Test {
 protected:
+    // Every service starts on the test's own context: what an earlier test
+    // of the program left (a graphics service without one) goes first.
     void SetUp() override {
+        SingletoneBase::DestroyAll();
         ASSERT_TRUE(StartGlGraphics("view_transform_gl_test", kWidth, kHeight));
         m_vertices = Device()->CreateVertexBuffer(FVF_XYZ | FVF_DIFFUSE, nullptr, 6, true);
         ASSERT_NE(m_vertices, nullptr);

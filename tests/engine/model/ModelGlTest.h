@@ -25,7 +25,11 @@ protected:
     // The window class names the test's window.
     explicit cModelGlTest(const char* windowClass) : m_windowClass(windowClass) {}
 
+    // Every service starts on the test's own context: one an earlier test
+    // of the program left (a graphics service without a GL context) goes
+    // first.
     void SetUp() override {
+        SingletoneBase::DestroyAll();
         ASSERT_TRUE(StartGlGraphics(m_windowClass, kSize, kSize));
         m_scenes = std::make_unique<cModelSceneFolder>();
         AddScenes(*m_scenes);

@@ -3,6 +3,7 @@
 // vertex (16384) shows every quad in place, also the last of a draw larger
 // than any earlier limit.
 
+#include "core/Singleton.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/particles/ParticleQuads.h"
 
@@ -18,7 +19,10 @@ constexpr int kParticleWindowSize = 64;
 
 class ParticleDrawGlTest : public ::testing::Test {
 protected:
+    // Every service starts on the test's own context: what an earlier test
+    // of the program left (a graphics service without one) goes first.
     void SetUp() override {
+        SingletoneBase::DestroyAll();
         ASSERT_TRUE(StartGlGraphics("particle_gl_test", kParticleWindowSize, kParticleWindowSize));
         // y up from the bottom of the window, one unit a pixel.
         m_view.SetOrtho(0.0f, 0.0f, float(kParticleWindowSize), float(kParticleWindowSize), 1.0f, 2000.0f);

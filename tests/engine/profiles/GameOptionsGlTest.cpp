@@ -6,6 +6,7 @@
 
 #include "engine/profiles/GameOptions.h"
 
+#include "core/Singleton.h"
 #include "tests/engine/graphics/GlGraphicsTest.h"
 #include "tests/engine/profiles/GameOptionsTestModel.h"
 #include "tests/support/GlLeakCheckOff.h"
@@ -21,7 +22,10 @@ constexpr int kHeight = 240;
 
 class GameOptionsGlTest : public ::testing::Test, protected cOptionsWindowFixture {
 protected:
+    // Every service starts on the test's own context: what an earlier test
+    // of the program left (a graphics service without one) goes first.
     void SetUp() override {
+        SingletoneBase::DestroyAll();
         ASSERT_TRUE(StartGlGraphics("options_gl_test", kWidth, kHeight));
         Start();
         // The settings ask for the window the device was made with.

@@ -1,5 +1,6 @@
 #include "engine/profiles/MoreGames.h"
 
+#include "core/Singleton.h"
 #include "core/UrlOpener.h"
 #include "engine/app/Win32Application.h"
 
@@ -29,16 +30,20 @@ const char* const kTwoLinks =
 // Records the links instead of starting a browser.
 class MoreGamesTest : public ::testing::Test {
 protected:
+    // Without a resource manager the promotion is not asked to load its
+    // picture as a texture: one an earlier test of the program left goes.
     void SetUp() override {
+        SingletoneBase::DestroyAll();
         SetUrlOpener([this](const std::string& url) {
             opened.push_back(url);
             return browserStarts;
         });
         GetMoreGames()->m_onLink = [this](const std::string& url) { told.push_back(url); };
     }
+    // The promotion a test read goes with it.
     void TearDown() override {
         SetUrlOpener(nullptr);
-        GetMoreGames()->m_onLink = nullptr;
+        delete KorvellMoreGames::Instance();
     }
 
     bool Read(const std::string& text, cMoreGamesDescription& out) {

@@ -106,8 +106,9 @@ protected:
     std::unique_ptr<cProfileManager> m_profiles;
 };
 
-// One page per window's worth of names, built once; the rows of page k are
-// the k-th group of rows, and only page 0 is the window's own content.
+// One page per window's worth of names, laid out once; the rows of page k
+// are the k-th group of rows, and only page 0 is the window's own content.
+// Each page is built as it comes into view.
 TEST_F(PagedProfileMenuTest, PagesHoldEveryName) {
     struct sCase {
         size_t names;
@@ -125,6 +126,9 @@ TEST_F(PagedProfileMenuTest, PagesHoldEveryName) {
         SCOPED_TRACE(c.names);
         auto* list = new cWidePagedList(LetterNames(c.names));
         Attach(list);
+        list->Show();
+        for (size_t k = c.pages; k-- > 0;)
+            list->GoToPage(static_cast<uint32_t>(k), 0.0f);
         EXPECT_EQ(list->GetPageObjects().size(), c.pages);
         EXPECT_EQ(list->GetPageCount(), c.pages);
         EXPECT_EQ(list->GetRowsPerPage(), 3u);
@@ -163,12 +167,50 @@ TEST_F(PagedProfileMenuTest, PagesHoldEveryName) {
 TEST_F(PagedProfileMenuTest, RowsOfLaterPagesSelect) {
     auto* list = new cWidePagedList(LetterNames(7));
     Attach(list);
-    list->GetRows()[6]->FireEvent("on_click");
-    EXPECT_EQ(list->GetSelected(), u"g");
-    EXPECT_EQ(RowsShown(list->GetRows()), "a b c d e f [g] - -");
+    list->Show();
     list->GoToPage(2, 0.0f);
     EXPECT_FLOAT_EQ(list->GetPagesParent()->GetTransform().GetLocalMatrix().GetTranslation().x,
                     -2.0f * cWidePagedList::kWidth);
+    list->GetRows()[6]->FireEvent("on_click");
+    EXPECT_EQ(list->GetSelected(), u"g");
+    EXPECT_EQ(RowsShown(list->GetRows()), "a b c ? ? ? [g] - -");
+}
+
+// Thousands of names lay out as many empty pages; a page's rows are copied
+// from the template only once it is in view: shown, turned to, or dragged
+// half into the window (then with the page it leaves).
+TEST_F(PagedProfileMenuTest, OnlyThePagesInViewAreBuilt) {
+    std::vector<std::u16string> names;
+    for (int i = 0; i < 3000; ++i)
+        names.push_back(Utf8ToWideString("slot " + std::to_string(i)));
+    auto* list = new cWidePagedList(names);
+    Attach(list);
+    ASSERT_EQ(list->GetPageCount(), 1000u);
+    const auto built = [list] {
+        std::string pages;
+        for (size_t k = 0; k < list->GetPageObjects().size(); ++k)
+            if (!list->GetPageObjects()[k]->GetNode().GetChildren().empty())
+                pages += (pages.empty() ? "" : " ") + std::to_string(k);
+        return pages;
+    };
+    EXPECT_EQ(built(), "0");
+    list->Show();
+    EXPECT_EQ(built(), "0");
+
+    list->GoToPage(500, 0.0f);
+    EXPECT_EQ(built(), "0 500");
+    EXPECT_EQ(RowShown(list->GetRows()[1501]), "slot 1501");
+    list->GetRows()[1501]->FireEvent("on_click");
+    EXPECT_EQ(list->GetSelected(), u"slot 1501");
+
+    // Dragged half a page on: both pages are in the window.
+    cGameObject* strip = list->GetPagesParent();
+    cMatrix at = strip->GetTransform().GetLocalMatrix();
+    at.SetTranslation(-500.5f * cWidePagedList::kWidth, 0.0f, 0.0f);
+    strip->GetTransform().SetLocalMatrix(at);
+    list->Update(0.0f);
+    EXPECT_EQ(built(), "0 500 501");
+    EXPECT_EQ(RowShown(list->GetRows()[1505]), "slot 1505");
 }
 
 TEST_F(PagedProfileMenuTest, ListsTheSlotsWithTheFirstSelected) {

@@ -4,6 +4,7 @@
 // menus' texts, and helpers that answer the dialogs as a player's click
 // would (firing the buttons' "on_click"). Nothing is drawn.
 
+#include "core/Singleton.h"
 #include "core/TextConvert.h"
 #include "engine/profiles/UserListForm.h"
 #include "engine/resources/ResourceManager.h"
@@ -80,11 +81,13 @@ protected:
         cStandardDialogs::Create();
         GetObjectManager()->Update(0.0f);
     }
+    // Every service the test made goes with it (the standard dialogs, the
+    // graphics service its text objects started, the input): a later test
+    // in the same program starts from none.
     void TearDown() override {
         GetTextManager()->Clear();
         delete cObjectManager::Instance();
-        if (cResourceManager::IsCreated())
-            delete cResourceManager::Instance();
+        SingletoneBase::DestroyAll();
     }
 
     // Attaches a form under the camera and lets the queue run.
@@ -104,8 +107,10 @@ protected:
         return text ? WideToUtf8String(text->GetTextVisual().GetText()) : std::string("(none)");
     }
     // A list row as the player sees it: its name, "[name]" when checked,
-    // "-" when disabled.
+    // "-" when disabled, "?" for a row of a page not built yet.
     static std::string RowShown(cGameObject* row) {
+        if (!row)
+            return "?";
         if (!row->IsEnabled())
             return "-";
         auto* item = dynamic_cast<cGameMenuItem*>(row);

@@ -2,13 +2,17 @@
 // control's keys and the sounds they start through the sound player (OpenAL
 // Soft's loopback device, no thread), the scene lights' four device slots,
 // the psystem without a particle system, the water's bump frame, and the
-// subscene's refusal of models that include themselves.
+// refusal of models that lead back to themselves, through subscenes or any
+// object that builds a model by name while its own model loads.
 
 #include "core/Random.h"
+#include "core/StringIdRegistry.h"
 #include "engine/graphics/Light.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/FactoryRegistry.h"
+#include "engine/scene/FormModel.h"
 #include "engine/scene/GameFlash.h"
+#include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/GamePsystem.h"
 #include "engine/scene/GameSceneLight.h"
 #include "engine/scene/GameSoundControl.h"
@@ -395,7 +399,9 @@ TEST_F(SubsceneTest, AModelThatIncludesItselfIsRefusedWithALogLine) {
     EXPECT_EQ(ChildNames(subscene), "frame again");
     cGameObject* again = subscene->GetNode().GetChildren().back();
     EXPECT_EQ(ChildNames(again), "");
-    EXPECT_TRUE(log.Contains("subscene loop: mirror in object: again"));
+    EXPECT_TRUE(
+        log.Contains("model loop: mirror is built inside itself; again gets no model: "
+                     "mirror (in room) > mirror (in again)"));
 }
 
 TEST_F(SubsceneTest, NestingIsCapped) {
@@ -406,6 +412,82 @@ TEST_F(SubsceneTest, NestingIsCapped) {
     for (cGameObject* level = subscene; !level->GetNode().GetChildren().empty();
          level = level->GetNode().GetChildren().front())
         ++depth;
-    EXPECT_EQ(depth, cGameSubscene::kMaxNesting);
-    EXPECT_TRUE(log.Contains("subscene nested deeper than"));
+    EXPECT_EQ(depth, kMaxModelNesting);
+    EXPECT_TRUE(log.Contains("models nested deeper than"));
+}
+
+namespace {
+
+// An object that builds a model by name as it loads, as list entries and
+// child windows of screens do.
+class cModelHolder : public cGameObject {
+public:
+    cModelHolder(const std::string& name, cGameObject* parent) : cGameObject(name, parent) {}
+    bool SetAttribute(int id, const std::string& value) override {
+        if (id != StringId("scene"))
+            return cGameObject::SetAttribute(id, value);
+        AddModelChild(*this, value);
+        return true;
+    }
+};
+
+// Screens whose children name, as their model, the screen they sit in or a
+// chain of models that leads back to it; each link is a different kind of
+// object that builds by name.
+class ModelLoopTest : public SubsceneTest {
+protected:
+    void SetUp() override {
+        GetObjectManager()->GetRegistry().AddObjectType<cModelHolder>("model_holder");
+        m_folder.WriteFile("screen.rscene", R"(<scene><object name="title"/>)"
+                                            R"(<model_holder name="entry" scene="screen"/></scene>)");
+        m_folder.WriteFile("extras.rscene", R"(<scene><object name="title"/>)"
+                                            R"(<model_holder name="list" scene="tracks"/></scene>)");
+        m_folder.WriteFile("tracks.rscene", R"(<scene><object name="track"/>)"
+                                            R"(<subscene name="frame" scene="extras_frame"/></scene>)");
+        m_folder.WriteFile("extras_frame.rscene",
+                           R"(<scene><model_holder name="back" scene="extras"/></scene>)");
+        SubsceneTest::SetUp();
+    }
+
+    // The names of the object's subtree, depth first, children in brackets.
+    static std::string Tree(cGameObject* object) {
+        std::string text = object->GetName();
+        const auto& children = object->GetNode().GetChildren();
+        if (children.empty())
+            return text;
+        text += " [";
+        for (size_t i = 0; i < children.size(); ++i)
+            text += (i ? " " : "") + Tree(children[i]);
+        return text + "]";
+    }
+};
+
+}  // namespace
+
+TEST_F(ModelLoopTest, AScreenWithAChildLeadingBackToItLoadsWithoutThatChild) {
+    struct sCase {
+        const char* model;
+        const char* tree;
+        const char* chain;
+    };
+    const sCase kCases[] = {
+        {"screen", "form [title entry]", "screen (in form) > screen (in screen)"},
+        {"extras", "form [title list [tracks [track frame [back]]]]",
+         "extras (in form) > tracks (in tracks) > extras_frame (in frame) > extras (in extras)"},
+    };
+    for (const sCase& c : kCases) {
+        SCOPED_TRACE(c.model);
+        cLogCapture log;
+        cGameObject* form = Create("object", "form");
+        EXPECT_TRUE(LoadFormModel(*form, c.model));
+        EXPECT_EQ(Tree(form), c.tree);
+        EXPECT_TRUE(log.Contains(std::string("model loop: ") + c.model + " is built inside itself"));
+        EXPECT_TRUE(log.Contains(c.chain)) << c.chain;
+        delete form;
+        // The chain is left empty: the same screen loads again the same way.
+        cGameObject* again = Create("object", "form");
+        EXPECT_TRUE(LoadFormModel(*again, c.model));
+        EXPECT_EQ(Tree(again), c.tree);
+        delete again;
+    }
 }

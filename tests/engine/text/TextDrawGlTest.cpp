@@ -2,6 +2,7 @@
 // whose glyphs are solid blocks of distinct colours shows each block where
 // the layout puts its glyph, also past the first 16384 quads of a text.
 
+#include "core/Singleton.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/text/TextRenderer.h"
 
@@ -23,7 +24,10 @@ constexpr sRgb kRgbRed{255, 0, 0}, kRgbGreen{0, 255, 0}, kRgbBlue{0, 0, 255}, kR
 
 class TextDrawGlTest : public ::testing::Test {
 protected:
+    // Every service starts on the test's own context: what an earlier test
+    // of the program left (a graphics service without one) goes first.
     void SetUp() override {
+        SingletoneBase::DestroyAll();
         ASSERT_TRUE(StartGlGraphics("text_gl_test", kSize, kSize));
         // Page 0: red, green and blue 8 x 8 blocks side by side; page 1 white.
         std::vector<uint32_t> texels(32 * 8, 0xFF000000u);

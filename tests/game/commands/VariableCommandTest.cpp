@@ -100,6 +100,52 @@ TEST_F(VariableCommandTest, SetVariablesAssignsInOrderWithValuesReadWhenRun) {
     EXPECT_EQ(command->GetAssignments().size(), 5u);
 }
 
+// A state runs its assignments again on every pass. Each path is resolved
+// once and its variable written directly after that, until something the
+// path's meaning depends on changes: a record made, a new game, a form of
+// that name opened.
+TEST_F(VariableCommandTest, SetVariablesResolvesEachPathOnceWhileNothingChanges) {
+    std::string text = "<set_variables>";
+    for (int i = 0; i < 50; ++i)
+        text += "<item name=\"v" + std::to_string(i) + "\" arg=\"" + std::to_string(i) + "\"/>";
+    text += R"(<item name="kitchen.x" arg="k"/><item name="pantry.y" arg="p"/></set_variables>)";
+    auto command = Parse<cSetVariablesCmd>(text);
+    const auto pass = [&command] { command->Start(); };
+    pass();
+    const int firstPass = world.placeQuestions;
+    EXPECT_GE(firstPass, 52);
+    for (int i = 0; i < 10; ++i)
+        pass();
+    EXPECT_EQ(world.placeQuestions, firstPass);
+    EXPECT_EQ(Var("v7"), "7");
+    // Neither open nor recorded: dotted names in the asking location.
+    EXPECT_EQ(Var("kitchen.x"), "k");
+
+    // Once "kitchen" has a record, its path names that scope's variable.
+    world.profile.GetLocationProfile("kitchen");
+    Var("v7") = "changed";
+    pass();
+    EXPECT_EQ(world.profile.FindLocationProfile("kitchen")->PeekVariable("x"), "k");
+    EXPECT_EQ(Var("v7"), "7");
+
+    // A new game replaces every record: the values go into the new ones.
+    world.profile.Reset(false);
+    pass();
+    EXPECT_EQ(Var("v7"), "7");
+    EXPECT_EQ(Var("kitchen.x"), "k");
+
+    // An open form named "pantry" makes "pantry" the scope.
+    cGameObject hall("hall", nullptr);
+    cGameObject pantry("pantry", nullptr);
+    world.topForm = &hall;
+    world.openForms["pantry"] = &pantry;
+    pass();
+    ASSERT_NE(world.profile.FindLocationProfile("pantry"), nullptr);
+    EXPECT_EQ(world.profile.FindLocationProfile("pantry")->PeekVariable("y"), "p");
+    world.topForm = nullptr;
+    world.openForms.clear();
+}
+
 TEST_F(VariableCommandTest, SetVariablesNoHintItem) {
     auto marked = Parse<cSetVariablesCmd>(R"(<set_variables><item name="nohint"/></set_variables>)");
     EXPECT_TRUE(marked->IsNoHint());

@@ -4,6 +4,7 @@
 // click-to-continue mark), an object tree, and presses of the left mouse
 // button through the real input snapshot.
 
+#include "core/Singleton.h"
 #include "engine/app/Input.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"
@@ -26,10 +27,14 @@ protected:
         GetResourceManager()->AddFile(m_folder.Path());
         GetObjectManager();
     }
+    // Every service the test made goes with it (the input, the graphics
+    // service its text objects started, the resources): a later test in the
+    // same program starts from none.
     void TearDown() override {
         SetButton(false);
         delete cObjectManager::Instance();
         GetResourceManager()->RemoveFile(m_folder.Path());
+        SingletoneBase::DestroyAll();
     }
     // The left button goes down or up in a new input frame.
     static void SetButton(bool down) {

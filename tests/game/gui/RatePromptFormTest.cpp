@@ -7,6 +7,7 @@
 
 #include "core/BinaryEncoding.h"
 #include "core/MemoryStream.h"
+#include "core/Singleton.h"
 #include "core/UrlOpener.h"
 #include "engine/app/Input.h"
 #include "engine/profiles/StoreLinks.h"
@@ -34,7 +35,10 @@ const char* const kRatingModel =
 
 class RatePromptFormTest : public ::testing::Test {
 protected:
+    // The prompt and the settings it keeps its answers in start new: what
+    // an earlier test of the program left (a decline) goes first.
     void SetUp() override {
+        SingletoneBase::DestroyAll();
         RegisterSceneResourceType();
         m_folder.WriteFile(WithModel() ? "data/rating.rscene" : "data/other.rscene", kRatingModel);
         GetResourceManager()->AddFile("data");

@@ -6,6 +6,7 @@
 
 #include "game/panel/ToolTip.h"
 
+#include "core/Singleton.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/GameObject.h"
 #include "engine/text/TextRenderer.h"
@@ -68,7 +69,10 @@ class ToolTipGlTest : public ::testing::Test {
 protected:
     static constexpr int kSize = 64;
 
+    // Every service starts on the test's own context: what an earlier test
+    // of the program left (a graphics service without one) goes first.
     void SetUp() override {
+        SingletoneBase::DestroyAll();
         ASSERT_TRUE(StartGlGraphics("tooltip_gl_test", kSize, kSize));
         m_view.SetOrtho(-kSize / 2.0f, -kSize / 2.0f, float(kSize), float(kSize), 1.0f, 2000.0f);
         cMatrix camera;

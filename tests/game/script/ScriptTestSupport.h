@@ -52,7 +52,10 @@ public:
     cGameObject* GetMapForm() override { return mapForm; }
     void ResumeGameMusic() override { ++musicResumes; }
     void PlayDiaryUpdate() override { ++diaryUpdates; }
-    bool IsPlaceName(const std::string& name) override { return places.contains(name); }
+    bool IsPlaceName(const std::string& name) override {
+        ++placeQuestions;
+        return places.contains(name);
+    }
 
     // The variable's text without creating anything.
     const std::string& Peek(const std::string& path) const { return profile.PeekVariable(path); }
@@ -67,6 +70,8 @@ public:
     std::set<std::string> places;
     int musicResumes = 0;
     int diaryUpdates = 0;
+    // How often IsPlaceName was asked: once for each path resolved in full.
+    int placeQuestions = 0;
 };
 
 // Answers Update with the queued codes, then with its last code; counts
