@@ -84,7 +84,8 @@ protected:
         return bgra;
     }
 
-    static int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, const sScreenBox& box) {
+    static int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                               const sScreenBox& box) {
         int differing = 0;
         for (int y = box.top; y < box.bottom; ++y)
             for (int x = box.left; x < box.right; ++x) {
