@@ -236,6 +236,9 @@ void cWin32Application::OnWindowEvent(const sWindowEvent& event) {
     case WINDOW_EVENT_MOUSE_MOVE:
         MouseMoveStep(event.x, event.y, event.dx, event.dy);
         break;
+    case WINDOW_EVENT_SIZE_CHANGED:
+        ResyncPointer();
+        break;
     case WINDOW_EVENT_BUTTON_DOWN:
     case WINDOW_EVENT_BUTTON_UP:
         if (input)
@@ -267,12 +270,7 @@ void cWin32Application::OnWindowEvent(const sWindowEvent& event) {
 }
 
 void cWin32Application::MouseMoveStep(int x, int y, int dx, int dy) {
-    if (m_fullscreen) {
-        x = std::clamp(x, std::min(m_windowRect.left, m_windowRect.right),
-                       std::max(m_windowRect.left, m_windowRect.right));
-        y = std::clamp(y, std::min(m_windowRect.top, m_windowRect.bottom),
-                       std::max(m_windowRect.top, m_windowRect.bottom));
-    }
+    ClampToFullScreenWindow(x, y);
     if (m_warpPending && x == m_warpPoint.x && y == m_warpPoint.y) {
         dx = dy = 0;
         m_warpPending = false;
@@ -313,14 +311,30 @@ void cWin32Application::MouseMoveStep(int x, int y, int dx, int dy) {
 bool cWin32Application::ReadPointerPosition(int& x, int& y) {
     if (!m_window || !m_window->GetPointerPosition(x, y))
         return false;
-    if (m_fullscreen) {
-        x = std::clamp(x, std::min(m_windowRect.left, m_windowRect.right),
-                       std::max(m_windowRect.left, m_windowRect.right));
-        y = std::clamp(y, std::min(m_windowRect.top, m_windowRect.bottom),
-                       std::max(m_windowRect.top, m_windowRect.bottom));
-    }
+    ClampToFullScreenWindow(x, y);
     m_mousePoint = sIntPoint{x, y};
     return true;
+}
+
+void cWin32Application::ClampToFullScreenWindow(int& x, int& y) const {
+    if (!m_fullscreen)
+        return;
+    x = std::clamp(x, std::min(m_windowRect.left, m_windowRect.right),
+                   std::max(m_windowRect.left, m_windowRect.right));
+    y = std::clamp(y, std::min(m_windowRect.top, m_windowRect.bottom),
+                   std::max(m_windowRect.top, m_windowRect.bottom));
+}
+
+void cWin32Application::ResyncPointer() {
+    int x = 0, y = 0;
+    if (!m_window || !m_window->QueryPointerPosition(x, y))
+        return;
+    ClampToFullScreenWindow(x, y);
+    m_mousePoint = sIntPoint{x, y};
+    m_rememberedX = float(x);
+    m_rememberedY = float(y);
+    if (cInput* input = InputIfCreated())
+        input->SetPointerPosition(x, y);
 }
 
 void cWin32Application::OnDoubleClick(int index) {

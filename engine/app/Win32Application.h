@@ -83,6 +83,11 @@ public:
     // into the window rectangle in full screen as moves are; it becomes the
     // last pointer position. False without a window.
     bool ReadPointerPosition(int& x, int& y) override;
+    // The pointer's position asked of the display server again and handed to
+    // the input: after a change of the window's place, size or picture the
+    // pointer stands where it stood on the screen, not where the old window
+    // had it, before it moves again.
+    void ResyncPointer();
     // Runs until quitting; stops every worker thread and hides the window at
     // the end. Returns 0.
     int MessageLoop() override;
@@ -146,6 +151,8 @@ protected:
 
 private:
     void MouseMoveStep(int x, int y, int dx, int dy);
+    // In full screen a pointer position is held inside the window rectangle.
+    void ClampToFullScreenWindow(int& x, int& y) const;
     void OnDoubleClick(int index);
 
     cStartParams m_startParams;

@@ -365,8 +365,10 @@ bool cGraphics::ResetDevice(const cVideoSettings& settings) {
                                         true);
     // A window resized away from the back buffer shows it letterboxed; the
     // pointer is then read in back-buffer pixels, as the game expects.
-    if (hasWindow)
+    if (hasWindow) {
         GetApplication()->GetWindow()->SetPictureSize(GetBackBufferWidth(), GetBackBufferHeight());
+        GetApplication()->ResyncPointer();
+    }
 
     // The device starts again from its default state: every cache follows it.
     m_renderTarget = nullptr;

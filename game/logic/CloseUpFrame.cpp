@@ -1,9 +1,9 @@
 #include "game/logic/GameHelpers.h"
 #include "game/logic/CloseUpFrame.h"
 
-#include "engine/app/BuildInfo.h"
 #include "engine/app/Input.h"
 #include "core/Log.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/GameLogic.h"
@@ -153,17 +153,19 @@ bool cCloseUpFrame::IsPickOutsideBackground() {
     float saved[6];
     std::copy_n(manager->GetPickRay(), 6, saved);
 
-    // A pointer beyond the screen (captured during a drag) is tested as if it
-    // were on the screen's edge.
+    // A pointer beyond the game's picture (captured during a drag, or on a
+    // bar beside it) is tested as if it were on the picture's edge.
     cInput* input = GetInputIfAny();
     cCameraObject* camera = manager->GetCameraObject();
-    if (input && camera) {
-        const sIntRect screen = GetBuildInfo()->GetScreenRect();
+    if (input && camera && cGraphics::IsCreated()) {
+        const sGpuViewport picture = GetGraphics()->GetViewport();
         const cVector3& mouse = input->GetMousePosition();
         const float x =
-            std::clamp(mouse.x, float(screen.left + kScreenMargin), float(screen.right - kScreenMargin));
-        const float y =
-            std::clamp(mouse.y, float(screen.top + kScreenMargin), float(screen.bottom - kScreenMargin));
+            std::clamp(mouse.x, float(picture.x + kScreenMargin),
+                       float(std::max(picture.x + kScreenMargin, picture.x + picture.width - kScreenMargin)));
+        const float y = std::clamp(
+            mouse.y, float(picture.y + kScreenMargin),
+            float(std::max(picture.y + kScreenMargin, picture.y + picture.height - kScreenMargin)));
         if (x != mouse.x || y != mouse.y)
             camera->WritePickRay(x, y);
     }

@@ -8,6 +8,7 @@
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 bool IsAnimationPlaying(cGameObject* object, const std::string& name) {
@@ -36,7 +37,7 @@ bool WindowPointToWorld(float x, float y, cVector3& world) {
     if (!camera || !cGraphics::IsCreated())
         return false;
     sRay ray;
-    if (!camera->GetView().ScreenToRay(x, y, cMatrix::Identity(), GetGraphics()->GetGameViewport(), ray))
+    if (!camera->GetView().ScreenToRay(x, y, cMatrix::Identity(), GetGraphics()->GetViewport(), ray))
         return false;
     // An orthographic view gives rays along z; a perspective one meets the
     // plane further along.
@@ -47,6 +48,16 @@ bool WindowPointToWorld(float x, float y, cVector3& world) {
     }
     world = cVector3(point.x, point.y, 0.0f);
     return true;
+}
+
+void ClampToGamePicture(float& x, float& y) {
+    if (!cGraphics::IsCreated())
+        return;
+    const sGpuViewport picture = GetGraphics()->GetViewport();
+    if (picture.width <= 0 || picture.height <= 0)
+        return;
+    x = std::clamp(x, float(picture.x), float(picture.x + picture.width));
+    y = std::clamp(y, float(picture.y), float(picture.y + picture.height));
 }
 
 cVector3 GetPictureCentre(cGameObject* object) {

@@ -28,8 +28,13 @@ bool IsDeveloperMode();
 
 // The world point the screen camera (the object manager's camera object)
 // shows at a window pixel, on the plane z = 0: where a picture that follows
-// the pointer belongs. False without a camera or graphics.
+// the pointer belongs. The window pixel is read through the game's picture
+// where the window shows it (beside bars when the picture keeps its shape),
+// as the pointer is. False without a camera or graphics.
 bool WindowPointToWorld(float x, float y, cVector3& world);
+// A window pixel held inside the window's game picture (its bars and the
+// space beyond the window left out); unchanged without graphics.
+void ClampToGamePicture(float& x, float& y);
 
 // Where the object's picture shows in the world: the middle of its local
 // bounds through its world matrix, or its world translation when it has no

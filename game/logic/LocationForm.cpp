@@ -612,6 +612,23 @@ void cLocationForm::SelectState(int state) {
     UpdateTransform(0.0f);
 }
 
+void cLocationForm::CollectRenderables(RenderList& list, cViewTransform*& camera) {
+    const size_t first = list.size();
+    cGameForm::CollectRenderables(list, camera);
+    if (!m_parentLocation)
+        return;
+    // A close-up lies in front of its room, so it covers the room by being
+    // drawn after it. Opaque entries are drawn before the translucent ones
+    // of the same draw-order value whatever their depth: the close-up's
+    // opaque backdrop would go down first and the room's translucent
+    // pictures behind it over it, hidden only where the depth test rejects
+    // them (and flat layers draw without it). Sorted as translucent, the
+    // close-up's pictures take their places among the room's by depth
+    // alone, after everything farther.
+    for (size_t i = first; i < list.size(); ++i)
+        list[i].key = 0;
+}
+
 bool cLocationForm::IsAppearDone(float dt) {
     // Without a render target there is nothing to fade: a close-up waits
     // only for its animations.

@@ -89,6 +89,8 @@ public:
     void SelectState(int state) override;
     bool IsAppearDone(float dt) override;
     bool IsDisappearDone(float dt) override;
+    // A close-up's entries all sort as translucent (see the source).
+    void CollectRenderables(RenderList& list, cViewTransform*& camera) override;
 
     // The host of the location's script.
     eScriptFormState GetFormState() override;

@@ -1,6 +1,5 @@
 #include "game/panel/CursorManager.h"
 
-#include "engine/app/BuildInfo.h"
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
 #include "core/Log.h"
@@ -179,9 +178,9 @@ void cCursorManager::EndClickPenalty() {
 
 bool cCursorManager::HandleInput() {
     const cVector3& position = GetInput()->GetMousePosition();
-    sIntRect screen = GetBuildInfo()->GetScreenRect();
-    m_cursorX = std::clamp(position.x, float(screen.left), float(std::max(screen.left, screen.right)));
-    m_cursorY = std::clamp(position.y, float(screen.top), float(std::max(screen.top, screen.bottom)));
+    m_cursorX = position.x;
+    m_cursorY = position.y;
+    ClampToGamePicture(m_cursorX, m_cursorY);
     // The pointer is in window pixels; what follows it lives in the world
     // the screen camera shows.
     if (!WindowPointToWorld(m_cursorX, m_cursorY, m_cursorWorld))

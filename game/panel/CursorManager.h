@@ -84,6 +84,8 @@ public:
 
     float GetCursorX() const { return m_cursorX; }
     float GetCursorY() const { return m_cursorY; }
+    // Where the pointer stands in the world the screen camera shows.
+    const cVector3& GetCursorWorld() const { return m_cursorWorld; }
     cGameObject* GetAttachedObject() const { return m_attached.get(); }
     const std::vector<cGameObject*>& GetHotObjects() const { return m_hotObjects; }
     cGameObject* GetHotAnimation() const { return m_hotAnimation; }

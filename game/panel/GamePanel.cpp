@@ -365,7 +365,10 @@ void cGamePanel::SwitchPanel(ePanelType type, float fadeSeconds, float delaySeco
         }
         LOG_INFO("Trying to show panel again!");
     }
-    if (type == PANEL_TYPE_INVENTORY)
+    // The mini-game's instruction stands on the board, and its sub-panel
+    // takes no hover that could raise a lowered panel: the panel rises with
+    // it (and ShowPanel keeps it up while the game runs).
+    if (type == PANEL_TYPE_INVENTORY || type == PANEL_TYPE_MINIGAME)
         ShowPanel(true);
     UpdateGoalsButton();
 }

@@ -495,6 +495,18 @@ bool cPlatformWindow::GetPointerPosition(int& x, int& y) const {
     return true;
 }
 
+bool cPlatformWindow::QueryPointerPosition(int& x, int& y) const {
+    if (!m_impl->window)
+        return false;
+    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(m_impl->window, &windowX, &windowY);
+    x = globalX - windowX;
+    y = globalY - windowY;
+    m_impl->ClientToPicture(x, y);
+    return true;
+}
+
 void cPlatformWindow::ShowCursor(bool show) {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);

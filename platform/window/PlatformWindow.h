@@ -97,6 +97,10 @@ public:
     // Where the system pointer is now, in picture pixels (it may lie outside
     // the picture). False before Create.
     bool GetPointerPosition(int& x, int& y) const;
+    // The same asked of the display server now, not taken from the last
+    // event: right after the window changed its place or size the toolkit's
+    // own record still holds the pointer where the old window had it.
+    bool QueryPointerPosition(int& x, int& y) const;
     void ShowCursor(bool show);
     void SetSystemCursor(eSystemCursor cursor);
     // A colour cursor from 32-bit RGBA pixels, rows top down. False when it

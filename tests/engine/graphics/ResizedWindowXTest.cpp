@@ -5,6 +5,7 @@
 // size, so the test goes through the X server's own window and reads the
 // window's picture back from the server.
 
+#include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/gpu/GlBackend.h"
@@ -69,6 +70,16 @@ protected:
             sGpuViewport{kPictureWidth / 2, 0, kPictureWidth / 2, kPictureHeight, 0.0f, 1.0f});
         graphics->Clear(GPU_CLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
         graphics->EndFrame(nullptr);
+    }
+
+    // The events go to the application, as its message loop hands them on.
+    static void PumpThroughApplication(cPlatformWindow& window) {
+        for (int i = 0; i < 20; ++i) {
+            sWindowEvent event;
+            while (window.PollEvent(event))
+                GetApplication()->OnWindowEvent(event);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
 
     std::unique_ptr<cXvfbDisplay> m_display;
@@ -149,6 +160,62 @@ TEST_F(ResizedWindowXTest, AResizedWindowShowsTheWholePictureLetterboxed) {
     ASSERT_TRUE(window.GetPointerPosition(x, y));
     EXPECT_NEAR(x, 80, 1);
     EXPECT_NEAR(y, 60, 1);
+}
+
+// The window changes its size and place under a pointer that does not
+// move (a change of the display options): the game's pointer stands where
+// the pointer is on the screen at once, not where the old window had it.
+TEST_F(ResizedWindowXTest, AfterTheWindowChangesThePointerIsWhereItStandsOnTheScreen) {
+    if (!cXvfbDisplay::IsInstalled())
+        GTEST_SKIP() << "Xvfb is not installed (scripts/packages.txt lists it)";
+    ASSERT_EQ(cXvfbDisplay::MissingTool(), "") << "scripts/packages.txt installs it";
+    m_display = std::make_unique<cXvfbDisplay>(1024, 768);
+    cXvfbDisplay& display = *m_display;
+    ASSERT_TRUE(display.IsRunning()) << display.GetError();
+    setenv("DISPLAY", display.GetName().c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    cStartParams params;
+    params.singleInstance = false;
+    params.openGl = true;
+    params.beforeWindowCreate = SetGlContextAttributes;
+    ASSERT_TRUE(GetApplication()->CreateAppWindow(params, "pointer_resync_test", "pointer resync"));
+    cGraphics* graphics = GetGraphics();
+    graphics->SetScreenRect(sIntRect{0, 0, kPictureWidth, kPictureHeight});
+    cVideoSettings settings;
+    settings.width = kPictureWidth;
+    settings.height = kPictureHeight;
+    settings.window = true;
+    ASSERT_TRUE(graphics->CreateDevice(settings));
+    cPlatformWindow& window = *GetApplication()->GetWindow();
+    auto* sdlWindow = static_cast<SDL_Window*>(window.GetNativeHandle());
+    cInput* input = GetInput();
+    ASSERT_TRUE(input->Init(false, GetApplication()));
+
+    int windowX = 0, windowY = 0;
+    PumpThroughApplication(window);
+    SDL_GetWindowPosition(sdlWindow, &windowX, &windowY);
+    ASSERT_TRUE(display.MoveMouse(windowX + 100, windowY + 100));
+    PumpThroughApplication(window);
+    input->Update(0.0f);
+    ASSERT_NEAR(input->GetMousePosition().x, 100.0f, 1.0f);
+    ASSERT_NEAR(input->GetMousePosition().y, 100.0f, 1.0f);
+
+    // A picture twice the size: the window grows about its middle.
+    settings.width = 2 * kPictureWidth;
+    settings.height = 2 * kPictureHeight;
+    graphics->SetScreenRect(sIntRect{0, 0, settings.width, settings.height});
+    ASSERT_TRUE(graphics->ResetDevice(settings));
+    PumpThroughApplication(window);
+    input->Update(0.0f);
+    // Where the server has the pointer now (the server may have moved it
+    // with the window), in the new window.
+    SDL_GetWindowPosition(sdlWindow, &windowX, &windowY);
+    int screenX = 0, screenY = 0;
+    SDL_GetGlobalMouseState(&screenX, &screenY);
+    ASSERT_FALSE(screenX - windowX == 100 && screenY - windowY == 100) << "the window did not move";
+    EXPECT_NEAR(input->GetMousePosition().x, float(screenX - windowX), 1.0f);
+    EXPECT_NEAR(input->GetMousePosition().y, float(screenY - windowY), 1.0f);
 }
 
 }  // namespace

@@ -391,7 +391,11 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ClickThroughComic("comic_keeper"));
         ASSERT_TRUE(WaitUntil([] { return Bubble() && Bubble()->IsBubbleShown(); }, kThroughSettleTime))
             << "the keeper says nothing after the comic";
+        EXPECT_TRUE(IsShown(Object("keeper_awake"))) << "the keeper talks in his sleep";
+        EXPECT_FALSE(IsShown(Object("keeper")));
         ASSERT_NO_FATAL_FAILURE(CloseBubble());
+        ASSERT_TRUE(WaitUntil([&] { return IsShown(Object("keeper")); }, kThroughSettleTime))
+            << "the keeper stays awake once he has said what the lamp needs";
         ASSERT_EQ(Variable("lighthouse_top.keeper_found"), "true");
         ASSERT_NO_FATAL_FAILURE(Use("oilcan", "lamp"));
         ASSERT_NO_FATAL_FAILURE(Use("lamp_wick", "lamp"));

@@ -1,5 +1,6 @@
 // A mini-game over the demo's hall, in the running game: the panel turns to
-// its mini-game caption while it plays, the hint button skips it, and a won
+// its mini-game caption while it plays (risen, with the caption whole on the
+// screen, also when it was lowered), the hint button skips it, and a won
 // mini-game closes once the panel's end effect is far enough through, with
 // the inventory panel back.
 //
@@ -7,6 +8,8 @@
 // demo content of the build's bin/; time goes in fixed steps.
 
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Visual.h"
+#include "engine/text/TextMesh.h"
 #include "game/logic/DiaryRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/panel/GamePanel.h"
@@ -42,6 +45,37 @@ protected:
 
     cTinyMinigame* form = nullptr;
 };
+
+TEST_F(MinigamePlayTest, AMinigameOpenedUnderALoweredPanelRaisesItWithItsInstructionWholeOnTheScreen) {
+    ASSERT_TRUE(StartPlay("minigame_play_test"));
+    ASSERT_NO_FATAL_FAILURE(StartGameAt("hall"));
+    cGamePanel* panel = GetGamePanel();
+    panel->ShowPanel(false);
+    Wait(1.0f);
+    ASSERT_FALSE(panel->IsPanelShown());
+
+    form = new cTinyMinigame(kTinyMinigameName, Location());
+    form->Show();
+    // The longest instruction of the demo's games.
+    panel->SetMinigameText("minigames\\l7_5_minigame_house");
+    Wait(kMinigameSettleTime);
+    EXPECT_TRUE(panel->IsPanelShown()) << "the panel stays down: the instruction is off the screen";
+
+    cGameObject* caption = panel->GetSubPanel(PANEL_TYPE_MINIGAME)->GetNode().FindChild("minigame");
+    ASSERT_NE(caption, nullptr);
+    DrawFrame();
+    cVisual* text = caption->GetVisual();
+    ASSERT_TRUE(text && text->GetTextMesh());
+    const cBox& laidOut = text->GetTextMesh()->GetBounds();
+    ASSERT_FALSE(laidOut.IsEmpty()) << "the caption shows no text";
+    for (const cVector3& corner : {laidOut.m_min, laidOut.m_max}) {
+        const sPixel at = ToScreen(caption, Vec3Transform(corner, text->GetMatrix()));
+        EXPECT_GE(at.x, 0);
+        EXPECT_LE(at.x, kPlayScreenWidth);
+        EXPECT_GE(at.y, 0);
+        EXPECT_LE(at.y, kPlayScreenHeight) << "the instruction runs past the screen's bottom edge";
+    }
+}
 
 TEST_F(MinigamePlayTest, TheHintButtonSkipsTheMinigameAndThePanelComesBack) {
     ASSERT_NO_FATAL_FAILURE(StartMinigame());

@@ -12,6 +12,7 @@
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
 #include "engine/widgets/CursorSystem.h"
+#include "game/logic/GameHelpers.h"
 #include "game/logic/IspyEffectsManager.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/SubLocationManager.h"
@@ -47,6 +48,46 @@ protected:
         Wait(seconds);
     }
 };
+
+// Full screen on a wider display with the picture's shape kept: the picture
+// stands between bars, and a picture that follows the pointer (a carried
+// item, the hot objects) is placed through that same picture, so it shows
+// under the pointer and not a bar's width beside it.
+TEST_F(PointerPlayTest, WithThePicturesShapeKeptWhatFollowsThePointerShowsUnderIt) {
+    cGraphics* graphics = GetGraphics();
+    graphics->OverrideDesktop(1280, 800, sIntRect{0, 0, 1280, 800});
+    cVideoSettings settings = graphics->GetAppliedSettings();
+    settings.window = false;
+    settings.widescreen = true;
+    ASSERT_TRUE(graphics->ResetDevice(settings));
+    ASSERT_GT(graphics->GetWindowOffsetX(), 100) << "no bars beside the picture";
+    const sGpuViewport picture = graphics->GetViewport();
+    cCameraObject* camera = GetObjectManager()->GetCameraObject();
+    ASSERT_NE(camera, nullptr);
+    for (const float share : {0.0f, 0.25f, 0.5f, 1.0f}) {
+        const float x = float(picture.x) + share * float(picture.width);
+        const float y = float(picture.y) + (1.0f - share) * float(picture.height);
+        cVector3 world;
+        ASSERT_TRUE(WindowPointToWorld(x, y, world));
+        cVector3 shown;
+        ASSERT_TRUE(camera->GetView().WorldToScreen(world, cMatrix::Identity(), picture, shown));
+        EXPECT_NEAR(shown.x, x, 1.0f) << "a carried item stands beside the pointer";
+        EXPECT_NEAR(shown.y, y, 1.0f);
+    }
+    // The hot objects follow the pointer held inside the picture, the bars
+    // and its right edge included.
+    Frame({picture.x + picture.width - 2, picture.y + picture.height / 2}, false);
+    cVector3 right;
+    ASSERT_TRUE(WindowPointToWorld(float(picture.x + picture.width - 2),
+                                   float(picture.y + picture.height / 2), right));
+    EXPECT_NEAR(Cursor()->GetCursorWorld().x, right.x, 1.0f)
+        << "the pointer is held short of the picture's edge";
+    Frame({2, picture.y + picture.height / 2}, false);
+    cVector3 left;
+    ASSERT_TRUE(WindowPointToWorld(float(picture.x), float(picture.y + picture.height / 2), left));
+    EXPECT_NEAR(Cursor()->GetCursorWorld().x, left.x, 1.0f)
+        << "the pointer on the bar is not held at its edge";
+}
 
 TEST_F(PointerPlayTest, EveryActiveObjectGivesTheCursorAShapeTheDemoDraws) {
     cCursorSystem* cursors = GetCursorSystem();
