@@ -23,8 +23,10 @@ std::u16string JoinGoalTexts(const std::vector<sGoalLine>& lines) {
             joined += u'\n';
         if (!texts)
             continue;
-        joined += texts->GetText(lines[i].textId);
-        if (lines[i].ticked)
+        const std::u16string text = texts->GetText(lines[i].textId);
+        joined += text;
+        // A goal without a text stays an empty line, done or not.
+        if (lines[i].ticked && !text.empty())
             joined += u" (" + texts->GetText(kDoneTextId) + u")";
     }
     return joined;

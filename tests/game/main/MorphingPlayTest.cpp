@@ -59,7 +59,8 @@ TEST_F(MorphingPlayTest, AFoundObjectIsCountedOnceAndTheCountSurvivesARestart) {
     auto* text = dynamic_cast<cTextObject*>(window->GetNode().FindByPath(cMorphWindow::kTextPath));
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(WideToUtf8String(text->GetTextVisual().GetText()),
-              "You have found 1 of the 3 morphing objects.") << "the demo hides three";
+              "You have found 1 of the 3 morphing objects.")
+        << "the demo hides three";
     Wait(1.0f);
     EXPECT_FALSE(IsShown(object));
     // Clicked again where it was, it counts no more; the window closes by
