@@ -3,18 +3,17 @@
 // time share: the press edge of the left button, the test whether the pick
 // ray meets a part's collision model, playing and posing a part's named
 // animation, the press sound, the hint's spot on a part and the location
-// event; and the reader and writer of their saved texts, a list of fields
-// each followed by "," with a leading "*" field when solved. The reader is
-// bounded: fields past what the puzzle keeps are dropped and logged, and a
-// number outside its range is refused, so a damaged save cannot reach past a
-// puzzle's parts. Their base `cClickPuzzle` gives the finger cursor, the
-// hint on the part the puzzle names, the location variable that switches a
-// puzzle on, and the entry that finds the parts once and then reads the saved
-// state back. The helpers keep no state. Main thread only.
+// event. Their saved texts go through the bounded reader and writer every
+// puzzle shares (game/logic/SavedFields.h, included here). Their base
+// `cClickPuzzle` gives the finger cursor, the hint on the part the puzzle
+// names, the location variable that switches a puzzle on, and the entry that
+// finds the parts once and then reads the saved state back. The helpers keep
+// no state. Main thread only.
 
 #include "engine/sound/SoundHandle.h"
 #include "engine/sound/SoundResource.h"
 #include "game/logic/HardcodeObject.h"
+#include "game/logic/SavedFields.h"
 
 #include <string>
 #include <vector>
@@ -72,21 +71,6 @@ void PlayPuzzleSound(const cSoundHandle& sound);
 bool ShowHintOnPart(cGameObject* part);
 // The event goes to the location's record; nothing outside a location.
 void RaiseLocationEvent(cLocationForm* location, const std::string& name);
-
-// A saved text read back.
-struct sSavedFields {
-    bool solved = false;
-    std::vector<std::string> fields;
-};
-// Splits the text at ","; a first field "*" marks it solved and is not kept.
-// At most `most` fields are kept; the rest are logged under the puzzle's name
-// and dropped.
-sSavedFields ReadSavedFields(const std::string& puzzle, const std::string& text, size_t most);
-// The field as a number within [low, high]; anything else is logged and
-// leaves out unchanged (false).
-bool ReadSavedNumber(const std::string& puzzle, const std::string& field, int low, int high, int& out);
-// "*," when solved, then each value followed by ",".
-std::string WriteSavedFields(bool solved, const std::vector<int>& values);
 
 // Depth first, pre-order: every descendant of the root whose name begins
 // with the prefix.
