@@ -73,3 +73,40 @@ std::string WriteSavedFields(bool solved, const std::vector<int>& values) {
         out += std::to_string(value) + ",";
     return out;
 }
+
+cSavedFieldsSync::cSavedFieldsSync(const std::string& puzzle, const std::string& text, size_t most)
+    : m_reading(true), m_puzzle(puzzle), m_saved(ReadSavedFields(puzzle, text, most)) {}
+
+void cSavedFieldsSync::Solved(bool& solved) {
+    if (m_reading)
+        solved = m_saved.solved;
+    else if (solved)
+        m_text = "*," + m_text;
+}
+
+const std::string* cSavedFieldsSync::Next() {
+    if (!m_reading || m_next >= m_saved.fields.size())
+        return nullptr;
+    return &m_saved.fields[m_next++];
+}
+
+bool cSavedFieldsSync::Number(int& value, int low, int high) {
+    if (!m_reading) {
+        m_text += std::to_string(value) + ",";
+        return false;
+    }
+    const std::string* field = Next();
+    return field && ReadSavedNumber(m_puzzle, *field, low, high, value);
+}
+
+bool cSavedFieldsSync::Flag(bool& on) {
+    if (!m_reading) {
+        m_text += on ? "1," : "0,";
+        return false;
+    }
+    const std::string* field = Next();
+    if (!field)
+        return false;
+    on = *field == "1";
+    return true;
+}

@@ -36,3 +36,39 @@ sSavedFields ReadSavedCharacters(const std::string& puzzle, const std::string& t
 bool ReadSavedNumber(const std::string& puzzle, const std::string& field, int low, int high, int& out);
 // "*," when solved, then each value followed by ",".
 std::string WriteSavedFields(bool solved, const std::vector<int>& values);
+
+// Walks a puzzle's list of saved fields (the "," layout with its "*" mark)
+// in either direction, so that one function per puzzle both writes its
+// state and reads it back and the two cannot drift apart. Writing, each
+// call appends its field and returns false: there is nothing to apply.
+// Reading, each call takes the next field and returns true when one was
+// there and is valid, so the caller applies it; an invalid field is logged
+// and leaves the value as it was, and past the last field nothing is taken.
+class cSavedFieldsSync {
+public:
+    // Writing.
+    cSavedFieldsSync() = default;
+    // Reading the text back: at most `most` fields past the mark are taken,
+    // the rest logged under the puzzle's name and dropped.
+    cSavedFieldsSync(const std::string& puzzle, const std::string& text, size_t most);
+
+    bool IsReading() const { return m_reading; }
+    // The solved mark; writing, it goes first, before every field.
+    void Solved(bool& solved);
+    // A whole number within [low, high].
+    bool Number(int& value, int low, int high);
+    // A switch: "1" on; reading, any other field is off.
+    bool Flag(bool& on);
+    // The text written so far.
+    const std::string& Text() const { return m_text; }
+
+private:
+    // The next field read; null when writing or past the last.
+    const std::string* Next();
+
+    bool m_reading = false;
+    std::string m_puzzle;
+    sSavedFields m_saved;
+    size_t m_next = 0;
+    std::string m_text;
+};

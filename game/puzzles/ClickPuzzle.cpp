@@ -68,6 +68,22 @@ void cClickPuzzle::OnEnter() {
     RestoreStateVariable();
 }
 
+void cClickPuzzle::SaveState(std::string& out) {
+    out.clear();
+    if (!IsSwitchedOn())
+        return;
+    cSavedFieldsSync state;
+    SyncState(state);
+    out = state.Text();
+}
+
+void cClickPuzzle::LoadState(const std::string& text) {
+    if (text.empty())
+        return;
+    cSavedFieldsSync state(GetName(), text, SavedFieldCount());
+    SyncState(state);
+}
+
 bool cClickPuzzle::IsSwitchedOn() {
     return !m_switchVariable || GetLocationVariable(m_switchVariable) == m_switchValue;
 }

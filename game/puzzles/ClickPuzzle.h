@@ -4,7 +4,8 @@
 // ray meets a part's collision model, playing and posing a part's named
 // animation, the press sound, the hint's spot on a part and the location
 // event. Their saved texts go through the bounded reader and writer every
-// puzzle shares (game/logic/SavedFields.h, included here). Their base
+// puzzle shares (game/logic/SavedFields.h, included here): a puzzle of the
+// "," layout walks its fields in one SyncState for both directions. Their base
 // `cClickPuzzle` gives the finger cursor, the hint on the part the puzzle
 // names, the location variable that switches a puzzle on, and the entry that
 // finds the parts once and then reads the saved state back. The helpers keep
@@ -33,11 +34,21 @@ public:
     void OnEnter() override;
     // The part the hint marks; null when the puzzle gives no hint now.
     virtual cGameObject* GetHintTarget() = 0;
+    // The fields SyncState walks: written while the puzzle is switched on
+    // (nothing else), read back when there is a text. The puzzles that keep
+    // another layout override both.
+    void SaveState(std::string& out) override;
+    void LoadState(const std::string& text) override;
 
 protected:
     // Looks the puzzle's parts up below the root (PartsRoot); called once,
     // on the first entry, before the saved state is read.
     virtual void FindParts(cGameObject* /*root*/) {}
+    // The one function that both writes the puzzle's saved fields and reads
+    // them back (cSavedFieldsSync); reading takes at most SavedFieldCount
+    // fields.
+    virtual void SyncState(cSavedFieldsSync& /*state*/) {}
+    virtual size_t SavedFieldCount() const { return 0; }
     // The location variable that switches the puzzle on and the value it
     // must hold; without one the puzzle is always on.
     void SetSwitch(const char* variable, const char* value) {

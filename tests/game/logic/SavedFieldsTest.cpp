@@ -1,7 +1,8 @@
 // The bounded reader and writer of the puzzles' saved texts: the solved
 // mark, the bound on the fields kept, numbers refused outside their range,
 // each refusal logged, the other layouts (another separator, a character a
-// field), and the writer's text read back.
+// field), the writer's text read back, and one function that walks a
+// record's fields both ways.
 
 #include "game/logic/SavedFields.h"
 
@@ -105,6 +106,67 @@ TEST(SavedFields, OtherSeparatorsAndCharactersMarkNothingSolved) {
         EXPECT_EQ(Joined(saved.fields), c.fields);
         EXPECT_EQ(saved.cut, c.warnings > 0);
         EXPECT_EQ(log.CountLines("bench: saved state"), c.warnings);
+    }
+}
+
+// A record whose one function walks its fields both ways, as a puzzle's
+// SyncState does; `applied` counts the fields the reader handed it.
+struct sBenchRecord {
+    bool solved = false;
+    int level = 2;
+    bool on = true;
+    int applied = 0;
+
+    void Sync(cSavedFieldsSync& state) {
+        state.Solved(solved);
+        if (state.Number(level, 0, 5))
+            ++applied;
+        if (state.Flag(on))
+            ++applied;
+    }
+};
+
+TEST(SavedFields, OneFunctionWritesTheFieldsAndReadsThemBack) {
+    const struct {
+        sBenchRecord record;
+        const char* text;
+    } kWritten[] = {
+        {{true, 4, true}, "*,4,1,"},
+        {{false, 0, false}, "0,0,"},
+    };
+    for (auto c : kWritten) {
+        cSavedFieldsSync writer;
+        c.record.Sync(writer);
+        EXPECT_FALSE(writer.IsReading());
+        EXPECT_EQ(writer.Text(), c.text);
+        EXPECT_EQ(c.record.applied, 0) << "writing applies nothing";
+    }
+
+    const struct {
+        const char* text;
+        bool solved;
+        int level;
+        bool on;
+        int applied;
+        int warnings;
+    } kRead[] = {
+        {"*,4,1,", true, 4, true, 2, 0},   {"", false, 2, true, 0, 0},
+        {"9,1,", false, 2, true, 1, 1},  // out of range: the level stays
+        {"3", false, 3, true, 1, 0},     // past the last field nothing is taken
+        {"3,0,7,", false, 3, false, 2, 1}, {"3,x", false, 3, false, 2, 0},  // a switch is on only at "1"
+    };
+    for (const auto& c : kRead) {
+        SCOPED_TRACE(c.text);
+        cLogCapture log;
+        sBenchRecord record;
+        cSavedFieldsSync reader("bench", c.text, 2);
+        EXPECT_TRUE(reader.IsReading());
+        record.Sync(reader);
+        EXPECT_EQ(record.solved, c.solved);
+        EXPECT_EQ(record.level, c.level);
+        EXPECT_EQ(record.on, c.on);
+        EXPECT_EQ(record.applied, c.applied);
+        EXPECT_EQ(log.CountLines("bench: saved"), c.warnings);
     }
 }
 
