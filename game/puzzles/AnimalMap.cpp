@@ -367,11 +367,7 @@ void HcL1Map::LoadState(const std::string& text) {
         m_solved = true;
         return;
     }
-    std::vector<std::string> tokens;
-    SplitString(text, " ", tokens);
-    if (tokens.size() > m_places.size())
-        LOG_WARNING("animal map %s: the save names %zu places, the map has %zu; the rest is ignored",
-                    GetName().c_str(), tokens.size(), m_places.size());
-    for (size_t i = 0; i < tokens.size() && i < m_places.size(); ++i)
-        PlaceFigure(StringToInt(tokens[i]), static_cast<int>(i), false);
+    const sSavedFields saved = ReadSavedList("animal map " + GetName(), text, m_places.size(), ' ');
+    for (size_t i = 0; i < saved.fields.size(); ++i)
+        PlaceFigure(StringToInt(saved.fields[i]), static_cast<int>(i), false);
 }

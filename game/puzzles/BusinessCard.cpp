@@ -195,17 +195,15 @@ void HcL4BusinessCard::SaveState(std::string& out) {
 }
 
 void HcL4BusinessCard::LoadState(const std::string& text) {
-    std::vector<std::string> fields;
-    SplitString(text, ":", fields);
+    // The mark, then one opacity per piece.
+    const sSavedFields saved = ReadSavedList("business card " + GetName(), text, 1 + m_pieces.size(), ':');
+    const std::vector<std::string>& fields = saved.fields;
     if (fields.size() < 2)
         return;
     m_done = fields[0] == "V";
     m_skipping = fields[0] == "S";
     bool anyBelowOpaque = false;
-    if (fields.size() - 1 > m_pieces.size())
-        LOG_WARNING("business card %s: the save holds %zu pieces, the card %zu; the rest is ignored",
-                    GetName().c_str(), fields.size() - 1, m_pieces.size());
-    for (size_t i = 1; i < fields.size() && i - 1 < m_pieces.size(); ++i) {
+    for (size_t i = 1; i < fields.size(); ++i) {
         const float alpha = std::clamp(ReadLeadingFloat(fields[i]), 0.0f, 1.0f);
         SetAlpha(m_pieces[i - 1], alpha);
         anyBelowOpaque = anyBelowOpaque || alpha < 1.0f - kCardAlphaEpsilon;

@@ -135,27 +135,20 @@ cGameObject* HcL2Castle::GetHintTarget() {
     return nullptr;
 }
 
-void HcL2Castle::SaveState(std::string& out) {
-    out.clear();
-    if (!IsSwitchedOn())
+void HcL2Castle::SyncState(cSavedFieldsSync& state) {
+    // A drawer short of buttons keeps the rows it was built with.
+    if (state.IsReading() && !m_usable)
         return;
-    std::vector<int> indices;
-    for (const Row& row : m_rows)
-        indices.push_back(row.current);
-    out = WriteSavedFields(m_solved, indices);
-}
-
-void HcL2Castle::LoadState(const std::string& text) {
-    if (text.empty() || !m_usable)
-        return;
-    const sSavedFields saved = ReadSavedFields(GetName(), text, m_rows.size());
-    m_solved = saved.solved;
-    for (size_t i = 0; i < saved.fields.size(); ++i) {
-        Row& row = m_rows[i];
-        int index = 0;
-        if (ReadSavedNumber(GetName(), saved.fields[i], 0, static_cast<int>(row.buttons.size()) - 1, index))
+    state.Solved(m_solved);
+    for (Row& row : m_rows) {
+        int index = row.current;
+        if (state.Number(index, 0, static_cast<int>(row.buttons.size()) - 1))
             ShowRowAt(row, index, false);
     }
-    if (m_solved)
+    if (state.IsReading() && m_solved)
         EnableShown(false);
+}
+
+size_t HcL2Castle::SavedFieldCount() const {
+    return m_rows.size();
 }

@@ -43,8 +43,6 @@ public:
     const char* GetTypeName() const override { return kTypeName; }
 
     bool IsMouseOver() override;
-    void SaveState(std::string& out) override;
-    void LoadState(const std::string& text) override;
 
     // The "on_click" handler of the buttons' click objects.
     bool OnButtonClick(cGameObject* sender);
@@ -57,6 +55,8 @@ public:
 
 private:
     void FindParts(cGameObject* root) override;
+    void SyncState(cSavedFieldsSync& state) override;
+    size_t SavedFieldCount() const override;
     void EnableShown(bool on);
     void ShowRowAt(Row& row, int index, bool animate);
 

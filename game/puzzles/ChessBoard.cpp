@@ -312,9 +312,8 @@ void HcL2ChessBoard::LoadState(const std::string& text) {
         m_solved = true;
         rest.erase(0, 1);
     }
-    std::vector<std::string> tokens;
-    SplitString(rest, ",", tokens);
-    for (const std::string& token : tokens) {
+    const sSavedFields saved = ReadSavedList(GetName(), rest, m_chessmen.size(), ',');
+    for (const std::string& token : saved.fields) {
         const size_t colon = token.find(':');
         if (colon == std::string::npos)
             continue;

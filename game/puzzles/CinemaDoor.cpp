@@ -170,9 +170,10 @@ void HcL6CinemaDoor::LoadState(const std::string& text) {
         return;
     }
     m_entered.clear();
-    for (size_t i = 0; i < text.size() && i < m_masks.size(); ++i) {
+    const sSavedFields saved = ReadSavedCharacters(GetName(), text, m_masks.size());
+    for (size_t i = 0; i < saved.fields.size(); ++i) {
         Mask& mask = m_masks[i];
-        mask.pressed = text[i] == '*';
+        mask.pressed = saved.fields[i] == "*";
         if (mask.pressed) {
             PosePartAtEnd(mask.mask, "pushed");
             m_entered += mask.value;

@@ -1,7 +1,5 @@
 #include "game/puzzles/ClickPuzzle.h"
 
-#include "core/Log.h"
-#include "core/NumberText.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sound/SoundPlayer.h"
@@ -70,41 +68,24 @@ void cClickPuzzle::OnEnter() {
     RestoreStateVariable();
 }
 
+void cClickPuzzle::SaveState(std::string& out) {
+    out.clear();
+    if (!IsSwitchedOn())
+        return;
+    cSavedFieldsSync state;
+    SyncState(state);
+    out = state.Text();
+}
+
+void cClickPuzzle::LoadState(const std::string& text) {
+    if (text.empty())
+        return;
+    cSavedFieldsSync state(GetName(), text, SavedFieldCount());
+    SyncState(state);
+}
+
 bool cClickPuzzle::IsSwitchedOn() {
     return !m_switchVariable || GetLocationVariable(m_switchVariable) == m_switchValue;
-}
-
-sSavedFields ReadSavedFields(const std::string& puzzle, const std::string& text, size_t most) {
-    sSavedFields saved;
-    SplitString(text, ",", saved.fields);
-    if (!saved.fields.empty() && saved.fields[0] == "*") {
-        saved.solved = true;
-        saved.fields.erase(saved.fields.begin());
-    }
-    if (saved.fields.size() > most) {
-        LOG_WARNING("%s: saved state \"%s\" has %zu fields, %zu are kept", puzzle.c_str(), text.c_str(),
-                    saved.fields.size(), most);
-        saved.fields.resize(most);
-    }
-    return saved;
-}
-
-bool ReadSavedNumber(const std::string& puzzle, const std::string& field, int low, int high, int& out) {
-    int value = 0;
-    if (!ParseWholeNumber(field, value) || value < low || value > high) {
-        LOG_WARNING("%s: saved value \"%s\" is not a number from %d to %d; it is ignored", puzzle.c_str(),
-                    field.c_str(), low, high);
-        return false;
-    }
-    out = value;
-    return true;
-}
-
-std::string WriteSavedFields(bool solved, const std::vector<int>& values) {
-    std::string out = solved ? "*," : "";
-    for (int value : values)
-        out += std::to_string(value) + ",";
-    return out;
 }
 
 void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix,

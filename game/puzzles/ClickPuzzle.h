@@ -3,18 +3,18 @@
 // time share: the press edge of the left button, the test whether the pick
 // ray meets a part's collision model, playing and posing a part's named
 // animation, the press sound, the hint's spot on a part and the location
-// event; and the reader and writer of their saved texts, a list of fields
-// each followed by "," with a leading "*" field when solved. The reader is
-// bounded: fields past what the puzzle keeps are dropped and logged, and a
-// number outside its range is refused, so a damaged save cannot reach past a
-// puzzle's parts. Their base `cClickPuzzle` gives the finger cursor, the
-// hint on the part the puzzle names, the location variable that switches a
-// puzzle on, and the entry that finds the parts once and then reads the saved
-// state back. The helpers keep no state. Main thread only.
+// event. Their saved texts go through the bounded reader and writer every
+// puzzle shares (game/logic/SavedFields.h, included here): a puzzle of the
+// "," layout walks its fields in one SyncState for both directions. Their base
+// `cClickPuzzle` gives the finger cursor, the hint on the part the puzzle
+// names, the location variable that switches a puzzle on, and the entry that
+// finds the parts once and then reads the saved state back. The helpers keep
+// no state. Main thread only.
 
 #include "engine/sound/SoundHandle.h"
 #include "engine/sound/SoundResource.h"
 #include "game/logic/HardcodeObject.h"
+#include "game/logic/SavedFields.h"
 
 #include <string>
 #include <vector>
@@ -34,11 +34,21 @@ public:
     void OnEnter() override;
     // The part the hint marks; null when the puzzle gives no hint now.
     virtual cGameObject* GetHintTarget() = 0;
+    // The fields SyncState walks: written while the puzzle is switched on
+    // (nothing else), read back when there is a text. The puzzles that keep
+    // another layout override both.
+    void SaveState(std::string& out) override;
+    void LoadState(const std::string& text) override;
 
 protected:
     // Looks the puzzle's parts up below the root (PartsRoot); called once,
     // on the first entry, before the saved state is read.
     virtual void FindParts(cGameObject* /*root*/) {}
+    // The one function that both writes the puzzle's saved fields and reads
+    // them back (cSavedFieldsSync); reading takes at most SavedFieldCount
+    // fields.
+    virtual void SyncState(cSavedFieldsSync& /*state*/) {}
+    virtual size_t SavedFieldCount() const { return 0; }
     // The location variable that switches the puzzle on and the value it
     // must hold; without one the puzzle is always on.
     void SetSwitch(const char* variable, const char* value) {
@@ -72,21 +82,6 @@ void PlayPuzzleSound(const cSoundHandle& sound);
 bool ShowHintOnPart(cGameObject* part);
 // The event goes to the location's record; nothing outside a location.
 void RaiseLocationEvent(cLocationForm* location, const std::string& name);
-
-// A saved text read back.
-struct sSavedFields {
-    bool solved = false;
-    std::vector<std::string> fields;
-};
-// Splits the text at ","; a first field "*" marks it solved and is not kept.
-// At most `most` fields are kept; the rest are logged under the puzzle's name
-// and dropped.
-sSavedFields ReadSavedFields(const std::string& puzzle, const std::string& text, size_t most);
-// The field as a number within [low, high]; anything else is logged and
-// leaves out unchanged (false).
-bool ReadSavedNumber(const std::string& puzzle, const std::string& field, int low, int high, int& out);
-// "*," when solved, then each value followed by ",".
-std::string WriteSavedFields(bool solved, const std::vector<int>& values);
 
 // Depth first, pre-order: every descendant of the root whose name begins
 // with the prefix.

@@ -145,15 +145,16 @@ void HcL4Clock::SaveState(std::string& out) {
 void HcL4Clock::LoadState(const std::string& text) {
     if (m_hands.size() < 2)
         return;
-    const size_t space = text.find(' ');
-    if (space == std::string::npos) {
+    // Two hands are saved, whatever the clock has.
+    const sSavedFields saved = ReadSavedList(GetName(), text, 2, ' ');
+    if (saved.fields.size() < 2) {
         m_hands[0].value = kStartFirst;
         m_hands[1].value = kStartSecond;
     } else {
         float first = -1.0f;
         float second = -1.0f;
-        if (!ParseWholeNumber(text.substr(0, space), first) ||
-            !ParseWholeNumber(text.substr(space + 1), second))
+        if (saved.cut || !ParseWholeNumber(saved.fields[0], first) ||
+            !ParseWholeNumber(saved.fields[1], second))
             first = -1.0f;
         if (IsHourValue(first) && IsHourValue(second)) {
             m_hands[0].value = first;

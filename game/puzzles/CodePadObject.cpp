@@ -270,14 +270,10 @@ void cCodePadObject::LoadState(const std::string& text) {
     }
     ReleaseAll();
     m_solved = false;
-    m_entered = text;
     // No entry is longer than the pad has buttons: the rest of a damaged
     // save is dropped.
-    if (m_entered.size() > m_buttons.size()) {
-        LOG_WARNING("code pad %s: saved entry \"%s\" is longer than its %zu buttons; the rest is dropped",
-                    GetName().c_str(), text.c_str(), m_buttons.size());
-        m_entered.resize(m_buttons.size());
-    }
+    m_entered =
+        text.substr(0, ReadSavedCharacters("code pad " + GetName(), text, m_buttons.size()).fields.size());
     m_enteredCount = static_cast<int>(m_entered.size());
     for (char c : m_entered)
         ShowButton(c - m_firstCharacter, true);

@@ -327,23 +327,17 @@ void HcL2Gnomes::SaveState(std::string& out) {
 void HcL2Gnomes::LoadState(const std::string& text) {
     if (text.empty())
         return;
-    std::vector<std::string> fields;
-    SplitString(text, ",", fields);
-    size_t first = 0;
-    m_phase = phWaiting;
-    if (!fields.empty() && fields[0] == "*") {
-        m_phase = phSolved;
-        first = 1;
-    }
-    const size_t groups = (fields.size() - first) / kValuesPerPiece;
-    if (groups > m_pieces.size() || (fields.size() - first) % kValuesPerPiece != 0)
-        LOG_WARNING("gnomes %s: the save holds %zu values for %zu pieces; the rest is ignored",
-                    GetName().c_str(), fields.size() - first, m_pieces.size());
-    for (size_t i = 0; i < groups && i < m_pieces.size(); ++i) {
-        const std::string& placeText = fields[first + i * kValuesPerPiece];
+    const sSavedFields saved = ReadSavedFields(GetName(), text, kValuesPerPiece * m_pieces.size());
+    m_phase = saved.solved ? phSolved : phWaiting;
+    const size_t groups = saved.fields.size() / kValuesPerPiece;
+    if (saved.fields.size() % kValuesPerPiece != 0)
+        LOG_WARNING("gnomes %s: the save ends in a piece of %zu values; it is ignored", GetName().c_str(),
+                    saved.fields.size() % kValuesPerPiece);
+    for (size_t i = 0; i < groups; ++i) {
+        const std::string* values = &saved.fields[i * kValuesPerPiece];
         sPiece& piece = m_pieces[i];
-        int place = StringToInt(placeText);
-        bool placed = ToBool(fields[first + i * kValuesPerPiece + 1]);
+        int place = StringToInt(values[0]);
+        bool placed = ToBool(values[1]);
         // A place no gnome has leaves the piece off the gnomes.
         if (placed && !PlaceObject(piece.group, place)) {
             LOG_WARNING("gnomes %s: saved place %d of %s is no place; it is left off", GetName().c_str(),
@@ -360,6 +354,6 @@ void HcL2Gnomes::LoadState(const std::string& text) {
             ShowAnimationEnd(piece.object, kHide);
         }
         if (i < m_heads.size())
-            m_heads[i].area->GetProperties().SetVisible(ToBool(fields[first + i * kValuesPerPiece + 2]));
+            m_heads[i].area->GetProperties().SetVisible(ToBool(values[2]));
     }
 }

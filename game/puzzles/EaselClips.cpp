@@ -100,20 +100,14 @@ void HcL7Easel::SaveState(std::string& out) {
 void HcL7Easel::LoadState(const std::string& text) {
     if (text.empty())
         return;
-    if (text.size() > m_clips.size())
-        LOG_WARNING("easel %s: saved state \"%s\" is longer than its %zu clips; the rest is ignored",
-                    GetName().c_str(), text.c_str(), m_clips.size());
-    for (size_t i = 0; i < text.size() && i < m_clips.size(); ++i) {
-        const int place = text[i] - '0';
-        if (place < 0 || place >= kPlaces) {
-            LOG_WARNING("easel %s: saved place '%c' is not one of 0 to 7; ignored", GetName().c_str(),
-                        text[i]);
-            continue;
-        }
+    const std::string label = "easel " + GetName();
+    const sSavedFields saved = ReadSavedCharacters(label, text, m_clips.size());
+    for (size_t i = 0; i < saved.fields.size(); ++i) {
         Clip& clip = m_clips[i];
-        clip.place = place;
+        if (!ReadSavedNumber(label, saved.fields[i], 0, kPlaces - 1, clip.place))
+            continue;
         clip.moving = false;
-        PosePartAtEnd(clip.clip, MoveName((place + kPlaces - 1) % kPlaces, place));
+        PosePartAtEnd(clip.clip, MoveName((clip.place + kPlaces - 1) % kPlaces, clip.place));
     }
     m_done = IsSolved();
 }

@@ -103,30 +103,23 @@ cGameObject* HcL3Evidence::GetHintTarget() {
     return nullptr;
 }
 
-void HcL3Evidence::SaveState(std::string& out) {
-    out.clear();
-    if (!IsSwitchedOn())
-        return;
-    std::vector<int> values{m_presses};
-    for (const Button& button : m_buttons)
-        values.push_back(button.pressed ? 1 : 0);
-    out = WriteSavedFields(m_mode == mdSolved, values);
-}
-
-void HcL3Evidence::LoadState(const std::string& text) {
-    if (text.empty())
-        return;
-    const sSavedFields saved = ReadSavedFields(GetName(), text, 1 + m_buttons.size());
-    m_mode = saved.solved ? mdSolved : mdWaiting;
-    if (saved.fields.empty())
-        return;
-    int presses = 0;
-    if (ReadSavedNumber(GetName(), saved.fields[0], 0, static_cast<int>(m_buttons.size()), presses))
-        m_presses = presses;
-    for (size_t i = 1; i < saved.fields.size(); ++i) {
-        Button& button = m_buttons[i - 1];
-        ShowPressed(button, saved.fields[i] == "1");
+void HcL3Evidence::SyncState(cSavedFieldsSync& state) {
+    bool solved = m_mode == mdSolved;
+    state.Solved(solved);
+    if (state.IsReading())
+        m_mode = solved ? mdSolved : mdWaiting;
+    state.Number(m_presses, 0, static_cast<int>(m_buttons.size()));
+    for (Button& button : m_buttons) {
+        bool pressed = button.pressed;
+        if (!state.Flag(pressed))
+            continue;
+        ShowPressed(button, pressed);
         if (button.pressed)
             button.pressNumber = button.wantedNumber;
     }
+}
+
+size_t HcL3Evidence::SavedFieldCount() const {
+    // The count of presses, then each button.
+    return 1 + m_buttons.size();
 }

@@ -41,8 +41,6 @@ public:
     void Update(float dt) override;
     void HandleMouse() override;
     bool IsMouseOver() override;
-    void SaveState(std::string& out) override;
-    void LoadState(const std::string& text) override;
 
     // The button to press next; null while switched off, not waiting for
     // presses, or when no button is next.
@@ -53,6 +51,8 @@ public:
 
 private:
     void FindParts(cGameObject* root) override;
+    void SyncState(cSavedFieldsSync& state) override;
+    size_t SavedFieldCount() const override;
     void ShowPressed(Button& button, bool pressed);
 
     std::vector<Button> m_buttons;

@@ -84,26 +84,16 @@ cGameObject* HcL4Table::GetHintTarget() {
     return nullptr;
 }
 
-void HcL4Table::SaveState(std::string& out) {
-    out.clear();
-    if (!IsSwitchedOn())
-        return;
-    std::vector<int> positions;
-    for (const Fish& fish : m_fish)
-        positions.push_back(fish.position);
-    out = WriteSavedFields(m_done, positions);
-}
-
-void HcL4Table::LoadState(const std::string& text) {
-    if (text.empty())
-        return;
-    const sSavedFields saved = ReadSavedFields(GetName(), text, m_fish.size());
-    m_done = saved.solved;
-    for (size_t i = 0; i < saved.fields.size(); ++i) {
-        Fish& fish = m_fish[i];
-        if (!ReadSavedNumber(GetName(), saved.fields[i], 1, kPositions, fish.position))
+void HcL4Table::SyncState(cSavedFieldsSync& state) {
+    state.Solved(m_done);
+    for (Fish& fish : m_fish) {
+        if (!state.Number(fish.position, 1, kPositions))
             continue;
         PosePartAtEnd(fish.fish, "open_fish4");
         PosePartAtEnd(fish.fish, Numbered("close_fish", fish.position));
     }
+}
+
+size_t HcL4Table::SavedFieldCount() const {
+    return m_fish.size();
 }

@@ -35,8 +35,6 @@ public:
 
     void HandleMouse() override;
     bool IsMouseOver() override;
-    void SaveState(std::string& out) override;
-    void LoadState(const std::string& text) override;
 
     // The first fish off its wanted position; null while switched off,
     // solved or unusable.
@@ -47,6 +45,8 @@ public:
 
 private:
     void FindParts(cGameObject* root) override;
+    void SyncState(cSavedFieldsSync& state) override;
+    size_t SavedFieldCount() const override;
     bool AllAtWanted() const;
 
     std::vector<Fish> m_fish;

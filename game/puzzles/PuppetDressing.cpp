@@ -256,15 +256,14 @@ void HcL2PuppetDressing::SaveState(std::string& out) {
 void HcL2PuppetDressing::LoadState(const std::string& text) {
     if (text.empty())
         return;
-    if (text[0] == '*')
+    // The solved mark "*" stands before the first slot.
+    const bool solved = text[0] == '*';
+    if (solved)
         m_solved = true;
-    std::vector<std::string> tokens;
-    SplitString(text, ",", tokens);
-    for (std::string token : tokens) {
+    const sSavedFields saved = ReadSavedList(GetName(), text.substr(solved ? 1 : 0), m_slots.size(), ',');
+    for (const std::string& token : saved.fields) {
         if (std::count(token.begin(), token.end(), ':') != 2)
             continue;
-        if (!token.empty() && token[0] == '*')
-            token.erase(0, 1);
         const size_t first = token.find(':');
         const size_t second = token.find(':', first + 1);
         const auto slot = m_slots.find(token.substr(0, first));

@@ -66,21 +66,15 @@ cGameObject* HcL5Buttons::GetHintTarget() {
     return nullptr;
 }
 
-void HcL5Buttons::SaveState(std::string& out) {
-    out.clear();
-    if (!IsSwitchedOn())
-        return;
-    std::vector<int> values;
-    for (const Button& button : m_buttons)
-        values.push_back(button.on ? 1 : 0);
-    out = WriteSavedFields(m_done, values);
+void HcL5Buttons::SyncState(cSavedFieldsSync& state) {
+    state.Solved(m_done);
+    for (Button& button : m_buttons) {
+        bool on = button.on;
+        if (state.Flag(on))
+            Switch(button, on);
+    }
 }
 
-void HcL5Buttons::LoadState(const std::string& text) {
-    if (text.empty())
-        return;
-    const sSavedFields saved = ReadSavedFields(GetName(), text, m_buttons.size());
-    m_done = saved.solved;
-    for (size_t i = 0; i < saved.fields.size(); ++i)
-        Switch(m_buttons[i], saved.fields[i] == "1");
+size_t HcL5Buttons::SavedFieldCount() const {
+    return m_buttons.size();
 }

@@ -35,8 +35,6 @@ public:
 
     void HandleMouse() override;
     bool IsMouseOver() override;
-    void SaveState(std::string& out) override;
-    void LoadState(const std::string& text) override;
 
     // The click object of the first button off its goal; null while
     // switched off or solved.
@@ -46,6 +44,8 @@ public:
 
 private:
     void FindParts(cGameObject* root) override;
+    void SyncState(cSavedFieldsSync& state) override;
+    size_t SavedFieldCount() const override;
     void Switch(Button& button, bool on);
 
     std::vector<Button> m_buttons;

@@ -122,22 +122,20 @@ cGameObject* HcL10Valves::GetHintTarget() {
     return nullptr;
 }
 
-void HcL10Valves::SaveState(std::string& out) {
-    std::vector<int> levels;
-    for (const Valve& valve : m_valves)
-        levels.push_back(valve.level);
-    out = WriteSavedFields(m_phaseOfTurn == phSolved, levels);
+void HcL10Valves::SyncState(cSavedFieldsSync& state) {
+    bool solved = m_phaseOfTurn == phSolved;
+    state.Solved(solved);
+    if (state.IsReading()) {
+        m_phaseOfTurn = solved ? phSolved : phIdle;
+        m_pendingObject = nullptr;
+        m_pendingAnimation.clear();
+    }
+    for (Valve& valve : m_valves) {
+        if (state.Number(valve.level, 0, kHighestLevel))
+            PoseValve(valve);
+    }
 }
 
-void HcL10Valves::LoadState(const std::string& text) {
-    if (text.empty())
-        return;
-    const sSavedFields saved = ReadSavedFields(GetName(), text, m_valves.size());
-    m_phaseOfTurn = saved.solved ? phSolved : phIdle;
-    m_pendingObject = nullptr;
-    m_pendingAnimation.clear();
-    for (size_t i = 0; i < saved.fields.size(); ++i) {
-        if (ReadSavedNumber(GetName(), saved.fields[i], 0, kHighestLevel, m_valves[i].level))
-            PoseValve(m_valves[i]);
-    }
+size_t HcL10Valves::SavedFieldCount() const {
+    return m_valves.size();
 }

@@ -43,8 +43,6 @@ public:
     void Update(float dt) override;
     void HandleMouse() override;
     bool IsMouseOver() override;
-    void SaveState(std::string& out) override;
-    void LoadState(const std::string& text) override;
 
     // The valve the hint points at: the first one off its target; null
     // when none is, or while the puzzle does not take clicks.
@@ -56,6 +54,8 @@ public:
 
 private:
     void FindParts(cGameObject* root) override;
+    void SyncState(cSavedFieldsSync& state) override;
+    size_t SavedFieldCount() const override;
     void PoseValve(const Valve& valve);
     void TurnValve(Valve& valve);
     bool AllAtTargets() const;

@@ -300,8 +300,9 @@ void HcL8Welding::SaveState(std::string& out) {
 
 void HcL8Welding::LoadState(const std::string& text) {
     m_weldedCount = 0;
-    for (size_t i = 0; i < text.size() && i < m_spots.size(); ++i) {
-        const bool welded = text[i] == '1';
+    const sSavedFields saved = ReadSavedCharacters(GetName(), text, m_spots.size());
+    for (size_t i = 0; i < saved.fields.size(); ++i) {
+        const bool welded = saved.fields[i] == "1";
         m_spots[i]->GetProperties().SetVisible(welded);
         if (welded)
             ++m_weldedCount;

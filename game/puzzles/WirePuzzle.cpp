@@ -185,9 +185,10 @@ void HcL2Wire::SaveState(std::string& out) {
 void HcL2Wire::LoadState(const std::string& text) {
     // Solved only when every pair of the board is connected: a text with
     // pairs still open leaves them to play.
+    const sSavedFields saved = ReadSavedCharacters(GetName(), text, m_connected.size());
     bool all = !m_connected.empty();
     for (size_t i = 0; i < m_connected.size(); ++i) {
-        const bool connected = i < text.size() && text[i] == '1';
+        const bool connected = i < saved.fields.size() && saved.fields[i] == "1";
         m_connected[i] = connected;
         if (connected) {
             ShowAnimationEnd(m_top[i], "connect");

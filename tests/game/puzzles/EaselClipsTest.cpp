@@ -1,14 +1,13 @@
 // The easel's clips on the bench: click sequences that bring the first clip
 // to its seventh place and the second to its third and ones that do not, the
 // event only at the end of the last move, a moving clip that takes no click,
-// the hint, the state text through a save, a rebuilt easel and a load, and
-// damaged saves.
+// the hint, the state text through a save, a rebuilt easel and a load
+// (damaged saves: ClickPuzzleTest's table).
 
 #include "game/puzzles/EaselClips.h"
 
 #include "tests/engine/scene/FormTestSupport.h"
-#include "tests/game/puzzles/PuzzleBench.h"
-#include "tests/support/LogCapture.h"
+#include "tests/game/puzzles/ClickPuzzleBench.h"
 
 #include <gtest/gtest.h>
 
@@ -17,32 +16,11 @@
 
 namespace {
 
-constexpr float kMoveTime = 0.2f;
+constexpr float kMoveTime = kBenchMoveTime;
 
-class EaselClipsTest : public PuzzleBenchTest {
+class EaselClipsTest : public ClickPuzzleBenchTest {
 protected:
-    HcL7Easel* MakeEasel(int clips = 2) {
-        auto* easel = new HcL7Easel("easel", room);
-        std::map<std::string, float> moves;
-        for (int p = 1; p <= 8; ++p)
-            moves["move_" + std::to_string(p) + "_" + std::to_string(p % 8 + 1)] = kMoveTime;
-        for (int n = 1; n <= clips; ++n)
-            GiveClips(AddPart(easel, "clip_" + std::to_string(n), n), moves);
-        easel->OnEnter();
-        return easel;
-    }
-    void Move(HcL7Easel* easel, const std::string& clicks) {
-        for (char c : clicks) {
-            ClickPart(easel, c - '0');
-            Wait(easel, kMoveTime + 0.1f);
-        }
-    }
-    static std::string Places(HcL7Easel* easel) {
-        std::string out;
-        for (const auto& clip : easel->GetClips())
-            out += std::to_string(clip.place);
-        return out;
-    }
+    void Move(HcL7Easel* easel, const std::string& clicks) { ClickParts(easel, clicks, kMoveTime + 0.1f); }
     std::string SavedText() { return Record().PeekVariable("__hc_l7_3_easel_state"); }
 
     sTimedPlayerScope m_players;
@@ -126,27 +104,6 @@ TEST_F(EaselClipsTest, SaveRebuildAndLoadKeepThePlaces) {
     EXPECT_FALSE(Record().HasEvent("easel_done"));
     Move(easel, "1");
     EXPECT_EQ(Places(easel), "62");
-}
-
-TEST_F(EaselClipsTest, DamagedSavesAreBounded) {
-    const struct {
-        const char* saved;
-        const char* places;
-        int warnings;
-    } kCases[] = {
-        {"i\t6299999", "62", 1},  // longer than the clips
-        {"i\t9x", "00", 2},       // two places that are none
-        {"i\t5", "50", 0},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.saved);
-        Record().m_variables["__hc_l7_3_easel_state"] = c.saved;
-        cLogCapture log;
-        HcL7Easel* easel = MakeEasel();
-        EXPECT_EQ(Places(easel), c.places);
-        EXPECT_EQ(log.CountLines("easel easel: saved"), c.warnings);
-        delete easel;
-    }
 }
 
 }  // namespace

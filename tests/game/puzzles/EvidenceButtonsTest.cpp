@@ -1,12 +1,12 @@
 // The evidence buttons on the bench: press sequences that keep the order and
 // ones that do not (a wrong press pops every button up after half a second,
 // a pressed button takes no second press), the switch variable, the hint,
-// the state text through a save, a rebuilt puzzle and a load, and damaged
-// saves.
+// the state text through a save, a rebuilt puzzle and a load (damaged
+// saves: ClickPuzzleTest's table).
 
 #include "game/puzzles/EvidenceButtons.h"
 
-#include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/game/puzzles/ClickPuzzleBench.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -15,31 +15,11 @@
 
 namespace {
 
-class EvidenceButtonsTest : public PuzzleBenchTest {
+class EvidenceButtonsTest : public ClickPuzzleBenchTest {
 protected:
-    // The buttons in a row, their pressed looks (hidden) in the row above.
-    HcL3Evidence* MakeEvidence(int count = 3, const char* on = "1") {
-        Record().m_variables["evidence_on"] = on;
-        auto* evidence = new HcL3Evidence("evidence", room);
-        for (int n = 1; n <= count; ++n) {
-            AddPart(evidence, "button" + std::to_string(n), n);
-            AddPart(evidence, "button_pressed" + std::to_string(n), n, 1)->GetProperties().SetVisible(false);
-        }
-        evidence->OnEnter();
-        return evidence;
-    }
     // Each digit a press on that button, then a wait past the reset.
     void Press(HcL3Evidence* evidence, const std::string& presses, float wait = 0.6f) {
-        for (char c : presses) {
-            ClickPart(evidence, c - '0');
-            Wait(evidence, wait);
-        }
-    }
-    static std::string Pressed(HcL3Evidence* evidence) {
-        std::string out;
-        for (const auto& button : evidence->GetButtons())
-            out += button.pressed ? '1' : '0';
-        return out;
+        ClickParts(evidence, presses, wait);
     }
     std::string SavedText() { return Record().PeekVariable("__hc_l3_evidence_state"); }
 };
@@ -130,27 +110,6 @@ TEST_F(EvidenceButtonsTest, SaveRebuildAndLoadKeepThePresses) {
     Frame(evidence, ButtonX(1), 20, false);
     EXPECT_EQ(m_cursor, "cursor");
     EXPECT_FALSE(Record().HasEvent("evidence_done"));
-}
-
-TEST_F(EvidenceButtonsTest, DamagedSavesAreBounded) {
-    const struct {
-        const char* saved;
-        const char* pressed;
-        int presses;
-    } kCases[] = {
-        {"i\t9,1,1,1,1,1,1,", "111", 0},  // a count past the buttons is refused, extra fields dropped
-        {"i\t1,0,0,1", "001", 1},
-        {"i\tx", "000", 0},
-        {"i\t*", "000", 0},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.saved);
-        Record().m_variables["__hc_l3_evidence_state"] = c.saved;
-        HcL3Evidence* evidence = MakeEvidence();
-        EXPECT_EQ(Pressed(evidence), c.pressed);
-        EXPECT_EQ(evidence->GetPresses(), c.presses);
-        delete evidence;
-    }
 }
 
 TEST_F(EvidenceButtonsTest, AFourthButtonCanNeverBeRight) {

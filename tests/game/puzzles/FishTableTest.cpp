@@ -1,13 +1,13 @@
 // The fish table on the bench: click sequences that turn the fish to 1, 2
 // and 3 in any order and ones that do not, the wrap from 4 to 1, the switch
 // variable, the hint, the state text through a save, a rebuilt table and a
-// load, damaged saves, and a model with the wrong number of fish.
+// load (damaged saves and a model with the wrong number of fish:
+// ClickPuzzleTest's tables).
 
 #include "game/puzzles/FishTable.h"
 
 #include "tests/engine/scene/FormTestSupport.h"
-#include "tests/game/puzzles/PuzzleBench.h"
-#include "tests/support/LogCapture.h"
+#include "tests/game/puzzles/ClickPuzzleBench.h"
 
 #include <gtest/gtest.h>
 
@@ -15,34 +15,9 @@
 
 namespace {
 
-class FishTableTest : public PuzzleBenchTest {
+class FishTableTest : public ClickPuzzleBenchTest {
 protected:
-    HcL4Table* MakeTable(int count = 3, const char* on = "true") {
-        Record().m_variables["drawer_on"] = on;
-        auto* table = new HcL4Table("table", room);
-        for (int n = 1; n <= count; ++n) {
-            std::map<std::string, float> clips;
-            for (int p = 1; p <= 4; ++p) {
-                clips["open_fish" + std::to_string(p)] = 0.1f;
-                clips["close_fish" + std::to_string(p)] = 0.1f;
-            }
-            GiveClips(AddPart(table, "fish_" + std::to_string(n), n), clips);
-        }
-        table->OnEnter();
-        return table;
-    }
-    void Turn(HcL4Table* table, const std::string& clicks) {
-        for (char c : clicks) {
-            ClickPart(table, c - '0');
-            Wait(table, 0.15f);
-        }
-    }
-    static std::string Positions(HcL4Table* table) {
-        std::string out;
-        for (const auto& fish : table->GetFish())
-            out += std::to_string(fish.position);
-        return out;
-    }
+    void Turn(HcL4Table* table, const std::string& clicks) { ClickParts(table, clicks, 0.15f); }
     std::string SavedText() { return Record().PeekVariable("__hc_l4_4_table_state"); }
 
     sTimedPlayerScope m_players;
@@ -118,39 +93,6 @@ TEST_F(FishTableTest, SaveRebuildAndLoadKeepThePositions) {
     EXPECT_TRUE(table->IsDone());
     Frame(table, ButtonX(1), 20, false);
     EXPECT_EQ(m_cursor, "cursor");
-}
-
-TEST_F(FishTableTest, DamagedSavesAreBounded) {
-    const struct {
-        const char* saved;
-        const char* positions;
-    } kCases[] = {
-        {"i\t9,0,2,3,3,3,", "442"},
-        {"i\t1,x,", "144"},
-        {"i\t-2,1", "414"},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.saved);
-        Record().m_variables["__hc_l4_4_table_state"] = c.saved;
-        HcL4Table* table = MakeTable();
-        EXPECT_EQ(Positions(table), c.positions);
-        delete table;
-    }
-}
-
-TEST_F(FishTableTest, AModelWithoutThreeFishDoesNotReact) {
-    for (const int count : {2, 4}) {
-        SCOPED_TRACE(count);
-        cLogCapture log;
-        HcL4Table* table = MakeTable(count);
-        EXPECT_EQ(log.CountLines("fish found, the table is built for 3"), 1);
-        EXPECT_FALSE(table->IsUsable());
-        Frame(table, ButtonX(1), 20, false);
-        EXPECT_EQ(m_cursor, "cursor");
-        Turn(table, "122333");
-        EXPECT_FALSE(table->IsDone());
-        delete table;
-    }
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The octopus lock on the bench: click sequences that bring every ring to 3
 // and ones that do not, clicks held back while a ring's clip runs, the
 // hint, the state text through a save, a rebuilt lock and a load (the ring
-// positions are posed anew), and a model with the wrong number of rings.
+// positions are posed anew; a model with the wrong number of rings:
+// ClickPuzzleTest's table).
 
 #include "game/puzzles/OctopusLock.h"
 
 #include "tests/engine/scene/FormTestSupport.h"
-#include "tests/game/puzzles/PuzzleBench.h"
-#include "tests/support/LogCapture.h"
+#include "tests/game/puzzles/ClickPuzzleBench.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +15,12 @@
 
 namespace {
 
-constexpr float kRingTime = 0.2f;
+constexpr float kRingTime = kBenchRingTime;
 
-class OctopusLockTest : public PuzzleBenchTest {
+class OctopusLockTest : public ClickPuzzleBenchTest {
 protected:
-    HcL2OctopusLock* MakeLock(int rings = 3) {
-        auto* lock = new HcL2OctopusLock("lock", room);
-        for (int n = 1; n <= rings; ++n) {
-            const std::string name = std::to_string(n);
-            GiveClips(AddPart(lock, "c_s" + name, n),
-                      {{name + "_go1", kRingTime}, {name + "_go2", kRingTime}, {name + "_go3", kRingTime}});
-        }
-        lock->OnEnter();
-        return lock;
-    }
     void Turn(HcL2OctopusLock* lock, const std::string& clicks) {
-        for (char c : clicks) {
-            ClickPart(lock, c - '0');
-            Wait(lock, kRingTime + 0.1f);
-        }
-    }
-    static std::string Positions(HcL2OctopusLock* lock) {
-        std::string out;
-        for (const auto& ring : lock->GetRings())
-            out += std::to_string(ring.position);
-        return out;
+        ClickParts(lock, clicks, kRingTime + 0.1f);
     }
     std::string SavedText() { return Record().PeekVariable("__l2_octopus_lock_state"); }
 
@@ -111,22 +92,6 @@ TEST_F(OctopusLockTest, SaveRebuildAndLoadKeepOnlyWhetherItIsOpen) {
     EXPECT_EQ(Positions(lock), "333") << "open, it takes no clicks";
     Frame(lock, ButtonX(1), 20, false);
     EXPECT_EQ(m_cursor, "finger");
-}
-
-TEST_F(OctopusLockTest, AModelWithoutThreeRingsDoesNotReact) {
-    for (const int count : {2, 4}) {
-        SCOPED_TRACE(count);
-        cLogCapture log;
-        HcL2OctopusLock* lock = MakeLock(count);
-        EXPECT_EQ(log.CountLines("rings found, the lock is built for 3"), 1);
-        EXPECT_FALSE(lock->IsUsable());
-        Frame(lock, ButtonX(1), 20, false);
-        EXPECT_EQ(m_cursor, "cursor");
-        Turn(lock, "1223");
-        EXPECT_FALSE(lock->IsSolved());
-        EXPECT_EQ(lock->GetHintTarget(), nullptr);
-        delete lock;
-    }
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 // The receiver on the bench: click sequences that tune both dials and ones
 // that do not (a dial turns back at either end of its range), clicks held
 // back while a slider moves, the switch variable, the hint, the state text
-// through a save, a rebuilt receiver and a load, damaged saves, and a
-// receiver missing a slider.
+// through a save, a rebuilt receiver and a load (damaged saves and a
+// receiver missing a slider: ClickPuzzleTest's tables).
 
 #include "game/puzzles/Receiver.h"
 
 #include "tests/engine/scene/FormTestSupport.h"
-#include "tests/game/puzzles/PuzzleBench.h"
-#include "tests/support/LogCapture.h"
+#include "tests/game/puzzles/ClickPuzzleBench.h"
 
 #include <gtest/gtest.h>
 
@@ -16,35 +15,11 @@
 
 namespace {
 
-constexpr float kSliderLength = 1.0f;
+constexpr float kSliderLength = kBenchSliderLength;
 
-class ReceiverTest : public PuzzleBenchTest {
+class ReceiverTest : public ClickPuzzleBenchTest {
 protected:
-    HcL5Receiver* MakeReceiver(bool sliders = true, const char* on = "true") {
-        Record().m_variables["receiver_on"] = on;
-        auto* receiver = new HcL5Receiver("receiver", room);
-        AddPart(receiver, "selector_top", 1);
-        AddPart(receiver, "selector_bottom", 2);
-        if (sliders) {
-            for (const char* name : {"slider_1", "slider_2"})
-                GiveClips(new cGameObject(name, receiver),
-                          {{"slider_right", kSliderLength}, {"slider_left", kSliderLength}});
-        }
-        receiver->OnEnter();
-        return receiver;
-    }
-    void Turn(HcL5Receiver* receiver, const std::string& clicks) {
-        for (char c : clicks) {
-            ClickPart(receiver, c - '0');
-            Wait(receiver, 0.2f);
-        }
-    }
-    static std::string Values(HcL5Receiver* receiver) {
-        std::string out;
-        for (const auto& dial : receiver->GetDials())
-            out += std::to_string(dial.value) + "/" + std::to_string(dial.step) + " ";
-        return out;
-    }
+    void Turn(HcL5Receiver* receiver, const std::string& clicks) { ClickParts(receiver, clicks, 0.2f); }
     std::string SavedText() { return Record().PeekVariable("__hc_l5_4_receiver_state"); }
 
     sTimedPlayerScope m_players;
@@ -136,36 +111,6 @@ TEST_F(ReceiverTest, SaveRebuildAndLoadKeepTheDials) {
     EXPECT_TRUE(receiver->IsDone());
     Frame(receiver, ButtonX(1), 20, false);
     EXPECT_EQ(m_cursor, "cursor");
-}
-
-TEST_F(ReceiverTest, DamagedSavesAreBounded) {
-    const struct {
-        const char* saved;
-        const char* values;
-    } kCases[] = {
-        {"i\t90,5,450,25,1,2,3,", "15/5 450/25 "},  // past the range; extra fields dropped
-        {"i\t30,7,450,-25,", "15/5 450/-25 "},      // a step that is no step of the dial
-        {"i\t30", "15/5 400/25 "},                  // a value without its step
-        {"i\tx,y,450,25", "15/5 450/25 "},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.saved);
-        Record().m_variables["__hc_l5_4_receiver_state"] = c.saved;
-        HcL5Receiver* receiver = MakeReceiver();
-        EXPECT_EQ(Values(receiver), c.values);
-        delete receiver;
-    }
-}
-
-TEST_F(ReceiverTest, AReceiverWithoutItsSlidersDoesNotReact) {
-    cLogCapture log;
-    HcL5Receiver* receiver = MakeReceiver(false);
-    EXPECT_EQ(log.CountLines("it does not react"), HcL5Receiver::kDialCount);
-    EXPECT_FALSE(receiver->IsUsable());
-    Frame(receiver, ButtonX(1), 20, false);
-    EXPECT_EQ(m_cursor, "cursor");
-    Turn(receiver, "11122");
-    EXPECT_FALSE(receiver->IsDone());
 }
 
 }  // namespace

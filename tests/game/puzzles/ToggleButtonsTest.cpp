@@ -1,11 +1,12 @@
 // The toggle buttons on the bench: click sequences that leave exactly the
 // goal buttons on and ones that do not, a button clicked twice, the switch
 // variable, the hint, the state text through a save, a rebuilt panel and a
-// load, damaged saves, and a panel without buttons.
+// load, and a panel without buttons (damaged saves: ClickPuzzleTest's
+// table).
 
 #include "game/puzzles/ToggleButtons.h"
 
-#include "tests/game/puzzles/PuzzleBench.h"
+#include "tests/game/puzzles/ClickPuzzleBench.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -14,31 +15,11 @@
 
 namespace {
 
-class ToggleButtonsTest : public PuzzleBenchTest {
+class ToggleButtonsTest : public ClickPuzzleBenchTest {
 protected:
-    // One button per character of goals ('1': it must end on): its click
-    // object in a row, its cover in the row above.
-    HcL5Buttons* MakePanel(const std::string& goals = "1010", const char* on = "true") {
-        Record().m_variables["buttons_on"] = on;
-        auto* panel = new HcL5Buttons("panel", room);
-        for (size_t i = 0; i < goals.size(); ++i) {
-            const int n = static_cast<int>(i) + 1;
-            cGameObject* cover = AddPart(panel, "button_" + std::to_string(n), n, 1);
-            cover->GetProperties().SetByName("goal", goals[i] == '1' ? "true" : "false");
-            AddPart(panel, "c_button_" + std::to_string(n), n);
-        }
-        panel->OnEnter();
-        return panel;
-    }
     void Toggle(HcL5Buttons* panel, const std::string& clicks) {
         for (char c : clicks)
             ClickPart(panel, c - '0');
-    }
-    static std::string Switched(HcL5Buttons* panel) {
-        std::string out;
-        for (const auto& button : panel->GetButtons())
-            out += button.on ? '1' : '0';
-        return out;
     }
     std::string SavedText() { return Record().PeekVariable("__hc_l5_buttons_state"); }
 };
@@ -103,12 +84,6 @@ TEST_F(ToggleButtonsTest, SaveRebuildAndLoadKeepTheSwitches) {
     EXPECT_TRUE(panel->IsDone());
     Toggle(panel, "1");
     EXPECT_EQ(Switched(panel), "1010") << "solved, the buttons take no click";
-}
-
-TEST_F(ToggleButtonsTest, DamagedSavesAreBounded) {
-    Record().m_variables["__hc_l5_buttons_state"] = "i\t1,1,1,1,1,1,1,1,";
-    HcL5Buttons* panel = MakePanel();
-    EXPECT_EQ(Switched(panel), "1111");
 }
 
 TEST_F(ToggleButtonsTest, APanelWithoutButtonsIsNeverSolved) {

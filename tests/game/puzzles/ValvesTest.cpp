@@ -1,13 +1,12 @@
 // The valves on the bench: click sequences that reach the targets and ones
 // that do not, clicks held back while a lamp turns, the hint, the state text
-// through a save, a rebuilt puzzle and a load, damaged saves, and a model
-// with the wrong number of valves.
+// through a save, a rebuilt puzzle and a load (damaged saves and a model
+// with the wrong number of valves: ClickPuzzleTest's tables).
 
 #include "game/puzzles/Valves.h"
 
 #include "tests/engine/scene/FormTestSupport.h"
-#include "tests/game/puzzles/PuzzleBench.h"
-#include "tests/support/LogCapture.h"
+#include "tests/game/puzzles/ClickPuzzleBench.h"
 
 #include <gtest/gtest.h>
 
@@ -15,36 +14,13 @@
 
 namespace {
 
-constexpr float kLampTime = 0.2f;
+constexpr float kLampTime = kBenchLampTime;
 
-class ValvesTest : public PuzzleBenchTest {
+class ValvesTest : public ClickPuzzleBenchTest {
 protected:
-    // The puzzle with `count` valves, their click areas in a row.
-    HcL10Valves* MakeValves(int count = 3) {
-        auto* valves = new HcL10Valves("valves", room);
-        for (int n = 1; n <= count; ++n) {
-            const std::string number = std::to_string(n);
-            new cGameObject("valve" + number, valves);
-            AddPart(valves, "c_valve_" + number, n);
-            GiveClips(new cGameObject("arrow_" + number, valves),
-                      {{"show_green", kLampTime}, {"show_yellow", kLampTime}, {"show_red", kLampTime}});
-        }
-        location->UpdateWorld(true, true);
-        valves->OnEnter();
-        return valves;
-    }
     // Each digit a click on that valve, then the lamp's time.
     void Turn(HcL10Valves* valves, const std::string& clicks) {
-        for (char c : clicks) {
-            ClickPart(valves, c - '0');
-            Wait(valves, kLampTime + 0.1f);
-        }
-    }
-    std::string Levels(HcL10Valves* valves) {
-        std::string out;
-        for (const auto& valve : valves->GetValves())
-            out += std::to_string(valve.level);
-        return out;
+        ClickParts(valves, clicks, kLampTime + 0.1f);
     }
     std::string SavedText() { return Record().PeekVariable("__hc_l10_valves_state"); }
 
@@ -126,41 +102,6 @@ TEST_F(ValvesTest, SaveRebuildAndLoadKeepTheLevels) {
     EXPECT_EQ(Levels(valves), "021");
     Wait(valves, 0.2f);
     EXPECT_FALSE(Record().HasEvent("valve_done")) << "a loaded solution raises nothing again";
-}
-
-TEST_F(ValvesTest, DamagedSavesAreBounded) {
-    const struct {
-        const char* saved;
-        const char* levels;
-    } kCases[] = {
-        {"i\t5,x,1,2,2,2,2,", "101"},  // out of range and not a number: kept as they were
-        {"i\t*,", "102"},
-        {"i\t,,,,0", "002"},
-        {"i\t-1,2", "122"},
-    };
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.saved);
-        Record().m_variables["__hc_l10_valves_state"] = c.saved;
-        HcL10Valves* valves = MakeValves();
-        EXPECT_EQ(Levels(valves), c.levels);
-        delete valves;
-    }
-}
-
-TEST_F(ValvesTest, AModelWithoutThreeValvesDoesNotReact) {
-    for (const int count : {2, 4}) {
-        SCOPED_TRACE(count);
-        cLogCapture log;
-        HcL10Valves* valves = MakeValves(count);
-        EXPECT_EQ(log.CountLines("valves found, the puzzle is built for 3"), 1);
-        EXPECT_FALSE(valves->IsUsable());
-        Frame(valves, ButtonX(1), 20, false);
-        EXPECT_EQ(m_cursor, "cursor");
-        Turn(valves, "111223");
-        EXPECT_FALSE(Record().HasEvent("valve_done"));
-        EXPECT_EQ(valves->GetHintTarget(), nullptr);
-        delete valves;
-    }
 }
 
 }  // namespace
