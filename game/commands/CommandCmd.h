@@ -52,12 +52,18 @@
 // "special" (cSpecialCmd) is the same command under its old keyword; each
 // command warns once, at its first start, that the keyword is deprecated.
 //
+// Each action is an entry of the action table (CommandActionTable.h): its
+// name, the arguments it needs and its start and update functions
+// (CommandActions.h); the command parses its item, looks the entry up and
+// calls through it.
+//
 // The game screen is reached through GetGameMainForm() and the screen flow
 // role, its forms manager through the forms overlay it registers, the
 // panel's inventory and cursor manager through the inventory and cursor
 // roles, the location through the script's location form (its host
 // under the headless runner and tests). Main thread only.
 
+#include "game/commands/CommandActionState.h"
 #include "game/script/Command.h"
 #include "game/script/HintNode.h"
 
@@ -108,9 +114,7 @@ enum class eCommandAction {
     Help,
 };
 
-class cFakeForm;
-class cGameObject;
-class cLocationForm;
+struct sCommandAction;
 
 class cCommandCmd : public cCommand {
 public:
@@ -136,96 +140,34 @@ public:
     static eCommandAction FindAction(const std::string& name);
 
     const std::string& GetAction() const { return m_action; }
-    eCommandAction GetActionKind() const { return m_kind; }
+    eCommandAction GetActionKind() const;
     const std::vector<std::pair<std::string, std::string>>& GetArguments() const { return m_args; }
     // The value of the argument at index (0 is a1); "" when there is none.
     const std::string& GetArgument(size_t index) const;
-    bool IsHintAction() const { return m_hintAction; }
-    bool IsStopHint() const { return m_stopHint; }
-    bool IsCursorAction() const { return m_cursorAction; }
-    bool IsHintTransparent() const { return m_hintTransparent; }
-    const std::string& GetCursorName() const { return m_cursorName; }
+    bool IsHintAction() const { return GetActionKind() == eCommandAction::Hint; }
+    bool IsStopHint() const { return GetActionKind() == eCommandAction::StopHint; }
+    bool IsCursorAction() const { return GetActionKind() == eCommandAction::Cursor; }
+    bool IsHintTransparent() const;
+    // a1 of "cursor"; "" for the other actions.
+    const std::string& GetCursorName() const;
     eHintKind GetHintKind() const { return m_hintKind; }
-    int GetClicksNeeded() const { return m_clicksNeeded; }
-    float GetClickWindow() const { return m_clickWindow; }
+    // "click": a2 and a3, the presses on one object it waits for, each
+    // within this many seconds of the one before; 0 for the other actions.
+    int GetClicksNeeded() const;
+    float GetClickWindow() const;
+    // What the actions keep between passes.
+    sCommandActionState& GetActionState() { return m_state; }
 
 private:
     // False (logged once per command) when fewer arguments are given.
     bool CheckArguments(size_t needed);
-    void RaiseEvent();
-    // The event goes to the script's location (its record without a form).
-    void RaiseLocalEvent(const std::string& event);
-    void SetLastClicked();
-    void FinishGame();
-    eCommandCode UpdateClick();
-    eCommandCode UpdateMouseOver();
-    eCommandCode UpdateHelp();
-    // Shows the help question and waits until it has been answered.
-    eCommandCode UpdateAskNeedHelp();
-    // "play_movie": the game music and the location's loop sounds pause and
-    // the movie form plays a1 (unless it shows a1 already); then waits until
-    // the movie is finished, asks the form to close (unless "keep_movie" is
-    // given) and resumes the music and the sounds. Sounds the player had
-    // switched off stay off.
-    // False (logged) without a location or a movie form.
-    bool StartMovie(cLocationForm* location);
-    eCommandCode UpdateMovie();
-    // "movie": the model cut-scene a1, made once under the location and
-    // listed in the forms manager, is shown; waits while it plays.
-    bool StartModelMovie(cLocationForm* location);
-    eCommandCode UpdateModelMovie();
-    // "comics": the pop-up comic a1, made once by the form cache under the
-    // location, is shown with the location's random sounds off; waits while
-    // it plays, then lets them play again. False (logged) without a game
-    // screen or without a comic of that name.
-    bool StartComic(cLocationForm* location);
-    eCommandCode UpdateComic();
-    // "fake_window": the text card of the first argument over the location,
-    // waited on until it is clicked away.
-    void ShowFakeWindow(cGameObject* location);
-    eCommandCode UpdateFakeWindow();
-    void ForgetFakeWindow();
-    // "inc" and "dec".
-    void AddToVariable(int delta);
-    // An object of the script's location by path; null when it is absent.
-    cGameObject* FindLocationObject(const std::string& path) const;
-    // What "mouse_check" answers: the selected item is a1.
-    std::string CheckSelectedItem() const;
-    std::string GetSelectedItemName() const;
 
     std::string m_action;
-    eCommandAction m_kind = eCommandAction::Unknown;
+    // The action's table entry; null for a name that is no action.
+    const sCommandAction* m_entry = nullptr;
     std::vector<std::pair<std::string, std::string>> m_args;
-    bool m_hintAction = false;
-    bool m_stopHint = false;
-    bool m_cursorAction = false;
-    // The action reports only its children to the hint search.
-    bool m_hintTransparent = false;
-    std::string m_cursorName;
     eHintKind m_hintKind = eHintKind::None;
-    // What Update answers unless its own action decides.
-    eCommandCode m_status = eCommandCode::NotExecuted;
-    // "click": the presses on one object it waits for, each within this
-    // many seconds of the one before.
-    float m_clickWindow = 0.0f;
-    int m_clicksNeeded = 0;
-    // The location time of the last press counted (or of the count's start)
-    // and the presses counted so far.
-    double m_lastClickTime = 0.0;
-    int m_clickCount = 0;
-    // "mouse_over" saw the pointer over its object in an earlier pass.
-    bool m_hovering = false;
-    // "ask_need_help": the help question is shown and not yet answered.
-    bool m_askShown = false;
-    // A missing action or missing arguments are logged once per command, not
-    // every pass.
-    bool m_reportedMissing = false;
-    // "play_movie" leaves the movie form on screen when it is over.
-    bool m_keepMovie = false;
-    // "play_movie" stopped the location's loop sounds, to resume them after.
-    bool m_stoppedLoopSounds = false;
-    // "fake_window"'s card while it is up; its "on_delete" clears it.
-    cFakeForm* m_fakeForm = nullptr;
+    sCommandActionState m_state;
 };
 
 class cSpecialCmd : public cCommandCmd {

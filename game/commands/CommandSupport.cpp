@@ -1,7 +1,10 @@
 #include "game/commands/CommandSupport.h"
 
 #include "core/Log.h"
+#include "engine/scene/GameObject.h"
+#include "game/logic/FormsManager.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/script/Command.h"
 #include "game/script/CommandFactory.h"
@@ -28,4 +31,15 @@ cLocationForm* FindScriptLocation(const cCommand& command) {
 
 cLocationForm* AsLocationForm(cGameObject* form) {
     return dynamic_cast<cLocationForm*>(form);
+}
+
+cGameObject* FindLocationObject(const cCommand& command, const std::string& path) {
+    if (cLocationForm* location = FindScriptLocation(command))
+        return location->FindObject(path);
+    cScriptHost* host = command.GetHost();
+    return host ? host->FindSceneObject(path) : nullptr;
+}
+
+FormsManager* GetScreenForms() {
+    return dynamic_cast<FormsManager*>(&GetOverlay(eOverlay::Forms));
 }

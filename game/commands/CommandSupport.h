@@ -13,6 +13,7 @@
 class cCommand;
 class cGameObject;
 class cLocationForm;
+class FormsManager;
 class LocationFormProfile;
 
 // The factory's static text of the keyword; the keyword itself (logged) when
@@ -30,3 +31,11 @@ LocationFormProfile* FindLocationRecord(const cCommand& command);
 cLocationForm* FindScriptLocation(const cCommand& command);
 // The form an object path was resolved in, when it is a location form.
 cLocationForm* AsLocationForm(cGameObject* form);
+
+// An object of the command's location by path: looked up in the location
+// form, else through the script host; null when it is absent.
+cGameObject* FindLocationObject(const cCommand& command, const std::string& path);
+
+// The game screen's forms manager, as it registers itself for the forms
+// overlay while the screen is published; null without one.
+FormsManager* GetScreenForms();
