@@ -140,7 +140,7 @@ void cBallerinaMinigame::ShowLight(int slot, bool shown) {
 }
 
 bool cBallerinaMinigame::ClickFigure(int slot) {
-    if (m_swapping || m_solved || slot >= GetFigureCount())
+    if (m_swapping || IsFinished() || slot >= GetFigureCount())
         return false;
     if (slot < 0) {
         if (m_selected < 0)
@@ -165,20 +165,15 @@ bool cBallerinaMinigame::ClickFigure(int slot) {
     return true;
 }
 
-bool cBallerinaMinigame::HandleInput() {
-    SetCursor("");
-    if (m_swapping || m_solved || !GetResult().empty()) {
-        cHardcodeForm::HandleInput();
-        return false;
-    }
+std::string cBallerinaMinigame::HandleBoardInput() {
+    // While two figures swap, the board takes no clicks.
+    if (m_swapping)
+        return {};
     const bool click = WidgetInputWentDown(kInputCodeMouseLeft);
     const int hovered = HoveredSlot();
-    if (hovered >= 0)
-        SetCursor(kBallerinaFinger);
     if (click)
         ClickFigure(hovered);
-    cHardcodeForm::HandleInput();
-    return false;
+    return hovered >= 0 ? kBallerinaFinger : "";
 }
 
 void cBallerinaMinigame::StartMove(cAnimationTrack& track, cGameObject* object, float x, float y, float z) {
@@ -206,10 +201,8 @@ void cBallerinaMinigame::Update(float dt) {
     m_moveB.Update(dt);
     if (m_swapping && !m_moveA.IsPlaying() && !m_moveB.IsPlaying()) {
         m_swapping = false;
-        if (IsSolved()) {
-            m_solved = true;
+        if (IsSolved())
             Win();
-        }
     }
     cHardcodeForm::Update(dt);
 }

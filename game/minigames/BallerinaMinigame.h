@@ -34,13 +34,12 @@ public:
     cBallerinaMinigame(const std::string& name, cGameObject* parent);
     ~cBallerinaMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     void Show() override;
 
     // A click on the figure of the slot (index in child order), or with
     // slot -1 a click beside every figure. Ignored while a swap glides or
-    // once solved; true when the click was taken.
+    // once the game has finished; true when the click was taken.
     bool ClickFigure(int slot);
 
     int GetFigureCount() const { return static_cast<int>(m_slots.size()); }
@@ -54,6 +53,8 @@ public:
     bool IsScrambled() const { return m_scrambled; }
 
 private:
+    std::string HandleBoardInput() override;
+
     struct sBallerinaSlot {
         cGameObject* figure = nullptr;
         cGameObject* light = nullptr;
@@ -76,6 +77,5 @@ private:
     cSoundHandle m_startSound;
     int m_selected = -1;
     bool m_swapping = false;
-    bool m_solved = false;
     bool m_scrambled = false;
 };

@@ -121,7 +121,7 @@ void cBallsMinigame::ResetBalls() {
     m_held = kNone;
     if (m_ballParent)
         SetLayout(kBallsFirstLayout);
-    m_state = bsIdle;
+    m_state = eBallsPhase::Idle;
     UpdateLamps();
 }
 
@@ -129,14 +129,14 @@ void cBallsMinigame::Show() {
     ResetBalls();
     cHardcodeForm::Show();
     SetAnimation(this, kBallsStartClip);
-    m_state = bsOpening;
+    m_state = eBallsPhase::Opening;
 }
 
 void cBallsMinigame::OnSkip() {
     if (m_ballParent)
         SetLayout(kBallsSolvedLayout);
     m_held = kNone;
-    m_state = bsIdle;
+    m_state = eBallsPhase::Idle;
     UpdateLamps();
 }
 
@@ -173,7 +173,7 @@ void cBallsMinigame::UpdateLamps() {
 }
 
 bool cBallsMinigame::TakeFreeBall() {
-    if (m_held != kNone || IsWon())
+    if (m_held != kNone || IsFinished())
         return false;
     m_held = BallAt(kFreeSlot);
     if (m_held == kNone)
@@ -206,10 +206,10 @@ void cBallsMinigame::StartRoll(int ball, const std::string& clip) {
 bool cBallsMinigame::DropIntoInlet(int inlet) {
     // Only while nothing rolls: a drop in the middle of a roll would leave
     // balls between their places.
-    if (m_held == kNone || m_state != bsIdle || inlet < 0 || static_cast<size_t>(inlet) >= m_inlets.size() ||
-        IsWon())
+    if (m_held == kNone || m_state != eBallsPhase::Idle || inlet < 0 ||
+        static_cast<size_t>(inlet) >= m_inlets.size() || IsFinished())
         return false;
-    m_state = bsRolling;
+    m_state = eBallsPhase::Rolling;
     const int level = inlet + 1;
     for (size_t b = 0; b < m_balls.size(); ++b) {
         sBall& ball = m_balls[b];
@@ -226,24 +226,22 @@ bool cBallsMinigame::DropIntoInlet(int inlet) {
 }
 
 bool cBallsMinigame::PullLever() {
-    if (m_state != bsIdle || !m_lever || IsWon())
+    if (m_state != eBallsPhase::Idle || !m_lever || IsFinished())
         return false;
     ResetBalls();
     SetAnimation(m_lever, kBallsLeverClip);
-    m_state = bsLever;
+    m_state = eBallsPhase::Lever;
     return true;
 }
 
-bool cBallsMinigame::HandleInput() {
-    if (IsWon())
-        return cHardcodeForm::HandleInput();
+std::string cBallsMinigame::HandleBoardInput() {
     std::string cursor;
     if (m_held == kNone) {
         if (BallsOver(m_lever) || BallsOver(m_free))
             cursor = "hand";
     } else {
         cGameObject* held = m_balls[static_cast<size_t>(m_held)].object;
-        if (held && m_state == bsIdle && !GetVisualAnimator().IsAnyPlaying()) {
+        if (held && m_state == eBallsPhase::Idle && !GetVisualAnimator().IsAnyPlaying()) {
             const cVector3 pointer = held->GetParent() ? PointerIn(*held->GetParent()) : cVector3();
             const cVector3& home = m_balls[static_cast<size_t>(m_held)].home;
             cMatrix at;
@@ -255,7 +253,7 @@ bool cBallsMinigame::HandleInput() {
         cursor = "empty";
     }
     if (WidgetInputWentDown(kInputCodeMouseLeft)) {
-        if (m_state == bsIdle && BallsOver(m_lever)) {
+        if (m_state == eBallsPhase::Idle && BallsOver(m_lever)) {
             PullLever();
         } else if (m_held != kNone && BallsOver(m_free)) {
             ReturnHeld();
@@ -270,8 +268,7 @@ bool cBallsMinigame::HandleInput() {
             TakeFreeBall();
         }
     }
-    SetCursor(cursor);
-    return cHardcodeForm::HandleInput();
+    return cursor;
 }
 
 bool cBallsMinigame::AdvanceRolls(float dt) {
@@ -291,32 +288,32 @@ bool cBallsMinigame::AdvanceRolls(float dt) {
     }
     if (running)
         return false;
-    m_state = bsIdle;
+    m_state = eBallsPhase::Idle;
     return true;
 }
 
 void cBallsMinigame::Update(float dt) {
     const bool allLit = m_lamps[0] && m_lamps[1] && m_lamps[2];
-    if (((allLit && !GetVisualAnimator().IsAnyPlaying()) || IsWon()) && m_state != bsLeaving &&
-        m_state != bsFinished && m_balls.size() == kBallCount) {
-        m_state = bsLeaving;
+    if (((allLit && !GetVisualAnimator().IsAnyPlaying()) || IsWon()) && m_state != eBallsPhase::Leaving &&
+        m_state != eBallsPhase::Finished && m_balls.size() == kBallCount) {
+        m_state = eBallsPhase::Leaving;
         StartRoll(kBallCount - 1, kBallsEndClip);
         SetAnimation(this, kBallsEndClip);
     }
     switch (m_state) {
-    case bsRolling:
+    case eBallsPhase::Rolling:
         if (!m_ballParent || AdvanceRolls(dt)) {
-            m_state = bsIdle;
+            m_state = eBallsPhase::Idle;
             UpdateLamps();
         }
         break;
-    case bsLever:
+    case eBallsPhase::Lever:
         if (!IsAnimationPlaying(m_lever, kBallsLeverClip)) {
             ShowAnimationAt(m_lever, kBallsLeverClip, 0.0f);
-            m_state = bsIdle;
+            m_state = eBallsPhase::Idle;
         }
         break;
-    case bsLeaving:
+    case eBallsPhase::Leaving:
         if (!m_ballParent || AdvanceRolls(dt)) {
             // The two games that close on a scene of their own (this one's
             // black ball rolling out, the box search's last goal fading) end
@@ -326,20 +323,20 @@ void cBallsMinigame::Update(float dt) {
             // mini-games the same whichever of them the player solves. After
             // a skip the game is won already and this changes nothing.
             FinishQuietly();
-            m_state = bsFinished;
+            m_state = eBallsPhase::Finished;
         }
         if (m_ballParent && m_balls.back().object)
             m_balls.back().object->GetTransform().SetLocalMatrix(
                 m_ballParent->GetTransform().GetLocalMatrix());
         break;
-    case bsOpening:
+    case eBallsPhase::Opening:
         if (IsAnimationPlaying(this, kBallsStartClip)) {
             const int free = BallAt(kFreeSlot);
             if (free != kNone && m_ballParent && m_balls[static_cast<size_t>(free)].object)
                 m_balls[static_cast<size_t>(free)].object->GetTransform().SetLocalMatrix(
                     m_ballParent->GetTransform().GetLocalMatrix());
         } else {
-            m_state = bsIdle;
+            m_state = eBallsPhase::Idle;
         }
         break;
     default:

@@ -38,9 +38,13 @@
 #include <string>
 #include <vector>
 
+// Where the balls game stands: waiting for the player, a level rolling,
+// the lever moving, the black ball leaving, done (the form may close), the
+// opening clip playing.
+enum class eBallsPhase { Idle, Rolling, Lever, Leaving, Finished, Opening };
+
 class cBallsMinigame : public cHardcodeForm {
 public:
-    enum eState { bsIdle = 0, bsRolling = 1, bsLever = 2, bsLeaving = 3, bsFinished = 4, bsOpening = 5 };
     enum eColour { bcRed = 1, bcGold = 2, bcBlue = 3, bcBlack = 4 };
     static constexpr int kBallCount = 10;
     static constexpr int kFreeSlot = 9;
@@ -50,10 +54,9 @@ public:
     cBallsMinigame(const std::string& name, cGameObject* parent);
     ~cBallsMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     void Show() override;
-    bool CanFinish() override { return m_state == bsFinished; }
+    bool CanFinish() override { return m_state == eBallsPhase::Finished; }
     void OnSkip() override;
     const char* GetTypeName() const override { return "l5_3_ball"; }
 
@@ -68,7 +71,7 @@ public:
     // The first layout, every ball at rest, lamps as they then stand.
     void ResetBalls();
 
-    int GetPlayState() const { return m_state; }
+    eBallsPhase GetPlayState() const { return m_state; }
     int GetHeld() const { return m_held; }
     int GetPlace(int ball) const { return m_balls[static_cast<size_t>(ball)].place; }
     // The ball in the place, kNone.
@@ -81,6 +84,8 @@ public:
     static std::string MoveName(int level, int from);
 
 private:
+    std::string HandleBoardInput() override;
+
     struct sBall {
         int place = kNone;
         int colour = 0;
@@ -109,6 +114,6 @@ private:
     cSoundHandle m_clickSound;
     std::vector<sBall> m_balls;
     int m_held = kNone;
-    int m_state = bsIdle;
+    eBallsPhase m_state = eBallsPhase::Idle;
     std::array<bool, 3> m_lamps{};
 };

@@ -71,9 +71,7 @@ void cBellsMinigame::MoveChain(int bell, int direction) {
     m_board.Move(bell, direction);
 }
 
-bool cBellsMinigame::HandleInput() {
-    if (!GetResult().empty())
-        return cHardcodeForm::HandleInput();
+std::string cBellsMinigame::HandleBoardInput() {
     const bool pressed = WidgetInputWentDown(kInputCodeMouseLeft);
     if (pressed && !m_ringing) {
         for (int i = 0; i < cBellBoard::kBellCount; ++i) {
@@ -89,11 +87,11 @@ bool cBellsMinigame::HandleInput() {
         }
     }
     if (m_button && m_button->HitTestModel()) {
-        SetCursor(kFingerCursor);
         if (pressed)
             StartRing();
+        return kFingerCursor;
     }
-    return cHardcodeForm::HandleInput();
+    return {};
 }
 
 void cBellsMinigame::RingBell(int bell) {

@@ -30,7 +30,6 @@ public:
     cBellsMinigame(const std::string& name, cGameObject* parent);
     ~cBellsMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
 
     const cBellBoard& GetBoard() const { return m_board; }
@@ -45,6 +44,8 @@ public:
     void StartRing() { m_ringing = true; }
 
 private:
+    std::string HandleBoardInput() override;
+
     struct sBellEntry {
         cGameObject* upArrow = nullptr;
         cGameObject* downArrow = nullptr;

@@ -151,12 +151,6 @@ std::string cBlazonMinigame::HandleBoardInput() {
     return "empty";
 }
 
-bool cBlazonMinigame::HandleInput() {
-    SetCursor(HandleBoardInput());
-    cHardcodeForm::HandleInput();
-    return false;
-}
-
 void cBlazonMinigame::Update(float dt) {
     m_returnTrack.Update(dt);
     // A board without pieces is broken, not solved.

@@ -37,7 +37,6 @@ public:
     cBlazonMinigame(const std::string& name, cGameObject* parent);
     ~cBlazonMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     const char* GetTypeName() const override { return "l10_4_minigame_blazon"; }
 
@@ -81,7 +80,7 @@ private:
     // The pointer in the space of the object's parent.
     static cVector3 PointerBeside(cGameObject* object);
     // The cursor a pass over the board asks for, and the clicks it takes.
-    std::string HandleBoardInput();
+    std::string HandleBoardInput() override;
 
     std::vector<sTrayPlace> m_trays;
     std::vector<sPiece> m_pieces;

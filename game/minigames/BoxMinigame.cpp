@@ -6,8 +6,6 @@
 #include "engine/sound/SoundPlayer.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
-#include "game/logic/GameMainForm.h"
-#include "game/logic/Overlay.h"
 #include "game/minigames/BoardMoves.h"
 
 #include <algorithm>
@@ -218,11 +216,11 @@ void cBoxMinigame::DragTo(const cVector3& pointer) {
     MoveLocalTo(*m_dragged, target);
 }
 
-bool cBoxMinigame::HandleInput() {
-    if (GetGameMainForm() && IsOverlayOpen(eOverlay::Diary)) {
-        m_dragged = nullptr;
-        return false;
-    }
+void cBoxMinigame::OnInputSuspended() {
+    m_dragged = nullptr;
+}
+
+std::string cBoxMinigame::HandleBoardInput() {
     if (WidgetInputWentUp(kInputCodeMouseLeft))
         Release();
     if (WidgetInputWentDown(kInputCodeMouseLeft)) {
@@ -230,8 +228,7 @@ bool cBoxMinigame::HandleInput() {
         cGameObject* parent = hit ? hit->GetParent() : nullptr;
         Press(hit, parent ? PointerIn(*parent) : cVector3());
     }
-    cHardcodeForm::HandleInput();
-    return false;
+    return {};
 }
 
 void cBoxMinigame::Update(float dt) {

@@ -45,7 +45,6 @@ public:
     cBoxMinigame(const std::string& name, cGameObject* parent);
     ~cBoxMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     void Show() override;
 
@@ -69,6 +68,10 @@ public:
     cGameObject* GetFoundEffect() const { return m_foundEffect; }
 
 private:
+    std::string HandleBoardInput() override;
+    // Under the diary a dragged thing is let go where it is.
+    void OnInputSuspended() override;
+
     // A goal fading out on its own track; it leaves the movables when done.
     struct sCollect {
         cGameObject* object = nullptr;

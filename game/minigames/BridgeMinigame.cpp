@@ -221,12 +221,6 @@ std::string cBridgeMinigame::HandleBoardInput() {
     return "empty";
 }
 
-bool cBridgeMinigame::HandleInput() {
-    SetCursor(HandleBoardInput());
-    cHardcodeForm::HandleInput();
-    return false;
-}
-
 void cBridgeMinigame::Update(float dt) {
     if (!m_positions.empty() && m_coveredCount == GetPositionCount())
         Win();

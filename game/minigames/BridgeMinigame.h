@@ -40,7 +40,6 @@ public:
     cBridgeMinigame(const std::string& name, cGameObject* parent);
     ~cBridgeMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     const char* GetTypeName() const override { return "vx_l2_1_bridge_minigame"; }
 
@@ -84,7 +83,7 @@ private:
     // that takes it; kNone when none takes it, and `anyHit` whether the
     // origin lay over any position at all.
     int FindDropPosition(bool& anyHit) const;
-    std::string HandleBoardInput();
+    std::string HandleBoardInput() override;
 
     std::vector<cGameObject*> m_positions;
     std::vector<int> m_cells;

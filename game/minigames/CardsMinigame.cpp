@@ -106,7 +106,7 @@ bool cCardsMinigame::TurnCard(int index) {
     return true;
 }
 
-bool cCardsMinigame::HandleInput() {
+std::string cCardsMinigame::HandleBoardInput() {
     if (WidgetInputWentDown(kInputCodeMouseLeft)) {
         for (int i = 0; i < GetCardCount(); ++i) {
             cGameObject* button = m_cards[i].button;
@@ -118,8 +118,7 @@ bool cCardsMinigame::HandleInput() {
             }
         }
     }
-    cHardcodeForm::HandleInput();
-    return false;
+    return {};
 }
 
 void cCardsMinigame::SettlePairs() {

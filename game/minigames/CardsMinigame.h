@@ -29,7 +29,6 @@ public:
     cCardsMinigame(const std::string& name, cGameObject* parent);
     ~cCardsMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     void Show() override;
 
@@ -46,6 +45,8 @@ public:
     const std::vector<int>& GetTurned() const { return m_turned; }
 
 private:
+    std::string HandleBoardInput() override;
+
     struct sCardEntry {
         cGameObject* card = nullptr;
         cGameObject* button = nullptr;

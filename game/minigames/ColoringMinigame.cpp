@@ -188,12 +188,6 @@ std::string cColoringMinigame::HandleBoardInput() {
     return m_brush && m_brush->HitTestModel() ? "finger" : "cursor";
 }
 
-bool cColoringMinigame::HandleInput() {
-    SetCursor(HandleBoardInput());
-    cHardcodeForm::HandleInput();
-    return false;
-}
-
 void cColoringMinigame::Update(float dt) {
     if (m_solved && dt > 0.0f) {
         m_winDelay -= dt;

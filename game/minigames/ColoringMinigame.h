@@ -42,7 +42,6 @@ public:
     cColoringMinigame(const std::string& name, cGameObject* parent);
     ~cColoringMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     const char* GetTypeName() const override { return "vx_l3_1_minigame"; }
 
@@ -92,7 +91,7 @@ private:
     void HideErrors();
     void SetPaintColour(const cColor& colour);
     // The cursor a pass asks for, and the clicks it takes.
-    std::string HandleBoardInput();
+    std::string HandleBoardInput() override;
 
     std::array<sPencil, kColourCount> m_pencils;
     std::vector<sArea> m_areas;

@@ -4,8 +4,6 @@
 #include "core/NumberText.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
-#include "game/logic/GameMainForm.h"
-#include "game/logic/Overlay.h"
 #include "game/minigames/BoardMoves.h"
 
 namespace {
@@ -234,14 +232,14 @@ bool cDominoMinigame::HandleClick() {
     return false;
 }
 
-bool cDominoMinigame::HandleInput() {
-    if (GetGameMainForm() && IsOverlayOpen(eOverlay::Diary)) {
-        if (m_held != kNone) {
-            ReturnTile(m_held);
-            PlaySound(m_putSound);
-        }
-        return false;
+void cDominoMinigame::OnInputSuspended() {
+    if (m_held != kNone) {
+        ReturnTile(m_held);
+        PlaySound(m_putSound);
     }
+}
+
+std::string cDominoMinigame::HandleBoardInput() {
     std::string cursor = "cursor";
     if (WidgetInputWentDown(kInputCodeMouseLeft)) {
         HandleClick();
@@ -250,7 +248,6 @@ bool cDominoMinigame::HandleInput() {
             if (GetTile(i)->HitTestModel())
                 cursor = "finger";
     }
-    SetCursor(cursor);
     if (m_held != kNone) {
         const float wheel = WidgetMouseMotion().z;
         if (WidgetInputWentDown(kInputCodeMouseRight) || wheel < -kDominoWheelDeadZone)
@@ -258,8 +255,7 @@ bool cDominoMinigame::HandleInput() {
         else if (wheel > kDominoWheelDeadZone)
             TurnHeld(false);
     }
-    cHardcodeForm::HandleInput();
-    return false;
+    return cursor;
 }
 
 void cDominoMinigame::Update(float dt) {

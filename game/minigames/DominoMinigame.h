@@ -42,7 +42,6 @@ public:
     cDominoMinigame(const std::string& name, cGameObject* parent);
     ~cDominoMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
 
     // The moves as the clicks make them (tiles in number order).
@@ -73,6 +72,11 @@ public:
     bool IsWhite(int tile) const;
 
 private:
+    std::string HandleBoardInput() override;
+    // Under the diary a held tile goes back to its place, with the put
+    // sound.
+    void OnInputSuspended() override;
+
     struct sTile {
         cGameObject* object = nullptr;
         int top = 0;

@@ -110,7 +110,7 @@ void cEvolutionMinigame::PlaceFigures() {
 
 void cEvolutionMinigame::Show() {
     m_dragged = -1;
-    m_playState = esIdle;
+    m_playState = eEvolutionPhase::Idle;
     cHardcodeForm::Show();
 }
 
@@ -194,7 +194,7 @@ bool cEvolutionMinigame::IsAnySliding() const {
 }
 
 bool cEvolutionMinigame::GrabFigure(int figure, const cVector3& pointer) {
-    if (m_playState == esWon || m_dragged >= 0 || figure < 0 || figure >= GetFigureCount() ||
+    if (IsFinished() || m_dragged >= 0 || figure < 0 || figure >= GetFigureCount() ||
         m_figures[static_cast<size_t>(figure)].position < 0)
         return false;
     m_dragged = figure;
@@ -202,12 +202,12 @@ bool cEvolutionMinigame::GrabFigure(int figure, const cVector3& pointer) {
     m_lastMouse = Flat(pointer);
     m_dragPoint = GetFigurePoint(figure);
     PlaySound(m_clickSound);
-    m_playState = esDragging;
+    m_playState = eEvolutionPhase::Dragging;
     return true;
 }
 
 bool cEvolutionMinigame::ReleaseFigure() {
-    if (m_dragged < 0 || m_playState != esDragging)
+    if (m_dragged < 0 || m_playState != eEvolutionPhase::Dragging)
         return false;
     sEvolutionFigure& figure = m_figures[static_cast<size_t>(m_dragged)];
     const int f = figure.position;
@@ -232,15 +232,13 @@ bool cEvolutionMinigame::ReleaseFigure() {
         figure.progress = SegmentParameter(lo, hi, at);
         figure.sliding = true;
     }
-    m_playState = esIdle;
+    m_playState = eEvolutionPhase::Idle;
     m_dragged = -1;
     SetCursor("");
     return true;
 }
 
-bool cEvolutionMinigame::HandleInput() {
-    if (m_playState == esWon)
-        return cHardcodeForm::HandleInput();
+std::string cEvolutionMinigame::HandleBoardInput() {
     cGameObject* board = m_wheel && m_wheel->GetNode().GetParent() ? m_wheel->GetNode().GetParent() : this;
     MovePointer(Flat(PointerIn(*board)));
     const int hovered = HoveredFigure();
@@ -248,8 +246,7 @@ bool cEvolutionMinigame::HandleInput() {
         GrabFigure(hovered, m_mouse);
     else if (WidgetInputWentUp(kInputCodeMouseLeft))
         ReleaseFigure();
-    SetCursor(m_dragged >= 0 || hovered >= 0 ? kEvolutionHand : "");
-    return cHardcodeForm::HandleInput();
+    return m_dragged >= 0 || hovered >= 0 ? kEvolutionHand : "";
 }
 
 bool cEvolutionMinigame::UpdateSlides(float dt) {
@@ -315,14 +312,14 @@ void cEvolutionMinigame::UpdateDrag() {
 }
 
 void cEvolutionMinigame::Update(float dt) {
-    if (m_playState != esWon) {
+    if (m_playState != eEvolutionPhase::Won) {
         const bool slid = UpdateSlides(dt);
         if (!slid && IsSolved()) {
-            m_playState = esWon;
+            m_playState = eEvolutionPhase::Won;
             m_dragged = -1;
             Win();
         }
-        if (m_playState == esDragging && m_dragged >= 0)
+        if (m_playState == eEvolutionPhase::Dragging && m_dragged >= 0)
             UpdateDrag();
     }
     cHardcodeForm::Update(dt);

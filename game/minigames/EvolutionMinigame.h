@@ -30,22 +30,24 @@
 #include <string>
 #include <vector>
 
+// Where the evolution game stands: waiting, a figure dragged, won.
+enum class eEvolutionPhase { Idle, Dragging, Won };
+
 class cEvolutionMinigame : public cHardcodeForm {
 public:
-    enum ePlayState { esIdle = 0, esDragging = 2, esWon = 3 };
     // Progress along a track per second of a glide.
     static constexpr float kSlideSpeed = 2.0f;
 
     cEvolutionMinigame(const std::string& name, cGameObject* parent);
     ~cEvolutionMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     void Show() override;
     const char* GetTypeName() const override { return "l4_4_evolution"; }
 
     // The player takes the figure with the pointer at that point of the
-    // board; false once won, while another is dragged, or for no figure.
+    // board; false once finished, while another is dragged, or for no
+    // figure.
     bool GrabFigure(int figure, const cVector3& pointer);
     // Where the pointer is now; a dragged figure follows it on the next
     // update.
@@ -61,13 +63,15 @@ public:
     bool IsSliding(int figure) const { return m_figures[static_cast<size_t>(figure)].sliding; }
     bool IsAnySliding() const;
     int GetDragged() const { return m_dragged; }
-    int GetPlayState() const { return m_playState; }
+    eEvolutionPhase GetPlayState() const { return m_playState; }
     // The position's point, and the figure's, in the board's plane.
     cVector3 GetPositionPoint(int position) const;
     cVector3 GetFigurePoint(int figure) const;
     cGameObject* GetFigureObject(int figure) const { return m_figures[static_cast<size_t>(figure)].figure; }
 
 private:
+    std::string HandleBoardInput() override;
+
     struct sEvolutionPosition {
         cGameObject* position = nullptr;
         int figure = -1;
@@ -111,5 +115,5 @@ private:
     cVector3 m_mouse;
     cSoundHandle m_clickSound;
     int m_dragged = -1;
-    int m_playState = esIdle;
+    eEvolutionPhase m_playState = eEvolutionPhase::Idle;
 };

@@ -112,17 +112,17 @@ int cGateMinigame::HoveredSegment() const {
     return -1;
 }
 
-bool cGateMinigame::HandleInput() {
-    if (GetResult().empty() && WidgetInputWentDown(kInputCodeMouseLeft)) {
+std::string cGateMinigame::HandleBoardInput() {
+    if (WidgetInputWentDown(kInputCodeMouseLeft)) {
         const int hovered = HoveredSegment();
         if (hovered >= 0)
             ClickSegment(hovered);
     }
-    return cHardcodeForm::HandleInput();
+    return {};
 }
 
 bool cGateMinigame::ClickSegment(int index) {
-    if (!GetResult().empty() || index < 0 || index >= kSegments)
+    if (IsFinished() || index < 0 || index >= kSegments)
         return false;
     sGateSegment& clicked = m_segments[static_cast<size_t>(index)];
     // A lit column is locked: its stones answer no click.

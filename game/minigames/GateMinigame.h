@@ -39,13 +39,12 @@ public:
     cGateMinigame(const std::string& name, cGameObject* parent);
     ~cGateMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
 
     // The index of the stone of ring r (1 to 3) and number s (1 to 8).
     static int IndexOf(int ring, int number) { return (ring - 1) * kSlots + (number - 1); }
-    // A click on the stone of that index. Ignored once the form has a
-    // result, for a missing stone or one of a lit column; true when taken.
+    // A click on the stone of that index. Ignored once the game has
+    // finished, for a missing stone or one of a lit column; true when taken.
     bool ClickSegment(int index);
 
     // The slot (1 to 8) the stone stands in now; 0 for a missing stone.
@@ -56,6 +55,8 @@ public:
     cGameObject* GetSegmentObject(int index) const { return m_segments[static_cast<size_t>(index)].segment; }
 
 private:
+    std::string HandleBoardInput() override;
+
     struct sGateSegment {
         cGameObject* segment = nullptr;
         cGameObject* light = nullptr;

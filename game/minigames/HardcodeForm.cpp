@@ -12,6 +12,7 @@
 #include "game/logic/DiaryRole.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/panel/GamePanel.h"
@@ -126,6 +127,21 @@ bool cHardcodeForm::IsAppearDone(float dt) {
     }
     // The working state shows the form at full opacity.
     return cGameForm::IsAppearDone(dt);
+}
+
+bool cHardcodeForm::TakesInput() const {
+    return !IsFinished() && GetProperties().IsEnabled() && !IsOverlayOpen(eOverlay::Diary);
+}
+
+bool cHardcodeForm::HandleInput() {
+    if (TakesInput()) {
+        SetCursor(HandleBoardInput());
+    } else {
+        if (!IsFinished())
+            OnInputSuspended();
+        SetCursor("");
+    }
+    return cFadeForm::HandleInput();
 }
 
 bool cHardcodeForm::IsWinAnimationPlaying() const {

@@ -28,7 +28,17 @@
 // While shown, the form is the active mini-game (GetActiveMinigame,
 // DiaryRole.h) and plays the mini-game role (MinigameRole.h): the hint
 // button skips it, the diary disables it while open, the location's logic
-// takes no clicks. Without a game screen (the "-minigame" test switch) every
+// takes no clicks.
+//
+// Input: the base alone decides whether the game takes an input pass
+// (TakesInput): not once it has finished (won, skipped or finished
+// quietly), not while its form is disabled (the diary, a dialog started by
+// SayAndHide) and not while the diary lies over it. While it takes input the
+// game's board has the pass (HandleBoardInput) and names the cursor; while
+// it does not, the plain pointer shows and a game still running may put
+// back what the player holds (OnInputSuspended). A game's own phases (a
+// swap or jump under way, a solved board waiting for its win) stay the
+// game's to check. Without a game screen (the "-minigame" test switch) every
 // panel, camera, dialog and statistics step is left out and the form never
 // closes itself after a win.
 //
@@ -66,6 +76,9 @@ public:
     ~cHardcodeForm() override;
 
     void Update(float dt) override;
+    // The one input pass of every mini-game; the games take theirs through
+    // HandleBoardInput.
+    bool HandleInput() final;
     void Show() override;
     void Close() override;
     void SelectState(int state) override;
@@ -132,6 +145,17 @@ public:
     bool m_hidePanel = false;
 
 protected:
+    // The game takes the player's input this pass: not finished, its form
+    // enabled and no diary over it.
+    bool TakesInput() const;
+    // One input pass of the game's board, asked only while TakesInput
+    // holds; returns the cursor the board asks for (empty: the plain
+    // pointer).
+    virtual std::string HandleBoardInput() { return {}; }
+    // The game has not finished but takes no input (the diary lies over it,
+    // its form is disabled): a game may put back what the player holds.
+    virtual void OnInputSuspended() {}
+
     // A game whose skip ends it another way than "win" sets that result
     // from OnSkip.
     void SetResult(const std::string& result) { m_result = result; }

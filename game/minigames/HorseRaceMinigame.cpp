@@ -239,11 +239,11 @@ void cHorseRaceMinigame::PickUpPiece(int piece) {
     m_grabOffset = LocalPosition(*entry.object) - pointer;
     m_grabOffset.z = 0.0f;
     ShowHighlights(true);
-    m_state = hsDragging;
+    m_state = eHorseRacePhase::Dragging;
 }
 
 bool cHorseRaceMinigame::TakePiece(int piece) {
-    if (m_state != hsIdle || piece < 0 || piece >= GetPieceCount() || !IsMovable(piece))
+    if (m_state != eHorseRacePhase::Idle || piece < 0 || piece >= GetPieceCount() || !IsMovable(piece))
         return false;
     PickUpPiece(piece);
     m_dragStart = m_pieces[static_cast<size_t>(piece)].object->GetTransform().GetLocalMatrix();
@@ -255,7 +255,7 @@ bool cHorseRaceMinigame::TakePiece(int piece) {
 
 void cHorseRaceMinigame::EndDrop() {
     PlaySound(m_putSound);
-    m_state = hsIdle;
+    m_state = eHorseRacePhase::Idle;
     ShowHighlights(false);
 }
 
@@ -334,12 +334,12 @@ void cHorseRaceMinigame::Follow(const cVector3& pointer) {
 }
 
 bool cHorseRaceMinigame::PullLever() {
-    if (m_state != hsIdle || !m_lever)
+    if (m_state != eHorseRacePhase::Idle || !m_lever)
         return false;
     PlaySound(m_leverSound);
     m_leverProgress = 0.0f;
     m_leverSpeed = kLeverSpeed;
-    m_state = hsLever;
+    m_state = eHorseRacePhase::Lever;
     return true;
 }
 
@@ -374,16 +374,16 @@ void cHorseRaceMinigame::DropWhereDragged() {
         PutBack();
 }
 
-bool cHorseRaceMinigame::HandleInput() {
+std::string cHorseRaceMinigame::HandleBoardInput() {
     std::string cursor = "cursor";
     const bool press = WidgetInputWentDown(kInputCodeMouseLeft);
-    if (m_state == hsIdle) {
+    if (m_state == eHorseRacePhase::Idle) {
         if (m_lever && m_lever->HitTestModel()) {
             cursor = "hand";
             if (press)
                 PullLever();
         }
-        for (size_t p = 0; m_state == hsIdle && p < m_pieces.size(); ++p) {
+        for (size_t p = 0; m_state == eHorseRacePhase::Idle && p < m_pieces.size(); ++p) {
             if (!m_pieces[p].movable || !m_pieces[p].object->HitTestModel())
                 continue;
             cursor = "hand";
@@ -391,7 +391,7 @@ bool cHorseRaceMinigame::HandleInput() {
                 TakePiece(static_cast<int>(p));
             break;
         }
-    } else if (m_state == hsDragging) {
+    } else if (m_state == eHorseRacePhase::Dragging) {
         cursor = "empty";
         if (WidgetInputWentDown(kInputCodeMouseRight))
             PutBack();
@@ -399,11 +399,10 @@ bool cHorseRaceMinigame::HandleInput() {
             DropWhereDragged();
         else if (cGameObject* parent = m_pieces[static_cast<size_t>(m_dragged)].object->GetParent())
             Follow(PointerIn(*parent));
-        if (m_state == hsDragging)
+        if (m_state == eHorseRacePhase::Dragging)
             cursor = "empty";
     }
-    SetCursor(cursor);
-    return cHardcodeForm::HandleInput();
+    return cursor;
 }
 
 std::string cHorseRaceMinigame::KindAt(int row, int column) const {
@@ -450,7 +449,7 @@ void cHorseRaceMinigame::UpdateLever(float dt) {
     m_leverProgress = 1.0f;
     ShowAnimationAt(m_lever, kHorseLeverClip, 0.0f);
     ShowAnimationAt(m_leverBody, kHorseLeverClip, 1.0f);
-    m_state = hsRacing;
+    m_state = eHorseRacePhase::Racing;
     ComputeTotals();
     for (size_t r = 0; r < m_horses.size(); ++r) {
         SetAnimation(m_horses[r].object, KindAt(static_cast<int>(r), 0));
@@ -489,11 +488,11 @@ void cHorseRaceMinigame::UpdateRace() {
             return;
     if (m_horses.size() >= 3 && m_horses[0].total == m_horses[1].total &&
         m_horses[1].total == m_horses[2].total) {
-        m_state = hsWon;
+        m_state = eHorseRacePhase::Won;
         Win();
         return;
     }
-    m_state = hsResetting;
+    m_state = eHorseRacePhase::Resetting;
     for (size_t r = 0; r < m_horses.size(); ++r)
         StartHorseFade(static_cast<int>(r), false, kFadeOutDelay);
 }
@@ -508,14 +507,14 @@ void cHorseRaceMinigame::Update(float dt) {
     if (fading)
         return;
     switch (m_state) {
-    case hsLever:
+    case eHorseRacePhase::Lever:
         UpdateLever(dt);
         break;
-    case hsRacing:
+    case eHorseRacePhase::Racing:
         UpdateRace();
         break;
-    case hsResetting:
-        m_state = hsIdle;
+    case eHorseRacePhase::Resetting:
+        m_state = eHorseRacePhase::Idle;
         ResetRace();
         break;
     default:

@@ -36,9 +36,12 @@
 #include <string>
 #include <vector>
 
+// Where the horse race stands: waiting, a piece dragged, the lever
+// pulled, the horses racing, the track set back after a lost race, won.
+enum class eHorseRacePhase { Idle, Dragging, Lever, Racing, Resetting, Won };
+
 class cHorseRaceMinigame : public cHardcodeForm {
 public:
-    enum eState { hsIdle = 0, hsDragging = 1, hsLever = 2, hsRacing = 3, hsResetting = 4, hsWon = 5 };
     static constexpr int kNone = -1;
     static constexpr int kSteps = 3;
     static constexpr float kEmptyValue = 2.5f;
@@ -51,7 +54,6 @@ public:
     cHorseRaceMinigame(const std::string& name, cGameObject* parent);
     ~cHorseRaceMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     void Show() override;
     const char* GetTypeName() const override { return "l4_5_horse_race"; }
@@ -71,7 +73,7 @@ public:
     void Follow(const cVector3& pointer);
     bool PullLever();
 
-    int GetPlayState() const { return m_state; }
+    eHorseRacePhase GetPlayState() const { return m_state; }
     int GetDragged() const { return m_dragged; }
     int GetHorseCount() const { return static_cast<int>(m_horses.size()); }
     int GetPieceCount() const { return static_cast<int>(m_pieces.size()); }
@@ -89,6 +91,8 @@ public:
     bool IsHighlighted(int cell) const;
 
 private:
+    std::string HandleBoardInput() override;
+
     struct sHorse {
         cGameObject* object = nullptr;
         float total = 0.0f;
@@ -126,7 +130,7 @@ private:
     void EndDrop();
     // The dragged piece let go where it now lies, its shadow shown.
     void LetGo();
-    bool IsDragging() const { return m_state == hsDragging && m_dragged != kNone; }
+    bool IsDragging() const { return m_state == eHorseRacePhase::Dragging && m_dragged != kNone; }
     // The kind on the cell of the row and column, "empty" without a piece.
     std::string KindAt(int row, int column) const;
     float ValueAt(int row, int column) const;
@@ -146,7 +150,7 @@ private:
     std::vector<sRowLight> m_rowLights;
     cGameObject* m_lever = nullptr;
     cGameObject* m_leverBody = nullptr;
-    int m_state = hsIdle;
+    eHorseRacePhase m_state = eHorseRacePhase::Idle;
     float m_leverProgress = 0.0f;
     float m_leverSpeed = 1.0f;
     std::vector<float> m_totals;

@@ -363,7 +363,7 @@ bool cHouseMinigame::DropItem() {
     }
     StartGlide(m_walk, hand, from, to, kFlightSeconds);
     m_walk.m_worldSpace = true;
-    m_state = hwItemFlying;
+    m_state = eHousePhase::ItemFlying;
     return true;
 }
 
@@ -383,23 +383,23 @@ void cHouseMinigame::EndFlight() {
     m_flyingHand = nullptr;
     m_heldItem = kNone;
     m_homePoint = kNone;
-    m_state = hwIdle;
+    m_state = eHousePhase::Idle;
 }
 
 bool cHouseMinigame::ClickItem(int item) {
     std::vector<int> path;
-    if (m_state >= hwItemFlying || item < 0 || item >= GetItemCount() ||
+    if (m_state >= eHousePhase::ItemFlying || item < 0 || item >= GetItemCount() ||
         m_items[static_cast<size_t>(item)].point == kNone ||
         !FindPath(m_items[static_cast<size_t>(item)].point, path))
         return false;
     StartWalk(path);
-    m_state = hwToItem;
+    m_state = eHousePhase::ToItem;
     return true;
 }
 
 bool cHouseMinigame::ClickObstacle(int obstacle) {
     std::vector<int> path;
-    if (m_state >= hwItemFlying || obstacle < 0 || obstacle >= GetObstacleCount())
+    if (m_state >= eHousePhase::ItemFlying || obstacle < 0 || obstacle >= GetObstacleCount())
         return false;
     const sObstacle& entry = m_obstacles[static_cast<size_t>(obstacle)];
     if (entry.point == kNone || !FindPath(entry.point, path))
@@ -407,21 +407,21 @@ bool cHouseMinigame::ClickObstacle(int obstacle) {
     StartWalk(path);
     m_actor = obstacle;
     if (m_heldItem == obstacle) {
-        m_state = hwToGive;
+        m_state = eHousePhase::ToGive;
     } else {
         m_actorAnimation = entry.name + "_angry";
-        m_state = hwToAngry;
+        m_state = eHousePhase::ToAngry;
     }
     return true;
 }
 
 bool cHouseMinigame::ClickPoint(int point) {
     std::vector<int> path;
-    if (m_state >= hwItemFlying || point < 0 || point >= GetPointCount())
+    if (m_state >= eHousePhase::ItemFlying || point < 0 || point >= GetPointCount())
         return false;
     if (FindPath(point, path)) {
         StartWalk(path);
-        m_state = hwToPoint;
+        m_state = eHousePhase::ToPoint;
         return true;
     }
     // Beyond a character: the walk goes to the last point that can be
@@ -432,25 +432,29 @@ bool cHouseMinigame::ClickPoint(int point) {
         StartWalk(path);
         const int obstacle = m_points[static_cast<size_t>(below)].obstacle;
         if (obstacle == kNone) {
-            m_state = hwToPoint;
+            m_state = eHousePhase::ToPoint;
             return true;
         }
         m_actor = obstacle;
         m_actorAnimation = m_obstacles[static_cast<size_t>(obstacle)].name + "_angry";
-        m_state = hwToAngry;
+        m_state = eHousePhase::ToAngry;
         return true;
     }
     return false;
 }
 
 bool cHouseMinigame::RightClick() {
-    if (m_state != hwIdle || !DropItem())
+    if (m_state != eHousePhase::Idle || !DropItem())
         return false;
     PlaySound(m_dropSound);
     return true;
 }
 
 std::string cHouseMinigame::HandleBoardInput() {
+    // While a thing flies to its owner, an owner is angry, the fisherman
+    // leaves or the walk is won, the house takes no clicks.
+    if (m_state >= eHousePhase::ItemFlying)
+        return "cursor";
     const bool press = WidgetInputWentDown(kInputCodeMouseLeft);
     std::vector<int> path;
     for (size_t k = 0; k < m_items.size(); ++k) {
@@ -483,61 +487,56 @@ std::string cHouseMinigame::HandleBoardInput() {
     return "cursor";
 }
 
-bool cHouseMinigame::HandleInput() {
-    SetCursor(m_state >= hwItemFlying ? "cursor" : HandleBoardInput());
-    return cHardcodeForm::HandleInput();
-}
-
 void cHouseMinigame::Update(float dt) {
     m_walk.Update(dt);
     for (cAnimationTrack& fade : m_fades)
         fade.Update(dt);
     if (m_walk.IsPlaying()) {
-        if (m_state >= hwToPoint && m_state <= hwToAngry)
+        if (m_state >= eHousePhase::ToPoint && m_state <= eHousePhase::ToAngry)
             FaceWalk();
     } else {
-        if (m_heldItem == kHouseGoalItem && m_state != hwWon) {
-            m_state = hwWon;
+        if (m_heldItem == kHouseGoalItem && m_state != eHousePhase::Won) {
+            m_state = eHousePhase::Won;
             Win();
         }
         switch (m_state) {
-        case hwToPoint:
+        case eHousePhase::ToPoint:
             StopWalk();
-            m_state = hwIdle;
+            m_state = eHousePhase::Idle;
             break;
-        case hwToItem:
+        case eHousePhase::ToItem:
             StopWalk();
             PlaySound(m_takeSound);
             TakeItem();
-            m_state = hwIdle;
+            m_state = eHousePhase::Idle;
             break;
-        case hwToGive:
+        case eHousePhase::ToGive:
             StopWalk();
             GiveItem();
-            m_state = hwLeaving;
+            m_state = eHousePhase::Leaving;
             break;
-        case hwToAngry:
+        case eHousePhase::ToAngry:
             StopWalk();
             if (m_actor != kNone) {
                 SetAnimation(m_obstacles[static_cast<size_t>(m_actor)].object, m_actorAnimation);
                 PlaySound(m_obstacles[static_cast<size_t>(m_actor)].angrySound);
             }
-            m_state = hwAngry;
+            m_state = eHousePhase::Angry;
             break;
-        case hwItemFlying:
+        case eHousePhase::ItemFlying:
             EndFlight();
             break;
-        case hwAngry:
+        case eHousePhase::Angry:
             if (!IsAnimationPlaying(this, m_actorAnimation)) {
-                m_state = hwIdle;
+                m_state = eHousePhase::Idle;
                 if (m_actor != kNone)
                     SetAnimation(m_obstacles[static_cast<size_t>(m_actor)].object,
                                  m_obstacles[static_cast<size_t>(m_actor)].name + "_main");
             }
             break;
-        case hwLeaving:
+        case eHousePhase::Leaving:
             if (!IsAnimationPlaying(this, m_actorAnimation))
-                m_state = hwIdle;
+                m_state = eHousePhase::Idle;
             break;
         default:
             break;

@@ -37,19 +37,12 @@
 #include <string>
 #include <vector>
 
+// Where the house walk stands. The order counts: ToPoint to ToAngry are the
+// walks, and from ItemFlying on the house takes no clicks.
+enum class eHousePhase { Idle, ToPoint, ToItem, ToGive, ToAngry, ItemFlying, Angry, Leaving, Won };
+
 class cHouseMinigame : public cHardcodeForm {
 public:
-    enum eState {
-        hwIdle = 0,
-        hwToPoint = 1,
-        hwToItem = 2,
-        hwToGive = 3,
-        hwToAngry = 4,
-        hwItemFlying = 5,
-        hwAngry = 6,
-        hwLeaving = 7,
-        hwWon = 8
-    };
     static constexpr int kNone = -1;
     static constexpr float kWalkSpeed = 200.0f;
     static constexpr float kFadeSeconds = 0.5f;
@@ -61,7 +54,6 @@ public:
     cHouseMinigame(const std::string& name, cGameObject* parent);
     ~cHouseMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     const char* GetTypeName() const override { return "l7_5_minigame_house"; }
 
@@ -77,7 +69,7 @@ public:
     // first; false when the target cannot be reached.
     bool FindPath(int target, std::vector<int>& path) const;
 
-    int GetPlayState() const { return m_state; }
+    eHousePhase GetPlayState() const { return m_state; }
     int GetHeldItem() const { return m_heldItem; }
     int GetCurrentPoint() const { return m_currentPoint; }
     int GetPointCount() const { return static_cast<int>(m_points.size()); }
@@ -135,7 +127,7 @@ private:
     void ShowHands(int item, bool shown);
     void EndFlight();
     void FaceWalk();
-    std::string HandleBoardInput();
+    std::string HandleBoardInput() override;
 
     std::vector<sPoint> m_points;
     std::vector<sItem> m_items;
@@ -151,7 +143,7 @@ private:
     int m_currentPoint = 0;
     std::vector<int> m_segmentRight;
     std::vector<float> m_segmentEnd;
-    int m_state = hwIdle;
+    eHousePhase m_state = eHousePhase::Idle;
     cMatrix m_handMatrix;
     cGameObject* m_flyingHand = nullptr;
     int m_actor = kNone;

@@ -92,7 +92,7 @@ void cMazeMinigame::SetSwitch(int crossroad, int direction) {
 void cMazeMinigame::StartDrive() {
     if (m_network.m_routes.empty())
         return;
-    m_state = msDriving;
+    m_state = eMazePhase::Driving;
     m_route = 0;
     m_carDirection = 0;
     BuildTrack();
@@ -128,7 +128,7 @@ void cMazeMinigame::BuildTrack() {
 }
 
 void cMazeMinigame::TurnCar(int direction) {
-    m_state = msSettling;
+    m_state = eMazePhase::Settling;
     if (direction == cMazeNetwork::kNoDirection || direction == m_carDirection ||
         direction == cMazeNetwork::Opposite(m_carDirection))
         return;
@@ -142,7 +142,7 @@ void cMazeMinigame::EndDrive() {
     const cMazeNetwork::sRoute* route = CurrentRoute();
     if (route && !route->waypoints.empty() && route->waypoints.back() == m_network.m_finish &&
         m_network.m_finish) {
-        m_state = msFinished;
+        m_state = eMazePhase::Finished;
         PlayOnce(m_scoreSound);
         return;
     }
@@ -150,11 +150,11 @@ void cMazeMinigame::EndDrive() {
     SetAnimation(m_car, "bang");
     PlayOnce(m_crashSound);
     m_carDirection = 0;
-    m_state = msSettling;
+    m_state = eMazePhase::Settling;
 }
 
 void cMazeMinigame::ResetCar() {
-    m_state = msSetting;
+    m_state = eMazePhase::Setting;
     if (m_car && m_network.m_start) {
         const cVector3 at = m_network.m_start->GetTransform().GetLocalMatrix().GetTranslation();
         m_car->GetTransform().SetLocalMatrix(
@@ -164,10 +164,10 @@ void cMazeMinigame::ResetCar() {
     PlayOnce(m_startSound);
 }
 
-bool cMazeMinigame::HandleInput() {
+std::string cMazeMinigame::HandleBoardInput() {
     std::string cursor = "cursor";
     const bool press = WidgetInputWentDown(kInputCodeMouseLeft);
-    if (m_state == msSetting && m_car) {
+    if (m_state == eMazePhase::Setting && m_car) {
         for (size_t c = 0; c < m_network.m_crossroads.size(); ++c) {
             for (int d = 0; d < cMazeNetwork::kDirections; ++d) {
                 cGameObject* arrow = m_network.m_crossroads[c].arrows[static_cast<size_t>(d)];
@@ -190,8 +190,7 @@ bool cMazeMinigame::HandleInput() {
             }
         }
     }
-    SetCursor(cursor);
-    return cHardcodeForm::HandleInput();
+    return cursor;
 }
 
 bool cMazeMinigame::SoundHolds(const cSoundHandle& sound) const {
@@ -201,12 +200,12 @@ bool cMazeMinigame::SoundHolds(const cSoundHandle& sound) const {
 void cMazeMinigame::Update(float dt) {
     cHardcodeForm::Update(dt);
     m_soundSeconds += dt;
-    if (m_state == msFinished) {
+    if (m_state == eMazePhase::Finished) {
         if (SoundHolds(m_scoreSound))
             return;
-        m_state = msWon;
+        m_state = eMazePhase::Won;
         Win();
-    } else if (m_state == msDriving) {
+    } else if (m_state == eMazePhase::Driving) {
         m_carTrack.Update(dt);
         if (m_carTrack.IsPlaying())
             return;
@@ -216,7 +215,7 @@ void cMazeMinigame::Update(float dt) {
             TurnCar(m_network.m_crossroads[static_cast<size_t>(target)].switchDirection);
         else
             EndDrive();
-    } else if (m_state == msSettling) {
+    } else if (m_state == eMazePhase::Settling) {
         m_carTrack.Update(dt);
         if (m_carTrack.IsPlaying() || MazeAnimating(m_startButton) || MazeAnimating(m_car) ||
             SoundHolds(m_crashSound))
@@ -235,12 +234,12 @@ void cMazeMinigame::Update(float dt) {
         BuildTrack();
         m_carTrack.m_playing = true;
         m_carTrack.Update(0.0f);
-        m_state = msDriving;
+        m_state = eMazePhase::Driving;
     }
 }
 
 void cMazeMinigame::OnSkip() {
     // The car stays where it is: no further drive, crash or finish.
-    m_state = msWon;
+    m_state = eMazePhase::Won;
     StopSound(m_motorSound);
 }

@@ -26,9 +26,12 @@
 
 class cXmlNode;
 
+// Where the maze stands: switches being set, the car driving, the car
+// turning at a crossroad, the goal reached (the score sound plays out), won.
+enum class eMazePhase { Setting, Driving, Settling, Finished, Won };
+
 class cMazeMinigame : public cHardcodeForm {
 public:
-    enum eState { msSetting = 0, msDriving = 1, msSettling = 2, msFinished = 3, msWon = 4 };
     static constexpr float kSpeed = 220.0f;
     static constexpr const char* kRoutesResource = "minigamel1_3_routes";
     // The crash and the score sound hold the game while they play, but no
@@ -39,7 +42,6 @@ public:
     cMazeMinigame(const std::string& name, cGameObject* parent);
     ~cMazeMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     void OnSkip() override;
     const char* GetTypeName() const override { return "vx_l1_3_minigame_maze"; }
@@ -51,13 +53,15 @@ public:
     // Reads a routes description over the ones read at binding.
     bool ParseRoutes(const cXmlNode& root) { return m_network.ParseRoutes(root); }
     const cMazeNetwork& GetNetwork() const { return m_network; }
-    int GetPlayState() const { return m_state; }
+    eMazePhase GetPlayState() const { return m_state; }
     int GetCarDirection() const { return m_carDirection; }
     // The route the car is on, -1 none.
     int GetCurrentRoute() const { return m_route; }
     cGameObject* GetCar() const { return m_car; }
 
 private:
+    std::string HandleBoardInput() override;
+
     void BuildTrack();
     void TurnCar(int direction);
     void EndDrive();
@@ -70,7 +74,7 @@ private:
     cMazeNetwork m_network;
     cGameObject* m_startButton = nullptr;
     cGameObject* m_car = nullptr;
-    int m_state = msSetting;
+    eMazePhase m_state = eMazePhase::Setting;
     int m_route = -1;
     int m_carDirection = 0;
     // Seconds since the last sound played once.

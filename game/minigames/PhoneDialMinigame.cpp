@@ -154,17 +154,17 @@ void cPhoneDialMinigame::Show() {
 }
 
 void cPhoneDialMinigame::PressReset() {
-    if (m_dialState != dsIdle || !GetResult().empty())
+    if (m_dialState != eDialPhase::Idle || IsFinished())
         return;
     PlaySound(m_resetSound);
     m_timer = 0.0f;
     m_timerSpeed = 5.0f;
-    m_dialState = dsReset;
+    m_dialState = eDialPhase::Reset;
     ResetDial();
 }
 
 bool cPhoneDialMinigame::GrabHole(int hole, float x, float y) {
-    if (m_dialState != dsIdle || !GetResult().empty() || hole < 0 || hole >= GetHoleCount())
+    if (m_dialState != eDialPhase::Idle || IsFinished() || hole < 0 || hole >= GetHoleCount())
         return false;
     float hx = 0.0f, hy = 0.0f;
     GetHolePoint(hole, hx, hy);
@@ -173,12 +173,12 @@ bool cPhoneDialMinigame::GrabHole(int hole, float x, float y) {
     m_grabbed = hole;
     m_digitTaken = false;
     m_lastQuadrant = Quadrant(HoleAngleNow(hole).value_or(0.0f));
-    m_dialState = dsDragging;
+    m_dialState = eDialPhase::Dragging;
     return true;
 }
 
 void cPhoneDialMinigame::DragTo(float x, float y) {
-    if (m_dialState != dsDragging)
+    if (m_dialState != eDialPhase::Dragging)
         return;
     const std::optional<float> turned = OffsetAngle(x - m_grabX, y - m_grabY);
     // The hole's point on the hub: no direction, so no turn this frame.
@@ -199,10 +199,10 @@ void cPhoneDialMinigame::DragTo(float x, float y) {
 }
 
 void cPhoneDialMinigame::Release() {
-    if (m_dialState != dsDragging)
+    if (m_dialState != eDialPhase::Dragging)
         return;
     StopSound(m_recoilSound);
-    m_dialState = dsReturning;
+    m_dialState = eDialPhase::Returning;
     SetAnimation(this, kRotateBackward);
     const float from = m_maxAngle > 0.0f ? std::clamp(1.0f - m_dialAngle / m_maxAngle, 0.0f, 1.0f) : 1.0f;
     GetKeyframeAnimator().SetProgress(kRotateBackward, from);
@@ -239,37 +239,34 @@ void cPhoneDialMinigame::MousePoint(float& x, float& y) {
     y = at.y;
 }
 
-bool cPhoneDialMinigame::HandleInput() {
+std::string cPhoneDialMinigame::HandleBoardInput() {
     std::string cursor;
     float x = 0.0f, y = 0.0f;
     MousePoint(x, y);
-    if (GetResult().empty()) {
-        if (m_dialState == dsIdle) {
-            const bool pressed = WidgetInputWentDown(kInputCodeMouseLeft);
-            if (m_up && m_up->HitTestModel()) {
-                cursor = "hand";
-                if (pressed)
-                    PressReset();
-            } else {
-                for (int i = 0; i < GetHoleCount(); ++i) {
-                    if (m_holes[static_cast<size_t>(i)].light->HitTestModel()) {
-                        cursor = "finger";
-                        if (pressed)
-                            GrabHole(i, x, y);
-                        break;
-                    }
+    if (m_dialState == eDialPhase::Idle) {
+        const bool pressed = WidgetInputWentDown(kInputCodeMouseLeft);
+        if (m_up && m_up->HitTestModel()) {
+            cursor = "hand";
+            if (pressed)
+                PressReset();
+        } else {
+            for (int i = 0; i < GetHoleCount(); ++i) {
+                if (m_holes[static_cast<size_t>(i)].light->HitTestModel()) {
+                    cursor = "finger";
+                    if (pressed)
+                        GrabHole(i, x, y);
+                    break;
                 }
             }
-        } else if (m_dialState == dsDragging) {
-            cursor = "finger";
-            if (WidgetInputWentUp(kInputCodeMouseLeft))
-                Release();
-            else
-                DragTo(x, y);
         }
+    } else if (m_dialState == eDialPhase::Dragging) {
+        cursor = "finger";
+        if (WidgetInputWentUp(kInputCodeMouseLeft))
+            Release();
+        else
+            DragTo(x, y);
     }
-    SetCursor(cursor);
-    return cHardcodeForm::HandleInput();
+    return cursor;
 }
 
 void cPhoneDialMinigame::UpdateDragSound() {
@@ -288,7 +285,7 @@ void cPhoneDialMinigame::UpdateDragSound() {
 
 void cPhoneDialMinigame::AdvanceReset(float dt) {
     if (!m_up || !m_down) {
-        m_dialState = dsIdle;
+        m_dialState = eDialPhase::Idle;
         return;
     }
     m_timer += m_timerSpeed * dt;
@@ -298,24 +295,24 @@ void cPhoneDialMinigame::AdvanceReset(float dt) {
         return;
     }
     m_timer = 1.0f;
-    m_dialState = dsIdle;
+    m_dialState = eDialPhase::Idle;
     ShowAnimationAt(m_up, kResetClip, 0.0f);
     ShowAnimationAt(m_down, kResetClip, 1.0f);
 }
 
 void cPhoneDialMinigame::Update(float dt) {
     switch (m_dialState) {
-    case dsReturning:
+    case eDialPhase::Returning:
         if (!IsAnimationPlaying(this, kRotateBackward)) {
             StopSound(m_rotationSound);
             if (m_digitTaken) {
                 PlaySound(m_recoilStopSound);
                 m_digitTaken = false;
             }
-            m_dialState = dsIdle;
+            m_dialState = eDialPhase::Idle;
             if (m_dialed.size() >= m_number.size()) {
                 if (m_dialed == m_number) {
-                    m_dialState = dsWon;
+                    m_dialState = eDialPhase::Won;
                     Win();
                 } else {
                     ResetDial();
@@ -323,10 +320,10 @@ void cPhoneDialMinigame::Update(float dt) {
             }
         }
         break;
-    case dsReset:
+    case eDialPhase::Reset:
         AdvanceReset(dt);
         break;
-    case dsDragging:
+    case eDialPhase::Dragging:
         UpdateDragSound();
         break;
     default:

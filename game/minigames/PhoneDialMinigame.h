@@ -29,16 +29,18 @@
 #include <string>
 #include <vector>
 
+// Where the dial stands: at rest, turning back, the reset pressed, turned
+// by the player, won.
+enum class eDialPhase { Idle, Returning, Reset, Dragging, Won };
+
 class cPhoneDialMinigame : public cHardcodeForm {
 public:
-    enum eDialState { dsIdle = 0, dsReturning = 1, dsReset = 2, dsDragging = 3, dsWon = 4 };
     static constexpr const char* kDefaultNumber = "700346";
     static constexpr int kStillFramesToStopSound = 14;
 
     cPhoneDialMinigame(const std::string& name, cGameObject* parent);
     ~cPhoneDialMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     void Show() override;
 
@@ -62,12 +64,14 @@ public:
     const std::string& GetDialed() const { return m_dialed; }
     float GetDialAngle() const { return m_dialAngle; }
     float GetMaxAngle() const { return m_maxAngle; }
-    int GetDialState() const { return m_dialState; }
+    eDialPhase GetDialState() const { return m_dialState; }
     // The hole's point in the form's plane with the dial at rest.
     void GetHolePoint(int hole, float& x, float& y) const;
     float GetRestAngle(int hole) const { return m_holes[static_cast<size_t>(hole)].restAngle; }
 
 private:
+    std::string HandleBoardInput() override;
+
     struct sDialHole {
         cGameObject* light = nullptr;
         char digit = '1';
@@ -106,7 +110,7 @@ private:
     float m_soundAngle = 0.0f;
     int m_stillFrames = 0;
     bool m_digitTaken = false;
-    int m_dialState = dsIdle;
+    eDialPhase m_dialState = eDialPhase::Idle;
     float m_timer = 0.0f;
     float m_timerSpeed = 1.0f;
     cSoundHandle m_resetSound;

@@ -131,7 +131,7 @@ bool cPiratesMinigame::ClickPirate(int pirate) {
     return true;
 }
 
-bool cPiratesMinigame::HandleInput() {
+std::string cPiratesMinigame::HandleBoardInput() {
     std::string cursor;
     if (IsInputOpen()) {
         const bool press = WidgetInputWentDown(kInputCodeMouseLeft);
@@ -154,8 +154,7 @@ bool cPiratesMinigame::HandleInput() {
             break;
         }
     }
-    SetCursor(cursor);
-    return cHardcodeForm::HandleInput();
+    return cursor;
 }
 
 void cPiratesMinigame::StartJump(float x, float y, int seat) {
@@ -174,7 +173,7 @@ void cPiratesMinigame::StartJump(float x, float y, int seat) {
         }
     }
     m_pirates[static_cast<size_t>(s)].seat = seat;
-    m_state = psJumping;
+    m_state = ePiratesPhase::Jumping;
 }
 
 void cPiratesMinigame::BuildJumpArc(cGameObject* object, float tx, float ty) {
@@ -235,13 +234,13 @@ void cPiratesMinigame::OnSkip() {
 void cPiratesMinigame::Update(float dt) {
     m_jump.Update(dt);
     if (!m_jump.IsPlaying()) {
-        if (m_state == psJumping) {
-            m_state = psReady;
+        if (m_state == ePiratesPhase::Jumping) {
+            m_state = ePiratesPhase::Ready;
             PlaySound(m_landSound);
         }
-        if (m_stackOnFirst == 2 && m_stackOnLast == 2 && m_state != psFinished &&
+        if (m_stackOnFirst == 2 && m_stackOnLast == 2 && m_state != ePiratesPhase::Finished &&
             !IsAnimationPlaying(m_rope2, kPiratesCutFirst) && !IsAnimationPlaying(m_rope1, kPiratesCutLast)) {
-            m_state = psFinished;
+            m_state = ePiratesPhase::Finished;
             Finish();
         }
         if (m_stackOnFirst == 1) {

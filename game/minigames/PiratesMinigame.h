@@ -29,9 +29,12 @@
 #include <string>
 #include <vector>
 
+// Where the pirates stand: both stacks done, a pirate jumping, ready for
+// the next click.
+enum class ePiratesPhase { Finished, Jumping, Ready };
+
 class cPiratesMinigame : public cHardcodeForm {
 public:
-    enum ePiratesState { psFinished = 0, psJumping = 1, psReady = 2 };
     static constexpr const char* kLastStackOnLast = "1";
     static constexpr const char* kLastStackOnFirst = "2";
     static constexpr float kJumpSeconds = 0.5f;
@@ -39,7 +42,6 @@ public:
     cPiratesMinigame(const std::string& name, cGameObject* parent);
     ~cPiratesMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     void OnSkip() override;
     const char* GetTypeName() const override { return "l7_2_minigame_pirates"; }
@@ -59,13 +61,15 @@ public:
     int GetCarried(int pirate) const { return m_pirates[static_cast<size_t>(pirate)].carried; }
     int GetOccupant(int barrel) const { return m_barrels[static_cast<size_t>(barrel)].occupant; }
     int GetSelected() const { return m_selected; }
-    int GetState() const { return m_state; }
+    ePiratesPhase GetPlayState() const { return m_state; }
     bool IsJumping() const { return m_jump.IsPlaying(); }
     cGameObject* GetPirateParent(int pirate) const { return m_pirates[static_cast<size_t>(pirate)].parent; }
     cGameObject* GetClickArea(int pirate) const { return m_pirates[static_cast<size_t>(pirate)].click; }
     cGameObject* GetBarrel(int barrel) const { return m_barrels[static_cast<size_t>(barrel)].barrel; }
 
 private:
+    std::string HandleBoardInput() override;
+
     struct sPirate {
         cGameObject* pirate = nullptr;
         cGameObject* parent = nullptr;
@@ -85,7 +89,7 @@ private:
     void BuildJumpArc(cGameObject* object, float tx, float ty);
     void CheckStacks();
     void Finish();
-    bool IsInputOpen() const { return !m_jump.IsPlaying() && m_state != psFinished; }
+    bool IsInputOpen() const { return !m_jump.IsPlaying() && m_state != ePiratesPhase::Finished; }
 
     std::vector<sPirate> m_pirates;
     std::vector<sBarrel> m_barrels;
@@ -94,7 +98,7 @@ private:
     cGameObject* m_rope2 = nullptr;
     cGameObject* m_rope1 = nullptr;
     int m_selected = -1;
-    int m_state = psReady;
+    ePiratesPhase m_state = ePiratesPhase::Ready;
     cSoundHandle m_ropeSound;
     cSoundHandle m_landSound;
     cSoundHandle m_clickSound;

@@ -68,7 +68,7 @@ void cSafeMinigame::SwitchSelection(bool on) {
 }
 
 bool cSafeMinigame::ClickPlate(int plate) {
-    if (m_state != ssIdle || !GetResult().empty() || plate < 0 || plate >= cSafeBoard::kPlateCount)
+    if (m_state != eSafePhase::Idle || IsFinished() || plate < 0 || plate >= cSafeBoard::kPlateCount)
         return false;
     const int animal = m_board.GetAnimalAt(plate);
     if (animal != cSafeBoard::kNone) {
@@ -81,17 +81,18 @@ bool cSafeMinigame::ClickPlate(int plate) {
         return false;
     const int moving = m_board.GetAnimalAt(m_selected);
     SwitchSelection(false);
-    m_state = ssMoving;
+    m_state = eSafePhase::Moving;
     StartMove(m_selected, plate);
     PlaySound(cSafeBoard::KindOf(moving) == eSafeKind::Cat ? m_catSound : m_birdSound);
     m_selected = cSafeBoard::kNone;
     return true;
 }
 
-bool cSafeMinigame::HandleInput() {
-    SetCursor("");
-    if (m_state != ssIdle || !GetResult().empty())
-        return cHardcodeForm::HandleInput();
+std::string cSafeMinigame::HandleBoardInput() {
+    // While an animal moves, attacks or walks back, the plates take no
+    // clicks.
+    if (m_state != eSafePhase::Idle)
+        return {};
     int hovered = cSafeBoard::kNone;
     for (int i = 0; i < cSafeBoard::kPlateCount; ++i) {
         cGameObject* click = m_plates[static_cast<size_t>(i)].click;
@@ -105,12 +106,12 @@ bool cSafeMinigame::HandleInput() {
             m_board.GetAnimalAt(hovered) != cSafeBoard::kNone ||
             (m_selected != cSafeBoard::kNone && m_board.AreNeighbours(m_selected, hovered));
         if (takesPress) {
-            SetCursor(kSafeFinger);
             if (WidgetInputWentDown(kInputCodeMouseLeft))
                 ClickPlate(hovered);
+            return kSafeFinger;
         }
     }
-    return cHardcodeForm::HandleInput();
+    return {};
 }
 
 void cSafeMinigame::StartMove(int from, int to) {
@@ -135,37 +136,37 @@ void cSafeMinigame::StartMove(int from, int to) {
 
 void cSafeMinigame::Update(float dt) {
     switch (m_state) {
-    case ssMoving:
+    case eSafePhase::Moving:
         m_move.Update(dt);
         if (!m_move.IsPlaying()) {
             m_board.Move(m_from, m_to);
             const std::vector<int> threats = m_board.ThreatsAt(m_to);
             if (!threats.empty()) {
-                m_state = ssAttack;
+                m_state = eSafePhase::Attack;
                 for (int plate : threats)
                     SetAnimation(AnimalObjectAt(plate), kSafeAttack);
                 SetAnimation(AnimalObjectAt(m_to), kSafeAttack);
                 PlaySound(m_hissSound);
             } else if (m_board.IsSolved()) {
-                m_state = ssSolved;
+                m_state = eSafePhase::Solved;
                 Win();
             } else {
-                m_state = ssIdle;
+                m_state = eSafePhase::Idle;
                 m_from = m_to = cSafeBoard::kNone;
             }
         }
         break;
-    case ssAttack:
+    case eSafePhase::Attack:
         if (!IsAnimationPlaying(AnimalObjectAt(m_to), kSafeAttack)) {
             StartMove(m_to, m_from);
-            m_state = ssMovingBack;
+            m_state = eSafePhase::MovingBack;
         }
         break;
-    case ssMovingBack:
+    case eSafePhase::MovingBack:
         m_move.Update(dt);
         if (!m_move.IsPlaying()) {
             m_board.Move(m_from, m_to);
-            m_state = ssIdle;
+            m_state = eSafePhase::Idle;
             m_from = m_to = cSafeBoard::kNone;
         }
         break;

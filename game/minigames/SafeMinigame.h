@@ -25,15 +25,17 @@
 #include <array>
 #include <string>
 
+// Where the safe stands: waiting, an animal moving, the animals that
+// threaten it attacking, the animal moving back, solved.
+enum class eSafePhase { Idle, Moving, Attack, MovingBack, Solved };
+
 class cSafeMinigame : public cHardcodeForm {
 public:
-    enum eSafeState { ssIdle = 0, ssMoving = 1, ssAttack = 2, ssMovingBack = 3, ssSolved = 4 };
     static constexpr float kMoveSeconds = 0.5f;
 
     cSafeMinigame(const std::string& name, cGameObject* parent);
     ~cSafeMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
 
     // A press on the plate: selects or drops its animal, or sends the
@@ -42,13 +44,15 @@ public:
     bool ClickPlate(int plate);
 
     const cSafeBoard& GetBoard() const { return m_board; }
-    int GetPlayState() const { return m_state; }
+    eSafePhase GetPlayState() const { return m_state; }
     int GetSelected() const { return m_selected; }
     // The plate's object ("plateNN").
     cGameObject* GetPlate(int plate) const { return m_plates[static_cast<size_t>(plate)].plate; }
     cGameObject* GetClickArea(int plate) const { return m_plates[static_cast<size_t>(plate)].click; }
 
 private:
+    std::string HandleBoardInput() override;
+
     struct sPlateEntry {
         cGameObject* plate = nullptr;
         cGameObject* click = nullptr;
@@ -66,7 +70,7 @@ private:
     cSoundHandle m_catSound;
     cSoundHandle m_birdSound;
     cSoundHandle m_hissSound;
-    int m_state = ssIdle;
+    eSafePhase m_state = eSafePhase::Idle;
     int m_selected = cSafeBoard::kNone;
     int m_from = cSafeBoard::kNone;
     int m_to = cSafeBoard::kNone;

@@ -208,7 +208,7 @@ void cTornPaperMinigame::PlayPickSound() {
 }
 
 bool cTornPaperMinigame::PickUp(int id, const cVector3& pointer) {
-    if (m_carried != kNone || m_won || !GetResult().empty() || id < 0 || id >= kFragmentCount)
+    if (m_carried != kNone || IsFinished() || id < 0 || id >= kFragmentCount)
         return false;
     auto it =
         std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
@@ -293,7 +293,7 @@ int cTornPaperMinigame::FindUnderPointer() const {
     return kNone;
 }
 
-std::string cTornPaperMinigame::HandleTableInput() {
+std::string cTornPaperMinigame::HandleBoardInput() {
     const bool left = WidgetInputWentDown(kInputCodeMouseLeft);
     const bool right = WidgetInputWentDown(kInputCodeMouseRight);
     if (m_carried == kNone) {
@@ -315,13 +315,6 @@ std::string cTornPaperMinigame::HandleTableInput() {
         return "cursor";
     MoveCarried(PointerIn(*this));
     return "empty";
-}
-
-bool cTornPaperMinigame::HandleInput() {
-    if (!m_won && GetResult().empty())
-        SetCursor(HandleTableInput());
-    cHardcodeForm::HandleInput();
-    return false;
 }
 
 void cTornPaperMinigame::UpdateEnd(float dt) {

@@ -59,7 +59,6 @@ public:
     cTornPaperMinigame(const std::string& name, cGameObject* parent);
     ~cTornPaperMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     bool CanFinish() override { return m_endStep == 3; }
     const char* GetTypeName() const override { return "l1_1_minigame"; }
@@ -122,7 +121,7 @@ private:
     void TurnStepBack(sFragment& fragment);
     void UpdateEnd(float dt);
     // The cursor a pass over the table asks for, and the clicks it takes.
-    std::string HandleTableInput();
+    std::string HandleBoardInput() override;
 
     std::array<std::array<cGameObject*, kFragmentCount>, kFragmentCount> m_seams{};
     std::list<sFragment> m_fragments;

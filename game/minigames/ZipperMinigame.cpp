@@ -71,7 +71,7 @@ cZipperMinigame::cZipperMinigame(const std::string& name, cGameObject* parent)
 cZipperMinigame::~cZipperMinigame() = default;
 
 void cZipperMinigame::MoveCarriage(bool up) {
-    m_state = zsCarriageMoving;
+    m_state = eZipperPhase::CarriageMoving;
     const int target = m_rack.MoveTarget(up);
     if (target < 0)
         return;
@@ -91,7 +91,7 @@ void cZipperMinigame::GlideTube(cGameObject* tube, float x, float y) {
 }
 
 void cZipperMinigame::TakeTube() {
-    m_state = zsTubeMoving;
+    m_state = eZipperPhase::TubeMoving;
     const int tube = m_rack.Take();
     if (tube < 0)
         return;
@@ -103,7 +103,7 @@ void cZipperMinigame::TakeTube() {
 }
 
 void cZipperMinigame::PutTube() {
-    m_state = zsTubeMoving;
+    m_state = eZipperPhase::TubeMoving;
     const int slot = m_rack.GetCurrent();
     const int tube = m_rack.Put();
     if (tube < 0)
@@ -133,10 +133,11 @@ cGameObject* cZipperMinigame::TubeConcerned() const {
     return m_tubes[static_cast<size_t>(tube)].click;
 }
 
-bool cZipperMinigame::HandleInput() {
+std::string cZipperMinigame::HandleBoardInput() {
     std::string cursor = "cursor";
-    const bool press = WidgetInputWentDown(kInputCodeMouseLeft) && m_state == zsIdle;
-    if (m_state != zsSolved && !IsDisabled()) {
+    const bool press = WidgetInputWentDown(kInputCodeMouseLeft) && m_state == eZipperPhase::Idle;
+    // A rack never bound (no tubes in the model) has nothing to move.
+    if (!IsDisabled()) {
         if (IsOver(m_up)) {
             cursor = kZipperFinger;
             if (press) {
@@ -155,19 +156,18 @@ bool cZipperMinigame::HandleInput() {
                 PlayFromStart(m_change, "change_button");
                 Change();
             }
-        } else if (m_state == zsIdle && IsOver(TubeConcerned())) {
+        } else if (m_state == eZipperPhase::Idle && IsOver(TubeConcerned())) {
             cursor = kZipperFinger;
             if (press)
                 Change();
         }
     }
-    SetCursor(cursor);
-    return cHardcodeForm::HandleInput();
+    return cursor;
 }
 
 void cZipperMinigame::Update(float dt) {
     cHardcodeForm::Update(dt);
-    if (m_state == zsCarriageMoving) {
+    if (m_state == eZipperPhase::CarriageMoving) {
         const int held = m_rack.GetHeld();
         if (held != cTubeRack::kEmpty && m_slider) {
             const cVector3 at = LocalPosition(*m_slider);
@@ -176,15 +176,15 @@ void cZipperMinigame::Update(float dt) {
         if (AnyPlaying(m_zipper))
             return;
         if (!AnyPlaying(m_slider))
-            m_state = zsIdle;
-    } else if (m_state == zsTubeMoving) {
+            m_state = eZipperPhase::Idle;
+    } else if (m_state == eZipperPhase::TubeMoving) {
         m_tubeTrack.Update(dt);
         if (AnyPlaying(m_change) || m_tubeTrack.IsPlaying())
             return;
-        m_state = zsIdle;
+        m_state = eZipperPhase::Idle;
         if (m_rack.IsSolved()) {
             Win();
-            m_state = zsSolved;
+            m_state = eZipperPhase::Solved;
         }
     }
 }

@@ -27,16 +27,18 @@
 #include <string>
 #include <vector>
 
+// Where the tube slider stands: waiting, the carriage moving, a tube
+// moving, solved.
+enum class eZipperPhase { Idle, CarriageMoving, TubeMoving, Solved };
+
 class cZipperMinigame : public cHardcodeForm {
 public:
-    enum eState { zsIdle = 0, zsCarriageMoving = 1, zsTubeMoving = 2, zsSolved = 3 };
     static constexpr float kGlideSeconds = 0.5f;
     static constexpr float kTubeDepth = -100.0f;
 
     cZipperMinigame(const std::string& name, cGameObject* parent);
     ~cZipperMinigame() override;
 
-    bool HandleInput() override;
     void Update(float dt) override;
     const char* GetTypeName() const override { return "vx_l1_2_minigame"; }
 
@@ -46,11 +48,13 @@ public:
     void Change();
 
     const cTubeRack& GetRack() const { return m_rack; }
-    int GetPlayState() const { return m_state; }
+    eZipperPhase GetPlayState() const { return m_state; }
     bool IsDisabled() const { return !m_rack.IsBound(); }
     cGameObject* GetTube(int tube) const { return m_tubes[static_cast<size_t>(tube)].tube; }
 
 private:
+    std::string HandleBoardInput() override;
+
     struct sTube {
         cGameObject* tube = nullptr;
         cGameObject* click = nullptr;
@@ -74,5 +78,5 @@ private:
     cAnimationTrack m_tubeTrack;
     cSoundHandle m_moveSound;
     cSoundHandle m_tubeSound;
-    int m_state = zsIdle;
+    eZipperPhase m_state = eZipperPhase::Idle;
 };

@@ -134,8 +134,8 @@ protected:
     static cZipperMinigame* Tubes() { return Active<cZipperMinigame>(); }
     static bool BoardStill() {
         const cZipperMinigame* tubes = Tubes();
-        return !tubes || (tubes->GetPlayState() != cZipperMinigame::zsCarriageMoving &&
-                          tubes->GetPlayState() != cZipperMinigame::zsTubeMoving);
+        return !tubes || (tubes->GetPlayState() != eZipperPhase::CarriageMoving &&
+                          tubes->GetPlayState() != eZipperPhase::TubeMoving);
     }
     // The controls clicked in turn, each once the board is still again.
     void ClickTubeControls(const char* clicks) {
@@ -162,7 +162,7 @@ protected:
     void PressPlate(int plate) {
         ASSERT_NE(Safe(), nullptr) << plate;
         Press(ShapeMiddle(Safe()->GetClickArea(plate)));
-        ASSERT_TRUE(WaitUntil([] { return !Safe() || Safe()->GetPlayState() != cSafeMinigame::ssMoving; },
+        ASSERT_TRUE(WaitUntil([] { return !Safe() || Safe()->GetPlayState() != eSafePhase::Moving; },
                               kBellsSettleTime));
     }
     static cPhoneDialMinigame* Phone() { return Active<cPhoneDialMinigame>(); }
@@ -186,9 +186,8 @@ protected:
         for (int step = 1; step <= 12; ++step)
             Frame(pixel(rest * static_cast<float>(step) / 12.0f + 0.02f), true);
         Frame(pixel(rest + 0.02f), false);
-        ASSERT_TRUE(
-            WaitUntil([] { return !Phone() || Phone()->GetDialState() != cPhoneDialMinigame::dsReturning; },
-                      kBellsSettleTime));
+        ASSERT_TRUE(WaitUntil([] { return !Phone() || Phone()->GetDialState() != eDialPhase::Returning; },
+                              kBellsSettleTime));
     }
     static cGateMinigame* Gate() { return Active<cGateMinigame>(); }
     // A player's click on the stone; a swap's arcs take 0.3 s.

@@ -82,11 +82,11 @@ protected:
         cGameObject* to = Part(cell);
         ASSERT_TRUE(from && to);
         Press(ShapeMiddle(from));
-        ASSERT_EQ(Race()->GetPlayState(), cHorseRaceMinigame::hsDragging) << piece;
+        ASSERT_EQ(Race()->GetPlayState(), eHorseRacePhase::Dragging) << piece;
         const sPixel over = ShapeMiddle(to);
         Frame(over, false);
         Press(over);
-        ASSERT_EQ(Race()->GetPlayState(), cHorseRaceMinigame::hsIdle) << piece;
+        ASSERT_EQ(Race()->GetPlayState(), eHorseRacePhase::Idle) << piece;
     }
     static cBallsMinigame* Balls() { return Active<cBallsMinigame>(); }
     // The free ball taken with a click and dropped into the level's inlet
@@ -100,7 +100,7 @@ protected:
         Press(ShapeMiddle(inlet));
         ASSERT_EQ(Balls()->GetHeld(), cBallsMinigame::kNone) << level;
         ASSERT_TRUE(
-            WaitUntil([] { return !Balls() || Balls()->GetPlayState() != cBallsMinigame::bsRolling; }, 5.0f))
+            WaitUntil([] { return !Balls() || Balls()->GetPlayState() != eBallsPhase::Rolling; }, 5.0f))
             << "the balls never came to rest";
     }
     static cHouseMinigame* House() { return Active<cHouseMinigame>(); }
@@ -110,11 +110,11 @@ protected:
         cGameObject* object = Part(name);
         ASSERT_NE(object, nullptr);
         Press(ShapeMiddle(object));
-        ASSERT_NE(House()->GetPlayState(), cHouseMinigame::hwIdle) << name << ": no walk";
+        ASSERT_NE(House()->GetPlayState(), eHousePhase::Idle) << name << ": no walk";
         ASSERT_TRUE(WaitUntil(
             [] {
-                return !House() || House()->GetPlayState() == cHouseMinigame::hwIdle ||
-                       House()->GetPlayState() == cHouseMinigame::hwWon;
+                return !House() || House()->GetPlayState() == eHousePhase::Idle ||
+                       House()->GetPlayState() == eHousePhase::Won;
             },
             kMazeDriveTime))
             << name << ": the walk never ended";
@@ -131,10 +131,10 @@ TEST_F(GallerySimMinigamesPlayTest, TheCarCrashesStraightOnAndReachesTheFinishWi
     const int32_t wonBefore = MinigamesWon();
 
     ASSERT_NO_FATAL_FAILURE(ClickMaze("", "start_pressed"));
-    EXPECT_EQ(Maze()->GetPlayState(), cMazeMinigame::msDriving);
-    ASSERT_TRUE(WaitUntil([] { return Maze()->GetPlayState() == cMazeMinigame::msSetting; }, kMazeDriveTime))
-        << "the car never came back after the rock: state " << Maze()->GetPlayState() << ", route "
-        << Maze()->GetCurrentRoute();
+    EXPECT_EQ(Maze()->GetPlayState(), eMazePhase::Driving);
+    ASSERT_TRUE(WaitUntil([] { return Maze()->GetPlayState() == eMazePhase::Setting; }, kMazeDriveTime))
+        << "the car never came back after the rock: state " << static_cast<int>(Maze()->GetPlayState())
+        << ", route " << Maze()->GetCurrentRoute();
     EXPECT_TRUE(Maze()->GetResult().empty());
 
     ASSERT_NO_FATAL_FAILURE(ClickMaze("crossroad03", "down"));
@@ -154,7 +154,7 @@ TEST_F(GallerySimMinigamesPlayTest, SixPiecesCarriedOntoTheLanesMakeADeadHeatTha
     ASSERT_NO_FATAL_FAILURE(OpenRoom<cHorseRaceMinigame>(kHorseRoom));
     ASSERT_EQ(Race()->GetPieceCount(), 9);
     ASSERT_EQ(Race()->GetCellCount(), 9);
-    ASSERT_TRUE(WaitUntil([] { return Race()->GetPlayState() == cHorseRaceMinigame::hsIdle; }, 1.0f));
+    ASSERT_TRUE(WaitUntil([] { return Race()->GetPlayState() == eHorseRacePhase::Idle; }, 1.0f));
     const int32_t wonBefore = MinigamesWon();
 
     const struct {
@@ -168,7 +168,7 @@ TEST_F(GallerySimMinigamesPlayTest, SixPiecesCarriedOntoTheLanesMakeADeadHeatTha
         EXPECT_NE(Race()->GetOccupant(cell), cHorseRaceMinigame::kNone) << cell;
 
     Press(ShapeMiddle(Part("handle_1")));
-    ASSERT_TRUE(WaitUntil([] { return BellsClosed() || Race()->GetPlayState() == cHorseRaceMinigame::hsWon; },
+    ASSERT_TRUE(WaitUntil([] { return BellsClosed() || Race()->GetPlayState() == eHorseRacePhase::Won; },
                           kMazeDriveTime))
         << "the race never ended in a dead heat";
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kHorseRoom));
@@ -179,7 +179,7 @@ TEST_F(GallerySimMinigamesPlayTest, SixPiecesCarriedOntoTheLanesMakeADeadHeatTha
 TEST_F(GallerySimMinigamesPlayTest, NineBallsDroppedSortTheColoursAndTheBlackBallRollsOutForAQuietWin) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(OpenRoom<cBallsMinigame>(kBallsRoom));
-    ASSERT_TRUE(WaitUntil([] { return Balls()->GetPlayState() == cBallsMinigame::bsIdle; }, 3.0f));
+    ASSERT_TRUE(WaitUntil([] { return Balls()->GetPlayState() == eBallsPhase::Idle; }, 3.0f));
     const int32_t wonBefore = MinigamesWon();
     for (int level : {3, 1, 2, 2, 1, 3, 3, 3, 2})
         ASSERT_NO_FATAL_FAILURE(DropBall(level));

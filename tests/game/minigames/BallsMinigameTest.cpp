@@ -55,7 +55,7 @@ constexpr std::array<int, cBallsMinigame::kBallCount> kBallsFirst = {4, 2, 9, 7,
 
 TEST_F(BallsMinigameTest, TenBallsFillTheNinePlacesAndTheFreeSlot) {
     EXPECT_EQ(Places(), kBallsFirst);
-    EXPECT_EQ(form->GetPlayState(), cBallsMinigame::bsIdle);
+    EXPECT_EQ(form->GetPlayState(), eBallsPhase::Idle);
     EXPECT_EQ(form->BallAt(cBallsMinigame::kFreeSlot), 2);
     for (int b = 0; b < cBallsMinigame::kBallCount; ++b) {
         ASSERT_NE(form->GetBall(b), nullptr) << b;
@@ -80,20 +80,20 @@ TEST_F(BallsMinigameTest, ADropRollsTheLevelOnAndItsLastBallOutIntoTheFreeSlot) 
     EXPECT_EQ(form->GetPlace(3), cBallsMinigame::kFreeSlot);
     EXPECT_EQ(form->GetPlace(6), 0) << "other levels stay";
     Run();
-    EXPECT_EQ(form->GetPlayState(), cBallsMinigame::bsIdle);
+    EXPECT_EQ(form->GetPlayState(), eBallsPhase::Idle);
     EXPECT_FALSE(form->IsRolling());
 }
 
 TEST_F(BallsMinigameTest, ABallIsDroppedOnlyWhileNoBallRolls) {
     ASSERT_TRUE(form->TakeFreeBall());
     ASSERT_TRUE(form->DropIntoInlet(1));
-    ASSERT_EQ(form->GetPlayState(), cBallsMinigame::bsRolling);
+    ASSERT_EQ(form->GetPlayState(), eBallsPhase::Rolling);
     const auto rolling = Places();
     ASSERT_TRUE(form->TakeFreeBall());
     EXPECT_FALSE(form->DropIntoInlet(0));
     EXPECT_EQ(form->GetHeld(), 3) << "the ball stays held";
     EXPECT_EQ(Places(), rolling);
-    EXPECT_EQ(form->GetPlayState(), cBallsMinigame::bsRolling);
+    EXPECT_EQ(form->GetPlayState(), eBallsPhase::Rolling);
     form->ReturnHeld();
     EXPECT_EQ(form->GetHeld(), cBallsMinigame::kNone);
     EXPECT_EQ(form->GetPlace(3), cBallsMinigame::kFreeSlot);
@@ -114,7 +114,7 @@ TEST_F(BallsMinigameTest, NineDropsReachTheSolvedLayoutAndTheBlackBallLeavesForA
     EXPECT_EQ(form->GetPlace(9), cBallsMinigame::kFreeSlot);
     // The black ball leaves; the game is won once it is out.
     Run(5);
-    EXPECT_EQ(form->GetPlayState(), cBallsMinigame::bsFinished);
+    EXPECT_EQ(form->GetPlayState(), eBallsPhase::Finished);
     EXPECT_TRUE(form->CanFinish());
     EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
     // A quiet end, like the box search's: no won mini-game counted.
@@ -129,9 +129,9 @@ TEST_F(BallsMinigameTest, TheLeverPutsTheFirstLayoutBackAndTheLampsOut) {
     ASSERT_TRUE(form->PullLever());
     EXPECT_EQ(form->GetHeld(), cBallsMinigame::kNone);
     EXPECT_EQ(Places(), kBallsFirst);
-    EXPECT_EQ(form->GetPlayState(), cBallsMinigame::bsLever);
+    EXPECT_EQ(form->GetPlayState(), eBallsPhase::Lever);
     Run();
-    EXPECT_EQ(form->GetPlayState(), cBallsMinigame::bsIdle);
+    EXPECT_EQ(form->GetPlayState(), eBallsPhase::Idle);
 }
 
 TEST_F(BallsMinigameTest, ASkipShowsTheSolvedLayoutAndLetsTheBlackBallOut) {
@@ -144,7 +144,7 @@ TEST_F(BallsMinigameTest, ASkipShowsTheSolvedLayoutAndLetsTheBlackBallOut) {
     EXPECT_EQ(form->GetHeld(), cBallsMinigame::kNone);
     EXPECT_FALSE(form->CanFinish()) << "not before the black ball is out";
     Run();
-    EXPECT_EQ(form->GetPlayState(), cBallsMinigame::bsFinished);
+    EXPECT_EQ(form->GetPlayState(), eBallsPhase::Finished);
     EXPECT_TRUE(form->CanFinish());
     EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), wonBefore);
 }

@@ -3,6 +3,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/minigames/MinigameFormTest.h"
+#include "tests/game/minigames/OpenDiary.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,14 @@ protected:
             form->Update(0.05f);
     }
 };
+
+TEST_F(BoxMinigameTest, UnderTheDiaryADraggedThingIsLetGo) {
+    ASSERT_TRUE(form->Press(Thing("spool"), cVector3(40.0f, 45.0f, 0.0f)));
+    ASSERT_EQ(form->GetDragged(), Thing("spool"));
+    const cOpenDiary diary;
+    form->HandleInput();
+    EXPECT_EQ(form->GetDragged(), nullptr);
+}
 
 TEST_F(BoxMinigameTest, BindsTheMovablesBackToFrontAndTheGoalsAmongThem) {
     // The nested tag lies deepest in front: sorted by its own local z.

@@ -4,6 +4,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/minigames/MinigameFormTest.h"
+#include "tests/game/minigames/OpenDiary.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,16 @@ protected:
     }
     const cMatrix& Local(int tile) const { return form->GetTile(tile)->GetTransform().GetLocalMatrix(); }
 };
+
+TEST_F(DominoMinigameTest, UnderTheDiaryAHeldTileGoesBackToTheTray) {
+    TakeTurned(2, 1);
+    ASSERT_EQ(form->GetHeld(), 2);
+    const cOpenDiary diary;
+    form->HandleInput();
+    EXPECT_EQ(form->GetHeld(), cDominoMinigame::kNone);
+    EXPECT_EQ(form->GetOrientation(2), 0);
+    EXPECT_EQ(Local(2).GetTranslation(), form->GetTrayPose(2).GetTranslation());
+}
 
 TEST_F(DominoMinigameTest, BindsTheTilesAndTheRowsOfBoxes) {
     ASSERT_EQ(form->GetTileCount(), 8);

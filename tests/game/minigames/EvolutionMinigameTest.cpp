@@ -107,7 +107,7 @@ TEST_F(EvolutionMinigameTest, TheFiguresDraggedAlongTheTracksEndInReverseOrderAn
     form->Update(0.0f);
     ExpectFigureOn(m[0], m[2]);
     EXPECT_TRUE(form->IsWon());
-    EXPECT_EQ(form->GetPlayState(), cEvolutionMinigame::esWon);
+    EXPECT_EQ(form->GetPlayState(), eEvolutionPhase::Won);
     EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), before + 1);
     EXPECT_FALSE(form->GrabFigure(0, Point(5))) << "a won board takes no drags";
     EXPECT_EQ(log.ErrorCount(), 0);

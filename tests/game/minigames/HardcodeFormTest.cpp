@@ -10,11 +10,13 @@
 #include "game/logic/RoleSlot.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/logic/VaultLocation.h"
+#include "tests/game/minigames/OpenDiary.h"
 #include "tests/game/minigames/TinyMinigame.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -150,6 +152,40 @@ TEST_F(HardcodeFormTest, AFinishedGameIsNotShownAgainAndItsEndCountsOnce) {
         game->WinWith("last_on_last");
         EXPECT_EQ(game->GetResult(), c.result) << c.name;
         EXPECT_EQ(MinigamesWon(), before + c.counted) << c.name;
+        delete game;
+    }
+}
+
+// The base alone decides whether a game takes input: a finished game, a
+// disabled one and one under the diary leave their board alone; one that
+// still runs is told it sits the pass out, so it can put back what the
+// player holds.
+TEST_F(HardcodeFormTest, OnlyAWorkingGameTakesInputAndAHeldOneIsToldItSitsOut) {
+    struct sCase {
+        void (*hold)(cHardcodeForm&, std::optional<cOpenDiary>&);
+        int boardPasses;
+        int suspendedPasses;
+        const char* name;
+    };
+    const sCase kCases[] = {
+        {[](cHardcodeForm&, std::optional<cOpenDiary>&) {}, 1, 0, "working"},
+        {[](cHardcodeForm& f, std::optional<cOpenDiary>&) { f.Win(); }, 0, 0, "won"},
+        {[](cHardcodeForm& f, std::optional<cOpenDiary>&) { f.WinWith("last_on_first"); }, 0, 0,
+         "won its own way"},
+        {[](cHardcodeForm& f, std::optional<cOpenDiary>&) { f.Skip(); }, 0, 0, "skipped"},
+        {[](cHardcodeForm& f, std::optional<cOpenDiary>&) { f.FinishQuietly(); }, 0, 0, "finished quietly"},
+        {[](cHardcodeForm& f, std::optional<cOpenDiary>&) { f.GetProperties().SetEnabled(false); }, 0, 1,
+         "disabled"},
+        {[](cHardcodeForm&, std::optional<cOpenDiary>& d) { d.emplace(); }, 0, 1, "under the diary"},
+    };
+    for (const sCase& c : kCases) {
+        std::optional<cOpenDiary> diary;
+        auto* game = new cTinyMinigame(kTinyMinigameName, GetObjectManager()->GetRoot());
+        game->Show();
+        c.hold(*game, diary);
+        game->HandleInput();
+        EXPECT_EQ(game->boardPasses, c.boardPasses) << c.name;
+        EXPECT_EQ(game->suspendedPasses, c.suspendedPasses) << c.name;
         delete game;
     }
 }

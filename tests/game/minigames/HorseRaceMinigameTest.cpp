@@ -73,7 +73,7 @@ protected:
         return form->GetPiece(piece)->GetTransform().GetLocalMatrix().GetTranslation();
     }
     // Updates (the fades, the lever, the race) until the state is reached.
-    bool RunUntil(int state) {
+    bool RunUntil(eHorseRacePhase state) {
         for (int i = 0; i < 400; ++i) {
             if (form->GetPlayState() == state)
                 return true;
@@ -81,7 +81,7 @@ protected:
         }
         return form->GetPlayState() == state;
     }
-    void RunUntilIdle() { ASSERT_TRUE(RunUntil(cHorseRaceMinigame::hsIdle)); }
+    void RunUntilIdle() { ASSERT_TRUE(RunUntil(eHorseRacePhase::Idle)); }
 };
 
 TEST_F(HorseRaceMinigameTest, TheFirstPieceOfEachKindLiesFixedAndCannotBeTaken) {
@@ -97,7 +97,7 @@ TEST_F(HorseRaceMinigameTest, TheFirstPieceOfEachKindLiesFixedAndCannotBeTaken) 
     EXPECT_EQ(PieceAt(0).z, -5.0f);
     for (int piece : {0, 6, 9})
         EXPECT_FALSE(form->TakePiece(piece)) << piece;
-    EXPECT_EQ(form->GetPlayState(), cHorseRaceMinigame::hsIdle);
+    EXPECT_EQ(form->GetPlayState(), eHorseRacePhase::Idle);
     EXPECT_EQ(cHorseRaceMinigame::PieceValue("arrow"), 2.0f);
     EXPECT_EQ(cHorseRaceMinigame::PieceValue("bar"), 8.0f);
     EXPECT_EQ(cHorseRaceMinigame::PieceValue("grass"), 6.0f);
@@ -106,7 +106,7 @@ TEST_F(HorseRaceMinigameTest, TheFirstPieceOfEachKindLiesFixedAndCannotBeTaken) 
 
 TEST_F(HorseRaceMinigameTest, APieceTakenFromTheAreaHighlightsTheEmptyCellsAndLandsOnOne) {
     ASSERT_TRUE(form->TakePiece(1));
-    EXPECT_EQ(form->GetPlayState(), cHorseRaceMinigame::hsDragging);
+    EXPECT_EQ(form->GetPlayState(), eHorseRacePhase::Dragging);
     EXPECT_TRUE(form->IsHighlighted(0));
     EXPECT_FALSE(form->IsHighlighted(1)) << "held by a fixed piece";
     EXPECT_FALSE(form->TakePiece(3)) << "one piece at a time";
@@ -133,7 +133,7 @@ TEST_F(HorseRaceMinigameTest, ADropOnAFixedPieceOrItsCellSendsThePieceBack) {
             form->DropOnPiece(0);
         else
             form->DropOnCell(3);
-        EXPECT_EQ(form->GetPlayState(), cHorseRaceMinigame::hsIdle) << ontoPiece;
+        EXPECT_EQ(form->GetPlayState(), eHorseRacePhase::Idle) << ontoPiece;
         EXPECT_EQ(form->GetOccupant(3), 0) << ontoPiece;
         EXPECT_EQ(form->GetOccupant(4), 1) << ontoPiece;
         EXPECT_EQ(PieceAt(1).x, 150.0f) << ontoPiece;
@@ -155,7 +155,7 @@ TEST_F(HorseRaceMinigameTest, ADropOnAMovablePieceSwapsAndTheCellFollowsTheSwap)
         EXPECT_EQ(form->GetOccupant(0), 3) << ontoPiece;
         EXPECT_EQ(form->CellOf(1), cHorseRaceMinigame::kNone) << ontoPiece;
         EXPECT_EQ(form->GetDragged(), 1) << ontoPiece;
-        EXPECT_EQ(form->GetPlayState(), cHorseRaceMinigame::hsDragging) << ontoPiece;
+        EXPECT_EQ(form->GetPlayState(), eHorseRacePhase::Dragging) << ontoPiece;
         EXPECT_EQ(PieceAt(3).x, 50.0f) << ontoPiece;
         form->PutBack();
         EXPECT_EQ(PieceAt(1).x, home.x) << ontoPiece;
@@ -189,7 +189,7 @@ TEST_F(HorseRaceMinigameTest, TenTenAndTwelveShowThePlacesAndTheRaceStartsOver) 
         ASSERT_NO_FATAL_FAILURE(Move(piece, cell));
     ASSERT_TRUE(form->PullLever());
     EXPECT_FALSE(form->TakePiece(1)) << "no input while the lever moves";
-    ASSERT_TRUE(RunUntil(cHorseRaceMinigame::hsResetting));
+    ASSERT_TRUE(RunUntil(eHorseRacePhase::Resetting));
     EXPECT_EQ(form->GetTotal(0), 12.0f);
     EXPECT_EQ(form->GetTotal(1), 10.0f);
     EXPECT_EQ(form->GetTotal(2), 10.0f);
@@ -216,7 +216,7 @@ TEST_F(HorseRaceMinigameTest, ADeadHeatWinsTheGame) {
         ASSERT_NO_FATAL_FAILURE(Move(piece, cell));
     const int32_t wonBefore = GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon);
     ASSERT_TRUE(form->PullLever());
-    ASSERT_TRUE(RunUntil(cHorseRaceMinigame::hsWon));
+    ASSERT_TRUE(RunUntil(eHorseRacePhase::Won));
     EXPECT_EQ(form->GetTotals(), (std::vector<float>{16.0f}));
     EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
     EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), wonBefore + 1);

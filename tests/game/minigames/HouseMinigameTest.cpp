@@ -73,8 +73,8 @@ protected:
     }
     // Updates until the fisherman stands and nothing plays.
     void Settle() {
-        for (int i = 0; i < 2000 && form->GetPlayState() != cHouseMinigame::hwIdle &&
-                        form->GetPlayState() != cHouseMinigame::hwWon;
+        for (int i = 0; i < 2000 && form->GetPlayState() != eHousePhase::Idle &&
+                        form->GetPlayState() != eHousePhase::Won;
              ++i)
             form->Update(0.05f);
     }
@@ -116,7 +116,7 @@ TEST_F(HouseMinigameTest, AWalkStartedOnTheWayToTheNextPointDoesNotTurnBack) {
 
 TEST_F(HouseMinigameTest, APointBeyondACharacterWalksToItAndMakesItAngry) {
     ASSERT_TRUE(form->ClickPoint(7));
-    EXPECT_EQ(form->GetPlayState(), cHouseMinigame::hwToAngry);
+    EXPECT_EQ(form->GetPlayState(), eHousePhase::ToAngry);
     EXPECT_EQ(form->GetCurrentPoint(), 4);
     EXPECT_EQ(form->GetActor(), 0);
     EXPECT_EQ(form->GetActorAnimation(), "pirate_angry");
@@ -127,7 +127,7 @@ TEST_F(HouseMinigameTest, APointBeyondACharacterWalksToItAndMakesItAngry) {
     Settle();
     ASSERT_EQ(form->GetHeldItem(), 1);
     ASSERT_TRUE(form->ClickObstacle(0));
-    EXPECT_EQ(form->GetPlayState(), cHouseMinigame::hwToAngry);
+    EXPECT_EQ(form->GetPlayState(), eHousePhase::ToAngry);
     EXPECT_FALSE(form->RightClick()) << "a right click acts only while he stands";
     Settle();
     EXPECT_EQ(form->GetHeldItem(), 1);
@@ -156,7 +156,7 @@ TEST_F(HouseMinigameTest, ARightClickFliesTheCarriedItemBackToItsEmptyHome) {
     ASSERT_TRUE(form->ClickPoint(0));
     Settle();
     ASSERT_TRUE(form->RightClick());
-    EXPECT_EQ(form->GetPlayState(), cHouseMinigame::hwItemFlying);
+    EXPECT_EQ(form->GetPlayState(), eHousePhase::ItemFlying);
     EXPECT_FALSE(form->ClickPoint(3)) << "no walk while it flies";
     Settle();
     EXPECT_EQ(form->GetHeldItem(), cHouseMinigame::kNone);
@@ -211,7 +211,7 @@ TEST_F(HouseMinigameTest, FiveItemsGivenOpenTheWayAndTheSixthWins) {
         Settle();
         ASSERT_EQ(form->GetHeldItem(), k);
         ASSERT_TRUE(form->ClickObstacle(k)) << k;
-        EXPECT_EQ(form->GetPlayState(), cHouseMinigame::hwToGive);
+        EXPECT_EQ(form->GetPlayState(), eHousePhase::ToGive);
         Settle();
         EXPECT_EQ(form->GetHeldItem(), cHouseMinigame::kNone) << k;
         EXPECT_EQ(form->GetObstaclePoint(k), cHouseMinigame::kNone) << k;
@@ -224,7 +224,7 @@ TEST_F(HouseMinigameTest, FiveItemsGivenOpenTheWayAndTheSixthWins) {
     ASSERT_TRUE(form->ClickItem(5));
     Settle();
     form->Update(0.05f);
-    EXPECT_EQ(form->GetPlayState(), cHouseMinigame::hwWon);
+    EXPECT_EQ(form->GetPlayState(), eHousePhase::Won);
     EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
     EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), wonBefore + 1);
     EXPECT_FALSE(form->ClickPoint(0)) << "nothing after the win";
@@ -259,10 +259,10 @@ TEST_F(HouseMinigameTest, APointBeyondTheWayWithNoCharacterOnItsEndWalksThereAnd
     MakeForm(kHouseName, HouseModel(24, 0, 13));
     ASSERT_TRUE(form->ClickPoint(7));
     EXPECT_EQ(form->GetCurrentPoint(), 4);
-    EXPECT_EQ(form->GetPlayState(), cHouseMinigame::hwToPoint);
+    EXPECT_EQ(form->GetPlayState(), eHousePhase::ToPoint);
     EXPECT_EQ(form->GetActor(), cHouseMinigame::kNone);
     Settle();
-    EXPECT_EQ(form->GetPlayState(), cHouseMinigame::hwIdle);
+    EXPECT_EQ(form->GetPlayState(), eHousePhase::Idle);
 }
 
 }  // namespace

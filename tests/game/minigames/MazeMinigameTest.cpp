@@ -63,8 +63,8 @@ protected:
     }
     // Updates until the car stops: back at the start, or won.
     void Drive() {
-        for (int i = 0; i < 400 && form->GetPlayState() != cMazeMinigame::msSetting &&
-                        form->GetPlayState() != cMazeMinigame::msWon;
+        for (int i = 0; i < 400 && form->GetPlayState() != eMazePhase::Setting &&
+                        form->GetPlayState() != eMazePhase::Won;
              ++i)
             form->Update(0.05f);
     }
@@ -163,7 +163,7 @@ TEST_F(MazeMinigameTest, ACyclicRoutesFileIsRefusedWithALogLine) {
     EXPECT_TRUE(form->GetNetwork().m_routes.empty());
     EXPECT_EQ(Slots(form->GetNetwork()), "---- ---- ----");
     form->StartDrive();
-    EXPECT_EQ(form->GetPlayState(), cMazeMinigame::msSetting) << "no routes: the start does nothing";
+    EXPECT_EQ(form->GetPlayState(), eMazePhase::Setting) << "no routes: the start does nothing";
     form->Skip();
     EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
 }
@@ -217,9 +217,9 @@ TEST_F(MazeMinigameTest, ASkipStopsTheCarWhereItIs) {
 TEST_F(MazeMinigameTest, WithNoSwitchSetTheCarCrashesAndComesBackToTheStart) {
     Build(kMazeRoutes);
     form->StartDrive();
-    EXPECT_EQ(form->GetPlayState(), cMazeMinigame::msDriving);
+    EXPECT_EQ(form->GetPlayState(), eMazePhase::Driving);
     Drive();
-    EXPECT_EQ(form->GetPlayState(), cMazeMinigame::msSetting);
+    EXPECT_EQ(form->GetPlayState(), eMazePhase::Setting);
     EXPECT_EQ(form->GetCurrentRoute(), -1);
     EXPECT_TRUE(form->GetResult().empty());
     const cVector3 at = form->GetCar()->GetTransform().GetLocalMatrix().GetTranslation();
@@ -232,7 +232,7 @@ TEST_F(MazeMinigameTest, ASidewaysSwitchWithNoRoadThatWayCrashes) {
     form->SetSwitch(0, 3);  // crossroad 0 has no road down
     form->StartDrive();
     Drive();
-    EXPECT_EQ(form->GetPlayState(), cMazeMinigame::msSetting);
+    EXPECT_EQ(form->GetPlayState(), eMazePhase::Setting);
     EXPECT_TRUE(form->GetResult().empty());
 }
 
@@ -246,7 +246,7 @@ TEST_F(MazeMinigameTest, SwitchesTurningUpAndRightDriveTheCarToTheFinishAndWin) 
     const int32_t before = GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon);
     form->StartDrive();
     Drive();
-    EXPECT_EQ(form->GetPlayState(), cMazeMinigame::msWon);
+    EXPECT_EQ(form->GetPlayState(), eMazePhase::Won);
     EXPECT_TRUE(form->IsWon());
     EXPECT_EQ(form->GetCarDirection(), 0);
     EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), before + 1);

@@ -80,7 +80,7 @@ TEST_F(PhoneDialMinigameTest, TheNumberDialledHoleByHoleWins) {
         }
     }
     EXPECT_TRUE(form->IsWon());
-    EXPECT_EQ(form->GetDialState(), cPhoneDialMinigame::dsWon);
+    EXPECT_EQ(form->GetDialState(), eDialPhase::Won);
     EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), before + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }

@@ -64,7 +64,7 @@ protected:
             form->Update(0.05f);
         ASSERT_FALSE(form->IsJumping());
         form->Update(0.0f);
-        ASSERT_NE(form->GetState(), cPiratesMinigame::psJumping);
+        ASSERT_NE(form->GetPlayState(), ePiratesPhase::Jumping);
     }
     void Play(const sPirateMove& m) {
         ASSERT_TRUE(form->ClickPirate(m.pirate - 1)) << m.pirate;
@@ -108,7 +108,7 @@ TEST_F(PiratesMinigameTest, TheTwoStackingOrdersEndWithTheirOwnResults) {
         EXPECT_FLOAT_EQ(Placed(2).z, -10.0f) << o.order << ": it lands at its own depth";
         form->Update(0.05f);
         EXPECT_EQ(form->GetResult(), o.result) << o.order;
-        EXPECT_EQ(form->GetState(), cPiratesMinigame::psFinished);
+        EXPECT_EQ(form->GetPlayState(), ePiratesPhase::Finished);
         EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), before + 1) << o.order;
         EXPECT_FALSE(form->ClickPirate(2)) << "a finished game takes no clicks";
         EXPECT_EQ(log.ErrorCount(), 0);

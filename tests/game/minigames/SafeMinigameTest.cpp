@@ -44,8 +44,8 @@ protected:
         MakeForm(kSafeName, SafeModel());
     }
     void Settle() {
-        for (int i = 0; i < 40 && form->GetPlayState() != cSafeMinigame::ssIdle &&
-                        form->GetPlayState() != cSafeMinigame::ssSolved;
+        for (int i = 0;
+             i < 40 && form->GetPlayState() != eSafePhase::Idle && form->GetPlayState() != eSafePhase::Solved;
              ++i)
             form->Update(0.05f);
     }
@@ -71,7 +71,7 @@ TEST_F(SafeMinigameTest, TheFixedLayoutIsExchangedByItsShortestWayAndWins) {
         ASSERT_TRUE(form->ClickPlate(from)) << "move " << move;
         ASSERT_EQ(form->GetSelected(), from);
         ASSERT_TRUE(form->ClickPlate(to)) << "move " << move;
-        EXPECT_EQ(form->GetPlayState(), cSafeMinigame::ssMoving);
+        EXPECT_EQ(form->GetPlayState(), eSafePhase::Moving);
         EXPECT_FALSE(form->ClickPlate(to)) << "no press while an animal flies";
         Settle();
         ASSERT_EQ(form->GetBoard().GetAnimalAt(from), cSafeBoard::kNone)
@@ -80,7 +80,7 @@ TEST_F(SafeMinigameTest, TheFixedLayoutIsExchangedByItsShortestWayAndWins) {
         ++move;
     }
     EXPECT_EQ(Board(), "C...BCBC...B");
-    EXPECT_EQ(form->GetPlayState(), cSafeMinigame::ssSolved);
+    EXPECT_EQ(form->GetPlayState(), eSafePhase::Solved);
     EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), before + 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
@@ -97,12 +97,12 @@ TEST_F(SafeMinigameTest, AMoveNextToTheOtherKindIsUndoneAfterTheAttack) {
     ASSERT_EQ(Board(), ".B.C.BCB...C");
     ASSERT_TRUE(form->ClickPlate(1));
     ASSERT_TRUE(form->ClickPlate(2));
-    for (int i = 0; i < 40 && form->GetPlayState() == cSafeMinigame::ssMoving; ++i)
+    for (int i = 0; i < 40 && form->GetPlayState() == eSafePhase::Moving; ++i)
         form->Update(0.05f);
-    EXPECT_EQ(form->GetPlayState(), cSafeMinigame::ssAttack);
+    EXPECT_EQ(form->GetPlayState(), eSafePhase::Attack);
     EXPECT_EQ(Board(), "..BC.BCB...C");
     Settle();
-    EXPECT_EQ(form->GetPlayState(), cSafeMinigame::ssIdle);
+    EXPECT_EQ(form->GetPlayState(), eSafePhase::Idle);
     EXPECT_EQ(Board(), ".B.C.BCB...C") << "the bird went back";
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // A tiny mini-game for the form base and factory tests: a spinning top on a
-// board, built from a two-object model. It counts the skips it is told of
-// and can hold its close back.
+// board, built from a two-object model. It counts the skips it is told of,
+// the input passes its board takes and those it sits out while held, and
+// can hold its close back.
 
 #include "game/minigames/HardcodeForm.h"
 
@@ -17,7 +18,14 @@ public:
 
     bool CanFinish() override { return canFinish; }
     void OnSkip() override { ++skips; }
+    std::string HandleBoardInput() override {
+        ++boardPasses;
+        return {};
+    }
+    void OnInputSuspended() override { ++suspendedPasses; }
 
     bool canFinish = true;
     int skips = 0;
+    int boardPasses = 0;
+    int suspendedPasses = 0;
 };

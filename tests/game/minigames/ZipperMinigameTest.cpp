@@ -115,8 +115,8 @@ protected:
     void Build(int slots) { MakeForm(kZipperName, ZipperModel(slots)); }
     // Updates until the form is idle (or solved) again.
     void Settle() {
-        for (int i = 0; i < 100 && form->GetPlayState() != cZipperMinigame::zsIdle &&
-                        form->GetPlayState() != cZipperMinigame::zsSolved;
+        for (int i = 0; i < 100 && form->GetPlayState() != eZipperPhase::Idle &&
+                        form->GetPlayState() != eZipperPhase::Solved;
              ++i)
             form->Update(0.0625f);
     }
@@ -135,9 +135,9 @@ TEST_F(ZipperMinigameTest, TheSolutionWinsAfterTheLastTubeIsSetDownAndTubesGlide
     Build(6);
     ASSERT_FALSE(form->IsDisabled());
     form->MoveCarriage(true);
-    EXPECT_EQ(form->GetPlayState(), cZipperMinigame::zsCarriageMoving) << "even a move to nowhere";
+    EXPECT_EQ(form->GetPlayState(), eZipperPhase::CarriageMoving) << "even a move to nowhere";
     form->Update(0.0625f);
-    EXPECT_EQ(form->GetPlayState(), cZipperMinigame::zsIdle);
+    EXPECT_EQ(form->GetPlayState(), eZipperPhase::Idle);
 
     const int32_t before = GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon);
     for (const char* step = kTubeSolution; *step; ++step) {
@@ -148,7 +148,7 @@ TEST_F(ZipperMinigameTest, TheSolutionWinsAfterTheLastTubeIsSetDownAndTubesGlide
             form->MoveCarriage(*step == 'U');
         Settle();
     }
-    EXPECT_EQ(form->GetPlayState(), cZipperMinigame::zsSolved);
+    EXPECT_EQ(form->GetPlayState(), eZipperPhase::Solved);
     EXPECT_TRUE(form->IsWon());
     EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), before + 1);
     // Tube 4 (index 3) lies where slot 4 is, in front of the board.
