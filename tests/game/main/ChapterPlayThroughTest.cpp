@@ -25,6 +25,7 @@
 #include "engine/app/BuildInfo.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/TextObject.h"
+#include "engine/text/TextFit.h"
 #include "game/gui/DialogManager.h"
 #include "game/gui/ChapterEndForm.h"
 #include "game/gui/CutSceneForm.h"
@@ -61,7 +62,13 @@ constexpr float kCutSceneTime = 12.0f;
 
 class ChapterPlayThroughTest : public cBellsPlayOn<cMenuPlay> {
 protected:
+    // Every text the player meets is checked against its box.
+    void SetUp() override {
+        cBellsPlayOn<cMenuPlay>::SetUp();
+        SetTextFitCheck(true);
+    }
     void TearDown() override {
+        SetTextFitCheck(false);
         cMenuPlay::TearDown();
         GetEditionFlags()->Set(0);
     }
@@ -473,6 +480,8 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     EXPECT_TRUE(IsShown(MenuButton("start_vx")));
 
     EXPECT_EQ(log.ErrorCount(), 0);
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find("text leaves its box"), std::string::npos) << line;
 }
 
 }  // namespace
