@@ -175,7 +175,10 @@ void cAnimatedTextVisual::Layout() {
             TextAlignmentOffset(box, m_mesh.GetFlags(), placed, renderer->GetInvertHorizontal());
         placed.m_min += offset;
         placed.m_max += offset;
-        CheckTextFits(m_owner ? m_owner->GetName() : std::string_view("text"), m_text, box, placed);
+        const std::string_view owner = m_owner ? m_owner->GetName() : std::string_view("text");
+        // Without a model's box the text is laid out in the whole screen's.
+        if (CheckTextHasOwnBox(owner, m_text, m_model.GetInstance().GetMesh() != nullptr))
+            CheckTextFits(owner, m_text, box, placed);
     }
 
     if (m_owner) {

@@ -52,17 +52,27 @@ bool IsTextFitCheckOn() {
     return g_textFitCheck.load(std::memory_order_relaxed);
 }
 
-bool CheckTextFits(std::string_view owner, std::u16string_view text, const sIntRect& box, const cBox& placed) {
+bool CheckTextHasOwnBox(std::string_view owner, std::u16string_view text, bool ownBox) {
+    if (ownBox || !IsTextFitCheckOn() || text.empty())
+        return true;
+    LOG_WARNING("text leaves its box: %.*s \"%s\": no box of its own, laid out in the whole screen's",
+                static_cast<int>(owner.size()), owner.data(), WideToUtf8String(text).c_str());
+    return false;
+}
+
+bool CheckTextFits(std::string_view owner, std::u16string_view text, const sIntRect& box,
+                   const cBox& placed) {
     if (!IsTextFitCheckOn() || text.empty() || placed.IsEmpty())
         return true;
     const float width = static_cast<float>(box.right - box.left);
     const float height = static_cast<float>(box.bottom - box.top);
     const bool across = placed.m_min.x < -kFitTolerance || placed.m_max.x > width + kFitTolerance;
-    const bool down = height >= 1.0f && (placed.m_min.y < -kFitTolerance || placed.m_max.y > height + kFitTolerance);
+    const bool down =
+        height >= 1.0f && (placed.m_min.y < -kFitTolerance || placed.m_max.y > height + kFitTolerance);
     if (!across && !down)
         return true;
     LOG_WARNING("text leaves its box: %.*s \"%s\": box %gx%g, text from (%g, %g) to (%g, %g)",
-                static_cast<int>(owner.size()), owner.data(), WideToUtf8String(text).c_str(), width,
-                height, placed.m_min.x, placed.m_min.y, placed.m_max.x, placed.m_max.y);
+                static_cast<int>(owner.size()), owner.data(), WideToUtf8String(text).c_str(), width, height,
+                placed.m_min.x, placed.m_min.y, placed.m_max.x, placed.m_max.y);
     return false;
 }

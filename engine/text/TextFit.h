@@ -26,3 +26,10 @@ bool IsTextFitCheckOn();
 // the glyphs' padding. A box without height is checked across only. True
 // when the text fits (or the check is off).
 bool CheckTextFits(std::string_view owner, std::u16string_view text, const sIntRect& box, const cBox& placed);
+
+// When the check is on, logs a warning (as a text leaving its box) for a
+// text that has no box of its own: it is laid out in the whole screen's box,
+// so it lands elsewhere when the window's size changes, and nothing tells
+// whether it stays on the bar or plate it is drawn over. True when the text
+// has its own box (or is empty, or the check is off).
+bool CheckTextHasOwnBox(std::string_view owner, std::u16string_view text, bool ownBox);

@@ -56,10 +56,24 @@ TEST_F(TextFitTest, ATextThatLeavesItsBoxAcrossOrDownIsLogged) {
     }
 }
 
+TEST_F(TextFitTest, ATextWithoutABoxOfItsOwnIsLogged) {
+    SetTextFitCheck(true);
+    {
+        cLogCapture log;
+        EXPECT_FALSE(CheckTextHasOwnBox("prompt", u"Click to go on", false));
+        EXPECT_TRUE(log.Contains("text leaves its box: prompt \"Click to go on\": no box of its own"));
+    }
+    cLogCapture log;
+    EXPECT_TRUE(CheckTextHasOwnBox("caption", u"A storm", true));
+    EXPECT_TRUE(CheckTextHasOwnBox("empty", u"", false));
+    EXPECT_FALSE(log.Contains("text leaves its box"));
+}
+
 TEST_F(TextFitTest, TheCheckIsSilentUntilTurnedOn) {
     const cBox placed(cVector3(0.0f, 0.0f, 0.0f), cVector3(500.0f, 20.0f, 0.0f));
     cLogCapture log;
     EXPECT_TRUE(CheckTextFits("caption", u"long", sIntRect{0, 0, 100, 20}, placed));
+    EXPECT_TRUE(CheckTextHasOwnBox("prompt", u"long", false));
     EXPECT_FALSE(log.Contains("text leaves its box"));
 }
 
