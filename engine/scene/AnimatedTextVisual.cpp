@@ -7,6 +7,7 @@
 #include "engine/model/SceneFormat.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/GameObject.h"
+#include "engine/text/TextFit.h"
 #include "engine/text/TextRenderer.h"
 
 namespace {
@@ -165,7 +166,20 @@ sIntRect cAnimatedTextVisual::LayoutRect() const {
 void cAnimatedTextVisual::Layout() {
     m_changed = false;
     m_mesh.SetFlags(m_alignment | (m_replaceMissing ? kTextFallbackGlyphs : 0));
-    GetTextRenderer()->BuildText(LayoutRect(), m_mesh, m_text, m_shortText ? kTextLayoutCut : 0);
+    cTextRenderer* renderer = GetTextRenderer();
+    const sIntRect box = LayoutRect();
+    renderer->BuildText(box, m_mesh, m_text, m_shortText ? kTextLayoutCut : 0);
+    if (IsTextFitCheckOn() && m_mesh.GetVertices().GetCount() > 0) {
+        cBox placed = m_mesh.GetBounds();
+        const cVector3 offset =
+            TextAlignmentOffset(box, m_mesh.GetFlags(), placed, renderer->GetInvertHorizontal());
+        placed.m_min += offset;
+        placed.m_max += offset;
+        const std::string_view owner = m_owner ? m_owner->GetName() : std::string_view("text");
+        // Without a model's box the text is laid out in the whole screen's.
+        if (CheckTextHasOwnBox(owner, m_text, m_model.GetInstance().GetMesh() != nullptr))
+            CheckTextFits(owner, m_text, box, placed);
+    }
 
     if (m_owner) {
         // The text may run past the box (a long word, lines below it): the

@@ -6,6 +6,7 @@
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/image/TextureResource.h"
 #include "engine/text/FontResource.h"
+#include "engine/text/TextFit.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -197,27 +198,9 @@ bool cGraphicsTextBase::Draw(cTextMesh& mesh, const sTextColor& color) {
     const int flags = mesh.GetFlags();
     const cBox& bounds = mesh.GetBounds();
     if ((flags & 0x0F) != 0 && !bounds.IsEmpty()) {
-        const float width = bounds.m_max.x - bounds.m_min.x;
-        const float height = bounds.m_max.y - bounds.m_min.y;
-        float x = 0.0f, y = 0.0f;
-        if (flags & kTextAlignRight)
-            x = m_invertHorizontal ? 0.0f : static_cast<float>(m_box.right) - bounds.m_max.x;
-        else if (flags & kTextAlignCentre)
-            x = (static_cast<float>(m_box.right - m_box.left) - width) * 0.5f - bounds.m_min.x;
-        else if (m_invertHorizontal)
-            x = static_cast<float>(m_box.right) - bounds.m_max.x;
-        switch ((flags >> 2) & 3) {
-        case 1:  // bottom
-            y = static_cast<float>(m_box.bottom) - height;
-            break;
-        case 3:  // middle
-            y = static_cast<float>((m_box.bottom - m_box.top) / 2) - bounds.m_max.y * 0.5f;
-            break;
-        default:
-            break;
-        }
+        const cVector3 offset = TextAlignmentOffset(m_box, flags, bounds, m_invertHorizontal);
         cMatrix translation;
-        translation.SetTranslation(x, y, 0.0f);
+        translation.SetTranslation(offset.x, offset.y, 0.0f);
         graphics->SetWorldMatrix(translation * graphics->GetWorldMatrix());
     }
 

@@ -153,7 +153,7 @@ bool cExtraContentForm::HandleInput() {
         return true;
     if (WidgetInputWentDown(kInputCodeMouseLeft) && !cGamePanel::IsStandardDialogShown() &&
         IsLockedTabUnderPointer())
-        cStandardDialogs::OkById("", kLockedText);
+        cStandardDialogs::OkById("extracontent_title", kLockedText);
     return cScreenBookForm::HandleInput();
 }
 

@@ -1,6 +1,7 @@
 #include "game/gui/HighScoreForm.h"
 
 #include "core/TextConvert.h"
+#include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/FormModel.h"
 
@@ -39,6 +40,14 @@ void FillHighScoreRows(cGameObject& form, const std::string& path, const tHighSc
         // Set as text, never as a text id: a name is shown as typed.
         nameText->GetProperties().SetByName("text", WideToUtf8String(name));
     }
+}
+
+void cHighScoreForm::CollectRenderables(RenderList& list, cViewTransform*& camera) {
+    cViewTransform* const outside = camera;
+    if (cCameraObject* screen = GetObjectManager()->GetCameraObject())
+        camera = &screen->GetView();
+    cModalForm::CollectRenderables(list, camera);
+    camera = outside;
 }
 
 bool cHighScoreForm::OnOk(cGameObject* /*clicked*/) {

@@ -29,6 +29,11 @@ public:
     // skipped but counted.
     void FillTable(const std::string& path, const tHighScoreTable& records);
 
+    // Drawn in the screen's own view: under the main menu it comes after
+    // the menu's beam camera, whose perspective would otherwise stretch the
+    // board and shift its rows off their bars.
+    void CollectRenderables(RenderList& list, cViewTransform*& camera) override;
+
 private:
     bool OnOk(cGameObject* clicked);
 };

@@ -35,6 +35,10 @@ constexpr const char* kUnlockPlayed = "global.extra_content_unlocked_anim_played
 constexpr float kMusicFadeIn = 1.0f;
 constexpr float kMusicFadeOut = 0.7f;
 constexpr float kIdleFadeOut = 0.2f;
+// The board's buttons, top down; a hidden one leaves no gap.
+constexpr const char* kColumnButtons[] = {"start_zm",      "start_vx", "continue",  "options_vx",
+                                          "extra_content", "strategy", "credits",   "high_score",
+                                          "quit_vx",       "rating",   "more_games"};
 
 // The process's first showing of a menu plays the intro.
 bool g_firstMenuShow = true;
@@ -132,6 +136,10 @@ cMainMenuForm::cMainMenuForm(const std::string& name) : cGameMainMenu(name) {
     for (const char* start : {"start", "start_vx", "start_zm", "continue"})
         if (cGameObject* button = GetNode().FindDescendant(start))
             button->GetProperties().SetByName("click_snd", "");
+    std::vector<cGameObject*> column;
+    for (const char* name : kColumnButtons)
+        column.push_back(GetNode().FindDescendant(name));
+    m_column.Capture(column);
     m_closeSound.SetByName("journal_page");
     m_startSound.SetByName("start_game");
     m_idleLoop.SetByName(kIdleLoop);
@@ -320,6 +328,7 @@ void cMainMenuForm::UpdateMenuElements(bool /*full*/) {
     SetShown("more_games", GetMoreGames()->IsLoaded());
     if (GetState() == gfsWorking)
         PlayOnObject(GetNode().FindChild("the_great_plane_of_visibility"), "working");
+    m_column.Arrange();
 }
 
 bool cMainMenuForm::IsNavigationBlocked() const {
@@ -332,7 +341,7 @@ bool cMainMenuForm::HandleInput() {
         if (WidgetInputWentDown(kInputCodeMouseLeft) && !cGamePanel::IsStandardDialogShown() &&
             m_extraContent && m_extraContent->IsVisible() && !m_extraContent->IsEnabled() &&
             m_extraContent->HitTestModel())
-            cStandardDialogs::OkById("", "extracontent_open_text");
+            cStandardDialogs::OkById("extracontent_title", "extracontent_open_text");
         if (m_signboard && m_signboard->HitTestModel()) {
             if (!IsAnimationPlaying(this, "click_board") && !m_signboardHovered) {
                 m_signboardHovered = true;
@@ -348,6 +357,8 @@ bool cMainMenuForm::HandleInput() {
 
 void cMainMenuForm::Update(float dt) {
     cGameMainMenu::Update(dt);
+    // The engine menu hides the rate button once the game is rated.
+    m_column.Arrange();
     if (GetState() == gfsWorking && !cGamePanel::IsStandardDialogShown())
         ShowChapterMessage();
     UpdateIntroFade(dt);
@@ -358,7 +369,7 @@ void cMainMenuForm::ShowChapterMessage() {
     if (!profile)
         return;
     if (const sChapterMessage* message = DueChapterMessage(*profile)) {
-        cStandardDialogs::OkById("", message->textId);
+        cStandardDialogs::OkById(message->titleId, message->textId);
         MarkChapterMessageShown(*profile, *message);
     }
 }

@@ -21,6 +21,7 @@
 
 #include "engine/profiles/GameMainMenu.h"
 #include "engine/sound/SoundHandle.h"
+#include "game/gui/MenuColumn.h"
 #include "game/logic/FormNavigator.h"
 
 #include <functional>
@@ -117,6 +118,7 @@ private:
     bool m_newStory = false;
     int m_pendingCheat = 0;
     cChildFormSlot m_optionsSlot;
+    cMenuColumn m_column;
     cSoundHandle m_idleLoop;
 };
 

@@ -6,8 +6,10 @@
 
 namespace {
 
-const sChapterMessage kBonusAvailable = {"vx/main_menu/vx_available", "global.zm_end_message_shown"};
-const sChapterMessage kBonusPassed = {"vx/main_menu/vx_pass", "global.vx_end_message_shown"};
+const sChapterMessage kBonusAvailable = {"vx/main_menu/vx_title", "vx/main_menu/vx_available",
+                                         "global.zm_end_message_shown"};
+const sChapterMessage kBonusPassed = {"vx/main_menu/vx_title", "vx/main_menu/vx_pass",
+                                      "global.vx_end_message_shown"};
 
 }  // namespace
 

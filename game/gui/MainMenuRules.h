@@ -46,6 +46,7 @@ bool ClickEndsIntro(bool& skipFirstFrame, bool clicked, bool hasProfile);
 
 // A message the player gets once per profile.
 struct sChapterMessage {
+    const char* titleId;
     const char* textId;
     const char* shownVariable;
 };

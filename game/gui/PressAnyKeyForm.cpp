@@ -24,16 +24,22 @@ cPressAnyKeyForm::cPressAnyKeyForm(const std::string& name, cGameObject* parent)
     LoadFormModel(*this, name);
     int parts = 1;
     if (cGameObject* root = GetNode().FindChild("root")) {
-        m_prompt = new cTextObject(kPromptName, root);
-        m_prompt->GetProperties().SetByName("alignment", "cb");
-        m_prompt->GetProperties().SetByName("font_id", kComicPromptFont);
-        m_prompt->GetProperties().SetByName("text_id", "press_any_key");
-        // Drawn in the comic's own draw-order group, over its pages.
-        m_prompt->SetSort(root->GetSort());
-        cMatrix local;
-        local.SetTranslation(0.0f, 10.0f, -500.0f);
-        m_prompt->GetTransform().SetLocalMatrix(local);
         parts = PartsFromText(root->GetProperties().GetByName("parts"));
+        // A comic whose model gives the prompt a box of its own (on the
+        // page's ribbon) keeps it there; otherwise the prompt is laid out
+        // across the screen above the page's foot.
+        m_prompt = dynamic_cast<cTextObject*>(root->GetNode().FindDescendant(kPromptName));
+        if (!m_prompt) {
+            m_prompt = new cTextObject(kPromptName, root);
+            m_prompt->GetProperties().SetByName("alignment", "cb");
+            m_prompt->GetProperties().SetByName("font_id", kComicPromptFont);
+            m_prompt->GetProperties().SetByName("text_id", "press_any_key");
+            // Drawn in the comic's own draw-order group, over its pages.
+            m_prompt->SetSort(root->GetSort());
+            cMatrix local;
+            local.SetTranslation(0.0f, 10.0f, -500.0f);
+            m_prompt->GetTransform().SetLocalMatrix(local);
+        }
     }
     m_partLength = GetKeyframeAnimator().GetLength(kShowAnimation) / static_cast<float>(parts);
 }

@@ -8,9 +8,11 @@
 #include "engine/scene/FormModel.h"
 #include "engine/scene/SceneResource.h"
 #include "engine/widgets/StandardDialogs.h"
+#include "game/gui/DisplayPath.h"
 #include "game/gui/PictureGallery.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -19,6 +21,15 @@ void SetPageColour(cGameObject* page, float alpha) {
 }
 
 // A text of the player's language, "%s" replaced by the path when given.
+constexpr const char* kWallpaperTitle = "wallpapers_title";
+// About the widest path a line of the message box holds in its font.
+constexpr size_t kPathLineChars = 40;
+
+std::string ShownPath(const std::string& path) {
+    const char* home = std::getenv("HOME");
+    return PathForDisplay(path, home ? home : "", kPathLineChars);
+}
+
 std::u16string SlideShowText(const char* id, const std::string& path) {
     TextManager* texts = GetTextManager();
     std::u16string text = texts ? texts->GetText(id) : std::u16string();
@@ -218,13 +229,15 @@ bool cSlideShowForm::OnSetWallpaper(cGameObject*) {
         LOG_ERROR("slide show: no picture \"%s\" to make a wallpaper of", name.c_str());
     switch (outcome.result) {
     case eWallpaperResult::WrittenAndSet:
-        cStandardDialogs::OkById("", "wallpapers_installed");
+        cStandardDialogs::OkById(kWallpaperTitle, "wallpapers_installed");
         break;
     case eWallpaperResult::Written:
-        ShowOkDialog(u"", SlideShowText("wallpapers_saved", outcome.path));
+        LOG_INFO("slide show: the wallpaper is saved as %s", outcome.path.c_str());
+        ShowOkDialog(SlideShowText(kWallpaperTitle, ""),
+                     SlideShowText("wallpapers_saved", ShownPath(outcome.path)));
         break;
     case eWallpaperResult::Failed:
-        cStandardDialogs::OkById("", "wallpapers_failed");
+        cStandardDialogs::OkById(kWallpaperTitle, "wallpapers_failed");
         break;
     }
     return true;

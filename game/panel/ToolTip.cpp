@@ -6,8 +6,14 @@
 #include "engine/text/TextRenderer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
+
+// The dark rim around a caption's letters: the text drawn shifted this much
+// each way in a deep brown first.
+constexpr std::pair<float, float> kRimOffsets[] = {{-1.5f, 0.0f}, {1.5f, 0.0f}, {0.0f, -1.5f}, {0.0f, 1.5f}};
+constexpr sTextColor kRimColour{0.12f, 0.08f, 0.04f, 0.9f};
 
 // Shifts of a caption near the bottom of the screen: beside and above the
 // pointer, clear of the item pictures that hang at it.
@@ -127,11 +133,20 @@ void cToolTip::DrawCaption(const sScreenMapping& mapping, const cVector3& screen
         return;
     // The layout grows upwards from its last line: its top edge goes to the
     // point.
-    cMatrix world;
-    world.SetTranslation(corner.x - bounds.m_min.x, corner.y - bounds.m_max.y, 0.0f);
+    const float x = corner.x - bounds.m_min.x;
+    const float y = corner.y - bounds.m_max.y;
     cGraphics* graphics = GetGraphics();
     const bool depthTest = graphics->GetDepthTest();
     graphics->SetDepthTest(false);
+    // A dark rim first, so that the light letters read on pale paper and
+    // sky as well as on the dark rooms.
+    cMatrix world;
+    for (const auto& [dx, dy] : kRimOffsets) {
+        world.SetTranslation(x + dx, y + dy, 0.0f);
+        graphics->SetWorldMatrix(world);
+        GetTextRenderer()->Draw(m_mesh, kRimColour);
+    }
+    world.SetTranslation(x, y, 0.0f);
     graphics->SetWorldMatrix(world);
     GetTextRenderer()->Draw(m_mesh, sTextColor{});
     graphics->SetDepthTest(depthTest);

@@ -7,7 +7,9 @@
 
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
+#include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/RenderList.h"
 #include "engine/scene/SceneResource.h"
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/support/TempFolder.h"
@@ -59,6 +61,17 @@ protected:
     cScopedCurrentFolder m_current{m_folder.Path()};
 };
 
+// Notes the camera in force where it is collected.
+class cCameraSpy : public cGameObject {
+public:
+    using cGameObject::cGameObject;
+    void CollectRenderables(RenderList& list, cViewTransform*& camera) override {
+        seen = camera;
+        cGameObject::CollectRenderables(list, camera);
+    }
+    cViewTransform* seen = nullptr;
+};
+
 }  // namespace
 
 TEST_F(HighScoreFormTest, RowsAreFilledInTableOrderAndARowMissingATextIsCounted) {
@@ -103,4 +116,20 @@ TEST_F(HighScoreFormTest, EachShowFillsTheBoardWithTheTableAsItIsNowAndOkClosesI
     form->GetNode().FindByPath("back/ok")->FireEvent("on_click");
     EXPECT_EQ(form->GetState(), gfsDisappear);
     delete cHighScores::Instance();
+}
+
+TEST_F(HighScoreFormTest, UnderAMenuWithACameraTheBoardIsCollectedInTheScreensView) {
+    auto* menu = new cGameObject("menu", GetObjectManager()->GetRoot());
+    auto* beam = new cCameraObject("beam_camera", menu);
+    auto* form = new cHighScoreForm(menu);
+    GetObjectManager()->Update(0.0f);
+    form->GetProperties().SetVisible(true);
+    auto* spy = new cCameraSpy("spy", form);
+    RenderList list;
+    cViewTransform* camera = nullptr;
+    menu->CollectRenderables(list, camera);
+    ASSERT_NE(GetObjectManager()->GetCameraObject(), nullptr);
+    EXPECT_EQ(spy->seen, &GetObjectManager()->GetCameraObject()->GetView())
+        << "the beam's view reached the board";
+    EXPECT_EQ(camera, &beam->GetView()) << "the menu's own camera was not given back";
 }

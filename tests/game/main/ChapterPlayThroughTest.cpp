@@ -26,6 +26,7 @@
 #include "engine/app/BuildInfo.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/TextObject.h"
+#include "engine/text/TextFit.h"
 #include "game/gui/DialogManager.h"
 #include "game/gui/ChapterEndForm.h"
 #include "game/gui/CutSceneForm.h"
@@ -67,7 +68,13 @@ constexpr float kHintReloadTime = 35.0f;
 
 class ChapterPlayThroughTest : public cBellsPlayOn<cMenuPlay> {
 protected:
+    // Every text the player meets is checked against its box.
+    void SetUp() override {
+        cBellsPlayOn<cMenuPlay>::SetUp();
+        SetTextFitCheck(true);
+    }
     void TearDown() override {
+        SetTextFitCheck(false);
         cMenuPlay::TearDown();
         GetEditionFlags()->Set(0);
     }
@@ -572,6 +579,8 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     Click(scores->GetNode().FindDescendant("ok"));
 
     EXPECT_EQ(log.ErrorCount(), 0);
+    for (const std::string& line : log.Lines())
+        EXPECT_EQ(line.find("text leaves its box"), std::string::npos) << line;
 }
 
 }  // namespace

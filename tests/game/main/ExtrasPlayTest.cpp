@@ -23,6 +23,8 @@
 #include "engine/widgets/EditBoxDialog.h"
 #include "engine/widgets/MessageBoxOk.h"
 #include "engine/widgets/StandardDialogs.h"
+#include "engine/text/TextFit.h"
+#include "game/gui/DisplayPath.h"
 #include "game/gui/ExtraContentForm.h"
 #include "game/gui/MainMenuForm.h"
 #include "game/gui/MainMenuRules.h"
@@ -37,6 +39,7 @@
 #include "tests/game/main/LoopbackMovieSound.h"
 #include "tests/game/main/PngFile.h"
 #include "tests/game/main/WatchedPreloader.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +60,13 @@ protected:
         cMainMenuForm::ResetFirstShow();
         m_sound.OpenDevice();
         setenv("XDG_PICTURES_DIR", m_pictures.Path().c_str(), 1);
+        // Every text of the menu and the extras is checked against its box.
+        SetTextFitCheck(true);
     }
     void TearDown() override {
+        SetTextFitCheck(false);
+        for (const std::string& line : m_fitLog.Lines())
+            EXPECT_EQ(line.find("text leaves its box"), std::string::npos) << line;
         UninstallMenus();
         cLocationPlay::TearDown();
         cLoopbackMovieSound::Close();
@@ -143,6 +151,8 @@ protected:
             return "(no message)";
         auto* text = dynamic_cast<cTextObject*>(box->GetNode().FindDescendant("text_window"));
         const std::string shown = text ? WideToUtf8String(text->GetTextVisual().GetText()) : "(no text)";
+        auto* title = dynamic_cast<cTextObject*>(box->GetNode().FindDescendant("text_title"));
+        m_lastTitle = title ? WideToUtf8String(title->GetTextVisual().GetText()) : "(no title)";
         Click(box->GetNode().FindDescendant("ok"));
         return shown;
     }
@@ -178,6 +188,8 @@ protected:
     }
 
     cTempFolder m_pictures;
+    std::string m_lastTitle;  // of the message ReadAndCloseMessage closed
+    cLogCapture m_fitLog;
     cLoopbackMovieSound m_sound;
     cPreloader* m_preloader = nullptr;
 };
@@ -242,8 +254,16 @@ TEST_F(ExtrasPlayTest, TheBooksGalleriesSlideShowWallpaperVideoSoundtrackAndPuzz
     const std::string folder = m_pictures.Path() + "/" + GetBuildInfo()->GetProductId() + "/";
     const std::string file = folder + "Tessarys Wallpaper 1.bmp";
     ASSERT_EQ(handed, std::vector<std::string>{file});
+    // The message names the file; a path too long for the window's line is
+    // shortened in its middle folders, never cut at the window's edges.
+    const std::string title = Localised("wallpapers_title");
+    EXPECT_FALSE(title.empty());
     const std::string saved = ReadAndCloseMessage();
-    EXPECT_NE(saved.find(file), std::string::npos) << saved;
+    EXPECT_EQ(m_lastTitle, title);
+    EXPECT_NE(saved.find(PathForDisplay(file, std::getenv("HOME") ? std::getenv("HOME") : "", 40)),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("/Tessarys Wallpaper 1.bmp"), std::string::npos) << saved;
     const std::vector<uint8_t> bmp = ReadBytes(file);
     ASSERT_GT(bmp.size(), 54u);
     EXPECT_EQ(bmp[18] | bmp[19] << 8, 1920);

@@ -10,7 +10,9 @@
 // demo content of the build's bin/; each frame hands it the pointer and the
 // left button, time goes in fixed steps.
 
+#include "engine/widgets/CursorSystem.h"
 #include "game/gui/MovieForm.h"
+#include "game/main/CursorStartup.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameMainForm.h"
 #include "tests/game/main/LoopbackMovieSound.h"
@@ -109,6 +111,20 @@ TEST_F(LighthouseChestPlayTest, TheSeaChestSearchedByTheBoxSearchStaysSearched) 
     ASSERT_NO_FATAL_FAILURE(ExpectChestSearched());
     EXPECT_TRUE(SeaChestAimDone());
     EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(LighthouseChestPlayTest, ThePointerPointsUpTheStairAndDownToTheDoor) {
+    ASSERT_NO_FATAL_FAILURE(EnterTower());
+    StartCursors(GetFrameworkUtils()->GetData());
+    struct sCase {
+        const char* object;
+        const char* cursor;
+    };
+    for (const sCase& c : {sCase{"stairs", "up"}, sCase{"door", "down"}}) {
+        Frame(ShapeMiddle(Object(c.object)), false);
+        Wait(0.25f);
+        EXPECT_EQ(GetCursorSystem()->GetCursorName(), c.cursor) << c.object;
+    }
 }
 
 }  // namespace

@@ -63,6 +63,12 @@ TEST(ToolTipTest, TheOwnerFollowsEveryCallEvenWhenTheTextStaysTheSame) {
 }
 
 constexpr sRgb kRed{255, 0, 0}, kGreen{0, 255, 0}, kBlack{0, 0, 0};
+// The captions' rim: the letters' own picture tinted a deep brown
+// (0.12, 0.08, 0.04) at 0.9 over the black ground.
+sRgb RimOf(const sRgb& letter) {
+    return {static_cast<int>(letter.r * 0.108f + 0.5f), static_cast<int>(letter.g * 0.072f + 0.5f),
+            static_cast<int>(letter.b * 0.036f + 0.5f)};
+}
 
 // A 64 x 64 window; every font's "r" is a solid 8 x 8 block of its colour.
 class ToolTipGlTest : public ::testing::Test {
@@ -129,8 +135,11 @@ TEST_F(ToolTipGlTest, TheCaptionHangsUnderThePointerInTheCaptionFontOrElseFontZe
         ExpectRgb(ReadBackPixel(13, 25), c.colour, "inside, top");
         ExpectRgb(ReadBackPixel(16, 30), c.colour, "inside, bottom");
         ExpectRgb(ReadBackPixel(13, 22), kBlack, "above");
-        ExpectRgb(ReadBackPixel(13, 33), kBlack, "below");
-        ExpectRgb(ReadBackPixel(8, 27), kBlack, "left");
+        // A dark rim around the letters keeps them readable on pale ground.
+        ExpectRgb(ReadBackPixel(13, 33), RimOf(c.colour), "the rim below");
+        ExpectRgb(ReadBackPixel(8, 27), RimOf(c.colour), "the rim on the left");
+        ExpectRgb(ReadBackPixel(13, 36), kBlack, "below");
+        ExpectRgb(ReadBackPixel(2, 27), kBlack, "left");
         TearDown();
         SetUp();
     }
@@ -148,7 +157,8 @@ TEST_F(ToolTipGlTest, ACaptionUnderAnObjectIsCentredBelowIt) {
     // caption keeps from its point: the block spans x 16 to 23, rows 55 to 62.
     ExpectRgb(ReadBackPixel(17, 56), kRed, "inside, top left");
     ExpectRgb(ReadBackPixel(22, 61), kRed, "inside, bottom right");
-    ExpectRgb(ReadBackPixel(14, 58), kBlack, "left");
+    ExpectRgb(ReadBackPixel(14, 58), RimOf(kRed), "the rim on the left");
+    ExpectRgb(ReadBackPixel(12, 58), kBlack, "left");
     ExpectRgb(ReadBackPixel(25, 58), kBlack, "right");
     ExpectRgb(ReadBackPixel(19, 53), kBlack, "above");
 }
