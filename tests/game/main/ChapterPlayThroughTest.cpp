@@ -512,7 +512,11 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     ASSERT_NO_FATAL_FAILURE(WalkThrough("door", "garden"));
     // The chapter ends as in the game binary's edition (its start-up sets
     // it; here after the players' folder is chosen, whose name it changes):
-    // finishing marks the profile's "global.game_finished".
+    // finishing marks the profile's "global.game_finished". The player's
+    // file stays in the folder chosen before ("Quenwick_Ossivane"), while a
+    // start in this edition reads "Quenwick_Ossivane_VX": a second start in
+    // this process finds no player, and the game binary sees the file only
+    // when it is copied there.
     GetEditionFlags()->Set(1);
     ASSERT_NO_FATAL_FAILURE(PlayGarden());
     ASSERT_NO_FATAL_FAILURE(PlayLighthouse());
