@@ -5,6 +5,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/ObjectManager.h"
+#include "engine/scene/SubtreeFingerprint.h"
 #include "engine/scene/TargetLayer.h"
 
 #include <utility>
@@ -17,6 +18,7 @@ cRenderTargetObject::cRenderTargetObject(const std::string& name, cGameObject* p
     cPropertyTable& properties = GetProperties();
     properties.BindHexColour("fill_color", &m_fillColor);
     properties.BindBool("force", &m_force);
+    properties.BindBool("hold", &m_hold);
     properties.BindBool("clear_z", &m_clearZ);
     properties.BindBool("auto_size", &m_autoSize);
 }
@@ -27,7 +29,26 @@ cRenderTargetObject::~cRenderTargetObject() {
 }
 
 bool cRenderTargetObject::IsActive() const {
-    return (m_visual.IsPlaying() || m_force) && m_enabled;
+    return (m_visual.IsPlaying() || m_force || m_hold) && m_enabled;
+}
+
+bool cRenderTargetObject::CheckHeldPicture(const cViewTransform* camera) {
+    if (!m_heldWatch.listening) {
+        AddDeviceListener(&m_heldWatch);
+        m_heldWatch.listening = true;
+    }
+    const sSubtreeFingerprint fingerprint = FingerprintSubtree(*this, camera);
+    // Textures reloaded in another format draw the same scene differently.
+    const int format = GetGraphics()->GetDefaultTextureFormat();
+    m_pendingHash = fingerprint.hash ^ (static_cast<uint64_t>(format) * 0x9E3779B97F4A7C15ull);
+    m_pendingMoving = fingerprint.moving;
+    int width = 0;
+    int height = 0;
+    GetScreenTargetSize(width, height);
+    const cDirectXTexture* held = m_heldTarget.get();
+    m_heldCurrent = !m_heldWatch.stale && !fingerprint.moving && m_pendingHash == m_heldHash && held &&
+                    !held->IsEmpty() && held->GetWidth() == width && held->GetHeight() == height;
+    return m_heldCurrent;
 }
 
 void cRenderTargetObject::SetTexture(std::shared_ptr<cDirectXTexture> texture) {
@@ -70,15 +91,21 @@ void cRenderTargetObject::CollectRenderables(RenderList& list, cViewTransform*& 
         return;
     }
     list.push_back({this, camera, GetRenderKey()});
-    // A held capture is shown as it is: nothing to draw first.
-    if (!(m_captureOnce && m_captured))
-        RequestTargetPass(this, camera);
+    // A held capture, or a held picture still current, is shown as it is:
+    // nothing to draw first.
+    if (m_captureOnce && m_captured)
+        return;
+    if (IsHolding() && CheckHeldPicture(camera))
+        return;
+    RequestTargetPass(this, camera);
 }
 
 bool cRenderTargetObject::RenderTargetPass(cViewTransform* camera) {
     // A target the device refused leaves the subtree on the back buffer:
     // drawn in its place in the list (by Render), not before everything.
-    const cDirectXTexture* target = m_captureOnce ? m_capturedTexture.get() : m_target.Latest();
+    const cDirectXTexture* target = m_captureOnce ? m_capturedTexture.get()
+                                    : IsHolding() ? OwnTarget(m_heldTarget)
+                                                  : m_target.Latest();
     if (target && target->IsEmpty())
         return false;
     if (camera)
@@ -93,22 +120,26 @@ void cRenderTargetObject::Render() {
     if (!IsActive())
         return;
     // Drawn by itself, outside a list's target passes: the target first.
-    if (!drawn && !(m_captureOnce && m_captured))
+    const bool kept = (m_captureOnce && m_captured) || (IsHolding() && m_heldCurrent);
+    if (!drawn && !kept)
         drawn = DrawIntoTarget();
     if (drawn) {
         PushTargetsAgain(m_pushedTargets, GPU_CLEAR_TARGET, m_fillColor);
         GetGraphics()->SetScissorTest(false);
     }
-    if (drawn && !m_captureOnce)
+    if (drawn && !m_captureOnce && !IsHolding())
         drawn = m_target.Shown();
-    ShowLayerTexture(m_visual, drawn ? drawn : m_capturedTexture.get());
+    cDirectXTexture* held = m_captureOnce ? m_capturedTexture.get() : m_heldTarget.get();
+    ShowLayerTexture(m_visual, drawn ? drawn : held);
 }
 
 cDirectXTexture* cRenderTargetObject::DrawIntoTarget() {
     cGraphics* graphics = GetGraphics();
     graphics->SetScissorTest(false);
     cViewTransform* view = graphics->GetCurrentViewTransform();
-    cDirectXTexture* texture = m_captureOnce ? m_capturedTexture.get() : m_target.Next();
+    cDirectXTexture* texture = m_captureOnce ? m_capturedTexture.get()
+                               : IsHolding() ? OwnTarget(m_heldTarget)
+                                             : m_target.Next();
 
     m_visual.BeginTarget(m_fillColor, texture);
     if (m_clearZ)
@@ -124,5 +155,12 @@ cDirectXTexture* cRenderTargetObject::DrawIntoTarget() {
     FinishLayerPass(*this, m_visual, view);
     if (m_captureOnce)
         m_captured = true;
+    if (IsHolding()) {
+        // A picture of a moving subtree is stale at once; so is one the
+        // device refused, which left the subtree on the back buffer.
+        ++m_heldDraws;
+        m_heldHash = m_pendingHash;
+        m_heldWatch.stale = m_pendingMoving || !texture || texture->IsEmpty();
+    }
     return texture;
 }

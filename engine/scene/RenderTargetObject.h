@@ -13,6 +13,15 @@
 // subtree into the object's own list and draws it into the object's own
 // screen-sized target, and its Render puts that target on screen.
 //
+// Hold ("hold" set): the layer is active and keeps the picture of its
+// subtree from one frame to the next, drawing the subtree again only when
+// that picture went stale: the first draw, a device reset (which loses what
+// targets hold), a new screen size, textures reloaded in another format, or
+// a change the subtree's fingerprint shows (an object shown, hidden, moved,
+// recoloured, given another model or text; see SubtreeFingerprint.h). While
+// anything in the subtree plays or loads, it is drawn every frame. So a
+// still backdrop of many blended layers costs one screen-sized quad a frame.
+//
 // Capture once (SetTexture): the first active draw goes into the captured
 // texture and every later draw shows that picture, whatever the subtree
 // does meanwhile; a frozen screen for transitions.
@@ -24,6 +33,7 @@
 // Ownership: the object owns its visual and shares the captured texture
 // with whoever handed it over. Main thread only.
 
+#include "engine/graphics/DeviceListener.h"
 #include "engine/graphics/Texture.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/MeshVisual.h"
@@ -60,10 +70,12 @@ public:
     // into the object's own target; returns the texture drawn into.
     cDirectXTexture* DrawIntoTarget();
 
-    // The animation of the visual plays or force is set, and enabled.
+    // The animation of the visual plays, force or hold is set, and enabled.
     bool IsActive() const;
     void SetForce(bool force) { m_force = force; }
     bool GetForce() const { return m_force; }
+    // How often the subtree was drawn into the held picture.
+    uint64_t GetHeldDrawCount() const { return m_heldDraws; }
     void SetEnabledTarget(bool enabled) { m_enabled = enabled; }
     bool IsCaptured() const { return m_captured; }
     const std::shared_ptr<cDirectXTexture>& GetCapturedTexture() const { return m_capturedTexture; }
@@ -73,10 +85,35 @@ public:
     const RenderList& GetOwnList() const { return m_list; }
 
 private:
+    // Marks the held picture stale when the device loses it.
+    class cHeldPictureWatch : public cDeviceListener {
+    public:
+        void OnLost() override { stale = true; }
+        void OnReset() override { stale = true; }
+        bool stale = true;
+        bool listening = false;
+    };
+
+    // Hold applies: capture once takes precedence.
+    bool IsHolding() const { return m_hold && !m_captureOnce; }
+    // Whether the held picture can be shown as it is; remembers the
+    // fingerprint for the draw that renews it.
+    bool CheckHeldPicture(const cViewTransform* camera);
+
     cMeshVisual m_visual;
     RenderList m_list;
     size_t m_pushedTargets = 0;
     bool m_force = false;
+    bool m_hold = false;
+    std::unique_ptr<cDirectXTexture> m_heldTarget;
+    cHeldPictureWatch m_heldWatch;
+    uint64_t m_heldHash = 0;
+    uint64_t m_pendingHash = 0;
+    bool m_pendingMoving = false;
+    // The held picture is what the subtree draws now, as of the last
+    // collection: shown without drawing the subtree.
+    bool m_heldCurrent = false;
+    uint64_t m_heldDraws = 0;
     // Nothing in the data turns it off; kept for callers that pause a layer.
     bool m_enabled = true;
     bool m_collectingOwnList = false;

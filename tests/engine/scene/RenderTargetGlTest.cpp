@@ -209,3 +209,68 @@ TEST_F(RenderTargetGlTest, AScreenCameraInsetShowsThroughTheLayer) {
     EXPECT_EQ(GetGraphics()->GetRenderTargetDepth(), 0u);
     EXPECT_TRUE(GetGraphics()->IsBackBufferTarget());
 }
+
+TEST_F(RenderTargetGlTest, AHeldLayerDrawsItsGroupAgainOnlyWhenThePictureChanges) {
+    constexpr sRgb kBlue{0, 0, 255};
+    constexpr sRgb kRed{255, 0, 0};
+    AddBackground();
+    cRenderTargetObject* layer = MakeLayer();
+    ASSERT_NE(layer, nullptr);
+    layer->GetProperties().SetByName("hold", "true");
+    cGameObject* left = layer->GetNode().FindChild("left");
+    cGameObject* right = layer->GetNode().FindChild("right");
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    // A picture that plays its clip, drawn at no alpha: it shows nothing
+    // but moves while it plays.
+    auto* player = new PictureObject("player", layer);
+    player->SetModel("shapes.layer");
+    player->GetTransform().SetColor(1.0f, 1.0f, 1.0f, 0.0f);
+
+    struct sStep {
+        const char* what;
+        void (*change)(cGameObject* left, cGameObject* right, cGameObject* player);
+        bool drawn;  // the group drawn into the held picture this frame
+        sRgb left, right, both;
+    };
+    const sStep kSteps[] = {
+        {"the first frame", [](cGameObject*, cGameObject*, cGameObject*) {}, true, kWhite, kWhite, kWhite},
+        {"nothing changed", [](cGameObject*, cGameObject*, cGameObject*) {}, false, kWhite, kWhite, kWhite},
+        {"one quad hidden",
+         [](cGameObject* l, cGameObject*, cGameObject*) { l->GetProperties().SetVisible(false); }, true,
+         kBlue, kWhite, kWhite},
+        {"held again", [](cGameObject*, cGameObject*, cGameObject*) {}, false, kBlue, kWhite, kWhite},
+        {"one quad moved",
+         [](cGameObject*, cGameObject* r, cGameObject*) {
+             r->GetTransform().SetLocalMatrix(Translation(-20.0f, 0.0f, 0.0f));
+         },
+         true, kBlue, kBlue, kWhite},
+        {"one quad recoloured",
+         [](cGameObject*, cGameObject* r, cGameObject*) {
+             r->GetTransform().SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+         },
+         true, kBlue, kBlue, kRed},
+        {"the device reset",
+         [](cGameObject*, cGameObject*, cGameObject*) {
+             GetGraphics()->ScheduleReset();
+             EXPECT_TRUE(GetGraphics()->RestoreDevice());
+         },
+         true, kBlue, kBlue, kRed},
+        {"a clip plays", [](cGameObject*, cGameObject*, cGameObject* p) { p->GetVisual()->Play("fade"); },
+         true, kBlue, kBlue, kRed},
+        {"and plays on", [](cGameObject*, cGameObject*, cGameObject*) {}, true, kBlue, kBlue, kRed},
+        {"the clip stopped", [](cGameObject*, cGameObject*, cGameObject* p) { p->GetVisual()->Stop(); }, true,
+         kBlue, kBlue, kRed},
+        {"still again", [](cGameObject*, cGameObject*, cGameObject*) {}, false, kBlue, kBlue, kRed},
+    };
+    for (const sStep& step : kSteps) {
+        SCOPED_TRACE(step.what);
+        step.change(left, right, player);
+        const uint64_t before = layer->GetHeldDrawCount();
+        GetObjectManager()->Update(0.01f);
+        DrawFrame();
+        EXPECT_EQ(layer->GetHeldDrawCount() - before, step.drawn ? 1u : 0u);
+        ExpectSamples(step.left, step.right, step.both, kTargetBlue);
+        EXPECT_EQ(GetGraphics()->GetRenderTargetDepth(), 0u);
+    }
+}
