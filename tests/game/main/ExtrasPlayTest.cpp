@@ -105,7 +105,12 @@ protected:
         return false;
     }
     void StartAtMainMenu() {
-        ASSERT_NO_FATAL_FAILURE(StartPlayers("extras_play_test"));
+        // The offscreen window cannot grow to a full screen of another size:
+        // the desktop is made its size, so the screenshots hold the screen.
+        ASSERT_NO_FATAL_FAILURE(StartPlayers("extras_play_test", [](cConfig&) {
+            GetGraphics()->OverrideDesktop(kPlayScreenWidth, kPlayScreenHeight,
+                                           sIntRect{0, 0, kPlayScreenWidth, kPlayScreenHeight});
+        }));
         m_sound.FollowClock();
         InstallMenus(*m_game);
         cStandardDialogs::Create();
