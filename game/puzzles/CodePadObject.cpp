@@ -7,6 +7,7 @@
 #include "game/logic/GameLogic.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/SavedFields.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/HintButton.h"
