@@ -477,20 +477,29 @@ void cPlatformWindow::SetPictureSize(int width, int height) {
     m_impl->pictureHeight = std::max(0, height);
 }
 
+namespace {
+
+// The pointer's desktop position, asked of the display server, relative to
+// the window's client origin.
+void DesktopPointerInClient(SDL_Window* window, int& x, int& y) {
+    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    SDL_GetWindowPosition(window, &windowX, &windowY);
+    x = globalX - windowX;
+    y = globalY - windowY;
+}
+
+}  // namespace
+
 bool cPlatformWindow::GetPointerPosition(int& x, int& y) const {
     if (!m_impl->window)
         return false;
     // Over the window the toolkit knows the client position itself; elsewhere
     // the desktop position is taken relative to the client area's origin.
-    if (SDL_GetMouseFocus() == m_impl->window) {
+    if (SDL_GetMouseFocus() == m_impl->window)
         SDL_GetMouseState(&x, &y);
-    } else {
-        int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
-        SDL_GetGlobalMouseState(&globalX, &globalY);
-        SDL_GetWindowPosition(m_impl->window, &windowX, &windowY);
-        x = globalX - windowX;
-        y = globalY - windowY;
-    }
+    else
+        DesktopPointerInClient(m_impl->window, x, y);
     m_impl->ClientToPicture(x, y);
     return true;
 }
@@ -498,11 +507,7 @@ bool cPlatformWindow::GetPointerPosition(int& x, int& y) const {
 bool cPlatformWindow::QueryPointerPosition(int& x, int& y) const {
     if (!m_impl->window)
         return false;
-    int globalX = 0, globalY = 0, windowX = 0, windowY = 0;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
-    SDL_GetWindowPosition(m_impl->window, &windowX, &windowY);
-    x = globalX - windowX;
-    y = globalY - windowY;
+    DesktopPointerInClient(m_impl->window, x, y);
     m_impl->ClientToPicture(x, y);
     return true;
 }

@@ -100,15 +100,8 @@ protected:
     }
 
     static void WriteScreenshot(const std::string& name, const std::vector<uint8_t>& bgra) {
-        std::vector<uint8_t> rgb(static_cast<size_t>(kPlayScreenWidth) * kPlayScreenHeight * 3);
-        for (size_t i = 0; i < rgb.size() / 3; ++i) {
-            rgb[i * 3] = bgra[i * 4 + 2];
-            rgb[i * 3 + 1] = bgra[i * 4 + 1];
-            rgb[i * 3 + 2] = bgra[i * 4];
-        }
-        std::filesystem::create_directories(GAME_SCREENSHOT_DIR);
-        EXPECT_TRUE(WriteRgbPng(std::string(GAME_SCREENSHOT_DIR) + "/" + name + ".png", kPlayScreenWidth,
-                                kPlayScreenHeight, rgb));
+        EXPECT_TRUE(WriteBgraPng(std::string(GAME_SCREENSHOT_DIR) + "/" + name + ".png", kPlayScreenWidth,
+                                 kPlayScreenHeight, bgra));
     }
 };
 

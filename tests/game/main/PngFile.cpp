@@ -41,3 +41,16 @@ bool WritePicturePng(const std::string& path, const sXPicture& picture) {
         rgb.insert(rgb.end(), {uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel)});
     return WriteRgbPng(path, picture.width, picture.height, rgb);
 }
+
+bool WriteBgraPng(const std::string& path, int width, int height, const std::vector<uint8_t>& bgra) {
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (bgra.size() < pixels * 4)
+        return false;
+    std::vector<uint8_t> rgb(pixels * 3);
+    for (size_t i = 0; i < pixels; ++i) {
+        rgb[i * 3] = bgra[i * 4 + 2];
+        rgb[i * 3 + 1] = bgra[i * 4 + 1];
+        rgb[i * 3 + 2] = bgra[i * 4];
+    }
+    return WriteRgbPng(path, width, height, rgb);
+}
