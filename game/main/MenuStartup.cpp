@@ -1,9 +1,9 @@
 #include "game/main/MenuStartup.h"
 
-#include "game/gui/ExtraContentForm.h"
-#include "game/gui/InGameOptions.h"
-#include "game/gui/MainMenuForm.h"
-#include "game/gui/StrategyGuideForm.h"
+#include "game/extras/ExtraContentForm.h"
+#include "game/menus/InGameOptions.h"
+#include "game/menus/MainMenuForm.h"
+#include "game/extras/StrategyGuideForm.h"
 #include "game/main/Game.h"
 #include "game/panel/InGameMenuLink.h"
 

@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "engine/profiles/ProfileIndex.h"
 #include "engine/profiles/ProfileManager.h"
-#include "game/gui/HighScores.h"
+#include "game/menus/HighScores.h"
 #include "game/state/GameProfile.h"
 
 #include <memory>

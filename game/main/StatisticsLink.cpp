@@ -3,7 +3,7 @@
 #include "core/Log.h"
 #include "core/TextConvert.h"
 #include "engine/profiles/ProfileManager.h"
-#include "game/gui/HighScores.h"
+#include "game/menus/HighScores.h"
 #include "game/logic/GameMainForm.h"
 #include "game/main/ProfileStartup.h"
 #include "game/script/ScriptHost.h"

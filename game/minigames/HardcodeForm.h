@@ -47,7 +47,7 @@
 
 #include "core/Matrix.h"
 #include "engine/sound/SoundHandle.h"
-#include "game/gui/FadeForm.h"
+#include "game/screens/FadeForm.h"
 #include "game/logic/MinigameRole.h"
 
 #include <string>

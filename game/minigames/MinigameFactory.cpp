@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/widgets/GameForm.h"
-#include "game/gui/PressAnyKeyForm.h"
+#include "game/movies/PressAnyKeyForm.h"
 #include "game/logic/FormCache.h"
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BallsMinigame.h"

@@ -15,7 +15,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "engine/widgets/WidgetTypes.h"
-#include "game/gui/Playlist.h"
+#include "game/extras/Playlist.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 #include <cstddef>

@@ -63,7 +63,7 @@ plant "$bad" game/state/Profile.cpp \
     '#include "platform/window/PlatformWindow.h"'
 plant "$bad" game/puzzles/Door.cpp \
     '#include "game/minigames/MiniGame.h"  // FAULT' \
-    '#include "game/gui/Dialog.h"'
+    '#include "game/menus/Dialog.h"'
 plant "$bad" game/nowhere/Lost.cpp \
     '#include "core/Log.h"  // FAULT: no row'
 plant "$bad" tests/engine/sound/PlayerTest.cpp \

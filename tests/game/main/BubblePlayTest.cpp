@@ -9,7 +9,7 @@
 #include "engine/resources/TextManager.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/TextObject.h"
-#include "game/gui/PhraseBubbleForm.h"
+#include "game/conversation/PhraseBubbleForm.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "tests/game/main/LocationPlay.h"

@@ -11,8 +11,8 @@
 // left button, time goes in fixed steps.
 
 #include "engine/scene/TextObject.h"
-#include "game/gui/DialogManager.h"
-#include "game/gui/DialogShadowForm.h"
+#include "game/conversation/DialogManager.h"
+#include "game/conversation/DialogShadowForm.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"

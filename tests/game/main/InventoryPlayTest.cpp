@@ -14,7 +14,7 @@
 
 #include "core/Singleton.h"
 #include "engine/scene/GameObject.h"
-#include "game/gui/DialogManager.h"
+#include "game/conversation/DialogManager.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"

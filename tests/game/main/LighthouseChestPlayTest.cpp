@@ -11,7 +11,7 @@
 // left button, time goes in fixed steps.
 
 #include "engine/widgets/CursorSystem.h"
-#include "game/gui/MovieForm.h"
+#include "game/movies/MovieForm.h"
 #include "game/main/CursorStartup.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameMainForm.h"

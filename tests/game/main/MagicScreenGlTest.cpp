@@ -6,7 +6,7 @@
 // game's time is stepped with a fixed frame time.
 
 #include "engine/particles/MagicEmitter.h"
-#include "game/gui/EffectHarness.h"
+#include "game/screens/EffectHarness.h"
 #include "tests/game/main/FormScreenGlTest.h"
 
 #include <gtest/gtest.h>

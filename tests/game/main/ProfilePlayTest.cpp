@@ -12,7 +12,7 @@
 #include "core/Singleton.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/resources/Config.h"
-#include "game/gui/HighScores.h"
+#include "game/menus/HighScores.h"
 #include "game/main/ProfileStartup.h"
 #include "game/state/GameStatistics.h"
 #include "game/panel/GamePanel.h"

@@ -12,8 +12,8 @@
 
 #include "engine/resources/TextManager.h"
 #include "engine/scene/TextObject.h"
-#include "game/gui/DialogManager.h"
-#include "game/gui/DialogShadowForm.h"
+#include "game/conversation/DialogManager.h"
+#include "game/conversation/DialogShadowForm.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "tests/game/main/LocationPlay.h"

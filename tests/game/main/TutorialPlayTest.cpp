@@ -12,7 +12,7 @@
 
 #include "engine/scene/GameObject.h"
 #include "core/MemoryStream.h"
-#include "game/gui/HelpManager.h"
+#include "game/tutorial/HelpManager.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/panel/GamePanel.h"

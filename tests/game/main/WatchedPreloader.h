@@ -2,7 +2,7 @@
 // The normal start's preloader for a play that looks at it each frame:
 // `watch` points at it until it deletes itself.
 
-#include "game/gui/Preloader.h"
+#include "game/startup/Preloader.h"
 
 inline void StartWatchedPreloader(cPreloader*& watch) {
     watch = StartPreloader({});

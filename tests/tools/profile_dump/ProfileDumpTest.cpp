@@ -9,7 +9,7 @@
 #include "engine/profiles/ProfileManager.h"
 #include "engine/profiles/SaveRecord.h"
 #include "engine/resources/Config.h"
-#include "game/gui/HighScores.h"
+#include "game/menus/HighScores.h"
 #include "game/state/GameProfile.h"
 #include "tests/support/TempFolder.h"
 

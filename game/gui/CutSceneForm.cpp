@@ -1,6 +1,0 @@
-#include "game/gui/CutSceneForm.h"
-
-void cCutSceneForm::Show() {
-    cModalForm::Show();
-    m_isPlaying = true;
-}

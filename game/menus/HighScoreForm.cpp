@@ -1,0 +1,63 @@
+#include "game/menus/HighScoreForm.h"
+
+#include "core/TextConvert.h"
+#include "engine/scene/CameraObject.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/FormModel.h"
+
+cHighScoreForm::cHighScoreForm(cGameObject* mainMenu) : cModalForm(kFormName, nullptr) {
+    LoadFormModel(*this, kModel);
+    SetHandlerByPath("back/ok", "on_click", MakeDelegate(this, &cHighScoreForm::OnOk));
+    FillTable("back", GetHighScores()->GetRecords());
+    // Hidden until shown.
+    GetProperties().SetVisible(false);
+    GetObjectManager()->QueueAttach(this, mainMenu, cDelegateHandle());
+}
+
+void cHighScoreForm::Show() {
+    FillTable("back", GetHighScores()->GetRecords());
+    cModalForm::Show();
+}
+
+void cHighScoreForm::FillTable(const std::string& path, const tHighScoreTable& records) {
+    FillHighScoreRows(*this, path, records);
+}
+
+void FillHighScoreRows(cGameObject& form, const std::string& path, const tHighScoreTable& records) {
+    cGameObject* board = form.GetNode().FindByPath(path);
+    if (!board)
+        return;
+    int row = 0;
+    for (const auto& [score, name] : records) {
+        if (++row > cHighScores::kTableSize)
+            break;
+        const std::string number = std::to_string(row);
+        cGameObject* scoreText = board->GetNode().FindChild("high_scores_" + number);
+        cGameObject* nameText = board->GetNode().FindChild("player_" + number);
+        if (!scoreText || !nameText)
+            continue;
+        scoreText->GetProperties().SetByName("text", std::to_string(score));
+        // Set as text, never as a text id: a name is shown as typed.
+        nameText->GetProperties().SetByName("text", WideToUtf8String(name));
+    }
+}
+
+void cHighScoreForm::CollectRenderables(RenderList& list, cViewTransform*& camera) {
+    cViewTransform* const outside = camera;
+    if (cCameraObject* screen = GetObjectManager()->GetCameraObject())
+        camera = &screen->GetView();
+    cModalForm::CollectRenderables(list, camera);
+    camera = outside;
+}
+
+bool cHighScoreForm::OnOk(cGameObject* /*clicked*/) {
+    if (GetState() == gfsAppear || GetState() == gfsWorking)
+        Close();
+    return true;
+}
+
+cHighScoreForm* OpenHighScoreForm(cGameObject* parent) {
+    auto* form = new cHighScoreForm(parent);
+    form->Show();
+    return form;
+}

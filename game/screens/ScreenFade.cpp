@@ -1,0 +1,147 @@
+#include "game/screens/ScreenFade.h"
+
+#include "core/Log.h"
+#include "engine/graphics/Texture.h"
+#include "engine/widgets/CursorSystem.h"
+#include "engine/widgets/GameForm.h"
+#include "engine/scene/ObjectManager.h"
+#include "engine/scene/RenderTargetObject.h"
+#include "engine/scene/SceneResource.h"
+#include "game/logic/GameHelpers.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr const char* kRenderTargetName = "rt";
+constexpr const char* kTargetName = "target";
+constexpr const char* kCursor = "cursor";
+
+// The tree of the fade model's object: its top-level node named like the
+// model, else the model's root; null when the model does not exist.
+cGameObject* BuildFadeTree(const std::string& model) {
+    cResourceRef<cSceneResource> scene(model);
+    if (!scene)
+        return nullptr;
+    const cSceneNode* root = scene->FindNode(model + "/" + model);
+    if (!root)
+        root = scene->GetRootNode();
+    if (!root)
+        return nullptr;
+    cObjectManager* objects = GetObjectManager();
+    // Where the screens hang, under the screen camera.
+    cGameObject* parent = objects->GetCamera() ? objects->GetCamera() : objects->GetRoot();
+    cGameObject* tree = objects->CreateObjectFromNode(root, parent);
+    // Shown only while a transition runs.
+    if (tree)
+        tree->GetProperties().SetVisible(false);
+    return tree;
+}
+
+cRenderTargetObject* FindRenderTarget(cGameObject* fade) {
+    cGameObject* child = fade ? fade->GetNode().FindChild(kRenderTargetName) : nullptr;
+    if (!child || std::strcmp(child->GetTypeName(), "render_target") != 0)
+        return nullptr;
+    return static_cast<cRenderTargetObject*>(child);
+}
+
+}  // namespace
+
+cScreenFade::cScreenFade() : m_screenTexture(CreateScreenRenderTarget()) {
+    m_defaultFade = BuildFadeTree(kDefaultModel);
+    if (!m_defaultFade)
+        LOG_ERROR("screen fade: no model \"%s\"; screen changes cut", kDefaultModel);
+    m_fade = m_defaultFade;
+}
+
+cScreenFade::~cScreenFade() {
+    if (&GetScreenTransition() == this)
+        SetScreenTransition(nullptr);
+}
+
+void cScreenFade::BeginWithModel(cGameForm* form, const std::string& model) {
+    if (m_step != kIdle || !form)
+        return;
+    m_targetForm = form;
+    m_step = kCaptureAsked;
+    m_targetParent = form->GetParent();
+    if (!model.empty()) {
+        if (cGameObject* custom = BuildFadeTree(model))
+            m_customFade = m_fade = custom;
+        else
+            LOG_WARNING("screen fade: no model \"%s\"; the default fade plays", model.c_str());
+    }
+    m_renderTarget = FindRenderTarget(m_fade);
+    if (!m_renderTarget) {
+        // Waiting for a capture that cannot come would hold the caller for
+        // ever: the change is a cut.
+        LOG_ERROR("screen fade: the fade model has no render target \"%s\"; the screen changes at once",
+                  kRenderTargetName);
+        m_targetForm = nullptr;
+        m_targetParent = nullptr;
+        m_step = kIdle;
+        DropCustomFade();
+    }
+}
+
+void cScreenFade::Update() {
+    if (!m_renderTarget)
+        return;
+    switch (m_step) {
+    case kCaptureAsked:
+        Capture();
+        m_step = kCapturing;
+        break;
+    case kCapturing:
+        if (m_renderTarget->IsCaptured()) {
+            if (m_targetForm)
+                m_targetForm->GetNode().SetParent(m_targetParent, true);
+            m_targetForm = nullptr;
+            m_targetParent = nullptr;
+            m_step = kEffectPlaying;
+        }
+        break;
+    case kEffectPlaying:
+        if (!IsAnimationPlaying(m_fade, kEffect)) {
+            Finish();
+            m_step = kIdle;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void cScreenFade::Capture() {
+    m_renderTarget->SetForce(true);
+    m_renderTarget->SetTexture(m_screenTexture);
+    cGameObject* target = m_renderTarget->GetNode().FindChild(kTargetName);
+    if (m_targetForm)
+        m_targetForm->GetNode().SetParent(target ? target : m_renderTarget, true);
+    m_fade->GetProperties().SetVisible(true);
+    m_fade->GetKeyframeAnimator().Play(kEffect);
+    m_fade->GetVisualAnimator().Play(kEffect);
+    m_fade->Update(0.0f);
+    GetCursorSystem()->SetCursor(kCursor);
+}
+
+void cScreenFade::Finish() {
+    m_renderTarget->SetForce(false);
+    m_fade->GetProperties().SetVisible(false);
+    m_renderTarget = nullptr;
+    DropCustomFade();
+}
+
+void cScreenFade::DropCustomFade() {
+    if (!m_customFade)
+        return;
+    m_fade = m_defaultFade;
+    m_customFade->DeleteLater();
+    m_customFade = nullptr;
+}
+
+cScreenFade* InstallScreenFade() {
+    cScreenFade* fade = cScreenFade::Get();
+    SetScreenTransition(fade);
+    return fade;
+}
