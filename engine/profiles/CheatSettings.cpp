@@ -4,9 +4,9 @@
 #include "core/TextConvert.h"
 #include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
+#include "engine/profiles/PlayerNotice.h"
 #include "engine/resources/Config.h"
 #include "engine/scene/ObjectManager.h"
-#include "engine/widgets/StandardDialogs.h"
 
 #include <cmath>
 
@@ -49,8 +49,7 @@ void cCheatSettings::SetCheatMode(bool enable, bool announce, bool withGestures)
         GetObjectManager()->SetShowShapes(false);
     }
     if (announce)
-        ShowOkDialogWithHandler(u"Cheats", enable ? u"Cheat mode enabled." : u"Cheat mode disabled.",
-                                cDelegateHandle());
+        ShowPlayerNotice(u"Cheats", enable ? u"Cheat mode enabled." : u"Cheat mode disabled.");
 }
 
 bool cCheatSettings::OnGestureObjectDeleted(cGameObject* /*object*/) {

@@ -1,4 +1,5 @@
 #include "engine/profiles/GameMainMenu.h"
+#include "engine/profiles/LinkButtons.h"
 #include "engine/profiles/StoreLinks.h"
 #include "engine/profiles/PagedProfileMenu.h"
 

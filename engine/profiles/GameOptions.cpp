@@ -1,5 +1,5 @@
 #include "engine/profiles/GameOptions.h"
-#include "engine/profiles/StoreLinks.h"
+#include "engine/profiles/LinkButtons.h"
 
 #include "core/Log.h"
 #include "core/MathUtils.h"
@@ -29,7 +29,6 @@ int OptionsHideCursorKinds = 0;
 int OptionsHideFullscreen = 0;
 int OptionsNoWidescreen = 0;
 int OptionsHideLowQuality = 1;
-int LowQualityEffects = 0xFF;
 
 namespace {
 
@@ -78,16 +77,6 @@ void ReportOptionsToken(int32_t token) {
         GetReportingAPI()->Report(token);
 }
 
-void ResetGraphicsDevice() {
-    if (!cGraphics::IsCreated())
-        return;
-    cGraphics* graphics = GetGraphics();
-    // Without a device (before start-up made one) the settings are enough:
-    // the device is made from them.
-    if (graphics->HasDevice())
-        graphics->ResetDevice(graphics->GetRequestedSettings());
-}
-
 bool DesktopAllowsWindow() {
     // Without a graphics service the window cannot be asked; a window is
     // then taken as possible.
@@ -132,22 +121,6 @@ std::string PercentText(float percent) {
 }
 
 }  // namespace
-
-void ApplyLowQualityEffects(bool low) {
-    const int mask = LowQualityEffects;
-    if ((mask & kLowQualityTextures) && cGraphics::IsCreated())
-        GetGraphics()->SetHighQualityTextures(!low);
-    if (mask & kLowQualityScreenSize) {
-        WriteOption("video.width", low ? "800" : "1024");
-        WriteOption("video.height", low ? "600" : "768");
-    }
-    if (mask & kLowQualityVerticalSync)
-        WriteOption("video.syncinterval", low ? "0" : "1");
-    if (mask & (kLowQualityScreenSize | kLowQualityVerticalSync))
-        ResetGraphicsDevice();
-    if ((mask & kLowQualitySystemCursor) && cCursorSystem::IsCreated())
-        GetCursorSystem()->SetSystemCursor(low);
-}
 
 cGameOptions::cGameOptions(const std::string& modelName, cGameObject* parent)
     : cModalForm(kFormName, nullptr) {

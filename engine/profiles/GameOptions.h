@@ -24,6 +24,7 @@
 // only its own subtree); the rest runs on the main thread, and the device
 // reset happens inside the click handler during input dispatch.
 
+#include "engine/profiles/LowQuality.h"
 #include "engine/sound/SoundHandle.h"
 #include "engine/widgets/ModalForm.h"
 
@@ -36,20 +37,6 @@ extern int OptionsHideCursorKinds;
 extern int OptionsHideFullscreen;
 extern int OptionsNoWidescreen;
 extern int OptionsHideLowQuality;
-// What the low-quality box changes, a mask of eLowQualityEffect.
-extern int LowQualityEffects;
-
-enum eLowQualityEffect : int {
-    kLowQualityScreenSize = 1,    // 800 x 600 instead of 1024 x 768
-    kLowQualityVerticalSync = 2,  // presents without waiting for the retrace
-    kLowQualitySystemCursor = 4,  // the system arrow
-    kLowQualityTextures = 8,      // compressed textures
-};
-
-// Applies what LowQualityEffects names for low quality on or off (the
-// device is reset when the picture size or the sync changed and a device
-// exists); the setting "low_quality" itself is left to the caller.
-void ApplyLowQualityEffects(bool low);
 
 class cGameOptions : public cModalForm {
 public:

@@ -12,8 +12,8 @@
 #include "engine/profiles/ProfileIndex.h"
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/profiles/CheatSettings.h"
+#include "engine/profiles/PlayerNotice.h"
 #include "engine/resources/Config.h"
-#include "engine/widgets/StandardDialogs.h"
 
 #include <algorithm>
 #include <cstring>
@@ -346,7 +346,7 @@ void cProfileManager::SetCurrentProfile(std::unique_ptr<cProfile> profile, bool 
 void cProfileManager::TellPlayerOfDamage() {
     const char* title = "profile_damaged_title";
     const char* text = "profile_damaged_text";
-    if (cStandardDialogs::GetOkBox() && cStandardDialogs::OkById(title, text))
+    if (ShowPlayerNoticeById(title, text))
         return;
     // No dialog to show it in (tools, tests, or the box busy): the log has it.
     LOG_WARNING("player data was damaged: %s / %s", title, text);

@@ -11,7 +11,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/profiles/CheckedFile.h"
 #include "engine/profiles/ProfileFileWriter.h"
-#include "engine/profiles/GameOptions.h"
+#include "engine/profiles/LowQuality.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/resources/Config.h"
 

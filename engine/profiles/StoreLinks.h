@@ -1,5 +1,5 @@
 #pragma once
-// The publisher's store links and the menus' link buttons.
+// The publisher's store links.
 //
 // cStoreLinks holds the table of store pages, each the link-shortener
 // endpoint, the game's short name (the setting "short_name") and a fixed
@@ -7,30 +7,22 @@
 // Links open through OpenUrl (core/UrlOpener.h), which hands only plain http
 // and https addresses to the browser.
 //
-// cLinkButtons binds the newsletter and more-games buttons of the main menu
-// and of the options window and runs their actions, which report their
-// tokens. It is destroyed after every other service.
-//
 // Main thread.
 
 #include "core/Singleton.h"
-#include "engine/scene/Delegate.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
-
-class cGameForm;
-class cGameObject;
 
 // The setting "short_name", read on the first call and kept for the rest of
 // the process.
 std::string GetShortName();
 
-// Tells the player that no browser could be started for a link ("OK"
-// dialog with the texts "link_error_title" and "link_error_text"): a click
-// that opened nothing must not pass without a word.
+// Tells the player that no browser could be started for a link (a player
+// notice, PlayerNotice.h, with the texts "link_error_title" and
+// "link_error_text"): a click that opened nothing must not pass without a
+// word.
 void TellLinkNotOpened();
 
 class cStoreLinks : public cSingleton<cStoreLinks> {
@@ -58,34 +50,3 @@ private:
 };
 
 cStoreLinks* GetStoreLinks();
-
-class cLinkButtons : public cSingleton<cLinkButtons> {
-public:
-    static constexpr int32_t kNewsletterToken = 1000011;
-    static constexpr int32_t kMoreGamesToken = 1000010;
-
-    cLinkButtons();
-    ~cLinkButtons() override;
-
-    // Binds the newsletter button ("newsletter_wnq"); null does nothing.
-    void BindMainMenu(cGameForm* form);
-    // Binds the newsletter and the more-games ("more_games") buttons; null
-    // does nothing.
-    void BindOptions(cGameForm* form);
-
-    bool OnNewsletterClick(cGameObject* sender);
-    // Reports the click and opens the more-games page (the more-games
-    // handler is not told: a store front that reports whether its page
-    // showed calls it).
-    bool OnMoreGames(cGameObject* sender);
-
-    // The main menu's answer to the store front's more-games report; the
-    // menu sets its own when it is made and an empty one when it goes.
-    void SetMoreGamesHandler(std::function<void(bool shown)> handler);
-    const std::function<void(bool shown)>& GetMoreGamesHandler() const { return m_moreGamesHandler; }
-
-private:
-    std::function<void(bool shown)> m_moreGamesHandler;
-};
-
-cLinkButtons* GetLinkButtons();

@@ -31,6 +31,7 @@
 #include "engine/widgets/StandardDialogs.h"
 #include "engine/widgets/WidgetTypes.h"
 #include "engine/profiles/MoreGames.h"
+#include "engine/profiles/PlayerDataHooks.h"
 #include "engine/profiles/PublisherWidgetServices.h"
 #include "engine/profiles/GameOptions.h"
 #include "platform/gpu/GlBackend.h"
@@ -197,6 +198,9 @@ void RegisterGameTypes() {
     // The api buttons report, open store links and the rate prompt through
     // the publisher's services.
     InstallPublisherWidgetServices();
+    // The player data's notices go to the OK box, and low quality switches
+    // the pointer.
+    ConnectPlayerDataHooks();
     // Before any options window is built: the window offers every part, and
     // low quality only stops waiting for the screen's refresh.
     OptionsHideCursorKinds = 0;

@@ -13,6 +13,7 @@
 #include "engine/profiles/PagedProfileMenu.h"
 #include "engine/profiles/ProfileMenu.h"
 #include "engine/profiles/RatePrompt.h"
+#include "engine/profiles/LinkButtons.h"
 #include "engine/profiles/StoreLinks.h"
 #include "engine/resources/Config.h"
 #include "engine/sound/SoundManager.h"

@@ -1,4 +1,5 @@
 #include "engine/profiles/StoreLinks.h"
+#include "engine/profiles/LinkButtons.h"
 #include "engine/profiles/PublisherWidgetServices.h"
 #include "engine/profiles/RatePrompt.h"
 

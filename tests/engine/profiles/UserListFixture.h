@@ -6,6 +6,7 @@
 
 #include "core/Singleton.h"
 #include "core/TextConvert.h"
+#include "engine/profiles/PlayerDataHooks.h"
 #include "engine/profiles/UserListForm.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
@@ -79,12 +80,14 @@ protected:
         GetTextManager()->Clear();
         ASSERT_TRUE(GetTextManager()->Load(&texts.GetRoot(), ""));
         cStandardDialogs::Create();
+        ConnectPlayerDataHooks();
         GetObjectManager()->Update(0.0f);
     }
     // Every service the test made goes with it (the standard dialogs, the
     // graphics service its text objects started, the input): a later test
     // in the same program starts from none.
     void TearDown() override {
+        DisconnectPlayerDataHooks();
         GetTextManager()->Clear();
         delete cObjectManager::Instance();
         SingletoneBase::DestroyAll();
