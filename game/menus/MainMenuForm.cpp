@@ -2,7 +2,7 @@
 
 #include "core/Log.h"
 #include "core/TextConvert.h"
-#include "engine/profiles/MoreGames.h"
+#include "engine/menus/MoreGames.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/resources/TextManager.h"

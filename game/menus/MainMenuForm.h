@@ -19,7 +19,7 @@
 // thread and touches only the form's subtree; the rest runs on the main
 // thread.
 
-#include "engine/profiles/GameMainMenu.h"
+#include "engine/menus/GameMainMenu.h"
 #include "engine/sound/SoundHandle.h"
 #include "game/menus/MenuColumn.h"
 #include "game/logic/FormNavigator.h"

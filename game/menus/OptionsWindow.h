@@ -11,7 +11,7 @@
 // constructor may run on a loader thread (it touches only its subtree);
 // the rest runs on the main thread.
 
-#include "engine/profiles/GameOptions.h"
+#include "engine/menus/GameOptions.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 #include "core/TextConvert.h"
 #include "engine/app/Win32Application.h"
 #include "engine/profiles/ProfileManager.h"
-#include "engine/profiles/ProfileMenu.h"
+#include "engine/menus/ProfileMenu.h"
 #include "engine/scene/TextObject.h"
 #include "engine/widgets/EditBox.h"
 #include "engine/widgets/EditBoxDialog.h"

@@ -25,8 +25,8 @@
 // runs on the main thread.
 
 #include "core/Box.h"
-#include "engine/profiles/PagedListWindow.h"
-#include "engine/profiles/UserListForm.h"
+#include "engine/menus/PagedListWindow.h"
+#include "engine/menus/UserListForm.h"
 
 #include <cstdint>
 #include <string>

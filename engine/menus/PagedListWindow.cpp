@@ -1,4 +1,4 @@
-#include "engine/profiles/PagedListWindow.h"
+#include "engine/menus/PagedListWindow.h"
 
 #include "engine/app/Win32Application.h"
 #include "engine/scene/ObjectManager.h"

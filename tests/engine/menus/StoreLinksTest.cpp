@@ -1,6 +1,6 @@
 #include "engine/profiles/StoreLinks.h"
-#include "engine/profiles/LinkButtons.h"
-#include "engine/profiles/PublisherWidgetServices.h"
+#include "engine/menus/LinkButtons.h"
+#include "engine/menus/PublisherWidgetServices.h"
 #include "engine/profiles/RatePrompt.h"
 
 #include "core/StringIdRegistry.h"

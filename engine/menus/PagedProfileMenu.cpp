@@ -1,4 +1,4 @@
-#include "engine/profiles/PagedProfileMenu.h"
+#include "engine/menus/PagedProfileMenu.h"
 
 #include "core/Log.h"
 #include "engine/profiles/ProfileManager.h"

@@ -3,14 +3,14 @@
 // manager's save slots lists, renames, deletes and loads them; the main
 // menu makes it only in developer mode.
 
-#include "engine/profiles/PagedProfileMenu.h"
+#include "engine/menus/PagedProfileMenu.h"
 
 #include "core/BinaryEncoding.h"
 #include "engine/profiles/CheatSettings.h"
-#include "engine/profiles/GameMainMenu.h"
+#include "engine/menus/GameMainMenu.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/scene/GameObjectLoad.h"
-#include "tests/engine/profiles/UserListFixture.h"
+#include "tests/engine/menus/UserListFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/profiles/PlayerDataHooks.h"
+#include "engine/menus/PlayerDataHooks.h"
 
 #include "engine/profiles/LowQuality.h"
 #include "engine/profiles/PlayerNotice.h"

@@ -1,4 +1,4 @@
-#include "engine/profiles/LinkButtons.h"
+#include "engine/menus/LinkButtons.h"
 
 #include "engine/profiles/ReportingAPI.h"
 #include "engine/profiles/StoreLinks.h"

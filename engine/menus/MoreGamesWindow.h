@@ -9,7 +9,7 @@
 //
 // Main thread.
 
-#include "engine/profiles/MoreGames.h"
+#include "engine/menus/MoreGames.h"
 #include "engine/widgets/ModalForm.h"
 
 #include <functional>

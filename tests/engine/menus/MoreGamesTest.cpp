@@ -1,4 +1,4 @@
-#include "engine/profiles/MoreGames.h"
+#include "engine/menus/MoreGames.h"
 
 #include "core/Singleton.h"
 #include "core/UrlOpener.h"

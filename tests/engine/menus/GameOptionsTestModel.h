@@ -3,7 +3,7 @@
 // without pictures, in a data folder of its own. The fixture starts the
 // scene and widget types, and settings the window reads.
 
-#include "engine/profiles/GameOptions.h"
+#include "engine/menus/GameOptions.h"
 #include "engine/resources/Config.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/scene/ObjectManager.h"

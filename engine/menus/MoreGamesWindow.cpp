@@ -1,4 +1,4 @@
-#include "engine/profiles/MoreGamesWindow.h"
+#include "engine/menus/MoreGamesWindow.h"
 
 #include "core/Log.h"
 #include "engine/graphics/Texture.h"

@@ -1,4 +1,4 @@
-#include "engine/profiles/UserListDialogs.h"
+#include "engine/menus/UserListDialogs.h"
 
 #include "engine/app/Win32Application.h"
 #include "engine/resources/TextManager.h"

@@ -1,4 +1,4 @@
-#include "engine/profiles/PublisherWidgetServices.h"
+#include "engine/menus/PublisherWidgetServices.h"
 
 #include "engine/profiles/RatePrompt.h"
 #include "engine/profiles/ReportingAPI.h"

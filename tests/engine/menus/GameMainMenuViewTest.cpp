@@ -1,12 +1,12 @@
 // The main menu's own cameras show only the menu: a window drawn after it
 // gets the view it would have had without the menu.
 
-#include "engine/profiles/GameMainMenu.h"
+#include "engine/menus/GameMainMenu.h"
 
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/RenderList.h"
-#include "tests/engine/profiles/UserListFixture.h"
+#include "tests/engine/menus/UserListFixture.h"
 
 #include <gtest/gtest.h>
 

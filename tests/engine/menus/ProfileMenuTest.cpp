@@ -5,8 +5,8 @@
 #include "core/BinaryEncoding.h"
 #include "engine/profiles/ProfileListener.h"
 #include "engine/profiles/ProfileManager.h"
-#include "engine/profiles/ProfileMenu.h"
-#include "tests/engine/profiles/UserListFixture.h"
+#include "engine/menus/ProfileMenu.h"
+#include "tests/engine/menus/UserListFixture.h"
 #include "tests/support/LogCapture.h"
 
 #include <memory>

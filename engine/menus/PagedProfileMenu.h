@@ -17,7 +17,7 @@
 // since the pages are copied from one of its nodes. The constructor may run
 // on a loader thread; the rest runs on the main thread.
 
-#include "engine/profiles/PagedUserListForm.h"
+#include "engine/menus/PagedUserListForm.h"
 #include "engine/resources/Resource.h"
 #include "engine/scene/SceneResource.h"
 

@@ -1,4 +1,4 @@
-#include "engine/profiles/ProfileMenu.h"
+#include "engine/menus/ProfileMenu.h"
 
 #include "core/Log.h"
 #include "engine/profiles/ProfileManager.h"

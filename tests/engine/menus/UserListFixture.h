@@ -6,8 +6,8 @@
 
 #include "core/Singleton.h"
 #include "core/TextConvert.h"
-#include "engine/profiles/PlayerDataHooks.h"
-#include "engine/profiles/UserListForm.h"
+#include "engine/menus/PlayerDataHooks.h"
+#include "engine/menus/UserListForm.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/TextManager.h"
 #include "engine/resources/Xml.h"

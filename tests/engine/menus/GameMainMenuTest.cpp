@@ -4,22 +4,22 @@
 // console word and "cheats" button. A model without an element leaves its
 // binding out without a word.
 
-#include "engine/profiles/GameMainMenu.h"
+#include "engine/menus/GameMainMenu.h"
 
 #include "core/BinaryEncoding.h"
 #include "core/MemoryStream.h"
 #include "core/UrlOpener.h"
 #include "engine/profiles/CheatSettings.h"
-#include "engine/profiles/PagedProfileMenu.h"
-#include "engine/profiles/ProfileMenu.h"
+#include "engine/menus/PagedProfileMenu.h"
+#include "engine/menus/ProfileMenu.h"
 #include "engine/profiles/RatePrompt.h"
-#include "engine/profiles/LinkButtons.h"
+#include "engine/menus/LinkButtons.h"
 #include "engine/profiles/StoreLinks.h"
 #include "engine/resources/Config.h"
 #include "engine/sound/SoundManager.h"
 #include "engine/widgets/EditBox.h"
 #include "tests/engine/profiles/ReportingTestTables.h"
-#include "tests/engine/profiles/UserListFixture.h"
+#include "tests/engine/menus/UserListFixture.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

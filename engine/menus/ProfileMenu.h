@@ -16,7 +16,7 @@
 // queues a second attach, which the queue performs after the first). The
 // constructor may run on a loader thread; the rest runs on the main thread.
 
-#include "engine/profiles/UserListForm.h"
+#include "engine/menus/UserListForm.h"
 #include "engine/widgets/ModalForm.h"
 
 #include <string>

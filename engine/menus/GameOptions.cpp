@@ -1,5 +1,5 @@
-#include "engine/profiles/GameOptions.h"
-#include "engine/profiles/LinkButtons.h"
+#include "engine/menus/GameOptions.h"
+#include "engine/menus/LinkButtons.h"
 
 #include "core/Log.h"
 #include "core/MathUtils.h"

@@ -4,13 +4,13 @@
 // player's options kept in their profile and brought back when the player
 // is chosen again.
 
-#include "engine/profiles/GameOptions.h"
+#include "engine/menus/GameOptions.h"
 
 #include "core/BinaryEncoding.h"
 #include "core/UrlOpener.h"
 #include "engine/profiles/ProfileManager.h"
 #include "engine/widgets/CursorSystem.h"
-#include "tests/engine/profiles/GameOptionsTestModel.h"
+#include "tests/engine/menus/GameOptionsTestModel.h"
 #include "tests/engine/profiles/ReportingTestTables.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // full screen; a desktop too small for a window keeps the box ticked and
 // disabled until the desktop grows.
 
-#include "engine/profiles/GameOptions.h"
+#include "engine/menus/GameOptions.h"
 
 #include "core/Singleton.h"
 #include "tests/engine/graphics/GlGraphicsTest.h"
-#include "tests/engine/profiles/GameOptionsTestModel.h"
+#include "tests/engine/menus/GameOptionsTestModel.h"
 #include "tests/support/GlLeakCheckOff.h"
 
 #include "platform/window/PlatformWindow.h"

@@ -5,7 +5,7 @@
 #include "engine/app/Win32Application.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/widgets/ModalForm.h"
-#include "tests/engine/profiles/UserListFixture.h"
+#include "tests/engine/menus/UserListFixture.h"
 
 #include <functional>
 #include <memory>

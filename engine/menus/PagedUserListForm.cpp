@@ -1,4 +1,4 @@
-#include "engine/profiles/PagedUserListForm.h"
+#include "engine/menus/PagedUserListForm.h"
 
 #include "core/Log.h"
 #include "core/Sync.h"

@@ -24,7 +24,7 @@
 // constructor, before the form is attached; everything else runs on the
 // main thread.
 
-#include "engine/profiles/UserListDialogs.h"
+#include "engine/menus/UserListDialogs.h"
 #include "engine/resources/TextManager.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sound/SoundHandle.h"

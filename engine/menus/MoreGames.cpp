@@ -1,4 +1,4 @@
-#include "engine/profiles/MoreGames.h"
+#include "engine/menus/MoreGames.h"
 
 #include "core/FileSystem.h"
 #include "core/Log.h"
@@ -6,7 +6,7 @@
 #include "core/UrlOpener.h"
 #include "engine/app/Win32Application.h"
 #include "engine/image/TextureResource.h"
-#include "engine/profiles/MoreGamesWindow.h"
+#include "engine/menus/MoreGamesWindow.h"
 #include "engine/profiles/StoreLinks.h"
 #include "engine/resources/ResourceFile.h"
 #include "engine/resources/ResourceManager.h"
