@@ -21,7 +21,7 @@
 //
 // "help" (a1 arrow, a2 help id, a3 target, a4 blinking object) waits while
 // its location appears, then asks the game screen's help manager to show
-// the hint, not forced (game/gui/HelpManager.h). While another hint is on
+// the hint, not forced (game/tutorial/HelpManager.h). While another hint is on
 // screen it answers "not executed" instead of waiting: a waiting command
 // parks its whole state, and the click that dismisses the hint must reach
 // the state's clicks; the hall's tutorial asks again in each pass.
@@ -32,7 +32,7 @@
 // location at first use and kept by the screen's forms manager) and waits
 // until it has been answered.
 //
-// "comics" shows a pop-up comic (game/gui/PressAnyKeyForm.h) and waits until
+// "comics" shows a pop-up comic (game/movies/PressAnyKeyForm.h) and waits until
 // the player has clicked through it. A name that is no action at all answers
 // "not executed" without a word. An action that lacks arguments it needs is
 // a script error, logged once per command, and answers "not executed".
@@ -40,7 +40,7 @@
 // "play_movie" (a1 the movie, a further "keep_movie" keeps the form on
 // screen afterwards) plays a movie on the game screen's movie form with the
 // game music paused and waits until it is over; "movie" (a1 a scene model)
-// shows that model cut-scene and waits while it plays (game/gui/MovieForm.h,
+// shows that model cut-scene and waits while it plays (game/movies/MovieForm.h,
 // ModelMovieForm.h).
 //
 // "click" counts presses on one object against the location's time (the

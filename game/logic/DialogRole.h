@@ -1,6 +1,6 @@
 #pragma once
 // Conversations as the game screen, its locations, the panel and the script
-// commands reach them: the role the dialog manager (game/gui/DialogManager.h)
+// commands reach them: the role the dialog manager (game/conversation/DialogManager.h)
 // plays while the game screen is published. It is also the dialog overlay
 // (Overlay.h): open while a conversation is queued or one of its windows
 // shows. The built-in answers: no conversation runs, every request is lost.
@@ -9,8 +9,8 @@
 // script's dialogs, "special" and "hint" for the heroine's remarks).
 //
 // The game main form makes the manager among its companions through the
-// installed factory (start-up installs game/gui's), so this folder names no
-// class of game/gui.
+// installed factory (start-up installs game/conversation's), so this folder names no
+// class of game/conversation.
 //
 // Main thread only. Reached with GetRole<cDialogRole>() (RoleSlot.h).
 

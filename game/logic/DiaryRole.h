@@ -1,6 +1,6 @@
 #pragma once
 // The diary as the game screen's lower floors see it. The diary
-// (game/gui/Diary.h) plays this role while it lives and registers as the
+// (game/diary/Diary.h) plays this role while it lives and registers as the
 // diary overlay (Overlay.h), which opens, closes and answers "is it open"
 // (appearing or working). The role adds what the overlay does not carry:
 // the location form tells the map which top-level location the heroine is

@@ -3,9 +3,9 @@
 // bubble with the speaker's portrait and one localised line, which the
 // "dialog" command shows for an item "window" with "speaker:text id" and
 // waits on until the player has closed it. The form itself lives in
-// game/gui (PhraseBubbleForm.h); the game main form makes the one bubble
+// game/conversation (PhraseBubbleForm.h); the game main form makes the one bubble
 // among its companions through the factory start-up installs, so this
-// folder names no class of game/gui.
+// folder names no class of game/conversation.
 //
 // Main thread only (the factory may run on the loader thread that builds
 // the game screen).

@@ -1,6 +1,6 @@
 #pragma once
 // The tutorial hints as the game screen's lower floors see them. The help
-// manager (game/gui/HelpManager.h) plays this role while it lives; the
+// manager (game/tutorial/HelpManager.h) plays this role while it lives; the
 // location, the panel, the hint button and the hidden-object lists ask it
 // whether a hint is on screen and hold back their own input while one is.
 // It also registers as the tutorial overlay (Overlay.h), which answers the
