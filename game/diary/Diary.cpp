@@ -3,9 +3,8 @@
 #include "core/Log.h"
 #include "core/NumberText.h"
 #include "engine/app/Input.h"
-#include "engine/scene/GameObjectLoad.h"
+#include "engine/scene/FormModel.h"
 #include "engine/scene/ObjectManager.h"
-#include "engine/scene/SceneResource.h"
 #include "game/diary/DiaryPage.h"
 #include "game/diary/GoalsPage.h"
 #include "game/tutorial/HelpManager.h"
@@ -52,11 +51,7 @@ int DiaryTabFromStored(const std::string& text, int tabCount) {
 }
 
 cDiary::cDiary(const std::string& name, cGameObject* owner) : cFadeForm(name, nullptr) {
-    cResourceRef<cSceneResource> model(name);
-    if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
-        LoadObjectFromNode(*this, *root);
-    else
-        LOG_WARNING("diary: no model \"%s\"", name.c_str());
+    LoadFormModel(*this, name);
     cObjectNode& node = GetNode();
     m_left = node.FindChild("left");
     m_up = node.FindChild("up");

@@ -1,7 +1,7 @@
 #include "game/diary/DiaryPage.h"
 
-#include "core/Log.h"
 #include "engine/app/Input.h"
+#include "engine/scene/FormModel.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/CursorRole.h"
@@ -78,11 +78,7 @@ bool cDiaryPage::IsSpreadFading(int spread) const {
 
 cFadeForm* cDiaryPage::MakeHalfPage(int spread, int half, const std::string& modelName) {
     auto* page = new cFadeForm("page", this);
-    cResourceRef<cSceneResource> model(modelName);
-    if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
-        LoadObjectFromNode(*page, *root);
-    else
-        LOG_ERROR("diary: no model \"%s\" for a journal page", modelName.c_str());
+    LoadFormModel(*page, modelName);
     if (cGameObject* anchor = half == 0 ? m_pageLeft : m_pageRight) {
         cMatrix local = anchor->GetTransform().GetLocalMatrix();
         cVector3 at = local.GetTranslation();

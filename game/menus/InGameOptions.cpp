@@ -42,6 +42,25 @@ void RequestMenuCursor() {
         GetRole<cCursorRole>().RequestCursor("cursor");
 }
 
+// The slot's window, made by `make` when the slot holds none and none is on
+// its way, shown as one that goes when it closes; null while it is still
+// being made.
+template <class Make>
+cGameForm* ShowSlotWindow(cChildFormSlot& slot, Make make) {
+    cGameForm* window = slot.GetForm();
+    if (!window && !slot.IsLoading()) {
+        slot.SetLoading(true);
+        window = make();
+    }
+    if (!window)
+        return nullptr;
+    slot.m_deleteOnClose = true;
+    window->m_deleteOnClose = true;
+    window->Reorder(false);
+    window->Show();
+    return window;
+}
+
 }  // namespace
 
 InGameOptions::InGameOptions(const std::string& modelName) : cModalForm(kFormName, nullptr) {
@@ -228,41 +247,30 @@ void InGameOptions::OnStrategyGuide() {
 }
 
 void InGameOptions::ShowOptionsWindow() {
-    cGameForm* window = m_optionsSlot.GetForm();
-    if (!window && !m_optionsSlot.IsLoading()) {
-        m_optionsSlot.SetLoading(true);
-        window = new cOptionsWindow(m_optionsSlot.m_name);
+    cGameForm* window = ShowSlotWindow(m_optionsSlot, [this]() -> cGameForm* {
+        auto* made = new cOptionsWindow(m_optionsSlot.m_name);
         // The window's "Main menu" leaves the game for the main menu.
-        window->SetEventHandler("back_to_mmenu", MakeDelegate(this, &InGameOptions::OnOptionsToMainMenu));
-        m_optionsSlot.Attach(window);
+        made->SetEventHandler("back_to_mmenu", MakeDelegate(this, &InGameOptions::OnOptionsToMainMenu));
+        m_optionsSlot.Attach(made);
         if (m_optionsSlot.m_parent)
-            GetObjectManager()->QueueAttach(window, m_optionsSlot.m_parent, cDelegateHandle());
-    }
+            GetObjectManager()->QueueAttach(made, m_optionsSlot.m_parent, cDelegateHandle());
+        return made;
+    });
     if (!window)
         return;
-    m_optionsSlot.m_deleteOnClose = true;
-    window->m_deleteOnClose = true;
-    window->Reorder(false);
-    window->Show();
     GetMenuButtonHandlers()->BindOptionsWindow(window);
     RequestMenuCursor();
 }
 
 void InGameOptions::ShowLeaveGameDialog() {
-    cGameForm* dialog = m_leaveGameSlot.GetForm();
-    if (!dialog && !m_leaveGameSlot.IsLoading()) {
-        m_leaveGameSlot.SetLoading(true);
+    const bool shown = ShowSlotWindow(m_leaveGameSlot, [this]() -> cGameForm* {
         // The dialog queues itself under the tree's root.
-        dialog = new cYesNoDialog(m_leaveGameSlot.m_name);
-        m_leaveGameSlot.Attach(dialog);
-    }
-    if (!dialog)
-        return;
-    m_leaveGameSlot.m_deleteOnClose = true;
-    dialog->m_deleteOnClose = true;
-    dialog->Reorder(false);
-    dialog->Show();
-    RequestMenuCursor();
+        auto* made = new cYesNoDialog(m_leaveGameSlot.m_name);
+        m_leaveGameSlot.Attach(made);
+        return made;
+    });
+    if (shown)
+        RequestMenuCursor();
 }
 
 bool InGameOptions::OnLeaveGameAttached(cGameObject* dialog) {

@@ -1,10 +1,8 @@
 #include "game/movies/ModelMovieForm.h"
 
-#include "core/Log.h"
 #include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
+#include "engine/scene/FormModel.h"
 #include "engine/widgets/CursorSystem.h"
 #include "engine/widgets/StandardDialogs.h"
 #include "game/logic/GameHelpers.h"
@@ -17,12 +15,8 @@ constexpr const char* kMainAnimation = "main";
 }  // namespace
 
 cModelMovieForm::cModelMovieForm(const std::string& name, cGameObject* parent) : cCutSceneForm(name, parent) {
-    cResourceRef<cSceneResource> model(name);
-    const cSceneNode* root = model ? model->GetRootNode() : nullptr;
-    if (root)
-        LoadObjectFromNode(*this, *root);
-    else
-        LOG_ERROR("cModelMovieForm: no scene model %s; the cut scene is empty", name.c_str());
+    // Without its model the cut scene is empty.
+    LoadFormModel(*this, name);
 }
 
 void cModelMovieForm::Show() {

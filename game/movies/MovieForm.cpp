@@ -3,8 +3,7 @@
 #include "core/Log.h"
 #include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
+#include "engine/scene/FormModel.h"
 #include "game/logic/CursorRole.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameHelpers.h"
@@ -27,15 +26,11 @@ cMovieForm::cMovieForm(const std::string& name, cGameObject* parent) : cGameForm
     GetProperties().BindStringCallbacks("movie", this, noGetter, &cMovieForm::SetMovie);
     // The form stays up until it is closed, whatever its model plays.
     m_keepWorking = true;
-    cResourceRef<cSceneResource> model(kModelName);
-    const cSceneNode* root = model ? model->GetRootNode() : nullptr;
-    if (root)
-        LoadObjectFromNode(*this, *root);
-    else
-        LOG_ERROR("cMovieForm: no scene model %s; movies cannot be shown", kModelName);
+    // Without its model no movie can be shown.
+    const bool loaded = LoadFormModel(*this, kModelName);
     m_moviePlayer = GetNode().FindDescendant("movie");
     m_skipButton = GetNode().FindDescendant("skip");
-    if (root && !m_moviePlayer)
+    if (loaded && !m_moviePlayer)
         LOG_ERROR("cMovieForm: the model %s has no movie player \"movie\"", kModelName);
     SetFinished(true);
 }

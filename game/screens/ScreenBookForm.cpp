@@ -1,18 +1,11 @@
 #include "game/screens/ScreenBookForm.h"
 
-#include "core/Log.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
+#include "engine/scene/FormModel.h"
 
 cScreenBookForm::cScreenBookForm(const std::string& name, cGameObject* parent, const std::string& modelName)
     : cModalForm(name, parent) {
-    if (!modelName.empty()) {
-        cResourceRef<cSceneResource> model(modelName);
-        if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
-            LoadObjectFromNode(*this, *root);
-        else
-            LOG_ERROR("book screen \"%s\": no model \"%s\"", name.c_str(), modelName.c_str());
-    }
+    if (!modelName.empty())
+        LoadFormModel(*this, modelName);
     if (cGameObject* close = GetNode().FindDescendant("close"))
         close->SetEventHandler("on_click", MakeDelegate(this, &cScreenBookForm::OnCloseClick));
 }
