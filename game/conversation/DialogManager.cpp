@@ -189,6 +189,17 @@ void cDialogManager::StartDialog(const std::string& dialog, const std::string& t
     m_continue = true;
 }
 
+void cDialogManager::ShowPhraseText(cGameObject* windowText, const std::u16string& text) {
+    if (windowText) {
+        windowText->GetProperties().SetByName("text", WideToUtf8String(text));
+        if (m_shadow)
+            m_shadow->HidePanels();
+        m_clickAnywhere = true;
+    } else if (m_shadow) {
+        m_shadow->SetText(text);
+    }
+}
+
 void cDialogManager::PrepareWindow(cGameForm* window, const DialogPhrase& first) {
     const bool heroine = window->GetName() == kHeroine;
     if (heroine) {
@@ -205,14 +216,7 @@ void cDialogManager::PrepareWindow(cGameForm* window, const DialogPhrase& first)
         if (!heroine)
             SetAnimation(m_shadow->GetSkipButton(), "show_skip");
     }
-    if (cGameObject* text = FindTextObject(window, false)) {
-        text->GetProperties().SetByName("text", WideToUtf8String(first.text));
-        if (m_shadow)
-            m_shadow->HidePanels();
-        m_clickAnywhere = true;
-    } else if (m_shadow) {
-        m_shadow->SetText(first.text);
-    }
+    ShowPhraseText(FindTextObject(window, false), first.text);
     window->Show();
     SetAnimationVisualFirst(window, "move_in");
     SetAnimation(window, "main");
@@ -291,14 +295,7 @@ void cDialogManager::ShowNextPhrase() {
     m_currentWindow = window;
     m_clickAreas.clear();
     window->GetNode().CollectDescendantsNamed(m_clickAreas, "click");
-    if (cGameObject* text = FindTextObject(window, true)) {
-        text->GetProperties().SetByName("text", WideToUtf8String(phrase.text));
-        if (m_shadow)
-            m_shadow->HidePanels();
-        m_clickAnywhere = true;
-    } else if (m_shadow) {
-        m_shadow->SetText(phrase.text);
-    }
+    ShowPhraseText(FindTextObject(window, true), phrase.text);
     PlayPhraseSound(phrase.sound);
     m_queue.pop_front();
     if (!m_skipShown && m_shadow) {

@@ -113,6 +113,10 @@ private:
     // A window of the running conversation is still on screen.
     bool AnyWindowVisible() const;
     void PrepareWindow(cGameForm* window, const DialogPhrase& first);
+    // The phrase into the speaker window's own text object when it has one
+    // (the overlay's panels hide and a click anywhere goes on), else into
+    // the overlay's panel.
+    void ShowPhraseText(cGameObject* windowText, const std::u16string& text);
     void ShowNextPhrase();
     // True when every window has moved out.
     bool StepClosing();

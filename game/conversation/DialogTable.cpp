@@ -25,6 +25,30 @@ std::string Attribute(const cXmlNode* node, const char* name) {
     return GetXmlAttribute(node, name, std::string());
 }
 
+// Each dialog element under the parent, each of its topics and each topic's
+// phrases into the table; `replace` lets a topic lose the phrases it had,
+// and `read` fills in what a phrase element has besides its speaker and
+// sound.
+template <class Dialogs, class ReadPhrase>
+void ReadDialogs(Dialogs& dialogs, const cXmlNode& parent, bool replace, ReadPhrase read) {
+    for (const cXmlNode* dialog = parent.GetFirstChild(); dialog; dialog = dialog->GetNext()) {
+        auto& topics = dialogs[Attribute(dialog, "name")];
+        for (const cXmlNode* topicNode = dialog->GetFirstChild(); topicNode;
+             topicNode = topicNode->GetNext()) {
+            DialogTopic& topic = topics[Attribute(topicNode, "name")];
+            if (replace)
+                topic.m_phrases.clear();
+            topic.m_scripted = true;
+            for (const cXmlNode* phrase = topicNode->GetFirstChild(); phrase; phrase = phrase->GetNext()) {
+                DialogPhrase& line = topic.m_phrases.emplace_back();
+                line.speaker = Attribute(phrase, "name");
+                line.sound = Attribute(phrase, "sound");
+                read(*phrase, line);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void cDialogTable::Load() {
@@ -51,44 +75,21 @@ bool cDialogTable::LoadStringsDialogs(const cXmlNode* root) {
         LOG_ERROR("Can not load dialogs from strings.xml");
         return false;
     }
-    for (const cXmlNode* dialog = group->GetFirstChild(); dialog; dialog = dialog->GetNext()) {
-        auto& topics = m_dialogs[Attribute(dialog, "name")];
-        for (const cXmlNode* topicNode = dialog->GetFirstChild(); topicNode;
-             topicNode = topicNode->GetNext()) {
-            DialogTopic& topic = topics[Attribute(topicNode, "name")];
-            topic.m_scripted = true;
-            for (const cXmlNode* phrase = topicNode->GetFirstChild(); phrase; phrase = phrase->GetNext()) {
-                DialogPhrase& line = topic.m_phrases.emplace_back();
-                line.speaker = Attribute(phrase, "name");
-                line.text = Utf8ToWideString(Attribute(phrase, "text"));
-                line.sound = Attribute(phrase, "sound");
-            }
-        }
-    }
+    ReadDialogs(m_dialogs, *group, false, [](const cXmlNode& phrase, DialogPhrase& line) {
+        line.text = Utf8ToWideString(Attribute(&phrase, "text"));
+    });
     return true;
 }
 
 void cDialogTable::LoadDialogResource(const cXmlNode& root) {
-    for (const cXmlNode* dialog = root.GetFirstChild(); dialog; dialog = dialog->GetNext()) {
-        auto& topics = m_dialogs[Attribute(dialog, "name")];
-        for (const cXmlNode* topicNode = dialog->GetFirstChild(); topicNode;
-             topicNode = topicNode->GetNext()) {
-            DialogTopic& topic = topics[Attribute(topicNode, "name")];
-            // The dialog resource has the last word on a topic, also over an
-            // earlier element of its own.
-            topic.m_phrases.clear();
-            topic.m_scripted = true;
-            for (const cXmlNode* phrase = topicNode->GetFirstChild(); phrase; phrase = phrase->GetNext()) {
-                DialogPhrase& line = topic.m_phrases.emplace_back();
-                line.speaker = Attribute(phrase, "name");
-                line.text = DialogPhraseText(Attribute(phrase, "text_id"));
-                line.sound = Attribute(phrase, "sound");
-                line.anim = Attribute(phrase, "anim");
-                line.single_anim = Attribute(phrase, "single_anim");
-                line.location_anim = Attribute(phrase, "location_anim");
-            }
-        }
-    }
+    // The dialog resource has the last word on a topic, also over an earlier
+    // element of its own.
+    ReadDialogs(m_dialogs, root, true, [](const cXmlNode& phrase, DialogPhrase& line) {
+        line.text = DialogPhraseText(Attribute(&phrase, "text_id"));
+        line.anim = Attribute(&phrase, "anim");
+        line.single_anim = Attribute(&phrase, "single_anim");
+        line.location_anim = Attribute(&phrase, "location_anim");
+    });
 }
 
 DialogTopic& cDialogTable::GetTopic(const std::string& dialog, const std::string& topic) {

@@ -48,6 +48,16 @@ cMainMenuForm::StartHandler& StartHandlerSlot() {
     return handler;
 }
 
+// The menu's music stops and the game screen opens at the location: through
+// the start handler when one is set, else through the navigator.
+void StartGameAt(const std::string& location) {
+    GetSoundPlayer()->StopMusic(0.0f);
+    if (const cMainMenuForm::StartHandler& handler = StartHandlerSlot())
+        handler(location);
+    else
+        cFormNavigator::GetInstance()->StartGame(location);
+}
+
 std::function<bool()>& DeveloperModeQuery() {
     static std::function<bool()> query;
     return query;
@@ -104,11 +114,7 @@ void cMainMenuForm::StartGalleryAt(const std::string& location) {
     if (cGameProfile* profile = GetCurrentPlayerProfile())
         RememberStoryLocation(*profile);
     LOG_INFO("cMainMenuForm: the gallery %s opens", location.c_str());
-    GetSoundPlayer()->StopMusic(0.0f);
-    if (const StartHandler& handler = StartHandlerSlot())
-        handler(location);
-    else
-        cFormNavigator::GetInstance()->StartGame(location);
+    StartGameAt(location);
 }
 
 void cMainMenuForm::ResetFirstShow() {
@@ -476,11 +482,7 @@ bool cMainMenuForm::OnGame(cGameObject*) {
     const std::string location = ChooseMenuStartLocation(
         current, IsBonusMode(profile), [](const std::string& name) { return cLocationForm::CanBuild(name); });
     LOG_INFO("cMainMenuForm: the game starts at %s", location.c_str());
-    GetSoundPlayer()->StopMusic(0.0f);
-    if (const StartHandler& handler = StartHandlerSlot())
-        handler(location);
-    else
-        cFormNavigator::GetInstance()->StartGame(location);
+    StartGameAt(location);
     return true;
 }
 
