@@ -1,6 +1,7 @@
 #include "engine/profiles/CheatSettings.h"
 
 #include "core/TextConvert.h"
+#include "engine/profiles/PlayerNotice.h"
 #include "engine/resources/Config.h"
 #include "engine/scene/ObjectManager.h"
 #include "tests/support/LogCapture.h"
@@ -23,6 +24,26 @@ protected:
             delete cObjectManager::Instance();
     }
 };
+
+std::vector<std::u16string> g_cheatNotices;
+
+bool RecordCheatNotice(const std::u16string& title, const std::u16string& text) {
+    g_cheatNotices.push_back(title + u" / " + text);
+    return true;
+}
+
+// The switch is announced as a player notice (the OK box in the game); a
+// quiet switch shows none.
+TEST_F(CheatSettingsTest, TheCheatModeIsAnnouncedAsAPlayerNotice) {
+    g_cheatNotices.clear();
+    SetPlayerNoticeShower(RecordCheatNotice);
+    GetCheatSettings()->SetCheatMode(true, true, false);
+    GetCheatSettings()->SetCheatMode(false, false, false);
+    GetCheatSettings()->SetCheatMode(false, true, false);
+    SetPlayerNoticeShower(nullptr);
+    EXPECT_EQ(g_cheatNotices, (std::vector<std::u16string>{u"Cheats / Cheat mode enabled.",
+                                                           u"Cheats / Cheat mode disabled."}));
+}
 
 TEST_F(CheatSettingsTest, TheConsoleWordTurnsDeveloperModeOnAndIsNeverLogged) {
     struct Case {
