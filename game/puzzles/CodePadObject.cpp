@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/app/Input.h"
+#include "engine/scene/FormQueries.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
@@ -105,8 +106,8 @@ bool cCodePadObject::IsButtonUnderMouse(const Button& button) {
     if (button.area)
         return button.area->HitTestOwnModel();
     if (IsShownObject(button.normal))
-        return IsMouseOverBounds(button.normal);
-    return IsShownObject(button.pressed) && IsMouseOverBounds(button.pressed);
+        return IsPointerOverBounds(button.normal);
+    return IsShownObject(button.pressed) && IsPointerOverBounds(button.pressed);
 }
 
 int cCodePadObject::ButtonUnderMouse() {

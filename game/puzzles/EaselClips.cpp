@@ -23,7 +23,7 @@ HcL7Easel::HcL7Easel(const std::string& name, cGameObject* parent)
 void HcL7Easel::OnEnter() {
     m_clips.clear();
     std::vector<cGameObject*> found;
-    PartsRoot(this, m_location)->GetNode().CollectNumberedDescendants(found, "clip_", 1);
+    PuzzleSearchRoot(this, m_location)->GetNode().CollectNumberedDescendants(found, "clip_", 1);
     for (cGameObject* clip : found)
         m_clips.push_back({clip, 0, false});
     if (m_clips.size() < 2)
@@ -48,7 +48,7 @@ bool HcL7Easel::IsMouseOver() {
 }
 
 void HcL7Easel::HandleMouse() {
-    if (m_done || !IsClickPressed())
+    if (m_done || !LeftButtonWentDown())
         return;
     for (Clip& clip : m_clips) {
         if (clip.moving || !IsPartHit(clip.clip))

@@ -38,7 +38,7 @@ bool HcL5Buttons::IsMouseOver() {
 }
 
 void HcL5Buttons::HandleMouse() {
-    if (m_done || !IsSwitchedOn() || m_buttons.empty() || !IsClickPressed())
+    if (m_done || !IsSwitchedOn() || m_buttons.empty() || !LeftButtonWentDown())
         return;
     for (Button& button : m_buttons) {
         if (!IsPartHit(button.area))

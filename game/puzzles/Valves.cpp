@@ -73,7 +73,7 @@ bool HcL10Valves::AllAtTargets() const {
 }
 
 void HcL10Valves::HandleMouse() {
-    if (!m_usable || m_phaseOfTurn != phIdle || !IsClickPressed())
+    if (!m_usable || m_phaseOfTurn != phIdle || !LeftButtonWentDown())
         return;
     for (Valve& valve : m_valves) {
         if (IsPartHit(valve.area)) {

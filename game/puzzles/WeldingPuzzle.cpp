@@ -25,14 +25,6 @@ constexpr int kMarkShapes = 6;
 constexpr float kMarkFadeStart = 3.0f;
 constexpr float kBurnerFade = 0.5f;
 
-void SetTranslation(cGameObject* object, float x, float y, float z) {
-    cMatrix local = object->GetTransform().GetLocalMatrix();
-    local.m[12] = x;
-    local.m[13] = y;
-    local.m[14] = z;
-    object->GetTransform().SetLocalMatrix(local);
-}
-
 }  // namespace
 
 HcL8Welding::HcL8Welding(const std::string& name, cGameObject* parent) : cHardcodeObject(name, parent) {
@@ -61,7 +53,7 @@ void HcL8Welding::OnEnter() {
         m_setUp = true;
     }
     RestoreStateVariable();
-    ShowAnimationEnd(m_flame, kHideFlame);
+    PosePartAtEnd(m_flame, kHideFlame);
 }
 
 void HcL8Welding::BuildFlame() {
@@ -139,7 +131,7 @@ void HcL8Welding::SetFlame(bool show, bool immediate) {
     }
     if (immediate) {
         m_flameQueueSize = 0;
-        ShowAnimationEnd(m_flame, name);
+        PosePartAtEnd(m_flame, name);
         m_flameShown = show;
         return;
     }
@@ -186,10 +178,9 @@ void HcL8Welding::HandleMouse() {
         return;
     }
     const bool down = LeftButtonHeld();
-    float ray[6] = {};
-    GetLocalPickRay(ray);
-    const float x = ray[0];
-    const float y = ray[1];
+    const cVector3 pointer = PointerIn(*this);
+    const float x = pointer.x;
+    const float y = pointer.y;
     if (down && !m_buttonWasDown) {
         m_lastX = x;
         m_lastY = y;
@@ -230,7 +221,7 @@ void HcL8Welding::PlaceMark(float x, float y) {
         CreateMarks(kPoolGrowth);
     sMark& mark = m_marks.front();
     ++m_markSerial;
-    SetTranslation(mark.object, x, y, static_cast<float>(m_markSerial) * -0.1f);
+    MoveLocalTo(*mark.object, cVector3(x, y, static_cast<float>(m_markSerial) * -0.1f));
     mark.object->GetProperties().SetVisible(true);
     mark.object->GetTransform().SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     mark.age = 0.0f;
@@ -263,17 +254,16 @@ void HcL8Welding::UpdateFlame() {
     const bool busy = IsAnyAnimationPlaying(m_flame) && !looping;
     if (!busy) {
         if (m_flameQueueSize > 0) {
-            PlayAnimationOn(m_flame, m_flameQueue[0]);
+            PlayPartAnimation(m_flame, m_flameQueue[0]);
             for (size_t i = 1; i < m_flameQueueSize; ++i)
                 m_flameQueue[i - 1] = m_flameQueue[i];
             --m_flameQueueSize;
         } else if (m_buttonWasDown && !IsAnyAnimationPlaying(m_flame)) {
-            PlayAnimationOn(m_flame, kFlameLoop);
+            PlayPartAnimation(m_flame, kFlameLoop);
         }
     }
-    float ray[6] = {};
-    GetLocalPickRay(ray);
-    SetTranslation(m_flame, ray[0], ray[1], static_cast<float>(m_markSerial) * -0.1f - 10.0f);
+    const cVector3 pointer = PointerIn(*this);
+    MoveLocalTo(*m_flame, cVector3(pointer.x, pointer.y, static_cast<float>(m_markSerial) * -0.1f - 10.0f));
     if (!IsBurnerSelected())
         SetFlame(false, true);
 }
