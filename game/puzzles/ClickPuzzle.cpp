@@ -25,11 +25,6 @@ bool ShowHintOnPart(cGameObject* part) {
     return true;
 }
 
-void RaiseLocationEvent(cLocationForm* location, const std::string& name) {
-    if (location)
-        location->GetLogic().RaiseEvent(name);
-}
-
 bool cClickPuzzle::ShowHint() {
     return ShowHintOnPart(GetHintTarget());
 }

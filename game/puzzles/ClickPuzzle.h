@@ -75,5 +75,3 @@ void PlayPuzzleSound(const cSoundHandle& sound);
 // The hint button marks the part's picture (a spot). False without a part or
 // without the game panel's hint button.
 bool ShowHintOnPart(cGameObject* part);
-// The event goes to the location's record; nothing outside a location.
-void RaiseLocationEvent(cLocationForm* location, const std::string& name);

@@ -293,11 +293,6 @@ void cCodePadObject::BindLayout(int count, bool toggle, const std::string& hitAr
         SetSound(sound);
 }
 
-void cCodePadObject::RaiseLocationEvent(const std::string& event) {
-    if (m_location)
-        m_location->GetLogic().RaiseEvent(event);
-}
-
 // ---- the pads of fixed layout -----------------------------------------------
 
 cFixedCodePad::cFixedCodePad(const std::string& name, cGameObject* parent, const sLayout& layout)
@@ -310,7 +305,7 @@ void cFixedCodePad::BindButtons() {
 }
 
 void cFixedCodePad::OnSolved() {
-    RaiseLocationEvent(m_layout.event);
+    RaiseLocationEvent(m_location, m_layout.event);
 }
 
 void cFixedCodePad::GetCode(std::string& out) {
@@ -338,5 +333,5 @@ void cDataCodePad::BindButtons() {
 
 void cDataCodePad::OnSolved() {
     const std::string event = GetProperties().GetByName("event");
-    RaiseLocationEvent(event.empty() ? "lock_open" : event);
+    RaiseLocationEvent(m_location, event.empty() ? "lock_open" : event);
 }

@@ -3,6 +3,8 @@
 #include "core/NumberText.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
+#include "game/logic/GameLogic.h"
+#include "game/logic/LocationForm.h"
 
 const std::string kAnimOpenName = "anim_open";
 const std::string kAnimAjarName = "anim_ajar";
@@ -46,6 +48,11 @@ float ClampEitherOrder(float value, float boundA, float boundB) {
     if (value > high)
         return high;
     return value;
+}
+
+void RaiseLocationEvent(cLocationForm* location, const std::string& name) {
+    if (location)
+        location->GetLogic().RaiseEvent(name);
 }
 
 cGameObject* PuzzleSearchRoot(cGameObject* puzzle, cGameObject* location) {

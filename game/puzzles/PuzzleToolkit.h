@@ -13,6 +13,7 @@
 #include <vector>
 
 class cGameObject;
+class cLocationForm;
 
 // The door's property names.
 extern const std::string kAnimOpenName;
@@ -37,6 +38,8 @@ int StringToInt(const std::string& text);
 // value limited to the closed range between the bounds, whichever is larger.
 float ClampEitherOrder(float value, float boundA, float boundB);
 
+// The event goes to the location's record; nothing outside a location.
+void RaiseLocationEvent(cLocationForm* location, const std::string& name);
 // Where a puzzle looks its objects up: its location form, or outside a
 // location (a bench) the topmost ancestor of the object.
 cGameObject* PuzzleSearchRoot(cGameObject* puzzle, cGameObject* location);
