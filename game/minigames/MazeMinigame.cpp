@@ -152,7 +152,7 @@ void cMazeMinigame::EndDrive() {
 void cMazeMinigame::ResetCar() {
     m_state = eMazePhase::Setting;
     if (m_car && m_network.m_start) {
-        const cVector3 at = m_network.m_start->GetTransform().GetLocalMatrix().GetTranslation();
+        const cVector3 at = LocalPosition(*m_network.m_start);
         m_car->GetTransform().SetLocalMatrix(
             MovedTo(m_car->GetTransform().GetLocalMatrix(), at.x, at.y, m_network.m_overBridgeHeight));
     }

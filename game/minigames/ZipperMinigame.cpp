@@ -67,7 +67,7 @@ void cZipperMinigame::MoveCarriage(bool up) {
 void cZipperMinigame::GlideTube(cGameObject* tube, float x, float y) {
     if (!tube)
         return;
-    const cVector3 from = tube->GetTransform().GetLocalMatrix().GetTranslation();
+    const cVector3 from = LocalPosition(*tube);
     StartGlide(m_tubeTrack, tube, Translation(from.x, from.y, kTubeDepth), Translation(x, y, kTubeDepth),
                kGlideSeconds);
 }
@@ -79,7 +79,7 @@ void cZipperMinigame::TakeTube() {
         return;
     PlaySound(m_tubeSound);
     if (m_slider) {
-        const cVector3 at = m_slider->GetTransform().GetLocalMatrix().GetTranslation();
+        const cVector3 at = LocalPosition(*m_slider);
         GlideTube(GetTube(tube), at.x, at.y);
     }
 }
@@ -91,7 +91,7 @@ void cZipperMinigame::PutTube() {
     if (tube < 0)
         return;
     PlaySound(m_tubeSound);
-    const cVector3 at = m_slots[static_cast<size_t>(slot)]->GetTransform().GetLocalMatrix().GetTranslation();
+    const cVector3 at = LocalPosition(*m_slots[static_cast<size_t>(slot)]);
     GlideTube(GetTube(tube), at.x, at.y);
 }
 

@@ -151,16 +151,15 @@ void HcL8Welding::SetFlame(bool show, bool immediate) {
 bool HcL8Welding::WeldUnderPointer() {
     if (!m_plate || m_spots.empty())
         return false;
-    float ray[6] = {};
-    m_plate->GetLocalPickRay(ray);
+    const cVector3 pointer = PointerIn(*m_plate);
     const float pz = m_spots.front()->GetTransform().GetLocalMatrix().m[14];
     bool welded = false;
     for (cGameObject* spot : m_spots) {
         if (spot->GetProperties().IsVisible())
             continue;
         const cMatrix& at = spot->GetTransform().GetLocalMatrix();
-        const float dx = at.m[12] - ray[0];
-        const float dy = at.m[13] - ray[1];
+        const float dx = at.m[12] - pointer.x;
+        const float dy = at.m[13] - pointer.y;
         const float dz = at.m[14] - pz;
         if (dx * dx + dy * dy + dz * dz < kWeldRadius * kWeldRadius) {
             ++m_weldedCount;
