@@ -62,11 +62,7 @@ void HcL6CinemaDoor::OnEnter() {
 bool HcL6CinemaDoor::IsMouseOver() {
     if (m_mode == mdUnlocked)
         return false;
-    for (const Mask& mask : m_masks) {
-        if (IsPartHit(mask.area))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_masks, &Mask::area);
 }
 
 void HcL6CinemaDoor::GetCursorName(std::string& cursor) {

@@ -21,6 +21,7 @@
 #include "game/logic/SavedFields.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,13 @@ private:
 
 // The pick ray meets the part's own collision model. False for null.
 bool IsPartHit(cGameObject* part);
+// The pick ray meets the part (the member `part`) of one of the entries: a
+// click puzzle's hover over its list of parts.
+template <class tEntry>
+bool IsAnyPartHit(const std::vector<tEntry>& entries, cGameObject* tEntry::*part) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [part](const tEntry& entry) { return IsPartHit(entry.*part); });
+}
 // Plays once at full volume; an empty handle plays nothing.
 void PlayPuzzleSound(const cSoundHandle& sound);
 // The hint button marks the part's picture (a spot). False without a part or

@@ -117,11 +117,7 @@ bool HcL4Clock::IsMouseOver() {
         return false;
     if (m_dragged >= 0)
         return true;
-    for (const sHand& hand : m_hands) {
-        if (IsPartHit(hand.object))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_hands, &sHand::object);
 }
 
 bool HcL4Clock::ShowHint() {

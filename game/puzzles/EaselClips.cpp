@@ -40,11 +40,7 @@ bool HcL7Easel::IsSolved() const {
 bool HcL7Easel::IsMouseOver() {
     if (m_done)
         return false;
-    for (const Clip& clip : m_clips) {
-        if (IsPartHit(clip.clip))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_clips, &Clip::clip);
 }
 
 void HcL7Easel::HandleMouse() {

@@ -42,11 +42,7 @@ bool HcL4Table::AllAtWanted() const {
 bool HcL4Table::IsMouseOver() {
     if (!m_usable || m_done || !IsSwitchedOn())
         return false;
-    for (const Fish& fish : m_fish) {
-        if (IsPartHit(fish.fish))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_fish, &Fish::fish);
 }
 
 void HcL4Table::HandleMouse() {

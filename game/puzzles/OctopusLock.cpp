@@ -89,11 +89,7 @@ void HcL2OctopusLock::Update(float dt) {
 bool HcL2OctopusLock::IsMouseOver() {
     if (!m_usable)
         return false;
-    for (const Ring& ring : m_rings) {
-        if (IsPartHit(ring.area))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_rings, &Ring::area);
 }
 
 cGameObject* HcL2OctopusLock::GetHintTarget() {

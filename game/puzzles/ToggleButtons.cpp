@@ -30,11 +30,7 @@ void HcL5Buttons::Switch(Button& button, bool on) {
 bool HcL5Buttons::IsMouseOver() {
     if (m_done || !IsSwitchedOn())
         return false;
-    for (const Button& button : m_buttons) {
-        if (IsPartHit(button.area))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_buttons, &Button::area);
 }
 
 void HcL5Buttons::HandleMouse() {
