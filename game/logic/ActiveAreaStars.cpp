@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "core/Random.h"
 #include "engine/scene/Animator.h"
+#include "engine/scene/FormQueries.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
@@ -34,16 +35,12 @@ cVector3 GetStarCentre(cGameObject* area) {
     return cVector3(centre.x, centre.y, bounds.m_min.z - kStarLift);
 }
 
-bool IsAnythingPlaying(cGameObject* object) {
-    return object->GetKeyframeAnimator().IsAnyPlaying() || object->GetVisualAnimator().IsAnyPlaying();
-}
-
 // An empty name asks for any animation at all.
 bool IsEffectPlaying(const cTimedEffect& effect) {
     if (!effect.m_object)
         return false;
     if (effect.m_animation.empty())
-        return IsAnythingPlaying(effect.m_object);
+        return IsAnyAnimationPlaying(effect.m_object);
     return effect.m_object->GetKeyframeAnimator().IsPlaying(effect.m_animation) ||
            effect.m_object->GetVisualAnimator().IsPlaying(effect.m_animation);
 }
@@ -147,7 +144,7 @@ void cActiveAreaStars::Update(float dt) {
 
     for (size_t i = 0; i < m_running.size();) {
         cGameObject* star = m_running[i];
-        if (IsAnythingPlaying(star)) {
+        if (IsAnyAnimationPlaying(star)) {
             ++i;
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "core/Random.h"
 #include "core/Ray.h"
+#include "engine/app/Input.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/profiles/CheatSettings.h"
 #include "engine/scene/CameraObject.h"
@@ -15,6 +16,18 @@ bool IsAnimationPlaying(cGameObject* object, const std::string& name) {
     if (!object)
         return false;
     return object->GetKeyframeAnimator().IsPlaying(name) || object->GetVisualAnimator().IsPlaying(name);
+}
+
+bool LeftButtonWentDown() {
+    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
+}
+
+bool LeftButtonWentUp() {
+    return cInput::IsCreated() && cInput::Instance()->WentUp(kInputCodeMouseLeft);
+}
+
+bool LeftButtonHeld() {
+    return cInput::IsCreated() && cInput::Instance()->IsDown(kInputCodeMouseLeft);
 }
 
 unsigned RandomInRange(unsigned a, unsigned b) {

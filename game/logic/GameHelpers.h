@@ -1,6 +1,7 @@
 #pragma once
 // Small free helpers the game code shares: an animation query over an
-// object's subtree, a random choice in a range and rounding. They keep no
+// object's subtree, the left button's edges, a random choice in a range and
+// rounding. They keep no
 // state; the random range draws from the engine's one sequence
 // (core/Random.h). Main thread only where an object is involved.
 
@@ -15,6 +16,12 @@ struct cMatrix;
 // descendants, on the keyframe animator or the visual animator. False for a
 // null object.
 bool IsAnimationPlaying(cGameObject* object, const std::string& name);
+
+// The left mouse button went down in this frame (its press edge), went up,
+// or is held now. False before the input exists.
+bool LeftButtonWentDown();
+bool LeftButtonWentUp();
+bool LeftButtonHeld();
 
 // a plus a random offset below b - a when a < b; otherwise a.
 unsigned RandomInRange(unsigned a, unsigned b);

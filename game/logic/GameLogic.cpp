@@ -2,7 +2,6 @@
 #include "game/logic/CursorRole.h"
 #include "game/logic/GameLogic.h"
 
-#include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
 #include "core/Log.h"
 #include "core/Random.h"
@@ -50,10 +49,6 @@ float GetApplicationTime() {
     return cWin32Application::IsCreated() ? static_cast<float>(GetApplication()->GetTotalTime()) : 0.0f;
 }
 
-bool WasLeftButtonPressed() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
-
 bool HasSubLocationOpen(cLocationForm& location) {
     return location.GetSubLocations().GetOpen() != nullptr;
 }
@@ -94,7 +89,7 @@ void cGameLogic::UpdateHover() {
     if (HasSubLocationOpen(m_location) || IsOverlayOpen(eOverlay::Diary))
         return;
     m_hoverPath.clear();
-    m_pressed = WasLeftButtonPressed();
+    m_pressed = LeftButtonWentDown();
     m_pressReported = false;
 
     cGameObject* best = nullptr;

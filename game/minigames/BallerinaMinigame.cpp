@@ -1,6 +1,7 @@
 #include "game/minigames/BallerinaMinigame.h"
 
 #include "core/Log.h"
+#include "engine/scene/FormQueries.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
@@ -26,10 +27,6 @@ constexpr float kBackDepth = -100.0f;
 // kScramble[i].
 constexpr int kScramble[cBallerinaMinigame::kFigureCount] = {6, 3, 4, 5, 1, 0, 7, 2};
 
-bool StartsWith(const std::string& text, const char* prefix) {
-    return text.rfind(prefix, 0) == 0;
-}
-
 }  // namespace
 
 cBallerinaMinigame::cBallerinaMinigame(const std::string& name, cGameObject* parent)
@@ -47,9 +44,7 @@ cBallerinaMinigame::~cBallerinaMinigame() {
 }
 
 void cBallerinaMinigame::BindBallerinas() {
-    for (cGameObject* child : GetNode().GetChildren()) {
-        if (!StartsWith(child->GetName(), kFigurePrefix))
-            continue;
+    for (cGameObject* child : ChildrenStartingWith(this, kFigurePrefix)) {
         sBallerinaSlot slot;
         slot.figure = child;
         slot.id = child->GetName().substr(2);
@@ -60,9 +55,7 @@ void cBallerinaMinigame::BindBallerinas() {
         }
         m_slots.push_back(slot);
     }
-    for (cGameObject* child : GetNode().GetChildren()) {
-        if (!StartsWith(child->GetName(), kPlacePrefix))
-            continue;
+    for (cGameObject* child : ChildrenStartingWith(this, kPlacePrefix)) {
         m_places.push_back(child);
         const cMatrix& at = child->GetTransform().GetLocalMatrix();
         float best = 1e23f;

@@ -3,23 +3,6 @@
 #include "engine/scene/AnimationTrack.h"
 #include "engine/scene/GameObject.h"
 
-cVector3 PointerIn(cGameObject& space) {
-    float ray[6];
-    space.GetLocalPickRay(ray);
-    return {ray[0], ray[1], ray[2]};
-}
-
-cVector3 LocalPosition(const cGameObject& object) {
-    return object.GetTransform().GetLocalMatrix().GetTranslation();
-}
-
-void MoveLocalTo(cGameObject& object, const cVector3& at) {
-    cObjectTransform& transform = object.GetTransform();
-    cMatrix local = transform.GetLocalMatrix();
-    local.PutTranslation(at);
-    transform.SetLocalMatrix(local);
-}
-
 void StartGlide(cAnimationTrack& track, cGameObject* object, const cMatrix& from, const cMatrix& to,
                 float seconds) {
     track.Clear();

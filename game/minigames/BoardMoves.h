@@ -1,24 +1,19 @@
 #pragma once
-// How the mini-games move the pieces of their boards: where the pointer is
-// in a board's space, a piece set on a spot with its turn kept, a piece
-// gliding from one pose to another, a piece fading in or out. Pieces are placed by their local
-// matrices, so a spot is given in the space of the piece's parent. No
-// state. Main thread only.
+// How the mini-games move the pieces of their boards: a piece gliding from
+// one pose to another, a piece fading in or out, a piece's bounds in a
+// board's space. Where the pointer is in a board's space and a piece set on
+// a spot are the play kit's (engine/scene/FormQueries.h, included here).
+// Pieces are placed by their local matrices, so a spot is given in the space
+// of the piece's parent. No state. Main thread only.
 
 #include "core/Box.h"
 #include "core/Matrix.h"
 #include "core/Vector.h"
+#include "engine/scene/FormQueries.h"
 
 class cAnimationTrack;
 class cGameObject;
 
-// The pointer (the pick ray's origin) in the object's own space, the space
-// its children are placed in.
-cVector3 PointerIn(cGameObject& space);
-// The object's place in its parent's space.
-cVector3 LocalPosition(const cGameObject& object);
-// The object set on the spot of its parent's space; its turn and scale stay.
-void MoveLocalTo(cGameObject& object, const cVector3& at);
 // The track made over anew to glide the object from the pose `from` to
 // `to` (local matrices) in `seconds`, started and showing `from` at once.
 void StartGlide(cAnimationTrack& track, cGameObject* object, const cMatrix& from, const cMatrix& to,

@@ -26,7 +26,7 @@ void CollectMovables(const cGameObject& object, std::vector<cGameObject*>& out) 
 }
 
 float BoxDepth(const cGameObject* object) {
-    return object->GetTransform().GetLocalMatrix().GetTranslation().z;
+    return LocalPosition(*object).z;
 }
 
 void SetBoxDepth(cGameObject* object, float z) {

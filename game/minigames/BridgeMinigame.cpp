@@ -2,6 +2,8 @@
 
 #include "core/Log.h"
 #include "engine/scene/Animator.h"
+#include "engine/scene/FormQueries.h"
+#include "engine/scene/SceneTreeUtils.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/minigames/BoardMoves.h"
@@ -20,11 +22,6 @@ bool BridgeOver(cGameObject* object) {
     return object && object->IsVisible() && object->HitTestModel();
 }
 
-void SetShown(cGameObject* object, bool shown) {
-    if (object)
-        object->GetProperties().SetVisible(shown);
-}
-
 }  // namespace
 
 cBridgeMinigame::cBridgeMinigame(const std::string& name, cGameObject* parent)
@@ -32,22 +29,16 @@ cBridgeMinigame::cBridgeMinigame(const std::string& name, cGameObject* parent)
     const cObjectNode& node = GetNode();
     if (cGameObject* place = node.FindDescendant("place"))
         SetAnimation(place, "show_place");
-    for (int n = 1;; ++n) {
-        cGameObject* position = node.FindDescendant("pos_" + std::to_string(n));
-        if (!position)
-            break;
-        m_positions.push_back(position);
-    }
+    m_positions = FindNumberedRun(this, "pos_");
     m_cells.assign(m_positions.size(), kFree);
-    for (size_t n = 1; n <= std::size(kBridgeShapes); ++n) {
+    for (const auto& found :
+         FindNumberedParts(this, {"part_", "pattern_", "center_"}, 1, std::size(kBridgeShapes))) {
         sPart part;
-        part.part = node.FindDescendant("part_" + std::to_string(n));
-        part.pattern = node.FindDescendant("pattern_" + std::to_string(n));
-        part.center = node.FindDescendant("center_" + std::to_string(n));
-        if (!part.part || !part.pattern || !part.center)
-            break;
-        part.shape = kBridgeShapes[n - 1];
-        SetShown(part.part, false);
+        part.part = found[0];
+        part.pattern = found[1];
+        part.center = found[2];
+        part.shape = kBridgeShapes[m_parts.size()];
+        SetVisibleFlag(part.part, false);
         m_parts.push_back(part);
     }
     int covered = 0;
@@ -66,9 +57,9 @@ void cBridgeMinigame::PlaceFirstPart() {
     if (m_parts.empty() || m_positions.empty() || !CanPlace(0, 0))
         return;
     sPart& first = m_parts.front();
-    SetShown(first.pattern, false);
+    SetVisibleFlag(first.pattern, false);
     first.pattern->GetProperties().SetEnabled(false);
-    SetShown(first.part, true);
+    SetVisibleFlag(first.part, true);
     first.placedAt = 0;
     const cVector3 at = LocalPosition(*m_positions.front());
     MovePart(0, at.x, at.y, true);
@@ -115,8 +106,8 @@ bool cBridgeMinigame::TakeFromSupply(int part, const cVector3& pointer) {
     const cVector3 center = LocalPosition(*entry.center);
     MovePart(part, pointer.x - center.x, pointer.y - center.y, false);
     m_grabOffset = LocalPosition(*entry.part) - pointer;
-    SetShown(entry.pattern, false);
-    SetShown(entry.part, true);
+    SetVisibleFlag(entry.pattern, false);
+    SetVisibleFlag(entry.part, true);
     return true;
 }
 
@@ -154,8 +145,8 @@ void cBridgeMinigame::SendBack(int part) {
     if (entry.placedAt != kNone)
         MarkCells(part, entry.placedAt, false);
     entry.placedAt = kNone;
-    SetShown(entry.pattern, true);
-    SetShown(entry.part, false);
+    SetVisibleFlag(entry.pattern, true);
+    SetVisibleFlag(entry.part, false);
     if (m_dragged == part)
         m_dragged = kNone;
 }

@@ -3,6 +3,8 @@
 #include "core/Log.h"
 #include "core/NumberText.h"
 #include "engine/scene/Animator.h"
+#include "engine/scene/FormQueries.h"
+#include "engine/scene/SceneTreeUtils.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/minigames/BoardMoves.h"
@@ -26,15 +28,6 @@ cColor ReadPencilColour(const std::string& text) {
     return cColor(argb[1], argb[2], argb[3], argb[0]);
 }
 
-bool ColouringAnimating(cGameObject* object) {
-    return object->GetKeyframeAnimator().IsAnyPlaying() || object->GetVisualAnimator().IsAnyPlaying();
-}
-
-void SetVisibleIf(cGameObject* object, bool visible) {
-    if (object)
-        object->GetProperties().SetVisible(visible);
-}
-
 }  // namespace
 
 cColoringMinigame::cColoringMinigame(const std::string& name, cGameObject* parent)
@@ -48,15 +41,11 @@ cColoringMinigame::cColoringMinigame(const std::string& name, cGameObject* paren
         pencil.object = node.FindDescendant(kColouringNames[i]);
         if (pencil.object)
             pencil.colour = ReadPencilColour(pencil.object->GetProperties().GetByName("pencil_color"));
-        for (int n = 1;; ++n) {
-            const std::string areaName = std::string(kColouringNames[i]) + "_" + std::to_string(n);
-            cGameObject* area = node.FindDescendant(areaName);
-            if (!area)
-                break;
+        for (cGameObject* area : FindNumberedRun(this, std::string(kColouringNames[i]) + "_")) {
             sArea entry;
             entry.object = area;
             entry.own = i;
-            entry.mark = node.FindDescendant("n_" + areaName);
+            entry.mark = node.FindDescendant("n_" + area->GetName());
             // The marks start hidden.
             ShowAnimationAt(entry.mark, kColouringHideError, 1.0f);
             m_areas.push_back(entry);
@@ -85,15 +74,15 @@ void cColoringMinigame::SetPaintColour(const cColor& colour) {
 }
 
 void cColoringMinigame::TakeBrush(int colour) {
-    SetVisibleIf(m_brush, false);
-    SetVisibleIf(m_handBrush, true);
+    SetVisibleFlag(m_brush, false);
+    SetVisibleFlag(m_handBrush, true);
     SetPaintColour(colour == kNoColour ? kColouringClean : m_pencils[static_cast<size_t>(colour)].colour);
     m_brushInHand = true;
 }
 
 void cColoringMinigame::PutBrushDown() {
-    SetVisibleIf(m_brush, true);
-    SetVisibleIf(m_handBrush, false);
+    SetVisibleFlag(m_brush, true);
+    SetVisibleFlag(m_handBrush, false);
     if (m_handBrush)
         m_handBrush->GetTransform().SetLocalMatrix(m_handBrushRest);
     m_brushInHand = false;
@@ -205,7 +194,7 @@ void cColoringMinigame::Update(float dt) {
             const cColor& pencil = m_pencils[static_cast<size_t>(area.current)].colour;
             const float alpha = area.object->GetTransform().GetLocalColor().a;
             area.object->GetTransform().SetColor(cColor(pencil.r, pencil.g, pencil.b, alpha));
-            if (!ColouringAnimating(area.object)) {
+            if (!IsAnyAnimationPlaying(area.object)) {
                 area.painting = false;
                 // A stroke that faded out leaves the area unpainted.
                 if (alpha < kColouringClearAlpha) {

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "core/NumberText.h"
+#include "engine/scene/FormQueries.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/minigames/BoardMoves.h"
@@ -29,10 +30,9 @@ cDominoMinigame::cDominoMinigame(const std::string& name, cGameObject* parent)
       m_turnSound(kDominoTurnSound),
       m_takeSound(kDominoTakeSound),
       m_putSound(kDominoPutSound) {
-    for (int n = 0;; ++n) {
-        cGameObject* found = GetNode().FindChild("domino_" + std::to_string(n));
-        if (!found)
-            break;
+    std::vector<cGameObject*> tiles;
+    GetNode().CollectNumberedChildren(tiles, "domino_", 0);
+    for (cGameObject* found : tiles) {
         sTile tile;
         tile.object = found;
         tile.top = GlyphOf(found, "top_glyph");
@@ -45,13 +45,9 @@ cDominoMinigame::cDominoMinigame(const std::string& name, cGameObject* parent)
     }
     m_rows.resize(kRows);
     for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kMaxColumns; ++c) {
-            cGameObject* box = GetNode().FindDescendant("box_" + std::to_string(r) + "_" + std::to_string(c));
-            if (!box)
-                break;
+        for (cGameObject* box : FindNumberedRun(this, "box_" + std::to_string(r) + "_", 0, kMaxColumns))
             m_rows[static_cast<size_t>(r)].push_back(
                 {box, GlyphOf(box, "top_glyph"), GlyphOf(box, "bottom_glyph")});
-        }
     }
     if (m_tiles.empty())
         LOG_WARNING("mini-game %s: no tiles; it can only be skipped", name.c_str());

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/scene/Animator.h"
+#include "engine/scene/FormQueries.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/SceneResource.h"
@@ -56,12 +57,8 @@ cEvolutionMinigame::cEvolutionMinigame(const std::string& name, cGameObject* par
 cEvolutionMinigame::~cEvolutionMinigame() = default;
 
 void cEvolutionMinigame::BindPositions() {
-    for (int n = 1;; ++n) {
-        cGameObject* position = GetNode().FindDescendant("position_" + std::to_string(n));
-        if (!position)
-            break;
+    for (cGameObject* position : FindNumberedRun(this, "position_"))
         m_positions.push_back({position, -1, {}});
-    }
     const int count = GetPositionCount();
     for (int i = 0; i < count && i < static_cast<int>(std::size(kEvolutionTracks)); ++i)
         for (int neighbour : kEvolutionTracks[i])
@@ -75,10 +72,7 @@ void cEvolutionMinigame::BindFigures() {
     cResourceRef<cSceneResource> model(kEvolutionModel);
     const cSceneNode* pathNode =
         model && model->GetRootNode() ? model->FindNode(kEvolutionPathObject, model->GetRootNode()) : nullptr;
-    for (int n = 1;; ++n) {
-        cGameObject* figure = GetNode().FindDescendant("figure_" + std::to_string(n));
-        if (!figure)
-            break;
+    for (cGameObject* figure : FindNumberedRun(this, "figure_")) {
         sEvolutionFigure entry;
         entry.figure = figure;
         // Each figure glides on its own copy of the paths.

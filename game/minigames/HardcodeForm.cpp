@@ -3,8 +3,7 @@
 #include "core/Log.h"
 #include "core/MathUtils.h"
 #include "engine/resources/TextManager.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
+#include "engine/scene/FormModel.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/CursorSystem.h"
 #include "game/logic/CursorRole.h"
@@ -47,13 +46,10 @@ std::string DescriptionTextId(const std::string& name) {
 
 cHardcodeForm::cHardcodeForm(const std::string& name, cGameObject* parent) : cFadeForm(name, parent) {
     SetFadeMode(true);
-    {
-        cResourceRef<cSceneResource> model(name);
-        if (const cSceneNode* root = model ? model->GetRootNode() : nullptr)
-            LoadObjectFromNode(*this, *root);
-        else
-            LOG_WARNING("mini-game %s: no model of that name; the form is empty", name.c_str());
-    }
+    // The missing model itself is logged by the loader; this line says what
+    // it means for the game.
+    if (!LoadFormModel(*this, name))
+        LOG_WARNING("mini-game %s: the form is empty; a game finds no board", name.c_str());
     m_placement.SetScaleTranslation(cVector3(0.0f, 0.0f, kPlacementDepth),
                                     cVector3(1.0f, 1.0f, kPlacementDepthScale));
     GetTransform().SetLocalMatrix(m_placement);

@@ -4,6 +4,7 @@
 #include "engine/resources/ResourceManager.h"
 #include "engine/resources/XmlResource.h"
 #include "engine/scene/Animator.h"
+#include "engine/scene/FormQueries.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sound/SoundPlayer.h"
 #include "engine/widgets/WidgetInput.h"
@@ -13,11 +14,6 @@
 namespace {
 
 constexpr const char* kMazeFinger = "finger";
-
-bool MazeAnimating(cGameObject* object) {
-    return object &&
-           (object->GetKeyframeAnimator().IsAnyPlaying() || object->GetVisualAnimator().IsAnyPlaying());
-}
 
 // The matrix with its translation replaced.
 cMatrix MovedTo(cMatrix matrix, float x, float y, float z) {
@@ -156,7 +152,7 @@ void cMazeMinigame::EndDrive() {
 void cMazeMinigame::ResetCar() {
     m_state = eMazePhase::Setting;
     if (m_car && m_network.m_start) {
-        const cVector3 at = m_network.m_start->GetTransform().GetLocalMatrix().GetTranslation();
+        const cVector3 at = LocalPosition(*m_network.m_start);
         m_car->GetTransform().SetLocalMatrix(
             MovedTo(m_car->GetTransform().GetLocalMatrix(), at.x, at.y, m_network.m_overBridgeHeight));
     }
@@ -217,7 +213,7 @@ void cMazeMinigame::Update(float dt) {
             EndDrive();
     } else if (m_state == eMazePhase::Settling) {
         m_carTrack.Update(dt);
-        if (m_carTrack.IsPlaying() || MazeAnimating(m_startButton) || MazeAnimating(m_car) ||
+        if (m_carTrack.IsPlaying() || IsAnyAnimationPlaying(m_startButton) || IsAnyAnimationPlaying(m_car) ||
             SoundHolds(m_crashSound))
             return;
         const cMazeNetwork::sRoute* route = CurrentRoute();

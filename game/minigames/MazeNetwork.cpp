@@ -2,39 +2,12 @@
 
 #include "core/Log.h"
 #include "engine/resources/Xml.h"
+#include "engine/scene/FormQueries.h"
 #include "engine/scene/GameObject.h"
 
 #include <algorithm>
 
 namespace {
-
-// "crossroad01" ... "crossroad09", then "crossroad10", ... until a number is missing.
-std::vector<cGameObject*> FindCrossroads(const cObjectNode& node) {
-    std::vector<cGameObject*> found;
-    for (int n = 1; n <= 9; ++n) {
-        cGameObject* object = node.FindDescendant("crossroad0" + std::to_string(n));
-        if (!object)
-            break;
-        found.push_back(object);
-    }
-    for (int n = 10;; ++n) {
-        cGameObject* object = node.FindDescendant("crossroad" + std::to_string(n));
-        if (!object)
-            break;
-        found.push_back(object);
-    }
-    return found;
-}
-
-std::vector<cGameObject*> FindNumbered(const cObjectNode& node, const std::string& prefix) {
-    std::vector<cGameObject*> found;
-    for (int n = 1;; ++n) {
-        cGameObject* object = node.FindDescendant(prefix + std::to_string(n));
-        if (!object)
-            return found;
-        found.push_back(object);
-    }
-}
 
 int IdOf(const cXmlNode& node) {
     return GetXmlAttributeInt(&node, "id", -1);
@@ -64,14 +37,15 @@ cVector3 cMazeNetwork::BoardPosition(const cGameObject* object) const {
 void cMazeNetwork::Bind(cGameObject* board) {
     m_board = board;
     const cObjectNode& node = board->GetNode();
-    for (cGameObject* object : FindCrossroads(node)) {
+    // "crossroad01" ... "crossroad09", then "crossroad10", ...
+    for (cGameObject* object : FindNumberedRun(board, "crossroad##")) {
         sCrossroad crossroad;
         crossroad.object = object;
         for (int d = 0; d < kDirections; ++d)
             crossroad.arrows[d] = object->GetNode().FindDescendant(kDirectionNames[d]);
         m_crossroads.push_back(crossroad);
     }
-    for (cGameObject* object : FindNumbered(node, "obstacle")) {
+    for (cGameObject* object : FindNumberedRun(board, "obstacle")) {
         std::array<cGameObject*, kDirections> sides{};
         for (int d = 0; d < kDirections; ++d) {
             cGameObject* side = object->GetNode().FindDescendant(kDirectionNames[d]);
@@ -79,9 +53,9 @@ void cMazeNetwork::Bind(cGameObject* board) {
         }
         m_obstacles.push_back(sides);
     }
-    const std::vector<cGameObject*> bridges = FindNumbered(node, "bridge");
+    const std::vector<cGameObject*> bridges = FindNumberedRun(board, "bridge");
     for (cGameObject* object : bridges) {
-        std::vector<cGameObject*> roads = FindNumbered(object->GetNode(), "road");
+        std::vector<cGameObject*> roads = FindNumberedRun(object, "road");
         if (roads.empty())
             roads.push_back(object);
         m_bridges.push_back(roads);

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/scene/Animator.h"
+#include "engine/scene/FormQueries.h"
 #include "engine/scene/GameObject.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
@@ -45,22 +46,15 @@ cPiratesMinigame::~cPiratesMinigame() = default;
 
 void cPiratesMinigame::BindPirates() {
     const cObjectNode& node = GetNode();
-    for (int n = 1;; ++n) {
-        const std::string id = "pirate" + std::to_string(n);
+    for (const auto& found : FindNumberedParts(this, {"pirate", "pirate#_parent", "pirate#_click"})) {
         sPirate pirate;
-        pirate.pirate = node.FindDescendant(id);
-        pirate.parent = node.FindDescendant(id + "_parent");
-        pirate.click = node.FindDescendant(id + "_click");
-        if (!pirate.pirate || !pirate.parent || !pirate.click)
-            break;
+        pirate.pirate = found[0];
+        pirate.parent = found[1];
+        pirate.click = found[2];
         m_pirates.push_back(pirate);
     }
-    for (int n = 1;; ++n) {
-        cGameObject* barrel = node.FindDescendant("barrel" + std::to_string(n));
-        if (!barrel)
-            break;
-        m_barrels.push_back({barrel, 0, n});
-    }
+    for (cGameObject* barrel : FindNumberedRun(this, "barrel"))
+        m_barrels.push_back({barrel, 0, static_cast<int>(m_barrels.size()) + 1});
     m_lamp1 = node.FindDescendant("lamp1");
     m_lamp2 = node.FindDescendant("lamp2");
     m_rope2 = node.FindDescendant("rope02");

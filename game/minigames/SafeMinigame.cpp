@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/scene/Animator.h"
+#include "engine/scene/FormQueries.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/SceneTreeUtils.h"
 #include "engine/sound/SoundResource.h"
@@ -14,10 +15,6 @@ constexpr const char* kSafeLightOn = "light_on";
 constexpr const char* kSafeLightOff = "light_off";
 constexpr const char* kSafeAttack = "attack";
 constexpr const char* kSafeFinger = "finger";
-
-std::string TwoDigits(int value) {
-    return (value < 10 ? "0" : "") + std::to_string(value);
-}
 
 void SwitchLight(cGameObject* object, bool on) {
     if (object)
@@ -32,15 +29,15 @@ cSafeMinigame::cSafeMinigame(const std::string& name, cGameObject* parent)
     const cObjectNode& node = GetNode();
     for (int i = 0; i < cSafeBoard::kPlateCount; ++i) {
         sPlateEntry& entry = m_plates[static_cast<size_t>(i)];
-        entry.plate = node.FindDescendant("plate" + TwoDigits(i));
-        entry.click = node.FindDescendant("click" + TwoDigits(i));
-        entry.light = node.FindDescendant("light" + TwoDigits(i));
+        entry.plate = node.FindDescendant(NumberedPartName("plate##", i));
+        entry.click = node.FindDescendant(NumberedPartName("click##", i));
+        entry.light = node.FindDescendant(NumberedPartName("light##", i));
         if (!entry.plate || !entry.click)
             LOG_WARNING("mini-game %s: plate %d lacks its plate or click area", name.c_str(), i);
     }
     for (int i = 0; i < 3; ++i) {
-        m_animals[static_cast<size_t>(i)] = node.FindDescendant("cat0" + std::to_string(i));
-        m_animals[static_cast<size_t>(i + 3)] = node.FindDescendant("bird0" + std::to_string(i));
+        m_animals[static_cast<size_t>(i)] = node.FindDescendant(NumberedPartName("cat##", i));
+        m_animals[static_cast<size_t>(i + 3)] = node.FindDescendant(NumberedPartName("bird##", i));
     }
     for (size_t i = 0; i < m_animals.size(); ++i)
         if (!m_animals[i])

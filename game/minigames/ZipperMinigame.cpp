@@ -1,6 +1,7 @@
 #include "game/minigames/ZipperMinigame.h"
 
 #include "core/Log.h"
+#include "engine/scene/FormQueries.h"
 #include "engine/sound/SoundResource.h"
 #include "engine/widgets/WidgetInput.h"
 #include "game/logic/GameHelpers.h"
@@ -14,16 +15,6 @@ constexpr const char* kZipperFinger = "finger";
 
 bool IsOver(cGameObject* object) {
     return object && object->HitTestModel();
-}
-
-// Plays the clip from its start on the object's subtree.
-void PlayFromStart(cGameObject* object, const std::string& clip) {
-    SetAnimation(object, clip);
-}
-
-bool AnyPlaying(cGameObject* object) {
-    return object &&
-           (object->GetKeyframeAnimator().IsAnyPlaying() || object->GetVisualAnimator().IsAnyPlaying());
 }
 
 cMatrix Translation(float x, float y, float z) {
@@ -42,18 +33,9 @@ cZipperMinigame::cZipperMinigame(const std::string& name, cGameObject* parent)
     m_change = node.FindDescendant("change");
     m_slider = node.FindDescendant("slider");
     m_zipper = node.FindDescendant("zipper");
-    for (int n = 1;; ++n) {
-        cGameObject* tube = node.FindDescendant("button" + std::to_string(n));
-        if (!tube)
-            break;
+    for (cGameObject* tube : FindNumberedRun(this, "button"))
         m_tubes.push_back({tube, tube->GetNode().FindDescendant("click")});
-    }
-    for (int n = 1;; ++n) {
-        cGameObject* slot = node.FindDescendant("point" + std::to_string(n));
-        if (!slot)
-            break;
-        m_slots.push_back(slot);
-    }
+    m_slots = FindNumberedRun(this, "point");
     // The start layout is a fixed table of six slots and five tubes: a scene
     // with fewer cannot hold it, and the game stays disabled.
     if (!m_rack.Bind(static_cast<int>(m_slots.size()), static_cast<int>(m_tubes.size())))
@@ -77,15 +59,15 @@ void cZipperMinigame::MoveCarriage(bool up) {
         return;
     PlaySound(m_moveSound);
     const std::string clip = std::to_string(m_rack.GetCurrent() + 1) + "_" + std::to_string(target + 1);
-    PlayFromStart(m_slider, clip);
-    PlayFromStart(m_zipper, clip);
+    SetAnimation(m_slider, clip);
+    SetAnimation(m_zipper, clip);
     m_rack.MoveTo(target);
 }
 
 void cZipperMinigame::GlideTube(cGameObject* tube, float x, float y) {
     if (!tube)
         return;
-    const cVector3 from = tube->GetTransform().GetLocalMatrix().GetTranslation();
+    const cVector3 from = LocalPosition(*tube);
     StartGlide(m_tubeTrack, tube, Translation(from.x, from.y, kTubeDepth), Translation(x, y, kTubeDepth),
                kGlideSeconds);
 }
@@ -97,7 +79,7 @@ void cZipperMinigame::TakeTube() {
         return;
     PlaySound(m_tubeSound);
     if (m_slider) {
-        const cVector3 at = m_slider->GetTransform().GetLocalMatrix().GetTranslation();
+        const cVector3 at = LocalPosition(*m_slider);
         GlideTube(GetTube(tube), at.x, at.y);
     }
 }
@@ -109,7 +91,7 @@ void cZipperMinigame::PutTube() {
     if (tube < 0)
         return;
     PlaySound(m_tubeSound);
-    const cVector3 at = m_slots[static_cast<size_t>(slot)]->GetTransform().GetLocalMatrix().GetTranslation();
+    const cVector3 at = LocalPosition(*m_slots[static_cast<size_t>(slot)]);
     GlideTube(GetTube(tube), at.x, at.y);
 }
 
@@ -141,19 +123,19 @@ std::string cZipperMinigame::HandleBoardInput() {
         if (IsOver(m_up)) {
             cursor = kZipperFinger;
             if (press) {
-                PlayFromStart(m_up, "up_button");
+                SetAnimation(m_up, "up_button");
                 MoveCarriage(true);
             }
         } else if (IsOver(m_down)) {
             cursor = kZipperFinger;
             if (press) {
-                PlayFromStart(m_down, "down_button");
+                SetAnimation(m_down, "down_button");
                 MoveCarriage(false);
             }
         } else if (IsOver(m_change)) {
             cursor = kZipperFinger;
             if (press) {
-                PlayFromStart(m_change, "change_button");
+                SetAnimation(m_change, "change_button");
                 Change();
             }
         } else if (m_state == eZipperPhase::Idle && IsOver(TubeConcerned())) {
@@ -173,13 +155,13 @@ void cZipperMinigame::Update(float dt) {
             const cVector3 at = LocalPosition(*m_slider);
             MoveLocalTo(*GetTube(held), cVector3(at.x, at.y, kTubeDepth));
         }
-        if (AnyPlaying(m_zipper))
+        if (IsAnyAnimationPlaying(m_zipper))
             return;
-        if (!AnyPlaying(m_slider))
+        if (!IsAnyAnimationPlaying(m_slider))
             m_state = eZipperPhase::Idle;
     } else if (m_state == eZipperPhase::TubeMoving) {
         m_tubeTrack.Update(dt);
-        if (AnyPlaying(m_change) || m_tubeTrack.IsPlaying())
+        if (IsAnyAnimationPlaying(m_change) || m_tubeTrack.IsPlaying())
             return;
         m_state = eZipperPhase::Idle;
         if (m_rack.IsSolved()) {

@@ -1,9 +1,9 @@
 #include "game/panel/InventoryItem.h"
 
-#include "engine/app/Input.h"
 #include "core/NumberText.h"
 #include "core/StringIdRegistry.h"
 #include "engine/graphics/Graphics.h"
+#include "game/logic/GameHelpers.h"
 #include "game/panel/InventoryModels.h"
 #include "game/panel/IspyTrail.h"
 #include "game/panel/ItemPicture.h"
@@ -17,10 +17,6 @@ namespace {
 constexpr float kPictureDepth = -40.0f;
 // The flight draws its pictures in front of everything on the panel.
 constexpr float kFlightDepth = -300.0f;
-
-bool WasLeftButtonPressed() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
 
 }  // namespace
 
@@ -171,7 +167,7 @@ bool cInventoryItem::HandleInput() {
         if (m_clipFrame && m_clipFrame->HitTestModel() && HitTestOwnModel()) {
             m_hovered = true;
             FireEventId(m_selectEvent);
-            if (WasLeftButtonPressed())
+            if (LeftButtonWentDown())
                 FireEventId(m_clickEvent);
         }
     }

@@ -236,15 +236,7 @@ void HcL2ChessBoard::Update(float dt) {
     if (m_bound && !m_solved && m_selected >= 0) {
         sChessman& chessman = m_chessmen[static_cast<size_t>(m_selected)];
         cGameObject* carried = chessman.picture ? chessman.picture : chessman.man;
-        // At the pointer in its parent's plane, at its own depth.
-        cGameObject* parent = carried->GetParent();
-        float ray[6] = {};
-        if (parent)
-            parent->GetLocalPickRay(ray);
-        cMatrix local = carried->GetTransform().GetLocalMatrix();
-        local.m[12] = ray[0];
-        local.m[13] = ray[1];
-        carried->GetTransform().SetLocalMatrix(local);
+        MoveToPointer(*carried);
     }
     cHardcodeObject::Update(dt);
 }
@@ -254,7 +246,7 @@ bool HcL2ChessBoard::IsMouseOver() {
         return false;
     if (m_selected >= 0)
         return true;
-    return !m_table || IsMouseOverBounds(m_table);
+    return !m_table || IsPointerOverBounds(m_table);
 }
 
 void HcL2ChessBoard::GetCursorName(std::string& cursor) {

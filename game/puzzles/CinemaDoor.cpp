@@ -30,7 +30,7 @@ const HcL6CinemaDoor::Mask* HcL6CinemaDoor::MaskCarrying(char c) const {
 }
 
 void HcL6CinemaDoor::BuildMasks() {
-    cGameObject* root = PartsRoot(this, m_location);
+    cGameObject* root = PuzzleSearchRoot(this, m_location);
     for (int n = 1; n <= kMaskCount; ++n) {
         const std::string name = "mask_" + std::to_string(n);
         Mask mask;
@@ -62,11 +62,7 @@ void HcL6CinemaDoor::OnEnter() {
 bool HcL6CinemaDoor::IsMouseOver() {
     if (m_mode == mdUnlocked)
         return false;
-    for (const Mask& mask : m_masks) {
-        if (IsPartHit(mask.area))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_masks, &Mask::area);
 }
 
 void HcL6CinemaDoor::GetCursorName(std::string& cursor) {
@@ -77,7 +73,7 @@ void HcL6CinemaDoor::GetCursorName(std::string& cursor) {
 }
 
 void HcL6CinemaDoor::HandleMouse() {
-    if (m_mode != mdWaiting || !m_openable || !IsClickPressed())
+    if (m_mode != mdWaiting || !m_openable || !LeftButtonWentDown())
         return;
     for (Mask& mask : m_masks) {
         if (mask.pressed || !IsPartHit(mask.area))

@@ -1,9 +1,11 @@
 #pragma once
 // What the puzzles that turn, press or toggle their parts one click at a
-// time share: the press edge of the left button, the test whether the pick
-// ray meets a part's collision model, playing and posing a part's named
-// animation, the press sound, the hint's spot on a part and the location
-// event. Their saved texts go through the bounded reader and writer every
+// time share: the test whether the pick ray meets a part's collision model,
+// the press sound, the hint's spot on a part and the location event; with
+// them this header brings the play kit every puzzle uses (the numbered
+// parts of engine/scene/FormQueries.h, the left button's edges of
+// game/logic/GameHelpers.h, playing and posing a part's animation of
+// PuzzleToolkit.h). Their saved texts go through the bounded reader and writer every
 // puzzle shares (game/logic/SavedFields.h, included here): a puzzle of the
 // "," layout walks its fields in one SyncState for both directions. Their base
 // `cClickPuzzle` gives the finger cursor, the hint on the part the puzzle
@@ -13,9 +15,13 @@
 
 #include "engine/sound/SoundHandle.h"
 #include "engine/sound/SoundResource.h"
+#include "engine/scene/FormQueries.h"
+#include "game/logic/GameHelpers.h"
 #include "game/logic/HardcodeObject.h"
 #include "game/logic/SavedFields.h"
+#include "game/puzzles/PuzzleToolkit.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -41,7 +47,7 @@ public:
     void LoadState(const std::string& text) override;
 
 protected:
-    // Looks the puzzle's parts up below the root (PartsRoot); called once,
+    // Looks the puzzle's parts up below the root (PuzzleSearchRoot); called once,
     // on the first entry, before the saved state is read.
     virtual void FindParts(cGameObject* /*root*/) {}
     // The one function that both writes the puzzle's saved fields and reads
@@ -63,35 +69,17 @@ private:
     const char* m_switchValue = nullptr;
 };
 
-// The left button went down this frame (the toolkit's LeftButtonWentDown).
-bool IsClickPressed();
 // The pick ray meets the part's own collision model. False for null.
 bool IsPartHit(cGameObject* part);
-// The named animation from its start on the part's keyframe and visual
-// animators (the toolkit's PlayAnimationOn); null is ignored.
-void PlayPartAnimation(cGameObject* part, const std::string& name);
-// The same, run backwards from its end (the keyframe clip reversed).
-void PlayPartAnimationBackwards(cGameObject* part, const std::string& name);
-// The part posed at the end of the named animation and left there, stopped
-// (the toolkit's ShowAnimationEnd).
-void PosePartAtEnd(cGameObject* part, const std::string& name);
+// The pick ray meets the part (the member `part`) of one of the entries: a
+// click puzzle's hover over its list of parts.
+template <class tEntry>
+bool IsAnyPartHit(const std::vector<tEntry>& entries, cGameObject* tEntry::*part) {
+    return std::any_of(entries.begin(), entries.end(),
+                       [part](const tEntry& entry) { return IsPartHit(entry.*part); });
+}
 // Plays once at full volume; an empty handle plays nothing.
 void PlayPuzzleSound(const cSoundHandle& sound);
 // The hint button marks the part's picture (a spot). False without a part or
 // without the game panel's hint button.
 bool ShowHintOnPart(cGameObject* part);
-// The event goes to the location's record; nothing outside a location.
-void RaiseLocationEvent(cLocationForm* location, const std::string& name);
-
-// Depth first, pre-order: every descendant of the root whose name begins
-// with the prefix.
-void CollectDescendantsStartingWith(cGameObject* root, const std::string& prefix,
-                                    std::vector<cGameObject*>& out);
-// The numbered sets of parts below the root: set n (from 1) holds the
-// descendants named each prefix + n, in the prefixes' order. The sets end
-// before the first number for which one of them is missing.
-std::vector<std::vector<cGameObject*>> FindNumberedParts(cGameObject* root,
-                                                         const std::vector<std::string>& prefixes);
-// Where a puzzle looks its parts up (the toolkit's PuzzleSearchRoot): its
-// location form, or outside a location (a bench) the topmost ancestor.
-cGameObject* PartsRoot(cGameObject* puzzle, cLocationForm* location);

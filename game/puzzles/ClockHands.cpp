@@ -46,7 +46,7 @@ float HcL4Clock::HoursAt(float x, float y) {
 }
 
 void HcL4Clock::OnEnter() {
-    cGameObject* root = PartsRoot(this, m_location);
+    cGameObject* root = PuzzleSearchRoot(this, m_location);
     std::vector<cGameObject*> arrows;
     root->GetNode().CollectNumberedDescendants(arrows, "arrow_", 1);
     m_hintTargets.clear();
@@ -91,7 +91,7 @@ void HcL4Clock::Solve() {
 }
 
 void HcL4Clock::HandleMouse() {
-    if (IsClickPressed() && !m_done) {
+    if (LeftButtonWentDown() && !m_done) {
         for (size_t i = 0; i < m_hands.size(); ++i) {
             if (IsPartHit(m_hands[i].object)) {
                 m_dragged = static_cast<int>(i);
@@ -104,10 +104,9 @@ void HcL4Clock::HandleMouse() {
         m_dragged = -1;
         return;
     }
-    float ray[6] = {};
-    m_center->GetLocalPickRay(ray);
+    const cVector3 pointer = PointerIn(*m_center);
     sHand& hand = m_hands[static_cast<size_t>(m_dragged)];
-    hand.value = HoursAt(ray[0], ray[1]);
+    hand.value = HoursAt(pointer.x, pointer.y);
     ShowHand(hand);
     if (IsSolved())
         Solve();
@@ -118,11 +117,7 @@ bool HcL4Clock::IsMouseOver() {
         return false;
     if (m_dragged >= 0)
         return true;
-    for (const sHand& hand : m_hands) {
-        if (IsPartHit(hand.object))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_hands, &sHand::object);
 }
 
 bool HcL4Clock::ShowHint() {

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/app/Input.h"
+#include "engine/scene/FormQueries.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
@@ -105,8 +106,8 @@ bool cCodePadObject::IsButtonUnderMouse(const Button& button) {
     if (button.area)
         return button.area->HitTestOwnModel();
     if (IsShownObject(button.normal))
-        return IsMouseOverBounds(button.normal);
-    return IsShownObject(button.pressed) && IsMouseOverBounds(button.pressed);
+        return IsPointerOverBounds(button.normal);
+    return IsShownObject(button.pressed) && IsPointerOverBounds(button.pressed);
 }
 
 int cCodePadObject::ButtonUnderMouse() {
@@ -292,11 +293,6 @@ void cCodePadObject::BindLayout(int count, bool toggle, const std::string& hitAr
         SetSound(sound);
 }
 
-void cCodePadObject::RaiseLocationEvent(const std::string& event) {
-    if (m_location)
-        m_location->GetLogic().RaiseEvent(event);
-}
-
 // ---- the pads of fixed layout -----------------------------------------------
 
 cFixedCodePad::cFixedCodePad(const std::string& name, cGameObject* parent, const sLayout& layout)
@@ -309,7 +305,7 @@ void cFixedCodePad::BindButtons() {
 }
 
 void cFixedCodePad::OnSolved() {
-    RaiseLocationEvent(m_layout.event);
+    RaiseLocationEvent(m_location, m_layout.event);
 }
 
 void cFixedCodePad::GetCode(std::string& out) {
@@ -337,5 +333,5 @@ void cDataCodePad::BindButtons() {
 
 void cDataCodePad::OnSolved() {
     const std::string event = GetProperties().GetByName("event");
-    RaiseLocationEvent(event.empty() ? "lock_open" : event);
+    RaiseLocationEvent(m_location, event.empty() ? "lock_open" : event);
 }

@@ -80,8 +80,6 @@ protected:
     // area by name (none for an empty name) and the press sound (none for
     // an empty name).
     void BindLayout(int count, bool toggle, const std::string& hitArea, const std::string& sound);
-    // Raises the event in the location's logic.
-    void RaiseLocationEvent(const std::string& event);
 
 private:
     int ButtonUnderMouse();

@@ -78,7 +78,7 @@ void HcL2Gnomes::AddPieces(eGroup group, const char* const* names, const int* pl
         if (piece.placed)
             PositionPiece(piece);
         else
-            ShowAnimationEnd(object, kHide);
+            PosePartAtEnd(object, kHide);
         m_pieces.push_back(piece);
     }
 }
@@ -140,7 +140,7 @@ void HcL2Gnomes::PutHat(const std::string& item, int head) {
     piece.place = head;
     piece.placed = true;
     PositionPiece(piece);
-    PlayAnimationOn(piece.object, kShow);
+    PlayPartAnimation(piece.object, kShow);
     m_phase = phAppearing;
     GetRole<cInventoryRole>().RemoveItem(item, 1);
     PlayPuzzleSound(m_clothSound);
@@ -166,13 +166,13 @@ bool HcL2Gnomes::PutHatBeside(const std::string& item, int head) {
 void HcL2Gnomes::SwapPieces(int a, int b) {
     sPiece& first = m_pieces[static_cast<size_t>(a)];
     sPiece& second = m_pieces[static_cast<size_t>(b)];
-    ShowAnimationEnd(first.object, kHide);
-    ShowAnimationEnd(second.object, kHide);
+    PosePartAtEnd(first.object, kHide);
+    PosePartAtEnd(second.object, kHide);
     std::swap(first.place, second.place);
     PositionPiece(first);
     PositionPiece(second);
-    PlayAnimationOn(first.object, kShow);
-    PlayAnimationOn(second.object, kShow);
+    PlayPartAnimation(first.object, kShow);
+    PlayPartAnimation(second.object, kShow);
     PlayPuzzleSound(m_swapSound);
     m_phase = phAppearing;
     SaveStateVariable();
@@ -227,7 +227,7 @@ void HcL2Gnomes::HandleMouse() {
             hat.place = static_cast<int>(h);
             PositionPiece(hat);
             PlayPuzzleSound(m_swapSound);
-            PlayAnimationOn(hat.object, kShow);
+            PlayPartAnimation(hat.object, kShow);
             m_phase = phAppearing;
             m_selected = -1;
             SaveStateVariable();
@@ -349,9 +349,9 @@ void HcL2Gnomes::LoadState(const std::string& text) {
         piece.placed = placed;
         if (placed) {
             PositionPiece(piece);
-            ShowAnimationEnd(piece.object, kShow);
+            PosePartAtEnd(piece.object, kShow);
         } else {
-            ShowAnimationEnd(piece.object, kHide);
+            PosePartAtEnd(piece.object, kHide);
         }
         if (i < m_heads.size())
             m_heads[i].area->GetProperties().SetVisible(ToBool(values[2]));

@@ -23,7 +23,7 @@ HcL7Easel::HcL7Easel(const std::string& name, cGameObject* parent)
 void HcL7Easel::OnEnter() {
     m_clips.clear();
     std::vector<cGameObject*> found;
-    PartsRoot(this, m_location)->GetNode().CollectNumberedDescendants(found, "clip_", 1);
+    PuzzleSearchRoot(this, m_location)->GetNode().CollectNumberedDescendants(found, "clip_", 1);
     for (cGameObject* clip : found)
         m_clips.push_back({clip, 0, false});
     if (m_clips.size() < 2)
@@ -40,15 +40,11 @@ bool HcL7Easel::IsSolved() const {
 bool HcL7Easel::IsMouseOver() {
     if (m_done)
         return false;
-    for (const Clip& clip : m_clips) {
-        if (IsPartHit(clip.clip))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_clips, &Clip::clip);
 }
 
 void HcL7Easel::HandleMouse() {
-    if (m_done || !IsClickPressed())
+    if (m_done || !LeftButtonWentDown())
         return;
     for (Clip& clip : m_clips) {
         if (clip.moving || !IsPartHit(clip.clip))

@@ -49,7 +49,7 @@ bool HcL3Evidence::IsMouseOver() {
 }
 
 void HcL3Evidence::HandleMouse() {
-    if (!IsSwitchedOn() || m_mode != mdWaiting || !IsClickPressed())
+    if (!IsSwitchedOn() || m_mode != mdWaiting || !LeftButtonWentDown())
         return;
     for (Button& button : m_buttons) {
         // A pressed button is hidden behind its pressed look: it takes no

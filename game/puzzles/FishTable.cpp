@@ -9,10 +9,6 @@ namespace {
 
 constexpr int kWantedPositions[HcL4Table::kFishCount] = {1, 2, 3};
 
-std::string Numbered(const char* name, int n) {
-    return name + std::to_string(n);
-}
-
 }  // namespace
 
 HcL4Table::HcL4Table(const std::string& name, cGameObject* parent)
@@ -26,7 +22,7 @@ void HcL4Table::FindParts(cGameObject* root) {
     for (cGameObject* fish : found) {
         PosePartAtEnd(fish, "close_fish4");
         for (int p = 1; p <= 3; ++p)
-            PosePartAtEnd(fish, Numbered("open_fish", p));
+            PosePartAtEnd(fish, NumberedPartName("open_fish", p));
         m_fish.push_back({fish, kPositions});
     }
     m_usable = m_fish.size() == static_cast<size_t>(kFishCount);
@@ -46,24 +42,20 @@ bool HcL4Table::AllAtWanted() const {
 bool HcL4Table::IsMouseOver() {
     if (!m_usable || m_done || !IsSwitchedOn())
         return false;
-    for (const Fish& fish : m_fish) {
-        if (IsPartHit(fish.fish))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_fish, &Fish::fish);
 }
 
 void HcL4Table::HandleMouse() {
-    if (!m_usable || m_done || !IsSwitchedOn() || !IsClickPressed())
+    if (!m_usable || m_done || !IsSwitchedOn() || !LeftButtonWentDown())
         return;
     for (Fish& fish : m_fish) {
         if (!IsPartHit(fish.fish))
             continue;
         ++fish.position;
-        PlayPartAnimation(fish.fish, Numbered("open_fish", fish.position - 1));
+        PlayPartAnimation(fish.fish, NumberedPartName("open_fish", fish.position - 1));
         if (fish.position > kPositions)
             fish.position = 1;
-        PlayPartAnimation(fish.fish, Numbered("close_fish", fish.position));
+        PlayPartAnimation(fish.fish, NumberedPartName("close_fish", fish.position));
         PlayPuzzleSound(m_turnSound);
         SaveStateVariable();
     }
@@ -90,7 +82,7 @@ void HcL4Table::SyncState(cSavedFieldsSync& state) {
         if (!state.Number(fish.position, 1, kPositions))
             continue;
         PosePartAtEnd(fish.fish, "open_fish4");
-        PosePartAtEnd(fish.fish, Numbered("close_fish", fish.position));
+        PosePartAtEnd(fish.fish, NumberedPartName("close_fish", fish.position));
     }
 }
 

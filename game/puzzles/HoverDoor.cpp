@@ -1,6 +1,7 @@
 #include "game/puzzles/HoverDoor.h"
 
 #include "engine/scene/Animator.h"
+#include "engine/scene/FormQueries.h"
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/LocationForm.h"
@@ -25,7 +26,7 @@ void BindDoorFade(cAnimationTrack& track, cGameObject* child, bool fadeIn, float
     track.m_object = child;
     track.m_transformMode = 1;
     track.m_colourMode = 1;
-    const cVector3 at = child->GetTransform().GetLocalMatrix().GetTranslation();
+    const cVector3 at = LocalPosition(*child);
     const float step = seconds / static_cast<float>(kDoorFadeSteps);
     if (fadeIn) {
         track.m_keys.push_back(DoorFadeKey(0.0f, at, 0.0f));

@@ -1,5 +1,6 @@
 #include "game/puzzles/Jalousie.h"
 
+#include "engine/scene/FormQueries.h"
 #include "game/logic/LocationForm.h"
 
 namespace {
@@ -26,12 +27,11 @@ void HcL4Jalousie::OnEnter() {
 bool HcL4Jalousie::HandleInput() {
     if (!m_location || m_layers.empty())
         return false;
-    float ray[6] = {};
-    m_location->GetLocalPickRay(ray);
+    const cVector3 pointer = PointerIn(*m_location);
     for (const sLayer& layer : m_layers) {
         cMatrix moved = layer.rest;
-        moved.m[12] += layer.factor * ray[0];
-        moved.m[13] += layer.factor * ray[1];
+        moved.m[12] += layer.factor * pointer.x;
+        moved.m[13] += layer.factor * pointer.y;
         layer.object->GetTransform().SetLocalMatrix(moved);
     }
     // The input goes on to the objects behind.

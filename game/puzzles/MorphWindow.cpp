@@ -4,9 +4,9 @@
 #include "core/TextConvert.h"
 #include "engine/resources/Resource.h"
 #include "engine/resources/TextManager.h"
-#include "engine/scene/GameObjectLoad.h"
-#include "engine/scene/SceneResource.h"
+#include "engine/scene/FormModel.h"
 #include "game/logic/FormsManager.h"
+#include "game/logic/GameHelpers.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/puzzles/PuzzleToolkit.h"
@@ -80,12 +80,12 @@ cMorphWindow* cMorphWindow::FindOrCreate(cLocationForm* location) {
     cGameObject* listed = forms ? forms->FindForm(kFormName) : location->GetNode().FindChild(kFormName);
     if (listed)
         return dynamic_cast<cMorphWindow*>(listed);
-    cResourceRef<cSceneResource> model(kFormName);
-    const cSceneNode* root = model ? model->GetRootNode() : nullptr;
-    if (!root)
-        return nullptr;
     auto* window = new cMorphWindow(kFormName, location, 0);
-    LoadObjectFromNode(*window, *root);
+    if (!LoadFormModel(*window, kFormName)) {
+        // The location keeps no empty window.
+        delete window;
+        return nullptr;
+    }
     if (forms)
         forms->AddForm(window);
     return window;

@@ -87,7 +87,7 @@ bool cMorphingObject::IsMouseOver() {
 }
 
 void cMorphingObject::HandleMouse() {
-    if (m_found || !IsClickPressed())
+    if (m_found || !LeftButtonWentDown())
         return;
     m_found = true;
     GetProperties().SetByName("click_enable", "false");

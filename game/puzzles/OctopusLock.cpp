@@ -41,7 +41,7 @@ void HcL2OctopusLock::OnEnter() {
 }
 
 void HcL2OctopusLock::PoseRing(Ring& ring, int position) {
-    PosePartAtEnd(PartsRoot(this, m_location), ClipOf(ring, position));
+    PosePartAtEnd(PuzzleSearchRoot(this, m_location), ClipOf(ring, position));
     ring.position = position;
 }
 
@@ -49,16 +49,17 @@ void HcL2OctopusLock::TurnRing(Ring& ring) {
     ring.position = ring.position >= kOpenPosition ? 1 : ring.position + 1;
     m_pendingClip = ClipOf(ring, ring.position);
     PlayPuzzleSound(m_turnSound);
-    PlayPartAnimation(PartsRoot(this, m_location), m_pendingClip);
+    PlayPartAnimation(PuzzleSearchRoot(this, m_location), m_pendingClip);
 }
 
 bool HcL2OctopusLock::IsClipRunning() const {
     return !m_pendingClip.empty() &&
-           IsAnimationPlaying(PartsRoot(const_cast<HcL2OctopusLock*>(this), m_location), m_pendingClip);
+           IsAnimationPlaying(PuzzleSearchRoot(const_cast<HcL2OctopusLock*>(this), m_location),
+                              m_pendingClip);
 }
 
 void HcL2OctopusLock::HandleMouse() {
-    if (!m_usable || m_solved || IsClipRunning() || !IsClickPressed())
+    if (!m_usable || m_solved || IsClipRunning() || !LeftButtonWentDown())
         return;
     for (Ring& ring : m_rings) {
         if (IsPartHit(ring.area)) {
@@ -88,11 +89,7 @@ void HcL2OctopusLock::Update(float dt) {
 bool HcL2OctopusLock::IsMouseOver() {
     if (!m_usable)
         return false;
-    for (const Ring& ring : m_rings) {
-        if (IsPartHit(ring.area))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_rings, &Ring::area);
 }
 
 cGameObject* HcL2OctopusLock::GetHintTarget() {

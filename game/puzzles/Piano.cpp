@@ -40,7 +40,7 @@ void HcL2Piano::Bind() {
     }
     m_paperNotes.clear();
     m_melody.clear();
-    cGameObject* paper = PartsRoot(this, m_location)->GetNode().FindDescendant("paper");
+    cGameObject* paper = PuzzleSearchRoot(this, m_location)->GetNode().FindDescendant("paper");
     std::vector<cGameObject*> notes;
     if (paper)
         paper->GetNode().CollectNumberedChildren(notes, "note_", 0);
@@ -56,7 +56,7 @@ void HcL2Piano::Bind() {
 void HcL2Piano::OnEnter() {
     if (!m_bound)
         Bind();
-    cGameObject* skip = PartsRoot(this, m_location)->GetNode().FindDescendant("skip");
+    cGameObject* skip = PuzzleSearchRoot(this, m_location)->GetNode().FindDescendant("skip");
     RestoreStateVariable();
     SetWorkingPart(skip);
     m_played.clear();
@@ -111,7 +111,7 @@ void HcL2Piano::HandleMouse() {
 void HcL2Piano::PlayKey(cGameObject* key) {
     const std::string note = key->GetName().substr(2);
     PlayPuzzleSound(cSoundHandle(note));
-    PlayPartAnimation(PartsRoot(this, m_location), note);
+    PlayPartAnimation(PuzzleSearchRoot(this, m_location), note);
     m_played += note + "-";
     if (m_played.size() > kPlayedLimit)
         m_played.erase(0, m_played.size() - kPlayedLimit);

@@ -86,7 +86,7 @@ bool HcL2PuppetDressing::LoadGoal() {
 }
 
 void HcL2PuppetDressing::PlayClip(const std::string& clip) {
-    PlayPartAnimation(PartsRoot(this, m_location), clip);
+    PlayPartAnimation(PuzzleSearchRoot(this, m_location), clip);
 }
 
 bool HcL2PuppetDressing::IsClipPlaying(const std::string& clip) {
@@ -142,7 +142,7 @@ bool HcL2PuppetDressing::FindCandidate(std::string& slotName, std::string& piece
 }
 
 void HcL2PuppetDressing::HandleMouse() {
-    if (!IsClickPressed())
+    if (!LeftButtonWentDown())
         return;
     std::string slotName;
     std::string piece;
@@ -275,6 +275,6 @@ void HcL2PuppetDressing::LoadState(const std::string& text) {
         slot->second.worn = token.substr(first + 1, second - first - 1);
         slot->second.goal = token.substr(second + 1);
         if (!slot->second.worn.empty())
-            PosePartAtEnd(PartsRoot(this, m_location), ClipName("on", slot->first, slot->second.worn));
+            PosePartAtEnd(PuzzleSearchRoot(this, m_location), ClipName("on", slot->first, slot->second.worn));
     }
 }

@@ -1,10 +1,10 @@
 #include "game/puzzles/PuzzleToolkit.h"
 
 #include "core/NumberText.h"
-#include "core/Ray.h"
-#include "engine/app/Input.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
+#include "game/logic/GameLogic.h"
+#include "game/logic/LocationForm.h"
 
 const std::string kAnimOpenName = "anim_open";
 const std::string kAnimAjarName = "anim_ajar";
@@ -50,35 +50,9 @@ float ClampEitherOrder(float value, float boundA, float boundB) {
     return value;
 }
 
-bool IsMouseOverBounds(cGameObject* object) {
-    if (!object)
-        return false;
-    float ray[6];
-    object->GetLocalPickRay(ray);
-    const sRay pick(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5]));
-    return object->GetTransform().GetLocalBounds().Intersects(pick);
-}
-
-bool IsAnyAnimationPlaying(cGameObject* object) {
-    if (!object)
-        return false;
-    return object->GetKeyframeAnimator().IsAnyPlaying() || object->GetVisualAnimator().IsAnyPlaying();
-}
-
-bool ReturnFalse() {
-    return false;
-}
-
-bool LeftButtonWentDown() {
-    return cInput::IsCreated() && cInput::Instance()->WentDown(kInputCodeMouseLeft);
-}
-
-bool LeftButtonWentUp() {
-    return cInput::IsCreated() && cInput::Instance()->WentUp(kInputCodeMouseLeft);
-}
-
-bool LeftButtonHeld() {
-    return cInput::IsCreated() && cInput::Instance()->IsDown(kInputCodeMouseLeft);
+void RaiseLocationEvent(cLocationForm* location, const std::string& name) {
+    if (location)
+        location->GetLogic().RaiseEvent(name);
 }
 
 cGameObject* PuzzleSearchRoot(cGameObject* puzzle, cGameObject* location) {
@@ -90,10 +64,19 @@ cGameObject* PuzzleSearchRoot(cGameObject* puzzle, cGameObject* location) {
     return root;
 }
 
-void PlayAnimationOn(cGameObject* object, const std::string& name) {
-    SetAnimation(object, name);
+void PlayPartAnimation(cGameObject* part, const std::string& name) {
+    SetAnimation(part, name);
 }
 
-void ShowAnimationEnd(cGameObject* object, const std::string& name) {
-    ShowAnimationAt(object, name, 1.0f);
+void PlayPartAnimationBackwards(cGameObject* part, const std::string& name) {
+    if (!part)
+        return;
+    PlayPartAnimation(part, name);
+    part->GetKeyframeAnimator().SetDirectionOf(name, false);
+    part->GetKeyframeAnimator().SetProgress(name, 1.0f);
+    part->GetVisualAnimator().SetProgress(name, 1.0f);
+}
+
+void PosePartAtEnd(cGameObject* part, const std::string& name) {
+    ShowAnimationAt(part, name, 1.0f);
 }

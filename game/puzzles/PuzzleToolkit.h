@@ -1,17 +1,19 @@
 #pragma once
 // Small helpers the puzzle objects share with the rest of the game: text to
 // value conversions for state parsers and configuration readers, a string
-// splitter, a clamp that takes its bounds in either order, two object
-// queries (a bounding-box pointer test, any animation playing), the left
-// button's edges, the root a puzzle finds its objects under, and playing or
-// posing an object's animation. Also the property and variable names more
-// than one puzzle reads. No state.
+// splitter, a clamp that takes its bounds in either order, the root a puzzle
+// finds its parts under, and playing or posing a part's animation. Also the
+// property and variable names more than one puzzle reads. The queries every
+// form kind shares (numbered parts, pointer over, any animation playing) are
+// engine/scene/FormQueries.h, the left button's edges game/logic/GameHelpers.h.
+// No state.
 // (The vector normalisation lives with the vector: cVector3::Normalize.)
 
 #include <string>
 #include <vector>
 
 class cGameObject;
+class cLocationForm;
 
 // The door's property names.
 extern const std::string kAnimOpenName;
@@ -35,23 +37,16 @@ void SplitString(const std::string& text, const std::string& delimiters, std::ve
 int StringToInt(const std::string& text);
 // value limited to the closed range between the bounds, whichever is larger.
 float ClampEitherOrder(float value, float boundA, float boundB);
-// The object's local pick ray meets its local bounding box. False for null.
-bool IsMouseOverBounds(cGameObject* object);
-// Any animation plays on the object's keyframe or visual animator (over the
-// object and its visible descendants). False for null.
-bool IsAnyAnimationPlaying(cGameObject* object);
-// Always false: the default answer of puzzle operations that do nothing.
-bool ReturnFalse();
 
-// The left mouse button went down in this frame (its press edge), went up,
-// or is held now. False before the input exists.
-bool LeftButtonWentDown();
-bool LeftButtonWentUp();
-bool LeftButtonHeld();
+// The event goes to the location's record; nothing outside a location.
+void RaiseLocationEvent(cLocationForm* location, const std::string& name);
 // Where a puzzle looks its objects up: its location form, or outside a
 // location (a bench) the topmost ancestor of the object.
 cGameObject* PuzzleSearchRoot(cGameObject* puzzle, cGameObject* location);
-// Plays the named animation from its start on the object's keyframe and
-// visual animators, and poses the object at its end; null is ignored.
-void PlayAnimationOn(cGameObject* object, const std::string& name);
-void ShowAnimationEnd(cGameObject* object, const std::string& name);
+// The named animation from its start on the part's keyframe and visual
+// animators; null is ignored.
+void PlayPartAnimation(cGameObject* part, const std::string& name);
+// The same, run backwards from its end (the keyframe clip reversed).
+void PlayPartAnimationBackwards(cGameObject* part, const std::string& name);
+// The part posed at the end of the named animation and left there, stopped.
+void PosePartAtEnd(cGameObject* part, const std::string& name);

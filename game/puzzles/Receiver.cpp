@@ -67,11 +67,7 @@ void HcL5Receiver::FindParts(cGameObject* root) {
 bool HcL5Receiver::IsMouseOver() {
     if (!m_usable || m_done || !IsSwitchedOn())
         return false;
-    for (const Dial& dial : m_dials) {
-        if (IsPartHit(dial.selector))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_dials, &Dial::selector);
 }
 
 void HcL5Receiver::AnimateDial(const Dial& dial, int oldValue) {
@@ -86,7 +82,7 @@ void HcL5Receiver::AnimateDial(const Dial& dial, int oldValue) {
 }
 
 void HcL5Receiver::HandleMouse() {
-    if (!m_usable || m_done || !IsSwitchedOn() || m_movingDial >= 0 || !IsClickPressed())
+    if (!m_usable || m_done || !IsSwitchedOn() || m_movingDial >= 0 || !LeftButtonWentDown())
         return;
     for (int i = 0; i < static_cast<int>(m_dials.size()); ++i) {
         Dial& dial = m_dials[i];

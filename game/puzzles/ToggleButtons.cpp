@@ -30,15 +30,11 @@ void HcL5Buttons::Switch(Button& button, bool on) {
 bool HcL5Buttons::IsMouseOver() {
     if (m_done || !IsSwitchedOn())
         return false;
-    for (const Button& button : m_buttons) {
-        if (IsPartHit(button.area))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_buttons, &Button::area);
 }
 
 void HcL5Buttons::HandleMouse() {
-    if (m_done || !IsSwitchedOn() || m_buttons.empty() || !IsClickPressed())
+    if (m_done || !IsSwitchedOn() || m_buttons.empty() || !LeftButtonWentDown())
         return;
     for (Button& button : m_buttons) {
         if (!IsPartHit(button.area))

@@ -73,7 +73,7 @@ bool HcL10Valves::AllAtTargets() const {
 }
 
 void HcL10Valves::HandleMouse() {
-    if (!m_usable || m_phaseOfTurn != phIdle || !IsClickPressed())
+    if (!m_usable || m_phaseOfTurn != phIdle || !LeftButtonWentDown())
         return;
     for (Valve& valve : m_valves) {
         if (IsPartHit(valve.area)) {
@@ -105,11 +105,7 @@ void HcL10Valves::Update(float dt) {
 bool HcL10Valves::IsMouseOver() {
     if (!m_usable || m_phaseOfTurn != phIdle)
         return false;
-    for (const Valve& valve : m_valves) {
-        if (IsPartHit(valve.area))
-            return true;
-    }
-    return false;
+    return IsAnyPartHit(m_valves, &Valve::area);
 }
 
 cGameObject* HcL10Valves::GetHintTarget() {

@@ -47,7 +47,7 @@ void HcL2WallPainting::Fade(cGameObject* object, bool show, float seconds) {
 }
 
 void HcL2WallPainting::AddPoints() {
-    cGameObject* root = PartsRoot(this, m_location);
+    cGameObject* root = PuzzleSearchRoot(this, m_location);
     // The walk keeps the order of a depth-first descent in child order: the
     // lines of a point are stacked last first, so the first is taken next.
     // It runs on its own stack: a damaged scene can make the chain as deep as
@@ -113,7 +113,7 @@ void HcL2WallPainting::BuildPoints() {
 }
 
 void HcL2WallPainting::OnEnter() {
-    cGameObject* root = PartsRoot(this, m_location);
+    cGameObject* root = PuzzleSearchRoot(this, m_location);
     m_wall = root->GetNode().FindDescendant("back");
     m_boxChalk = root->GetNode().FindDescendant("chalk_bottom");
     m_chalk = root->GetNode().FindDescendant("chalk");
@@ -169,7 +169,7 @@ bool HcL2WallPainting::IsOverBox() const {
 }
 
 bool HcL2WallPainting::IsOverPoint(const sPoint& point) const {
-    return point.click ? IsPartHit(point.click) : IsMouseOverBounds(point.point);
+    return point.click ? IsPartHit(point.click) : IsPointerOverBounds(point.point);
 }
 
 void HcL2WallPainting::Offer(sPoint& point) {
@@ -198,7 +198,7 @@ bool HcL2WallPainting::HandleInput() {
                         break;
                     }
                 }
-                if (IsOverBox() || !IsMouseOverBounds(m_wall))
+                if (IsOverBox() || !IsPointerOverBounds(m_wall))
                     SetHolding(false);
                 else if (!reached)
                     GetRole<cScreenFlowRole>().SayHeroinePhrase("special", "another_point");
@@ -264,7 +264,7 @@ void HcL2WallPainting::Update(float dt) {
 }
 
 bool HcL2WallPainting::IsMouseOver() {
-    return m_wall && IsMouseOverBounds(m_wall);
+    return m_wall && IsPointerOverBounds(m_wall);
 }
 
 void HcL2WallPainting::GetCursorName(std::string& cursor) {

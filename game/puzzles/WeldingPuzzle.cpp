@@ -25,14 +25,6 @@ constexpr int kMarkShapes = 6;
 constexpr float kMarkFadeStart = 3.0f;
 constexpr float kBurnerFade = 0.5f;
 
-void SetTranslation(cGameObject* object, float x, float y, float z) {
-    cMatrix local = object->GetTransform().GetLocalMatrix();
-    local.m[12] = x;
-    local.m[13] = y;
-    local.m[14] = z;
-    object->GetTransform().SetLocalMatrix(local);
-}
-
 }  // namespace
 
 HcL8Welding::HcL8Welding(const std::string& name, cGameObject* parent) : cHardcodeObject(name, parent) {
@@ -61,7 +53,7 @@ void HcL8Welding::OnEnter() {
         m_setUp = true;
     }
     RestoreStateVariable();
-    ShowAnimationEnd(m_flame, kHideFlame);
+    PosePartAtEnd(m_flame, kHideFlame);
 }
 
 void HcL8Welding::BuildFlame() {
@@ -139,7 +131,7 @@ void HcL8Welding::SetFlame(bool show, bool immediate) {
     }
     if (immediate) {
         m_flameQueueSize = 0;
-        ShowAnimationEnd(m_flame, name);
+        PosePartAtEnd(m_flame, name);
         m_flameShown = show;
         return;
     }
@@ -159,16 +151,15 @@ void HcL8Welding::SetFlame(bool show, bool immediate) {
 bool HcL8Welding::WeldUnderPointer() {
     if (!m_plate || m_spots.empty())
         return false;
-    float ray[6] = {};
-    m_plate->GetLocalPickRay(ray);
+    const cVector3 pointer = PointerIn(*m_plate);
     const float pz = m_spots.front()->GetTransform().GetLocalMatrix().m[14];
     bool welded = false;
     for (cGameObject* spot : m_spots) {
         if (spot->GetProperties().IsVisible())
             continue;
         const cMatrix& at = spot->GetTransform().GetLocalMatrix();
-        const float dx = at.m[12] - ray[0];
-        const float dy = at.m[13] - ray[1];
+        const float dx = at.m[12] - pointer.x;
+        const float dy = at.m[13] - pointer.y;
         const float dz = at.m[14] - pz;
         if (dx * dx + dy * dy + dz * dz < kWeldRadius * kWeldRadius) {
             ++m_weldedCount;
@@ -186,10 +177,9 @@ void HcL8Welding::HandleMouse() {
         return;
     }
     const bool down = LeftButtonHeld();
-    float ray[6] = {};
-    GetLocalPickRay(ray);
-    const float x = ray[0];
-    const float y = ray[1];
+    const cVector3 pointer = PointerIn(*this);
+    const float x = pointer.x;
+    const float y = pointer.y;
     if (down && !m_buttonWasDown) {
         m_lastX = x;
         m_lastY = y;
@@ -230,7 +220,7 @@ void HcL8Welding::PlaceMark(float x, float y) {
         CreateMarks(kPoolGrowth);
     sMark& mark = m_marks.front();
     ++m_markSerial;
-    SetTranslation(mark.object, x, y, static_cast<float>(m_markSerial) * -0.1f);
+    MoveLocalTo(*mark.object, cVector3(x, y, static_cast<float>(m_markSerial) * -0.1f));
     mark.object->GetProperties().SetVisible(true);
     mark.object->GetTransform().SetColor(1.0f, 1.0f, 1.0f, 1.0f);
     mark.age = 0.0f;
@@ -263,17 +253,16 @@ void HcL8Welding::UpdateFlame() {
     const bool busy = IsAnyAnimationPlaying(m_flame) && !looping;
     if (!busy) {
         if (m_flameQueueSize > 0) {
-            PlayAnimationOn(m_flame, m_flameQueue[0]);
+            PlayPartAnimation(m_flame, m_flameQueue[0]);
             for (size_t i = 1; i < m_flameQueueSize; ++i)
                 m_flameQueue[i - 1] = m_flameQueue[i];
             --m_flameQueueSize;
         } else if (m_buttonWasDown && !IsAnyAnimationPlaying(m_flame)) {
-            PlayAnimationOn(m_flame, kFlameLoop);
+            PlayPartAnimation(m_flame, kFlameLoop);
         }
     }
-    float ray[6] = {};
-    GetLocalPickRay(ray);
-    SetTranslation(m_flame, ray[0], ray[1], static_cast<float>(m_markSerial) * -0.1f - 10.0f);
+    const cVector3 pointer = PointerIn(*this);
+    MoveLocalTo(*m_flame, cVector3(pointer.x, pointer.y, static_cast<float>(m_markSerial) * -0.1f - 10.0f));
     if (!IsBurnerSelected())
         SetFlame(false, true);
 }

@@ -77,15 +77,15 @@ bool HcL2Wire::PickInRow(std::vector<cGameObject*>& row, int& picked, int otherP
             continue;
         if (i != picked) {
             if (picked >= 0)
-                PlayAnimationOn(row[static_cast<size_t>(picked)], "light_off");
-            PlayAnimationOn(row[static_cast<size_t>(i)], "light_on");
+                PlayPartAnimation(row[static_cast<size_t>(picked)], "light_off");
+            PlayPartAnimation(row[static_cast<size_t>(i)], "light_on");
             picked = i;
             sound = otherPicked < 0 ? &m_pickSound : (otherPicked == i ? &m_matchSound : &m_mismatchSound);
             return true;
         }
         if (otherPicked < 0) {
             picked = -1;
-            PlayAnimationOn(row[static_cast<size_t>(i)], "light_off");
+            PlayPartAnimation(row[static_cast<size_t>(i)], "light_off");
             sound = &m_pickSound;
             return true;
         }
@@ -137,14 +137,14 @@ void HcL2Wire::Update(float /*dt*/) {
         const auto bottom = static_cast<size_t>(m_pickedBottom);
         const auto top = static_cast<size_t>(m_pickedTop);
         if (bottom == top) {
-            PlayAnimationOn(m_top[top], "connect");
-            PlayAnimationOn(m_bottom[bottom], "connect");
-            PlayAnimationOn(m_marks[bottom], "connect");
+            PlayPartAnimation(m_top[top], "connect");
+            PlayPartAnimation(m_bottom[bottom], "connect");
+            PlayPartAnimation(m_marks[bottom], "connect");
             m_connected[bottom] = true;
             SaveStateVariable();
         } else {
-            PlayAnimationOn(m_bottom[bottom], "light_off");
-            PlayAnimationOn(m_top[top], "light_off");
+            PlayPartAnimation(m_bottom[bottom], "light_off");
+            PlayPartAnimation(m_top[top], "light_off");
         }
         m_bottomBusy = true;
         m_topBusy = true;
@@ -191,12 +191,12 @@ void HcL2Wire::LoadState(const std::string& text) {
         const bool connected = i < saved.fields.size() && saved.fields[i] == "1";
         m_connected[i] = connected;
         if (connected) {
-            ShowAnimationEnd(m_top[i], "connect");
-            ShowAnimationEnd(m_bottom[i], "connect");
-            ShowAnimationEnd(m_marks[i], "connect");
+            PosePartAtEnd(m_top[i], "connect");
+            PosePartAtEnd(m_bottom[i], "connect");
+            PosePartAtEnd(m_marks[i], "connect");
         } else {
-            ShowAnimationEnd(m_top[i], "light_off");
-            ShowAnimationEnd(m_bottom[i], "light_off");
+            PosePartAtEnd(m_top[i], "light_off");
+            PosePartAtEnd(m_bottom[i], "light_off");
             all = false;
         }
     }

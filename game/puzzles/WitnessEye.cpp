@@ -1,5 +1,7 @@
 #include "game/puzzles/WitnessEye.h"
 
+#include "engine/scene/FormQueries.h"
+
 #include <cmath>
 
 namespace {
@@ -40,12 +42,11 @@ bool cWitnessEye::HandleInput() {
     cGameObject* parent = GetParent();
     if (!parent)
         return false;
-    const cVector3 at = GetTransform().GetLocalMatrix().GetTranslation();
-    float ray[6] = {};
-    parent->GetLocalPickRay(ray);
+    const cVector3 at = LocalPosition(*this);
+    const cVector3 pointer = PointerIn(*parent);
     float pitch = 0.0f;
     float yaw = 0.0f;
-    AnglesTowards(at.x, at.y, ray[0], ray[1], pitch, yaw);
+    AnglesTowards(at.x, at.y, pointer.x, pointer.y, pitch, yaw);
     cMatrix turn;
     turn.SetRotationX(pitch);
     cMatrix aside;

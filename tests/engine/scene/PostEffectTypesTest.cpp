@@ -8,6 +8,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/model/GSceneResource.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/scene/CameraObject.h"
 #include "engine/scene/FactoryRegistry.h"
 #include "engine/scene/GameMotionBlur.h"
 #include "engine/scene/GamePostEffect.h"

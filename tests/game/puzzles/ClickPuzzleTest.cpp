@@ -1,8 +1,7 @@
-// What the click puzzles share: the lookup of numbered parts (sets as long as
-// every prefix's run, found at any depth, none without a root), and, a row a
-// puzzle, how each reads a damaged save back (bounded, refusals logged) and
-// how each built for a fixed number of parts meets a model with another
-// count (logged, not hovered, no click taken, no hint).
+// What the click puzzles share, a row a puzzle: how each reads a damaged save
+// back (bounded, refusals logged) and how each built for a fixed number of
+// parts meets a model with another count (logged, not hovered, no click
+// taken, no hint).
 
 #include "game/puzzles/ClickPuzzle.h"
 
@@ -17,24 +16,6 @@
 #include <vector>
 
 namespace {
-
-TEST(ClickPuzzleParts, NumberedSetsEndAtTheFirstNumberOneOfThemLacks) {
-    cGameObject root("root", nullptr);
-    auto* a1 = new cGameObject("a1", &root);
-    auto* b1 = new cGameObject("b1", &root);
-    auto* a2 = new cGameObject("a2", a1);  // a descendant counts too
-    auto* b2 = new cGameObject("b2", &root);
-    new cGameObject("a3", &root);
-    new cGameObject("a4", &root);
-    new cGameObject("b4", &root);  // after the gap at 3: not reached
-
-    using tSets = std::vector<std::vector<cGameObject*>>;
-    EXPECT_EQ(FindNumberedParts(&root, {"a", "b"}), (tSets{{a1, b1}, {a2, b2}}));
-    EXPECT_EQ(FindNumberedParts(&root, {"b", "a"}), (tSets{{b1, a1}, {b2, a2}}));
-    EXPECT_EQ(FindNumberedParts(&root, {"a", "c"}), tSets{});
-    EXPECT_EQ(FindNumberedParts(&root, {}), tSets{});
-    EXPECT_EQ(FindNumberedParts(nullptr, {"a"}), tSets{});
-}
 
 class ClickPuzzleTables : public ClickPuzzleBenchTest {
 protected:

@@ -56,10 +56,7 @@ TEST(PuzzleToolkit, ClampTakesTheBoundsInEitherOrder) {
         EXPECT_EQ(ClampEitherOrder(c.value, c.a, c.b), c.result);
 }
 
-TEST(PuzzleToolkit, NullObjectsAreNeitherHoveredNorAnimated) {
-    EXPECT_FALSE(IsMouseOverBounds(nullptr));
-    EXPECT_FALSE(IsAnyAnimationPlaying(nullptr));
-    EXPECT_FALSE(ReturnFalse());
+TEST(PuzzleToolkit, SharedNames) {
     EXPECT_EQ(kAnimOpenName, "anim_open");
     EXPECT_EQ(kPuppetDressingDoneName, "puppet_dressing_done");
 }
