@@ -30,11 +30,7 @@ void cIsInInventoryCmd::Start() {
 }
 
 void cIsInInventoryCmd::CollectHints(cHintNode& node) {
-    const std::string answer = Holds() ? "true" : "false";
-    for (const auto& child : m_children) {
-        if (child->AcceptsResult(answer))
-            child->CollectHints(node);
-    }
+    CollectBranchHints(node, Holds() ? "true" : "false");
 }
 
 void cIsInInventoryCmd::Describe(std::string& text) {

@@ -26,11 +26,7 @@ void cIsVisibleCmd::Start() {
 }
 
 void cIsVisibleCmd::CollectHints(cHintNode& node) {
-    const std::string answer = Holds() ? "true" : "false";
-    for (const auto& child : m_children) {
-        if (child->AcceptsResult(answer))
-            child->CollectHints(node);
-    }
+    CollectBranchHints(node, Holds() ? "true" : "false");
 }
 
 void cIsVisibleCmd::Describe(std::string& text) {

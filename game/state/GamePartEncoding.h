@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,3 +33,20 @@ bool WriteCount(cStream& stream, size_t count);
 bool ReadCount(cBinaryReader& in, uint32_t& count, size_t minElementSize, const char* what);
 // A string table bounded as above; the list is emptied first.
 bool ReadStringList(cBinaryReader& in, std::vector<std::string>& list, const char* what);
+// A count bounded as above, then as many string keys each with its value,
+// read by readValue(value); the map is emptied first. A key or value cut
+// short fails with what named.
+template <typename Value, typename ReadValue>
+bool ReadKeyedMap(cBinaryReader& in, std::map<std::string, Value>& map, size_t minPairSize, const char* what,
+                  ReadValue readValue) {
+    map.clear();
+    uint32_t count = 0;
+    if (!ReadCount(in, count, minPairSize, what))
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string key;
+        if (!in.ReadString(key) || !readValue(map[key]))
+            return in.Fail(what);
+    }
+    return true;
+}

@@ -263,17 +263,10 @@ bool cGameProfile::ReadFields(cBinaryReader& in) {
         !m_statistics.Read(in))
         return false;
 
-    m_reservedMap.clear();
-    if (!ReadCount(in, count, kMinReservedMapBytes, "reserved map"))
+    if (!ReadKeyedMap(in, m_reservedMap, kMinReservedMapBytes, "reserved map", [&](sReservedMapEntry& entry) {
+            return in.ReadU8(entry.first) && in.ReadU8(entry.second) && in.ReadBytes(entry.bytes.data(), 8);
+        }))
         return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::string key;
-        if (!in.ReadString(key))
-            return in.Fail("reserved map");
-        sReservedMapEntry& entry = m_reservedMap[key];
-        if (!in.ReadU8(entry.first) || !in.ReadU8(entry.second) || !in.ReadBytes(entry.bytes.data(), 8))
-            return in.Fail("reserved map");
-    }
 
     if (!m_locationHistory.Load(in))
         return false;
