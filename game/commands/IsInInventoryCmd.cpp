@@ -24,16 +24,3 @@ bool cIsInInventoryCmd::Holds() const {
     }
     return true;
 }
-
-void cIsInInventoryCmd::Start() {
-    m_result = Holds() ? "true" : "false";
-}
-
-void cIsInInventoryCmd::CollectHints(cHintNode& node) {
-    CollectBranchHints(node, Holds() ? "true" : "false");
-}
-
-void cIsInInventoryCmd::Describe(std::string& text) {
-    cCommand::Describe(text);
-    DescribeNames(text);
-}

@@ -20,16 +20,3 @@ bool cIsVisibleCmd::Holds() const {
     }
     return true;
 }
-
-void cIsVisibleCmd::Start() {
-    m_result = Holds() ? "true" : "false";
-}
-
-void cIsVisibleCmd::CollectHints(cHintNode& node) {
-    CollectBranchHints(node, Holds() ? "true" : "false");
-}
-
-void cIsVisibleCmd::Describe(std::string& text) {
-    cCommand::Describe(text);
-    DescribeNames(text);
-}

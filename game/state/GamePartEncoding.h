@@ -33,20 +33,29 @@ bool WriteCount(cStream& stream, size_t count);
 bool ReadCount(cBinaryReader& in, uint32_t& count, size_t minElementSize, const char* what);
 // A string table bounded as above; the list is emptied first.
 bool ReadStringList(cBinaryReader& in, std::vector<std::string>& list, const char* what);
-// A count bounded as above, then as many string keys each with its value,
-// read by readValue(value); the map is emptied first. A key or value cut
-// short fails with what named.
+// A count bounded as above (countWhat named when it fails), then as many
+// string keys (keyWhat) each with its value, read by readValue(value)
+// (valueWhat); the map is emptied first. A repeated key fills the same
+// entry: the later one wins.
 template <typename Value, typename ReadValue>
-bool ReadKeyedMap(cBinaryReader& in, std::map<std::string, Value>& map, size_t minPairSize, const char* what,
-                  ReadValue readValue) {
+bool ReadKeyedMap(cBinaryReader& in, std::map<std::string, Value>& map, size_t minPairSize,
+                  const char* countWhat, const char* keyWhat, const char* valueWhat, ReadValue readValue) {
     map.clear();
     uint32_t count = 0;
-    if (!ReadCount(in, count, minPairSize, what))
+    if (!ReadCount(in, count, minPairSize, countWhat))
         return false;
     for (uint32_t i = 0; i < count; ++i) {
         std::string key;
-        if (!in.ReadString(key) || !readValue(map[key]))
-            return in.Fail(what);
+        if (!in.ReadString(key))
+            return in.Fail(keyWhat);
+        if (!readValue(map[key]))
+            return in.Fail(valueWhat);
     }
     return true;
+}
+// The same with one name for every failure.
+template <typename Value, typename ReadValue>
+bool ReadKeyedMap(cBinaryReader& in, std::map<std::string, Value>& map, size_t minPairSize, const char* what,
+                  ReadValue readValue) {
+    return ReadKeyedMap(in, map, minPairSize, what, what, what, readValue);
 }

@@ -198,16 +198,9 @@ bool cGameProfile::ReadFields(cBinaryReader& in) {
                         item.name.c_str(), item.count);
     }
 
-    m_locations.clear();
-    if (!ReadCount(in, count, kMinRecordBytes, "location records"))
+    if (!ReadKeyedMap(in, m_locations, kMinRecordBytes, "location records", "location name",
+                      "location record", [&](LocationFormProfile& record) { return record.Read(in); }))
         return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::string name;
-        if (!in.ReadString(name))
-            return in.Fail("location name");
-        if (!m_locations[name].Read(in))
-            return in.Fail("location record");
-    }
 
     if (!ReadCount(in, count, kMinAimBytes, "objectives"))
         return false;
