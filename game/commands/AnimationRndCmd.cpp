@@ -19,16 +19,7 @@ bool cAnimationRndCmd::ParseItem(const cXmlNode& item) {
     const cXmlNode* name = item.FindAttribute("name");
     if (!m_haveInterval) {
         m_haveInterval = true;
-        if (!name)
-            return true;
-        const float interval = ReadLeadingFloat(name->GetValue());
-        // A negative pause, or none, would play the idles back to back.
-        if (!std::isfinite(interval) || interval <= 0.0f) {
-            LOG_ERROR("script: idle-animation interval '%s' is no positive number of seconds; %g taken",
-                      std::string(name->GetValue()).c_str(), static_cast<double>(kDefaultInterval));
-            return true;
-        }
-        m_interval = interval;
+        ReadRandomInterval(*this, name, "idle-animation", m_interval);
         return true;
     }
     sRandomAnimation animation;

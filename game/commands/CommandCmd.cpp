@@ -159,11 +159,7 @@ void cCommandCmd::CollectHints(cHintNode& node) {
     }
     if (kind == eCommandAction::MouseCheck) {
         // Only the branch the held item opens now is a step.
-        const std::string answer = CheckSelectedItem(*this);
-        for (const auto& child : m_children) {
-            if (child->AcceptsResult(answer))
-                child->CollectHints(node);
-        }
+        CollectBranchHints(node, CheckSelectedItem(*this));
         return;
     }
     if (IsCursorAction()) {

@@ -1,6 +1,8 @@
 #include "game/commands/CommandSupport.h"
 
 #include "core/Log.h"
+#include "core/NumberText.h"
+#include "engine/resources/Xml.h"
 #include "engine/scene/GameObject.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/LocationForm.h"
@@ -9,6 +11,8 @@
 #include "game/script/Command.h"
 #include "game/script/CommandFactory.h"
 #include "game/state/GameProfile.h"
+
+#include <cmath>
 
 const char* FactoryKeyword(std::string_view keyword) {
     for (const char* known : cCommandFactory::GetKeywords()) {
@@ -38,6 +42,19 @@ cGameObject* FindLocationObject(const cCommand& command, const std::string& path
         return location->FindObject(path);
     cScriptHost* host = command.GetHost();
     return host ? host->FindSceneObject(path) : nullptr;
+}
+
+void ReadRandomInterval(const cCommand& command, const cXmlNode* name, const char* what, float& interval) {
+    if (!name)
+        return;
+    const float read = ReadLeadingFloat(name->GetValue());
+    if (!std::isfinite(read) || read <= 0.0f) {
+        LOG_ERROR("script %s: %s interval '%s' is no positive number of seconds; %g taken",
+                  command.GetLocationName().c_str(), what, std::string(name->GetValue()).c_str(),
+                  static_cast<double>(interval));
+        return;
+    }
+    interval = read;
 }
 
 FormsManager* GetScreenForms() {

@@ -12,6 +12,7 @@
 
 class cCommand;
 class cGameObject;
+class cXmlNode;
 class cLocationForm;
 class FormsManager;
 class LocationFormProfile;
@@ -35,6 +36,13 @@ cLocationForm* AsLocationForm(cGameObject* form);
 // An object of the command's location by path: looked up in the location
 // form, else through the script host; null when it is absent.
 cGameObject* FindLocationObject(const cCommand& command, const std::string& path);
+
+// The pause between random picks, read from the first item's "name" (null:
+// the item has none, the pause stays): a positive number of seconds. A
+// negative pause, or none, would pick back to back: another text is logged
+// (naming what the pause is for and the command's location) and the pause
+// stays as it was.
+void ReadRandomInterval(const cCommand& command, const cXmlNode* name, const char* what, float& interval);
 
 // The game screen's forms manager, as it registers itself for the forms
 // overlay while the screen is published; null without one.

@@ -127,11 +127,7 @@ void cCompareVariableCmd::Start() {
 }
 
 void cCompareVariableCmd::CollectHints(cHintNode& node) {
-    const std::string answer = Evaluate() ? "true" : "false";
-    for (const auto& child : m_children) {
-        if (child->AcceptsResult(answer))
-            child->CollectHints(node);
-    }
+    CollectBranchHints(node, Evaluate() ? "true" : "false");
 }
 
 void cCompareVariableCmd::Describe(std::string& text) {

@@ -24,20 +24,3 @@ bool cIsInInventoryCmd::Holds() const {
     }
     return true;
 }
-
-void cIsInInventoryCmd::Start() {
-    m_result = Holds() ? "true" : "false";
-}
-
-void cIsInInventoryCmd::CollectHints(cHintNode& node) {
-    const std::string answer = Holds() ? "true" : "false";
-    for (const auto& child : m_children) {
-        if (child->AcceptsResult(answer))
-            child->CollectHints(node);
-    }
-}
-
-void cIsInInventoryCmd::Describe(std::string& text) {
-    cCommand::Describe(text);
-    DescribeNames(text);
-}

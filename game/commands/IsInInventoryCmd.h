@@ -17,17 +17,10 @@
 
 #include <string>
 
-class cIsInInventoryCmd : public cNameListCmd {
+class cIsInInventoryCmd : public cNameQuestionCmd {
 public:
     static const char* Keyword();
 
-    void Start() override;
-    eCommandCode Update() override { return eCommandCode::Done; }
     const char* GetKeyword() const override { return Keyword(); }
-    // Only the children that the current answer would run report.
-    void CollectHints(cHintNode& node) override;
-    void Describe(std::string& text) override;
-
-    // The answer as of now.
-    bool Holds() const;
+    bool Holds() const override;
 };

@@ -20,20 +20,3 @@ bool cIsVisibleCmd::Holds() const {
     }
     return true;
 }
-
-void cIsVisibleCmd::Start() {
-    m_result = Holds() ? "true" : "false";
-}
-
-void cIsVisibleCmd::CollectHints(cHintNode& node) {
-    const std::string answer = Holds() ? "true" : "false";
-    for (const auto& child : m_children) {
-        if (child->AcceptsResult(answer))
-            child->CollectHints(node);
-    }
-}
-
-void cIsVisibleCmd::Describe(std::string& text) {
-    cCommand::Describe(text);
-    DescribeNames(text);
-}

@@ -13,21 +13,14 @@
 #include "game/commands/NameListCmd.h"
 #include "game/state/LocationRecord.h"
 
-class cIsVisibleCmd : public cNameListCmd {
+class cIsVisibleCmd : public cNameQuestionCmd {
 public:
     cIsVisibleCmd() : cIsVisibleCmd(eRecordCode::Visible) {}
 
     static const char* Keyword();
 
-    void Start() override;
-    eCommandCode Update() override { return eCommandCode::Done; }
     const char* GetKeyword() const override { return Keyword(); }
-    // Only the children that the current answer would run report.
-    void CollectHints(cHintNode& node) override;
-    void Describe(std::string& text) override;
-
-    // The answer as of now.
-    bool Holds() const;
+    bool Holds() const override;
 
 protected:
     explicit cIsVisibleCmd(eRecordCode code) : m_code(code) {}

@@ -26,10 +26,7 @@ void cSwitchVariableCmd::CollectHints(cHintNode& node) {
     // The search must not change the answer the next run keeps.
     std::string value = m_result;
     GetVariable(m_path, value);
-    for (const auto& child : m_children) {
-        if (child->AcceptsResult(value))
-            child->CollectHints(node);
-    }
+    CollectBranchHints(node, value);
 }
 
 void cSwitchVariableCmd::Describe(std::string& text) {

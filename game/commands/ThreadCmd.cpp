@@ -76,9 +76,5 @@ void cThreadCmd::CollectHints(cHintNode& node) {
         AddActionNode(node);
         return;
     }
-    const char* answer = AnswerText(IsNamedThreadRunning());
-    for (const auto& child : m_children) {
-        if (child->AcceptsResult(answer))
-            child->CollectHints(node);
-    }
+    CollectBranchHints(node, AnswerText(IsNamedThreadRunning()));
 }

@@ -48,26 +48,23 @@ cFormCache::~cFormCache() {
     s_active.compare_exchange_strong(self, nullptr, std::memory_order_acq_rel);
 }
 
-void cFormCache::CreatePopupForm(const std::string& name) {
-    if (m_popupForms.count(name))
+void cFormCache::Create(FormMap& forms, const std::string& name, const char* kind, FactoryMethod create) {
+    if (forms.count(name))
         return;
     if (!s_factory) {
-        LOG_WARNING("cFormCache: no pop-up form %s: no form factory is installed", name.c_str());
+        LOG_WARNING("cFormCache: no %s form %s: no form factory is installed", kind, name.c_str());
         return;
     }
-    if (cGameForm* form = s_factory->CreatePopupForm(name, CurrentLocation()))
-        m_popupForms[name] = form;
+    if (cGameForm* form = (s_factory->*create)(name, CurrentLocation()))
+        forms[name] = form;
+}
+
+void cFormCache::CreatePopupForm(const std::string& name) {
+    Create(m_popupForms, name, "pop-up", &cFormCacheFactory::CreatePopupForm);
 }
 
 void cFormCache::CreateEffectForm(const std::string& name) {
-    if (m_effectForms.count(name))
-        return;
-    if (!s_factory) {
-        LOG_WARNING("cFormCache: no effect form %s: no form factory is installed", name.c_str());
-        return;
-    }
-    if (cGameForm* form = s_factory->CreateEffectForm(name, CurrentLocation()))
-        m_effectForms[name] = form;
+    Create(m_effectForms, name, "effect", &cFormCacheFactory::CreateEffectForm);
 }
 
 cGameForm* cFormCache::Show(const FormMap& forms, const std::string& name) {

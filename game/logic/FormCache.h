@@ -90,7 +90,12 @@ public:
 private:
     using FormMap = std::map<std::string, cGameForm*>;
 
+    using FactoryMethod = cGameForm* (cFormCacheFactory::*)(const std::string&, cGameObject*);
+
     static cGameForm* Show(const FormMap& forms, const std::string& name);
+    // Makes the form of the kind ("pop-up", "effect") through the factory's
+    // method unless the map has one of that name.
+    void Create(FormMap& forms, const std::string& name, const char* kind, FactoryMethod create);
 
     GameMusicManager* m_music;
     FormMap m_popupForms;

@@ -20,6 +20,7 @@
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
+#include "game/logic/WeightedPick.h"
 #include "game/script/Command.h"
 #include "game/script/ObjectRef.h"
 #include "game/script/ScenarioScript.h"
@@ -303,17 +304,10 @@ void cGameLogic::Update(float dt) {
         return;
     m_idleTimer =
         m_idleBaseInterval * (1.0f - kIdleIntervalSpread + 2.0f * kIdleIntervalSpread * RandomUnit());
-    const float threshold = RandomUnit() * m_idleTotalWeight / static_cast<float>(m_idleAnimations.size());
-    std::vector<const sIdleAnimation*> candidates;
-    for (const sIdleAnimation& animation : m_idleAnimations)
-        if (animation.weight > threshold)
-            candidates.push_back(&animation);
-    const std::string& name =
-        candidates.empty()
-            ? m_idleAnimations[static_cast<size_t>(RandomIndex(static_cast<int>(m_idleAnimations.size())))]
-                  .name
-            : candidates[static_cast<size_t>(RandomIndex(static_cast<int>(candidates.size())))]->name;
-    SetAnimation(&m_location, name);
+    const sIdleAnimation& picked =
+        PickByWeight(m_idleAnimations, m_idleTotalWeight,
+                     [](const sIdleAnimation& animation) { return animation.weight; });
+    SetAnimation(&m_location, picked.name);
 }
 
 void cGameLogic::OnShow() {

@@ -7,6 +7,7 @@
 #include "game/logic/MusicRole.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/SubLocationManager.h"
+#include "game/logic/WeightedPick.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
 
@@ -189,17 +190,10 @@ void cLocationSoundManager::Update(float dt) {
 }
 
 void cLocationSoundManager::PlayRandomSound() {
-    // Heavier sounds stay above the threshold more often; when none does,
-    // every sound has the same chance.
-    const float threshold = RandomUnit() * m_randomTotalWeight / static_cast<float>(m_randomSounds.size());
-    std::vector<const sRandomSound*> candidates;
-    for (const sRandomSound& sound : m_randomSounds)
-        if (sound.m_weight > threshold)
-            candidates.push_back(&sound);
     const std::string& name =
-        candidates.empty()
-            ? m_randomSounds[static_cast<size_t>(RandomIndex(static_cast<int>(m_randomSounds.size())))].m_name
-            : candidates[static_cast<size_t>(RandomIndex(static_cast<int>(candidates.size())))]->m_name;
+        PickByWeight(m_randomSounds, m_randomTotalWeight, [](const sRandomSound& sound) {
+            return sound.m_weight;
+        }).m_name;
     cLocationSoundOutput& output = GetLocationSoundOutput();
     // A pick that still plays leaves the timer run out: the next frame
     // picks again rather than waiting a whole interval.

@@ -1,7 +1,6 @@
 #include "game/main/GameScriptWorld.h"
 
 #include "core/Log.h"
-#include "core/MemoryStream.h"
 #include "game/logic/DiaryRole.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/GameMainForm.h"
@@ -31,16 +30,9 @@ cGameProfile* cGameScriptWorld::GetProfile() {
 }
 
 bool cGameScriptWorld::SaveCurrentProfile() {
-    cMemoryStream stream;
-    if (!GetProfile()->Write(stream)) {
-        LOG_ERROR("cGameScriptWorld: the profile could not be written");
-        return false;
-    }
-    m_savedProfile.assign(stream.GetData(), stream.GetData() + stream.GetSize());
     ++m_saveCount;
     if (!GetCurrentGameProfile()) {
-        LOG_INFO("cGameScriptWorld: profile saved (%zu bytes, kept in memory: no player is current)",
-                 m_savedProfile.size());
+        LOG_INFO("cGameScriptWorld: nothing saved: no player is current");
         return true;
     }
     // Mid-play: the files go to disk on the writer's worker, so the frame of

@@ -10,9 +10,9 @@
 // that name it find nothing.
 //
 // The world is also the game screen's profile save hook: a save writes the
-// current player's file and the index; the game part's bytes of the last
-// save are kept too, so a switch can be checked and a save read back (all a
-// save does while no player is current).
+// current player's file and the index (nothing while no player is current:
+// the world's own profile has no file). What a save wrote is read back from
+// the player's file.
 //
 // Ownership: the game owns the world; the world installs itself as the script
 // world and the save hook for its lifetime. The top location belongs to the
@@ -23,10 +23,8 @@
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
 
-#include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 class cLocationForm;
 
@@ -57,12 +55,11 @@ public:
     void SetTopLocation(cLocationForm* location) { m_topLocation = location; }
     cLocationForm* GetTopLocation() const { return m_topLocation; }
 
-    // Keeps the game part's bytes and writes the current player's file and
-    // the index in the background (SaveProfiles); false (logged) when
-    // something could not be taken for writing.
+    // Writes the current player's file and the index in the background
+    // (SaveProfiles); false (logged) when something could not be taken for
+    // writing. Without a current player nothing is written.
     bool SaveCurrentProfile() override;
-    // The game part's bytes of the last save; empty before the first.
-    const std::vector<uint8_t>& GetSavedProfile() const { return m_savedProfile; }
+    // The saves asked for, written or not.
     int GetSaveCount() const { return m_saveCount; }
 
 private:
@@ -74,6 +71,5 @@ private:
     // Names asked of IsPlaceName and the answers: paths are resolved every
     // frame, resources are looked up once.
     std::unordered_map<std::string, bool> m_places;
-    std::vector<uint8_t> m_savedProfile;
     int m_saveCount = 0;
 };

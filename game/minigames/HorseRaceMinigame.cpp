@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr const char* kHorseEmptyKind = "empty";
 constexpr const char* kHorseLeverClip = "lever";
 
 void HorseShown(cGameObject* object, bool shown) {
@@ -57,13 +56,14 @@ cHorseRaceMinigame::cHorseRaceMinigame(const std::string& name, cGameObject* par
         cGameObject* horse = node.FindDescendant("horse_" + std::to_string(n));
         if (!horse)
             break;
-        m_horses.push_back({horse, 0.0f, 0});
+        m_horses.push_back(horse);
     }
     m_fadeTracks.resize(m_horses.size());
+    BindBoard();
+    m_board = cHorseRaceBoard(static_cast<int>(m_horses.size()), static_cast<int>(m_cells.size()));
     AddPieces("arrow");
     AddPieces("bar");
     AddPieces("grass");
-    BindBoard();
     m_table = node.FindDescendant("table");
     m_area = node.FindDescendant("area");
     m_lever = node.FindDescendant("handle_1");
@@ -76,19 +76,6 @@ cHorseRaceMinigame::cHorseRaceMinigame(const std::string& name, cGameObject* par
 
 cHorseRaceMinigame::~cHorseRaceMinigame() = default;
 
-float cHorseRaceMinigame::PieceValue(const std::string& kind) {
-    switch (kind.empty() ? '\0' : kind[0]) {
-    case 'a':
-        return 2.0f;
-    case 'b':
-        return 8.0f;
-    case 'g':
-        return 6.0f;
-    default:
-        return 0.0f;
-    }
-}
-
 void cHorseRaceMinigame::AddPieces(const std::string& kind) {
     const cObjectNode& node = GetNode();
     for (int n = 1;; ++n) {
@@ -99,9 +86,7 @@ void cHorseRaceMinigame::AddPieces(const std::string& kind) {
         if (!piece.object || !piece.click)
             break;
         piece.shadow = node.FindDescendant(kind + "_shadow_" + number);
-        piece.value = PieceValue(kind);
-        piece.movable = n != 1;
-        piece.kind = kind;
+        m_board.AddPiece(kind, n != 1);
         m_pieces.push_back(piece);
     }
 }
@@ -155,21 +140,10 @@ void cHorseRaceMinigame::PlaceFixedPieces() {
         float depth;
     } kFixed[] = {{"arrow", 3, -5.0f}, {"bar", 1, -4.0f}, {"grass", 8, -6.0f}};
     for (const auto& fixed : kFixed) {
-        const auto found = std::find_if(m_pieces.begin(), m_pieces.end(), [&](const sPiece& piece) {
-            return piece.kind == fixed.kind && !piece.movable;
-        });
-        if (found == m_pieces.end() || fixed.cell >= GetCellCount())
-            continue;
-        const int piece = static_cast<int>(found - m_pieces.begin());
-        for (sCell& cell : m_cells)
-            if (cell.occupant == piece)
-                cell.occupant = kNone;
-        sCell& cell = m_cells[static_cast<size_t>(fixed.cell)];
-        if (cell.occupant != kNone && cell.occupant != piece)
-            continue;
-        found->object->GetTransform().SetLocalMatrix(
-            AtDepth(cell.cell->GetTransform().GetLocalMatrix(), fixed.depth));
-        cell.occupant = piece;
+        const int piece = m_board.PlaceFixed(fixed.kind, fixed.cell);
+        if (piece != kNone)
+            m_pieces[static_cast<size_t>(piece)].object->GetTransform().SetLocalMatrix(AtDepth(
+                m_cells[static_cast<size_t>(fixed.cell)].cell->GetTransform().GetLocalMatrix(), fixed.depth));
     }
 }
 
@@ -179,9 +153,8 @@ void cHorseRaceMinigame::ResetRace() {
         for (cGameObject* number : light.numbers)
             HorseShown(number, false);
     }
+    m_board.ResetHorses();
     for (size_t r = 0; r < m_horses.size(); ++r) {
-        m_horses[r].total = 0.0f;
-        m_horses[r].steps = 0;
         SetHorseAt(static_cast<int>(r), 0);
         StartHorseFade(static_cast<int>(r), true, 0.0f);
     }
@@ -191,20 +164,13 @@ void cHorseRaceMinigame::SetHorseAt(int horse, int column) {
     const size_t index = static_cast<size_t>(horse) * (m_horses.size() + 1) + static_cast<size_t>(column);
     if (index >= m_positions.size())
         return;
-    m_horses[static_cast<size_t>(horse)].object->GetTransform().SetLocalMatrix(
+    m_horses[static_cast<size_t>(horse)]->GetTransform().SetLocalMatrix(
         AtDepth(m_positions[index]->GetTransform().GetLocalMatrix(), -7.0f - static_cast<float>(horse)));
 }
 
 void cHorseRaceMinigame::StartHorseFade(int horse, bool in, float delay) {
-    StartFade(m_fadeTracks[static_cast<size_t>(horse)], m_horses[static_cast<size_t>(horse)].object, in,
-              delay, kFadeSeconds);
-}
-
-int cHorseRaceMinigame::CellOf(int piece) const {
-    for (size_t c = 0; c < m_cells.size(); ++c)
-        if (m_cells[c].occupant == piece)
-            return static_cast<int>(c);
-    return kNone;
+    StartFade(m_fadeTracks[static_cast<size_t>(horse)], m_horses[static_cast<size_t>(horse)], in, delay,
+              kFadeSeconds);
 }
 
 bool cHorseRaceMinigame::IsHighlighted(int cell) const {
@@ -224,13 +190,12 @@ int cHorseRaceMinigame::GetShownPlace(int row) const {
 }
 
 void cHorseRaceMinigame::ShowHighlights(bool shown) {
-    for (sCell& cell : m_cells)
-        HorseShown(cell.highlight, shown && cell.occupant == kNone);
+    for (size_t c = 0; c < m_cells.size(); ++c)
+        HorseShown(m_cells[c].highlight, shown && m_board.GetOccupant(static_cast<int>(c)) == kNone);
 }
 
 void cHorseRaceMinigame::PickUpPiece(int piece) {
     PlaySound(m_takeSound);
-    m_dragged = piece;
     sPiece& entry = m_pieces[static_cast<size_t>(piece)];
     HorseShown(entry.shadow, false);
     cVector3 pointer;
@@ -243,14 +208,12 @@ void cHorseRaceMinigame::PickUpPiece(int piece) {
 }
 
 bool cHorseRaceMinigame::TakePiece(int piece) {
-    if (m_state != eHorseRacePhase::Idle || piece < 0 || piece >= GetPieceCount() || !IsMovable(piece))
+    if (m_state != eHorseRacePhase::Idle || !m_board.CanTake(piece))
         return false;
+    // The highlights show the free cells before the piece leaves its own.
     PickUpPiece(piece);
     m_dragStart = m_pieces[static_cast<size_t>(piece)].object->GetTransform().GetLocalMatrix();
-    m_dragOrigin = CellOf(piece);
-    if (m_dragOrigin != kNone)
-        m_cells[static_cast<size_t>(m_dragOrigin)].occupant = kNone;
-    return true;
+    return m_board.Take(piece);
 }
 
 void cHorseRaceMinigame::EndDrop() {
@@ -259,47 +222,47 @@ void cHorseRaceMinigame::EndDrop() {
     ShowHighlights(false);
 }
 
-void cHorseRaceMinigame::LetGo() {
-    HorseShown(m_pieces[static_cast<size_t>(m_dragged)].shadow, true);
-    m_dragged = kNone;
+void cHorseRaceMinigame::LetGo(int piece) {
+    HorseShown(m_pieces[static_cast<size_t>(piece)].shadow, true);
 }
 
 void cHorseRaceMinigame::PutBack() {
     if (!IsDragging())
         return;
+    const int piece = m_board.GetDragged();
     EndDrop();
-    if (m_dragOrigin != kNone)
-        m_cells[static_cast<size_t>(m_dragOrigin)].occupant = m_dragged;
-    m_pieces[static_cast<size_t>(m_dragged)].object->GetTransform().SetLocalMatrix(m_dragStart);
-    LetGo();
+    m_board.PutBack();
+    m_pieces[static_cast<size_t>(piece)].object->GetTransform().SetLocalMatrix(m_dragStart);
+    LetGo(piece);
 }
 
 void cHorseRaceMinigame::LayOnCell(int piece, int cell) {
-    const float row = static_cast<float>(static_cast<size_t>(cell) / std::max<size_t>(m_horses.size(), 1));
-    sCell& entry = m_cells[static_cast<size_t>(cell)];
+    const float row = static_cast<float>(m_board.RowOf(cell));
     m_pieces[static_cast<size_t>(piece)].object->GetTransform().SetLocalMatrix(
-        AtDepth(entry.cell->GetTransform().GetLocalMatrix(), -4.0f - row));
-    entry.occupant = piece;
+        AtDepth(m_cells[static_cast<size_t>(cell)].cell->GetTransform().GetLocalMatrix(), -4.0f - row));
 }
 
 void cHorseRaceMinigame::DropOnCell(int cell) {
-    if (!IsDragging() || cell < 0 || cell >= GetCellCount())
+    if (!IsDragging() || cell < 0 || cell >= m_board.GetCellCount())
         return;
     // A cell held by a piece takes the dropped piece as that piece would.
-    const int occupant = m_cells[static_cast<size_t>(cell)].occupant;
+    const int occupant = m_board.GetOccupant(cell);
     if (occupant != kNone) {
         DropOnPiece(occupant);
         return;
     }
+    const int piece = m_board.GetDragged();
     EndDrop();
-    LayOnCell(m_dragged, cell);
-    LetGo();
+    m_board.LayOnCell(cell);
+    LayOnCell(piece, cell);
+    LetGo(piece);
 }
 
 void cHorseRaceMinigame::DropOnPiece(int piece) {
-    if (!IsDragging() || piece < 0 || piece >= GetPieceCount() || piece == m_dragged)
+    const int dropped = m_board.GetDragged();
+    if (!IsDragging() || piece < 0 || piece >= m_board.GetPieceCount() || piece == dropped)
         return;
-    if (!IsMovable(piece)) {
+    if (!m_board.IsMovable(piece)) {
         PutBack();
         return;
     }
@@ -307,29 +270,32 @@ void cHorseRaceMinigame::DropOnPiece(int piece) {
     // one; the other is taken up at once, and a cancel sends it to where
     // the first piece came from.
     EndDrop();
-    const int cell = CellOf(piece);
+    const int cell = m_board.CellOf(piece);
+    m_board.Swap(piece);
     if (cell != kNone)
-        LayOnCell(m_dragged, cell);
+        LayOnCell(dropped, cell);
     else
-        m_pieces[static_cast<size_t>(m_dragged)].object->GetTransform().SetLocalMatrix(
+        m_pieces[static_cast<size_t>(dropped)].object->GetTransform().SetLocalMatrix(
             m_pieces[static_cast<size_t>(piece)].object->GetTransform().GetLocalMatrix());
-    LetGo();
+    LetGo(dropped);
     PickUpPiece(piece);
 }
 
 void cHorseRaceMinigame::DropOnArea() {
     if (!IsDragging())
         return;
+    const int dropped = m_board.GetDragged();
     EndDrop();
-    cGameObject& piece = *m_pieces[static_cast<size_t>(m_dragged)].object;
+    m_board.LeaveOnTable();
+    cGameObject& piece = *m_pieces[static_cast<size_t>(dropped)].object;
     MoveLocalTo(piece, cVector3(LocalPosition(piece).x, LocalPosition(piece).y, kAreaDepth));
-    LetGo();
+    LetGo(dropped);
 }
 
 void cHorseRaceMinigame::Follow(const cVector3& pointer) {
     if (!IsDragging())
         return;
-    MoveLocalTo(*m_pieces[static_cast<size_t>(m_dragged)].object,
+    MoveLocalTo(*m_pieces[static_cast<size_t>(m_board.GetDragged())].object,
                 cVector3(pointer.x + m_grabOffset.x, pointer.y + m_grabOffset.y, kDraggedDepth));
 }
 
@@ -344,7 +310,8 @@ bool cHorseRaceMinigame::PullLever() {
 }
 
 void cHorseRaceMinigame::DropWhereDragged() {
-    const cGameObject& dragged = *m_pieces[static_cast<size_t>(m_dragged)].object;
+    const int draggedPiece = m_board.GetDragged();
+    const cGameObject& dragged = *m_pieces[static_cast<size_t>(draggedPiece)].object;
     for (size_t c = 0; c < m_cells.size(); ++c) {
         if (RayFromPieceHits(*m_cells[c].cell, dragged)) {
             DropOnCell(static_cast<int>(c));
@@ -357,7 +324,7 @@ void cHorseRaceMinigame::DropWhereDragged() {
         return;
     }
     for (size_t p = 0; p < m_pieces.size(); ++p) {
-        if (static_cast<int>(p) != m_dragged && RayFromPieceHits(*m_pieces[p].click, dragged)) {
+        if (static_cast<int>(p) != draggedPiece && RayFromPieceHits(*m_pieces[p].click, dragged)) {
             DropOnPiece(static_cast<int>(p));
             return;
         }
@@ -384,7 +351,7 @@ std::string cHorseRaceMinigame::HandleBoardInput() {
                 PullLever();
         }
         for (size_t p = 0; m_state == eHorseRacePhase::Idle && p < m_pieces.size(); ++p) {
-            if (!m_pieces[p].movable || !m_pieces[p].object->HitTestModel())
+            if (!m_board.IsMovable(static_cast<int>(p)) || !m_pieces[p].object->HitTestModel())
                 continue;
             cursor = "hand";
             if (press)
@@ -397,44 +364,13 @@ std::string cHorseRaceMinigame::HandleBoardInput() {
             PutBack();
         else if (press)
             DropWhereDragged();
-        else if (cGameObject* parent = m_pieces[static_cast<size_t>(m_dragged)].object->GetParent())
+        else if (cGameObject* parent =
+                     m_pieces[static_cast<size_t>(m_board.GetDragged())].object->GetParent())
             Follow(PointerIn(*parent));
         if (m_state == eHorseRacePhase::Dragging)
             cursor = "empty";
     }
     return cursor;
-}
-
-std::string cHorseRaceMinigame::KindAt(int row, int column) const {
-    const size_t index = static_cast<size_t>(row) * m_horses.size() + static_cast<size_t>(column);
-    if (index >= m_cells.size() || m_cells[index].occupant == kNone)
-        return kHorseEmptyKind;
-    return m_pieces[static_cast<size_t>(m_cells[index].occupant)].kind;
-}
-
-float cHorseRaceMinigame::ValueAt(int row, int column) const {
-    const size_t index = static_cast<size_t>(row) * m_horses.size() + static_cast<size_t>(column);
-    if (index >= m_cells.size() || m_cells[index].occupant == kNone)
-        return kEmptyValue;
-    return m_pieces[static_cast<size_t>(m_cells[index].occupant)].value;
-}
-
-void cHorseRaceMinigame::ComputeTotals() {
-    m_totals.clear();
-    for (size_t r = 0; r < m_horses.size(); ++r) {
-        float sum = 0.0f;
-        for (int c = 0; c < kSteps; ++c)
-            sum += ValueAt(static_cast<int>(r), c);
-        if (std::find(m_totals.begin(), m_totals.end(), sum) == m_totals.end())
-            m_totals.push_back(sum);
-    }
-    std::sort(m_totals.begin(), m_totals.end());
-}
-
-int cHorseRaceMinigame::GetPlace(int row) const {
-    const float total = m_horses[static_cast<size_t>(row)].total;
-    const auto found = std::find(m_totals.begin(), m_totals.end(), total);
-    return found == m_totals.end() ? 0 : static_cast<int>(found - m_totals.begin());
 }
 
 void cHorseRaceMinigame::UpdateLever(float dt) {
@@ -450,44 +386,42 @@ void cHorseRaceMinigame::UpdateLever(float dt) {
     ShowAnimationAt(m_lever, kHorseLeverClip, 0.0f);
     ShowAnimationAt(m_leverBody, kHorseLeverClip, 1.0f);
     m_state = eHorseRacePhase::Racing;
-    ComputeTotals();
+    m_board.StartRace();
     for (size_t r = 0; r < m_horses.size(); ++r) {
-        SetAnimation(m_horses[r].object, KindAt(static_cast<int>(r), 0));
+        SetAnimation(m_horses[r], m_board.KindAt(static_cast<int>(r), 0));
         PlaySound(m_hoofSound);
     }
 }
 
 void cHorseRaceMinigame::UpdateRace() {
     for (size_t r = 0; r < m_horses.size(); ++r) {
-        sHorse& horse = m_horses[r];
+        cGameObject* horse = m_horses[r];
         const int row = static_cast<int>(r);
-        if (horse.steps >= kSteps)
+        const int steps = m_board.GetSteps(row);
+        if (steps >= kSteps)
             continue;
-        const std::string kind = KindAt(row, horse.steps);
-        if (IsAnimationPlaying(horse.object, kind))
+        const std::string kind = m_board.KindAt(row, steps);
+        if (IsAnimationPlaying(horse, kind))
             continue;
-        horse.total += ValueAt(row, horse.steps);
-        ++horse.steps;
-        SetHorseAt(row, horse.steps);
-        if (horse.steps < kSteps) {
-            SetAnimation(horse.object, KindAt(row, horse.steps));
+        m_board.Step(row);
+        SetHorseAt(row, steps + 1);
+        if (steps + 1 < kSteps) {
+            SetAnimation(horse, m_board.KindAt(row, steps + 1));
             PlaySound(m_hoofSound);
             continue;
         }
-        ShowAnimationAt(horse.object, kind, 0.0f);
+        ShowAnimationAt(horse, kind, 0.0f);
         if (r < m_rowLights.size()) {
             sRowLight& light = m_rowLights[r];
             HorseShown(light.light, true);
-            const size_t place = static_cast<size_t>(GetPlace(row));
+            const size_t place = static_cast<size_t>(m_board.GetPlace(row));
             if (place < light.numbers.size())
                 HorseShown(light.numbers[place], true);
         }
     }
-    for (const sHorse& horse : m_horses)
-        if (horse.steps < kSteps)
-            return;
-    if (m_horses.size() >= 3 && m_horses[0].total == m_horses[1].total &&
-        m_horses[1].total == m_horses[2].total) {
+    if (!m_board.IsRaceOver())
+        return;
+    if (m_board.IsDeadHeat()) {
         m_state = eHorseRacePhase::Won;
         Win();
         return;

@@ -21,9 +21,9 @@
 // cells, positions and horses are children of one parent.
 // Sounds: "plastic_put", "take_plastic2", "connect", "horses_sole".
 //
-// A piece dropped on another piece takes its place only when that piece can
-// move; a fixed piece sends it back. Where the other piece lay on a cell,
-// the dropped piece now holds the cell. Nothing is saved.
+// The rules (the pieces on the cells, the drag, the totals and places) are
+// the board's (HorseRaceBoard.h); the form maps clicks to its moves and
+// shows them. Nothing is saved.
 //
 // Owned by the tree like any mini-game form. Main thread only.
 
@@ -32,6 +32,7 @@
 #include "engine/scene/AnimationTrack.h"
 #include "engine/sound/SoundHandle.h"
 #include "game/minigames/HardcodeForm.h"
+#include "game/minigames/HorseRaceBoard.h"
 
 #include <string>
 #include <vector>
@@ -42,9 +43,8 @@ enum class eHorseRacePhase { Idle, Dragging, Lever, Racing, Resetting, Won };
 
 class cHorseRaceMinigame : public cHardcodeForm {
 public:
-    static constexpr int kNone = -1;
-    static constexpr int kSteps = 3;
-    static constexpr float kEmptyValue = 2.5f;
+    static constexpr int kNone = cHorseRaceBoard::kNone;
+    static constexpr int kSteps = cHorseRaceBoard::kSteps;
     static constexpr float kLeverSpeed = 3.0f;
     static constexpr float kFadeSeconds = 0.25f;
     static constexpr float kFadeOutDelay = 1.0f;
@@ -57,9 +57,6 @@ public:
     void Update(float dt) override;
     void Show() override;
     const char* GetTypeName() const override { return "l4_5_horse_race"; }
-
-    // A piece's value by its kind; an empty cell counts kEmptyValue.
-    static float PieceValue(const std::string& kind);
 
     // The player's moves, as the clicks make them. A movable piece is taken
     // up in the idle state (false otherwise); the dragged piece is put back
@@ -74,42 +71,26 @@ public:
     bool PullLever();
 
     eHorseRacePhase GetPlayState() const { return m_state; }
-    int GetDragged() const { return m_dragged; }
-    int GetHorseCount() const { return static_cast<int>(m_horses.size()); }
-    int GetPieceCount() const { return static_cast<int>(m_pieces.size()); }
-    int GetCellCount() const { return static_cast<int>(m_cells.size()); }
-    int GetOccupant(int cell) const { return m_cells[static_cast<size_t>(cell)].occupant; }
-    // The cell the piece lies on, kNone.
-    int CellOf(int piece) const;
-    bool IsMovable(int piece) const { return m_pieces[static_cast<size_t>(piece)].movable; }
+    const cHorseRaceBoard& GetBoard() const { return m_board; }
+    int GetDragged() const { return m_board.GetDragged(); }
+    int GetOccupant(int cell) const { return m_board.GetOccupant(cell); }
+    int CellOf(int piece) const { return m_board.CellOf(piece); }
     cGameObject* GetPiece(int piece) const { return m_pieces[static_cast<size_t>(piece)].object; }
-    float GetTotal(int horse) const { return m_horses[static_cast<size_t>(horse)].total; }
-    int GetSteps(int horse) const { return m_horses[static_cast<size_t>(horse)].steps; }
     // The place number shown in the row (0 first), kNone while none is.
     int GetShownPlace(int row) const;
-    const std::vector<float>& GetTotals() const { return m_totals; }
     bool IsHighlighted(int cell) const;
 
 private:
     std::string HandleBoardInput() override;
 
-    struct sHorse {
-        cGameObject* object = nullptr;
-        float total = 0.0f;
-        int steps = 0;
-    };
     struct sPiece {
         cGameObject* object = nullptr;
         cGameObject* click = nullptr;
         cGameObject* shadow = nullptr;
-        float value = 0.0f;
-        bool movable = false;
-        std::string kind;
     };
     struct sCell {
         cGameObject* cell = nullptr;
         cGameObject* highlight = nullptr;
-        int occupant = kNone;
     };
     struct sRowLight {
         cGameObject* light = nullptr;
@@ -120,20 +101,16 @@ private:
     void BindBoard();
     void PlaceFixedPieces();
     void ResetRace();
-    void ComputeTotals();
-    int GetPlace(int row) const;
+    // What taking up the piece shows and sounds (the board's drag is the
+    // caller's).
     void PickUpPiece(int piece);
     void ShowHighlights(bool shown);
-    // The piece laid on the cell (its matrix, the row's depth), the cell's
-    // occupant from now on.
+    // The piece's picture laid on the cell (its matrix, the row's depth).
     void LayOnCell(int piece, int cell);
     void EndDrop();
-    // The dragged piece let go where it now lies, its shadow shown.
-    void LetGo();
-    bool IsDragging() const { return m_state == eHorseRacePhase::Dragging && m_dragged != kNone; }
-    // The kind on the cell of the row and column, "empty" without a piece.
-    std::string KindAt(int row, int column) const;
-    float ValueAt(int row, int column) const;
+    // The piece's shadow shown again: it lies where it was let go.
+    void LetGo(int piece);
+    bool IsDragging() const { return m_state == eHorseRacePhase::Dragging && m_board.GetDragged() != kNone; }
     void SetHorseAt(int horse, int column);
     void StartHorseFade(int horse, bool in, float delay);
     void UpdateLever(float dt);
@@ -141,7 +118,8 @@ private:
     // The target the dragged piece lies over now, for a left press.
     void DropWhereDragged();
 
-    std::vector<sHorse> m_horses;
+    cHorseRaceBoard m_board;
+    std::vector<cGameObject*> m_horses;
     std::vector<sPiece> m_pieces;
     cGameObject* m_table = nullptr;
     cGameObject* m_area = nullptr;
@@ -153,11 +131,8 @@ private:
     eHorseRacePhase m_state = eHorseRacePhase::Idle;
     float m_leverProgress = 0.0f;
     float m_leverSpeed = 1.0f;
-    std::vector<float> m_totals;
     cVector3 m_grabOffset;
-    int m_dragged = kNone;
     cMatrix m_dragStart;
-    int m_dragOrigin = kNone;
     std::vector<cAnimationTrack> m_fadeTracks;
     cSoundHandle m_putSound;
     cSoundHandle m_takeSound;

@@ -11,12 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <utility>
 
 namespace {
-
-constexpr int kHouseGoalItem = 5;
 
 // The paths between the points at the start, the points the items and the
 // characters stand on, and the characters' names and sounds.
@@ -115,19 +112,15 @@ void cHouseMinigame::Bind() {
     node.CollectNumberedDescendants(m_darkRooms, "dark_room", 1);
 }
 
-void cHouseMinigame::Join(int a, int b) {
-    m_points[static_cast<size_t>(a)].neighbours.push_back(b);
-    m_points[static_cast<size_t>(b)].neighbours.push_back(a);
-}
-
 void cHouseMinigame::LayOut() {
     // Every entry of the fixed tables is checked against what the model
     // holds: one it cannot hold is dropped here, never reached for later.
     int dropped = 0;
-    const auto hasPoint = [&](int p) { return p >= 0 && static_cast<size_t>(p) < m_points.size(); };
+    m_board = cHouseBoard(static_cast<int>(m_points.size()));
+    const auto hasPoint = [&](int p) { return m_board.HasPoint(p); };
     for (const auto& [a, b] : kHousePaths) {
         if (hasPoint(a) && hasPoint(b))
-            Join(a, b);
+            m_board.Join(a, b);
         else
             ++dropped;
     }
@@ -135,21 +128,19 @@ void cHouseMinigame::LayOut() {
         if (k >= std::size(kHouseItemPoints) || !hasPoint(kHouseItemPoints[k])) {
             ++dropped;
             HouseShown(m_items[k].object, false);
+            m_board.AddItem(kNone);
             continue;
         }
-        const int p = kHouseItemPoints[k];
-        m_items[k].point = p;
-        m_points[static_cast<size_t>(p)].item = static_cast<int>(k);
+        m_board.AddItem(kHouseItemPoints[k]);
     }
     for (size_t k = 0; k < m_obstacles.size(); ++k) {
         sObstacle& obstacle = m_obstacles[k];
         const int p = kHouseObstaclePoints[k];
         if (!hasPoint(p)) {
             ++dropped;
+            m_board.AddObstacle(kNone, kNone, kNone);
             continue;
         }
-        obstacle.point = p;
-        m_points[static_cast<size_t>(p)].obstacle = static_cast<int>(k);
         for (const size_t room : {2 * k + 3, 2 * k + 4}) {
             if (room < m_darkRooms.size())
                 obstacle.rooms.push_back(static_cast<int>(room));
@@ -157,12 +148,9 @@ void cHouseMinigame::LayOut() {
                 ++dropped;
         }
         const int from = static_cast<int>(4 * k + 4);
-        if (hasPoint(from) && hasPoint(from + 1)) {
-            obstacle.doorFrom = from;
-            obstacle.doorTo = from + 1;
-        } else {
+        if (!hasPoint(from) || !hasPoint(from + 1))
             ++dropped;
-        }
+        m_board.AddObstacle(p, from, from + 1);
     }
     if (dropped > 0 || m_points.size() != 24 || m_items.size() != std::size(kHouseItemPoints) ||
         m_obstacles.size() != std::size(kHouseObstacles))
@@ -187,40 +175,22 @@ bool cHouseMinigame::FindPath(int target, std::vector<int>& path) const {
             start = static_cast<int>(p);
         }
     }
-    std::vector<int> previous(m_points.size(), kNone);
-    std::vector<bool> seen(m_points.size(), false);
-    std::deque<int> queue{start};
-    seen[static_cast<size_t>(start)] = true;
-    while (!queue.empty()) {
-        const int at = queue.front();
-        queue.pop_front();
-        for (int next : m_points[static_cast<size_t>(at)].neighbours) {
-            if (seen[static_cast<size_t>(next)])
-                continue;
-            seen[static_cast<size_t>(next)] = true;
-            previous[static_cast<size_t>(next)] = at;
-            queue.push_back(next);
-        }
-    }
-    if (!seen[static_cast<size_t>(target)])
+    if (!m_board.FindPath(start, target, path))
         return false;
-    for (int at = target; at != kNone; at = previous[static_cast<size_t>(at)])
-        path.push_back(at);
-    // The chain runs from the target back to the start. A fisherman already
-    // on his way from the start towards the next point goes straight on.
+    // A fisherman already on his way from the start towards the next point
+    // goes straight on.
     if (path.size() >= 2) {
-        const cVector3 s = HouseAt(m_points[static_cast<size_t>(path.back())].object);
-        const cVector3 n = HouseAt(m_points[static_cast<size_t>(path[path.size() - 2])].object);
+        const cVector3 s = HouseAt(m_points[static_cast<size_t>(path[0])].object);
+        const cVector3 n = HouseAt(m_points[static_cast<size_t>(path[1])].object);
         const float ax = fisherman.x - s.x, ay = fisherman.y - s.y;
         const float bx = n.x - s.x, by = n.y - s.y;
         const float lengths = std::sqrt(ax * ax + ay * ay) * std::sqrt(bx * bx + by * by);
         if (lengths > 0.0f) {
             const float cosine = std::clamp((ax * bx + ay * by) / lengths, -1.0f, 1.0f);
             if (std::acos(cosine) < kSkipStartAngle)
-                path.pop_back();
+                path.erase(path.begin());
         }
     }
-    std::reverse(path.begin(), path.end());
     return true;
 }
 
@@ -299,41 +269,30 @@ void cHouseMinigame::ShowHands(int item, bool shown) {
 }
 
 void cHouseMinigame::TakeItem() {
-    sPoint& point = m_points[static_cast<size_t>(m_currentPoint)];
-    const int carried = m_heldItem;
+    const int carried = m_board.GetHeld();
+    m_board.TakeAt(m_currentPoint);
+    const int here = m_board.GetHeld();
     if (carried != kNone) {
         sItem& item = m_items[static_cast<size_t>(carried)];
-        HouseMoveTo(item.object, point.itemPlace);
-        item.point = m_currentPoint;
+        HouseMoveTo(item.object, m_points[static_cast<size_t>(m_currentPoint)].itemPlace);
         ShowHands(carried, false);
         HouseShown(item.object, true);
     }
-    const int here = point.item;
-    m_heldItem = here;
-    m_homePoint = here != kNone ? m_currentPoint : kNone;
-    point.item = carried;
     if (here != kNone) {
-        sItem& item = m_items[static_cast<size_t>(here)];
-        item.point = kNone;
         ShowHands(here, true);
-        HouseShown(item.object, false);
+        HouseShown(m_items[static_cast<size_t>(here)].object, false);
     }
 }
 
 void cHouseMinigame::GiveItem() {
     const int k = m_actor;
-    if (k < 0 || static_cast<size_t>(k) >= m_obstacles.size() || m_heldItem == kNone)
+    const int given = m_board.GetHeld();
+    if (!m_board.Give(k))
         return;
-    sItem& item = m_items[static_cast<size_t>(m_heldItem)];
+    sItem& item = m_items[static_cast<size_t>(given)];
     StartFade(m_fades[0], item.leftHand, false, 0.0f, kFadeSeconds);
     StartFade(m_fades[1], item.rightHand, false, 0.0f, kFadeSeconds);
-    item.point = kNone;
-    m_heldItem = kNone;
-    m_homePoint = kNone;
     sObstacle& obstacle = m_obstacles[static_cast<size_t>(k)];
-    if (obstacle.point != kNone)
-        m_points[static_cast<size_t>(obstacle.point)].obstacle = kNone;
-    obstacle.point = kNone;
     m_actorAnimation = obstacle.name + "_away";
     SetAnimation(obstacle.object, m_actorAnimation);
     SetAnimation(obstacle.emitter, "mystic");
@@ -341,18 +300,14 @@ void cHouseMinigame::GiveItem() {
     for (size_t r = 0; r < obstacle.rooms.size() && r < 2; ++r)
         StartFade(m_fades[2 + r], m_darkRooms[static_cast<size_t>(obstacle.rooms[r])], false, 0.0f,
                   kFadeSeconds);
-    if (obstacle.doorFrom != kNone)
-        Join(obstacle.doorFrom, obstacle.doorTo);
 }
 
 bool cHouseMinigame::DropItem() {
-    if (m_heldItem == kNone || m_homePoint == kNone ||
-        m_points[static_cast<size_t>(m_homePoint)].item != kNone)
+    if (!m_board.CanDrop())
         return false;
-    sItem& item = m_items[static_cast<size_t>(m_heldItem)];
-    item.point = m_homePoint;
+    sItem& item = m_items[static_cast<size_t>(m_board.GetHeld())];
     cGameObject* hand = m_fishermanRight && m_fishermanRight->IsVisible() ? item.rightHand : item.leftHand;
-    const cGameObject* place = m_points[static_cast<size_t>(m_homePoint)].itemPlace;
+    const cGameObject* place = m_points[static_cast<size_t>(m_board.GetHomePoint())].itemPlace;
     m_flyingHand = hand;
     m_handMatrix = hand->GetTransform().GetLocalMatrix();
     const cMatrix from = hand->GetTransform().GetWorldMatrix();
@@ -368,29 +323,25 @@ bool cHouseMinigame::DropItem() {
 }
 
 void cHouseMinigame::EndFlight() {
-    if (m_heldItem != kNone) {
-        sItem& item = m_items[static_cast<size_t>(m_heldItem)];
-        ShowHands(m_heldItem, false);
+    const int flown = m_board.GetHeld();
+    const int home = m_board.GetHomePoint();
+    if (flown != kNone && m_board.Drop()) {
+        sItem& item = m_items[static_cast<size_t>(flown)];
+        ShowHands(flown, false);
         if (m_flyingHand)
             m_flyingHand->GetTransform().SetLocalMatrix(m_handMatrix);
-        if (m_homePoint != kNone) {
-            HouseMoveTo(item.object, m_points[static_cast<size_t>(m_homePoint)].itemPlace);
-            m_points[static_cast<size_t>(m_homePoint)].item = m_heldItem;
-        }
+        HouseMoveTo(item.object, m_points[static_cast<size_t>(home)].itemPlace);
         HouseShown(item.object, true);
     }
     m_walk.m_worldSpace = false;
     m_flyingHand = nullptr;
-    m_heldItem = kNone;
-    m_homePoint = kNone;
     m_state = eHousePhase::Idle;
 }
 
 bool cHouseMinigame::ClickItem(int item) {
     std::vector<int> path;
-    if (m_state >= eHousePhase::ItemFlying || item < 0 || item >= GetItemCount() ||
-        m_items[static_cast<size_t>(item)].point == kNone ||
-        !FindPath(m_items[static_cast<size_t>(item)].point, path))
+    if (m_state >= eHousePhase::ItemFlying || item < 0 || item >= m_board.GetItemCount() ||
+        m_board.GetItemPoint(item) == kNone || !FindPath(m_board.GetItemPoint(item), path))
         return false;
     StartWalk(path);
     m_state = eHousePhase::ToItem;
@@ -399,14 +350,15 @@ bool cHouseMinigame::ClickItem(int item) {
 
 bool cHouseMinigame::ClickObstacle(int obstacle) {
     std::vector<int> path;
-    if (m_state >= eHousePhase::ItemFlying || obstacle < 0 || obstacle >= GetObstacleCount())
+    if (m_state >= eHousePhase::ItemFlying || obstacle < 0 || obstacle >= m_board.GetObstacleCount())
         return false;
     const sObstacle& entry = m_obstacles[static_cast<size_t>(obstacle)];
-    if (entry.point == kNone || !FindPath(entry.point, path))
+    const int point = m_board.GetObstaclePoint(obstacle);
+    if (point == kNone || !FindPath(point, path))
         return false;
     StartWalk(path);
     m_actor = obstacle;
-    if (m_heldItem == obstacle) {
+    if (m_board.GetHeld() == obstacle) {
         m_state = eHousePhase::ToGive;
     } else {
         m_actorAnimation = entry.name + "_angry";
@@ -417,7 +369,7 @@ bool cHouseMinigame::ClickObstacle(int obstacle) {
 
 bool cHouseMinigame::ClickPoint(int point) {
     std::vector<int> path;
-    if (m_state >= eHousePhase::ItemFlying || point < 0 || point >= GetPointCount())
+    if (m_state >= eHousePhase::ItemFlying || !m_board.HasPoint(point))
         return false;
     if (FindPath(point, path)) {
         StartWalk(path);
@@ -430,7 +382,7 @@ bool cHouseMinigame::ClickPoint(int point) {
         if (!FindPath(below, path))
             continue;
         StartWalk(path);
-        const int obstacle = m_points[static_cast<size_t>(below)].obstacle;
+        const int obstacle = m_board.GetObstacleAt(below);
         if (obstacle == kNone) {
             m_state = eHousePhase::ToPoint;
             return true;
@@ -459,7 +411,8 @@ std::string cHouseMinigame::HandleBoardInput() {
     std::vector<int> path;
     for (size_t k = 0; k < m_items.size(); ++k) {
         sItem& item = m_items[k];
-        if (item.point == kNone || !HouseOver(item.object) || !FindPath(item.point, path))
+        const int point = m_board.GetItemPoint(static_cast<int>(k));
+        if (point == kNone || !HouseOver(item.object) || !FindPath(point, path))
             continue;
         SetAnimation(item.object, "light_off");
         if (press)
@@ -468,7 +421,8 @@ std::string cHouseMinigame::HandleBoardInput() {
     }
     for (size_t k = 0; k < m_obstacles.size(); ++k) {
         const sObstacle& obstacle = m_obstacles[k];
-        if (obstacle.point == kNone || !HouseOver(obstacle.object) || !FindPath(obstacle.point, path))
+        const int point = m_board.GetObstaclePoint(static_cast<int>(k));
+        if (point == kNone || !HouseOver(obstacle.object) || !FindPath(point, path))
             continue;
         if (press)
             ClickObstacle(static_cast<int>(k));
@@ -495,7 +449,7 @@ void cHouseMinigame::Update(float dt) {
         if (m_state >= eHousePhase::ToPoint && m_state <= eHousePhase::ToAngry)
             FaceWalk();
     } else {
-        if (m_heldItem == kHouseGoalItem && m_state != eHousePhase::Won) {
+        if (m_board.IsWon() && m_state != eHousePhase::Won) {
             m_state = eHousePhase::Won;
             Win();
         }

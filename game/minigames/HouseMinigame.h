@@ -22,6 +22,9 @@
 // points are a fixed table; entries the model cannot hold (a point, item,
 // character or dark room it lacks) are dropped with a log line when the
 // form is built, so no rule ever reaches past the model's lists.
+// The rules (the paths, who lies and stands where, what the fisherman
+// carries) are the board's (HouseBoard.h); the form walks the fisherman,
+// shows the moves and maps clicks to them.
 // Sounds: "step" (looped while walking), "wood_take", "plastic_put", the
 // characters' own; the win "show_score". Nothing is saved.
 //
@@ -31,6 +34,7 @@
 #include "engine/scene/AnimationTrack.h"
 #include "engine/sound/SoundHandle.h"
 #include "game/minigames/HardcodeForm.h"
+#include "game/minigames/HouseBoard.h"
 
 #include <array>
 #include <deque>
@@ -43,7 +47,7 @@ enum class eHousePhase { Idle, ToPoint, ToItem, ToGive, ToAngry, ItemFlying, Ang
 
 class cHouseMinigame : public cHardcodeForm {
 public:
-    static constexpr int kNone = -1;
+    static constexpr int kNone = cHouseBoard::kNone;
     static constexpr float kWalkSpeed = 200.0f;
     static constexpr float kFadeSeconds = 0.5f;
     static constexpr float kFlightSeconds = 1.0f;
@@ -70,17 +74,9 @@ public:
     bool FindPath(int target, std::vector<int>& path) const;
 
     eHousePhase GetPlayState() const { return m_state; }
-    int GetHeldItem() const { return m_heldItem; }
+    const cHouseBoard& GetBoard() const { return m_board; }
+    int GetHeldItem() const { return m_board.GetHeld(); }
     int GetCurrentPoint() const { return m_currentPoint; }
-    int GetPointCount() const { return static_cast<int>(m_points.size()); }
-    int GetItemCount() const { return static_cast<int>(m_items.size()); }
-    int GetObstacleCount() const { return static_cast<int>(m_obstacles.size()); }
-    int GetItemPoint(int item) const { return m_items[static_cast<size_t>(item)].point; }
-    int GetObstaclePoint(int obstacle) const { return m_obstacles[static_cast<size_t>(obstacle)].point; }
-    int GetItemAt(int point) const { return m_points[static_cast<size_t>(point)].item; }
-    const std::vector<int>& GetNeighbours(int point) const {
-        return m_points[static_cast<size_t>(point)].neighbours;
-    }
     int GetActor() const { return m_actor; }
     const std::string& GetActorAnimation() const { return m_actorAnimation; }
     cGameObject* GetFisherman() const { return m_fisherman; }
@@ -92,33 +88,25 @@ private:
         cGameObject* click = nullptr;
         cGameObject* object = nullptr;
         cGameObject* itemPlace = nullptr;
-        int item = kNone;
-        int obstacle = kNone;
-        std::vector<int> neighbours;
     };
     struct sItem {
         cGameObject* leftHand = nullptr;
         cGameObject* rightHand = nullptr;
         cGameObject* object = nullptr;
-        int point = kNone;
     };
     struct sObstacle {
         cGameObject* object = nullptr;
         cGameObject* emitter = nullptr;
-        int point = kNone;
         std::string name;
         cSoundHandle successSound;
         cSoundHandle angrySound;
-        // The dark rooms lit and the points joined when it leaves; checked
-        // against the model's lists when the form is built.
+        // The dark rooms lit when it leaves; checked against the model's
+        // list when the form is built.
         std::vector<int> rooms;
-        int doorFrom = kNone;
-        int doorTo = kNone;
     };
 
     void Bind();
     void LayOut();
-    void Join(int a, int b);
     void StartWalk(const std::vector<int>& path);
     void StopWalk();
     void TakeItem();
@@ -129,6 +117,7 @@ private:
     void FaceWalk();
     std::string HandleBoardInput() override;
 
+    cHouseBoard m_board;
     std::vector<sPoint> m_points;
     std::vector<sItem> m_items;
     // A deque: an obstacle holds its sounds, which neither copy nor move.
@@ -138,8 +127,6 @@ private:
     cGameObject* m_fishermanLeft = nullptr;
     cGameObject* m_fishermanRight = nullptr;
     cSoundHandle m_stepSound;
-    int m_heldItem = kNone;
-    int m_homePoint = kNone;
     int m_currentPoint = 0;
     std::vector<int> m_segmentRight;
     std::vector<float> m_segmentEnd;

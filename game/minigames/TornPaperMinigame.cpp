@@ -25,10 +25,6 @@ constexpr float kTornInnerRadius = 10.0f;
 constexpr float kTornDefaultRadius = 50.0f;
 constexpr int kTornLastFragment = 8;
 
-bool IsCorner(int id) {
-    return id == 0 || id == 2 || id == 6 || id == 8;
-}
-
 // Between the two bounds, given in either order.
 float ClampBetween(float value, float a, float b) {
     return std::clamp(value, std::min(a, b), std::max(a, b));
@@ -67,9 +63,11 @@ cTornPaperMinigame::cTornPaperMinigame(const std::string& name, cGameObject* par
             if (seam && back) {
                 m_seams[static_cast<size_t>(n - 1)][static_cast<size_t>(m - 1)] = seam;
                 m_seams[static_cast<size_t>(m - 1)][static_cast<size_t>(n - 1)] = back;
+                m_board.JoinSeam(n - 1, m - 1);
             }
         }
         m_fragments.push_back(fragment);
+        m_board.AddFragment(n - 1);
     }
     if (m_fragments.empty())
         LOG_WARNING("mini-game %s: no fragment of the sheet; only a skip ends it", name.c_str());
@@ -106,25 +104,19 @@ const cTornPaperMinigame::sFragment* cTornPaperMinigame::Find(int id) const {
     return it == m_fragments.end() ? nullptr : &*it;
 }
 
-std::vector<int> cTornPaperMinigame::GetDrawingOrder() const {
-    std::vector<int> order;
-    for (const sFragment& fragment : m_fragments)
-        order.push_back(fragment.id);
-    return order;
-}
-
-void cTornPaperMinigame::ApplyRotation(sFragment& fragment) {
+void cTornPaperMinigame::ApplyRotation(const sFragment& fragment) {
     cMatrix local;
-    local.SetRotationZ(kTornTurnAngles[fragment.rotation & 3]);
+    local.SetRotationZ(kTornTurnAngles[m_board.GetRotation(fragment.id) & 3]);
     local.PutTranslation(LocalPosition(*fragment.object));
     fragment.object->GetTransform().SetLocalMatrix(local);
 }
 
 void cTornPaperMinigame::Restack() {
     float depth = kFirstDepth;
-    for (sFragment& fragment : m_fragments) {
+    for (int id : m_board.GetStack()) {
+        const sFragment& fragment = *Find(id);
         cVector3 at = LocalPosition(*fragment.object);
-        at.z = fragment.id == kTornLastFragment && fragment.placed ? kLastPlacedDepth : depth;
+        at.z = id == kTornLastFragment && m_board.IsPlaced(id) ? kLastPlacedDepth : depth;
         MoveLocalTo(*fragment.object, at);
         depth -= kDepthStep;
     }
@@ -158,8 +150,7 @@ void cTornPaperMinigame::Scatter() {
         cMatrix local;
         local.SetTranslation(candidate);
         fragment.object->GetTransform().SetLocalMatrix(local);
-        fragment.rotation = Random() & 3;
-        fragment.placed = false;
+        m_board.Scatter(fragment.id, Random());
         ApplyRotation(fragment);
     }
 }
@@ -171,7 +162,7 @@ void cTornPaperMinigame::SetSeams(int id, bool visible) {
     if (fragment->border)
         fragment->border->GetProperties().SetVisible(visible);
     for (const sFragment& other : m_fragments) {
-        if (other.id == id || !other.placed)
+        if (other.id == id || !m_board.IsPlaced(other.id))
             continue;
         for (cGameObject* seam : {GetSeam(id, other.id), GetSeam(other.id, id)})
             if (seam)
@@ -179,27 +170,14 @@ void cTornPaperMinigame::SetSeams(int id, bool visible) {
     }
 }
 
-bool cTornPaperMinigame::CanPlace(int id) const {
-    if (IsCorner(id))
-        return true;
-    return std::any_of(m_fragments.begin(), m_fragments.end(), [&](const sFragment& other) {
-        return other.id != id && other.placed && GetSeam(id, other.id);
-    });
-}
-
-void cTornPaperMinigame::Unplace(sFragment& fragment) {
+void cTornPaperMinigame::ShowUnplaced(const sFragment& fragment) {
     if (fragment.overlay)
         fragment.overlay->GetProperties().SetVisible(false);
     SetSeams(fragment.id, true);
-    fragment.placed = false;
 }
 
 void cTornPaperMinigame::BringToTop(int id) {
-    auto it =
-        std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
-    if (it == m_fragments.end())
-        return;
-    m_fragments.splice(m_fragments.end(), m_fragments, it);
+    m_board.BringToTop(id);
     Restack();
 }
 
@@ -208,63 +186,47 @@ void cTornPaperMinigame::PlayPickSound() {
 }
 
 bool cTornPaperMinigame::PickUp(int id, const cVector3& pointer) {
-    if (m_carried != kNone || IsFinished() || id < 0 || id >= kFragmentCount)
+    if (IsFinished() || !m_board.PickUp(id))
         return false;
-    auto it =
-        std::find_if(m_fragments.begin(), m_fragments.end(), [&](const sFragment& f) { return f.id == id; });
-    if (it == m_fragments.end())
-        return false;
-    m_carried = id;
-    Unplace(*it);
-    const cVector3 at = LocalPosition(*it->object);
+    const sFragment& fragment = *Find(id);
+    ShowUnplaced(fragment);
+    const cVector3 at = LocalPosition(*fragment.object);
     m_grabOffset = cVector3(pointer.x - at.x, pointer.y - at.y, 0.0f);
-    BringToTop(id);
+    Restack();
     PlayPickSound();
     return true;
 }
 
-void cTornPaperMinigame::TurnStepBack(sFragment& fragment) {
-    fragment.rotation = fragment.rotation == 0 ? 3 : fragment.rotation - 1;
+void cTornPaperMinigame::TurnBack(int id) {
+    const bool carried = m_board.GetCarried() != kNone;
+    const int turned = m_board.TurnBack(id);
+    if (turned == kNone)
+        return;
+    const sFragment& fragment = *Find(turned);
     ApplyRotation(fragment);
     PlaySound(m_turnSound);
-}
-
-void cTornPaperMinigame::TurnBack(int id) {
-    if (m_carried != kNone) {
-        if (sFragment* carried = Find(m_carried))
-            TurnStepBack(*carried);
-        return;
-    }
-    sFragment* fragment = Find(id);
-    if (!fragment)
-        return;
-    TurnStepBack(*fragment);
-    Unplace(*fragment);
+    if (!carried)
+        ShowUnplaced(fragment);
 }
 
 bool cTornPaperMinigame::DropCarried() {
-    if (m_carried == kNone)
+    const int id = m_board.GetCarried();
+    if (id == kNone)
         return false;
-    auto it = std::find_if(m_fragments.begin(), m_fragments.end(),
-                           [&](const sFragment& f) { return f.id == m_carried; });
-    sFragment& fragment = *it;
-    m_carried = kNone;
+    sFragment& fragment = *Find(id);
     const cVector3 at = LocalPosition(*fragment.object);
     fragment.home.z = at.z;
     const cVector3 off = at - fragment.home;
-    const float distance = std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z);
-    if (distance - kSnapDistance >= 0.0001f || fragment.rotation != 0 || !CanPlace(fragment.id))
+    if (!m_board.Drop(std::sqrt(off.x * off.x + off.y * off.y + off.z * off.z)))
         return false;
     MoveLocalTo(*fragment.object, fragment.home);
-    fragment.placed = true;
     ApplyRotation(fragment);
     if (fragment.overlay)
         fragment.overlay->GetProperties().SetVisible(true);
-    m_fragments.splice(m_fragments.begin(), m_fragments, it);
     Restack();
-    SetSeams(fragment.id, false);
+    SetSeams(id, false);
     PlaySound(m_snapSound);
-    if (std::all_of(m_fragments.begin(), m_fragments.end(), [](const sFragment& f) { return f.placed; })) {
+    if (m_board.AllPlaced()) {
         Win();
         m_won = true;
     }
@@ -272,7 +234,7 @@ bool cTornPaperMinigame::DropCarried() {
 }
 
 void cTornPaperMinigame::MoveCarried(const cVector3& pointer) {
-    sFragment* carried = m_carried == kNone ? nullptr : Find(m_carried);
+    sFragment* carried = Find(m_board.GetCarried());
     if (!carried)
         return;
     sFragment& fragment = *carried;
@@ -287,16 +249,19 @@ void cTornPaperMinigame::MoveCarried(const cVector3& pointer) {
 }
 
 int cTornPaperMinigame::FindUnderPointer() const {
-    for (auto it = m_fragments.rbegin(); it != m_fragments.rend(); ++it)
-        if (it->clickArea && it->clickArea->HitTestModel())
-            return it->id;
+    const std::vector<int>& stack = m_board.GetStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        const sFragment& fragment = *Find(*it);
+        if (fragment.clickArea && fragment.clickArea->HitTestModel())
+            return *it;
+    }
     return kNone;
 }
 
 std::string cTornPaperMinigame::HandleBoardInput() {
     const bool left = WidgetInputWentDown(kInputCodeMouseLeft);
     const bool right = WidgetInputWentDown(kInputCodeMouseRight);
-    if (m_carried == kNone) {
+    if (m_board.GetCarried() == kNone) {
         if (left) {
             const int id = FindUnderPointer();
             if (id != kNone)
@@ -309,9 +274,9 @@ std::string cTornPaperMinigame::HandleBoardInput() {
     } else if (left) {
         DropCarried();
     } else if (right) {
-        TurnBack(m_carried);
+        TurnBack(m_board.GetCarried());
     }
-    if (m_carried == kNone)
+    if (m_board.GetCarried() == kNone)
         return "cursor";
     MoveCarried(PointerIn(*this));
     return "empty";

@@ -22,6 +22,9 @@
 // "paper03" (a snap), "paper01" (a turn), "l1_1_paper_pick_1" to "_3" (a
 // pick-up), "l1_1_puzzle_end" (solved). The scatter draws from the engine's
 // random sequence, so a seeded sequence gives the same table every time.
+// The rules (turns, placing, the stack, the carried fragment) are the
+// board's (TornPaperBoard.h); the form maps clicks to its moves and shows
+// them.
 //
 // Owned by the tree like any mini-game form. Main thread only.
 
@@ -30,18 +33,17 @@
 #include "engine/scene/AnimationTrack.h"
 #include "engine/sound/SoundHandle.h"
 #include "game/minigames/HardcodeForm.h"
+#include "game/minigames/TornPaperBoard.h"
 
 #include <array>
-#include <list>
 #include <string>
 #include <vector>
 
 class cTornPaperMinigame : public cHardcodeForm {
 public:
-    static constexpr int kFragmentCount = 9;
-    static constexpr int kNone = -1;
-    // A fragment snaps home from this close.
-    static constexpr float kSnapDistance = 25.0f;
+    static constexpr int kFragmentCount = cTornPaperBoard::kFragmentCount;
+    static constexpr int kNone = cTornPaperBoard::kNone;
+    static constexpr float kSnapDistance = cTornPaperBoard::kSnapDistance;
     // The scatter's tries per fragment to fall farther than kSnapDistance
     // from home; the last try stands when none does.
     static constexpr int kScatterAttempts = 64;
@@ -79,21 +81,22 @@ public:
     // The top-most fragment under the pointer; kNone when none.
     int FindUnderPointer() const;
 
+    const cTornPaperBoard& GetBoard() const { return m_board; }
     int GetFragmentCount() const { return static_cast<int>(m_fragments.size()); }
-    int GetCarried() const { return m_carried; }
+    int GetCarried() const { return m_board.GetCarried(); }
     // A fragment the model lacks is never placed, upright at the origin,
     // and has no object and no border seam.
-    bool IsPlaced(int id) const { return Find(id) && Find(id)->placed; }
-    int GetRotation(int id) const { return Find(id) ? Find(id)->rotation : 0; }
+    bool IsPlaced(int id) const { return m_board.IsPlaced(id); }
+    int GetRotation(int id) const { return m_board.GetRotation(id); }
     cVector3 GetHome(int id) const { return Find(id) ? Find(id)->home : cVector3(); }
     cGameObject* GetFragment(int id) const { return Find(id) ? Find(id)->object : nullptr; }
     cGameObject* GetSeam(int a, int b) const {
         return m_seams[static_cast<size_t>(a)][static_cast<size_t>(b)];
     }
     cGameObject* GetBorderSeam(int id) const { return Find(id) ? Find(id)->border : nullptr; }
-    bool CanPlace(int id) const;
+    bool CanPlace(int id) const { return m_board.CanPlace(id); }
     // Ids from the deepest to the top-most.
-    std::vector<int> GetDrawingOrder() const;
+    const std::vector<int>& GetDrawingOrder() const { return m_board.GetStack(); }
     int GetEndStep() const { return m_endStep; }
     bool IsEnded() const { return m_won; }
 
@@ -104,28 +107,27 @@ private:
         cGameObject* overlay = nullptr;
         cGameObject* border = nullptr;
         cGameObject* clickArea = nullptr;
-        int rotation = 0;
         cVector3 home;
-        bool placed = false;
     };
 
     // The fragment of the id; null when the model has none.
     sFragment* Find(int id);
     const sFragment* Find(int id) const;
-    void ApplyRotation(sFragment& fragment);
+    void ApplyRotation(const sFragment& fragment);
     void Restack();
     void Scatter();
     void SetSeams(int id, bool visible);
-    void Unplace(sFragment& fragment);
+    // The placed look taken off: the overlay hidden, the seams shown.
+    void ShowUnplaced(const sFragment& fragment);
     void PlayPickSound();
-    void TurnStepBack(sFragment& fragment);
     void UpdateEnd(float dt);
     // The cursor a pass over the table asks for, and the clicks it takes.
     std::string HandleBoardInput() override;
 
     std::array<std::array<cGameObject*, kFragmentCount>, kFragmentCount> m_seams{};
-    std::list<sFragment> m_fragments;
-    int m_carried = kNone;
+    cTornPaperBoard m_board;
+    // The fragments the model holds, by id.
+    std::vector<sFragment> m_fragments;
     cVector3 m_grabOffset;
     bool m_won = false;
     cGameObject* m_skip = nullptr;

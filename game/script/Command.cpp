@@ -149,6 +149,12 @@ void cCommand::AddActionNode(cHintNode& node) {
     CollectChildrenHints(action);
 }
 
+void cCommand::CollectBranchHints(cHintNode& node, const std::string& answer) {
+    for (const auto& child : m_children)
+        if (child->AcceptsResult(answer))
+            child->CollectHints(node);
+}
+
 void cCommand::CollectChildrenHints(cHintNode& node) {
     for (const auto& child : m_children)
         child->CollectHints(node);

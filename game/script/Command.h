@@ -122,6 +122,9 @@ public:
     // click that needs an item, a leaf action naming that item.
     void AddActionNode(cHintNode& node);
     void CollectChildrenHints(cHintNode& node);
+    // The hints of the children that the answer would run: a question's
+    // branch that is a step now.
+    void CollectBranchHints(cHintNode& node, const std::string& answer);
 
     // Takes ownership; sets the child's parent.
     void AddChild(std::unique_ptr<cCommand> child);

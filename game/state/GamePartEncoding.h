@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,3 +33,29 @@ bool WriteCount(cStream& stream, size_t count);
 bool ReadCount(cBinaryReader& in, uint32_t& count, size_t minElementSize, const char* what);
 // A string table bounded as above; the list is emptied first.
 bool ReadStringList(cBinaryReader& in, std::vector<std::string>& list, const char* what);
+// A count bounded as above (countWhat named when it fails), then as many
+// string keys (keyWhat) each with its value, read by readValue(value)
+// (valueWhat); the map is emptied first. A repeated key fills the same
+// entry: the later one wins.
+template <typename Value, typename ReadValue>
+bool ReadKeyedMap(cBinaryReader& in, std::map<std::string, Value>& map, size_t minPairSize,
+                  const char* countWhat, const char* keyWhat, const char* valueWhat, ReadValue readValue) {
+    map.clear();
+    uint32_t count = 0;
+    if (!ReadCount(in, count, minPairSize, countWhat))
+        return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        std::string key;
+        if (!in.ReadString(key))
+            return in.Fail(keyWhat);
+        if (!readValue(map[key]))
+            return in.Fail(valueWhat);
+    }
+    return true;
+}
+// The same with one name for every failure.
+template <typename Value, typename ReadValue>
+bool ReadKeyedMap(cBinaryReader& in, std::map<std::string, Value>& map, size_t minPairSize, const char* what,
+                  ReadValue readValue) {
+    return ReadKeyedMap(in, map, minPairSize, what, what, what, readValue);
+}

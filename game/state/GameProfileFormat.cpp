@@ -198,16 +198,9 @@ bool cGameProfile::ReadFields(cBinaryReader& in) {
                         item.name.c_str(), item.count);
     }
 
-    m_locations.clear();
-    if (!ReadCount(in, count, kMinRecordBytes, "location records"))
+    if (!ReadKeyedMap(in, m_locations, kMinRecordBytes, "location records", "location name",
+                      "location record", [&](LocationFormProfile& record) { return record.Read(in); }))
         return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::string name;
-        if (!in.ReadString(name))
-            return in.Fail("location name");
-        if (!m_locations[name].Read(in))
-            return in.Fail("location record");
-    }
 
     if (!ReadCount(in, count, kMinAimBytes, "objectives"))
         return false;
@@ -263,17 +256,10 @@ bool cGameProfile::ReadFields(cBinaryReader& in) {
         !m_statistics.Read(in))
         return false;
 
-    m_reservedMap.clear();
-    if (!ReadCount(in, count, kMinReservedMapBytes, "reserved map"))
+    if (!ReadKeyedMap(in, m_reservedMap, kMinReservedMapBytes, "reserved map", [&](sReservedMapEntry& entry) {
+            return in.ReadU8(entry.first) && in.ReadU8(entry.second) && in.ReadBytes(entry.bytes.data(), 8);
+        }))
         return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::string key;
-        if (!in.ReadString(key))
-            return in.Fail("reserved map");
-        sReservedMapEntry& entry = m_reservedMap[key];
-        if (!in.ReadU8(entry.first) || !in.ReadU8(entry.second) || !in.ReadBytes(entry.bytes.data(), 8))
-            return in.Fail("reserved map");
-    }
 
     if (!m_locationHistory.Load(in))
         return false;

@@ -30,21 +30,13 @@ bool cIspyRecord::Write(cStream& stream) const {
 }
 
 bool cIspyRecord::Read(cBinaryReader& in) {
-    m_objects.clear();
-    uint32_t count = 0;
-    if (!ReadCount(in, count, kMinObjectBytes, "hidden-object list"))
+    if (!ReadKeyedMap(in, m_objects, kMinObjectBytes, "hidden-object list", "hidden-object name",
+                      "hidden-object entry", [&](sIspyObject& object) {
+                          return in.ReadBool(object.found) && in.ReadBool(object.interactive) &&
+                                 in.ReadFloat(object.position[0]) && in.ReadFloat(object.position[1]) &&
+                                 in.ReadFloat(object.position[2]) && in.ReadString(object.locationName);
+                      }))
         return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::string name;
-        if (!in.ReadString(name))
-            return in.Fail("hidden-object name");
-        // A repeated name fills the same entry: the later one wins.
-        sIspyObject& object = m_objects[name];
-        if (!in.ReadBool(object.found) || !in.ReadBool(object.interactive) ||
-            !in.ReadFloat(object.position[0]) || !in.ReadFloat(object.position[1]) ||
-            !in.ReadFloat(object.position[2]) || !in.ReadString(object.locationName))
-            return in.Fail("hidden-object entry");
-    }
     if (!in.ReadString(m_listName) || !in.ReadString(m_controlType) || !in.ReadBool(m_opened))
         return in.Fail("hidden-object record");
     return true;

@@ -97,29 +97,12 @@ bool ReadBlob(cBinaryReader& in, cMemoryStream& blob, const char* what) {
 }
 
 bool ReadTextMap(cBinaryReader& in, std::map<std::string, std::string>& map, const char* what) {
-    map.clear();
-    uint32_t count = 0;
-    if (!ReadCount(in, count, kPairMinSize, what))
-        return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::string key;
-        if (!in.ReadString(key) || !in.ReadString(map[key]))
-            return in.Fail(what);
-    }
-    return true;
+    return ReadKeyedMap(in, map, kPairMinSize, what,
+                        [&](std::string& value) { return in.ReadString(value); });
 }
 
 bool ReadTimeMap(cBinaryReader& in, std::map<std::string, float>& map, const char* what) {
-    map.clear();
-    uint32_t count = 0;
-    if (!ReadCount(in, count, kPairMinSize, what))
-        return false;
-    for (uint32_t i = 0; i < count; ++i) {
-        std::string key;
-        if (!in.ReadString(key) || !ReadTime(in, map[key], what))
-            return in.Fail(what);
-    }
-    return true;
+    return ReadKeyedMap(in, map, kPairMinSize, what, [&](float& value) { return ReadTime(in, value, what); });
 }
 
 // The depth cap matches what RecordAnimationState writes, so every saved

@@ -152,8 +152,8 @@ TEST_F(GallerySimMinigamesPlayTest, TheCarCrashesStraightOnAndReachesTheFinishWi
 TEST_F(GallerySimMinigamesPlayTest, SixPiecesCarriedOntoTheLanesMakeADeadHeatThatWins) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(OpenRoom<cHorseRaceMinigame>(kHorseRoom));
-    ASSERT_EQ(Race()->GetPieceCount(), 9);
-    ASSERT_EQ(Race()->GetCellCount(), 9);
+    ASSERT_EQ(Race()->GetBoard().GetPieceCount(), 9);
+    ASSERT_EQ(Race()->GetBoard().GetCellCount(), 9);
     ASSERT_TRUE(WaitUntil([] { return Race()->GetPlayState() == eHorseRacePhase::Idle; }, 1.0f));
     const int32_t wonBefore = MinigamesWon();
 
@@ -164,7 +164,7 @@ TEST_F(GallerySimMinigamesPlayTest, SixPiecesCarriedOntoTheLanesMakeADeadHeatTha
                   {"bar_4", "cell12"},   {"grass_2", "cell20"}, {"grass_3", "cell21"}};
     for (const auto& move : kMoves)
         ASSERT_NO_FATAL_FAILURE(CarryPiece(move.piece, move.cell));
-    for (int cell = 0; cell < Race()->GetCellCount(); ++cell)
+    for (int cell = 0; cell < Race()->GetBoard().GetCellCount(); ++cell)
         EXPECT_NE(Race()->GetOccupant(cell), cHorseRaceMinigame::kNone) << cell;
 
     Press(ShapeMiddle(Part("handle_1")));
@@ -191,14 +191,15 @@ TEST_F(GallerySimMinigamesPlayTest, NineBallsDroppedSortTheColoursAndTheBlackBal
 TEST_F(GallerySimMinigamesPlayTest, FiveThingsBroughtToTheirCharactersOpenTheHouseAndTheSixthWins) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(OpenRoom<cHouseMinigame>(kHouseRoom));
-    ASSERT_EQ(House()->GetPointCount(), 24);
+    ASSERT_EQ(House()->GetBoard().GetPointCount(), 24);
     ASSERT_EQ(House()->GetDarkRoomCount(), 13);
     const int32_t wonBefore = MinigamesWon();
     for (int k = 1; k <= 5; ++k) {
         ASSERT_NO_FATAL_FAILURE(ClickHouse("item" + std::to_string(k)));
         ASSERT_EQ(House()->GetHeldItem(), k - 1);
         ASSERT_NO_FATAL_FAILURE(ClickHouse("obstacle" + std::to_string(k)));
-        ASSERT_EQ(House()->GetObstaclePoint(k - 1), cHouseMinigame::kNone) << "character " << k << " stayed";
+        ASSERT_EQ(House()->GetBoard().GetObstaclePoint(k - 1), cHouseMinigame::kNone)
+            << "character " << k << " stayed";
     }
     ASSERT_NO_FATAL_FAILURE(ClickHouse("item6"));
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kHouseRoom));

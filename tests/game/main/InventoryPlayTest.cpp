@@ -34,7 +34,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -45,7 +44,7 @@ namespace {
 class InventoryPlayTest : public cInventoryPlay {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(StartPlay("inventory_play_test"));
+        ASSERT_NO_FATAL_FAILURE(StartPlayAsTestPlayer("inventory_play_test"));
         ASSERT_NO_FATAL_FAILURE(StartGameAt("hall"));
     }
 
@@ -118,27 +117,22 @@ protected:
         EXPECT_EQ(Profile().m_inventory, parts);
     }
 
-    // Out through the open door: the switch saves the profile with the two
-    // parts in the order they were found. The saved bytes come back.
-    std::vector<uint8_t> WalkToGarden() {
+    // Out through the open door: the switch saves the player's file with
+    // the two parts in the order they were found.
+    void WalkToGarden() {
         cGameScriptWorld* world = m_game->GetScriptWorld();
-        EXPECT_NE(world, nullptr);
-        if (!world)
-            return {};
+        ASSERT_NE(world, nullptr);
         const int savesBefore = world->GetSaveCount();
         Press(ShapeMiddle(Object("door")));
-        if (!WaitForLocation("garden"))
-            return {};
+        ASSERT_TRUE(WaitForLocation("garden"));
         Wait(kInventorySettleTime);
         EXPECT_EQ(world->GetSaveCount(), savesBefore + 1);
-        const std::vector<uint8_t> saved = world->GetSavedProfile();
         cGameProfile readBack;
-        EXPECT_EQ(readBack.ReadGamePart(saved.data(), saved.size(), "garden switch"), eGamePartRead::Loaded);
+        ASSERT_TRUE(ReadSavedPlayer(readBack)) << "the switch wrote no player file";
         EXPECT_EQ(readBack.GetCurrentLocation(), "garden");
         EXPECT_EQ(readBack.m_inventory, (tInventory{{"oilcan_body", 1}, {"oilcan_spout", 1}}));
         EXPECT_EQ(Held(), (tInventory{{"oilcan_body", 1}, {"oilcan_spout", 1}}))
             << "the panel kept its items";
-        return saved;
     }
 
     // 4. The rake fishes the handle out of the fountain. The handle
@@ -174,7 +168,7 @@ TEST_F(InventoryPlayTest, TheKeyOpensTheDoorAndTheOilCanPartsGoTogetherAndFreeTh
     ASSERT_NO_FATAL_FAILURE(TakeKey());
     ASSERT_NO_FATAL_FAILURE(UnlockDoorWithKey());
     ASSERT_NO_FATAL_FAILURE(TakeBodyAndSpout());
-    ASSERT_FALSE(WalkToGarden().empty());
+    ASSERT_NO_FATAL_FAILURE(WalkToGarden());
     ASSERT_NO_FATAL_FAILURE(AssembleAndOpenGate());
     EXPECT_EQ(log.ErrorCount(), 0);
 }
@@ -183,17 +177,16 @@ TEST_F(InventoryPlayTest, AGameStartedFromTheSaveHoldsThePartsInOrderAndComplete
     ASSERT_NO_FATAL_FAILURE(TakeKey());
     ASSERT_NO_FATAL_FAILURE(UnlockDoorWithKey());
     ASSERT_NO_FATAL_FAILURE(TakeBodyAndSpout());
-    const std::vector<uint8_t> saved = WalkToGarden();
-    ASSERT_FALSE(saved.empty());
+    ASSERT_NO_FATAL_FAILURE(WalkToGarden());
 
-    // The game goes entirely; a new one starts from the saved bytes.
-    m_game.reset();
-    SingletoneBase::DestroyAll();
-    ASSERT_TRUE(StartPlay("inventory_play_test"));
+    // The game goes entirely; a new one starts with the player as the
+    // switch's save left the file.
+    EndProcess();
     cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartPlayers("inventory_play_test"));
+    ASSERT_NE(GetCurrentGameProfile(), nullptr) << "the test player is not current again";
     m_game->GetOrCreateScriptWorld();
-    ASSERT_NE(GetScriptProfile(), nullptr) << "a new game has no profile to read the save into";
-    ASSERT_EQ(Profile().ReadGamePart(saved.data(), saved.size(), "garden switch"), eGamePartRead::Loaded);
+    ASSERT_EQ(&Profile(), GetCurrentGameProfile());
     ASSERT_EQ(Profile().GetCurrentLocation(), "garden");
     ASSERT_NO_FATAL_FAILURE(StartGameAt(Profile().GetCurrentLocation()));
     ASSERT_EQ(Held(), (tInventory{{"oilcan_body", 1}, {"oilcan_spout", 1}}));

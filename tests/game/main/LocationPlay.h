@@ -9,8 +9,11 @@
 
 #include "engine/app/BuildInfo.h"
 #include "engine/app/Input.h"
+#include "core/FileSystem.h"
 #include "core/Singleton.h"
 #include "engine/graphics/Graphics.h"
+#include "engine/profiles/ProfileFileWriter.h"
+#include "engine/profiles/ProfileManager.h"
 #include "engine/resources/Config.h"
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
@@ -78,6 +81,28 @@ protected:
         if (settings)
             settings(*config);
         StartProfiles();
+    }
+    // The players start and the test player is current, as "-location"
+    // makes it, so every save writes that player's file.
+    void StartPlayAsTestPlayer(const char* name) {
+        ASSERT_NO_FATAL_FAILURE(StartPlayers(name));
+        SelectTestProfile();
+        ASSERT_NE(GetCurrentGameProfile(), nullptr) << "no test player";
+    }
+    // The current player's file as the saves left it (once the profile
+    // writer's queue is done), read into saved; false when there is no
+    // current player or no file, or the file did not load cleanly.
+    static bool ReadSavedPlayer(cGameProfile& saved) {
+        const cProfile* current = GetCurrentProfile();
+        if (!current)
+            return false;
+        GetProfileFileWriter()->Flush();
+        const std::string path = GetProfileManager()->ProfilePath(current->GetName(), false);
+        if (!PathExists(path))
+            return false;
+        saved.SetName(current->GetName());
+        saved.LoadFrom(path);
+        return saved.IsLoadedOk();
     }
     // Runs a switch of the command line whose handler starts the game
     // screen, up to the named location working.

@@ -51,7 +51,7 @@ constexpr float kWalkSettleTime = 2.0f;
 class LocationWalkTest : public cLocationPlay {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(StartPlay("location_walk_test"));
+        ASSERT_NO_FATAL_FAILURE(StartPlayAsTestPlayer("location_walk_test"));
         m_game->StartGameScreen("hall");
         KeepTutorialsUnlessAsked();
         ASSERT_TRUE(WaitForLocation("hall"));
@@ -125,10 +125,9 @@ TEST_F(LocationWalkTest, TheDoorsLeadToTheGardenAndBackWithTheHallAsItWasLeft) {
     EXPECT_EQ(Profile().GetCurrentLocation(), "garden");
     EXPECT_EQ(world->GetSaveCount(), savesBefore + 1) << "one save at the switch";
     {
-        // What was saved names the garden and keeps the hall's state.
-        const std::vector<uint8_t>& saved = world->GetSavedProfile();
+        // The player's file names the garden and keeps the hall's state.
         cGameProfile readBack;
-        ASSERT_EQ(readBack.ReadGamePart(saved.data(), saved.size(), "walk"), eGamePartRead::Loaded);
+        ASSERT_TRUE(ReadSavedPlayer(readBack));
         EXPECT_EQ(readBack.GetCurrentLocation(), "garden");
         EXPECT_EQ(readBack.PeekVariable("hall.key_place"), "floor");
         EXPECT_EQ(readBack.PeekVariable("hall.door_locked"), "false");

@@ -5,9 +5,148 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
+
+// The board alone: three horses, nine cells. Fixed pieces: arrow 0, bar 1.
+cHorseRaceBoard FixedBoard() {
+    cHorseRaceBoard board(3, 9);
+    board.AddPiece("arrow", false);
+    board.AddPiece("bar", false);
+    return board;
+}
+
+// A new movable piece of the kind laid on the cell.
+void Lay(cHorseRaceBoard& board, const char* kind, int cell) {
+    const int piece = board.AddPiece(kind, true);
+    ASSERT_TRUE(board.Take(piece)) << kind;
+    ASSERT_TRUE(board.LayOnCell(cell)) << kind << " on " << cell;
+}
+
+TEST(HorseRaceBoardTest, FixedPiecesHoldTheirCellsAndOnlyMovablePiecesAreTaken) {
+    cHorseRaceBoard board = FixedBoard();
+    EXPECT_EQ(board.PlaceFixed("arrow", 3), 0);
+    EXPECT_EQ(board.PlaceFixed("bar", 1), 1);
+    EXPECT_EQ(board.PlaceFixed("grass", 8), cHorseRaceBoard::kNone) << "no fixed grass";
+    EXPECT_EQ(board.PlaceFixed("bar", 9), cHorseRaceBoard::kNone) << "beyond the cells";
+    EXPECT_EQ(board.GetOccupant(3), 0);
+    EXPECT_EQ(board.GetOccupant(1), 1);
+    EXPECT_FALSE(board.Take(0));
+    EXPECT_FALSE(board.Take(1));
+    EXPECT_FALSE(board.Take(7)) << "no such piece";
+    EXPECT_EQ(board.GetDragged(), cHorseRaceBoard::kNone);
+    const struct {
+        const char* kind;
+        float value;
+    } kValues[] = {{"arrow", 2.0f}, {"bar", 8.0f}, {"grass", 6.0f}, {"stone", 0.0f}, {"", 0.0f}};
+    for (const auto& c : kValues)
+        EXPECT_EQ(cHorseRaceBoard::PieceValue(c.kind), c.value) << c.kind;
+}
+
+TEST(HorseRaceBoardTest, ADraggedPieceIsPutBackLaidOnAFreeCellSwappedOrLeftOnTheTable) {
+    cHorseRaceBoard board = FixedBoard();
+    ASSERT_EQ(board.PlaceFixed("bar", 1), 1);
+    const int a = board.AddPiece("arrow", true);
+    const int b = board.AddPiece("grass", true);
+    ASSERT_TRUE(board.Take(a));
+    EXPECT_EQ(board.GetDragOrigin(), cHorseRaceBoard::kNone);
+    EXPECT_FALSE(board.Take(b)) << "one piece at a time";
+    EXPECT_FALSE(board.LayOnCell(1)) << "held by the bar";
+    ASSERT_TRUE(board.LayOnCell(0));
+    EXPECT_EQ(board.CellOf(a), 0);
+
+    // Taken off its cell, put back: the cell holds it again.
+    ASSERT_TRUE(board.Take(a));
+    EXPECT_EQ(board.GetDragOrigin(), 0);
+    EXPECT_EQ(board.GetOccupant(0), cHorseRaceBoard::kNone);
+    board.PutBack();
+    EXPECT_EQ(board.GetOccupant(0), a);
+
+    // b from the table onto a: b holds cell 0, a is dragged, and a cancel
+    // sends a to where b came from (no cell).
+    ASSERT_TRUE(board.Take(b));
+    EXPECT_FALSE(board.Swap(1)) << "a fixed piece does not swap";
+    EXPECT_FALSE(board.Swap(b)) << "nor the dragged one with itself";
+    ASSERT_TRUE(board.Swap(a));
+    EXPECT_EQ(board.GetOccupant(0), b);
+    EXPECT_EQ(board.GetDragged(), a);
+    board.PutBack();
+    EXPECT_EQ(board.CellOf(a), cHorseRaceBoard::kNone);
+    EXPECT_EQ(board.GetDragged(), cHorseRaceBoard::kNone);
+
+    ASSERT_TRUE(board.Take(b));
+    board.LeaveOnTable();
+    EXPECT_EQ(board.CellOf(b), cHorseRaceBoard::kNone);
+    EXPECT_EQ(board.GetDragged(), cHorseRaceBoard::kNone);
+}
+
+TEST(HorseRaceBoardTest, EachHorseAddsItsRowAndOnlyADeadHeatWins) {
+    struct sLaid {
+        const char* kind;
+        int cell;
+    };
+    struct sCase {
+        std::vector<sLaid> laid;
+        std::vector<float> totals;
+        std::vector<int> places;
+        bool deadHeat;
+    };
+    const sCase kCases[] = {
+        // Empty cells count 2.5 each.
+        {{}, {7.5f}, {0, 0, 0}, true},
+        // 12, 10, 10.
+        {{{"arrow", 0},
+          {"bar", 1},
+          {"arrow", 2},
+          {"arrow", 3},
+          {"arrow", 4},
+          {"grass", 5},
+          {"arrow", 6},
+          {"arrow", 7},
+          {"grass", 8}},
+         {10.0f, 12.0f},
+         {1, 0, 0},
+         false},
+        // 16 in each row.
+        {{{"arrow", 0},
+          {"bar", 1},
+          {"grass", 2},
+          {"arrow", 3},
+          {"grass", 4},
+          {"bar", 5},
+          {"arrow", 6},
+          {"bar", 7},
+          {"grass", 8}},
+         {16.0f},
+         {0, 0, 0},
+         true},
+        // 8 + 2.5 + 2.5 = 13 against 7.5 twice.
+        {{{"bar", 0}}, {7.5f, 13.0f}, {1, 0, 0}, false},
+    };
+    for (size_t k = 0; k < std::size(kCases); ++k) {
+        const sCase& c = kCases[k];
+        cHorseRaceBoard board(3, 9);
+        for (const sLaid& laid : c.laid)
+            ASSERT_NO_FATAL_FAILURE(Lay(board, laid.kind, laid.cell)) << k;
+        board.StartRace();
+        EXPECT_FALSE(board.IsRaceOver()) << k;
+        for (int step = 0; step < cHorseRaceBoard::kSteps; ++step)
+            for (int horse = 0; horse < 3; ++horse)
+                EXPECT_TRUE(board.Step(horse)) << k;
+        EXPECT_FALSE(board.Step(0)) << "a horse through its row runs no further";
+        EXPECT_TRUE(board.IsRaceOver()) << k;
+        EXPECT_EQ(board.GetTotals(), c.totals) << k;
+        for (int horse = 0; horse < 3; ++horse)
+            EXPECT_EQ(board.GetPlace(horse), c.places[static_cast<size_t>(horse)]) << k << " " << horse;
+        EXPECT_EQ(board.IsDeadHeat(), c.deadHeat) << k;
+        board.ResetHorses();
+        EXPECT_EQ(board.GetSteps(0), 0) << k;
+        EXPECT_EQ(board.GetTotal(0), 0.0f) << k;
+    }
+}
 
 constexpr const char* kHorseRaceName = "l4_5_horse_race";
 
@@ -85,9 +224,9 @@ protected:
 };
 
 TEST_F(HorseRaceMinigameTest, TheFirstPieceOfEachKindLiesFixedAndCannotBeTaken) {
-    ASSERT_EQ(form->GetHorseCount(), 3);
-    ASSERT_EQ(form->GetPieceCount(), 12);
-    ASSERT_EQ(form->GetCellCount(), 9);
+    ASSERT_EQ(form->GetBoard().GetHorseCount(), 3);
+    ASSERT_EQ(form->GetBoard().GetPieceCount(), 12);
+    ASSERT_EQ(form->GetBoard().GetCellCount(), 9);
     EXPECT_EQ(form->GetOccupant(3), 0);
     EXPECT_EQ(form->GetOccupant(1), 6);
     EXPECT_EQ(form->GetOccupant(8), 9);
@@ -98,10 +237,6 @@ TEST_F(HorseRaceMinigameTest, TheFirstPieceOfEachKindLiesFixedAndCannotBeTaken) 
     for (int piece : {0, 6, 9})
         EXPECT_FALSE(form->TakePiece(piece)) << piece;
     EXPECT_EQ(form->GetPlayState(), eHorseRacePhase::Idle);
-    EXPECT_EQ(cHorseRaceMinigame::PieceValue("arrow"), 2.0f);
-    EXPECT_EQ(cHorseRaceMinigame::PieceValue("bar"), 8.0f);
-    EXPECT_EQ(cHorseRaceMinigame::PieceValue("grass"), 6.0f);
-    EXPECT_EQ(cHorseRaceMinigame::PieceValue("stone"), 0.0f);
 }
 
 TEST_F(HorseRaceMinigameTest, APieceTakenFromTheAreaHighlightsTheEmptyCellsAndLandsOnOne) {
@@ -190,10 +325,10 @@ TEST_F(HorseRaceMinigameTest, TenTenAndTwelveShowThePlacesAndTheRaceStartsOver) 
     ASSERT_TRUE(form->PullLever());
     EXPECT_FALSE(form->TakePiece(1)) << "no input while the lever moves";
     ASSERT_TRUE(RunUntil(eHorseRacePhase::Resetting));
-    EXPECT_EQ(form->GetTotal(0), 12.0f);
-    EXPECT_EQ(form->GetTotal(1), 10.0f);
-    EXPECT_EQ(form->GetTotal(2), 10.0f);
-    EXPECT_EQ(form->GetTotals(), (std::vector<float>{10.0f, 12.0f}));
+    EXPECT_EQ(form->GetBoard().GetTotal(0), 12.0f);
+    EXPECT_EQ(form->GetBoard().GetTotal(1), 10.0f);
+    EXPECT_EQ(form->GetBoard().GetTotal(2), 10.0f);
+    EXPECT_EQ(form->GetBoard().GetTotals(), (std::vector<float>{10.0f, 12.0f}));
     EXPECT_EQ(form->GetShownPlace(0), 1);
     EXPECT_EQ(form->GetShownPlace(1), 0);
     EXPECT_EQ(form->GetShownPlace(2), 0);
@@ -202,8 +337,8 @@ TEST_F(HorseRaceMinigameTest, TenTenAndTwelveShowThePlacesAndTheRaceStartsOver) 
     ASSERT_NO_FATAL_FAILURE(RunUntilIdle());
     for (int r = 0; r < 3; ++r) {
         EXPECT_EQ(form->GetShownPlace(r), cHorseRaceMinigame::kNone) << r;
-        EXPECT_EQ(form->GetSteps(r), 0) << r;
-        EXPECT_EQ(form->GetTotal(r), 0.0f) << r;
+        EXPECT_EQ(form->GetBoard().GetSteps(r), 0) << r;
+        EXPECT_EQ(form->GetBoard().GetTotal(r), 0.0f) << r;
     }
     EXPECT_EQ(form->GetOccupant(0), 1) << "the pieces stay";
     EXPECT_TRUE(form->GetResult().empty());
@@ -217,7 +352,7 @@ TEST_F(HorseRaceMinigameTest, ADeadHeatWinsTheGame) {
     const int32_t wonBefore = GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon);
     ASSERT_TRUE(form->PullLever());
     ASSERT_TRUE(RunUntil(eHorseRacePhase::Won));
-    EXPECT_EQ(form->GetTotals(), (std::vector<float>{16.0f}));
+    EXPECT_EQ(form->GetBoard().GetTotals(), (std::vector<float>{16.0f}));
     EXPECT_EQ(form->GetResult(), cHardcodeForm::kWinResult);
     EXPECT_EQ(GetGameStatistics()->GetData().Get(eStatCounter::MinigamesWon), wonBefore + 1);
 }

@@ -16,6 +16,86 @@
 
 namespace {
 
+// The board alone: a corridor 0-1-2 with a character on 2 whose door joins
+// 2 and 3, a room 3-4 behind it; item 0 lies on 1 (character 0's own),
+// item 1 on 4.
+cHouseBoard CorridorBoard() {
+    cHouseBoard board(5);
+    board.Join(0, 1);
+    board.Join(1, 2);
+    board.Join(3, 4);
+    board.Join(4, 9);
+    board.AddItem(1);
+    board.AddItem(4);
+    board.AddObstacle(2, 2, 3);
+    return board;
+}
+
+TEST(HouseBoardTest, PathsRunByTheFewestStepsAndNeverPastAClosedDoor) {
+    const cHouseBoard board = CorridorBoard();
+    EXPECT_EQ(board.GetNeighbours(4), (std::vector<int>{3}))
+        << "a path to a point the house lacks is left out";
+    const struct {
+        int start;
+        int target;
+        bool reached;
+        std::vector<int> path;
+    } kCases[] = {
+        {0, 2, true, {0, 1, 2}}, {2, 0, true, {2, 1, 0}}, {1, 1, true, {1}},  {0, 3, false, {}},
+        {4, 3, true, {4, 3}},    {0, 5, false, {}},       {-1, 0, false, {}},
+    };
+    for (const auto& c : kCases) {
+        std::vector<int> path = {7};
+        EXPECT_EQ(board.FindPath(c.start, c.target, path), c.reached) << c.start << " to " << c.target;
+        EXPECT_EQ(path, c.path) << c.start << " to " << c.target;
+    }
+}
+
+TEST(HouseBoardTest, TheCarriedItemIsSwappedGivenOrSentHomeAndOnlyTheGoalItemWins) {
+    cHouseBoard board = CorridorBoard();
+    board.TakeAt(1);
+    EXPECT_EQ(board.GetHeld(), 0);
+    EXPECT_EQ(board.GetHomePoint(), 1);
+    EXPECT_EQ(board.GetItemPoint(0), cHouseBoard::kNone);
+    EXPECT_EQ(board.GetItemAt(1), cHouseBoard::kNone);
+    ASSERT_TRUE(board.CanDrop());
+
+    // Laid on the empty point 0: it lies there, nothing is carried, and
+    // taken again its home is point 0.
+    board.TakeAt(0);
+    EXPECT_EQ(board.GetHeld(), cHouseBoard::kNone);
+    EXPECT_EQ(board.GetItemAt(0), 0);
+    EXPECT_FALSE(board.CanDrop());
+    EXPECT_FALSE(board.Drop());
+    board.TakeAt(0);
+    EXPECT_EQ(board.GetHomePoint(), 0);
+    ASSERT_TRUE(board.Drop());
+    EXPECT_EQ(board.GetItemAt(0), 0);
+    EXPECT_EQ(board.GetItemPoint(0), 0);
+    EXPECT_EQ(board.GetHeld(), cHouseBoard::kNone);
+
+    board.TakeAt(0);
+    EXPECT_FALSE(board.Give(1)) << "no such character";
+    ASSERT_TRUE(board.Give(0));
+    EXPECT_EQ(board.GetHeld(), cHouseBoard::kNone);
+    EXPECT_EQ(board.GetItemPoint(0), cHouseBoard::kNone) << "the item went with the character";
+    EXPECT_EQ(board.GetObstaclePoint(0), cHouseBoard::kNone);
+    EXPECT_EQ(board.GetObstacleAt(2), cHouseBoard::kNone);
+    std::vector<int> path;
+    ASSERT_TRUE(board.FindPath(0, 4, path)) << "the door opened";
+    EXPECT_EQ(path, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_FALSE(board.Give(0)) << "nothing carried";
+
+    board.TakeAt(4);
+    EXPECT_EQ(board.GetHeld(), 1);
+    EXPECT_FALSE(board.IsWon());
+    cHouseBoard goal(1);
+    for (int k = 0; k <= cHouseBoard::kGoalItem; ++k)
+        goal.AddItem(k == cHouseBoard::kGoalItem ? 0 : cHouseBoard::kNone);
+    goal.TakeAt(0);
+    EXPECT_TRUE(goal.IsWon());
+}
+
 constexpr const char* kHouseName = "l7_5_minigame_house";
 
 // The walk points of the house: the ground floor's row, the first floor's
@@ -89,13 +169,13 @@ protected:
 };
 
 TEST_F(HouseMinigameTest, TheHouseIsLaidOutFromItsTables) {
-    ASSERT_EQ(form->GetPointCount(), 24);
-    ASSERT_EQ(form->GetItemCount(), 6);
-    ASSERT_EQ(form->GetObstacleCount(), 5);
-    EXPECT_EQ(form->GetNeighbours(1), (std::vector<int>{0, 2, 4}));
-    EXPECT_EQ(form->GetNeighbours(4), (std::vector<int>{1})) << "the pirate blocks the way on";
+    ASSERT_EQ(form->GetBoard().GetPointCount(), 24);
+    ASSERT_EQ(form->GetBoard().GetItemCount(), 6);
+    ASSERT_EQ(form->GetBoard().GetObstacleCount(), 5);
+    EXPECT_EQ(form->GetBoard().GetNeighbours(1), (std::vector<int>{0, 2, 4}));
+    EXPECT_EQ(form->GetBoard().GetNeighbours(4), (std::vector<int>{1})) << "the pirate blocks the way on";
     for (int k = 0; k < 6; ++k)
-        EXPECT_EQ(form->GetItemPoint(k), kHouseItemAt[k]) << k;
+        EXPECT_EQ(form->GetBoard().GetItemPoint(k), kHouseItemAt[k]) << k;
     EXPECT_EQ(Path(3), (std::vector<int>{0, 1, 2, 3})) << "standing on the start point";
     std::vector<int> path;
     EXPECT_FALSE(form->FindPath(5, path));
@@ -131,20 +211,20 @@ TEST_F(HouseMinigameTest, APointBeyondACharacterWalksToItAndMakesItAngry) {
     EXPECT_FALSE(form->RightClick()) << "a right click acts only while he stands";
     Settle();
     EXPECT_EQ(form->GetHeldItem(), 1);
-    EXPECT_EQ(form->GetObstaclePoint(0), 4);
+    EXPECT_EQ(form->GetBoard().GetObstaclePoint(0), 4);
 }
 
 TEST_F(HouseMinigameTest, TakingAnItemWhileCarryingAnotherLeavesTheCarriedOneThere) {
     ASSERT_TRUE(form->ClickItem(0));
     Settle();
     ASSERT_EQ(form->GetHeldItem(), 0);
-    EXPECT_EQ(form->GetItemPoint(0), cHouseMinigame::kNone);
+    EXPECT_EQ(form->GetBoard().GetItemPoint(0), cHouseMinigame::kNone);
     ASSERT_TRUE(form->ClickItem(1));
     Settle();
     EXPECT_EQ(form->GetHeldItem(), 1);
-    EXPECT_EQ(form->GetItemPoint(0), 2);
-    EXPECT_EQ(form->GetItemAt(2), 0);
-    EXPECT_EQ(form->GetItemAt(1), cHouseMinigame::kNone);
+    EXPECT_EQ(form->GetBoard().GetItemPoint(0), 2);
+    EXPECT_EQ(form->GetBoard().GetItemAt(2), 0);
+    EXPECT_EQ(form->GetBoard().GetItemAt(1), cHouseMinigame::kNone);
     // Item 1's home, point 2, holds item 0 now: a right click drops nothing.
     EXPECT_FALSE(form->RightClick());
     EXPECT_EQ(form->GetHeldItem(), 1);
@@ -160,8 +240,8 @@ TEST_F(HouseMinigameTest, ARightClickFliesTheCarriedItemBackToItsEmptyHome) {
     EXPECT_FALSE(form->ClickPoint(3)) << "no walk while it flies";
     Settle();
     EXPECT_EQ(form->GetHeldItem(), cHouseMinigame::kNone);
-    EXPECT_EQ(form->GetItemAt(1), 0);
-    EXPECT_EQ(form->GetItemPoint(0), 1);
+    EXPECT_EQ(form->GetBoard().GetItemAt(1), 0);
+    EXPECT_EQ(form->GetBoard().GetItemPoint(0), 1);
 }
 
 // The house with its drop sound on the loopback sound device.
@@ -214,7 +294,7 @@ TEST_F(HouseMinigameTest, FiveItemsGivenOpenTheWayAndTheSixthWins) {
         EXPECT_EQ(form->GetPlayState(), eHousePhase::ToGive);
         Settle();
         EXPECT_EQ(form->GetHeldItem(), cHouseMinigame::kNone) << k;
-        EXPECT_EQ(form->GetObstaclePoint(k), cHouseMinigame::kNone) << k;
+        EXPECT_EQ(form->GetBoard().GetObstaclePoint(k), cHouseMinigame::kNone) << k;
         form->Update(cHouseMinigame::kFadeSeconds);
         form->Update(0.05f);
         EXPECT_EQ(form->GetDarkRoom(2 * k + 3)->GetTransform().GetLocalColor().a, 0.0f) << k;

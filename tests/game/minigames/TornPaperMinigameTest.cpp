@@ -13,6 +13,89 @@
 
 namespace {
 
+// The board alone: the nine fragments in order, seams between row and
+// column neighbours, every fragment upright.
+cTornPaperBoard FullBoard() {
+    cTornPaperBoard board;
+    for (int id = 0; id < cTornPaperBoard::kFragmentCount; ++id)
+        board.AddFragment(id);
+    for (int id = 0; id < cTornPaperBoard::kFragmentCount; ++id) {
+        if (id % 3 < 2)
+            board.JoinSeam(id, id + 1);
+        if (id < 6)
+            board.JoinSeam(id, id + 3);
+    }
+    return board;
+}
+
+TEST(TornPaperBoardTest, AFragmentIsPlacedOnlyUprightNearHomeAndAsACornerOrBesideAPlacedNeighbour) {
+    // Fragment, quarter turns back before the drop, distance from home,
+    // whether it is placed.
+    const struct {
+        int id;
+        int turns;
+        float off;
+        bool placed;
+    } kDrops[] = {
+        {4, 0, 0.0f, false},   // the middle with no placed neighbour
+        {0, 1, 0.0f, false},   // a corner, turned
+        {0, 3, 26.0f, false},  // a corner upright again, too far
+        {0, 0, 25.0f, true},   // a corner right at the snap distance
+        {2, 0, 0.0f, true},    // a corner
+        {4, 0, 0.0f, false},   // no seam with the corners
+        {1, 0, 10.0f, true},   // beside placed 0
+        {4, 0, 0.0f, true},    // beside placed 1
+    };
+    cTornPaperBoard board = FullBoard();
+    for (const auto& d : kDrops) {
+        ASSERT_TRUE(board.PickUp(d.id)) << d.id;
+        EXPECT_FALSE(board.PickUp(d.id == 0 ? 1 : 0)) << "one fragment at a time";
+        for (int t = 0; t < d.turns; ++t)
+            EXPECT_EQ(board.TurnBack(d.id), d.id);
+        EXPECT_EQ(board.Drop(d.off), d.placed) << "fragment " << d.id << " off " << d.off;
+        EXPECT_EQ(board.IsPlaced(d.id), d.placed) << d.id;
+        EXPECT_EQ(board.GetCarried(), cTornPaperBoard::kNone);
+    }
+    EXPECT_FALSE(board.AllPlaced());
+    for (int id : {3, 5, 6, 7, 8}) {
+        ASSERT_TRUE(board.PickUp(id));
+        ASSERT_TRUE(board.Drop(0.0f)) << id;
+    }
+    EXPECT_TRUE(board.AllPlaced());
+}
+
+TEST(TornPaperBoardTest, TakenFragmentsRideOnTopPlacedOnesLieBelowAndATurnUnplaces) {
+    cTornPaperBoard board = FullBoard();
+    EXPECT_EQ(board.GetStack(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    ASSERT_TRUE(board.PickUp(3));
+    EXPECT_EQ(board.GetStack().back(), 3);
+    EXPECT_FALSE(board.Drop(0.0f)) << "3 has no placed neighbour";
+    EXPECT_EQ(board.GetStack().back(), 3) << "a fragment not placed stays on top";
+    ASSERT_TRUE(board.PickUp(6));
+    ASSERT_TRUE(board.Drop(0.0f));
+    EXPECT_EQ(board.GetStack(), (std::vector<int>{6, 0, 1, 2, 4, 5, 7, 8, 3}));
+    // A quarter turn back of a fragment lying placed takes it out of place.
+    EXPECT_EQ(board.TurnBack(6), 6);
+    EXPECT_FALSE(board.IsPlaced(6));
+    EXPECT_EQ(board.GetRotation(6), 3);
+    board.Scatter(6, 5);
+    EXPECT_EQ(board.GetRotation(6), 1) << "a turn is a quarter of four";
+}
+
+TEST(TornPaperBoardTest, AFragmentTheSheetLacksIsRefusedEverywhere) {
+    cTornPaperBoard board;
+    for (int id : {0, 1, 2, 3, 5, 6, 7, 8, 9, -1, 0})
+        board.AddFragment(id);
+    board.JoinSeam(4, 5);
+    EXPECT_EQ(board.GetStack(), (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 8}));
+    EXPECT_FALSE(board.Has(4));
+    EXPECT_FALSE(board.PickUp(4));
+    EXPECT_EQ(board.TurnBack(4), cTornPaperBoard::kNone);
+    EXPECT_EQ(board.GetRotation(4), 0);
+    EXPECT_FALSE(board.IsPlaced(4));
+    EXPECT_FALSE(board.SharesSeam(4, 9));
+}
+
 constexpr const char* kTornName = "l1_1_minigame";
 constexpr uint32_t kTornSeed = 1234;
 
