@@ -33,7 +33,6 @@ public:
     }
 
     const void* GetTarget() const { return m_target; }
-    int GetOperation() const { return m_operation; }
 
 private:
     const void* m_target = nullptr;

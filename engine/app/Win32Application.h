@@ -101,7 +101,6 @@ public:
     // into it. Always true.
     bool SetWindowMode(int x, int y, int width, int height, bool fullscreen);
     bool IsFullscreen() const { return m_fullscreen; }
-    const sIntRect& GetWindowRect() const { return m_windowRect; }
 
     void SetTitle(const std::u16string& title);
     void SetTitle(const std::string& utf8);

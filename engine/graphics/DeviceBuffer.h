@@ -67,7 +67,6 @@ public:
 
     uint32_t GetCount() const { return m_count; }
     uint32_t GetCapacity() const { return m_capacity; }
-    bool IsDynamic() const { return m_dynamic; }
     GpuBuffer* GetDeviceBuffer() const { return m_buffer.get(); }
 
 protected:

@@ -188,15 +188,11 @@ public:
     // The game viewport as placed (unshifted) and its letterbox offset.
     const sGpuViewport& GetGameViewport() const { return m_gameViewport; }
     int GetWindowOffsetX() const { return m_offsetX; }
-    int GetWindowOffsetY() const { return m_offsetY; }
     // Size of the back buffer as last presented.
     int GetBackBufferWidth() const;
     int GetBackBufferHeight() const;
 
     // Desktop queries.
-    int GetDesktopWidth() const { return m_desktopWidth; }
-    int GetDesktopHeight() const { return m_desktopHeight; }
-    const sAspectRecord& GetDesktopAspect() const { return m_desktopAspect; }
     bool IsDesktopLargerThan800x600() const;
     bool IsAspectEqual() const;
     // Tests: a desktop (and work area) that stands in for the real one, read
@@ -213,7 +209,6 @@ public:
     // Presents the frame begun by BeginFrame (nothing when none was begun).
     // The window argument is kept for callers; the device presents to its own.
     bool EndFrame(void* window = nullptr);
-    bool IsFrameBegun() const { return m_frameBegun; }
     // Counts the frames begun: a picture drawn in frame N can be told apart
     // from one drawn in frame N - 1.
     uint64_t GetFrameNumber() const { return m_frameNumber; }
@@ -227,7 +222,6 @@ public:
     void SetDepthTest(bool on);
     bool GetDepthTest() const { return m_depthTest; }
     void SetDepthAllowed(bool allowed) { m_depthAllowed = allowed; }
-    bool IsDepthAllowed() const { return m_depthAllowed; }
     void SetDepthWrite(bool on);
     void SetDepthWriteRaw(bool on);
     bool GetDepthWrite() const { return m_depthWrite; }
@@ -240,7 +234,6 @@ public:
     void SetScissorRect(const sIntRect& rect);
     void SetVertexBlend(bool on);
     void SetAmbientColor(float r, float g, float b, float a);
-    uint32_t GetAmbientColor() const { return m_ambient; }
     // Records the flag only; the projection stays as set (see above).
     void SetHalfPixelOffset(bool on);
     bool GetHalfPixelOffset() const { return m_halfPixel; }
@@ -259,8 +252,6 @@ public:
     // The game viewport shifted by the letterbox offset.
     sGpuViewport GetViewport() const;
     cBox GetViewportBox() const;
-    // Makes the game viewport current again (after drawing into a target).
-    void ResetViewport();
 
     void SetWorldMatrix(const cMatrix& m);
     void SetWorldMatrixRaw(const cMatrix& m);
@@ -271,8 +262,6 @@ public:
     const cMatrix& GetWorldMatrix() const { return m_world; }
     const cMatrix& GetViewMatrix() const { return m_view; }
     const cMatrix& GetProjectionMatrix() const { return m_projection; }
-    const cMatrix& GetViewProjection();
-    const cMatrix& GetWorldViewProjection();
 
     // Stages 0 to 7.
     void SetTexture(int stage, cGpuTexture* texture);
@@ -318,7 +307,6 @@ public:
     const cTextureStageOps& GetTextureStage(int stage) const { return m_stages[stage]; }
     void InvalidateStageCache();
     void SetDefaultFilterKind(eFilterKind kind) { m_defaultFilter = kind; }
-    eFilterKind GetDefaultFilterKind() const { return m_defaultFilter; }
     // Filters of kind 3 (eGpuFilter).
     int GetBestMinFilter() const { return m_bestMin; }
     int GetBestMagFilter() const { return m_bestMag; }
@@ -392,9 +380,7 @@ private:
 
     cMatrix m_textureMatrices[kStageCount];
     cGpuTexture* m_textures[kStageCount] = {};
-    cMatrix m_view, m_projection, m_projectionSet, m_world, m_viewProjection, m_worldViewProjection;
-    bool m_worldDirty = true;
-    bool m_viewProjectionDirty = true;
+    cMatrix m_view, m_projection, m_projectionSet, m_world;
 
     cGpuTexture* m_renderTarget = nullptr;
     cRenderTargetOwner* m_targetOwner = nullptr;

@@ -145,14 +145,9 @@ cBox cGraphics::GetViewportBox() const {
                 cVector3(static_cast<float>(v.x + v.width), static_cast<float>(v.y + v.height), v.maxZ));
 }
 
-void cGraphics::ResetViewport() {
-    SetViewport(m_gameViewport);
-}
-
 // ---- matrices ----------------------------------------------------------------------------------
 void cGraphics::SetWorldMatrix(const cMatrix& m) {
     m_world = m;
-    m_worldDirty = true;
     SetWorldMatrixRaw(m);
 }
 
@@ -163,7 +158,6 @@ void cGraphics::SetWorldMatrixRaw(const cMatrix& m) {
 
 void cGraphics::SetViewMatrix(const cMatrix& m) {
     m_view = m;
-    m_viewProjectionDirty = true;
     SetViewMatrixRaw(m);
 }
 
@@ -175,7 +169,6 @@ void cGraphics::SetViewMatrixRaw(const cMatrix& m) {
 void cGraphics::SetProjectionMatrix(const cMatrix& m) {
     m_projection = m;
     cMatrix::Multiply(m_projectionSet, m, m_orientationRecord.GetProjection());
-    m_viewProjectionDirty = true;
     SetProjectionMatrixRaw(m_projectionSet);
 }
 
@@ -183,24 +176,6 @@ void cGraphics::SetProjectionMatrixRaw(const cMatrix& m) {
     if (!HasDevice())
         return;
     m_device->SetTransform(GPU_TRANSFORM_PROJECTION, m);
-}
-
-const cMatrix& cGraphics::GetViewProjection() {
-    if (m_viewProjectionDirty) {
-        cMatrix::Multiply(m_viewProjection, m_view, m_projectionSet);
-        m_viewProjectionDirty = false;
-        m_worldDirty = true;  // the product below depends on it
-    }
-    return m_viewProjection;
-}
-
-const cMatrix& cGraphics::GetWorldViewProjection() {
-    GetViewProjection();
-    if (m_worldDirty) {
-        cMatrix::Multiply(m_worldViewProjection, m_world, m_viewProjection);
-        m_worldDirty = false;
-    }
-    return m_worldViewProjection;
 }
 
 // ---- textures ----------------------------------------------------------------------------------
@@ -403,6 +378,5 @@ void cGraphics::SetRenderTarget(cGpuTexture* target) {
         m_orientationRecord.SetOrientation(orientation, top != nullptr);
         SetViewport(m_gameViewport);
     }
-    m_viewProjectionDirty = true;
     SetProjectionMatrix(m_projection);
 }

@@ -45,11 +45,6 @@ cTextureSource* cRenderStage::GetTextureSource() const {
     return m_source;
 }
 
-cGpuTexture* cRenderStage::ResolveTexture() const {
-    cTextureSource* source = GetTextureSource();
-    return source ? source->GetStageTexture() : nullptr;
-}
-
 void cRenderStage::SetAddressMode(int addressU, int addressV) {
     cSamplerState state = *m_sampler;
     state.addressU = addressU;

@@ -50,8 +50,6 @@ public:
     void SetTexture(cTextureSource* source) { m_source = source; }
     // The source in use now, or null.
     cTextureSource* GetTextureSource() const;
-    // The device texture the stage binds now, or null.
-    cGpuTexture* ResolveTexture() const;
 
     void SetAddressMode(int addressU, int addressV);
     void SetFilter(eFilterKind filterKind);

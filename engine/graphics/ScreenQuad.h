@@ -21,10 +21,6 @@ public:
     // shared quad indices, with the depth test off for the draw.
     void Draw(bool logicalScreen);
 
-    const cDirectXVertexBuffer& GetQuad(bool logicalScreen) const {
-        return logicalScreen ? m_screen : m_unit;
-    }
-
 private:
     // The device may come after the quad (or go and come back): the
     // vertices are filled again whenever the buffer has none.

@@ -127,7 +127,6 @@ public:
     int GetFormat() const { return m_desc.format; }
     float GetUScale() const { return m_uScale; }
     float GetVScale() const { return m_vScale; }
-    float GetWScale() const { return m_wScale; }
     bool IsRenderTarget() const { return m_renderTarget; }
     bool IsScreenSized() const { return m_screenSized; }
     eTexturePool GetPool() const { return m_pool; }

@@ -354,6 +354,10 @@ eImageProbe ReadTgaFile(std::span<const uint8_t> bytes, const char* name, sDecod
 
 namespace {
 
+// Every reader, in the order DecodeImageFile tries them: the formats with a
+// signature (DDS, JPEG, PNG, BMP), then the PVR and GIM headers, then TGA,
+// which has no signature and would take almost anything, then the two
+// named-only containers.
 constexpr sImageReader kReaders[] = {
     {IMAGE_FILE_DDS, "DDS", true, ReadDdsFile},     {IMAGE_FILE_JPG, "JPEG", true, ReadJpegFile},
     {IMAGE_FILE_PNG, "PNG", true, ReadPngFile},     {IMAGE_FILE_BMP, "BMP", true, ReadBmpFile},
@@ -363,10 +367,6 @@ constexpr sImageReader kReaders[] = {
 };
 
 }  // namespace
-
-std::span<const sImageReader> GetImageReaders() {
-    return kReaders;
-}
 
 eImageProbe DecodeImageFile(std::span<const uint8_t> bytes, const char* name, sDecodedImage& out) {
     out = sDecodedImage();

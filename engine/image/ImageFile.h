@@ -27,12 +27,6 @@ struct sImageReader {
     tImageReadFn read;
 };
 
-// Every reader, in the order DecodeImageFile tries them: the formats with a
-// signature (DDS, JPEG, PNG, BMP), then the PVR and GIM headers, then TGA,
-// which has no signature and would take almost anything, then the two
-// named-only containers.
-std::span<const sImageReader> GetImageReaders();
-
 // The first probed reader that recognises the bytes decodes them;
 // IMAGE_NOT_RECOGNISED (nothing logged) when none does.
 eImageProbe DecodeImageFile(std::span<const uint8_t> bytes, const char* name, sDecodedImage& out);

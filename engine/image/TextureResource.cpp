@@ -138,16 +138,6 @@ bool cTextureResource::ReadAndDecode(bool& decoded, sDecodedImage& image) {
 
 // ---- decoders --------------------------------------------------------------------
 
-std::unique_ptr<cDirectXTexture> DecodeJpgImage(cMemoryStream& stream, bool managed) {
-    sDecodedImage image;
-    if (!DecodeJpgFile(RemainingBytes(stream), "jpg", image))
-        return nullptr;
-    auto texture = std::make_unique<cDirectXTexture>();
-    CreateTextureFromImage(*texture, image, PIXEL_FORMAT_A8R8G8B8,
-                           managed ? eTexturePool::Managed : eTexturePool::SystemMemory);
-    return texture;
-}
-
 std::unique_ptr<cDirectXTexture> DecodeJimgImage(cMemoryStream& stream, bool managed) {
     std::span<const uint8_t> bytes = RemainingBytes(stream);
     if (bytes.empty())

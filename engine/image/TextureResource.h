@@ -183,6 +183,5 @@ void DropTexturesAhead(std::span<const std::string> names);
 // Decoders over a stream positioned at the start of a file (its remaining
 // bytes are the file), through the image readers (ImageFile.h). Null when
 // nothing could be decoded (logged).
-std::unique_ptr<cDirectXTexture> DecodeJpgImage(cMemoryStream& stream, bool managed);
 std::unique_ptr<cDirectXTexture> DecodeJimgImage(cMemoryStream& stream, bool managed);
 std::unique_ptr<cDirectXTexture> DecodeAlphaImage(cMemoryStream& stream, const sTextureDefaults& defaults);

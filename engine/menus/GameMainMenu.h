@@ -105,12 +105,9 @@ public:
     static void ResetFirstWorking();
 
     bool IsStartPending() const { return m_startPending; }
-    cChildFormSlot& GetOptionsSlot() { return m_optionsSlot; }
-    cChildFormSlot& GetProfileSlot() { return m_profileSlot; }
     // Null when the model "profile_menu" is missing or the menu is gone.
     cProfileMenu* GetProfileMenu() const;
     cEditBox* GetConsole() const { return m_console; }
-    cGameObject* GetRatingButton() const { return m_ratingButton; }
     cGameObject* GetWelcomeText() const { return m_welcomeText; }
 
 protected:

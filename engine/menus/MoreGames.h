@@ -97,10 +97,8 @@ public:
     bool ShowWindow();
     cMoreGamesWindow* GetWindow() const;
     bool IsLoaded() const { return m_loaded; }
-    // The picture's path below the working folder and its texture name.
-    const std::string& GetImagePath() const { return m_imagePath; }
+    // The picture's texture name.
     std::string GetTextureName() const;
-    const std::vector<cMoreGamesLink>& GetLinks() const { return m_links; }
 
     // Refuses (logged) a link that is no plain http or https address;
     // otherwise tells the game it lost the focus and opens the link. When

@@ -59,7 +59,6 @@ public:
 
     const std::vector<cGameObject*>& GetPageObjects() const { return m_pageObjects; }
     uint32_t GetRowsPerPage() const { return m_rowsPerPage; }
-    cGameObject* GetPagesRoot() const { return m_pagesRoot; }
 
 protected:
     // The window's rows, then the pages when the names need them.

@@ -62,7 +62,6 @@ public:
     const std::vector<cGameObject*>& GetRows() const { return m_rows; }
     cGameObject* GetCreateButton() const { return m_createButton; }
     cGameObject* GetRenameButton() const { return m_renameButton; }
-    cGameObject* GetDeleteButton() const { return m_deleteButton; }
     bool IsCreateMode() const { return m_createMode; }
 
     // Buttons and rows (the sender is the button or row), and the dialogs'

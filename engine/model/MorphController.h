@@ -37,8 +37,6 @@ public:
     int GetPreviousKey() const { return m_previousKey; }
     int GetCurrentKey() const { return m_currentKey; }
     float GetWeight() const { return m_weight; }
-    // kModelChanged* bits of the elements the mesh animates.
-    uint32_t GetAnimatedMask() const { return m_animatedMask; }
 
 private:
     enum eValueKind : uint32_t { VALUE_FLOAT3 = 0, VALUE_COLOUR = 1, VALUE_FLOAT2 = 2 };

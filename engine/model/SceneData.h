@@ -60,7 +60,6 @@ public:
     // The buffers, one per vertex-buffer record / index count, in file order.
     // Meshes index these lists.
     size_t GetVertexBufferCount() const { return m_vertexBuffers.size(); }
-    size_t GetIndexBufferCount() const { return m_indexBuffers.size(); }
     cDirectXVertexBuffer* GetVertexBuffer(size_t index) const;
     cDirectXIndexBuffer* GetIndexBuffer(size_t index) const;
 

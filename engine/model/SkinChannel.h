@@ -52,7 +52,6 @@ public:
     int GetKey() const { return m_key; }
     float GetWeight() const { return m_currentWeight; }
     float GetLength() const { return m_length; }
-    float GetClipTime() const { return m_clipTime; }
 
 private:
     struct sTrack {

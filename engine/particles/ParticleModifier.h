@@ -74,9 +74,6 @@ public:
     // not whole keys or a two-curve kind gets an odd count.
     bool SetStoredKeys(const std::vector<float>& values);
 
-    int GetTiming() const { return m_kind / 3; }
-    int GetBlend() const { return m_kind % 3; }
-
     // Offset into the random table for blend-1 weights, assigned by the group
     // definition.
     int m_randomIndex = 0;

@@ -46,10 +46,6 @@ void ResetParticleSerial() {
     g_serialCounter = 0;
 }
 
-uint32_t GetParticleSerial() {
-    return g_serialCounter;
-}
-
 void FillParticleRandom() {
     for (float& value : g_particleRandom)
         value = RandomUnit();

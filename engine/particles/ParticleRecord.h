@@ -67,7 +67,6 @@ cParticle MakeDefaultParticle();
 void SkipParticleSerials(uint32_t count);
 // Back to 0 (every new group does this).
 void ResetParticleSerial();
-uint32_t GetParticleSerial();
 
 // Fills the table with 100 fresh RandomUnit values; the modifier factory
 // calls it once, when it is made.

@@ -530,21 +530,6 @@ void cProfileManager::PruneProfileFiles() {
     }
 }
 
-void cProfileManager::DeleteAllProfiles() {
-    // Deliberate only: the player asked to start again with no profiles.
-    SetCurrentProfile(nullptr, false);
-    DeleteFileUtf8(IndexPath());
-    cDirectoryListing listing(GetEngineDirectory() + "*.profile", false);
-    for (const cDirectoryEntry& entry : listing.GetFiles())
-        DeleteFileUtf8(GetEngineDirectory() + entry.m_fileName);
-    cDirectoryListing keptNames(GetEngineDirectory() + "*.name", false);
-    for (const cDirectoryEntry& entry : keptNames.GetFiles())
-        DeleteFileUtf8(GetEngineDirectory() + entry.m_fileName);
-    m_names.clear();
-    m_deletedNames.clear();
-    m_damaged = false;
-}
-
 bool cProfileManager::GetSaveSlotNames(std::vector<std::u16string>& names) const {
     if (!m_slotsEnabled)
         return false;

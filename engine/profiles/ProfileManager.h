@@ -81,7 +81,6 @@ public:
     // The index taken now and written on the profile file writer's worker;
     // files of deleted players are pruned by the next SaveIndex.
     bool SaveIndexInBackground();
-    void DeleteAllProfiles();
     void PruneProfileFiles();
 
     bool GetSaveSlotNames(std::vector<std::u16string>& names) const;
@@ -101,7 +100,6 @@ public:
     const cProfileListeners& GetListeners() const { return m_listeners; }
     bool IsDamaged() const { return m_damaged; }
     bool AcceptsHeaderless() const { return m_acceptHeaderless; }
-    int32_t GetIndexVersion() const { return m_indexVersion; }
     int32_t GetGameDataVersion() const { return m_gameDataVersion; }
     // "engine_directory" of the settings with a trailing separator, and
     // "SaveSlots" in it; both taken once at first use.

@@ -138,8 +138,6 @@ bool cProgressTracker::IsServiceAvailable(int32_t /*kind*/) const {
     return true;
 }
 
-void cProgressTracker::ShowService(int32_t /*a*/, int32_t /*b*/) {}
-
 std::set<std::string> cProgressTracker::GetReached() const {
     std::lock_guard<std::recursive_mutex> lock(m_lock);
     return m_reached;

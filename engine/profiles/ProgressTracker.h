@@ -61,8 +61,6 @@ public:
 
     // The options window asks; every kind is available here.
     bool IsServiceAvailable(int32_t kind) const;
-    // Nothing to show in this program.
-    void ShowService(int32_t a, int32_t b);
 
     std::set<std::string> GetReached() const;
     std::map<std::string, int32_t> GetValues() const;

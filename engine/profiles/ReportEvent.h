@@ -47,7 +47,6 @@ public:
 
     bool IsValid() const { return m_valid; }
     eReportEventState GetState() const { return m_state; }
-    const std::string& GetSendName() const { return m_sendName; }
     const cReportEntries& GetEntries() const { return m_entries; }
 
 private:

@@ -31,7 +31,6 @@ public:
     void Release(uint64_t size);
 
     uint64_t GetInFlight() const;
-    uint64_t GetBytes() const { return m_bytes; }
 
 private:
     const uint64_t m_bytes;

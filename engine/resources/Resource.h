@@ -47,7 +47,6 @@ public:
     // The most decoded bytes Read takes from encoded data: set by the pack
     // reader from the resource type (cResource::GetMaxDataSize).
     void SetDecodedLimit(uint32_t limit) { m_decodedLimit = limit; }
-    uint32_t GetDecodedLimit() const { return m_decodedLimit; }
 
     const std::string& GetFilePath() const { return m_filePath; }
     const std::string& GetArchiverName() const { return m_archiverName; }
@@ -110,7 +109,6 @@ public:
     // a held resource can still read its data. Called by the source under
     // the resource lock; the resource manager keeps the list of orphans.
     void Orphan(std::shared_ptr<const void> keepAlive);
-    bool IsOrphaned() const { return m_orphaned; }
 
     const std::string& GetName() const { return m_name; }
     cResourceSource& GetSource() { return m_source; }

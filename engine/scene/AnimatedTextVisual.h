@@ -112,10 +112,6 @@ public:
     int GetFontId() const { return m_fontId; }
     int GetAlignment() const { return m_alignment; }
     bool IsChanged() const { return m_changed; }
-    bool IsAppearText() const { return m_appearText; }
-    void SetAppearText(bool on) { m_appearText = on; }
-    bool IsAnimText() const { return m_animText; }
-    void SetAnimText(bool on) { m_animText = on; }
     int GetAppearCount() const { return m_appearCount; }
 
 private:

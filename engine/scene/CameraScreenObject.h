@@ -68,7 +68,6 @@ public:
     // this object; null otherwise.
     cCameraExObject* CameraEx() const;
     bool GetUseRenderTarget() const { return m_useRenderTarget; }
-    size_t GetPushedTargetCount() const { return m_pushedTargets; }
     const RenderList& GetOwnList() const { return m_list; }
 
 private:

@@ -31,7 +31,6 @@ public:
     explicit operator bool() const { return m_object != nullptr; }
     bool IsEmpty() const { return m_object == nullptr; }
     void Reset() { m_object.reset(); }
-    long UseCount() const { return m_object.use_count(); }
 
     const std::shared_ptr<T>& Shared() const { return m_object; }
 

@@ -69,7 +69,6 @@ public:
         m_ancestorCount = ancestors;
     }
     const cMatrix& GetMatrix() const override { return m_emissionMatrix; }
-    cParticleEmitterResource* GetEmitterResource() const { return m_resource.Get(); }
 
 private:
     // Whether the name is that of the emitter's resource or the animation

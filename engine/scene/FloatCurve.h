@@ -16,7 +16,6 @@ public:
     cFloatCurve() = default;
     cFloatCurve(std::initializer_list<sFloatKey> keys) : m_keys(keys) {}
 
-    void AddKey(float time, float value) { m_keys.push_back({time, value}); }
     // The first key's value at or before time 0 (and before the first key),
     // the last key's value past the last key, linear in between. An empty
     // curve gives 0; of keys that share a time the later one counts.

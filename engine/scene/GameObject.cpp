@@ -77,10 +77,6 @@ void SetInputConsumed(bool consumed) {
     g_inputConsumed = consumed;
 }
 
-bool IsInputConsumed() {
-    return g_inputConsumed;
-}
-
 int PurgeDetachedDeletes() {
     int destroyed = 0;
     cLockGuard guard(GetObjectTreeLock());

@@ -177,7 +177,6 @@ cCriticalSection& GetObjectTreeLock();
 // of each input dispatch, set by a widget that takes a press; the input walk
 // stops visiting a parent's remaining children once it is set.
 void SetInputConsumed(bool consumed);
-bool IsInputConsumed();
 
 // Destroys every object that was marked with DeleteLater while it had no
 // parent and still has none (no parent's update would ever reach it). The

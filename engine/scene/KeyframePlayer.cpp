@@ -34,10 +34,6 @@ std::span<const T> Channel(const std::vector<T>& array, sSceneRange range) {
 
 }  // namespace
 
-cGSceneResource* FindLoadedScene(const std::string& name) {
-    return FindGSceneResource(name);
-}
-
 cKeyframePlayer::cKeyframePlayer(cObjectTransform& owner, const std::string& binding) : m_owner(&owner) {
     const size_t dot = binding.find('.');
     if (dot == std::string::npos) {

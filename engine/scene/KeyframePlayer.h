@@ -104,7 +104,7 @@ public:
     // The held scene's animation of that object (exact name); null when the
     // scene or the object is missing.
     const cSceneObjectAnimation* FindAnimation(const std::string& objectName) const;
-    // Holds the gscene resource registered under that name (FindLoadedScene),
+    // Holds the gscene resource registered under that name,
     // releasing the one held before; holds none for an unknown name. The
     // animation of the scene held before is dropped with it (the player
     // stops), as its keys may go with that scene.
@@ -112,7 +112,6 @@ public:
 
     bool HasAnimation() const { return m_animation != nullptr; }
     bool IsForward() const { return m_forward; }
-    bool IsReversed() const { return m_reversed; }
     // The stored time (in the clip's own direction; see the top).
     float GetStoredTime() const { return m_time; }
     const sKeyframeCursor& GetCursor() const { return m_cursor; }
@@ -150,8 +149,3 @@ private:
     bool m_forward = true;
     bool m_reversed = false;
 };
-
-// The gscene resource registered under that name with one reference added
-// for the caller (who releases it); null when no gscene of that name is
-// registered.
-cGSceneResource* FindLoadedScene(const std::string& name);

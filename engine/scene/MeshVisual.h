@@ -85,9 +85,6 @@ public:
     cModelInstance& GetInstance() { return m_instance; }
     cModelInstance* GetModelInstance() override { return &m_instance; }
     cModelInstance* GetAltModelInstance() override { return &m_instance; }
-    // The first texture of the model's first material as SetModel found it
-    // (drawing a target replaces it in the material); null without one.
-    cTextureResource* GetModelTexture() const { return m_modelTexture.Get(); }
     ePictureFilter GetFilter() const { return m_filter; }
 
 private:

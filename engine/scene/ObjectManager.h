@@ -108,7 +108,6 @@ public:
 
     // Scene-light objects register their lights here; the draw switches them.
     cSceneLightList& GetSceneLights() { return m_sceneLights; }
-    cScreenView& GetScreenView() { return m_screenView; }
 
     bool GetShowShapes() const { return m_showShapes; }
     void SetShowShapes(bool show) { m_showShapes = show; }

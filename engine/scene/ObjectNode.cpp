@@ -87,12 +87,6 @@ cGameObject* cObjectNode::FindByPath(const std::string& path) const {
     return child->m_node.FindByPath(path.substr(slash + 1));
 }
 
-void cObjectNode::CollectChildrenNamed(std::vector<cGameObject*>& out, const std::string& name) const {
-    for (cGameObject* child : m_children)
-        if (child->GetName() == name)
-            out.push_back(child);
-}
-
 void cObjectNode::CollectDescendantsNamed(std::vector<cGameObject*>& out, const std::string& name) const {
     for (cGameObject* child : m_children) {
         if (child->GetName() == name)

@@ -41,15 +41,7 @@ public:
     // never tried, even when the first one leads nowhere.
     cGameObject* FindByPath(const std::string& path) const;
 
-    void CollectChildrenNamed(std::vector<cGameObject*>& out, const std::string& name) const;
     void CollectDescendantsNamed(std::vector<cGameObject*>& out, const std::string& name) const;
-    template <class T>
-    void CollectDescendantsNamedEx(std::vector<T*>& out, const std::string& name) const {
-        std::vector<cGameObject*> found;
-        CollectDescendantsNamed(found, name);
-        for (cGameObject* object : found)
-            out.push_back(static_cast<T*>(object));
-    }
     // prefix + first, prefix + (first + 1), ... until the first missing one.
     void CollectNumberedChildren(std::vector<cGameObject*>& out, const std::string& prefix, int first) const;
     void CollectNumberedDescendants(std::vector<cGameObject*>& out, const std::string& prefix,

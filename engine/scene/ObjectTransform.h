@@ -92,7 +92,6 @@ public:
         m_worldMatrixUpdated = false;
         m_worldColourUpdated = false;
     }
-    bool IsLocalMatrixChanged() const { return m_localMatrixChanged; }
     bool IsLocalColourChanged() const { return m_localColourChanged; }
 
 private:

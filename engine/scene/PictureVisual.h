@@ -45,8 +45,6 @@ public:
     void LoadTextures() override;
 
     ePictureFilter GetFilter() const { return m_filter; }
-    bool IsAlphaBlend() const { return m_alphaBlend; }
-    bool IsIntensive() const { return m_intensive; }
     // The effect name the "shader" attribute asked for.
     const std::string& GetShaderName() const { return m_shader; }
 

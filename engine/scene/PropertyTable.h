@@ -46,7 +46,6 @@ public:
 
     void Set(int id, const std::string& text);
     void Get(int id, std::string& out);
-    void SetString(int id, const char* text) { Set(id, text ? text : ""); }
     void SetByName(const std::string& name, const std::string& text);
     void SetWide(const std::string& name, const std::u16string& text);
     // Empty when nobody answers.

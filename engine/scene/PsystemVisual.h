@@ -55,7 +55,6 @@ public:
 
     // With it the bursts scatter over the parent object's model.
     void SetParentModel(bool on) { m_parentModel = on; }
-    bool IsParentModel() const { return m_parentModel; }
 
 private:
     // The parent's model while the parent-model flag is set; else null.

@@ -73,14 +73,10 @@ public:
     // The animation of the visual plays, force or hold is set, and enabled.
     bool IsActive() const;
     void SetForce(bool force) { m_force = force; }
-    bool GetForce() const { return m_force; }
     // How often the subtree was drawn into the held picture.
     uint64_t GetHeldDrawCount() const { return m_heldDraws; }
-    void SetEnabledTarget(bool enabled) { m_enabled = enabled; }
     bool IsCaptured() const { return m_captured; }
     const std::shared_ptr<cDirectXTexture>& GetCapturedTexture() const { return m_capturedTexture; }
-    uint32_t GetFillColor() const { return m_fillColor; }
-    size_t GetPushedTargetCount() const { return m_pushedTargets; }
     cMeshVisual& GetMeshVisual() { return m_visual; }
     const RenderList& GetOwnList() const { return m_list; }
 

@@ -30,13 +30,6 @@ void cSceneLightList::Mark(cLightState* light) {
             record.marked = true;
 }
 
-bool cSceneLightList::IsMarked(const cLightState* light) const {
-    for (const sRecord& record : m_records)
-        if (record.light == light)
-            return record.marked;
-    return false;
-}
-
 void cSceneLightList::SwitchLights() {
     for (sRecord& record : m_records)
         if (!record.marked && record.light->IsEnabled())

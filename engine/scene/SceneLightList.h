@@ -26,7 +26,6 @@ public:
     // A listed light's object was collected this pass; unlisted lights are
     // ignored.
     void Mark(cLightState* light);
-    bool IsMarked(const cLightState* light) const;
 
     // The end of a collection pass. Unmarked lights holding a device slot
     // are switched off first, so that their slots are free for the marked

@@ -31,15 +31,12 @@ public:
     int64_t GetSamplePosition() const;
     // Frames in the whole sound; 0 when unknown or empty.
     int64_t GetTotalFrames() const { return m_totalFrames; }
-    int GetSampleRate() const { return m_format.samplesPerSecond; }
-    bool HasVoice() const { return m_voice != nullptr; }
     cSoundFormatReader* GetReader() const { return m_reader; }
 
 protected:
     // Takes the reader and the format it plays (once, before any play).
     void AttachReader(cSoundFormatReader* reader);
     void SetGain(float gain);
-    float GetGain() const { return m_gain; }
     // Gain 0 around the state change, so neither leaves a click.
     void PauseSource();
     void PlaySource();

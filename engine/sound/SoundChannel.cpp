@@ -56,11 +56,6 @@ int cSoundChannel::GetState() {
     return m_state;
 }
 
-bool cSoundChannel::IsSuspended() {
-    cLockGuard lock(m_lock);
-    return m_appSuspended;
-}
-
 void cSoundChannel::SetLooping(bool loop) {
     cLockGuard lock(m_lock);
     m_readState.loop = loop;

@@ -80,14 +80,12 @@ public:
     // any fade stand still meanwhile.
     void Suspend();
     void Resume();
-    bool IsSuspended();
 
     cSoundResource* GetResource() const { return m_resource; }
     // The channel's read state. A movie keeps its playback's stream in the
     // state's cursor and reaches it from the main thread (the stream guards
     // what it shares with the sound thread's reads).
     sSoundReadState& GetReadState() { return m_readState; }
-    bool IsMusic() const { return m_music; }
     void SetMusic(bool music) { m_music = music; }
     cCriticalSection& GetLock() { return m_lock; }
 

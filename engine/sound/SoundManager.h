@@ -74,7 +74,6 @@ public:
     size_t GetChannelCount(bool music);
 
 private:
-    void ApplySetting(const char* name, bool music);
     void ReapplyGroup(std::deque<cSoundChannel*>& group);
 
     static inline std::atomic<bool> s_alive{false};

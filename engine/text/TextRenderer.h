@@ -71,7 +71,6 @@ public:
     void SetInvertHorizontal(bool invert) { m_invertHorizontal = invert; }
     bool GetInvertHorizontal() const { return m_invertHorizontal; }
     void SetSkipWrap(bool skip) { m_skipWrap = skip; }
-    bool GetSkipWrap() const { return m_skipWrap; }
     cTextMesh& GetMesh() { return m_mesh; }
     const std::map<int, cFontResource*>& GetFonts() const { return m_fonts; }
     cRenderPass& GetRenderPass() { return *m_pass; }

@@ -65,7 +65,6 @@ public:
 
     void SetWorker(std::unique_ptr<cDecodeWorker> worker);
     bool HasWorker() const { return m_worker != nullptr; }
-    cDecodeWorker* GetWorker() const { return m_worker.get(); }
 
     void Post(cDecodeJob* job);
     void Cancel(cDecodeJob* job);

@@ -100,7 +100,6 @@ public:
     const char* GetTypeName() const override { return "webm"; }
 
     cMovieVideo* GetVideo() const { return m_video; }
-    cMovieVideo* GetVideoInterface() const { return m_video; }
 
     // The movies by name (FindResource<cMovieResource> looks here).
     static cResourceRegistry& Registry() {

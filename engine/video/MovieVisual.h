@@ -59,7 +59,6 @@ public:
 
     cMovieState& GetState() { return m_state; }
     const cSubtitleItem* GetShownSubtitle() const { return m_shownSubtitle; }
-    float GetSubtitleY() const { return m_y; }
 
 private:
     void SetShader(const std::string& value);

@@ -68,16 +68,12 @@ public:
     double GetFrameRate() const { return m_frameRate; }
     // Nanoseconds per frame, 0 when absent.
     uint64_t GetDefaultDuration() const { return m_defaultDuration; }
-    // Audio.
-    double GetSamplingRate() const { return m_samplingRate; }
-    int64_t GetChannels() const { return m_channels; }
 
     // The first entry (the end-of-stream entry when the track has no blocks).
     const cWebmBlockEntry* GetFirst() const { return &m_entries.front(); }
     // The entry after `entry`; the end-of-stream entry stays where it is.
     const cWebmBlockEntry* GetNext(const cWebmBlockEntry* entry) const;
     const cWebmBlockEntry* GetEOS() const { return &m_entries.back(); }
-    size_t GetBlockCount() const { return m_entries.size() - 1; }
 
     // The reader frames of this track are read through.
     cWebmReader* GetReader() const { return m_reader; }

@@ -36,8 +36,6 @@ public:
     bool IsEndOfStream() const { return m_endOfStream; }
     bool IsPlaying() const { return m_playing.load(std::memory_order_relaxed); }
     void SetPlaying(bool playing) { m_playing.store(playing, std::memory_order_relaxed); }
-    int GetSourceRate() const { return static_cast<int>(m_info.rate); }
-    int GetSourceChannels() const { return m_info.channels; }
 
 private:
     // The next packet into the synthesis; false at the end of the track.

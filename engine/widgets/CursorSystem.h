@@ -114,15 +114,12 @@ public:
     void OnActivate(bool active);
 
     const std::string& GetCursorName() const { return m_appliedName; }
-    const std::string& GetRequestedName() const { return m_requestedName; }
     bool IsShown() const { return m_shown; }
     bool IsHardwareCursor() const { return m_hardware; }
     bool IsSystemCursor() const { return m_system; }
-    bool IsModelMode() const { return m_modelMode; }
     cGameObject* GetModelRoot() const { return m_modelRoot; }
     cGameObject* GetCursorObject() const { return m_cursorObject; }
     cModelInstance* GetCurrentShape() const { return m_currentShape; }
-    const float* GetHotspot() const { return m_hotspot; }
     bool HasShape(const std::string& name) const { return m_shapes.count(name) != 0; }
     // How far the pointer's picture reaches below the mouse point, in screen
     // pixels, so that what is shown under the pointer can clear it: the
@@ -130,8 +127,6 @@ public:
     // arrow in system mode, 0 while hidden or without a shape.
     float GetExtentBelowPoint() const;
     static constexpr float kSystemArrowHeight = 24.0f;
-    bool HasSystemCursor(const std::string& name) const { return m_systemCursors.count(name) != 0; }
-    const cColor& GetColor() const { return m_colour; }
     void SetColor(const cColor& colour) { m_colour = colour; }
 
 private:

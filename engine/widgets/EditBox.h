@@ -65,7 +65,6 @@ public:
     bool IsCaretVisible() const { return m_caretVisible; }
     // Negative until OnLoaded measured it; 0 for left-aligned text.
     float GetCaretWidth() const { return m_caretWidth; }
-    float GetRepeatTimer() const { return m_repeatTimer; }
     int GetMaxLength() const { return m_maxLength; }
     cAnimatedTextVisual& GetTextVisual() { return m_text; }
 

@@ -68,10 +68,6 @@ public:
     // current one.
     bool SetCurrentVariant(int variant);
 
-    // "click_snd" and "select_snd" as held; null when none.
-    cSoundResource* GetClickSound() const { return m_clickSound.Get(); }
-    cSoundResource* GetSelectSound() const { return m_selectSound.Get(); }
-
 protected:
     // withSelectSound: "button_select" is the hover sound until "select_snd"
     // says otherwise; without it the button is silent on hover.

@@ -59,12 +59,6 @@ public:
     // Input codes (device x 256 + index, Input.h); device 15 is none.
     void SetKeys(int previousKey, int nextKey, int pressKey);
     int GetPreviousKey() const { return m_previousKey; }
-    int GetNextKey() const { return m_nextKey; }
-    int GetPressKey() const { return m_pressKey; }
-    void SetMouseStepping(bool on) { m_mouseStepping = on; }
-    void SetClickAllowed(bool on) { m_clickAllowed = on; }
-    bool IsPushedPending() const { return m_pushedPending; }
-    float GetRepeatTimer() const { return m_repeatTimer; }
 
 private:
     bool MayTakeFocus(cGameObject* object) const;

@@ -35,7 +35,6 @@ public:
 
     cGameForm* GetNext() const { return m_next; }
     void ClearNext() { m_next = nullptr; }
-    float GetSkipGuard() const { return m_skipGuard; }
     // The skip a press of the mouse button asks for: past the guard, and not
     // while disappearing or closed.
     bool CanSkip() const;

@@ -39,11 +39,8 @@ public:
     // Each sets its bound and then the current value again (clamped).
     void SetMinimum(int minimum);
     void SetMaximum(int maximum);
-    int GetMinimum() const { return m_minimum; }
-    int GetMaximum() const { return m_maximum; }
 
     bool IsDragging() const { return m_dragging; }
-    bool IsVertical() const { return m_vertical; }
     cGameObject* GetButton() const { return m_button; }
     cGameObject* GetTracker() const { return m_tracker; }
     // The button's travel, from OnLoaded: where its centre starts and how far

@@ -85,7 +85,6 @@ public:
     // Main thread.
     float GetShownTime() const { return m_shownTime; }
     float GetAnimationLength() const { return m_animLength; }
-    bool IsLoadedNotified() const { return m_loadedNotified; }
     const std::vector<cGameLogo*>& GetLogos() const { return m_logos; }
     bool IsLoadingRunning() const { return m_thread.IsRunning(); }
 

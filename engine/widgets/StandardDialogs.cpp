@@ -93,18 +93,6 @@ cStandardDialogs& cStandardDialogs::Ok(const std::u16string& title, const std::u
     return *this;
 }
 
-cStandardDialogs& cStandardDialogs::OkWithHandler(const std::u16string& title, const std::u16string& text,
-                                                  cDelegateHandle onOk) {
-    ShowOkDialogWithHandler(title, text, std::move(onOk));
-    return *this;
-}
-
-cStandardDialogs& cStandardDialogs::YesNo(const std::u16string& title, const std::u16string& text,
-                                          cDelegateHandle onYes, cDelegateHandle onNo) {
-    ShowYesNoDialog(title, text, std::move(onYes), std::move(onNo));
-    return *this;
-}
-
 cStandardDialogs& cStandardDialogs::Edit(const std::u16string& title, const std::u16string& text,
                                          const std::string& value, cDelegateHandle onAccept,
                                          cDelegateHandle onCancel, cDelegateHandle onEdit) {

@@ -44,10 +44,6 @@ public:
 
     // The show operations as members, for chained calls.
     cStandardDialogs& Ok(const std::u16string& title, const std::u16string& text);
-    cStandardDialogs& OkWithHandler(const std::u16string& title, const std::u16string& text,
-                                    cDelegateHandle onOk);
-    cStandardDialogs& YesNo(const std::u16string& title, const std::u16string& text, cDelegateHandle onYes,
-                            cDelegateHandle onNo);
     cStandardDialogs& Edit(const std::u16string& title, const std::u16string& text, const std::string& value,
                            cDelegateHandle onAccept, cDelegateHandle onCancel, cDelegateHandle onEdit);
 

@@ -20,7 +20,6 @@ public:
     // Prepares the conversion of 16-bit little-endian samples; false (logged)
     // when the formats cannot be converted. Same formats: nothing to do.
     bool Build(int sourceChannels, int sourceRate, int targetChannels, int targetRate);
-    bool IsBuilt() const { return m_built; }
     // How many times larger than its input the buffer of Convert must be.
     int GetLengthMultiple() const;
     // Converts `length` bytes at the start of buffer in place; the buffer

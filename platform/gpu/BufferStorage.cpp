@@ -155,11 +155,6 @@ bool cBufferStorage::IsContentsLost() const {
     return m_contentsLost;
 }
 
-void cBufferStorage::ClearContentsLost() {
-    std::lock_guard<std::mutex> guard(m_lock);
-    m_contentsLost = false;
-}
-
 bool cBufferStorage::Upload(cFunctionRef<void(const sBufferUpload&, const uint8_t*)> send) {
     std::lock_guard<std::mutex> guard(m_lock);
     if (!m_bytes || m_locked || (m_changedBegin == m_changedEnd && !m_reallocate))
@@ -199,11 +194,6 @@ eBufferKind cBufferStorage::GetKind() const {
 uint32_t cBufferStorage::GetSize() const {
     std::lock_guard<std::mutex> guard(m_lock);
     return m_size;
-}
-
-uint32_t cBufferStorage::GetUsage() const {
-    std::lock_guard<std::mutex> guard(m_lock);
-    return m_usage;
 }
 
 void FillQuadIndices(std::span<uint16_t> indices) {

@@ -90,8 +90,6 @@ public:
     // (true returned); static buffers keep their contents (false).
     bool MarkContentsLost();
     bool IsContentsLost() const;
-    // For owners that refill a lost buffer by other means.
-    void ClearContentsLost();
 
     // Main thread: when something changed and the buffer is not locked, calls
     // send with the range and the buffer's bytes, forgets the change and
@@ -104,8 +102,6 @@ public:
     bool IsLocked() const;
     eBufferKind GetKind() const;
     uint32_t GetSize() const;
-    uint32_t GetUsage() const;
-    bool IsDynamic() const { return (GetUsage() & BUFFER_USAGE_DYNAMIC) != 0; }
     // Index buffers: number of 16-bit indices.
     uint32_t GetIndexCount() const { return GetSize() / 2; }
 

@@ -39,7 +39,6 @@ public:
     uint32_t GetFvf() const { return m_fvf; }
     uint32_t GetStride() const { return m_stride; }
     uint32_t GetCapacity() const { return m_capacity; }
-    bool IsDynamic() const { return m_dynamic; }
 
     // Locks count vertices from first (count 0: to the end) with LOCK_* flags
     // of BufferStorage.h; null (logged) when the range is outside the buffer.
@@ -81,7 +80,6 @@ public:
 
     bool IsValid() const { return m_storage.IsCreated(); }
     uint32_t GetCapacity() const { return m_capacity; }
-    bool IsDynamic() const { return m_dynamic; }
 
     // Locks count indices from first (count 0: to the end).
     uint16_t* Lock(uint32_t first, uint32_t count, uint32_t flags);

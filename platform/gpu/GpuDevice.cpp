@@ -335,16 +335,6 @@ bool cGpuDevice::SetRenderTarget(cGpuTexture* target) {
     return true;
 }
 
-void cGpuDevice::GetTargetSize(int& width, int& height) const {
-    if (m_state.renderTarget) {
-        width = m_state.renderTarget->GetWidth();
-        height = m_state.renderTarget->GetHeight();
-    } else {
-        width = m_settings.width;
-        height = m_settings.height;
-    }
-}
-
 void cGpuDevice::SetVertexBuffer(cGpuVertexBuffer* buffer) {
     m_state.vertexBuffer = buffer;
     if (m_backend)

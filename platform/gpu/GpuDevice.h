@@ -136,8 +136,6 @@ public:
     // the viewport.
     bool SetRenderTarget(cGpuTexture* target);
     cGpuTexture* GetRenderTarget() const { return m_state.renderTarget; }
-    // Size of the current target.
-    void GetTargetSize(int& width, int& height) const;
 
     void SetVertexBuffer(cGpuVertexBuffer* buffer);
     void SetIndexBuffer(cGpuIndexBuffer* buffer);

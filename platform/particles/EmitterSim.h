@@ -44,7 +44,6 @@ public:
     void SetLoop(bool on) { m_loop = on; }
     bool IsLoop() const { return m_loop; }
     void SetRandomMode(bool on) { m_randomMode = on; }
-    bool IsRandomMode() const { return m_randomMode; }
     void SetPositionXY(float x, float y) { m_x = x, m_y = y; }
     void SetDirection(float degrees) { m_direction = degrees; }
 

@@ -6,27 +6,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <mutex>
 
 namespace {
-
-// Set and called on the main thread only.
-std::function<void(const void*)> g_observer;
-
-// The event type PostWakeUp sends; registered once.
-std::atomic<uint32_t> g_wakeUpEvent{0};
-
-uint32_t WakeUpEventType() {
-    uint32_t type = g_wakeUpEvent.load();
-    if (type == 0) {
-        static std::once_flag once;
-        std::call_once(once, [] { g_wakeUpEvent.store(SDL_RegisterEvents(1)); });
-        type = g_wakeUpEvent.load();
-    }
-    return type;
-}
 
 SDL_SystemCursor ToSdlCursor(eSystemCursor cursor) {
     switch (cursor) {
@@ -430,8 +412,6 @@ bool cPlatformWindow::PollEvent(sWindowEvent& out) {
     // were pushed meanwhile: the second round takes those.
     for (int round = 0; round < 2; ++round) {
         while (SDL_PollEvent(&e)) {
-            if (g_observer)
-                g_observer(&e);
             if (m_impl->Translate(e, out))
                 return true;
         }
@@ -451,18 +431,6 @@ bool cPlatformWindow::WaitForEvent(int timeoutMs) {
     if (timeoutMs < 0)
         return SDL_WaitEvent(nullptr) == 1;
     return SDL_WaitEventTimeout(nullptr, timeoutMs) == 1;
-}
-
-void cPlatformWindow::PostWakeUp() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
-        return;
-    uint32_t type = WakeUpEventType();
-    if (type == uint32_t(-1))
-        return;
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = type;
-    SDL_PushEvent(&e);
 }
 
 void cPlatformWindow::WarpMouse(int x, int y) {
@@ -552,10 +520,6 @@ void cPlatformWindow::SetIcon(const uint32_t* rgba, int width, int height) {
 
 void* cPlatformWindow::GetNativeHandle() const {
     return m_impl->window;
-}
-
-void cPlatformWindow::SetNativeEventObserver(std::function<void(const void*)> observer) {
-    g_observer = std::move(observer);
 }
 
 std::string ReadClipboardText() {

@@ -5,7 +5,7 @@
 // mode is never changed, so leaving full screen (or crashing in it) leaves
 // the desktop as it was.
 //
-// Main thread only, except PostWakeUp. The toolkit's event queue is process
+// Main thread only. The toolkit's event queue is process
 // wide: only this pump drains it.
 
 #include "platform/window/WindowEvent.h"
@@ -82,8 +82,6 @@ public:
     // Waits until some event is waiting (without taking it) or timeoutMs have
     // passed (negative: no limit). True when an event is waiting.
     bool WaitForEvent(int timeoutMs);
-    // Wakes a WaitForEvent from another thread.
-    static void PostWakeUp();
 
     // The size of the picture the window shows (the drawing layer's back
     // buffer). When the client area has another size (the user resized the
@@ -112,11 +110,6 @@ public:
     // The toolkit's window, for the drawing layer that makes its context on
     // it; null before Create.
     void* GetNativeHandle() const;
-
-    // Sees every raw event before it is translated (the toolkit's event record
-    // behind the pointer). For platform layers that need more than the
-    // translated records; empty to remove.
-    static void SetNativeEventObserver(std::function<void(const void* nativeEvent)> observer);
 
 private:
     struct sImpl;

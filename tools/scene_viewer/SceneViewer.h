@@ -48,9 +48,6 @@ public:
     // pixels. Picking by window pixel then goes through the same fit.
     void FitView(int windowWidth, int windowHeight);
     const sSceneFit& GetFit() const { return m_fit; }
-    // The rectangle around every mesh of the open scene in x and y (empty
-    // when nothing is open).
-    const sSceneRect& GetSceneRect() const { return m_sceneRect; }
     // Draws every object, the farthest first, with the colour, depth test
     // off, and the view applied.
     void Draw(const cColor& colour = cColor(1.0f, 1.0f, 1.0f, 1.0f));
