@@ -12,7 +12,8 @@
 #            movie screen twice as long, so its periodic frames show)
 # Environment:
 #   MEASURE_DISPLAY  the X display to start (default :77; it must be free)
-#   MEASURE_KEEP     a folder to keep the raw frame files and logs in
+#   MEASURE_KEEP     a folder to keep the raw frame files, the logs and a
+#                    picture of each screen (as measured) in
 #
 # The table: each screen's frames, median, 99th percentile and longest frame
 # on the wall clock (ms), and the main thread's median and longest CPU time
@@ -23,7 +24,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 if [ $# -lt 1 ]; then
-    sed -n '6,16p' "$0" | sed 's/^# \{0,1\}//'
+    sed -n '9,16p' "$0" | sed 's/^# \{0,1\}//'
     exit 2
 fi
 cores="$1"
@@ -255,9 +256,20 @@ while read -r name file start end; do
 done <"$results"
 
 echo
-echo "location switch (hall -> study), its three longest frames: wall ms, main-thread cpu ms"
-frames_between "$switch_frames" "$switch_start" "$switch_end" | sort -k1,1 -n -r | head -3 |
-    awk '{ printf "  %8.1f %8.1f\n", $1, $2 }'
-echo "movie screen, its five longest frames: wall ms, main-thread cpu ms, at s"
-frames_between "$movie_frames" "$movie_start" "$movie_end" | sort -k1,1 -n -r | head -5 |
-    awk -v start="$movie_start" '{ printf "  %8.1f %8.1f %8.2f\n", $1, $2, ($3 - start) / 1e9 }'
+# longest COLUMN COUNT: the frames on stdin with the largest value in COLUMN
+# (1 wall, 2 main-thread cpu): "wall ms, cpu ms, at s" from the mark START.
+longest() {
+    sort -k"$1,$1" -n -r | head -"$2" |
+        awk -v start="$3" '{ printf "  %8.1f %8.1f %8.2f\n", $1, $2, ($3 - start) / 1e9 }'
+}
+
+echo "location switch (a click on the hall's doorway to the study): wall ms, main-thread cpu ms, at s"
+echo " the longest on the wall clock"
+frames_between "$switch_frames" "$switch_start" "$switch_end" | longest 1 3 "$switch_start"
+echo " the longest in main-thread cpu"
+frames_between "$switch_frames" "$switch_start" "$switch_end" | longest 2 3 "$switch_start"
+echo "movie screen: wall ms, main-thread cpu ms, at s"
+echo " the longest on the wall clock"
+frames_between "$movie_frames" "$movie_start" "$movie_end" | longest 1 5 "$movie_start"
+echo " the longest in main-thread cpu"
+frames_between "$movie_frames" "$movie_start" "$movie_end" | longest 2 5 "$movie_start"
