@@ -72,7 +72,12 @@ for _ in $(seq 100); do
     xdotool getmouselocation >/dev/null 2>&1 && break
     sleep 0.1
 done
-xdotool getmouselocation >/dev/null 2>&1 || { echo "measure_screens: Xvfb $display did not start" >&2; exit 1; }
+# An X server already on that display would be measured instead of ours.
+if ! kill -0 "$xvfb_pid" 2>/dev/null || ! xdotool getmouselocation >/dev/null 2>&1; then
+    xvfb_pid=""
+    echo "measure_screens: Xvfb $display did not start (is the display in use? set MEASURE_DISPLAY)" >&2
+    exit 1
+fi
 
 now() { date +%s%N; }
 
