@@ -181,6 +181,12 @@ cModelTexturesAhead PicturesAhead(const cSceneNode& node) {
 
 }  // namespace
 
+std::unique_ptr<cModelTexturesAhead> DecodePicturesAhead(const cSceneNode& node) {
+    if (!GetObjectManager()->GetLoadModelTextures())
+        return nullptr;
+    return std::make_unique<cModelTexturesAhead>(PicturesAhead(node));
+}
+
 bool LoadObjectFromNode(cGameObject& object, const cSceneNode& node) {
     const cModelBuildScope scope(node, object);
     if (scope.IsRefused())

@@ -2,8 +2,10 @@
 // Building an object and its subtree from a node of a compiled scene model.
 
 #include <cstdint>
+#include <memory>
 
 class cGameObject;
+class cModelTexturesAhead;
 struct cSceneNode;
 
 // Whether a child node of that condition is built while the effect path is
@@ -30,6 +32,13 @@ bool LoadObjectFromNode(cGameObject& object, const cSceneNode& node);
 // does (the object's own fields, attributes and OnLoaded are left alone);
 // refused in the same cases.
 bool LoadChildrenFromNode(cGameObject& object, const cSceneNode& node);
+
+// Starts decoding, on the decode pool, the pictures of every model the node's
+// subtree takes (as the two loads above do while they build): a screen that
+// knows a few frames ahead what it will build calls it then and keeps the
+// result until the build, so the build finds the pictures decoded. Null when
+// the manager binds pictures at their first draw.
+std::unique_ptr<cModelTexturesAhead> DecodePicturesAhead(const cSceneNode& node);
 
 // Models built inside the building of other models, one inside the next:
 // authored screens nest three or four (a location, its subscenes, a list

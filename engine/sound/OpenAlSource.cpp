@@ -134,7 +134,7 @@ int64_t cOpenAlSource::GetSamplePosition() const {
     return position;
 }
 
-void cOpenAlSource::RefillBuffer(uint32_t buffer) {
+void cOpenAlSource::RefillBuffer(uint32_t buffer, uint32_t parts) {
     int index = BufferIndex(buffer);
     if (index < 0)
         return;
@@ -142,8 +142,11 @@ void cOpenAlSource::RefillBuffer(uint32_t buffer) {
     m_voice->bufferFrames[index] = 0;
     if (data.empty() || !m_reader)
         return;
-    uint32_t bytes = m_reader->Read(m_readState, data.data(), static_cast<uint32_t>(data.size()));
     const int frameBytes = m_format.channels * (m_format.bitsPerSample / 8);
+    uint32_t wanted = static_cast<uint32_t>(data.size());
+    if (parts > 1 && frameBytes > 0)
+        wanted = std::max<uint32_t>(wanted / parts / frameBytes, 1) * frameBytes;
+    uint32_t bytes = m_reader->Read(m_readState, data.data(), std::min<uint32_t>(wanted, data.size()));
     bytes -= bytes % frameBytes;
     if (bytes == 0)
         return;  // the end of data that does not loop: the buffer stays off the queue
@@ -175,8 +178,15 @@ void cOpenAlSource::UpdateStream(bool start) {
         if (m_format.streams) {
             WrapStoredPosition();
             m_reader->SeekSamples(m_readState, static_cast<uint64_t>(m_storedPosition));
-            for (int i = 0; i < cSoundVoice::kBufferCount; ++i)
-                RefillBuffer(m_voice->buffers[i]);
+            // A quarter of a buffer starts the sound; the other buffers are
+            // filled whole, one an update, after it. A buffer is a second of
+            // sound: decoding all of them at the start stalled the frame
+            // that started it (a movie restarting its sound), and a quarter
+            // second is still many updates ahead of running dry.
+            for (int64_t& frames : m_voice->bufferFrames)
+                frames = 0;
+            RefillBuffer(m_voice->buffers[0], kStartParts);
+            m_primed = 1;
         } else {
             QueueWhole(m_voice->buffers[0]);
             m_voice->SetSampleOffset(m_storedPosition);
@@ -191,6 +201,8 @@ void cOpenAlSource::UpdateStream(bool start) {
     const int processed = m_voice->GetProcessedCount();
     if (processed > cSoundVoice::kBufferCount)
         return;
+    if (m_primed < cSoundVoice::kBufferCount)
+        RefillBuffer(m_voice->buffers[m_primed++]);
     for (int i = 0; i < processed; ++i) {
         uint32_t buffer = 0;
         if (!m_voice->UnqueueBuffer(buffer))

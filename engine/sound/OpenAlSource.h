@@ -47,7 +47,8 @@ protected:
     void AcquireVoice();
     // Remembers the play position and gives the voice back.
     void ReleaseVoice();
-    void RefillBuffer(uint32_t buffer);
+    // Fills the buffer (a 1 / parts share of it) from the reader and queues it.
+    void RefillBuffer(uint32_t buffer, uint32_t parts = 1);
     void QueueWhole(uint32_t buffer);
     // start: prime the buffers from the stored position. Otherwise refill
     // what has played, restart a source that ran dry, and stop the channel
@@ -66,6 +67,10 @@ private:
     cSoundFormatReader* m_reader = nullptr;
     cSoundVoice* m_voice = nullptr;
     uint32_t m_queued = 0;
+    // Buffers of the voice filled since the stream started: a share of the
+    // first at the start, the others one an update.
+    static constexpr uint32_t kStartParts = 4;
+    int m_primed = cSoundVoice::kBufferCount;
     float m_gain = 1.0f;
     sVoiceFormat m_format;
     bool m_playable = false;

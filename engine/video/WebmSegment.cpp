@@ -9,6 +9,8 @@
 #include <webm/webm_parser.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -16,8 +18,14 @@ namespace {
 constexpr int32_t kBeyondFile = 1;
 // Reads are handed to cWebmReader in pieces it can address.
 constexpr uint64_t kMaxPiece = 1u << 30;
+// Bytes the parse reads ahead at a time.
+constexpr uint64_t kParseWindow = 64 * 1024;
 
-// The parser's forward-only view of the movie bytes.
+// The parser's forward-only view of the movie bytes. The parser asks for an
+// element's id and size a byte or two at a time; each ask at the movie's
+// stream would be a seek and a read of the pack file (and a restarted movie
+// is parsed again, on the main thread), so the bytes come from a window read
+// ahead of the parse position.
 class cParseReader : public webm::Reader {
 public:
     cParseReader(cWebmReader& reader, uint64_t size) : m_reader(reader), m_size(size) {}
@@ -27,7 +35,7 @@ public:
         uint64_t n = std::min<uint64_t>({count, m_size - m_position, kMaxPiece});
         if (n == 0)
             return webm::Status(webm::Status::kEndOfFile);
-        if (m_reader.Read(static_cast<int64_t>(m_position), static_cast<int32_t>(n), buffer) != 0)
+        if (!ReadAhead(n, buffer))
             return webm::Status(webm::Status::kEndOfFile);
         m_position += n;
         *done = n;
@@ -47,9 +55,31 @@ public:
     std::uint64_t Position() const override { return m_position; }
 
 private:
+    // n bytes at the position, from the window when it holds them; a read
+    // larger than the window goes to the stream directly.
+    bool ReadAhead(uint64_t n, std::uint8_t* buffer) {
+        const auto at = static_cast<int64_t>(m_position);
+        if (n > kParseWindow)
+            return m_reader.Read(at, static_cast<int32_t>(n), buffer) == 0;
+        const bool held = m_position >= m_windowStart && m_position - m_windowStart <= m_window.size() &&
+                          n <= m_window.size() - (m_position - m_windowStart);
+        if (!held) {
+            m_windowStart = m_position;
+            m_window.resize(static_cast<size_t>(std::min<uint64_t>(kParseWindow, m_size - m_position)));
+            if (m_reader.Read(at, static_cast<int32_t>(m_window.size()), m_window.data()) != 0) {
+                m_window.clear();
+                return false;
+            }
+        }
+        std::memcpy(buffer, m_window.data() + (m_position - m_windowStart), static_cast<size_t>(n));
+        return true;
+    }
+
     cWebmReader& m_reader;
     uint64_t m_size;
     uint64_t m_position = 0;
+    std::vector<std::uint8_t> m_window;
+    uint64_t m_windowStart = 0;
 };
 
 }  // namespace

@@ -433,6 +433,7 @@ bool GameMainForm::SwitchLocation(const std::string& name, const std::string& tr
     }
     GetRole<cGamePanelLink>().SetEnabled(false);
     m_pendingLocation = name;
+    m_pendingAhead = cLocationForm::StartBuildAhead(name);
     m_transitionModel = transitionModel;
     return true;
 }
@@ -546,6 +547,8 @@ void GameMainForm::LoadSlot() {
         return;
     }
     auto* form = new cLocationForm(m_locationSlot.m_name, nullptr);
+    // Built: its models hold what they took of the pictures decoded ahead.
+    m_pendingAhead.reset();
     m_locationSlot.Attach(form);
     if (cObjectManager* objects = cObjectManager::GetActive())
         objects->QueueAttach(form, m_locationSlot.m_parent, cDelegateHandle());

@@ -52,6 +52,7 @@ class cPhraseBubble;
 class cGamePanelLink;
 class cFormCache;
 class cLocationForm;
+struct sLocationBuildAhead;
 
 // Where the game screen is in a location switch; a form is in one of these.
 enum eGameLoadState : int {
@@ -236,6 +237,9 @@ private:
     std::unique_ptr<FormsManager> m_formsManager;
     std::unique_ptr<cFormCache> m_formCache;
     std::string m_pendingLocation;
+    // The pending location's scene and pictures, decoding from the switch's
+    // request until the location is built.
+    std::unique_ptr<sLocationBuildAhead> m_pendingAhead;
     std::string m_transitionModel;
     // The location the constructor put in the slot, for Show to record in
     // the profile on the main thread.

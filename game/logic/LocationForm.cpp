@@ -1,4 +1,6 @@
 #include "engine/scene/SceneResource.h"
+#include "engine/model/ModelTexturesAhead.h"
+#include "engine/scene/GameObjectLoad.h"
 #include "game/logic/CursorRole.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/InventoryRole.h"
@@ -115,6 +117,30 @@ bool cLocationForm::CanBuild(const std::string& name) {
     return IsPlainResourceName(name) && cSceneResource::Registry().Find(name) != nullptr;
 }
 
+namespace {
+
+// The node a location's scene model builds it from: the one named after it
+// inside, else the model's root.
+const cSceneNode* FindLocationNode(const cSceneResource& scene, const std::string& name) {
+    const cSceneNode* node = scene.FindNode(name + "/" + name);
+    return node ? node : scene.GetRootNode();
+}
+
+}  // namespace
+
+sLocationBuildAhead::sLocationBuildAhead() = default;
+sLocationBuildAhead::~sLocationBuildAhead() = default;
+
+std::unique_ptr<sLocationBuildAhead> cLocationForm::StartBuildAhead(const std::string& name) {
+    auto ahead = std::make_unique<sLocationBuildAhead>();
+    ahead->scene.SetByName(name);
+    if (!ahead->scene)
+        return nullptr;
+    if (const cSceneNode* node = FindLocationNode(*ahead->scene.Get(), name))
+        ahead->pictures = DecodePicturesAhead(*node);
+    return ahead;
+}
+
 cLocationForm::cLocationForm(const std::string& name, cGameObject* parent) : cGameForm(name, parent) {
     LoadScene(name);
 }
@@ -210,9 +236,7 @@ bool cLocationForm::LoadScene(const std::string& name) {
     if (!m_sceneModel) {
         LOG_ERROR("missing location scene: %s", name.c_str());
     } else {
-        const cSceneNode* node = m_sceneModel->FindNode(name + "/" + name);
-        if (!node)
-            node = m_sceneModel->GetRootNode();
+        const cSceneNode* node = FindLocationNode(*m_sceneModel.Get(), name);
         if (!node)
             LOG_ERROR("location %s: its scene model holds no objects", name.c_str());
         cObjectManager* objects = node ? cObjectManager::GetActive() : nullptr;

@@ -43,6 +43,18 @@ class cFloatCurve;
 class cGameLogic;
 class cIspyEffectsManager;
 class cLocationSoundManager;
+class cModelTexturesAhead;
+
+// The scene of a location about to be built, held with its pictures decoding
+// on the decode pool: a switch starts it when the player asks to go, and the
+// build frames later finds the pictures decoded instead of decoding them in
+// the frame that shows the new place.
+struct sLocationBuildAhead {
+    sLocationBuildAhead();
+    ~sLocationBuildAhead();
+    cResourceRef<cSceneResource> scene;
+    std::unique_ptr<cModelTexturesAhead> pictures;
+};
 class cRenderTargetObject;
 class cSubLocationManager;
 struct cInventoryItemInfo;
@@ -68,6 +80,9 @@ public:
     // among the mounted content. Asked before the player is sent there or a
     // saved place is resumed, so that nobody lands in an empty screen.
     static bool CanBuild(const std::string& name);
+
+    // Null when the location has no scene to build (see sLocationBuildAhead).
+    static std::unique_ptr<sLocationBuildAhead> StartBuildAhead(const std::string& name);
 
     // False (logged) when the scene is missing: the form is then empty and
     // must not be shown.

@@ -1,6 +1,7 @@
 #include "game/screens/ScreenFade.h"
 
 #include "core/Log.h"
+#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/widgets/CursorSystem.h"
 #include "engine/widgets/GameForm.h"
@@ -38,6 +39,20 @@ cGameObject* BuildFadeTree(const std::string& model) {
     return tree;
 }
 
+// The device makes a target's GL texture, depth-stencil buffer and
+// framebuffer at its first use, a screen's worth of memory to allocate and
+// clear: done once here, while the game starts, rather than in the frame the
+// player's first location switch captures the screen.
+void PrepareCaptureTarget(cDirectXTexture* texture) {
+    if (!texture || texture->IsEmpty() || !cGraphics::IsCreated())
+        return;
+    cGraphics* graphics = GetGraphics();
+    if (!graphics->PushRenderTarget(texture))
+        return;
+    graphics->Clear(GPU_CLEAR_TARGET | GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL, 0, 1.0f, 0);
+    graphics->PopRenderTarget();
+}
+
 cRenderTargetObject* FindRenderTarget(cGameObject* fade) {
     cGameObject* child = fade ? fade->GetNode().FindChild(kRenderTargetName) : nullptr;
     if (!child || std::strcmp(child->GetTypeName(), "render_target") != 0)
@@ -48,6 +63,7 @@ cRenderTargetObject* FindRenderTarget(cGameObject* fade) {
 }  // namespace
 
 cScreenFade::cScreenFade() : m_screenTexture(CreateScreenRenderTarget()) {
+    PrepareCaptureTarget(m_screenTexture.get());
     m_defaultFade = BuildFadeTree(kDefaultModel);
     if (!m_defaultFade)
         LOG_ERROR("screen fade: no model \"%s\"; screen changes cut", kDefaultModel);

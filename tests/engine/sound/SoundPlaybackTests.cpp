@@ -277,3 +277,25 @@ TEST_F(PlaybackTest, SwitchMusicBringsATrackFadingOutBackAtOnce) {
     player->PurgeFinished();
     EXPECT_EQ(player->GetMusicCount(), 1u);
 }
+
+TEST_F(PlaybackTest, AStreamStartsOnOneBufferAndTheTicksFillTheOthers) {
+    // Decoding every buffer at the start would stall the frame that starts
+    // the sound (a movie restarting its sound did): the start reads a share
+    // of one, each tick after it one whole buffer more, until all three are
+    // queued.
+    cSoundResource* sound = Sound("long", MakeToneWav({{kA, 5.0}}));
+    cSoundChannel* channel = m_manager->CreateChannel(sound, false);
+    channel->Restart(0.0f);
+    // Read positions count the file's bytes, its header first.
+    uint64_t read[3] = {channel->GetReadState().readPosition};
+    for (int tick = 1; tick < 3; ++tick) {
+        Step();
+        read[tick] = channel->GetReadState().readPosition;
+    }
+    const uint64_t oneBuffer = read[1] - read[0];
+    EXPECT_GT(oneBuffer, 0u);
+    EXPECT_EQ(read[2] - read[1], oneBuffer);
+    EXPECT_LT(read[0], oneBuffer / 2);
+    EXPECT_GT(Level(kA), 0.5 * kAmplitude);
+    m_manager->ReleaseChannel(channel);
+}

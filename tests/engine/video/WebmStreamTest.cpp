@@ -4,6 +4,7 @@
 #include "engine/video/FrameTarget.h"
 #include "engine/video/WebmSegment.h"
 #include "engine/video/WebmStream.h"
+#include "engine/video/WebmReader.h"
 #include "engine/video/WebmVideoData.h"
 #include "engine/video/WebmVorbisAudioData.h"
 #include "engine/video/XiphLacing.h"
@@ -16,6 +17,7 @@
 
 #include <vorbis/codec.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -486,4 +488,54 @@ TEST(WebmAudio, SampleConversion) {
                           {2.0f, 32767}, {-2.0f, -32768}, {0.5f, 16384}};
     for (const Case& c : cases)
         EXPECT_EQ(FloatToPcm16(c.in), c.out) << c.in;
+}
+
+TEST(WebmParse, TheContainerIsReadInWindowsNotByteByByte) {
+    const std::vector<uint8_t> bytes = Make(VideoOnly(64, 48, 50));
+    cCountingStream data;
+    data.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_LT(bytes.size(), 64u * 1024);
+    data.reads = 0;
+    cWebmReader reader;
+    reader.SetStream(&data);
+    ASSERT_NE(cWebmSegment::Parse(&reader), nullptr);
+    // Each read would be a seek and a read of the pack file: a movie smaller
+    // than the window is read once, however many elements it has.
+    EXPECT_EQ(data.reads, 1);
+}
+
+TEST(WebmParse, FramesAcrossManyWindowsKeepTheirBytesAndTimes) {
+    // Payloads of many sizes, some larger than the parse's window, so that
+    // elements straddle the window's edges and some go past it whole.
+    cWebmWriter writer;
+    const int track = writer.AddVideoTrack("V_VP8", 64, 48);
+    std::vector<std::vector<uint8_t>> frames;
+    for (int i = 0; i < 120; ++i) {
+        const size_t size = i % 40 == 7 ? 70000 + size_t(i) : 1 + size_t(i) * 37 % 3001;
+        std::vector<uint8_t> frame(size);
+        for (size_t j = 0; j < size; ++j)
+            frame[j] = static_cast<uint8_t>(j * 13 + size_t(i));
+        writer.AddFrame(track, int64_t(i) * 40000000, i % 10 == 0, frame);
+        frames.push_back(std::move(frame));
+    }
+    const std::vector<uint8_t> bytes = writer.Finish();
+    ASSERT_GT(bytes.size(), 4u * 64 * 1024);
+    cMemoryStream data;
+    data.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    cWebmReader reader;
+    reader.SetStream(&data);
+    auto segment = cWebmSegment::Parse(&reader);
+    ASSERT_NE(segment, nullptr);
+    ASSERT_EQ(segment->GetTracksCount(), 1u);
+    const cWebmTrack* video = segment->GetTrackByIndex(0);
+    size_t index = 0;
+    for (auto* e = video->GetFirst(); !e->EOS(); e = video->GetNext(e), ++index) {
+        ASSERT_LT(index, frames.size());
+        const sWebmFrame& f = e->GetBlock()->GetFrame(0);
+        std::vector<uint8_t> got(size_t(f.len));
+        ASSERT_EQ(f.Read(&reader, got.data()), 0) << index;
+        EXPECT_EQ(got, frames[index]) << index;
+        EXPECT_EQ(e->GetBlock()->IsKey(), index % 10 == 0) << index;
+    }
+    EXPECT_EQ(index, frames.size());
 }
