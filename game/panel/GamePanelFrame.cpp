@@ -198,7 +198,9 @@ bool cGamePanel::OnMenuClick(cGameObject* /*object*/) {
     const cGameProfile* profile = GetScriptProfile();
     if ((game && game->IsBusy()) || (profile && profile->m_diaryOpen))
         return true;
-    // The heroine's dialog ends here once the dialog manager exists.
+    // The menu covers the screen: a remark of the heroine does not go on under it.
+    if (cDialogRole& dialogs = GetRole<cDialogRole>(); dialogs.IsHeroineSpeaking())
+        dialogs.EndDialog();
     if (m_inventory)
         m_inventory->ResetSelection();
     if (m_cursorManager)
