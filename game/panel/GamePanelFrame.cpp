@@ -112,7 +112,8 @@ void cGamePanel::HandlePanelInput() {
         ShowPanel(false);
     }
 
-    // A help arrow (once the help manager exists) skips the rest.
+    // The toy vault and the lock flag: a tutorial hint on screen does not
+    // hold them back (the panel's buttons are modal in Update).
     const bool pressed = LeftPressed();
     HandleToyVaultButton(pressed);
     if (pressed && m_lockFlag && m_lockFlag->HitTestModel())
