@@ -648,7 +648,7 @@ TEST_F(GameMainFormTest, TheFactoriesCompanionsAreForgottenWhenTheTreeDeletesThe
     }
 }
 
-TEST_F(GameMainFormTest, TheScreenIsGoneFromTheServicesWhenDeleted) {
+TEST_F(GameMainFormTest, TheScreenIsGoneFromItsRolesWhenDeleted) {
     GameMainForm* game = StartGame("lobby");
     delete game;
     EXPECT_EQ(GetGameMainForm(), nullptr);

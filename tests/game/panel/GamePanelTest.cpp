@@ -240,7 +240,7 @@ TEST_F(GamePanelTest, ThePanelKeepsItsPoseWhereTheRulesSaySo) {
         {"the first location keeps it raised", false, PANEL_TYPE_INVENTORY, true, false, true, false, true},
         {"the lock keeps it raised", false, PANEL_TYPE_INVENTORY, false, true, true, false, true},
     };
-    cTopLocation services;
+    cTopLocation flow;
     cLocationForm firstLocation("location_1_1", nullptr);
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,7 +253,7 @@ TEST_F(GamePanelTest, ThePanelKeepsItsPoseWhereTheRulesSaySo) {
         panel.SetPanelType(c.type);
         SetShown(c.shownBefore);
         world.profile.m_diaryOpen = c.diaryOpen;
-        services.location = c.firstLocation ? &firstLocation : nullptr;
+        flow.location = c.firstLocation ? &firstLocation : nullptr;
         panel.ShowPanel(c.raise);
         EXPECT_EQ(panel.IsPanelShown(), c.shownAfter);
         const bool slides = m_player->playing && m_player->current == "show_panel";
