@@ -78,7 +78,7 @@ void PosePartAtEnd(cGameObject* part, const std::string& name);
 // Plays once at full volume; an empty handle plays nothing.
 void PlayPuzzleSound(const cSoundHandle& sound);
 // The hint button marks the part's picture (a spot). False without a part or
-// without the game panel's hint button.
+// without a hint button installed (game/logic/HintRole.h).
 bool ShowHintOnPart(cGameObject* part);
 // The event goes to the location's record; nothing outside a location.
 void RaiseLocationEvent(cLocationForm* location, const std::string& name);
