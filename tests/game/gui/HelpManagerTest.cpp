@@ -4,6 +4,7 @@
 #include "core/MemoryStream.h"
 #include "engine/app/Input.h"
 #include "engine/resources/ResourceManager.h"
+#include "engine/scene/CameraObject.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/RoleSlot.h"
