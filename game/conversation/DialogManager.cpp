@@ -19,6 +19,8 @@
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
+#include "game/logic/SubLocationManager.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
 
@@ -69,8 +71,7 @@ cGameObject* FindTextObject(cGameObject* window, bool anyDepth) {
 }
 
 cLocationForm* ActiveLocation() {
-    GameMainForm* game = GetGameMainForm();
-    return game ? game->GetActiveLocationForm() : nullptr;
+    return GetInnermostLocation(GetRole<cScreenFlowRole>().GetTopLocation());
 }
 
 }  // namespace

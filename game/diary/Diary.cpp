@@ -13,6 +13,7 @@
 #include "game/logic/CursorRole.h"
 #include "game/logic/DialogRole.h"
 #include "game/logic/GameMainForm.h"
+#include "game/logic/GameScreenLinks.h"
 #include "game/logic/RoleSlot.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanel.h"
@@ -206,8 +207,7 @@ void cDiary::OnStateSelected(int state) {
 }
 
 bool cDiary::HandleInput() {
-    cGamePanel* panel = GetGamePanel();
-    if (panel && panel->IsMouseOverPanel())
+    if (GetRole<cGamePanelLink>().IsMouseOverPanel())
         return false;
     const cInput* input = GetInput();
     const bool pressed = input && input->WentDown(kInputCodeMouseLeft);

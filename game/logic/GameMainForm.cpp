@@ -265,10 +265,6 @@ void GameMainForm::StartDialog(const std::string& dialog, const std::string& top
         RequestDialog(dialog, topic);
 }
 
-bool GameMainForm::IsHeroineSpeaking() {
-    return m_dialogs && m_dialogs->IsHeroineSpeaking();
-}
-
 bool GameMainForm::OnMusicManagerDeleted(cGameObject* /*object*/) {
     // The form cache pauses the music through its pointer; the manager has
     // uninstalled its role as it went.
@@ -714,6 +710,9 @@ void GameMainForm::SetPanelVisible(bool visible, bool atOnce) {
                     location->AddActiveArea(area);
         }
     } else if (m_panelShown || stored) {
+        // The diary lies open on the panel's book: it goes with the panel.
+        if (::IsOverlayOpen(eOverlay::Diary))
+            GetOverlay(eOverlay::Diary).CloseOverlay();
         if (!panel.IsDisappearing())
             panel.Disappear(atOnce);
     }

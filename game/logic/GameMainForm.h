@@ -166,7 +166,6 @@ public:
     // group = dialog, name = text id). Without a dialog manager the text
     // shows as the cursor tooltip for a few seconds instead.
     void SayHeroinePhrase(const std::string& dialog, const std::string& textId) override;
-    bool IsHeroineSpeaking() override;
     // The form navigator switches to the main menu screen.
     void GoToMainMenu() override;
     // "dialog/textId" of the phrase said last; "" before any.

@@ -8,8 +8,9 @@
 // in the profile) and the mouse over it, the role the game panel plays while
 // the game screen is published; locations reach it in one hop with
 // GetRole<cGamePanelLink>() (RoleSlot.h). The panel's parts are roles of
-// their own: the inventory (InventoryRole.h), the cursor (CursorRole.h) and
-// the hidden-object lists (IspyListsRole.h).
+// their own: the inventory (InventoryRole.h), the cursor (CursorRole.h),
+// the hidden-object lists (IspyListsRole.h) and the hint button
+// (HintRole.h).
 //
 // Without an installed panel the game main form runs with the built-in
 // answers of the interface: no menu is open, showing and hiding do nothing.

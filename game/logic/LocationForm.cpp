@@ -22,6 +22,7 @@
 #include "game/logic/CharacterSet.h"
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/DelayManager.h"
+#include "game/logic/DialogRole.h"
 #include "game/logic/DiaryRole.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/GameLogic.h"
@@ -403,7 +404,7 @@ void cLocationForm::Update(float dt) {
         if (!m_logicStopped && m_initialised)
             m_logic->Update(dt);
         // A dialog about to start holds the stars, unless the heroine speaks.
-        if (!IsOverlayOpen(eOverlay::Dialog) || flow.IsHeroineSpeaking())
+        if (!IsOverlayOpen(eOverlay::Dialog) || GetRole<cDialogRole>().IsHeroineSpeaking())
             m_activeAreaStars.Update(dt);
         m_subLocations->Update(dt);
     }

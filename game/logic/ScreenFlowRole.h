@@ -9,7 +9,8 @@
 // The other parts of the screen are roles of their own, reached in one hop
 // through RoleSlot.h: the inventory (InventoryRole.h), the cursor
 // (CursorRole.h), the hidden-object lists (IspyListsRole.h), the music
-// (MusicRole.h), the panel (GameScreenLinks.h); what covers the location
+// (MusicRole.h), the panel (GameScreenLinks.h), the hint button
+// (HintRole.h), the conversations (DialogRole.h); what covers the location
 // (a dialog, the diary, a mini-game, a form, a movie) registers as an
 // overlay (Overlay.h).
 //
@@ -48,10 +49,9 @@ public:
     // The cursor tooltip, unless a heroine's phrase holds it.
     virtual void SetTooltip(const std::u16string& /*text*/) {}
     virtual void ClearTooltip() {}
-    // The heroine says one phrase of the text table (section "ask").
+    // The heroine says one phrase of the text table (section "ask"); whether
+    // she still speaks is the dialog role's to answer (DialogRole.h).
     virtual void SayHeroinePhrase(const std::string& /*dialog*/, const std::string& /*textId*/) {}
-    // The heroine says the current or the next queued phrase.
-    virtual bool IsHeroineSpeaking() { return false; }
     // The phrase bubble (PhraseBubble.h) with the speaker's portrait and
     // the text of the id; false when the screen has no bubble to show.
     virtual bool ShowPhraseBubble(const std::string& /*speaker*/, const std::string& /*textId*/) {

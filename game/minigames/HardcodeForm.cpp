@@ -10,12 +10,12 @@
 #include "game/logic/DialogRole.h"
 #include "game/logic/DiaryRole.h"
 #include "game/logic/GameMainForm.h"
+#include "game/logic/HintRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
 #include "game/panel/HintMascot.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameStatistics.h"
@@ -89,8 +89,7 @@ void cHardcodeForm::Show() {
         return;
     panel->SwitchPanel(PANEL_TYPE_MINIGAME, kPanelFadeSeconds, 0.0f);
     panel->SetMinigameText(m_descriptionTextId);
-    if (cHintButton* hint = panel->GetHintButton())
-        hint->StartReload();
+    GetRole<cHintRole>().StartReload();
     if (GamePanelMascot* mascot = panel->GetMascot())
         mascot->Reset();
     panel->ShowHouseButton(false);

@@ -9,9 +9,11 @@
 #include "engine/widgets/StandardDialogs.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/GameLogic.h"
-#include "game/logic/GameMainForm.h"
 #include "game/logic/InventoryItemInfo.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
+#include "game/logic/SubLocationManager.h"
 #include "game/panel/CheatGrammar.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/InventoryManagerBase.h"
@@ -34,8 +36,7 @@ namespace {
 constexpr const char* kMaxLength = "80";
 
 cLocationForm* ActiveLocation() {
-    const GameMainForm* game = GetGameMainForm();
-    return game ? game->GetActiveLocationForm() : nullptr;
+    return GetInnermostLocation(GetRole<cScreenFlowRole>().GetTopLocation());
 }
 
 bool WentDown(int code) {
@@ -164,8 +165,7 @@ cGameObject* cCheatsConsole::ResolveObject(const std::string& path) {
         return object;
     const size_t dot = path.find('.');
     if (dot != std::string::npos) {
-        const GameMainForm* game = GetGameMainForm();
-        if (cLocationForm* place = game ? game->GetLocationForm() : nullptr) {
+        if (cLocationForm* place = GetRole<cScreenFlowRole>().GetTopLocation()) {
             cLocationForm* named = place->GetName() == path.substr(0, dot) ? place : nullptr;
             if (named && named->GetSceneRoot())
                 if (cGameObject* object = FindChildByPath(path.substr(dot + 1), named->GetSceneRoot()))

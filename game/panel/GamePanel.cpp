@@ -2,6 +2,8 @@
 #include "game/panel/InGameMenuLink.h"
 
 #include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
+#include "game/logic/SubLocationManager.h"
 #include "game/panel/CheatsConsole.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanelParts.h"
@@ -280,8 +282,8 @@ bool cGamePanel::IsAnyMenuOpen() const {
 }
 
 bool cGamePanel::IsCloseUpOpen() const {
-    const GameMainForm* game = GetGameMainForm();
-    return game && game->GetActiveLocationForm() != game->GetLocationForm();
+    cLocationForm* top = GetRole<cScreenFlowRole>().GetTopLocation();
+    return top && GetInnermostLocation(top) != top;
 }
 
 // ---- panel type ----

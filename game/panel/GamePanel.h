@@ -31,9 +31,9 @@
 // The in-game menu is built by the menus' floor (InGameMenuLink.h). The
 // panel makes the goals window (GoalsForm.h) and the developer's cheats
 // console (CheatsConsole.h, F4 in developer mode) and opens the diary
-// through the diary overlay with its book. Still to come, with its place
-// kept: the help arrow; until it exists the panel behaves as if it were
-// idle.
+// through the diary overlay with its book. While the diary or the
+// tutorial's help arrow (TutorialRole.h) shows, the panel's buttons are
+// modal: only the one the arrow points at stays enabled.
 
 #include "engine/widgets/GameForm.h"
 #include "game/logic/GameScreenLinks.h"
@@ -96,7 +96,8 @@ public:
     // The hidden-object manager; never null while the panel lives.
     cIspyManager* GetIspyManager() const { return m_ispyManager.get(); }
     cEffectsDesc& GetEffectsDesc() const;
-    // Null only while the panel is being made or goes.
+    // Null only while the panel is being made or goes. Puzzles, mini-games
+    // and the hidden-object lists reach it as the hint role (HintRole.h).
     cHintButton* GetHintButton() const { return m_hintButton.get(); }
     GamePanelMascot* GetMascot() const { return m_mascot; }
 
@@ -160,8 +161,8 @@ public:
 
     // cGamePanelLink.
     // Installs the panel as the link and its parts as their roles: the
-    // current inventory, the cursor manager, the hidden-object manager; or
-    // uninstalls them.
+    // current inventory, the cursor manager, the hidden-object manager, the
+    // hint button; or uninstalls them.
     void SetPublished(bool published) override;
     bool IsMenuOpen() override { return IsAnyMenuOpen(); }
     bool IsMenuVisible() override;

@@ -112,7 +112,8 @@ void cGamePanel::HandlePanelInput() {
         ShowPanel(false);
     }
 
-    // A help arrow (once the help manager exists) skips the rest.
+    // The toy vault and the lock flag: a tutorial hint on screen does not
+    // hold them back (the panel's buttons are modal in Update).
     const bool pressed = LeftPressed();
     HandleToyVaultButton(pressed);
     if (pressed && m_lockFlag && m_lockFlag->HitTestModel())
@@ -198,7 +199,9 @@ bool cGamePanel::OnMenuClick(cGameObject* /*object*/) {
     const cGameProfile* profile = GetScriptProfile();
     if ((game && game->IsBusy()) || (profile && profile->m_diaryOpen))
         return true;
-    // The heroine's dialog ends here once the dialog manager exists.
+    // The menu covers the screen: a remark of the heroine does not go on under it.
+    if (cDialogRole& dialogs = GetRole<cDialogRole>(); dialogs.IsHeroineSpeaking())
+        dialogs.EndDialog();
     if (m_inventory)
         m_inventory->ResetSelection();
     if (m_cursorManager)

@@ -16,12 +16,14 @@ void cGamePanel::SetPublished(bool published) {
         InstallRole<cInventoryRole>(m_inventory);
         InstallRole<cCursorRole>(m_cursorManager);
         InstallRole<cIspyListsRole>(m_ispyManager.get());
+        InstallRole<cHintRole>(m_hintButton.get());
         return;
     }
     UninstallRole<cGamePanelLink>(this);
     UninstallRole<cInventoryRole>(m_inventory);
     UninstallRole<cCursorRole>(m_cursorManager);
     UninstallRole<cIspyListsRole>(m_ispyManager.get());
+    UninstallRole<cHintRole>(m_hintButton.get());
 }
 
 bool cGamePanel::IsMenuVisible() {
@@ -48,7 +50,6 @@ void cGamePanel::Appear(bool atOnce) {
 }
 
 void cGamePanel::Disappear(bool atOnce) {
-    // An open diary closes here once it exists.
     SwitchObjectAnimation(this, "panel_appear", "panel_disappear", atOnce);
 }
 

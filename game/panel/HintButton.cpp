@@ -10,13 +10,21 @@
 #include "engine/scene/SceneResource.h"
 #include "game/logic/ActiveAreaStars.h"
 #include "game/logic/GameHelpers.h"
+#include "game/logic/GameScreenLinks.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/LocationSoundOutput.h"
+#include "game/logic/MinigameRole.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
+#include "game/logic/TutorialRole.h"
 #include "game/panel/HintButtonHost.h"
 #include "game/panel/HintMascot.h"
 #include "game/panel/InventoryItem.h"
 #include "game/panel/InventoryManagerBase.h"
+#include "game/script/ScriptHost.h"
+#include "game/state/GameProfile.h"
 
 namespace {
 
@@ -47,6 +55,26 @@ float CloseUpFloor(int depth) {
     if (depth <= 0)
         return kFloorNoCloseUp;
     return depth == 1 ? kFloorOneCloseUp : kFloorNested;
+}
+
+// The diary is open, or the profile says it was left open.
+bool IsDiaryOpen() {
+    const cGameProfile* profile = GetScriptProfile();
+    return (profile && profile->m_diaryOpen) || IsOverlayOpen(eOverlay::Diary);
+}
+
+// A mini-game form runs, or a plain form holds the mini-game overlay.
+bool IsMinigameOnScreen() {
+    return HasRole<cMinigameRole>() || IsOverlayOpen(eOverlay::Minigame);
+}
+
+// A mini-game form is skipped (it finishes as solved); a plain form in the
+// mini-game overlay can only be closed.
+void SkipMinigame() {
+    if (HasRole<cMinigameRole>())
+        GetRole<cMinigameRole>().SkipMinigame();
+    else
+        GetOverlay(eOverlay::Minigame).CloseOverlay();
 }
 
 }  // namespace
@@ -99,34 +127,25 @@ void cHintButton::FireClick() {
 }
 
 bool cHintButton::OnClick(cGameObject* /*object*/) {
-    if (m_host.IsDiaryOpen())
+    if (IsDiaryOpen())
         return true;
     if (cInventoryManagerBase* inventory = m_host.GetHintInventory())
         inventory->ResetSelection();
-    if (m_host.IsMinigameActive()) {
-        m_host.SkipMinigame();
+    if (IsMinigameOnScreen()) {
+        SkipMinigame();
         return true;
     }
     // Every hint the player gets counts, the list's and the puzzle's too,
     // not only the searched ones: the chapter's end tells how many were used.
     if (m_host.ShowIspyHint()) {
-        m_host.CountHintUsed();
-        if (m_mascot)
-            m_mascot->Lock();
-        StartReload();
-        m_host.OnHintShown();
+        TakeSourceHint(false);
         return true;
     }
     if (m_host.ShowPuzzleHint()) {
-        m_host.CountHintUsed();
-        if (m_mascot)
-            m_mascot->Lock();
-        StartReload();
-        PlaySound();
-        m_host.OnHintShown();
+        TakeSourceHint(true);
         return true;
     }
-    if (m_host.ShowHelpArrow())
+    if (GetRole<cTutorialRole>().IsHintShown())
         return true;
 
     m_host.CountHintUsed();
@@ -155,13 +174,23 @@ bool cHintButton::OnClick(cGameObject* /*object*/) {
     return true;
 }
 
+void cHintButton::TakeSourceHint(bool withSound) {
+    m_host.CountHintUsed();
+    if (m_mascot)
+        m_mascot->Lock();
+    StartReload();
+    if (withSound)
+        PlaySound();
+    m_host.OnHintShown();
+}
+
 bool cHintButton::PointAtHeldItem(const std::string& itemName) {
     cInventoryManagerBase* inventory = m_host.GetHintInventory();
     if (!inventory || !inventory->FindItem(itemName))
         return false;
     m_showMode = smInventoryItem;
     m_inventoryWait = 0.0f;
-    m_host.RaisePanel();
+    GetRole<cGamePanelLink>().ShowPanel(true);
     inventory->SetScrollLock(true);
     inventory->ScrollToItem(itemName);
     return true;
@@ -183,7 +212,7 @@ void cHintButton::ShowAction(const cHintAction& action) {
 void cHintButton::UpdateCaption() {
     if (!m_button)
         return;
-    const char* caption = m_host.IsMinigameActive() ? kSkipCaption : kHintCaption;
+    const char* caption = IsMinigameOnScreen() ? kSkipCaption : kHintCaption;
     if (m_caption && m_caption->GetProperties().GetByName(kCaptionProperty) != caption)
         m_caption->GetProperties().SetByName(kCaptionProperty, caption);
     m_button->GetProperties().SetEnabled(!m_mascot || m_mascot->IsReady());
@@ -211,7 +240,7 @@ void cHintButton::Update(float dt) {
 }
 
 void cHintButton::UpdateInventoryItemHint(float dt) {
-    m_host.RaisePanel();
+    GetRole<cGamePanelLink>().ShowPanel(true);
     cInventoryManagerBase* inventory = m_host.GetHintInventory();
     bool gaveUp = false;
     if (inventory && inventory->IsBusy()) {
@@ -278,7 +307,7 @@ void cHintButton::UpdateEffects(float dt) {
 
 bool cHintButton::ShowEffect(const std::string& target, const std::string& prefix,
                              const std::string& suffix) {
-    cLocationForm* location = GetInnermostLocation(m_host.GetHintLocation());
+    cLocationForm* location = GetInnermostLocation(GetRole<cScreenFlowRole>().GetTopLocation());
     cGameObject* object = location ? location->FindObject(target) : nullptr;
     if (!object)
         return false;
@@ -288,7 +317,7 @@ bool cHintButton::ShowEffect(const std::string& target, const std::string& prefi
 bool cHintButton::ShowEffectAt(const cVector3& position, const std::string& prefix,
                                const std::string& suffix) {
     int depth = 0;
-    cLocationForm* location = GetInnermostLocation(m_host.GetHintLocation(), &depth);
+    cLocationForm* location = GetInnermostLocation(GetRole<cScreenFlowRole>().GetTopLocation(), &depth);
     if (!location)
         return false;
     cResourceRef<cSceneResource> model(prefix + suffix);
@@ -314,7 +343,7 @@ bool cHintButton::ShowEffectAt(const cVector3& position, const std::string& pref
     return true;
 }
 
-void cHintButton::ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName) {
+bool cHintButton::ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName) {
     m_showMode = mode;
     // A spot that wants an item: the arrow also shows which one to use.
     m_currentAction = cHintAction();
@@ -332,14 +361,16 @@ void cHintButton::ShowHintOn(eHintShowMode mode, const cVector3& position, const
     // Shown by the second update from now, once the matrix has settled.
     m_hintEffectPending = true;
     m_hintEffectTimer = 0.0f;
+    return true;
 }
 
-void cHintButton::AddHintTarget(const cVector3& position, float delay) {
+bool cHintButton::AddHintTarget(const cVector3& position, float delay) {
     cQueuedHintEffect effect;
     effect.m_prefix = kEffectAll;
     effect.m_position = position;
     effect.m_delay = delay;
     m_queuedEffects.push_back(std::move(effect));
+    return true;
 }
 
 void cHintButton::QueueEffect(const std::string& target, const std::string& prefix, float delay,

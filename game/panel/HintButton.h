@@ -30,7 +30,7 @@
 
 #include "core/Vector.h"
 #include "game/logic/HintManager.h"
-#include "game/panel/HintShowMode.h"
+#include "game/logic/HintRole.h"
 
 #include <memory>
 #include <string>
@@ -49,7 +49,7 @@ struct cQueuedHintEffect {
     float m_delay = 0.0f;
 };
 
-class cHintButton {
+class cHintButton : public cHintRole {
 public:
     // Show modes are named cHintButton::smIdle and so on.
     using enum eHintShowMode;
@@ -74,7 +74,7 @@ public:
 
     // mascot may be null (then the button is always ready).
     cHintButton(cHintButtonHost& host, GamePanelMascot* mascot);
-    ~cHintButton();
+    ~cHintButton() override;
     cHintButton(const cHintButton&) = delete;
     cHintButton& operator=(const cHintButton&) = delete;
 
@@ -84,10 +84,11 @@ public:
     void Update(float dt);
     // False.
     bool HandleInput();
-    void StartReload();
+    void StartReload() override;
     void ShowAction(const cHintAction& action);
-    void ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName);
-    void AddHintTarget(const cVector3& position, float delay);
+    // cHintRole: a button always shows what it is asked (true).
+    bool ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName) override;
+    bool AddHintTarget(const cVector3& position, float delay) override;
     void QueueEffect(const std::string& target, const std::string& prefix, float delay,
                      const std::string& suffix);
     // False when the target or the model is missing.
@@ -114,6 +115,9 @@ private:
     // strip has settled (show mode 4); false when the item is not held.
     bool PointAtHeldItem(const std::string& itemName);
     void PlaySound();
+    // The hidden-object lists or the puzzle showed their own hint: it counts
+    // as used and the mascot reloads (the puzzle's hint with the sound).
+    void TakeSourceHint(bool withSound);
 
     cHintButtonHost& m_host;
     GamePanelMascot* m_mascot = nullptr;

@@ -1,9 +1,15 @@
 #pragma once
-// What the hint button asks of the game around it: the panel form that holds
-// its objects, the current inventory, the sources of a hint in the order a
-// click asks them, and the profile's settings that decide the reload. The
-// game panel's answer (cPanelHintHost, PanelHintHost.h) reaches the real
-// game; tests give their own.
+// What only the game panel can tell its hint button: the form that holds the
+// button's objects, the current inventory, the hints of the hidden-object
+// lists and of the innermost location's puzzle, the hint search of that
+// location, the count of hints used, the profile's part in a hint (its moves
+// without one, its difficulty), the developer shortcuts and the Ctrl key.
+// The rest of the game screen the
+// button reaches through the roles (game/logic/RoleSlot.h): the diary and
+// mini-game overlays, the running mini-game's skip, the tutorial's hint, the
+// top location and the panel's raise. The game panel's answer
+// (cPanelHintHost, PanelHintHost.h) reaches the real game; tests give their
+// own.
 //
 // Main thread only. The host outlives the button.
 
@@ -12,7 +18,6 @@
 
 class cGameObject;
 class cInventoryManagerBase;
-class cLocationForm;
 struct cHintAction;
 
 class cHintButtonHost {
@@ -25,23 +30,12 @@ public:
     virtual cGameObject& GetHintForm() = 0;
     // The current inventory; null while there is none.
     virtual cInventoryManagerBase* GetHintInventory() = 0;
-    // Raises the panel (an item hint shows over the strip).
-    virtual void RaisePanel() = 0;
-    // The top-level location form of the game screen; null when none. The
-    // button follows its open close-ups down to the innermost one.
-    virtual cLocationForm* GetHintLocation() = 0;
 
-    // The click's sources, in the order it asks them.
-    virtual bool IsDiaryOpen() = 0;
-    virtual bool IsMinigameActive() = 0;
-    // Ends the running mini-game as won.
-    virtual void SkipMinigame() = 0;
+    // The click's own sources (HintButton.h has the whole order).
     // The hidden-object lists are shown and one of them pointed at a thing.
     virtual bool ShowIspyHint() = 0;
     // The innermost location's puzzle pointed at a spot.
     virtual bool ShowPuzzleHint() = 0;
-    // The help pages showed their arrow instead.
-    virtual bool ShowHelpArrow() = 0;
     // The statistics count one hint used.
     virtual void CountHintUsed() = 0;
     // The hint search of the innermost location: at most one action.

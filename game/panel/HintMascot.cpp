@@ -4,9 +4,10 @@
 #include "engine/scene/Animator.h"
 #include "game/logic/FormNavigator.h"
 #include "game/logic/GameHelpers.h"
-#include "game/logic/GameMainForm.h"
+#include "game/logic/GameScreenLinks.h"
 #include "game/logic/LocationSoundOutput.h"
-#include "game/panel/GamePanel.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
 #include "engine/scene/ObjectAnimation.h"
 #include "game/state/ValueHelpers.h"
 
@@ -19,12 +20,11 @@ namespace {
 constexpr float kTimerEpsilon = 0.0001f;
 
 bool IsGameMenuOpen() {
-    if (!GetGameMainForm())
+    if (!HasRole<cScreenFlowRole>())
         return false;
     if (cFormNavigator::IsCreated() && cFormNavigator::GetInstance()->IsStrategyGuideOpen())
         return true;
-    const cGamePanel* panel = GetGamePanel();
-    return panel && panel->IsAnyMenuOpen();
+    return GetRole<cGamePanelLink>().IsMenuOpen();
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 // through its host, the hidden-object manager that owns it. Main thread only.
 
 #include "core/Vector.h"
-#include "game/panel/HintShowMode.h"
+#include "game/logic/HintShowMode.h"
 #include "game/panel/IspyItemVisual.h"
 
 #include <string>

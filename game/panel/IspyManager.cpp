@@ -5,11 +5,11 @@
 #include "engine/scene/Animator.h"
 #include "engine/scene/ObjectManager.h"
 #include "game/logic/GameHelpers.h"
+#include "game/logic/HintRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/TutorialRole.h"
 #include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
 #include "game/panel/InventoryManagerBase.h"
 #include "game/panel/IspyTextControl.h"
 #include "game/panel/SingleTextIspyControl.h"
@@ -288,8 +288,7 @@ bool cIspyManager::IsTutorialShowing() {
 }
 
 void cIspyManager::ShowHintOn(eHintShowMode mode, const cVector3& position, const std::string& itemName) {
-    if (cHintButton* button = m_owner ? m_owner->GetHintButton() : nullptr)
-        button->ShowHintOn(mode, position, itemName);
+    GetRole<cHintRole>().ShowHintOn(mode, position, itemName);
     LOG_INFO("Ispy hint: mode %d at (%.1f, %.1f, %.1f)%s%s", static_cast<int>(mode), position.x, position.y,
              position.z, itemName.empty() ? "" : ", item ", itemName.c_str());
 }

@@ -2,12 +2,9 @@
 
 #include "engine/resources/TextManager.h"
 #include "game/logic/HintManager.h"
-#include "game/logic/MinigameRole.h"
-#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/logic/SubLocationManager.h"
-#include "game/logic/TutorialRole.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/GamePanelParts.h"
 
@@ -25,32 +22,6 @@ cInventoryManagerBase* cPanelHintHost::GetHintInventory() {
     return m_panel.GetInventoryManager();
 }
 
-void cPanelHintHost::RaisePanel() {
-    m_panel.ShowPanel(true);
-}
-
-cLocationForm* cPanelHintHost::GetHintLocation() {
-    return GetCurrentLocation();
-}
-
-bool cPanelHintHost::IsDiaryOpen() {
-    const cGameProfile* profile = GetScriptProfile();
-    return (profile && profile->m_diaryOpen) || IsOverlayOpen(eOverlay::Diary);
-}
-
-bool cPanelHintHost::IsMinigameActive() {
-    return HasRole<cMinigameRole>() || IsOverlayOpen(eOverlay::Minigame);
-}
-
-void cPanelHintHost::SkipMinigame() {
-    // A mini-game form is skipped (it finishes as solved); a plain form in
-    // the mini-game overlay can only be closed.
-    if (HasRole<cMinigameRole>())
-        GetRole<cMinigameRole>().SkipMinigame();
-    else
-        GetOverlay(eOverlay::Minigame).CloseOverlay();
-}
-
 bool cPanelHintHost::ShowIspyHint() {
     cIspyManager* ispy = m_panel.GetIspyManager();
     return ispy && ispy->HasControls() && ispy->ShowHint();
@@ -59,10 +30,6 @@ bool cPanelHintHost::ShowIspyHint() {
 bool cPanelHintHost::ShowPuzzleHint() {
     cLocationForm* location = GetInnermostLocation(GetCurrentLocation());
     return location && location->GetLogic().ShowPuzzleHint();
-}
-
-bool cPanelHintHost::ShowHelpArrow() {
-    return GetRole<cTutorialRole>().IsHintShown();
 }
 
 void cPanelHintHost::CountHintUsed() {

@@ -1,13 +1,8 @@
 #pragma once
 // The game panel's answers to its hint button: the panel's own objects and
-// inventory, the game screen's locations, the hidden-object manager, the
-// location's puzzles, the hint search of the innermost location and the
-// current profile.
-//
-// Pieces of the game screen that do not exist yet answer through the
-// overlays (game/logic/Overlay.h): the mini-game skip closes the mini-game
-// overlay, the help pages never show an arrow, and the heroine's "nothing to
-// suggest" is one of her phrases.
+// inventory, its hidden-object manager, the puzzle and the hint search of the
+// innermost location of the game screen, the statistics and the current
+// profile. The heroine's "nothing to suggest" is one of her phrases.
 //
 // Ownership: the panel owns it beside the button. The search made by the
 // latest FindHint is kept for FindAction (it remembers what each click of the
@@ -32,15 +27,8 @@ public:
 
     cGameObject& GetHintForm() override;
     cInventoryManagerBase* GetHintInventory() override;
-    void RaisePanel() override;
-    cLocationForm* GetHintLocation() override;
-    bool IsDiaryOpen() override;
-    bool IsMinigameActive() override;
-    void SkipMinigame() override;
     bool ShowIspyHint() override;
     bool ShowPuzzleHint() override;
-    // A tutorial hint is on screen: the click only dismissed it.
-    bool ShowHelpArrow() override;
     void CountHintUsed() override;
     bool FindHint(std::vector<cHintAction>& out, bool verbose) override;
     bool FindAction(const std::string& itemName, cHintAction& out) override;

@@ -1,14 +1,14 @@
 #include "game/puzzles/AnimalMap.h"
 
 #include "core/Log.h"
+#include "game/logic/DialogRole.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
+#include "game/logic/HintRole.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
 #include "game/puzzles/ClickPuzzle.h"
 #include "game/puzzles/MoveHint.h"
 #include "game/puzzles/PuzzleToolkit.h"
@@ -224,11 +224,10 @@ int HcL1Map::PlaceUnderMouse() const {
 }
 
 void HcL1Map::SayPhraseOnce(const std::string& textId) {
-    cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
     // The same remark again while she still says it: she need not repeat it.
-    if (flow.IsHeroineSpeaking() && textId == m_lastPhrase)
+    if (GetRole<cDialogRole>().IsHeroineSpeaking() && textId == m_lastPhrase)
         return;
-    flow.SayHeroinePhrase(kPhraseGroup, textId);
+    GetRole<cScreenFlowRole>().SayHeroinePhrase(kPhraseGroup, textId);
     m_lastPhrase = textId;
 }
 
@@ -323,16 +322,14 @@ void HcL1Map::GetCursorName(std::string& cursor) {
 bool HcL1Map::ShowHint() {
     if (m_solved)
         return false;
-    cGamePanel* panel = GetGamePanel();
-    cHintButton* hint = panel ? panel->GetHintButton() : nullptr;
     const int empty = FirstEmptyPlace();
     if (empty >= 0) {
         for (const char* animal : kAnimals) {
             const std::string item = std::string("vx_") + animal;
             if (!GetRole<cInventoryRole>().HasItem(item, 1))
                 continue;
-            if (hint)
-                hint->ShowHintOn(smSpot, GetPictureCentre(m_places[static_cast<size_t>(empty)]), item);
+            GetRole<cHintRole>().ShowHintOn(smSpot, GetPictureCentre(m_places[static_cast<size_t>(empty)]),
+                                            item);
             return true;
         }
         return false;

@@ -5,12 +5,11 @@
 #include "engine/app/Input.h"
 #include "engine/widgets/GameForm.h"
 #include "game/logic/GameHelpers.h"
+#include "game/logic/HintRole.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
 #include "game/puzzles/ClickPuzzle.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
@@ -274,12 +273,10 @@ bool HcL2ChessBoard::ShowHint() {
     for (const sChessman& chessman : m_chessmen) {
         if (chessman.goal < 0 || chessman.square == chessman.goal)
             continue;
-        cGamePanel* panel = GetGamePanel();
-        if (cHintButton* hint = panel ? panel->GetHintButton() : nullptr) {
-            hint->AddHintTarget(GetPictureCentre(chessman.man), 0.0f);
-            if (cGameObject* goal = GetSquare(chessman.goal))
-                hint->AddHintTarget(GetPictureCentre(goal), 0.5f);
-        }
+        cHintRole& hint = GetRole<cHintRole>();
+        hint.AddHintTarget(GetPictureCentre(chessman.man), 0.0f);
+        if (cGameObject* goal = GetSquare(chessman.goal))
+            hint.AddHintTarget(GetPictureCentre(goal), 0.5f);
         return true;
     }
     return false;

@@ -2,11 +2,10 @@
 
 #include "core/Log.h"
 #include "game/logic/GameHelpers.h"
+#include "game/logic/HintRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
 #include "game/puzzles/ClickPuzzle.h"
 #include "game/puzzles/PuzzleNames.h"
 
@@ -139,12 +138,11 @@ std::vector<cGameObject*> HcL6CinemaDoor::GetHintTargets() const {
 
 bool HcL6CinemaDoor::ShowHint() {
     const std::vector<cGameObject*> targets = GetHintTargets();
-    cGamePanel* panel = GetGamePanel();
-    if (targets.empty() || !panel || !panel->GetHintButton())
+    if (targets.empty() || !HasRole<cHintRole>())
         return false;
     float delay = 0.0f;
     for (cGameObject* target : targets) {
-        panel->GetHintButton()->AddHintTarget(GetPictureCentre(target), delay);
+        GetRole<cHintRole>().AddHintTarget(GetPictureCentre(target), delay);
         delay += kHintStep;
     }
     return true;

@@ -4,9 +4,9 @@
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
+#include "game/logic/HintRole.h"
 #include "game/logic/LocationForm.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
+#include "game/logic/RoleSlot.h"
 
 bool IsPartHit(cGameObject* part) {
     return part && part->HitTestOwnModel();
@@ -18,11 +18,7 @@ void PlayPuzzleSound(const cSoundHandle& sound) {
 }
 
 bool ShowHintOnPart(cGameObject* part) {
-    cGamePanel* panel = GetGamePanel();
-    if (!part || !panel || !panel->GetHintButton())
-        return false;
-    panel->GetHintButton()->ShowHintOn(smSpot, GetPictureCentre(part), std::string());
-    return true;
+    return part && GetRole<cHintRole>().ShowHintOn(smSpot, GetPictureCentre(part), std::string());
 }
 
 bool cClickPuzzle::ShowHint() {

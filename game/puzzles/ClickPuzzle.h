@@ -81,5 +81,5 @@ bool IsAnyPartHit(const std::vector<tEntry>& entries, cGameObject* tEntry::*part
 // Plays once at full volume; an empty handle plays nothing.
 void PlayPuzzleSound(const cSoundHandle& sound);
 // The hint button marks the part's picture (a spot). False without a part or
-// without the game panel's hint button.
+// without a hint button installed (game/logic/HintRole.h).
 bool ShowHintOnPart(cGameObject* part);

@@ -6,12 +6,11 @@
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/GameLogic.h"
+#include "game/logic/HintRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/SavedFields.h"
 #include "game/logic/ScreenFlowRole.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
 #include <algorithm>
@@ -224,14 +223,10 @@ bool cCodePadObject::ShowHint() {
     const int index = m_code[static_cast<size_t>(m_enteredCount)] - m_firstCharacter;
     if (!IsValidIndex(index))
         return false;
-    cGamePanel* panel = GetGamePanel();
-    if (!panel || !panel->GetHintButton())
-        return false;
     const Button& button = m_buttons[index];
     cGameObject* target = button.normal ? button.normal : button.pressed;
     const cVector3 at = target ? GetPictureCentre(target) : cVector3(0.0f, 0.0f, 0.0f);
-    panel->GetHintButton()->ShowHintOn(smSpot, at, std::string());
-    return true;
+    return GetRole<cHintRole>().ShowHintOn(smSpot, at, std::string());
 }
 
 void cCodePadObject::OnEnter() {

@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/scene/Animator.h"
+#include "game/logic/DialogRole.h"
 #include "game/logic/GameHelpers.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
@@ -233,9 +234,8 @@ void HcL2Gnomes::HandleMouse() {
             SaveStateVariable();
         } else {
             PlayPuzzleSound(m_clickSound);
-            cScreenFlowRole& flow = GetRole<cScreenFlowRole>();
-            if (!flow.IsHeroineSpeaking())
-                flow.SayHeroinePhrase("puzzles", "gnome");
+            if (!GetRole<cDialogRole>().IsHeroineSpeaking())
+                GetRole<cScreenFlowRole>().SayHeroinePhrase("puzzles", "gnome");
         }
         return;
     }

@@ -6,6 +6,6 @@
 class cGameObject;
 
 // The hint button's spot on `from`, and after `delay` seconds its pointer on
-// `to` (none when null). False without `from` or without the game panel's
-// hint button.
+// `to` (none when null). False without `from` or without a hint button
+// installed (game/logic/HintRole.h).
 bool ShowMoveHint(cGameObject* from, cGameObject* to, float delay);

@@ -6,11 +6,10 @@
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/DelayManager.h"
 #include "game/logic/GameHelpers.h"
+#include "game/logic/HintRole.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
-#include "game/panel/GamePanel.h"
-#include "game/panel/HintButton.h"
 #include "game/puzzles/ClickPuzzle.h"
 #include "game/puzzles/PuzzleToolkit.h"
 
@@ -275,13 +274,12 @@ void HcL2WallPainting::GetCursorName(std::string& cursor) {
 }
 
 bool HcL2WallPainting::ShowHint() {
-    cGamePanel* panel = GetGamePanel();
-    cHintButton* hint = panel ? panel->GetHintButton() : nullptr;
-    if (m_done || !hint)
+    if (m_done || !HasRole<cHintRole>())
         return false;
+    cHintRole& hint = GetRole<cHintRole>();
     float delay = 0.0f;
     if (!m_holding && m_box) {
-        hint->AddHintTarget(GetPictureCentre(m_box), 0.0f);
+        hint.AddHintTarget(GetPictureCentre(m_box), 0.0f);
         delay = kHintStep;
     }
     bool added = false;
@@ -289,7 +287,7 @@ bool HcL2WallPainting::ShowHint() {
         if (!point.offered)
             continue;
         const cMatrix& world = point.point->GetTransform().GetWorldMatrix();
-        hint->AddHintTarget(cVector3(world.m[12], world.m[13], world.m[14]), delay);
+        hint.AddHintTarget(cVector3(world.m[12], world.m[13], world.m[14]), delay);
         delay += kHintStep;
         added = true;
     }

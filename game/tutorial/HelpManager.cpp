@@ -6,6 +6,7 @@
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/GameScreenLinks.h"
 #include "game/logic/LocationSoundOutput.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
@@ -259,7 +260,7 @@ void cHelpManager::Update(float dt) {
         // the hint points into stays raised while the hint is up.
         PlaceAtTarget();
         if (IsInPanel(m_target))
-            GetGamePanel()->ShowPanel(true);
+            GetRole<cGamePanelLink>().ShowPanel(true);
     }
     if (!m_blinkObject)
         return;

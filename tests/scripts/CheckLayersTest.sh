@@ -63,7 +63,8 @@ plant "$bad" game/state/Profile.cpp \
     '#include "platform/window/PlatformWindow.h"'
 plant "$bad" game/puzzles/Door.cpp \
     '#include "game/minigames/MiniGame.h"  // FAULT' \
-    '#include "game/menus/Dialog.h"'
+    '#include "game/panel/HintButton.h"  // FAULT' \
+    '#include "game/logic/HintRole.h"'
 plant "$bad" game/nowhere/Lost.cpp \
     '#include "core/Log.h"  // FAULT: no row'
 plant "$bad" tests/engine/sound/PlayerTest.cpp \
@@ -92,10 +93,11 @@ for message in \
     'engine/sound/Player.cpp:3: includes <AL/al.h>: al headers are kept to' \
     'engine/sound/Player.cpp:6: calls std::sto*: only core' \
     'game/nowhere/Lost.cpp:1: no row for this' \
-    'game/puzzles/Door.cpp:1: includes "game/minigames/MiniGame.h": game/puzzles may not include game/minigames'; do
+    'game/puzzles/Door.cpp:1: includes "game/minigames/MiniGame.h": game/puzzles may not include game/minigames' \
+    'game/puzzles/Door.cpp:2: includes "game/panel/HintButton.h": game/puzzles may not include game/panel'; do
     grep -qF "$message" <<<"$out" || fail "no finding reads: $message"
 done
-grep -q '^layer check: 12 problem(s) in 7 of 10 files' <<<"$out" || fail "summary line: $(tail -n 1 <<<"$out")"
+grep -q '^layer check: 13 problem(s) in 7 of 10 files' <<<"$out" || fail "summary line: $(tail -n 1 <<<"$out")"
 
 # The same tree with its faulty lines taken out passes.
 good="$work/good"

@@ -359,7 +359,7 @@ TEST_F(CommandCmdTest, MouseOverRunsWhileThePointerIsOverAndTheLeaveBranchOnce) 
 }
 
 // The game screen's way to the main menu, counted.
-class cMenuServices : public cScreenFlowRole {
+class cMenuScreenFlow : public cScreenFlowRole {
 public:
     void GoToMainMenu() override { ++menus; }
     int menus = 0;
@@ -385,30 +385,30 @@ TEST_F(CommandCmdTest, FinishGameMarksTheChapterByEditionAndGoesToTheMenu) {
         world.profile.GetLocationProfile("global").m_variables.clear();
         world.profile.GetVariable("global.vx_mode") = c.vxMode;
         GetEditionFlags()->Set(c.richer ? 1 : 0);
-        cMenuServices services;
-        InstallRole<cScreenFlowRole>(&services);
+        cMenuScreenFlow flow;
+        InstallRole<cScreenFlowRole>(&flow);
         auto command = ParseAny(R"(<command><item name="finish_game"/></command>)");
         command->Start();
         EXPECT_EQ(command->Update(), eCommandCode::Done);
-        UninstallRole<cScreenFlowRole>(&services);
+        UninstallRole<cScreenFlowRole>(&flow);
         GetEditionFlags()->Set(0);
         const std::string what = std::string(c.richer ? "richer" : "plain") + ", vx mode '" + c.vxMode + "'";
         EXPECT_EQ(world.profile.m_chapterFinished, c.chapterFinished) << what;
         EXPECT_EQ(world.profile.PeekVariable("global.game_finished"), c.gameFinished) << what;
         EXPECT_EQ(world.profile.PeekVariable("global.vx_finished"), c.vxFinished) << what;
         EXPECT_EQ(world.profile.PeekVariable("global.vx_mode"), c.vxModeAfter) << what;
-        EXPECT_EQ(services.menus, 1) << what;
+        EXPECT_EQ(flow.menus, 1) << what;
     }
 }
 
 TEST_F(CommandCmdTest, BackToTheMenuAsksTheScreenOnce) {
-    cMenuServices services;
-    InstallRole<cScreenFlowRole>(&services);
+    cMenuScreenFlow flow;
+    InstallRole<cScreenFlowRole>(&flow);
     auto command = ParseAny(R"(<command><item name="back_mmenu"/></command>)");
     command->Start();
     EXPECT_EQ(command->Update(), eCommandCode::Executed);
-    UninstallRole<cScreenFlowRole>(&services);
-    EXPECT_EQ(services.menus, 1);
+    UninstallRole<cScreenFlowRole>(&flow);
+    EXPECT_EQ(flow.menus, 1);
     EXPECT_FALSE(world.profile.m_chapterFinished);
 }
 

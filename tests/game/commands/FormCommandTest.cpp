@@ -81,7 +81,7 @@ protected:
             ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), name));
             ASSERT_NE(cScriptCache::Get()->AddScript(name, document), nullptr);
         }
-        InstallRole<cScreenFlowRole>(&services);
+        InstallRole<cScreenFlowRole>(&roles);
         SetScriptSoundSink([this](const std::string& name) { sounds.push_back(name); });
         form = new cLocationForm("hall", GetObjectManager()->GetRoot());
         ASSERT_TRUE(form->HasScene());
@@ -98,12 +98,12 @@ protected:
         ASSERT_NE(form->GetRecord(), nullptr);
         form->GetRecord()->m_commands.clear();
         world.topForm = form;
-        services.top = form;
+        roles.top = form;
         binding.host = form;
     }
     void TearDown() override {
         SetScriptSoundSink(nullptr);
-        UninstallRole<cScreenFlowRole>(&services);
+        UninstallRole<cScreenFlowRole>(&roles);
         delete form;
         cScriptCache::Get()->Clear();
         delete cObjectManager::Instance();
@@ -142,7 +142,7 @@ protected:
     }
 
     cOpenFormWorld world;
-    cTopServices services;
+    cTopScreenFlow roles;
     std::vector<std::string> sounds;
     cLocationForm* form = nullptr;
     sScriptBinding binding{"hall", nullptr, nullptr};

@@ -99,7 +99,7 @@ protected:
         const std::string text = R"(<script><state name="startup"/></script>)";
         ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), "hall"));
         ASSERT_NE(cScriptCache::Get()->AddScript("hall", document), nullptr);
-        InstallRole<cScreenFlowRole>(&services);
+        InstallRole<cScreenFlowRole>(&roles);
         form = new cLocationForm("hall", GetObjectManager()->GetRoot());
         ASSERT_TRUE(form->Init());
         Place("purse", cVector3(100, 50, 0), cBox(cVector3(0, 0, 0), cVector3(20, 10, 0)));
@@ -107,11 +107,11 @@ protected:
         UpdateWorldAll(GetObjectManager()->GetRoot());
         world.topForm = form;
         world.openForms["hall"] = form;
-        services.top = form;
+        roles.top = form;
         binding.host = form;
     }
     void TearDown() override {
-        UninstallRole<cScreenFlowRole>(&services);
+        UninstallRole<cScreenFlowRole>(&roles);
         delete form;
         cScriptCache::Get()->Clear();
         delete cObjectManager::Instance();
@@ -148,7 +148,7 @@ protected:
     std::unique_ptr<cCommand> Parse(const std::string& text) { return Parse(text, binding); }
 
     cFormWorld world;
-    cTopServices services;
+    cTopScreenFlow roles;
     cFakePanelParts panel;
     cLocationForm* form = nullptr;
     sScriptBinding binding{"hall", nullptr, nullptr};

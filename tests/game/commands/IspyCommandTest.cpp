@@ -34,8 +34,8 @@
 
 namespace {
 
-// The services name the form on top and record the list updates asked for.
-class cIspyServices : public cTopServices, public cIspyListsRole {
+// The roles name the form on top and record the list updates asked for.
+class cRecordingIspyLists : public cTopScreenFlow, public cIspyListsRole {
 public:
     void StartList(cLocationForm* form, bool delayed) override {
         started.emplace_back(form->GetName(), delayed);
@@ -58,22 +58,22 @@ protected:
         const std::string text = R"(<script><state name="startup"/></script>)";
         ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), "hall"));
         ASSERT_NE(cScriptCache::Get()->AddScript("hall", document), nullptr);
-        InstallRole<cScreenFlowRole>(&services);
-        InstallRole<cIspyListsRole>(&services);
+        InstallRole<cScreenFlowRole>(&roles);
+        InstallRole<cIspyListsRole>(&roles);
         form = new cLocationForm("hall", GetObjectManager()->GetRoot());
         ASSERT_TRUE(form->HasScene());
         ASSERT_TRUE(form->Init());
         ASSERT_NE(form->GetRecord(), nullptr);
         form->GetRecord()->m_commands.clear();
         world.topForm = form;
-        services.top = form;
+        roles.top = form;
         binding.host = form;
     }
     void TearDown() override {
         delete panel;
         SetKeyframePlayerFactory(nullptr);
-        UninstallRole<cScreenFlowRole>(&services);
-        UninstallRole<cIspyListsRole>(&services);
+        UninstallRole<cScreenFlowRole>(&roles);
+        UninstallRole<cIspyListsRole>(&roles);
         delete form;
         cScriptCache::Get()->Clear();
         delete cObjectManager::Instance();
@@ -128,7 +128,7 @@ protected:
     }
 
     cFormWorld world;
-    cIspyServices services;
+    cRecordingIspyLists roles;
     cLocationForm* form = nullptr;
     cGamePanel* panel = nullptr;
     sScriptBinding binding{"hall", nullptr, nullptr};
@@ -172,7 +172,7 @@ TEST_F(IspyCommandTest, ItemsFillTheListInOrder) {
         form->GetRecord()->m_commands.clear();
         for (const char* name : {"cup", "key", "lamp", "vase"})
             form->FindSceneObject(name)->GetProperties().SetVisible(false);
-        services.started.clear();
+        roles.started.clear();
         auto command = Parse<cIspyCmd>(std::string("<ispy>") + c.items + "</ispy>");
         EXPECT_EQ(Run(*command), eCommandCode::Done) << c.items;
         EXPECT_EQ(List() != nullptr, c.listExists) << c.items;
@@ -181,7 +181,7 @@ TEST_F(IspyCommandTest, ItemsFillTheListInOrder) {
         for (const std::string& name : c.armed)
             EXPECT_TRUE(Visible(name.c_str())) << c.items << " " << name;
         // The manager brings its lists in line after the panel delay.
-        EXPECT_EQ(services.started, (std::vector<std::pair<std::string, bool>>{{"hall", true}})) << c.items;
+        EXPECT_EQ(roles.started, (std::vector<std::pair<std::string, bool>>{{"hall", true}})) << c.items;
     }
 }
 
@@ -236,7 +236,7 @@ TEST_F(IspyCommandTest, WithoutLocationFormNothingRuns) {
     auto command = Parse<cIspyCmd>(R"(<ispy><item name="enable" type="text"/></ispy>)");
     EXPECT_EQ(Run(*command), eCommandCode::NotExecuted);
     EXPECT_EQ(List(), nullptr);
-    EXPECT_TRUE(services.started.empty());
+    EXPECT_TRUE(roles.started.empty());
 }
 
 TEST_F(IspyCommandTest, DisableWaitsForTheEndEffectThenClosesTheList) {
@@ -247,7 +247,7 @@ TEST_F(IspyCommandTest, DisableWaitsForTheEndEffectThenClosesTheList) {
     auto command = Parse<cIspyCmd>(R"(<ispy><item name="disable"/></ispy>)");
     command->Start();
     // Starting a closing command asks the manager for nothing.
-    EXPECT_TRUE(services.started.empty());
+    EXPECT_TRUE(roles.started.empty());
     for (float time : {0.0f, 0.29f}) {
         effect->time = time;
         EXPECT_EQ(command->Update(), eCommandCode::Wait) << time;
@@ -257,7 +257,7 @@ TEST_F(IspyCommandTest, DisableWaitsForTheEndEffectThenClosesTheList) {
     EXPECT_EQ(command->Update(), eCommandCode::Done);
     EXPECT_EQ(List(), nullptr);
     EXPECT_EQ(world.Peek("hall.ispy_started"), "false");
-    EXPECT_EQ(services.started, (std::vector<std::pair<std::string, bool>>{{"hall", true}}));
+    EXPECT_EQ(roles.started, (std::vector<std::pair<std::string, bool>>{{"hall", true}}));
 }
 
 TEST_F(IspyCommandTest, DisableWithoutEndEffectClosesAtOnce) {

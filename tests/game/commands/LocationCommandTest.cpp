@@ -40,17 +40,17 @@ public:
 class cScreenStandIn {
 public:
     cScreenStandIn() {
-        InstallRole<cScreenFlowRole>(&services);
+        InstallRole<cScreenFlowRole>(&flow);
         SetScriptSoundSink([this](const std::string& name) { sounds.push_back(name); });
     }
     ~cScreenStandIn() {
         SetScriptSoundSink(nullptr);
-        UninstallRole<cScreenFlowRole>(&services);
+        UninstallRole<cScreenFlowRole>(&flow);
     }
     cScreenStandIn(const cScreenStandIn&) = delete;
     cScreenStandIn& operator=(const cScreenStandIn&) = delete;
 
-    cSwitchRecorder services;
+    cSwitchRecorder flow;
     std::vector<std::string> sounds;
 };
 
@@ -122,22 +122,22 @@ TEST_F(LocationCommandTest, SwitchAsksTheScreenAndPlaysItsSound) {
         {R"(<location><item name="#next"/><item name=""/></location>)", "cellar||-", {"footsteps_outdoors"}},
     };
     for (const Case& c : kCases) {
-        screen.services.switches.clear();
+        screen.flow.switches.clear();
         screen.sounds.clear();
         auto command = ParseAny(c.script);
         command->Start();
         EXPECT_EQ(command->Update(), eCommandCode::Executed) << c.script;
-        EXPECT_EQ(screen.services.switches, std::vector<std::string>{c.expectedSwitch}) << c.script;
+        EXPECT_EQ(screen.flow.switches, std::vector<std::string>{c.expectedSwitch}) << c.script;
         EXPECT_EQ(screen.sounds, c.sounds) << c.script;
     }
 }
 
 TEST_F(LocationCommandTest, ASwitchTheScreenRefusesPlaysNoSteps) {
-    screen.services.refuse = true;
+    screen.flow.refuse = true;
     auto command = ParseAny(R"(<location><item name="lighthouse"/></location>)");
     command->Start();
     EXPECT_EQ(command->Update(), eCommandCode::Executed);
-    EXPECT_EQ(screen.services.switches, std::vector<std::string>{"lighthouse||-"});
+    EXPECT_EQ(screen.flow.switches, std::vector<std::string>{"lighthouse||-"});
     EXPECT_TRUE(screen.sounds.empty()) << "the player does not walk anywhere";
 }
 
@@ -145,7 +145,7 @@ TEST_F(LocationCommandTest, NoDestinationIsLoggedAndSwitchesNothing) {
     cLogCapture log;
     auto command = ParseAny(R"(<location><item name="#unset"/></location>)");
     command->Start();
-    EXPECT_TRUE(screen.services.switches.empty());
+    EXPECT_TRUE(screen.flow.switches.empty());
     EXPECT_TRUE(screen.sounds.empty());
     EXPECT_EQ(log.ErrorCount(), 1);
 }
@@ -299,13 +299,13 @@ TEST_F(LocationCommandTest, SublocationItems) {
 }
 
 TEST_F(LocationCommandTest, SublocationIsNotExecutedWhilePanelIsHidden) {
-    screen.services.panelHidden = true;
+    screen.flow.panelHidden = true;
     auto open = ParseAny(R"(<sublocation><item name="drawer"/></sublocation>)");
     for (int run = 0; run < 2; ++run) {
         open->Start();
         EXPECT_EQ(open->Update(), eCommandCode::NotExecuted);
     }
-    screen.services.panelHidden = false;
+    screen.flow.panelHidden = false;
     open->Start();
     // No location form to open it in: nothing to wait for.
     EXPECT_EQ(open->Update(), eCommandCode::Done);
@@ -400,7 +400,7 @@ TEST_F(LocationRunTest, LocationChildrenNeverRun) {
         </state></script>)");
     Frame();
     EXPECT_EQ(Record().PeekVariable("after"), "");
-    EXPECT_EQ(screen.services.switches, std::vector<std::string>{"garden||-"});
+    EXPECT_EQ(screen.flow.switches, std::vector<std::string>{"garden||-"});
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // What the tests of commands that act on a real location form share: a
 // script world that resolves object paths in the form's scene, and location
-// services that name the form on top.
+// roles that name the form on top.
 
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
@@ -19,7 +19,7 @@ public:
     }
 };
 
-class cTopServices : public cScreenFlowRole {
+class cTopScreenFlow : public cScreenFlowRole {
 public:
     cLocationForm* GetTopLocation() override { return top; }
     cLocationForm* top = nullptr;

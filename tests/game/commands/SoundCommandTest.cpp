@@ -73,22 +73,22 @@ protected:
             ASSERT_TRUE(document.LoadFromMemory(text.data(), text.size(), name));
             ASSERT_NE(cScriptCache::Get()->AddScript(name, document), nullptr);
         }
-        InstallRole<cScreenFlowRole>(&services);
-        InstallRole<cMusicRole>(&services);
+        InstallRole<cScreenFlowRole>(&roles);
+        InstallRole<cMusicRole>(&roles);
         hall = new cLocationForm("hall", GetObjectManager()->GetRoot());
         ASSERT_TRUE(hall->Init());
         drawer = new cLocationForm(*hall, "hall_drawer");
         ASSERT_TRUE(drawer->IsInitialised());
         hall->GetSubLocations().SetOpen(drawer);
-        services.top = hall;
+        roles.top = hall;
         binding.host = drawer;
         sounds.known = {"bell", "rain", "wind", "block_start"};
         sounds.calls.clear();
-        services.calls.clear();
+        roles.calls.clear();
     }
     void TearDown() override {
-        UninstallRole<cScreenFlowRole>(&services);
-        UninstallRole<cMusicRole>(&services);
+        UninstallRole<cScreenFlowRole>(&roles);
+        UninstallRole<cMusicRole>(&roles);
         delete hall;
         cScriptCache::Get()->Clear();
         delete cObjectManager::Instance();
@@ -106,7 +106,7 @@ protected:
     std::string& Var(const std::string& path) { return world.profile.GetVariable(path); }
 
     cFakeScriptWorld world;
-    cMusicRecorder services;
+    cMusicRecorder roles;
     cLocationSoundRecorder sounds;
     cLocationForm* hall = nullptr;
     cLocationForm* drawer = nullptr;
@@ -148,11 +148,11 @@ TEST_F(SoundCommandTest, PlaysAndLoopsGoToTheirLocations) {
     EXPECT_EQ(drawer->GetLocationSounds().GetOneShots(), std::vector<std::string>{"bell"});
     EXPECT_EQ(Var("hall_drawer.loop_sounds"), "rain|");
     EXPECT_EQ(Var("hall.loop_sounds"), "wind|");
-    EXPECT_EQ(services.Take(), "");
+    EXPECT_EQ(roles.Take(), "");
 }
 
 TEST_F(SoundCommandTest, GlobalSoundsFallBackToTheScriptsLocationWithoutATop) {
-    services.top = nullptr;
+    roles.top = nullptr;
     Run<cSoundCmd>(R"(<sound><item name="loop_global" arg="wind"/></sound>)");
     EXPECT_EQ(Var("hall_drawer.loop_sounds"), "wind|");
 }
@@ -173,13 +173,13 @@ TEST_F(SoundCommandTest, StopUsesTheFadeItemAndReachesTheTopLocationToo) {
 
 TEST_F(SoundCommandTest, TheMusicHoldsBackForABlockingSound) {
     Run<cSoundCmd>(R"(<sound><item name="play" arg="block_start"/></sound>)");
-    EXPECT_EQ(services.Take(), "hold for block_start");
+    EXPECT_EQ(roles.Take(), "hold for block_start");
     Run<cSoundCmd>(R"(<sound><item name="no_music"/><item name="play_global" arg="bell"/></sound>)");
-    EXPECT_EQ(services.Take(), "hold for bell");
+    EXPECT_EQ(roles.Take(), "hold for bell");
     EXPECT_EQ(hall->GetLocationSounds().GetOneShots(), std::vector<std::string>{"bell"});
     // A missing sound holds nothing back.
     Run<cSoundCmd>(R"(<sound><item name="no_music"/><item name="play" arg="thunder"/></sound>)");
-    EXPECT_EQ(services.Take(), "");
+    EXPECT_EQ(roles.Take(), "");
     EXPECT_EQ(sounds.Take(), "play block_start once 0, play bell once 0");
 }
 
@@ -243,14 +243,14 @@ TEST_F(SoundCommandTest, MusicDeclaresAndPlaysTheSourceOfALocationOnScreen) {
     drawer->SelectState(gfsWorking);
     Run<cMusicCmd>(
         R"(<music><item name="loop"/><item name="theme"/><item name="track" arg="garden"/></music>)");
-    EXPECT_EQ(services.Take(), "add theme loop track=garden, play theme");
+    EXPECT_EQ(roles.Take(), "add theme loop track=garden, play theme");
     ASSERT_NE(drawer->GetRecord(), nullptr);
     EXPECT_EQ(drawer->GetRecord()->m_musicSource, "theme");
 
     // Not shown yet: recorded, played when shown.
     drawer->SelectState(gfsClosed);
     Run<cMusicCmd>(R"(<music><item name="once"/><item name="fanfare"/></music>)");
-    EXPECT_EQ(services.Take(), "add fanfare once");
+    EXPECT_EQ(roles.Take(), "add fanfare once");
     EXPECT_EQ(drawer->GetRecord()->m_musicSource, "fanfare");
 }
 
@@ -272,7 +272,7 @@ TEST_F(SoundCommandTest, MusicItemsKindsAndTheOneLocationParameter) {
     drawer->SelectState(gfsClosed);
     for (const Case& c : kCases) {
         Run<cMusicCmd>(c.text);
-        EXPECT_EQ(services.Take(), c.calls) << c.text;
+        EXPECT_EQ(roles.Take(), c.calls) << c.text;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "CommandTestSupport.h"
 
 #include "engine/resources/Xml.h"
+#include "engine/scene/GameObject.h"
 #include "game/commands/CompareVariableCmd.h"
 #include "game/commands/SetVariablesCmd.h"
 #include "game/commands/SwitchVariableCmd.h"

@@ -43,7 +43,7 @@ private:
     }
 };
 
-class cTooltipServices : public cScreenFlowRole {
+class cTooltipScreenFlow : public cScreenFlowRole {
 public:
     cLocationForm* GetTopLocation() override { return location; }
     void ClearTooltip() override { ++tooltipClears; }
@@ -55,18 +55,18 @@ class FormCacheTest : public VaultLocationTest {
 protected:
     void SetUp() override {
         VaultLocationTest::SetUp();
-        services.location = location;
-        InstallRole<cScreenFlowRole>(&services);
+        roles.location = location;
+        InstallRole<cScreenFlowRole>(&roles);
         SetFormCacheFactory(&factory);
     }
     void TearDown() override {
         SetFormCacheFactory(nullptr);
-        UninstallRole<cScreenFlowRole>(&services);
+        UninstallRole<cScreenFlowRole>(&roles);
         VaultLocationTest::TearDown();
     }
 
     sTimedPlayerScope players;
-    cTooltipServices services;
+    cTooltipScreenFlow roles;
     cCountingFactory factory;
 };
 
@@ -84,7 +84,7 @@ TEST_F(FormCacheTest, EachFormIsMadeOnceUnderTheCurrentLocation) {
     EXPECT_EQ(popup->GetParent(), location);
     EXPECT_EQ(popup->GetState(), gfsAppear);
     EXPECT_EQ(cache.ShowPopupForm("comics_1"), popup);
-    EXPECT_EQ(services.tooltipClears, 2);
+    EXPECT_EQ(roles.tooltipClears, 2);
 
     cGameForm* game = cache.GetMinigameForm("pipes");
     ASSERT_NE(game, nullptr);

@@ -15,7 +15,7 @@ namespace {
 
 // The game screen as far as the forms manager asks it: the vault is the
 // current location.
-class cVaultServices : public cScreenFlowRole {
+class cVaultScreenFlow : public cScreenFlowRole {
 public:
     cLocationForm* GetTopLocation() override { return location; }
     cLocationForm* location = nullptr;
@@ -40,13 +40,13 @@ protected:
         m_models.WriteFile("decoy.rscene", R"(<scene><object name="close"/></scene>)");
         m_models.WriteFile("ispy_complete.rscene", R"(<scene><object name="text1"/></scene>)");
         GetResourceManager()->AddFile(m_models.Path());
-        services.location = location;
-        InstallRole<cScreenFlowRole>(&services);
+        roles.location = location;
+        InstallRole<cScreenFlowRole>(&roles);
         InstallRole<cGamePanelLink>(&panel);
     }
     void TearDown() override {
         UninstallRole<cGamePanelLink>(&panel);
-        UninstallRole<cScreenFlowRole>(&services);
+        UninstallRole<cScreenFlowRole>(&roles);
         FormsManager::SetMovieFormMaker(nullptr);
         GetResourceManager()->RemoveFile(m_models.Path());
         VaultLocationTest::TearDown();
@@ -63,7 +63,7 @@ protected:
     }
 
     sTimedPlayerScope players;
-    cVaultServices services;
+    cVaultScreenFlow roles;
     cPosedPanel panel;
     FormsManager forms;
     cEventLog log;
@@ -86,7 +86,7 @@ TEST_F(FormsManagerTest, ASimpleFormIsBuiltOnceUnderTheLocationAndReused) {
 
 TEST_F(FormsManagerTest, AFormWithoutModelOrLocationIsRefused) {
     EXPECT_EQ(forms.AddSimpleForm("missing"), nullptr);
-    services.location = nullptr;
+    roles.location = nullptr;
     EXPECT_EQ(forms.AddSimpleForm("note"), nullptr);
     EXPECT_TRUE(forms.GetForms().empty());
 }

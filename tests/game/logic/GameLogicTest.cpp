@@ -37,7 +37,7 @@
 namespace {
 
 // What the location asked of the screen around it.
-class cRecordingServices : public cScreenFlowRole, public cInventoryRole, public cCursorRole {
+class cRecordingScreenRoles : public cScreenFlowRole, public cInventoryRole, public cCursorRole {
 public:
     bool HasSelectedItem() override { return !item.empty(); }
     std::string GetSelectedName() override { return item; }
@@ -123,9 +123,9 @@ protected:
             return true;
         }();
         (void)registered;
-        InstallRole<cScreenFlowRole>(&services);
-        InstallRole<cInventoryRole>(&services);
-        InstallRole<cCursorRole>(&services);
+        InstallRole<cScreenFlowRole>(&roles);
+        InstallRole<cInventoryRole>(&roles);
+        InstallRole<cCursorRole>(&roles);
         RegisterSceneResourceType();
         m_folder.WriteFile("data/hall.rscene", "<scene><object name=\"room\"/></scene>");
         m_folder.WriteFile("data/pier.rscene", "<scene><object name=\"crate\"/></scene>");
@@ -148,9 +148,9 @@ protected:
     void TearDown() override {
         delete form;
         cScriptCache::Get()->Clear();
-        UninstallRole<cScreenFlowRole>(&services);
-        UninstallRole<cInventoryRole>(&services);
-        UninstallRole<cCursorRole>(&services);
+        UninstallRole<cScreenFlowRole>(&roles);
+        UninstallRole<cInventoryRole>(&roles);
+        UninstallRole<cCursorRole>(&roles);
         delete cInput::Instance();
         delete cObjectManager::Instance();
         if (cResourceManager::IsCreated())
@@ -183,7 +183,7 @@ protected:
     }
 
     cFakeScriptWorld world;
-    cRecordingServices services;
+    cRecordingScreenRoles roles;
     // The service the logic reads the press from.
     cInput* input = cInput::Get();
     cLocationForm* form = nullptr;
@@ -386,7 +386,7 @@ TEST_F(GameLogicTest, TheCursorComesFromTheClickThatNamesTheHoveredObject) {
     for (const sCase& c : kCases) {
         cHoverLogic logic(*form);
         logic.SetHoverPath(c.hover);
-        services.item = c.item;
+        roles.item = c.item;
         std::string cursor;
         logic.GetCursorFromHint(c.tree, cursor);
         EXPECT_EQ(cursor, c.cursor) << c.name;
@@ -490,17 +490,17 @@ TEST_F(GameLogicTest, AClickNothingTookWithAnItemHeldGetsAWrongClickPhrase) {
             object->GetProperties().SetByName("click_enable",
                                               std::string(name) == c.target ? "true" : "false");
         }
-        services.item = c.item;
-        services.phrases.clear();
+        roles.item = c.item;
+        roles.phrases.clear();
         Frame(false);
         Frame(c.press);
         EXPECT_EQ(form->GetLogic().GetClickPath(), "") << "the click lives for one frame";
         if (c.press) {
             EXPECT_EQ(form->GetLogic().GetLastClickPath(), c.target);
         }
-        ASSERT_EQ(services.phrases.size(), c.wrongClick ? 1u : 0u) << c.target << " " << c.item;
+        ASSERT_EQ(roles.phrases.size(), c.wrongClick ? 1u : 0u) << c.target << " " << c.item;
         if (c.wrongClick) {
-            const std::string& phrase = services.phrases.front();
+            const std::string& phrase = roles.phrases.front();
             EXPECT_EQ(phrase.substr(0, 13), "special:wrong") << phrase;
             const char number = phrase.back();
             EXPECT_TRUE(number >= '1' && number <= '7') << phrase;
@@ -518,29 +518,29 @@ TEST_F(GameLogicTest, AnItemUsedOnAHoveredPuzzleIsThePuzzlesAndNoWrongClick) {
     nearer.SetTranslation(0.0f, 0.0f, -1.0f);
     puzzle->GetTransform().SetLocalMatrix(nearer);
     puzzle->GetProperties().SetVisible(true);
-    services.item = "burner";
-    services.phrases.clear();
+    roles.item = "burner";
+    roles.phrases.clear();
     Frame(false);
     Frame(true);
     EXPECT_TRUE(form->GetLogic().GetLastClickPath().ends_with("plate"))
         << form->GetLogic().GetLastClickPath();
-    EXPECT_TRUE(services.phrases.empty()) << services.phrases.front();
+    EXPECT_TRUE(roles.phrases.empty()) << roles.phrases.front();
     // Without the puzzle the same click is a wrong one.
     delete puzzle;
     Frame(false);
     Frame(true);
-    EXPECT_EQ(services.phrases.size(), 1u);
+    EXPECT_EQ(roles.phrases.size(), 1u);
 }
 
 TEST_F(GameLogicTest, NoCursorIsChosenInTheFirstHalfSecondAfterAShow) {
     form->Show();
     form->SelectState(gfsWorking);
-    services.cursors.clear();
+    roles.cursors.clear();
     Frame(false, 0.2f);
     Frame(false, 0.2f);
-    EXPECT_TRUE(services.cursors.empty()) << "0.4 s after the show";
+    EXPECT_TRUE(roles.cursors.empty()) << "0.4 s after the show";
     Frame(false, 0.2f);
-    EXPECT_EQ(services.cursors.size(), 1u) << "0.6 s after the show";
+    EXPECT_EQ(roles.cursors.size(), 1u) << "0.6 s after the show";
 }
 
 TEST_F(GameLogicTest, EventsGoToTheRecordOfTheScopeTheirPathNames) {

@@ -448,6 +448,29 @@ TEST_F(GameMainFormTest, ShowingThePanelPutsTheKeptActiveAreasBackAtTheCursor) {
     EXPECT_EQ(world.profile.m_activeAreas.size(), 1u);
 }
 
+TEST_F(GameMainFormTest, HidingThePanelClosesAnOpenDiaryOnce) {
+    struct cOpenDiary : cOverlay {
+        bool IsOverlayOpen() const override { return open; }
+        void CloseOverlay() override {
+            open = false;
+            ++closes;
+        }
+        bool open = false;
+        int closes = 0;
+    } diary;
+    RegisterOverlay(eOverlay::Diary, &diary);
+    GameMainForm* game = StartGame("lobby");
+    game->SetPanelVisible(true, true);
+    diary.open = true;
+    game->SetPanelVisible(false, false);
+    EXPECT_FALSE(diary.open) << "the diary lies on the panel's book";
+    EXPECT_EQ(diary.closes, 1);
+    diary.open = true;
+    game->SetPanelVisible(false, false);
+    EXPECT_TRUE(diary.open) << "a panel already hidden closes nothing";
+    UnregisterOverlay(eOverlay::Diary, &diary);
+}
+
 TEST_F(GameMainFormTest, LeavingTheGameClosesTheLocationSavesAndFinishes) {
     GameMainForm* game = StartGame("lobby");
     trail.states.clear();
@@ -625,7 +648,7 @@ TEST_F(GameMainFormTest, TheFactoriesCompanionsAreForgottenWhenTheTreeDeletesThe
     }
 }
 
-TEST_F(GameMainFormTest, TheScreenIsGoneFromTheServicesWhenDeleted) {
+TEST_F(GameMainFormTest, TheScreenIsGoneFromItsRolesWhenDeleted) {
     GameMainForm* game = StartGame("lobby");
     delete game;
     EXPECT_EQ(GetGameMainForm(), nullptr);

@@ -34,12 +34,12 @@ public:
 };
 
 // The inventory answer the click handler asks for.
-class cItemServices : public cInventoryRole {
+class cFakeInventory : public cInventoryRole {
 public:
-    cItemServices() { InstallRole<cInventoryRole>(this); }
-    ~cItemServices() override { UninstallRole<cInventoryRole>(this); }
-    cItemServices(const cItemServices&) = delete;
-    cItemServices& operator=(const cItemServices&) = delete;
+    cFakeInventory() { InstallRole<cInventoryRole>(this); }
+    ~cFakeInventory() override { UninstallRole<cInventoryRole>(this); }
+    cFakeInventory(const cFakeInventory&) = delete;
+    cFakeInventory& operator=(const cFakeInventory&) = delete;
 
     bool HasSelectedItem() override { return itemSelected; }
     bool itemSelected = false;
@@ -77,7 +77,7 @@ TEST(HardcodeObject, OutsideALocationVariablesAreScratch) {
 }
 
 TEST(HardcodeObject, WorkingPartRunsItsProgressThenWaitsForTheClick) {
-    cItemServices services;
+    cFakeInventory roles;
     sLonePuzzle scene;
     scene.puzzle->SetWorkingPart(scene.part);
     EXPECT_FALSE(scene.part->IsVisible());
@@ -99,13 +99,13 @@ TEST(HardcodeObject, WorkingPartRunsItsProgressThenWaitsForTheClick) {
     EXPECT_TRUE(scene.part->IsEnabled());
 
     // An item on the cursor makes the click the item's.
-    services.itemSelected = true;
+    roles.itemSelected = true;
     scene.part->FireEvent("on_click");
     EXPECT_EQ(scene.puzzle->GetPhase(), eWorkingPhase::Ended);
     EXPECT_EQ(scene.puzzle->closed, 0);
 
     // Another sender is not the working part.
-    services.itemSelected = false;
+    roles.itemSelected = false;
     EXPECT_FALSE(scene.puzzle->OnWorkingPartClick(scene.puzzle));
     EXPECT_EQ(scene.puzzle->closed, 0);
 
@@ -250,17 +250,17 @@ TEST_F(PuzzleInVaultTest, SavedTextIsThePhaseWordATabAndThePuzzleText) {
 }
 
 TEST_F(PuzzleInVaultTest, ClickingThePartAwayFadesItThroughTheLocation) {
-    cItemServices services;
+    cFakeInventory roles;
     StateVariable() = "e\t";
     puzzle->RestoreStateVariable();
     puzzle->SetWorkingPart(part);
 
-    services.itemSelected = true;
+    roles.itemSelected = true;
     part->FireEvent("on_click");
     EXPECT_EQ(puzzle->GetPhase(), eWorkingPhase::Ended);
     EXPECT_FALSE(location->GetDelayManager().IsFading(part));
 
-    services.itemSelected = false;
+    roles.itemSelected = false;
     part->FireEvent("on_click");
     EXPECT_EQ(puzzle->GetPhase(), eWorkingPhase::Closed);
     EXPECT_EQ(puzzle->closed, 1);

@@ -33,22 +33,25 @@ namespace {
 // Counts what a location asks of the screen around it when it closes.
 // It stands in for the mini-game overlay, the panel, the cursor and the
 // hidden-object lists.
-class cCountingServices : public cOverlay, public cGamePanelLink, public cIspyListsRole, public cCursorRole {
+class cCountingScreenRoles : public cOverlay,
+                             public cGamePanelLink,
+                             public cIspyListsRole,
+                             public cCursorRole {
 public:
-    cCountingServices() {
+    cCountingScreenRoles() {
         RegisterOverlay(eOverlay::Minigame, this);
         InstallRole<cGamePanelLink>(this);
         InstallRole<cIspyListsRole>(this);
         InstallRole<cCursorRole>(this);
     }
-    ~cCountingServices() override {
+    ~cCountingScreenRoles() override {
         UnregisterOverlay(eOverlay::Minigame, this);
         UninstallRole<cGamePanelLink>(this);
         UninstallRole<cIspyListsRole>(this);
         UninstallRole<cCursorRole>(this);
     }
-    cCountingServices(const cCountingServices&) = delete;
-    cCountingServices& operator=(const cCountingServices&) = delete;
+    cCountingScreenRoles(const cCountingScreenRoles&) = delete;
+    cCountingScreenRoles& operator=(const cCountingScreenRoles&) = delete;
 
     bool IsOverlayOpen() const override { return minigameActive; }
     void CloseOverlay() override { ++minigameCloses; }
@@ -171,7 +174,7 @@ protected:
     }
 
     cFakeScriptWorld world;
-    cCountingServices services;
+    cCountingScreenRoles roles;
 
 private:
     cTempFolder m_folder;
@@ -246,15 +249,15 @@ TEST_F(LocationFormTest, ClosingADisappearingFormOnlyEndsTheMinigameAndKeepsTheP
     study->Update(0.0f);
     study->Close();
     ASSERT_EQ(study->GetState(), gfsDisappear);
-    ASSERT_EQ(services.penaltyEnds, 1) << "a working form ends the click penalty as it closes";
-    EXPECT_EQ(services.hintHides, 1) << "the hint's marks outlive the location";
+    ASSERT_EQ(roles.penaltyEnds, 1) << "a working form ends the click penalty as it closes";
+    EXPECT_EQ(roles.hintHides, 1) << "the hint's marks outlive the location";
 
-    services.minigameActive = true;
+    roles.minigameActive = true;
     study->GetRecord()->m_variables.erase("__sys_main_pos");
     study->Close();
-    EXPECT_EQ(services.minigameCloses, 1);
-    EXPECT_EQ(services.penaltyEnds, 1) << "the rest of the close is not run again";
-    EXPECT_EQ(services.hintHides, 1);
+    EXPECT_EQ(roles.minigameCloses, 1);
+    EXPECT_EQ(roles.penaltyEnds, 1) << "the rest of the close is not run again";
+    EXPECT_EQ(roles.hintHides, 1);
     EXPECT_EQ(study->GetState(), gfsDisappear);
     EXPECT_EQ(study->GetRecord()->PeekVariable("__sys_main_pos"), "0.000000");
     Stop(study);
@@ -264,10 +267,10 @@ TEST_F(LocationFormTest, ItsShowStartsItsListNowAndItsCompletionStartsTheListsDe
     cLocationForm* study = Start("study");
     study->Show();
     study->Update(0.0f);
-    EXPECT_EQ(services.listStarts, std::vector<std::string>{"study now"});
-    services.listComplete = true;
+    EXPECT_EQ(roles.listStarts, std::vector<std::string>{"study now"});
+    roles.listComplete = true;
     study->Update(0.1f);
-    EXPECT_EQ(services.listStarts, (std::vector<std::string>{"study now", "study delayed"}));
+    EXPECT_EQ(roles.listStarts, (std::vector<std::string>{"study now", "study delayed"}));
     EXPECT_EQ(study->GetState(), gfsDisappear) << "a completed list closes its location";
     Stop(study);
 }
@@ -388,9 +391,9 @@ TEST_F(LocationFormTest, OnlyARestoredLocationHidesTheMinigameForms) {
     // The first visit starts fresh; the second restores what the first
     // left in the record.
     for (int visit : {1, 2}) {
-        services.minigameHides = 0;
+        roles.minigameHides = 0;
         cLocationForm* study = Start("study");
-        EXPECT_EQ(services.minigameHides, visit == 1 ? 0 : 1) << "visit " << visit;
+        EXPECT_EQ(roles.minigameHides, visit == 1 ? 0 : 1) << "visit " << visit;
         Stop(study);
     }
 }
@@ -399,14 +402,14 @@ TEST_F(LocationFormTest, ACloseUpAppearingPutsThePanelBackToSortZero) {
     cLocationForm* study = Start("study");
     study->Show();
     study->Update(0.0f);
-    EXPECT_TRUE(services.panelSorts.empty()) << "a top-level location leaves the panel's order alone";
+    EXPECT_TRUE(roles.panelSorts.empty()) << "a top-level location leaves the panel's order alone";
     cLocationForm* closeUp = study->GetSubLocations().GetOrCreate("study_zoom");
     ASSERT_NE(closeUp, nullptr);
     closeUp->Show();
-    EXPECT_EQ(services.panelSorts, std::vector<int>{0});
+    EXPECT_EQ(roles.panelSorts, std::vector<int>{0});
     FramesInState(*closeUp, gfsAppear, 0.05f, 100);
     closeUp->Close();
-    EXPECT_EQ(services.panelSorts, std::vector<int>{0}) << "only the appear";
+    EXPECT_EQ(roles.panelSorts, std::vector<int>{0}) << "only the appear";
     Stop(study);
 }
 
@@ -461,7 +464,7 @@ TEST_F(LocationFormTest, ActiveAreasAreKeptByFullPathAndLetGoOfBeforeTheirLocati
         EXPECT_TRUE(log.Contains("mast"));
     }
     EXPECT_EQ(kept, (std::vector<std::string>{"harbour.door", "harbour.quay.lamp"}));
-    EXPECT_EQ(services.hotCalls, (std::vector<std::string>{"add door", "add door", "add lamp"}));
+    EXPECT_EQ(roles.hotCalls, (std::vector<std::string>{"add door", "add door", "add lamp"}));
 
     // A close-up's object is kept from the top-level location down (the
     // close-up hangs under the top-level form, beside its scene), and that
@@ -472,25 +475,25 @@ TEST_F(LocationFormTest, ActiveAreasAreKeptByFullPathAndLetGoOfBeforeTheirLocati
     ASSERT_EQ(kept.size(), 3u);
     const std::string boxPath = kept.back();
     EXPECT_EQ(boxPath, "study_zoom.study_zoom.box");
-    services.hotCalls.clear();
+    roles.hotCalls.clear();
     EXPECT_TRUE(harbour->AddActiveArea(boxPath)) << boxPath;
-    EXPECT_EQ(services.hotCalls, std::vector<std::string>{"add box"});
+    EXPECT_EQ(roles.hotCalls, std::vector<std::string>{"add box"});
     EXPECT_EQ(kept.size(), 3u);
 
-    services.hotCalls.clear();
+    roles.hotCalls.clear();
     harbour->RemoveActiveArea("door");
     // Without a path no object is named: the cursor drops all it moves, the
     // list stays.
     harbour->RemoveActiveArea("");
-    EXPECT_EQ(services.hotCalls, (std::vector<std::string>{"remove door", "remove all"}));
+    EXPECT_EQ(roles.hotCalls, (std::vector<std::string>{"remove door", "remove all"}));
     EXPECT_EQ(kept, (std::vector<std::string>{"harbour.quay.lamp", boxPath}));
 
     // The cursor lets go of what dies with the location; the list keeps it
     // for the next visit.
-    services.hotCalls.clear();
+    roles.hotCalls.clear();
     Stop(harbour);
-    std::sort(services.hotCalls.begin(), services.hotCalls.end());
-    EXPECT_EQ(services.hotCalls, (std::vector<std::string>{"remove box", "remove lamp"}));
+    std::sort(roles.hotCalls.begin(), roles.hotCalls.end());
+    EXPECT_EQ(roles.hotCalls, (std::vector<std::string>{"remove box", "remove lamp"}));
     EXPECT_EQ(kept.size(), 2u);
 }
 

@@ -27,12 +27,12 @@
 
 namespace {
 
-class cMusicServices : public cMusicRole {
+class cFakeMusic : public cMusicRole {
 public:
-    cMusicServices() { InstallRole<cMusicRole>(this); }
-    ~cMusicServices() override { UninstallRole<cMusicRole>(this); }
-    cMusicServices(const cMusicServices&) = delete;
-    cMusicServices& operator=(const cMusicServices&) = delete;
+    cFakeMusic() { InstallRole<cMusicRole>(this); }
+    ~cFakeMusic() override { UninstallRole<cMusicRole>(this); }
+    cFakeMusic(const cFakeMusic&) = delete;
+    cFakeMusic& operator=(const cFakeMusic&) = delete;
 
     void Resume() override { ++musicResumes; }
 
@@ -71,7 +71,7 @@ protected:
     cLocationSoundManager& Sounds() { return garden->GetLocationSounds(); }
 
     cFakeScriptWorld world;
-    cMusicServices services;
+    cFakeMusic roles;
     cLocationSoundRecorder sounds;
     cLocationForm* garden = nullptr;
     cLocationForm* well = nullptr;
@@ -172,7 +172,7 @@ TEST_F(LocationSoundTest, StartRestoresMusicLoopsAndPersistentLoopsUnlessSoundIs
     sounds.playing = {"wind"};
     Sounds().Start();
     EXPECT_EQ(sounds.Take(), "play rain loop 1, play river loop 1");
-    EXPECT_EQ(services.musicResumes, 1);
+    EXPECT_EQ(roles.musicResumes, 1);
     EXPECT_EQ(Var("garden.music"), "garden_theme");
     EXPECT_TRUE(Sounds().IsRandomEnabled());
 
@@ -182,7 +182,7 @@ TEST_F(LocationSoundTest, StartRestoresMusicLoopsAndPersistentLoopsUnlessSoundIs
     Sounds().Start();
     Sounds().Update(1.0f);
     EXPECT_EQ(sounds.Take(), "");
-    EXPECT_EQ(services.musicResumes, 2);
+    EXPECT_EQ(roles.musicResumes, 2);
 }
 
 TEST_F(LocationSoundTest, StartingALocationStartsItsOpenCloseUp) {
@@ -204,11 +204,11 @@ TEST_F(LocationSoundTest, StopSilencesTheLocationAndACloseUpGivesItsParentsMusic
     // parent's music choice.
     well->GetLocationSounds().Stop();
     EXPECT_EQ(sounds.Take(), "stop splash 0, stop drip 0.5");
-    EXPECT_EQ(services.musicResumes, 1);
+    EXPECT_EQ(roles.musicResumes, 1);
 
     garden->GetLocationSounds().Stop();
     EXPECT_EQ(sounds.Take(), "stop river 1, stop rain 0.5");
-    EXPECT_EQ(services.musicResumes, 1);
+    EXPECT_EQ(roles.musicResumes, 1);
 }
 
 TEST_F(LocationSoundTest, ShowAndCloseOfTheFormStartAndStopItsSounds) {

@@ -19,6 +19,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "game/logic/CursorRole.h"
+#include "game/logic/DialogRole.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/IspyListsRole.h"
@@ -30,7 +31,6 @@
 #include "game/panel/EffectsDesc.h"
 #include "game/panel/InventoryManager.h"
 #include "game/panel/IspyManager.h"
-#include "game/panel/PanelHintHost.h"
 #include "game/panel/SpiritsInventory.h"
 #include "tests/engine/graphics/RecordingDeviceTest.h"
 #include "tests/engine/scene/FormTestSupport.h"
@@ -56,6 +56,7 @@ const char* const kPanelModel = R"(<scene>
     <object name="spirits_panel"/>
     <object name="lock_flag"/>
     <object name="button_goals"/>
+    <object name="menu"/>
   </object>
 </scene>)";
 
@@ -239,7 +240,7 @@ TEST_F(GamePanelTest, ThePanelKeepsItsPoseWhereTheRulesSaySo) {
         {"the first location keeps it raised", false, PANEL_TYPE_INVENTORY, true, false, true, false, true},
         {"the lock keeps it raised", false, PANEL_TYPE_INVENTORY, false, true, true, false, true},
     };
-    cTopLocation services;
+    cTopLocation flow;
     cLocationForm firstLocation("location_1_1", nullptr);
     for (const sCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,7 +253,7 @@ TEST_F(GamePanelTest, ThePanelKeepsItsPoseWhereTheRulesSaySo) {
         panel.SetPanelType(c.type);
         SetShown(c.shownBefore);
         world.profile.m_diaryOpen = c.diaryOpen;
-        services.location = c.firstLocation ? &firstLocation : nullptr;
+        flow.location = c.firstLocation ? &firstLocation : nullptr;
         panel.ShowPanel(c.raise);
         EXPECT_EQ(panel.IsPanelShown(), c.shownAfter);
         const bool slides = m_player->playing && m_player->current == "show_panel";
@@ -623,6 +624,27 @@ TEST_F(GamePanelTest, ASpiritsListRunsOnItsLocationsInventoryThroughTheRoles) {
     EXPECT_NE(world.profile.FindIspy("location_1_1"), nullptr) << "closing keeps the record";
 }
 
+TEST_F(GamePanelTest, TheMenuButtonEndsARemarkOfTheHeroine) {
+    cGamePanel& panel = MakePanel();
+    cGameObject* menu = panel.GetNode().FindDescendant("menu");
+    ASSERT_NE(menu, nullptr);
+    struct cRemark : cDialogRole {
+        bool IsHeroineSpeaking() const override { return speaking; }
+        void EndDialog() override {
+            speaking = false;
+            ++ends;
+        }
+        bool speaking = false;
+        int ends = 0;
+    } dialogs;
+    cInstalledRole<cDialogRole> installed(&dialogs);
+    menu->FireEvent("on_click");
+    EXPECT_EQ(dialogs.ends, 0) << "nobody speaks";
+    dialogs.speaking = true;
+    menu->FireEvent("on_click");
+    EXPECT_EQ(dialogs.ends, 1);
+}
+
 TEST_F(GamePanelTest, WhileATutorialHintShowsOnlyTheButtonItPointsAtStaysEnabled) {
     cGamePanel& panel = MakePanel();
     cGameObject* goals = panel.GetNode().FindDescendant("button_goals");
@@ -652,9 +674,4 @@ TEST_F(GamePanelTest, WhileATutorialHintShowsOnlyTheButtonItPointsAtStaysEnabled
         panel.Update(0.0f);
         EXPECT_EQ(goals->IsEnabled(), c.enabled) << c.what;
     }
-    cPanelHintHost host(panel);
-    hint.shown = true;
-    EXPECT_TRUE(host.ShowHelpArrow()) << "a hint button press only dismisses the hint";
-    hint.shown = false;
-    EXPECT_FALSE(host.ShowHelpArrow());
 }

@@ -5,6 +5,11 @@
 
 #include "game/panel/HintButton.h"
 
+#include "game/logic/GameScreenLinks.h"
+#include "game/logic/MinigameRole.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/TutorialRole.h"
 #include "game/panel/HintButtonHost.h"
 #include "game/panel/HintMascot.h"
 #include "tests/game/panel/InventoryFixture.h"
@@ -35,14 +40,8 @@ public:
 
     cGameObject& GetHintForm() override { return *m_form; }
     cInventoryManagerBase* GetHintInventory() override { return inventory; }
-    void RaisePanel() override { ++raised; }
-    cLocationForm* GetHintLocation() override { return nullptr; }
-    bool IsDiaryOpen() override { return Ask("diary", diaryOpen); }
-    bool IsMinigameActive() override { return minigame; }
-    void SkipMinigame() override { calls.push_back("skip"); }
     bool ShowIspyHint() override { return Ask("ispy", ispy); }
     bool ShowPuzzleHint() override { return Ask("puzzle", puzzle); }
-    bool ShowHelpArrow() override { return Ask("help", help); }
     void CountHintUsed() override { calls.push_back("count"); }
     bool FindHint(std::vector<cHintAction>& out, bool verbose) override {
         calls.push_back(verbose ? "find verbose" : "find");
@@ -77,13 +76,70 @@ public:
     int raised = 0;
     std::vector<std::string> calls;
 
-private:
     bool Ask(const char* what, bool answer) {
         calls.push_back(what);
         return answer;
     }
 
+private:
     cGameObject* m_form;
+};
+
+// An overlay of the game screen that answers the host's flag and writes down
+// what the button asked in the host's list.
+class cAskedOverlay : public cOverlay {
+public:
+    cAskedOverlay(cFakeHintHost& host, bool cFakeHintHost::*open, const char* asked, const char* closed)
+        : m_host(host), m_open(open), m_asked(asked), m_closed(closed) {}
+    bool IsOverlayOpen() const override {
+        return m_asked ? m_host.Ask(m_asked, m_host.*m_open) : m_host.*m_open;
+    }
+    void CloseOverlay() override { m_host.calls.push_back(m_closed); }
+
+private:
+    cFakeHintHost& m_host;
+    bool cFakeHintHost::*m_open;
+    const char* m_asked;
+    const char* m_closed;
+};
+
+// The rest of the game screen the button reaches through the roles: the
+// diary and mini-game overlays, the tutorial's hint and the panel's raise,
+// each answered by the host's flags and counted in the host.
+class cFakeHintScreen : public cTutorialRole, public cGamePanelLink {
+public:
+    explicit cFakeHintScreen(cFakeHintHost& host)
+        : m_host(host),
+          m_diary(host, &cFakeHintHost::diaryOpen, "diary", "close diary"),
+          m_minigame(host, &cFakeHintHost::minigame, nullptr, "skip") {
+        InstallRole<cTutorialRole>(this);
+        InstallRole<cGamePanelLink>(this);
+        RegisterOverlay(eOverlay::Diary, &m_diary);
+        RegisterOverlay(eOverlay::Minigame, &m_minigame);
+    }
+    ~cFakeHintScreen() override {
+        UninstallRole<cTutorialRole>(this);
+        UninstallRole<cGamePanelLink>(this);
+        UnregisterOverlay(eOverlay::Diary, &m_diary);
+        UnregisterOverlay(eOverlay::Minigame, &m_minigame);
+    }
+    cFakeHintScreen(const cFakeHintScreen&) = delete;
+    cFakeHintScreen& operator=(const cFakeHintScreen&) = delete;
+
+    bool IsHintShown() override { return m_host.Ask("help", m_host.help); }
+    void ShowPanel(bool raise) override { m_host.raised += raise ? 1 : 0; }
+
+private:
+    cFakeHintHost& m_host;
+    cAskedOverlay m_diary;
+    cAskedOverlay m_minigame;
+};
+
+// A mini-game form on screen: its skip is counted.
+class cSkippedMinigame : public cMinigameRole {
+public:
+    void SkipMinigame() override { ++skips; }
+    int skips = 0;
 };
 
 // The panel's hint objects on the inventory fixture's form: the button with
@@ -119,7 +175,7 @@ public:
 
 class HintButtonTest : public ::testing::Test {
 protected:
-    HintButtonTest() : objects(*fixture.form), host(*fixture.form) {}
+    HintButtonTest() : objects(*fixture.form), host(*fixture.form), screen(host) {}
 
     void MakeButton(bool withMascot) {
         if (withMascot)
@@ -142,6 +198,7 @@ protected:
     sTimedPlayerScope scope;
     sHintObjects objects;
     cFakeHintHost host;
+    cFakeHintScreen screen;
     GamePanelMascot* mascot = nullptr;
     std::unique_ptr<cHintButton> button;
 };
@@ -392,6 +449,27 @@ TEST_F(HintButtonTest, CaptionAndEnabledFollowMiniGameAndMascot) {
     button->Update(0.1f);
     EXPECT_EQ(objects.caption->GetProperties().GetByName("text_id"), "skip_movie");
     EXPECT_FALSE(objects.button->GetProperties().IsEnabled());
+}
+
+TEST_F(HintButtonTest, ClickSkipsTheMiniGameFormRatherThanClosingTheOverlay) {
+    MakeButton(true);
+    cSkippedMinigame minigame;
+    cInstalledRole<cMinigameRole> installed(&minigame);
+    button->Update(0.1f);
+    EXPECT_EQ(objects.caption->GetProperties().GetByName("text_id"), "skip_movie");
+    button->FireClick();
+    EXPECT_EQ(minigame.skips, 1);
+    EXPECT_EQ(host.Calls(), "diary") << "the overlay is not closed under the form";
+}
+
+TEST_F(HintButtonTest, PuzzleSpotsAndTargetsReachThePublishedButton) {
+    MakeButton(false);
+    EXPECT_FALSE(GetRole<cHintRole>().AddHintTarget(cVector3(1.0f, 2.0f, 3.0f), 0.0f)) << "nothing installed";
+    cInstalledRole<cHintRole> installed(button.get());
+    EXPECT_TRUE(GetRole<cHintRole>().AddHintTarget(cVector3(1.0f, 2.0f, 3.0f), 0.5f));
+    EXPECT_EQ(button->GetQueuedEffects().size(), 1u);
+    EXPECT_TRUE(GetRole<cHintRole>().ShowHintOn(smSpot, cVector3(10.0f, 20.0f, 0.0f), ""));
+    EXPECT_EQ(button->GetShowMode(), cHintButton::smSpot);
 }
 
 }  // namespace

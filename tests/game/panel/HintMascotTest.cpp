@@ -3,6 +3,10 @@
 
 #include "game/panel/HintMascot.h"
 
+#include "game/logic/GameScreenLinks.h"
+#include "game/logic/RoleSlot.h"
+#include "game/logic/ScreenFlowRole.h"
+
 #include "tests/engine/scene/FormTestSupport.h"
 #include "tests/game/logic/LocationSoundRecorder.h"
 
@@ -175,6 +179,29 @@ TEST_F(HintMascotTest, ReloadHoldsWhileAMenuIsOpen) {
     EXPECT_FALSE(mascot->IsReady());
     menuOpen = false;
     EXPECT_LE(RunUntilState(GamePanelMascot::msUnlocking), 1.0f);
+}
+
+TEST_F(HintMascotTest, ByDefaultReloadHoldsWhileThePublishedScreensPanelHasAMenuOpen) {
+    struct cScreen : cScreenFlowRole, cGamePanelLink {
+        bool IsMenuOpen() override { return menuOpen; }
+        bool menuOpen = true;
+    } screen;
+    mascot->SetReloadTime(1.0f);
+    mascot->Reset();
+    Frames(0.25f);
+    ASSERT_EQ(mascot->GetState(), GamePanelMascot::msReloading);
+    {
+        cInstalledRole<cGamePanelLink> panelLink(&screen);
+        Frames(2.0f);
+        EXPECT_NE(mascot->GetState(), GamePanelMascot::msReloading) << "no game screen: nothing pauses";
+        mascot->Reset();
+        Frames(0.25f);
+        cInstalledRole<cScreenFlowRole> flow(&screen);
+        Frames(5.0f);
+        EXPECT_EQ(mascot->GetState(), GamePanelMascot::msReloading) << "the menu is open";
+        screen.menuOpen = false;
+        EXPECT_LE(RunUntilState(GamePanelMascot::msUnlocking), 1.0f);
+    }
 }
 
 TEST_F(HintMascotTest, HiddenPanelCountsAsReady) {

@@ -68,7 +68,7 @@ private:
 
 // What the inventory asked of the game screen.
 // It plays the screen flow (the tooltip) and the dialog overlay.
-class cInventoryServices : public cScreenFlowRole, public cOverlay {
+class cRecordingScreenFlow : public cScreenFlowRole, public cOverlay {
 public:
     bool IsOverlayOpen() const override { return dialogPending; }
     void SetTooltip(const std::u16string& text) override { tooltip = text; }
@@ -89,8 +89,8 @@ public:
 
     explicit cInventoryFixture(int slotCount = 14) {
         cInput::Get();
-        InstallRole<cScreenFlowRole>(&services);
-        RegisterOverlay(eOverlay::Dialog, &services);
+        InstallRole<cScreenFlowRole>(&roles);
+        RegisterOverlay(eOverlay::Dialog, &roles);
         SetKeyframePlayerFactory([](cObjectTransform& owner, const std::string&) {
             auto player = std::make_unique<cScrollClipPlayer>(owner);
             for (int step = 1; step <= 7; ++step) {
@@ -132,8 +132,8 @@ public:
         manager.reset();
         delete form;
         SetKeyframePlayerFactory(nullptr);
-        UninstallRole<cScreenFlowRole>(&services);
-        UnregisterOverlay(eOverlay::Dialog, &services);
+        UninstallRole<cScreenFlowRole>(&roles);
+        UnregisterOverlay(eOverlay::Dialog, &roles);
         delete cInput::Instance();
         delete cObjectManager::Instance();
     }
@@ -198,7 +198,7 @@ public:
     }
 
     cFakeScriptWorld world;
-    cInventoryServices services;
+    cRecordingScreenFlow roles;
     cLocationSoundRecorder sounds;
     cGameObject* form = nullptr;
     cGameObject* left = nullptr;

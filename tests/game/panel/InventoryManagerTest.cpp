@@ -161,11 +161,11 @@ TEST(InventoryManagerTest, APartUsedOnAnotherPartGetsTheHeroinesRemark) {
         {200.0f, 0.0f, {}},
     };
     for (const auto& c : kCases) {
-        panel.services.phrases.clear();
+        panel.roles.phrases.clear();
         panel.Click(c.first, 0.0f);
         ASSERT_NE(panel.manager->GetSelectedItem(), nullptr);
         panel.Click(c.second, 0.0f);
-        EXPECT_EQ(panel.services.phrases, c.phrases) << c.first;
+        EXPECT_EQ(panel.roles.phrases, c.phrases) << c.first;
         EXPECT_EQ(panel.manager->GetSelectedItem(), nullptr) << c.first;
         EXPECT_EQ(panel.manager->GetSelectedName(), "") << c.first;
     }
@@ -187,10 +187,10 @@ TEST(InventoryManagerTest, ClicksWaitWhileADialogIsQueued) {
     cInventoryFixture panel;
     panel.AddNumbered(2);
     panel.Settle();
-    panel.services.dialogPending = true;
+    panel.roles.dialogPending = true;
     panel.Click(0.0f, 0.0f);
     EXPECT_EQ(panel.manager->GetSelectedItem(), nullptr);
-    panel.services.dialogPending = false;
+    panel.roles.dialogPending = false;
     panel.Click(0.0f, 0.0f);
     EXPECT_EQ(panel.manager->GetSelectedName(), "item0");
 }
