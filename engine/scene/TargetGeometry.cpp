@@ -96,8 +96,9 @@ inline void MultiplyRows(cMatrix& out, const cMatrix& a, const cMatrix& b) {
 }
 
 // The positions of count vertices, transformed by m, from read into write.
-void WritePositions(uint8_t* write, const sMergeLayout& to, const uint8_t* read, const sMergeLayout& from,
-                    uint32_t count, const cMatrix& m) {
+[[gnu::always_inline]] inline void WritePositions(uint8_t* write, const sMergeLayout& to, const uint8_t* read,
+                                                  const sMergeLayout& from, uint32_t count,
+                                                  const cMatrix& m) {
     read += from.position;
     write += to.position;
     // The strides in registers: a byte written could otherwise be one of them.
@@ -121,7 +122,8 @@ void WritePositions(uint8_t* write, const sMergeLayout& to, const uint8_t* read,
 constexpr cMatrix kIdentity;
 
 // count indices from read into write, each moved on by base.
-void OffsetIndices(uint16_t* __restrict write, const uint16_t* __restrict read, uint32_t count, uint32_t base) {
+void OffsetIndices(uint16_t* __restrict write, const uint16_t* __restrict read, uint32_t count,
+                   uint32_t base) {
     for (uint32_t k = 0; k < count; ++k)
         write[k] = static_cast<uint16_t>(read[k] + base);
 }
@@ -157,7 +159,8 @@ private:
     // Another buffer: out of line, the merge's sprites mostly share one.
     [[gnu::noinline]] void Hold(tBuffer* buffer) {
         Release();
-        m_base = buffer ? reinterpret_cast<const uint8_t*>(buffer->Lock(0, 0, eBufferLockKind::ReadOnly)) : nullptr;
+        m_base = buffer ? reinterpret_cast<const uint8_t*>(buffer->Lock(0, 0, eBufferLockKind::ReadOnly))
+                        : nullptr;
         m_buffer = m_base ? buffer : nullptr;
     }
 
@@ -308,7 +311,8 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             indexedMesh = &mesh;
             meshIndexBuffer = mesh.GetIndexBuffer();
         }
-        return reinterpret_cast<const uint16_t*>(heldIndices.At(meshIndexBuffer, mesh.indices.first, sizeof(uint16_t)));
+        return reinterpret_cast<const uint16_t*>(
+            heldIndices.At(meshIndexBuffer, mesh.indices.first, sizeof(uint16_t)));
     };
     const bool ownerAtOrigin = std::memcmp(&m_ownerInverse, &kIdentity, sizeof kIdentity) == 0;
     cMatrix ownerProduct;
@@ -319,7 +323,8 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
     // The mesh's indices, moved on to the object's first vertex. A slot
     // merged at the same place with the same mesh as last time left the
     // same values in the scratch copy.
-    auto writeIndices = [&](sCachedSlot& slot, const cSceneMesh& mesh, const uint16_t* indices, bool changed) {
+    auto writeIndices = [&](sCachedSlot& slot, const cSceneMesh& mesh, const uint16_t* indices,
+                            bool changed) {
         if (!changed && slot.mesh == &mesh)
             return;
         slot.mesh = &mesh;
