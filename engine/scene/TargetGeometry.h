@@ -80,6 +80,7 @@ public:
     uint32_t GetIndexCount() const { return m_indexCount; }
     bool HasOwnTexture() const { return m_ownTexture; }
     const cDirectXVertexBuffer& GetVertexBuffer() const { return m_vertexBuffer; }
+    const cDirectXIndexBuffer& GetIndexBuffer() const { return m_indexBuffer; }
 
 private:
     // What a slot of the sorted list held at the last build: the object,
