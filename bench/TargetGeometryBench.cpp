@@ -131,7 +131,8 @@ struct sMergeFixture {
     }
 
     // The reference: the same vertices into one array, indices appended.
-    void Batch() {
+    // Kept out of line so that an instruction count can tell it apart.
+    [[gnu::noinline]] void Batch() {
         uint8_t* write = batch.data();
         const float* read = source.data();
         uint16_t* index = batchIndices.data();

@@ -96,24 +96,36 @@ inline void MultiplyRows(cMatrix& out, const cMatrix& a, const cMatrix& b) {
 }
 
 // The positions of count vertices, transformed by m, from read into write.
-void WritePositions(uint8_t* write, const sMergeLayout& to, const uint8_t* read, const sMergeLayout& from,
-                    uint32_t count, const cMatrix& m) {
+[[gnu::always_inline]] inline void WritePositions(uint8_t* write, const sMergeLayout& to, const uint8_t* read,
+                                                  const sMergeLayout& from, uint32_t count,
+                                                  const cMatrix& m) {
     read += from.position;
     write += to.position;
+    // The strides in registers: a byte written could otherwise be one of them.
+    const uint32_t toStride = to.stride, fromStride = from.stride;
     if (!IsAffine(m)) {
-        for (uint32_t v = 0; v < count; ++v, write += to.stride, read += from.stride)
+        for (uint32_t v = 0; v < count; ++v, write += toStride, read += fromStride)
             WriteVector(write, Vec3Transform(ReadVector(read), m));
         return;
     }
     // p x m for a matrix whose last column is (0, 0, 0, 1): no divide by w,
     // the rows kept in registers.
     const tFloat4 m0 = LoadRow(m.m), m1 = LoadRow(m.m + 4), m2 = LoadRow(m.m + 8), m3 = LoadRow(m.m + 12);
-    for (uint32_t v = 0; v < count; ++v, write += to.stride, read += from.stride) {
+    for (uint32_t v = 0; v < count; ++v, write += toStride, read += fromStride) {
         float p[3];
         std::memcpy(p, read, sizeof p);
         const tFloat4 q = p[0] * m0 + p[1] * m1 + p[2] * m2 + m3;
         std::memcpy(write, &q, 12);
     }
+}
+
+constexpr cMatrix kIdentity;
+
+// count indices from read into write, each moved on by base.
+void OffsetIndices(uint16_t* __restrict write, const uint16_t* __restrict read, uint32_t count,
+                   uint32_t base) {
+    for (uint32_t k = 0; k < count; ++k)
+        write[k] = static_cast<uint16_t>(read[k] + base);
 }
 
 // A mesh buffer many sprites read, locked (read-only) once and kept locked
@@ -132,12 +144,8 @@ public:
 
     // The bytes of element first on; null when the buffer cannot be locked.
     const uint8_t* At(tBuffer* buffer, uint32_t first, uint32_t elementSize) {
-        if (buffer != m_buffer) {
-            Release();
-            m_base = buffer ? reinterpret_cast<const uint8_t*>(buffer->Lock(0, 0, eBufferLockKind::ReadOnly))
-                            : nullptr;
-            m_buffer = m_base ? buffer : nullptr;
-        }
+        if (buffer != m_buffer)
+            Hold(buffer);
         return m_base ? m_base + size_t(first) * elementSize : nullptr;
     }
     void Release() {
@@ -148,6 +156,14 @@ public:
     }
 
 private:
+    // Another buffer: out of line, the merge's sprites mostly share one.
+    [[gnu::noinline]] void Hold(tBuffer* buffer) {
+        Release();
+        m_base = buffer ? reinterpret_cast<const uint8_t*>(buffer->Lock(0, 0, eBufferLockKind::ReadOnly))
+                        : nullptr;
+        m_buffer = m_base ? buffer : nullptr;
+    }
+
     tBuffer* m_buffer = nullptr;
     const uint8_t* m_base = nullptr;
 };
@@ -265,11 +281,15 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
     // (a layout is built in a list of its own).
     uint32_t knownFvf = 0;
     sMergeLayout knownLayout;
-    auto SourceLayout = [&](const cDirectXVertexBuffer& buffer) {
-        if (buffer.GetFvf() == FVF_DECLARATION)
-            return LayoutOf(buffer);
-        if (buffer.GetFvf() != knownFvf || knownLayout.stride == 0) {
-            knownFvf = buffer.GetFvf();
+    sMergeLayout declaredLayout;
+    auto SourceLayout = [&](const cDirectXVertexBuffer& buffer) -> const sMergeLayout& {
+        const uint32_t fvf = buffer.GetFvf();
+        if (fvf == FVF_DECLARATION) {
+            declaredLayout = LayoutOf(buffer);
+            return declaredLayout;
+        }
+        if (fvf != knownFvf || knownLayout.stride == 0) {
+            knownFvf = fvf;
             knownLayout = LayoutOf(buffer);
         }
         return knownLayout;
@@ -280,17 +300,36 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
         heldVertices.Release();
         heldIndices.Release();
     };
-    // The mesh's indices, through the held lock.
+    // The mesh's indices, through the held lock. Its index buffer is looked
+    // up again only for another mesh (sprites mostly come in runs of one).
+    const cSceneMesh* indexedMesh = nullptr;
+    cDirectXIndexBuffer* meshIndexBuffer = nullptr;
     auto meshIndices = [&](const cSceneMesh& mesh) -> const uint16_t* {
         if (mesh.indices.IsEmpty())
             return nullptr;
+        if (&mesh != indexedMesh) {
+            indexedMesh = &mesh;
+            meshIndexBuffer = mesh.GetIndexBuffer();
+        }
         return reinterpret_cast<const uint16_t*>(
-            heldIndices.At(mesh.GetIndexBuffer(), mesh.indices.first, sizeof(uint16_t)));
+            heldIndices.At(meshIndexBuffer, mesh.indices.first, sizeof(uint16_t)));
     };
+    const bool ownerAtOrigin = std::memcmp(&m_ownerInverse, &kIdentity, sizeof kIdentity) == 0;
+    cMatrix ownerProduct;
     sTargetBatch run;
     const void* runSource = nullptr;
     bool anyChanged = false;
     uint32_t baseVertex = 0;
+    // The mesh's indices, moved on to the object's first vertex. A slot
+    // merged at the same place with the same mesh as last time left the
+    // same values in the scratch copy.
+    auto writeIndices = [&](sCachedSlot& slot, const cSceneMesh& mesh, const uint16_t* indices,
+                            bool changed) {
+        if (!changed && slot.mesh == &mesh)
+            return;
+        slot.mesh = &mesh;
+        OffsetIndices(m_indexScratch.data() + m_indexCount, indices, mesh.indices.Size(), baseVertex);
+    };
     auto closeRun = [&] {
         if (run.indexCount > 0)
             m_batches.push_back(run);
@@ -390,7 +429,7 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             }
             transform.ClearWorldUpdated();
             instance->SetChangeMask(0);
-            const sMergeLayout from = SourceLayout(*instance->GetVertexBuffer());
+            const sMergeLayout& from = SourceLayout(*instance->GetVertexBuffer());
             float offsetU = 0.0f, offsetV = 0.0f;
             if ((controller && controller->IsFrameAnimation()) || m_textureUpdate)
                 instance->GetMaterials().front().GetTextureOffset(offsetU, offsetV);
@@ -400,8 +439,13 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             const bool writePositions = to.position >= 0 && from.position >= 0 && positionsDirty;
             const bool writeNormals = to.normal >= 0 && from.normal >= 0 && normalsDirty;
             if (writePositions || writeNormals) {
-                cMatrix positionMatrix;
-                MultiplyRows(positionMatrix, transform.GetWorldMatrix(), m_ownerInverse);
+                // An owner at the origin leaves the world matrix as it is.
+                const cMatrix* positions = &transform.GetWorldMatrix();
+                if (!ownerAtOrigin) {
+                    MultiplyRows(ownerProduct, *positions, m_ownerInverse);
+                    positions = &ownerProduct;
+                }
+                const cMatrix& positionMatrix = *positions;
                 if (writePositions)
                     WritePositions(write, to, read, from, vertexCount, positionMatrix);
                 if (writeNormals)
@@ -434,8 +478,7 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             }
             if (ownVertices)
                 instance->UnlockVertices();
-            for (uint32_t k = 0; k < indexCount; ++k)
-                m_indexScratch[m_indexCount + k] = static_cast<uint16_t>(indices[k] + baseVertex);
+            writeIndices(slot, *mesh, indices, changed);
         } else {
             const uint16_t* indices = meshIndices(*mesh);
             if (!indices) {
@@ -443,8 +486,7 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
                           object->GetName().c_str());
                 break;
             }
-            for (uint32_t k = 0; k < indexCount; ++k)
-                m_indexScratch[m_indexCount + k] = static_cast<uint16_t>(indices[k] + baseVertex);
+            writeIndices(slot, *mesh, indices, changed);
         }
 
         if (!run.pass) {

@@ -30,6 +30,7 @@
 
 class cGameObject;
 class cResource;
+struct cSceneMesh;
 
 // Vertices and indices one target geometry merges at most per frame.
 constexpr uint32_t kTargetGeometryCapacity = 30000;
@@ -79,12 +80,13 @@ public:
     uint32_t GetIndexCount() const { return m_indexCount; }
     bool HasOwnTexture() const { return m_ownTexture; }
     const cDirectXVertexBuffer& GetVertexBuffer() const { return m_vertexBuffer; }
+    const cDirectXIndexBuffer& GetIndexBuffer() const { return m_indexBuffer; }
 
 private:
     // What a slot of the sorted list held at the last build: the object,
     // the texture source its pass's first stage drew with (found again only
-    // when the stage's texture resource changes), and where its vertices and
-    // indices were written.
+    // when the stage's texture resource changes), the mesh whose indices it
+    // wrote, and where its vertices and indices were written.
     // The first vertex and index its object was merged at, kNotWritten
     // when it was not merged.
     static constexpr uint32_t kNotWritten = 0xFFFFFFFFu;
@@ -92,6 +94,7 @@ private:
         cGameObject* object = nullptr;
         const cResource* resource = nullptr;
         const void* source = nullptr;
+        const cSceneMesh* mesh = nullptr;
         uint32_t firstVertex = kNotWritten;
         uint32_t firstIndex = kNotWritten;
     };

@@ -4,6 +4,7 @@
 // from the first one that does not fit or cannot be read).
 
 #include "engine/model/ModelInstance.h"
+#include "engine/model/SceneFormat.h"
 #include "engine/scene/GeometryObject.h"
 #include "engine/scene/TargetGeometry.h"
 #include "tests/core/GeometryExpect.h"
@@ -250,6 +251,64 @@ TEST_F(TargetGeometryTest, SpritesAfterOneThatStopsMergingAreWrittenAtTheirNewPl
         RenderList outer;
         geometry.Build(list, outer);
         EXPECT_EQ(quadPlaces(), step.places) << step.what;
+    }
+}
+
+// Indices are copied again only for a sprite merged at another place (or
+// of another mesh): the index buffer holds every merged sprite's mesh
+// indices, moved on to its first vertex, whatever left or joined the merge.
+TEST_F(TargetGeometryTest, MergedIndicesFollowTheSpritesAsEarlierOnesLeaveAndJoin) {
+    cTargetGeometry geometry;
+    geometry.SetTexture(kTargetVertexFormat, "");
+    RenderList list = MakeList({"a", "d", "a", "d"});
+    // What the index buffer must hold with the entries of merged in it.
+    auto expected = [&](const std::vector<size_t>& merged) {
+        std::vector<uint16_t> indices;
+        uint16_t base = 0;
+        for (size_t i : merged) {
+            cModelInstance* instance =
+                static_cast<cGeometryObject*>(list[i].object)->GetPicture().GetModelInstance();
+            const cSceneMesh* mesh = instance->GetMesh();
+            const uint16_t* own = instance->LockIndices(eBufferLockKind::ReadOnly);
+            EXPECT_NE(own, nullptr);
+            for (uint32_t k = 0; own && k < mesh->indices.Size(); ++k)
+                indices.push_back(uint16_t(own[k] + base));
+            instance->UnlockIndices();
+            base = uint16_t(base + mesh->GetVertexCount());
+        }
+        return indices;
+    };
+    auto held = [&] {
+        auto& buffer = const_cast<cDirectXIndexBuffer&>(geometry.GetIndexBuffer());
+        const uint16_t* indices = buffer.Lock(0, geometry.GetIndexCount(), eBufferLockKind::ReadOnly);
+        std::vector<uint16_t> copy(indices, indices ? indices + geometry.GetIndexCount() : indices);
+        buffer.Unlock();
+        return copy;
+    };
+    struct Step {
+        const char* what;
+        bool firstMerged;
+        bool moved;
+        std::vector<size_t> merged;
+    };
+    const Step kSteps[] = {
+        {"all merged", true, false, {0, 1, 2, 3}},
+        {"nothing changed", true, false, {0, 1, 2, 3}},
+        {"all moved", true, true, {0, 1, 2, 3}},
+        {"the first kept out", false, false, {1, 2, 3}},
+        {"still out, all moved", false, true, {1, 2, 3}},
+        {"the first merged again", true, false, {0, 1, 2, 3}},
+    };
+    for (const Step& step : kSteps) {
+        list[0].object->GetProperties().SetFlag(PF_DEFAULT, !step.firstMerged);
+        if (step.moved) {
+            for (const sRenderEntry& entry : list)
+                entry.object->GetTransform().SetLocalMatrix(Translation(1.0f, 2.0f, 0.0f));
+            UpdateWorldAll(m_root.get());
+        }
+        RenderList outer;
+        geometry.Build(list, outer);
+        EXPECT_EQ(held(), expected(step.merged)) << step.what;
     }
 }
 
