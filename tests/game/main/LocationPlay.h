@@ -53,7 +53,7 @@ protected:
     bool StartPlay(const char* name) {
         setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("XDG_DATA_HOME", m_userData.Path().c_str(), 1);
-        if (!StartGlGraphics(name, kPlayScreenWidth, kPlayScreenHeight))
+        if (!StartGlGraphics(name, kPlayScreenWidth, kPlayScreenHeight, m_videoDriver))
             return false;
         m_game = StartInProcessGame();
         return true;
@@ -118,19 +118,21 @@ protected:
                object->GetTransform().GetWorldColor().a > 0.0f;
     }
 
-    // The window pixel where a point of the object's own space shows.
+    // The window pixel where a point of the object's own space shows (the
+    // game's picture may stand between bars, full screen with its shape kept).
     static sPixel ToScreen(cGameObject* object, const cVector3& local) {
         sPixel pixel;
         cCameraObject* camera = GetObjectManager()->GetCameraObject();
         cVector3 screen;
+        cGraphics* graphics = GetGraphics();
         if (!object || !camera ||
             !camera->GetView().WorldToScreen(local, object->GetTransform().GetWorldMatrix(),
-                                             GetGraphics()->GetGameViewport(), screen)) {
+                                             graphics->GetGameViewport(), screen)) {
             ADD_FAILURE() << "no screen point for " << (object ? object->GetName() : "a missing object");
             return pixel;
         }
-        pixel.x = static_cast<int>(std::floor(screen.x));
-        pixel.y = static_cast<int>(std::floor(screen.y));
+        pixel.x = static_cast<int>(std::floor(screen.x)) + graphics->GetWindowOffsetX();
+        pixel.y = static_cast<int>(std::floor(screen.y)) + graphics->GetWindowOffsetY();
         return pixel;
     }
 
@@ -240,6 +242,8 @@ protected:
                 profile->m_helpEnabled = false;
     }
     bool m_tutorials = false;
+    // SDL's video driver for the window (see StartGlGraphics).
+    const char* m_videoDriver = "offscreen";
 
     cScopedCurrentFolder m_inBin{GAME_BIN_DIR};
     std::unique_ptr<cGame> m_game;
