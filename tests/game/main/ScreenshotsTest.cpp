@@ -1,13 +1,17 @@
-// The screens a player meets, full screen on a 1280 x 800 display with "keep
-// the picture's shape" on: the 4:3 picture stands between bars. Each test
-// opens its screens straight away (a switch of the command line, then the
-// clicks that bring a screen up) and writes each to the build folder's
-// screenshots/1280x800/<name>.png (docs/1280x800/ keeps copies): the close-ups
-// over their rooms, the mini-games' instructions with the panel lowered, the
-// chessboard's coordinates, the stair's arrow, a carried item at the
-// pointer, the keeper's comic and talk, the chapter's end, the main menu
-// with its high scores and its more games, the diary, a dialog over a place.
-// Every text they show is checked against its box.
+// The screens a player meets, each written twice: in a 1024 x 768 window,
+// and full screen on a 1280 x 800 display with "keep the picture's shape" on
+// (the 4:3 picture between bars). Each test opens its screens straight away
+// (a switch of the command line, then the clicks that bring a screen up) and
+// writes each to the build folder's screenshots/<size>/<name>.png (docs/
+// keeps copies: docs/<name>.png and docs/1280x800/<name>.png): the close-ups
+// over their rooms, the mini-games' instructions over the panel, the
+// chessboard's coordinates, the stair's arrow, the score counter, a carried
+// item at the pointer, the keeper's comic and talk, the chapter's end, the
+// main menu with its more games and high scores, the bonus chapter's news,
+// the extras' wallpaper viewer and where a wallpaper went, the diary, a
+// dialog over a place. Every text they show is checked against its box.
+// And the intro's subtitle stands centred under the full screen's picture,
+// stretched or between bars.
 //
 // The game runs in this process on an X server of its own (Xvfb, through
 // SDL's X11 driver): the offscreen driver's desktop is always 1024 x 768.
@@ -34,6 +38,7 @@
 #include "game/gui/TabGroup.h"
 #include "game/logic/FormCache.h"
 #include "game/logic/FormNavigator.h"
+#include "game/logic/FormsManager.h"
 #include "engine/resources/GameConfig.h"
 #include "game/logic/DiaryRole.h"
 #include "game/logic/GameHelpers.h"
@@ -60,9 +65,21 @@ namespace {
 constexpr int kWideWidth = 1280;
 constexpr int kWideHeight = 800;
 // Long enough for a location's fade, a close-up's zoom, a game's rise.
-constexpr float kWideSettleTime = 2.5f;
+constexpr float kScreenSettleTime = 2.5f;
 
-class WideScreenshotsTest : public cMenuPlay {
+// A display mode the screens are written in.
+struct sScreenMode {
+    const char* name;
+    int width;
+    int height;
+    // Full screen on the whole display with the picture's shape kept; else
+    // a window of the mode's size.
+    bool fullScreen;
+};
+const sScreenMode kScreenModes[] = {{"1024x768", 1024, 768, false},
+                                    {"1280x800", kWideWidth, kWideHeight, true}};
+
+class cScreenshotsPlay : public cMenuPlay {
 protected:
     static void SetUpTestSuite() {
         if (cXvfbDisplay::IsInstalled())
@@ -92,49 +109,57 @@ protected:
             EXPECT_EQ(line.find("text leaves its box"), std::string::npos) << line;
     }
 
-    // Full screen on the 1280 x 800 desktop, the picture's shape kept.
-    static void GoFullScreenShapeKept() {
+    // The 1280 x 800 display, and on it the mode: full screen with bars
+    // beside the picture, or a window of the mode's size.
+    static void ApplyMode(const sScreenMode& mode, bool shapeKept = true) {
         cGraphics* graphics = GetGraphics();
         graphics->OverrideDesktop(kWideWidth, kWideHeight, sIntRect{0, 0, kWideWidth, kWideHeight});
         cVideoSettings settings = graphics->GetAppliedSettings();
-        settings.window = false;
-        settings.widescreen = true;
+        settings.window = !mode.fullScreen;
+        settings.widescreen = shapeKept;
+        // The picture's own size: full screen keeps its shape.
+        settings.width = mode.fullScreen ? kPlayScreenWidth : mode.width;
+        settings.height = mode.fullScreen ? kPlayScreenHeight : mode.height;
         ASSERT_TRUE(graphics->ResetDevice(settings));
-        ASSERT_EQ(graphics->GetBackBufferWidth(), kWideWidth);
-        ASSERT_EQ(graphics->GetBackBufferHeight(), kWideHeight);
-        ASSERT_GT(graphics->GetWindowOffsetX(), 100) << "no bars beside the picture";
+        ASSERT_EQ(graphics->GetBackBufferWidth(), mode.width);
+        ASSERT_EQ(graphics->GetBackBufferHeight(), mode.height);
+        if (mode.fullScreen && shapeKept)
+            ASSERT_GT(graphics->GetWindowOffsetX(), 100) << "no bars beside the picture";
     }
-    // The game with a switch of the command line, full screen once the
+    // The game with a switch of the command line, in the mode once the
     // player's record (which holds the display mode) is read.
     void StartWith(const std::vector<std::string>& words, const std::string& location) {
-        ASSERT_NO_FATAL_FAILURE(StartPlayers("wide_screenshots_test"));
+        ASSERT_NO_FATAL_FAILURE(StartPlayers("screenshots_test"));
         cStandardDialogs::Create();
         ASSERT_NO_FATAL_FAILURE(RunStartSwitch(words, location));
-        ASSERT_NO_FATAL_FAILURE(GoFullScreenShapeKept());
-        m_at = {kWideWidth - 4, 4};
-        Wait(kWideSettleTime);
+        ASSERT_NO_FATAL_FAILURE(ApplyMode(m_mode));
+        m_at = {m_mode.width - 4, 4};
+        Wait(kScreenSettleTime);
     }
     // The game from its start up to the main menu, where a first player
-    // gives a name; then full screen.
+    // gives a name; then the mode.
     void StartAtTheMenu(const char* player) {
         ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
         ASSERT_NO_FATAL_FAILURE(GiveFirstName(player));
-        ASSERT_NO_FATAL_FAILURE(GoFullScreenShapeKept());
-        Wait(kWideSettleTime);
+        ASSERT_NO_FATAL_FAILURE(ApplyMode(m_mode));
+        Wait(kScreenSettleTime);
     }
 
     // The whole back buffer as the next frame draws it.
-    static void SaveScreen(const std::string& name) {
+    void SaveScreen(const std::string& name) const {
         cGraphics* graphics = GetGraphics();
-        ASSERT_GT(graphics->GetWindowOffsetX(), 100) << "the display mode changed: no bars beside the picture";
+        if (m_mode.fullScreen)
+            ASSERT_GT(graphics->GetWindowOffsetX(), 100)
+                << "the display mode changed: no bars beside the picture";
         ASSERT_TRUE(graphics->BeginFrame());
         GetObjectManager()->Render();
         std::vector<uint8_t> bgra;
-        const bool read = graphics->GetDevice()->ReadBackBuffer(sGpuRect{0, 0, kWideWidth, kWideHeight}, bgra);
+        const bool read =
+            graphics->GetDevice()->ReadBackBuffer(sGpuRect{0, 0, m_mode.width, m_mode.height}, bgra);
         graphics->EndFrame();
         ASSERT_TRUE(read);
-        const std::string path = std::string(GAME_SCREENSHOT_DIR) + "/1280x800/" + name + ".png";
-        EXPECT_TRUE(WriteBgraPng(path, kWideWidth, kWideHeight, bgra)) << path;
+        const std::string path = std::string(GAME_SCREENSHOT_DIR) + "/" + m_mode.name + "/" + name + ".png";
+        EXPECT_TRUE(WriteBgraPng(path, m_mode.width, m_mode.height, bgra)) << path;
     }
 
     cLocationForm* OpenCloseUp(const std::vector<std::string>& chain) {
@@ -145,13 +170,13 @@ protected:
             EXPECT_NE(innermost, nullptr) << name;
             if (!innermost)
                 return nullptr;
-            Wait(kWideSettleTime);
+            Wait(kScreenSettleTime);
         }
         return innermost;
     }
     void CloseCloseUps() {
         m_game->GetLocation()->GetSubLocations().CloseOpen(true);
-        Wait(kWideSettleTime);
+        Wait(kScreenSettleTime);
     }
     // Presses the object's hit shape and waits for the game to come up.
     // The panel stands lowered until the game's instruction raises it.
@@ -165,11 +190,22 @@ protected:
                 const Form* form = dynamic_cast<Form*>(GetActiveMinigame());
                 return form && form->GetState() == gfsWorking;
             },
-            kWideSettleTime))
+            kScreenSettleTime))
             << "the mini-game did not come up";
-        Wait(kWideSettleTime);
+        Wait(kScreenSettleTime);
     }
 
+    // A movie decodes its pictures as it is drawn.
+    void AfterFrame() override {
+        cMenuPlay::AfterFrame();
+        if (cMovieForm* movie = Movie(); movie && movie->IsOpen())
+            DrawFrame();
+    }
+    static cMovieForm* Movie() {
+        GameMainForm* game = GetGameMainForm();
+        FormsManager* forms = game ? game->GetFormsManager() : nullptr;
+        return forms ? dynamic_cast<cMovieForm*>(forms->GetMovieForm(false)) : nullptr;
+    }
     static PhraseBubbleForm* Bubble() {
         GameMainForm* game = GetGameMainForm();
         return game ? dynamic_cast<PhraseBubbleForm*>(game->GetPhraseBubble()) : nullptr;
@@ -177,14 +213,25 @@ protected:
 
     cLogCapture m_log;
     std::string m_oldDisplay;
+    sScreenMode m_mode = kScreenModes[1];
     static std::unique_ptr<cXvfbDisplay> s_display;
 };
 
-std::unique_ptr<cXvfbDisplay> WideScreenshotsTest::s_display;
+std::unique_ptr<cXvfbDisplay> cScreenshotsPlay::s_display;
+
+class ScreenshotsTest : public cScreenshotsPlay, public ::testing::WithParamInterface<sScreenMode> {
+protected:
+    void SetUp() override {
+        m_mode = GetParam();
+        cScreenshotsPlay::SetUp();
+    }
+};
+
+class IntroSubtitleTest : public cScreenshotsPlay {};
 
 // The hall with the panel's score counter, the drawer's close-up over it, a
 // question over the place, and a carried item at the pointer.
-TEST_F(WideScreenshotsTest, TheHallItsDrawerADialogAndACarriedItem) {
+TEST_P(ScreenshotsTest, TheHallItsDrawerADialogAndACarriedItem) {
     ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "hall", "-inv", "oilcan_body"}, "hall"));
     ASSERT_NO_FATAL_FAILURE(SaveScreen("hall"));
     ASSERT_NE(OpenCloseUp({"hall_drawer"}), nullptr);
@@ -192,9 +239,10 @@ TEST_F(WideScreenshotsTest, TheHallItsDrawerADialogAndACarriedItem) {
     CloseCloseUps();
 
     const TextManager* texts = GetTextManager();
-    ASSERT_TRUE(ShowYesNoDialog(texts->GetText("dialogs/demo/yn_title"), texts->GetText("dialogs/demo/yn_text"),
-                                cDelegateHandle(), cDelegateHandle()));
-    Wait(kWideSettleTime);
+    ASSERT_TRUE(ShowYesNoDialog(texts->GetText("dialogs/demo/yn_title"),
+                                texts->GetText("dialogs/demo/yn_text"), cDelegateHandle(),
+                                cDelegateHandle()));
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("dialog_over_hall"));
     Click(cStandardDialogs::GetYesNoBox()->GetNode().FindDescendant("no"));
 
@@ -204,13 +252,13 @@ TEST_F(WideScreenshotsTest, TheHallItsDrawerADialogAndACarriedItem) {
     ASSERT_NO_FATAL_FAILURE(SaveScreen("panel_raised"));
     ASSERT_NO_FATAL_FAILURE(SelectHeld("oilcan_body"));
     Frame(ShapeMiddle(Object("door")), false);
-    Wait(kWideSettleTime);
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("item_on_cursor"));
 }
 
 // The study's close-ups cover the room; the bells on the desk come up with
 // their instruction while the panel stays lowered.
-TEST_F(WideScreenshotsTest, TheStudysCloseUpsAndTheBellsInstruction) {
+TEST_P(ScreenshotsTest, TheStudysCloseUpsAndTheBellsInstruction) {
     ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "study"}, "study"));
     const struct {
         std::vector<std::string> chain;
@@ -232,11 +280,12 @@ TEST_F(WideScreenshotsTest, TheStudysCloseUpsAndTheBellsInstruction) {
 
 // Mini-games from the gallery's rooms, each with its instruction over the
 // lowered panel, and the chessboard with its coordinates.
-TEST_F(WideScreenshotsTest, TheTubesTheBoxSearchAndTheChessboard) {
+TEST_P(ScreenshotsTest, TheTubesTheBoxSearchAndTheChessboard) {
     const struct {
         const char* room;
         const char* screenshot;
-    } kRooms[] = {{"gallery_vx_l1_2_minigame", "minigame_tubes"}, {"gallery_minigame_2_3_box", "minigame_box_search"}};
+    } kRooms[] = {{"gallery_vx_l1_2_minigame", "minigame_tubes"},
+                  {"gallery_minigame_2_3_box", "minigame_box_search"}};
     for (const auto& room : kRooms) {
         SCOPED_TRACE(room.room);
         if (m_game)
@@ -253,7 +302,7 @@ TEST_F(WideScreenshotsTest, TheTubesTheBoxSearchAndTheChessboard) {
 
 // The keeper's diary from the panel's book: its journal with the page
 // numbers, then its map with the places' labels.
-TEST_F(WideScreenshotsTest, TheDiarysJournalAndMap) {
+TEST_P(ScreenshotsTest, TheDiarysJournalAndMap) {
     ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "hall", "-inv", "diary"}, "hall"));
     ASSERT_NO_FATAL_FAILURE(RaisePanel());
     cGameObject* book = GetGamePanel()->GetNode().FindDescendant("book_back");
@@ -263,20 +312,20 @@ TEST_F(WideScreenshotsTest, TheDiarysJournalAndMap) {
         GameMainForm* game = GetGameMainForm();
         return game ? dynamic_cast<cDiary*>(game->GetDiary()) : nullptr;
     };
-    ASSERT_TRUE(WaitUntil([&] { return diary() && diary()->GetState() == gfsWorking; }, kWideSettleTime))
+    ASSERT_TRUE(WaitUntil([&] { return diary() && diary()->GetState() == gfsWorking; }, kScreenSettleTime))
         << "the diary did not open";
-    m_at = {kWideWidth - 4, 4};
-    Wait(kWideSettleTime);
+    m_at = {m_mode.width - 4, 4};
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("diary_journal"));
     Press(ShapeMiddle(diary()->GetTabs()->GetTab(1)));
-    m_at = {kWideWidth - 4, 4};
-    Wait(kWideSettleTime);
+    m_at = {m_mode.width - 4, 4};
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("diary_map"));
 }
 
 // The intro's subtitle stands centred under the movie however the full
 // screen shows the picture: stretched over it, or between bars.
-TEST_F(WideScreenshotsTest, TheIntrosSubtitleStandsCentredStretchedAndShapeKept) {
+TEST_F(IntroSubtitleTest, StandsCentredUnderAFullScreenStretchedOrWithItsShapeKept) {
     ASSERT_NO_FATAL_FAILURE(StartPlayers("wide_screenshots_test"));
     m_sound.FollowClock();
     cGame::StartHandler handler;
@@ -284,11 +333,7 @@ TEST_F(WideScreenshotsTest, TheIntrosSubtitleStandsCentredStretchedAndShapeKept)
     for (const bool shapeKept : {false, true}) {
         SCOPED_TRACE(shapeKept ? "shape kept" : "stretched");
         cGraphics* graphics = GetGraphics();
-        graphics->OverrideDesktop(kWideWidth, kWideHeight, sIntRect{0, 0, kWideWidth, kWideHeight});
-        cVideoSettings settings = graphics->GetAppliedSettings();
-        settings.window = false;
-        settings.widescreen = shapeKept;
-        ASSERT_TRUE(graphics->ResetDevice(settings));
+        ASSERT_NO_FATAL_FAILURE(ApplyMode(m_mode, shapeKept));
         cGameObject* camera = GetObjectManager()->GetCamera();
         auto* form = new cMovieForm("movie_form", camera);
         form->Play(camera, "main_menu_intro", true);
@@ -322,13 +367,13 @@ TEST_F(WideScreenshotsTest, TheIntrosSubtitleStandsCentredStretchedAndShapeKept)
             << "the subtitle runs from " << left << " to " << right << " under a picture from " << picture.x
             << " to " << picture.x + picture.width;
         form->Close();
-        Wait(kWideSettleTime);
+        Wait(kScreenSettleTime);
     }
 }
 
 // The lighthouse: the stair's arrow points up; in the lamp room the keeper's
 // comic asks to be clicked on, then he talks; the chapter's end follows.
-TEST_F(WideScreenshotsTest, TheStairTheKeepersComicAndTalkAndTheChaptersEnd) {
+TEST_P(ScreenshotsTest, TheStairTheKeepersComicAndTalkAndTheChaptersEnd) {
     ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "lighthouse_top"}, "lighthouse_top"));
     StartCursors(GetFrameworkUtils()->GetData());
     Press(ShapeMiddle(Object("keeper")));
@@ -340,22 +385,25 @@ TEST_F(WideScreenshotsTest, TheStairTheKeepersComicAndTalkAndTheChaptersEnd) {
             comic = dynamic_cast<cCutSceneForm*>(cache->FindPopupForm("comic_keeper"));
             return comic && comic->GetState() == gfsWorking;
         },
-        kWideSettleTime))
+        kScreenSettleTime))
         << "the keeper's comic does not show";
-    const sPixel middle{kWideWidth / 2, kWideHeight / 2};
-    for (int clicks = 0; clicks < 8 && comic->IsPlaying(); ++clicks) {
+    const sPixel middle{m_mode.width / 2, m_mode.height / 2};
+    // Three panels, a click each; then the prompt fades in, and a click
+    // closes the comic.
+    for (int clicks = 0; clicks < 3; ++clicks) {
         Press(middle);
         Wait(0.9f);
     }
-    Wait(kWideSettleTime);
+    Wait(1.5f);
+    ASSERT_EQ(comic->GetState(), gfsWorking) << "the comic closed before its prompt";
     ASSERT_NO_FATAL_FAILURE(SaveScreen("comic"));
     Press(middle);
-    ASSERT_TRUE(WaitUntil([] { return Bubble() && Bubble()->IsBubbleShown(); }, kWideSettleTime))
+    ASSERT_TRUE(WaitUntil([] { return Bubble() && Bubble()->IsBubbleShown(); }, kScreenSettleTime))
         << "the keeper says nothing after the comic";
-    Wait(kWideSettleTime);
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("lighthouse_keeper_talks"));
     Press(PictureMiddle(Bubble()->GetCloseButton()));
-    Wait(kWideSettleTime);
+    Wait(kScreenSettleTime);
 
     sChapterSummary summary;
     summary.playSeconds = 3723.0;
@@ -363,11 +411,15 @@ TEST_F(WideScreenshotsTest, TheStairTheKeepersComicAndTalkAndTheChaptersEnd) {
     summary.minigamesWon = 1;
     summary.score = 123456;
     ASSERT_NE(OpenChapterEndForm(summary, {}), nullptr);
-    Wait(kWideSettleTime);
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("chapter_end"));
 
     EndProcess();
     ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "lighthouse"}, "lighthouse"));
+    m_sound.FollowClock();
+    ASSERT_TRUE(WaitUntil([] { return !Movie() || !Movie()->IsOpen(); }, 14.0f))
+        << "the cut-scene did not end";
+    Wait(kScreenSettleTime);
     StartCursors(GetFrameworkUtils()->GetData());
     Frame(ShapeMiddle(Object("stairs")), false);
     Wait(1.0f);
@@ -376,7 +428,7 @@ TEST_F(WideScreenshotsTest, TheStairTheKeepersComicAndTalkAndTheChaptersEnd) {
 
 // The main menu with its buttons (the promotion beside the packs shows
 // "More games"), its more games and its high scores.
-TEST_F(WideScreenshotsTest, TheMainMenuItsMoreGamesAndHighScores) {
+TEST_P(ScreenshotsTest, TheMainMenuItsMoreGamesAndHighScores) {
     SetUrlOpener([](const std::string&) { return true; });
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("Ada"));
     KorvellMoreGames* promo = GetMoreGames();
@@ -384,12 +436,12 @@ TEST_F(WideScreenshotsTest, TheMainMenuItsMoreGamesAndHighScores) {
     promo->InstallPromo();
     ASSERT_TRUE(promo->IsLoaded()) << "the demo's promotion beside the packs was not read";
     Menu()->UpdateMenuElements(true);
-    Wait(kWideSettleTime);
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("main_menu"));
     Click(MenuButton("more_games"));
     cMoreGamesWindow* window = promo->GetWindow();
     ASSERT_NE(window, nullptr);
-    Wait(kWideSettleTime);
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("more_games_window"));
     Click(window->GetCloseButton());
     SetUrlOpener(nullptr);
@@ -397,7 +449,7 @@ TEST_F(WideScreenshotsTest, TheMainMenuItsMoreGamesAndHighScores) {
     Click(MenuButton("high_score"));
     auto* scores = dynamic_cast<cGameForm*>(Menu()->GetNode().FindDescendant(cHighScoreForm::kFormName));
     ASSERT_NE(scores, nullptr);
-    Wait(kWideSettleTime);
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("main_menu_high_scores"));
     Click(scores->GetNode().FindDescendant("ok"));
 }
@@ -405,7 +457,7 @@ TEST_F(WideScreenshotsTest, TheMainMenuItsMoreGamesAndHighScores) {
 // A player who finished the chapter: the menu's news of the bonus chapter,
 // then the extras, a wallpaper enlarged, and "set" on a desktop that takes
 // no wallpaper says where the picture was saved.
-TEST_F(WideScreenshotsTest, TheBonusNewsTheWallpaperViewerAndWhereAWallpaperWent) {
+TEST_P(ScreenshotsTest, TheBonusNewsTheWallpaperViewerAndWhereAWallpaperWent) {
     cTempFolder pictures;
     setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
     ASSERT_NO_FATAL_FAILURE(StartAtTheMenu("Clara"));
@@ -415,19 +467,19 @@ TEST_F(WideScreenshotsTest, TheBonusNewsTheWallpaperViewerAndWhereAWallpaperWent
     player->GetVariable("global.vx_mode") = "true";
     Menu()->OnProfileChosen();
     cMessageBoxOk* box = cStandardDialogs::GetOkBox();
-    ASSERT_TRUE(WaitUntil([box] { return box->GetState() == gfsWorking; }, kWideSettleTime))
+    ASSERT_TRUE(WaitUntil([box] { return box->GetState() == gfsWorking; }, kScreenSettleTime))
         << "no news of the bonus chapter";
-    Wait(kWideSettleTime);
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("bonus_chapter_open"));
     for (int i = 0; i < 4 && box->GetState() == gfsWorking; ++i)
         Click(box->GetNode().FindDescendant("ok"));
 
     Click(MenuButton("extra_content"));
     ASSERT_TRUE(WaitForScreen(eScreen::ExtraContent));
-    auto* extras = dynamic_cast<cExtraContentForm*>(
-        cFormNavigator::GetInstance()->GetScreenForm(eScreen::ExtraContent));
+    auto* extras =
+        dynamic_cast<cExtraContentForm*>(cFormNavigator::GetInstance()->GetScreenForm(eScreen::ExtraContent));
     ASSERT_NE(extras, nullptr);
-    Wait(kWideSettleTime);
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("extras"));
     auto* gallery =
         dynamic_cast<cPictureGallery*>(extras->GetPage("wallpapers")->GetNode().FindChild("gallery"));
@@ -435,7 +487,7 @@ TEST_F(WideScreenshotsTest, TheBonusNewsTheWallpaperViewerAndWhereAWallpaperWent
     Click(gallery->GetThumbnails()->GetNode().GetChildren()[0]);
     cSlideShowForm* slides = gallery->GetSlideShow();
     ASSERT_EQ(slides->GetState(), gfsWorking) << "the thumbnail opened nothing";
-    Wait(kWideSettleTime);
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("extras_wallpaper_viewer"));
 
     WallpaperManager::Get()->SetDesktopSizeQuery([](int& w, int& h) {
@@ -445,12 +497,18 @@ TEST_F(WideScreenshotsTest, TheBonusNewsTheWallpaperViewerAndWhereAWallpaperWent
     });
     WallpaperManager::Get()->SetDesktopSetter([](const std::string&) { return false; });
     Click(slides->GetControls()->GetNode().FindDescendant("set"));
-    ASSERT_TRUE(WaitUntil([box] { return box->GetState() == gfsWorking; }, kWideSettleTime))
+    ASSERT_TRUE(WaitUntil([box] { return box->GetState() == gfsWorking; }, kScreenSettleTime))
         << "no word of where the wallpaper went";
-    Wait(kWideSettleTime);
+    Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("wallpaper_saved"));
     Click(box->GetNode().FindDescendant("ok"));
     unsetenv("XDG_PICTURES_DIR");
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ScreenshotsTest, ::testing::ValuesIn(kScreenModes),
+                         [](const ::testing::TestParamInfo<sScreenMode>& info) {
+                             return std::string(info.param.fullScreen ? "FullScreen" : "Window") +
+                                    info.param.name;
+                         });
 
 }  // namespace
