@@ -300,10 +300,12 @@ TEST_P(ScreenshotsTest, TheTubesTheBoxSearchAndTheChessboard) {
     ASSERT_NO_FATAL_FAILURE(SaveScreen("chessboard"));
 }
 
-// The keeper's diary from the panel's book: its journal with the page
-// numbers, then its map with the places' labels.
+// The keeper's diary from the panel's book in the lamp room: the journal
+// with its page number, then the map with its labels.
 TEST_P(ScreenshotsTest, TheDiarysJournalAndMap) {
-    ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "hall", "-inv", "diary"}, "hall"));
+    ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "lighthouse_top", "-inv", "diary"}, "lighthouse_top"));
+    // As the keeper's diary from the hall's drawer leaves it.
+    Profile().GetVariable("global.map_enabled") = "true";
     ASSERT_NO_FATAL_FAILURE(RaisePanel());
     cGameObject* book = GetGamePanel()->GetNode().FindDescendant("book_back");
     ASSERT_NE(book, nullptr) << "the panel has no diary book";
