@@ -15,6 +15,9 @@
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
+#include "game/gui/MovieForm.h"
+#include "game/gui/PhraseBubbleForm.h"
+#include "game/logic/FormsManager.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/main/Game.h"
@@ -98,6 +101,17 @@ protected:
         m_game.reset();
         SingletoneBase::DestroyAll();
         unsetenv("XDG_DATA_HOME");
+    }
+
+    // The game screen's movie form and speech bubble; null without them.
+    static cMovieForm* Movie() {
+        GameMainForm* game = GetGameMainForm();
+        FormsManager* forms = game ? game->GetFormsManager() : nullptr;
+        return forms ? dynamic_cast<cMovieForm*>(forms->GetMovieForm(false)) : nullptr;
+    }
+    static PhraseBubbleForm* Bubble() {
+        GameMainForm* game = GetGameMainForm();
+        return game ? dynamic_cast<PhraseBubbleForm*>(game->GetPhraseBubble()) : nullptr;
     }
 
     cGameProfile& Profile() const { return *GetScriptProfile(); }

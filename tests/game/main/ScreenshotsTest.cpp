@@ -201,15 +201,6 @@ protected:
         if (cMovieForm* movie = Movie(); movie && movie->IsOpen())
             DrawFrame();
     }
-    static cMovieForm* Movie() {
-        GameMainForm* game = GetGameMainForm();
-        FormsManager* forms = game ? game->GetFormsManager() : nullptr;
-        return forms ? dynamic_cast<cMovieForm*>(forms->GetMovieForm(false)) : nullptr;
-    }
-    static PhraseBubbleForm* Bubble() {
-        GameMainForm* game = GetGameMainForm();
-        return game ? dynamic_cast<PhraseBubbleForm*>(game->GetPhraseBubble()) : nullptr;
-    }
 
     cLogCapture m_log;
     std::string m_oldDisplay;
@@ -279,22 +270,21 @@ TEST_P(ScreenshotsTest, TheStudysCloseUpsAndTheBellsInstruction) {
 }
 
 // Mini-games from the gallery's rooms, each with its instruction over the
-// lowered panel, and the chessboard with its coordinates.
-TEST_P(ScreenshotsTest, TheTubesTheBoxSearchAndTheChessboard) {
-    const struct {
-        const char* room;
-        const char* screenshot;
-    } kRooms[] = {{"gallery_vx_l1_2_minigame", "minigame_tubes"},
-                  {"gallery_minigame_2_3_box", "minigame_box_search"}};
-    for (const auto& room : kRooms) {
-        SCOPED_TRACE(room.room);
-        if (m_game)
-            EndProcess();
-        ASSERT_NO_FATAL_FAILURE(StartWith({"-location", room.room}, room.room));
-        ASSERT_NO_FATAL_FAILURE(OpenGame<cHardcodeForm>(Object("board")));
-        ASSERT_NO_FATAL_FAILURE(SaveScreen(room.screenshot));
-    }
-    EndProcess();
+// panel, and the chessboard with its coordinates: one start each (a game
+// started twice in one test may find the X server's window not yet gone).
+TEST_P(ScreenshotsTest, TheTubesInstruction) {
+    ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "gallery_vx_l1_2_minigame"}, "gallery_vx_l1_2_minigame"));
+    ASSERT_NO_FATAL_FAILURE(OpenGame<cHardcodeForm>(Object("board")));
+    ASSERT_NO_FATAL_FAILURE(SaveScreen("minigame_tubes"));
+}
+
+TEST_P(ScreenshotsTest, TheBoxSearchsInstruction) {
+    ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "gallery_minigame_2_3_box"}, "gallery_minigame_2_3_box"));
+    ASSERT_NO_FATAL_FAILURE(OpenGame<cHardcodeForm>(Object("board")));
+    ASSERT_NO_FATAL_FAILURE(SaveScreen("minigame_box_search"));
+}
+
+TEST_P(ScreenshotsTest, TheChessboardsCoordinates) {
     ASSERT_NO_FATAL_FAILURE(
         StartWith({"-location", "gallery_hc_chessboard_controller"}, "gallery_hc_chessboard_controller"));
     ASSERT_NO_FATAL_FAILURE(SaveScreen("chessboard"));
@@ -373,9 +363,9 @@ TEST_F(IntroSubtitleTest, StandsCentredUnderAFullScreenStretchedOrWithItsShapeKe
     }
 }
 
-// The lighthouse: the stair's arrow points up; in the lamp room the keeper's
-// comic asks to be clicked on, then he talks; the chapter's end follows.
-TEST_P(ScreenshotsTest, TheStairTheKeepersComicAndTalkAndTheChaptersEnd) {
+// In the lamp room the keeper's comic asks to be clicked on, then he talks;
+// the chapter's end follows.
+TEST_P(ScreenshotsTest, TheKeepersComicAndTalkAndTheChaptersEnd) {
     ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "lighthouse_top"}, "lighthouse_top"));
     StartCursors(GetFrameworkUtils()->GetData());
     Press(ShapeMiddle(Object("keeper")));
@@ -415,8 +405,10 @@ TEST_P(ScreenshotsTest, TheStairTheKeepersComicAndTalkAndTheChaptersEnd) {
     ASSERT_NE(OpenChapterEndForm(summary, {}), nullptr);
     Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("chapter_end"));
+}
 
-    EndProcess();
+// At the tower's foot, after its cut-scene, the stair's arrow points up.
+TEST_P(ScreenshotsTest, TheStairsArrowPointsUp) {
     ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "lighthouse"}, "lighthouse"));
     m_sound.FollowClock();
     ASSERT_TRUE(WaitUntil([] { return !Movie() || !Movie()->IsOpen(); }, 14.0f))
