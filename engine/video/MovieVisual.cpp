@@ -188,13 +188,21 @@ void cMovieVisual::DrawSubtitle() {
     const sTextColor colour{std::min(1.0f, owner.r), std::min(1.0f, owner.g), std::min(1.0f, owner.b),
                             std::min(m_state.GetSubtitleFade(), owner.a)};
 
-    // Pixel space: the viewport from its bottom left corner, y up.
+    // The game's screen from its bottom left corner, y up, over the whole
+    // viewport: the line is laid out in the screen's units, so a viewport
+    // of another size (a full screen stretched or with its shape kept)
+    // scales it with the picture and keeps it centred under the movie.
     const sGpuViewport viewport = graphics->GetViewport();
+    const sIntRect& screen = graphics->GetScreenRect();
+    const float screenWidth =
+        screen.right > screen.left ? float(screen.right - screen.left) : float(viewport.width);
+    const float screenHeight =
+        screen.bottom > screen.top ? float(screen.bottom - screen.top) : float(viewport.height);
     const cMatrix savedView = graphics->GetViewMatrix();
     const cMatrix savedProjection = graphics->GetProjectionMatrix();
     const bool depthTest = graphics->GetDepthTest();
     cMatrix projection;
-    OrthoOffCenter(projection, 0.0f, float(viewport.width), 0.0f, float(viewport.height), 0.0f, 1.0f);
+    OrthoOffCenter(projection, 0.0f, screenWidth, 0.0f, screenHeight, 0.0f, 1.0f);
     graphics->SetProjectionMatrix(projection);
     graphics->SetViewMatrix(cMatrix());
     graphics->SetDepthTest(false);

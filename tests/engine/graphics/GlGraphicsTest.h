@@ -1,6 +1,6 @@
 #pragma once
 // Starts the graphics service on a real GL context: an application window of
-// the given size on the offscreen video driver (with the drawing layer's
+// the given size on a video driver of SDL's (with the drawing layer's
 // context attributes), the device made from matching video settings, and a
 // frame begun. Tests tear it down with SingletoneBase::DestroyAll. Also what
 // the drawing tests check with: back-buffer pixels read back as sRgb.
@@ -17,8 +17,11 @@
 #include <ostream>
 #include <vector>
 
-inline bool StartGlGraphics(const char* windowClass, int width, int height) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+// The driver is SDL's: "offscreen" (whose desktop is always 1024 x 768), or
+// "x11" on the X server DISPLAY names.
+inline bool StartGlGraphics(const char* windowClass, int width, int height,
+                            const char* videoDriver = "offscreen") {
+    setenv("SDL_VIDEODRIVER", videoDriver, 1);
     // An earlier test's text objects may have made the service for their
     // layout box, without a context: this one starts on a fresh one.
     if (cGraphics::IsCreated())

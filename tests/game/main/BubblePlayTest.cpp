@@ -25,10 +25,6 @@ constexpr float kBubbleSettleTime = 1.5f;
 
 class BubblePlayTest : public cLocationPlay {
 protected:
-    static PhraseBubbleForm* Bubble() {
-        GameMainForm* game = GetGameMainForm();
-        return game ? dynamic_cast<PhraseBubbleForm*>(game->GetPhraseBubble()) : nullptr;
-    }
     sPixel Cat() {
         cGameObject* cat = m_game->GetLocation()->FindSceneObject("cat");
         EXPECT_NE(cat, nullptr);

@@ -96,15 +96,6 @@ protected:
             (movie && movie->IsOpen()) || (game && game->GetLoadState() != glsRunning))
             DrawFrame();
     }
-    static cMovieForm* Movie() {
-        GameMainForm* game = GetGameMainForm();
-        FormsManager* forms = game ? game->GetFormsManager() : nullptr;
-        return forms ? dynamic_cast<cMovieForm*>(forms->GetMovieForm(false)) : nullptr;
-    }
-    static PhraseBubbleForm* Bubble() {
-        GameMainForm* game = GetGameMainForm();
-        return game ? dynamic_cast<PhraseBubbleForm*>(game->GetPhraseBubble()) : nullptr;
-    }
     cLocationForm* CloseUp(cLocationForm* form = nullptr) const {
         form = form ? form : Location();
         return form ? form->GetSubLocations().GetOpen() : nullptr;

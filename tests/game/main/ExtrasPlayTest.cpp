@@ -178,14 +178,8 @@ protected:
             graphics->GetDevice()->ReadBackBuffer(sGpuRect{0, 0, kPlayScreenWidth, kPlayScreenHeight}, bgra);
         graphics->EndFrame();
         ASSERT_TRUE(read);
-        std::vector<uint8_t> rgb(static_cast<size_t>(kPlayScreenWidth) * kPlayScreenHeight * 3);
-        for (size_t i = 0, o = 0; o < rgb.size(); i += 4, o += 3) {
-            rgb[o] = bgra[i + 2];
-            rgb[o + 1] = bgra[i + 1];
-            rgb[o + 2] = bgra[i];
-        }
         const std::string path = std::string(GAME_SCREENSHOT_DIR) + "/" + name;
-        EXPECT_TRUE(WriteRgbPng(path, kPlayScreenWidth, kPlayScreenHeight, rgb)) << path;
+        EXPECT_TRUE(WriteBgraPng(path, kPlayScreenWidth, kPlayScreenHeight, bgra)) << path;
     }
     static std::vector<uint8_t> ReadBytes(const std::string& path) {
         std::ifstream file(path, std::ios::binary);

@@ -45,11 +45,6 @@ protected:
         if (cMovieForm* movie = Movie(); movie && movie->IsOpen())
             DrawFrame();
     }
-    static cMovieForm* Movie() {
-        GameMainForm* game = GetGameMainForm();
-        FormsManager* forms = game ? game->GetFormsManager() : nullptr;
-        return forms ? dynamic_cast<cMovieForm*>(forms->GetMovieForm(false)) : nullptr;
-    }
     // The tower's foot entered for the first time: its cut-scene plays out.
     void EnterTower() {
         ASSERT_NO_FATAL_FAILURE(

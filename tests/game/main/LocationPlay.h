@@ -18,6 +18,9 @@
 #include "engine/scene/CameraObject.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
+#include "game/gui/MovieForm.h"
+#include "game/gui/PhraseBubbleForm.h"
+#include "game/logic/FormsManager.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/main/Game.h"
@@ -56,7 +59,7 @@ protected:
     bool StartPlay(const char* name) {
         setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("XDG_DATA_HOME", m_userData.Path().c_str(), 1);
-        if (!StartGlGraphics(name, kPlayScreenWidth, kPlayScreenHeight))
+        if (!StartGlGraphics(name, kPlayScreenWidth, kPlayScreenHeight, m_videoDriver))
             return false;
         m_game = StartInProcessGame();
         return true;
@@ -125,6 +128,17 @@ protected:
         unsetenv("XDG_DATA_HOME");
     }
 
+    // The game screen's movie form and speech bubble; null without them.
+    static cMovieForm* Movie() {
+        GameMainForm* game = GetGameMainForm();
+        FormsManager* forms = game ? game->GetFormsManager() : nullptr;
+        return forms ? dynamic_cast<cMovieForm*>(forms->GetMovieForm(false)) : nullptr;
+    }
+    static PhraseBubbleForm* Bubble() {
+        GameMainForm* game = GetGameMainForm();
+        return game ? dynamic_cast<PhraseBubbleForm*>(game->GetPhraseBubble()) : nullptr;
+    }
+
     cGameProfile& Profile() const { return *GetScriptProfile(); }
     const std::string& Variable(const std::string& path) const { return Profile().PeekVariable(path); }
 
@@ -143,19 +157,21 @@ protected:
                object->GetTransform().GetWorldColor().a > 0.0f;
     }
 
-    // The window pixel where a point of the object's own space shows.
+    // The window pixel where a point of the object's own space shows (the
+    // game's picture may stand between bars, full screen with its shape kept).
     static sPixel ToScreen(cGameObject* object, const cVector3& local) {
         sPixel pixel;
         cCameraObject* camera = GetObjectManager()->GetCameraObject();
         cVector3 screen;
+        cGraphics* graphics = GetGraphics();
         if (!object || !camera ||
             !camera->GetView().WorldToScreen(local, object->GetTransform().GetWorldMatrix(),
-                                             GetGraphics()->GetGameViewport(), screen)) {
+                                             graphics->GetGameViewport(), screen)) {
             ADD_FAILURE() << "no screen point for " << (object ? object->GetName() : "a missing object");
             return pixel;
         }
-        pixel.x = static_cast<int>(std::floor(screen.x));
-        pixel.y = static_cast<int>(std::floor(screen.y));
+        pixel.x = static_cast<int>(std::floor(screen.x)) + graphics->GetWindowOffsetX();
+        pixel.y = static_cast<int>(std::floor(screen.y)) + graphics->GetWindowOffsetY();
         return pixel;
     }
 
@@ -265,6 +281,8 @@ protected:
                 profile->m_helpEnabled = false;
     }
     bool m_tutorials = false;
+    // SDL's video driver for the window (see StartGlGraphics).
+    const char* m_videoDriver = "offscreen";
 
     cScopedCurrentFolder m_inBin{GAME_BIN_DIR};
     std::unique_ptr<cGame> m_game;

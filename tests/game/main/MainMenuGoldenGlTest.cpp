@@ -99,18 +99,6 @@ sPicture Downscale(const sPicture& in, int box) {
     return out;
 }
 
-// Opaque RGB PNG: the alpha the back buffer keeps is not part of the picture.
-bool WritePng(const std::string& path, const sPicture& picture) {
-    std::vector<uint8_t> rgb;
-    rgb.reserve(size_t(picture.width) * size_t(picture.height) * 3);
-    for (size_t i = 0; i + 3 < picture.bgra.size(); i += 4) {
-        rgb.push_back(picture.bgra[i + 2]);
-        rgb.push_back(picture.bgra[i + 1]);
-        rgb.push_back(picture.bgra[i]);
-    }
-    return WriteRgbPng(path, picture.width, picture.height, rgb);
-}
-
 bool ReadPng(const std::string& path, sPicture& picture) {
     std::ifstream file(path, std::ios::binary);
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
@@ -211,7 +199,7 @@ TEST_F(MainMenuGoldenGlTest, TheMenuScreenMatchesItsGoldensThroughTheAppearClip)
         const sPicture actual = Downscale(drawn, c.downscale);
         const std::string golden = kGoldenDir + "/" + c.name + ".png";
         if (update) {
-            EXPECT_TRUE(WritePng(golden, actual)) << golden;
+            EXPECT_TRUE(WriteBgraPng(golden, actual.width, actual.height, actual.bgra)) << golden;
             continue;
         }
         sPicture expected;
@@ -220,7 +208,7 @@ TEST_F(MainMenuGoldenGlTest, TheMenuScreenMatchesItsGoldensThroughTheAppearClip)
         if (haveGolden && d.largest >= 0 && d.largest <= kTolerance)
             continue;
         const std::string written = kActualDir + "/" + c.name + ".png";
-        WritePng(written, actual);
+        WriteBgraPng(written, actual.width, actual.height, actual.bgra);
         if (!haveGolden)
             ADD_FAILURE() << "no golden " << golden
                           << " (GAME_UPDATE_GOLDEN=1 writes it); drawn: " << written;

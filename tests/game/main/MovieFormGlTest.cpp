@@ -29,7 +29,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,20 +271,16 @@ TEST_F(MovieFormGlTest, TheIntroShowsTheLighthouseWithItsSubtitle) {
     GetGraphics()->EndFrame();
     // A night picture, not bars: mostly dark blue, with the lamp's warm light.
     long blue = 0, warm = 0;
-    std::vector<uint8_t> rgb(static_cast<size_t>(kMovieScreenWidth) * kMovieScreenHeight * 3);
-    for (size_t i = 0; i < rgb.size() / 3; ++i) {
+    const size_t pixels = bgra.size() / 4;
+    for (size_t i = 0; i < pixels; ++i) {
         const uint8_t b = bgra[i * 4], g = bgra[i * 4 + 1], r = bgra[i * 4 + 2];
-        rgb[i * 3] = r;
-        rgb[i * 3 + 1] = g;
-        rgb[i * 3 + 2] = b;
         blue += b > r + 10 ? 1 : 0;
         warm += r > 200 && g > 150 && b < 200 ? 1 : 0;
     }
-    EXPECT_GT(blue, long(rgb.size() / 3 / 3));
+    EXPECT_GT(blue, long(pixels / 3));
     EXPECT_GT(warm, 100);
-    std::filesystem::create_directories(GAME_SCREENSHOT_DIR);
-    EXPECT_TRUE(WriteRgbPng(std::string(GAME_SCREENSHOT_DIR) + "/movie_intro.png", kMovieScreenWidth,
-                            kMovieScreenHeight, rgb));
+    EXPECT_TRUE(WriteBgraPng(std::string(GAME_SCREENSHOT_DIR) + "/movie_intro.png", kMovieScreenWidth,
+                             kMovieScreenHeight, bgra));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -16,8 +17,7 @@ void AppendBytes(void* context, void* data, int size) {
     out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
 }
 
-}  // namespace
-
+// rgb: width x height pixels of three bytes (red, green, blue), rows top first.
 bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb) {
     if (width <= 0 || height <= 0 || rgb.size() != size_t(width) * size_t(height) * 3) {
         LOG_ERROR("%s: %zu bytes are no %d x %d RGB picture", path.c_str(), rgb.size(), width, height);
@@ -34,6 +34,8 @@ bool WriteRgbPng(const std::string& path, int width, int height, const std::vect
     });
 }
 
+}  // namespace
+
 bool WritePicturePng(const std::string& path, const sXPicture& picture) {
     std::vector<uint8_t> rgb;
     rgb.reserve(picture.pixels.size() * 3);
@@ -43,9 +45,11 @@ bool WritePicturePng(const std::string& path, const sXPicture& picture) {
 }
 
 bool WriteBgraPng(const std::string& path, int width, int height, const std::vector<uint8_t>& bgra) {
-    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (bgra.size() < pixels * 4)
+    const size_t pixels = static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0));
+    if (bgra.size() != pixels * 4) {
+        LOG_ERROR("%s: %zu bytes are no %d x %d BGRA picture", path.c_str(), bgra.size(), width, height);
         return false;
+    }
     std::vector<uint8_t> rgb(pixels * 3);
     for (size_t i = 0; i < pixels; ++i) {
         rgb[i * 3] = bgra[i * 4 + 2];

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-// rgb: width x height pixels of three bytes (red, green, blue), rows top
-// first. False when the picture cannot be encoded or the file not written.
-bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb);
-// bgra: the back buffer as read back (blue, green, red, alpha), rows top first.
+// bgra: width x height pixels as the back buffer is read back (blue, green,
+// red, alpha), rows top first. False when the bytes are no such picture, it
+// cannot be encoded or the file not written.
 bool WriteBgraPng(const std::string& path, int width, int height, const std::vector<uint8_t>& bgra);
 // A window's picture read back from an X server.
 bool WritePicturePng(const std::string& path, const sXPicture& picture);
