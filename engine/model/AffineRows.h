@@ -22,7 +22,9 @@ struct sAffineRows {
     tFloat4 row0, row1, row2, row3;
 
     explicit sAffineRows(const cMatrix& m)
-        : row0(LoadFloat4(m.m)), row1(LoadFloat4(m.m + 4)), row2(LoadFloat4(m.m + 8)),
+        : row0(LoadFloat4(m.m)),
+          row1(LoadFloat4(m.m + 4)),
+          row2(LoadFloat4(m.m + 8)),
           row3(LoadFloat4(m.m + 12)) {}
 
     // The point p (three floats) moved by the matrix; x, y, z in lanes 0-2.

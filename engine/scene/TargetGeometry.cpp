@@ -79,7 +79,8 @@ void WriteVector(uint8_t* at, const cVector3& v) {
 // out = a x b, a row at a time: each row of out is a's row combining b's
 // rows (in the order cMatrix::Multiply adds them, so the sums are the same).
 inline void MultiplyRows(cMatrix& out, const cMatrix& a, const cMatrix& b) {
-    const tFloat4 b0 = LoadFloat4(b.m), b1 = LoadFloat4(b.m + 4), b2 = LoadFloat4(b.m + 8), b3 = LoadFloat4(b.m + 12);
+    const tFloat4 b0 = LoadFloat4(b.m), b1 = LoadFloat4(b.m + 4), b2 = LoadFloat4(b.m + 8),
+                  b3 = LoadFloat4(b.m + 12);
     for (int row = 0; row < 4; ++row) {
         const float* r = a.m + 4 * row;
         const tFloat4 sum = r[0] * b0 + r[1] * b1 + r[2] * b2 + r[3] * b3;
