@@ -313,11 +313,11 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
     bool anyChanged = false;
     uint32_t baseVertex = 0;
     // The mesh's indices, moved on to the object's first vertex. A slot
-    // merged at the same place with the same mesh as last time left the
-    // same values in the scratch copy.
+    // merged unchanged (same place, same mesh) left the same values in the
+    // scratch copy.
     auto writeIndices = [&](sCachedSlot& slot, const cSceneMesh& mesh, const uint16_t* indices,
                             bool changed) {
-        if (!changed && slot.mesh == &mesh)
+        if (!changed)
             return;
         slot.mesh = &mesh;
         OffsetIndices(m_indexScratch.data() + m_indexCount, indices, mesh.indices.Size(), baseVertex);
@@ -343,16 +343,16 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
         slot.firstVertex = kNotWritten;
         if (transform.GetWorldColor().a < kInvisibleAlpha)
             continue;
-        // An object merged at another place than last time (one before it
-        // left or joined the merge) is written again even if it did not
-        // change itself.
-        const bool changed = slot.object != object || writtenAt != m_vertexCount || indexedAt != m_indexCount;
-        anyChanged |= changed;
-        slot.object = object;
-
         cVisual* visual = object->GetVisual();
         cModelInstance* instance = visual ? visual->GetModelInstance() : nullptr;
         const cSceneMesh* mesh = instance ? instance->GetMesh() : nullptr;
+        // An object merged at another place than last time (one before it
+        // left or joined the merge), or with another model at the same
+        // place, is written again even if it did not move.
+        const bool changed = slot.object != object || slot.mesh != mesh || writtenAt != m_vertexCount ||
+                             indexedAt != m_indexCount;
+        anyChanged |= changed;
+        slot.object = object;
         // A merged object never draws itself, which is where its textures
         // would otherwise be bound.
         if (mesh && !instance->AreTexturesBound()) {
