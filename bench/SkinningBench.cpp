@@ -146,7 +146,8 @@ struct sSkinFixture {
     }
 
     // The reference: every vertex, its four matrices, weighted, written.
-    void Loop() {
+    // Kept out of line so that an instruction count can tell it apart.
+    [[gnu::noinline]] void Loop() {
         const float* p = source.data();
         const uint32_t* b = bones.data();
         const float* w = weights.data();

@@ -86,6 +86,8 @@ void cModelInstance::SetModel(const std::string& text, bool bindTexturesNow) {
     }
 
     m_mesh = mesh;
+    // Whatever copied the old model's vertices copies the new ones.
+    m_changeMask = 0xFF;
     m_vertices = mesh->GetVertexBuffer();
     m_firstVertex = mesh->vertices.first;
     m_endVertex = mesh->vertices.end;
@@ -123,6 +125,7 @@ void cModelInstance::CopyFrom(const cModelInstance& other) {
         return;
     const bool hadOwnVertices = m_ownVertices != nullptr;
     m_mesh = other.m_mesh;
+    m_changeMask = 0xFF;
     m_firstVertex = other.m_firstVertex;
     m_endVertex = other.m_endVertex;
     m_vertices = other.m_vertices;

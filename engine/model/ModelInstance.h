@@ -57,11 +57,13 @@ public:
     // Binds the mesh, its materials and the animation controller of its kind.
     // An empty text, an unknown resource or an unknown object leaves an
     // instance that draws nothing. With bindTexturesNow false every stage
-    // starts empty until BindMaterialTextures.
+    // starts empty until BindMaterialTextures. A new mesh sets every
+    // change-mask bit.
     void SetModel(const std::string& text, bool bindTexturesNow = true);
     // Takes the other's mesh, resource, materials (sharing their passes) and
     // a fresh clone of its controller. An own vertex copy is never shared:
     // when either instance had one, this one makes its own from the scene.
+    // Sets every change-mask bit.
     void CopyFrom(const cModelInstance& other);
     // Binds the textures SetModel skipped; once.
     void BindMaterialTextures();

@@ -1,6 +1,7 @@
 #include "engine/model/SkinController.h"
 
 #include "engine/graphics/VertexBuffer.h"
+#include "engine/model/AffineRows.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/model/SceneData.h"
 
@@ -13,27 +14,15 @@ constexpr size_t kActiveCapacity = 8;
 constexpr float kLeastTotalWeight = 0.0001f;
 constexpr uint32_t kCommonInfluences = 4;
 
-// q += the point p moved by the influence's matrix, times its weight.
+// The point p moved by each influence's matrix, weighted and summed (in
+// lanes 0-2). Inlined, so that a constant count unrolls the loop.
 template <typename tInfluence>
-inline void AddInfluence(float* q, const float* p, const tInfluence& influence, const cMatrix* matrices) {
-    const float w = influence.weight;
-    const float* m = matrices[influence.matrix].m;
-    q[0] += w * (p[0] * m[0] + p[1] * m[4] + p[2] * m[8] + m[12]);
-    q[1] += w * (p[0] * m[1] + p[1] * m[5] + p[2] * m[9] + m[13]);
-    q[2] += w * (p[0] * m[2] + p[1] * m[6] + p[2] * m[10] + m[14]);
-}
-
-template <uint32_t tCount, typename tInfluence>
-inline void AddInfluences(float* q, const float* p, const tInfluence* influences, const cMatrix* matrices) {
-    for (uint32_t i = 0; i < tCount; ++i)
-        AddInfluence(q, p, influences[i], matrices);
-}
-
-template <typename tInfluence>
-inline void AddInfluences(float* q, const float* p, const tInfluence* influences, uint32_t count,
-                          const cMatrix* matrices) {
+[[gnu::always_inline]] inline tFloat4 SumInfluences(const float* p, const tInfluence* influences,
+                                                    uint32_t count, const cMatrix* matrices) {
+    tFloat4 q = {0.0f, 0.0f, 0.0f, 0.0f};
     for (uint32_t i = 0; i < count; ++i)
-        AddInfluence(q, p, influences[i], matrices);
+        q += influences[i].weight * sAffineRows(matrices[influences[i].matrix]).Transform(p);
+    return q;
 }
 
 }  // namespace
@@ -86,6 +75,7 @@ cSkinController::cSkinController(cModelInstance* owner, const cSkinController& s
     // Matrix indices name the same skin matrix in this controller's list.
     m_influenceStart = source.m_influenceStart;
     m_influences = source.m_influences;
+    m_bindPositions = source.m_bindPositions;
 }
 
 void cSkinController::BindSkin() {
@@ -221,38 +211,45 @@ void cSkinController::ApplyToVertices(cResource* effect) {
     // Never write into the scene's shared vertices.
     if (!m_skinningPending || !m_skin || !m_owner->HasOwnVertices())
         return;
+    const uint32_t vertexCount = static_cast<uint32_t>(m_influenceStart.size()) - 1;
+    if (m_bindPositions.size() != size_t(vertexCount) * 3 && !ReadBindPositions(vertexCount))
+        return;
     auto* out = static_cast<uint8_t*>(m_owner->LockVertices(eBufferLockKind::Plain));
     if (!out)
         return;
-    const auto* in = static_cast<const uint8_t*>(m_mesh->LockVertices(eBufferLockKind::ReadOnly));
-    if (!in) {
-        m_owner->UnlockVertices();
-        return;
-    }
     m_skinningPending = false;
     const uint32_t stride = m_owner->GetVertexBuffer()->GetStride();
-    const uint32_t vertexCount = static_cast<uint32_t>(m_influenceStart.size()) - 1;
+    // Everything the loop reads, in locals: a byte written through out could
+    // otherwise be one of the members.
+    const uint32_t* starts = m_influenceStart.data();
     const sInfluence* influences = m_influences.data();
     const cMatrix* matrices = m_skinMatrices.data();
-    // Skin matrices are affine (inverse bind times a bone's world matrix):
-    // the fourth column is (0, 0, 0, 1) and a point needs no division.
-    for (uint32_t v = 0; v < vertexCount; ++v) {
-        const uint32_t begin = m_influenceStart[v], end = m_influenceStart[v + 1];
+    const float* p = m_bindPositions.data();
+    // Skin matrices are affine (inverse bind times a bone's world matrix).
+    for (uint32_t v = 0; v < vertexCount; ++v, p += 3) {
+        const uint32_t begin = starts[v], end = starts[v + 1];
         if (begin == end)
             continue;
-        float p[3];
-        std::memcpy(p, in + size_t(v) * stride, sizeof(p));
-        float q[3] = {0.0f, 0.0f, 0.0f};
         // Most vertices of a skin have four influences: that count has a
         // loop of known length, which the compiler unrolls.
-        if (end - begin == kCommonInfluences)
-            AddInfluences<kCommonInfluences>(q, p, influences + begin, matrices);
-        else
-            AddInfluences(q, p, influences + begin, end - begin, matrices);
-        std::memcpy(out + size_t(v) * stride, q, sizeof(q));
+        const tFloat4 q = end - begin == kCommonInfluences
+                              ? SumInfluences(p, influences + begin, kCommonInfluences, matrices)
+                              : SumInfluences(p, influences + begin, end - begin, matrices);
+        StoreFloat3(out + size_t(v) * stride, q);
     }
-    m_mesh->UnlockVertices();
     m_owner->UnlockVertices();
+}
+
+bool cSkinController::ReadBindPositions(uint32_t vertexCount) {
+    const auto* in = static_cast<const uint8_t*>(m_mesh->LockVertices(eBufferLockKind::ReadOnly));
+    if (!in)
+        return false;
+    const uint32_t stride = m_mesh->GetVertexBuffer()->GetStride();
+    m_bindPositions.resize(size_t(vertexCount) * 3);
+    for (uint32_t v = 0; v < vertexCount; ++v)
+        std::memcpy(&m_bindPositions[size_t(v) * 3], in + size_t(v) * stride, 3 * sizeof(float));
+    m_mesh->UnlockVertices();
+    return true;
 }
 
 std::unique_ptr<cAnimationController> cSkinController::Clone(cModelInstance* owner) const {

@@ -71,6 +71,9 @@ private:
     void IndexBones();
     void AddChannel(const sSceneMeshClip& clip, const std::string& name);
     void UpdateRoots(bool parentChanged);
+    // Copies the mesh's positions into m_bindPositions; false when its
+    // vertices cannot be read.
+    bool ReadBindPositions(uint32_t vertexCount);
 
     const cSceneMesh* m_mesh = nullptr;
     const cSceneSkin* m_skin = nullptr;
@@ -83,6 +86,9 @@ private:
     // m_influenceStart[v + 1]).
     std::vector<uint32_t> m_influenceStart;
     std::vector<sInfluence> m_influences;
+    // The mesh's positions, three floats a vertex, read once on the first
+    // skinning: a frame reads them packed instead of at the vertex stride.
+    std::vector<float> m_bindPositions;
     bool m_skinningPending = false;
     std::map<std::string, std::unique_ptr<cSkinChannel>> m_channels;
     std::vector<cSkinChannel*> m_active;

@@ -4,6 +4,7 @@
 #include "core/MathUtils.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/image/TextureResource.h"
+#include "engine/model/AffineRows.h"
 #include "engine/model/AnimationController.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/model/SceneFormat.h"
@@ -75,19 +76,11 @@ void WriteVector(uint8_t* at, const cVector3& v) {
     std::memcpy(at + 8, &v.z, 4);
 }
 
-// Four floats in one register, with element-wise arithmetic.
-using tFloat4 = float __attribute__((vector_size(16)));
-
-inline tFloat4 LoadRow(const float* at) {
-    tFloat4 row;
-    std::memcpy(&row, at, sizeof row);
-    return row;
-}
-
 // out = a x b, a row at a time: each row of out is a's row combining b's
 // rows (in the order cMatrix::Multiply adds them, so the sums are the same).
 inline void MultiplyRows(cMatrix& out, const cMatrix& a, const cMatrix& b) {
-    const tFloat4 b0 = LoadRow(b.m), b1 = LoadRow(b.m + 4), b2 = LoadRow(b.m + 8), b3 = LoadRow(b.m + 12);
+    const tFloat4 b0 = LoadFloat4(b.m), b1 = LoadFloat4(b.m + 4), b2 = LoadFloat4(b.m + 8),
+                  b3 = LoadFloat4(b.m + 12);
     for (int row = 0; row < 4; ++row) {
         const float* r = a.m + 4 * row;
         const tFloat4 sum = r[0] * b0 + r[1] * b1 + r[2] * b2 + r[3] * b3;
@@ -110,12 +103,11 @@ inline void MultiplyRows(cMatrix& out, const cMatrix& a, const cMatrix& b) {
     }
     // p x m for a matrix whose last column is (0, 0, 0, 1): no divide by w,
     // the rows kept in registers.
-    const tFloat4 m0 = LoadRow(m.m), m1 = LoadRow(m.m + 4), m2 = LoadRow(m.m + 8), m3 = LoadRow(m.m + 12);
+    const sAffineRows rows(m);
     for (uint32_t v = 0; v < count; ++v, write += toStride, read += fromStride) {
         float p[3];
         std::memcpy(p, read, sizeof p);
-        const tFloat4 q = p[0] * m0 + p[1] * m1 + p[2] * m2 + m3;
-        std::memcpy(write, &q, 12);
+        StoreFloat3(write, rows.Transform(p));
     }
 }
 
@@ -321,11 +313,11 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
     bool anyChanged = false;
     uint32_t baseVertex = 0;
     // The mesh's indices, moved on to the object's first vertex. A slot
-    // merged at the same place with the same mesh as last time left the
-    // same values in the scratch copy.
+    // merged unchanged (same place, same mesh) left the same values in the
+    // scratch copy.
     auto writeIndices = [&](sCachedSlot& slot, const cSceneMesh& mesh, const uint16_t* indices,
                             bool changed) {
-        if (!changed && slot.mesh == &mesh)
+        if (!changed)
             return;
         slot.mesh = &mesh;
         OffsetIndices(m_indexScratch.data() + m_indexCount, indices, mesh.indices.Size(), baseVertex);
@@ -351,16 +343,16 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
         slot.firstVertex = kNotWritten;
         if (transform.GetWorldColor().a < kInvisibleAlpha)
             continue;
-        // An object merged at another place than last time (one before it
-        // left or joined the merge) is written again even if it did not
-        // change itself.
-        const bool changed = slot.object != object || writtenAt != m_vertexCount || indexedAt != m_indexCount;
-        anyChanged |= changed;
-        slot.object = object;
-
         cVisual* visual = object->GetVisual();
         cModelInstance* instance = visual ? visual->GetModelInstance() : nullptr;
         const cSceneMesh* mesh = instance ? instance->GetMesh() : nullptr;
+        // An object merged at another place than last time (one before it
+        // left or joined the merge), or with another model at the same
+        // place, is written again even if it did not move.
+        const bool changed = slot.object != object || slot.mesh != mesh || writtenAt != m_vertexCount ||
+                             indexedAt != m_indexCount;
+        anyChanged |= changed;
+        slot.object = object;
         // A merged object never draws itself, which is where its textures
         // would otherwise be bound.
         if (mesh && !instance->AreTexturesBound()) {

@@ -23,7 +23,8 @@
 namespace {
 
 // "a" and "b": 2 x 2 quads (4 vertices, 6 indices) of the textures a and b;
-// "dots": 6 vertices in another vertex format, one triangle, texture a.
+// "dots": 6 vertices in another vertex format, one triangle, texture a;
+// "spots": as many vertices of that format elsewhere, another triangle.
 constexpr const char* kTiles = R"(
 texture a 4 4
 texture b 4 4
@@ -37,6 +38,16 @@ mesh dots format=xyz|diffuse|tex1
   vertex 6 5 0 ff00ff00 0 0
   vertex 5 6 0 ff00ff00 0 0
   triangle 0 2 1
+  material stage=a
+end
+mesh spots format=xyz|diffuse|tex1
+  vertex 7 0 0 ff0000ff 0 0
+  vertex 8 0 0 ff0000ff 1 0
+  vertex 7 1 0 ff0000ff 0 1
+  vertex 9 9 0 ff0000ff 0 0
+  vertex 9 8 0 ff0000ff 0 0
+  vertex 8 9 0 ff0000ff 0 0
+  triangle 3 5 4
   material stage=a
 end
 )";
@@ -310,6 +321,40 @@ TEST_F(TargetGeometryTest, MergedIndicesFollowTheSpritesAsEarlierOnesLeaveAndJoi
         geometry.Build(list, outer);
         EXPECT_EQ(held(), expected(step.merged)) << step.what;
     }
+}
+
+// A sprite that takes another model of as many vertices where it stands
+// keeps its place in the buffer: the new model's vertices and indices must
+// still replace the old ones there.
+TEST_F(TargetGeometryTest, ASpriteWhoseModelChangesInPlaceIsWrittenAgain) {
+    cTargetGeometry geometry;
+    geometry.SetTexture(kTargetVertexFormat, "");
+    RenderList list = MakeList({"a", "d"});
+    RenderList outer;
+    ASSERT_EQ(geometry.Build(list, outer), 9u);
+    list[1].object->SetModel("tiles.spots");
+    outer.clear();
+    ASSERT_EQ(geometry.Build(list, outer), 9u);
+
+    auto& vertices = const_cast<cDirectXVertexBuffer&>(geometry.GetVertexBuffer());
+    const auto* bytes = static_cast<const uint8_t*>(vertices.Lock(0, 10, eBufferLockKind::ReadOnly));
+    ASSERT_NE(bytes, nullptr);
+    // The quad's four vertices, then the spots' six: position, colour, u v.
+    float x;
+    uint32_t colour;
+    std::memcpy(&x, bytes + 4 * 24, 4);
+    std::memcpy(&colour, bytes + 4 * 24 + 12, 4);
+    vertices.Unlock();
+    EXPECT_FLOAT_EQ(x, 7.0f) << "the new model's first vertex";
+    EXPECT_EQ(colour, 0xFF0000FFu);
+
+    auto& indexBuffer = const_cast<cDirectXIndexBuffer&>(geometry.GetIndexBuffer());
+    const uint16_t* indices = indexBuffer.Lock(0, 9, eBufferLockKind::ReadOnly);
+    ASSERT_NE(indices, nullptr);
+    const std::vector<uint16_t> triangle(indices + 6, indices + 9);
+    indexBuffer.Unlock();
+    EXPECT_EQ(triangle, (std::vector<uint16_t>{7, 9, 8}))
+        << "the new model's triangle after the quad's 4 vertices";
 }
 
 TEST_F(TargetGeometryTest, AnUnreadableObjectEndsTheMergeAndLeavesTheBufferUsable) {
