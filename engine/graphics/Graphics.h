@@ -188,6 +188,7 @@ public:
     // The game viewport as placed (unshifted) and its letterbox offset.
     const sGpuViewport& GetGameViewport() const { return m_gameViewport; }
     int GetWindowOffsetX() const { return m_offsetX; }
+    int GetWindowOffsetY() const { return m_offsetY; }
     // Size of the back buffer as last presented.
     int GetBackBufferWidth() const;
     int GetBackBufferHeight() const;
