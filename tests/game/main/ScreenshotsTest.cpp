@@ -19,6 +19,7 @@
 #include "core/TextConvert.h"
 #include "core/UrlOpener.h"
 #include "engine/resources/TextManager.h"
+#include "engine/scene/TextObject.h"
 #include "engine/text/TextFit.h"
 #include "engine/menus/MoreGames.h"
 #include "engine/menus/MoreGamesWindow.h"
@@ -483,6 +484,10 @@ TEST_P(ScreenshotsTest, TheBonusNewsTheWallpaperViewerAndWhereAWallpaperWent) {
     ASSERT_EQ(slides->GetState(), gfsWorking) << "the thumbnail opened nothing";
     Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("extras_wallpaper_viewer"));
+    // The first wallpaper is page 1.
+    auto* number = dynamic_cast<cTextObject*>(slides->GetControls()->GetNode().FindDescendant("page"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(WideToUtf8String(number->GetTextVisual().GetText()), "1");
 
     WallpaperManager::Get()->SetDesktopSizeQuery([](int& w, int& h) {
         w = 1920;
