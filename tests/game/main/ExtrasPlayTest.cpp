@@ -256,6 +256,10 @@ TEST_F(ExtrasPlayTest, TheBooksGalleriesSlideShowWallpaperVideoSoundtrackAndPuzz
     ASSERT_EQ(slides->GetState(), gfsWorking) << "the thumbnail opened nothing";
     EXPECT_EQ(slides->GetPage(slides->GetCurrentPage())->GetName(), first->GetName());
     EXPECT_EQ(PageNumberShown(slides), "1") << "the first wallpaper is not page 1";
+    // One close button for the open window: the viewer's, not the book's too.
+    cGameObject* bookClose = Extras()->GetNode().FindChild("close");
+    EXPECT_TRUE(IsShown(slides->GetControls()->GetNode().FindDescendant("close")));
+    EXPECT_FALSE(IsShown(bookClose)) << "the book's close shows beside the viewer's";
 
     // "next" cross-fades in 0.3 s; a click meanwhile changes nothing.
     const int before = slides->GetCurrentPage();
@@ -324,6 +328,7 @@ TEST_F(ExtrasPlayTest, TheBooksGalleriesSlideShowWallpaperVideoSoundtrackAndPuzz
     GetConfig()->SetText("wallpaper_directory", folder);
     Click(slides->GetControls()->GetNode().FindDescendant("close"));
     EXPECT_NE(slides->GetState(), gfsWorking);
+    EXPECT_TRUE(IsShown(bookClose)) << "the book's close stayed hidden after the viewer closed";
 
     // The whole story finished: back to the menu and in again, and the
     // music and history open.

@@ -484,10 +484,14 @@ TEST_P(ScreenshotsTest, TheBonusNewsTheWallpaperViewerAndWhereAWallpaperWent) {
     ASSERT_EQ(slides->GetState(), gfsWorking) << "the thumbnail opened nothing";
     Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("extras_wallpaper_viewer"));
-    // The first wallpaper is page 1.
+    // The first wallpaper is page 1, and the open viewer shows one close
+    // button: its own.
     auto* number = dynamic_cast<cTextObject*>(slides->GetControls()->GetNode().FindDescendant("page"));
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(WideToUtf8String(number->GetTextVisual().GetText()), "1");
+    EXPECT_TRUE(IsShown(slides->GetControls()->GetNode().FindDescendant("close")));
+    EXPECT_FALSE(IsShown(extras->GetNode().FindChild("close")))
+        << "the book's close shows beside the viewer's";
 
     WallpaperManager::Get()->SetDesktopSizeQuery([](int& w, int& h) {
         w = 1920;
