@@ -498,6 +498,20 @@ TEST_P(ScreenshotsTest, TheMainMenuItsMoreGamesAndHighScores) {
     ASSERT_NE(scores, nullptr);
     Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("main_menu_high_scores"));
+    {
+        // The laurel under the title shows whole above row 1's bar (the
+        // bars are a row's pitch high, centred on their rows' origins).
+        const cVector3 origin(0.0f, 0.0f, 0.0f);
+        const sPixel first = ToScreen(scores->GetNode().FindDescendant("rank_1"), origin);
+        const sPixel second = ToScreen(scores->GetNode().FindDescendant("rank_2"), origin);
+        const int middle = ToScreen(scores->GetNode().FindDescendant("board"), origin).x;
+        const int barTop = first.y - (second.y - first.y) / 2;
+        auto leaf = [](sRgb p) { return p.g > 100 && p.g > p.r + 12 && p.g > p.b + 30; };
+        const int lowest =
+            FirstRowWith(first.y, barTop - static_cast<int>(Scaled(40)), middle - 100, middle + 100, leaf);
+        ASSERT_GT(lowest, 0) << "no laurel under the title";
+        EXPECT_GE(barTop - lowest - 1, Scaled(6)) << "row 1 covers the laurel's foot";
+    }
     Click(scores->GetNode().FindDescendant("ok"));
 }
 
