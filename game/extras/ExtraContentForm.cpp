@@ -139,6 +139,23 @@ void cExtraContentForm::Close() {
         player->StopMusic(0.0f);
 }
 
+bool cExtraContentForm::IsPictureEnlarged() const {
+    for (size_t i = 0; i < m_tabGroup->GetTabCount(); ++i) {
+        cGameForm* page = m_tabGroup->GetPage(i);
+        const auto* gallery =
+            page ? dynamic_cast<cPictureGallery*>(page->GetNode().FindChild("gallery")) : nullptr;
+        if (gallery && gallery->GetSlideShow()->IsOpen())
+            return true;
+    }
+    return false;
+}
+
+void cExtraContentForm::Update(float dt) {
+    if (cGameObject* close = GetNode().FindChild("close"))
+        close->GetProperties().SetVisible(!IsPictureEnlarged());
+    cScreenBookForm::Update(dt);
+}
+
 bool cExtraContentForm::IsLockedTabUnderPointer() {
     for (const char* locked : {kMusicTab, kHistoryTab}) {
         cGameObject* tab = GetNode().FindChild(locked);

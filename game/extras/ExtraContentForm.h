@@ -50,6 +50,9 @@ public:
     explicit cExtraContentForm(const std::string& name);
 
     bool HandleInput() override;
+    // The book's own "close" hides while a picture is enlarged: the viewer
+    // brings its own, and an open window shows one close button.
+    void Update(float dt) override;
     void Show() override;
     void Close() override;
 
@@ -71,6 +74,8 @@ private:
                                       float depth, bool setVisible);
     void BuildMusicPage(float depth);
     bool IsLockedTabUnderPointer();
+    // A gallery's viewer is open (or opening or closing).
+    bool IsPictureEnlarged() const;
 
     cTabGroup* m_tabGroup = nullptr;
 };

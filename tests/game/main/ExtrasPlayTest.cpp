@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,10 @@ protected:
         Click(box->GetNode().FindDescendant("ok"));
         return shown;
     }
+    static std::string PageNumberShown(cSlideShowForm* slides) {
+        auto* number = dynamic_cast<cTextObject*>(slides->GetControls()->GetNode().FindDescendant("page"));
+        return number ? WideToUtf8String(number->GetTextVisual().GetText()) : "(no page number)";
+    }
     static std::string Localised(const char* id) { return WideToUtf8String(GetTextManager()->GetText(id)); }
     cGameObject* Tab(const char* name) const { return Extras()->GetNode().FindChild(name); }
     void OpenExtras() {
@@ -193,6 +198,37 @@ protected:
     cPreloader* m_preloader = nullptr;
 };
 
+// Each picture sheet reads as its viewer counts: the left page top to bottom,
+// then the right one, and the n-th thumbnail opens page n.
+TEST_F(ExtrasPlayTest, EachSheetsThumbnailsOpenTheViewerAtTheirPlaceInReadingOrder) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(NameAPlayerWhoFinishedTheChapter());
+    ASSERT_NO_FATAL_FAILURE(OpenExtras());
+    for (const char* tab : {"wallpapers", "outtakes", "conceptart", "developers"}) {
+        SCOPED_TRACE(tab);
+        Click(Tab(tab));
+        cGameForm* page = Extras()->GetPage(tab);
+        ASSERT_NE(page, nullptr);
+        auto* gallery = dynamic_cast<cPictureGallery*>(page->GetNode().FindChild("gallery"));
+        ASSERT_NE(gallery, nullptr);
+        std::vector<cGameObject*> sheet = gallery->GetThumbnails()->GetNode().GetChildren();
+        ASSERT_FALSE(sheet.empty());
+        std::sort(sheet.begin(), sheet.end(), [](cGameObject* a, cGameObject* b) {
+            const sPixel pa = ShapeMiddle(a), pb = ShapeMiddle(b);
+            const bool leftA = pa.x < kPlayScreenWidth / 2, leftB = pb.x < kPlayScreenWidth / 2;
+            return leftA != leftB ? leftA : pa.y < pb.y;
+        });
+        cSlideShowForm* slides = gallery->GetSlideShow();
+        for (size_t i = 0; i < sheet.size(); ++i) {
+            Click(sheet[i]);
+            ASSERT_EQ(slides->GetState(), gfsWorking) << sheet[i]->GetName() << " opened nothing";
+            EXPECT_EQ(PageNumberShown(slides), std::to_string(i + 1)) << sheet[i]->GetName();
+            Click(slides->GetControls()->GetNode().FindDescendant("close"));
+            ASSERT_NE(slides->GetState(), gfsWorking);
+        }
+    }
+}
+
 TEST_F(ExtrasPlayTest, TheBooksGalleriesSlideShowWallpaperVideoSoundtrackAndPuzzleGallery) {
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
     ASSERT_NO_FATAL_FAILURE(NameAPlayerWhoFinishedTheChapter());
@@ -219,6 +255,11 @@ TEST_F(ExtrasPlayTest, TheBooksGalleriesSlideShowWallpaperVideoSoundtrackAndPuzz
     Click(first);
     ASSERT_EQ(slides->GetState(), gfsWorking) << "the thumbnail opened nothing";
     EXPECT_EQ(slides->GetPage(slides->GetCurrentPage())->GetName(), first->GetName());
+    EXPECT_EQ(PageNumberShown(slides), "1") << "the first wallpaper is not page 1";
+    // One close button for the open window: the viewer's, not the book's too.
+    cGameObject* bookClose = Extras()->GetNode().FindChild("close");
+    EXPECT_TRUE(IsShown(slides->GetControls()->GetNode().FindDescendant("close")));
+    EXPECT_FALSE(IsShown(bookClose)) << "the book's close shows beside the viewer's";
 
     // "next" cross-fades in 0.3 s; a click meanwhile changes nothing.
     const int before = slides->GetCurrentPage();
@@ -287,6 +328,7 @@ TEST_F(ExtrasPlayTest, TheBooksGalleriesSlideShowWallpaperVideoSoundtrackAndPuzz
     GetConfig()->SetText("wallpaper_directory", folder);
     Click(slides->GetControls()->GetNode().FindDescendant("close"));
     EXPECT_NE(slides->GetState(), gfsWorking);
+    EXPECT_TRUE(IsShown(bookClose)) << "the book's close stayed hidden after the viewer closed";
 
     // The whole story finished: back to the menu and in again, and the
     // music and history open.

@@ -23,6 +23,7 @@
 #include "engine/profiles/WallpaperManager.h"
 #include "engine/resources/GameConfig.h"
 #include "engine/resources/TextManager.h"
+#include "engine/scene/TextObject.h"
 #include "engine/text/TextFit.h"
 #include "engine/widgets/MessageBoxOk.h"
 #include "engine/widgets/StandardDialogs.h"
@@ -147,7 +148,7 @@ protected:
     }
 
     // The whole back buffer as the next frame draws it.
-    void SaveScreen(const std::string& name) const {
+    void SaveScreen(const std::string& name) {
         cGraphics* graphics = GetGraphics();
         if (m_mode.fullScreen)
             ASSERT_GT(graphics->GetWindowOffsetX(), 100)
@@ -161,7 +162,32 @@ protected:
         ASSERT_TRUE(read);
         const std::string path = std::string(GAME_SCREENSHOT_DIR) + "/" + m_mode.name + "/" + name + ".png";
         EXPECT_TRUE(WriteBgraPng(path, m_mode.width, m_mode.height, bgra)) << path;
+        m_shot = std::move(bgra);
     }
+
+    // The last saved screen's pixel; black outside the window.
+    struct sRgb {
+        int r = 0, g = 0, b = 0;
+    };
+    sRgb ShotPixel(int x, int y) const {
+        if (x < 0 || y < 0 || x >= m_mode.width || y >= m_mode.height || m_shot.empty())
+            return {};
+        const uint8_t* p = &m_shot[(static_cast<size_t>(y) * m_mode.width + x) * 4];
+        return {p[2], p[1], p[0]};
+    }
+    // The rows from first towards last (either way) where some pixel in the
+    // columns [left, right] passes the test; -1 when none does.
+    template <class Test>
+    int FirstRowWith(int first, int last, int left, int right, Test test) const {
+        const int step = last >= first ? 1 : -1;
+        for (int y = first; y != last + step; y += step)
+            for (int x = left; x <= right; ++x)
+                if (test(ShotPixel(x, y)))
+                    return y;
+        return -1;
+    }
+    // Pixels of the picture's 768 rows in this mode's window.
+    double Scaled(int pixels) const { return pixels * GetGraphics()->GetGameViewport().height / 768.0; }
 
     cLocationForm* OpenCloseUp(const std::vector<std::string>& chain) {
         cLocationForm* innermost = m_game->GetLocation();
@@ -204,6 +230,7 @@ protected:
     }
 
     cLogCapture m_log;
+    std::vector<uint8_t> m_shot;  // the last saved screen, BGRA
     std::string m_oldDisplay;
     sScreenMode m_mode = kScreenModes[1];
     static std::unique_ptr<cXvfbDisplay> s_display;
@@ -438,6 +465,32 @@ TEST_P(ScreenshotsTest, TheMainMenuItsMoreGamesAndHighScores) {
     ASSERT_NE(window, nullptr);
     Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("more_games_window"));
+    {
+        // The title stands in its band: room between its letters and the
+        // window's gold border above, and the band's rule below (looked
+        // for down the window's middle from its top edge).
+        cGameObject* frame = window->GetNode().FindDescendant("window");
+        ASSERT_NE(frame, nullptr);
+        const cBox& box = frame->GetTransform().GetLocalBounds();
+        const sPixel top = ToScreen(frame, cVector3(box.GetCenter().x, box.m_max.y, 0.0f));
+        const int reach = static_cast<int>(Scaled(120));
+        auto gold = [](sRgb p) {
+            return std::abs(p.r - 201) < 25 && std::abs(p.g - 164) < 25 && std::abs(p.b - 90) < 25;
+        };
+        auto rule = [](sRgb p) {
+            return std::abs(p.r - 58) < 12 && std::abs(p.g - 69) < 12 && std::abs(p.b - 120) < 12;
+        };
+        auto letter = [](sRgb p) { return p.r > 200 && p.g > 170 && p.b > 120 && p.b < 200; };
+        const int border = FirstRowWith(top.y, top.y + reach, top.x, top.x, gold);
+        ASSERT_GT(border, 0) << "no border at the window's top";
+        const int ruleRow = FirstRowWith(border + 1, border + reach, top.x, top.x, rule);
+        ASSERT_GT(ruleRow, 0) << "no rule under the title";
+        const int first = FirstRowWith(border + 1, ruleRow - 1, top.x - 150, top.x + 150, letter);
+        const int last = FirstRowWith(ruleRow - 1, border + 1, top.x - 150, top.x + 150, letter);
+        ASSERT_GT(first, 0) << "no title between the border and the rule";
+        EXPECT_GE(first - border - 1, Scaled(12)) << "the title touches the window's top border";
+        EXPECT_GE(ruleRow - last - 1, Scaled(12)) << "the title touches its rule";
+    }
     Click(window->GetCloseButton());
     SetUrlOpener(nullptr);
 
@@ -446,6 +499,20 @@ TEST_P(ScreenshotsTest, TheMainMenuItsMoreGamesAndHighScores) {
     ASSERT_NE(scores, nullptr);
     Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("main_menu_high_scores"));
+    {
+        // The laurel under the title shows whole above row 1's bar (the
+        // bars are a row's pitch high, centred on their rows' origins).
+        const cVector3 origin(0.0f, 0.0f, 0.0f);
+        const sPixel first = ToScreen(scores->GetNode().FindDescendant("rank_1"), origin);
+        const sPixel second = ToScreen(scores->GetNode().FindDescendant("rank_2"), origin);
+        const int middle = ToScreen(scores->GetNode().FindDescendant("board"), origin).x;
+        const int barTop = first.y - (second.y - first.y) / 2;
+        auto leaf = [](sRgb p) { return p.g > 100 && p.g > p.r + 12 && p.g > p.b + 30; };
+        const int lowest =
+            FirstRowWith(first.y, barTop - static_cast<int>(Scaled(40)), middle - 100, middle + 100, leaf);
+        ASSERT_GT(lowest, 0) << "no laurel under the title";
+        EXPECT_GE(barTop - lowest - 1, Scaled(6)) << "row 1 covers the laurel's foot";
+    }
     Click(scores->GetNode().FindDescendant("ok"));
 }
 
@@ -484,6 +551,14 @@ TEST_P(ScreenshotsTest, TheBonusNewsTheWallpaperViewerAndWhereAWallpaperWent) {
     ASSERT_EQ(slides->GetState(), gfsWorking) << "the thumbnail opened nothing";
     Wait(kScreenSettleTime);
     ASSERT_NO_FATAL_FAILURE(SaveScreen("extras_wallpaper_viewer"));
+    // The first wallpaper is page 1, and the open viewer shows one close
+    // button: its own.
+    auto* number = dynamic_cast<cTextObject*>(slides->GetControls()->GetNode().FindDescendant("page"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(WideToUtf8String(number->GetTextVisual().GetText()), "1");
+    EXPECT_TRUE(IsShown(slides->GetControls()->GetNode().FindDescendant("close")));
+    EXPECT_FALSE(IsShown(extras->GetNode().FindChild("close")))
+        << "the book's close shows beside the viewer's";
 
     WallpaperManager::Get()->SetDesktopSizeQuery([](int& w, int& h) {
         w = 1920;
