@@ -58,6 +58,8 @@ eVp8FrameKind ReadVp8FrameHeader(const std::vector<uint8_t>& frame, int& width, 
     height = (frame[8] | frame[9] << 8) & 0x3fff;
     return eVp8FrameKind::Key;
 }
+
+// The decoder's picture as the converters take it.
 sYuvPicture YuvOf(const vpx_image_t& picture) {
     sYuvPicture yuv;
     yuv.width = static_cast<int>(picture.d_w);
