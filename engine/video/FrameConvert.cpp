@@ -4,21 +4,28 @@
 #include "engine/video/FrameTarget.h"
 #include "platform/gpu/TextureFormats.h"
 
+#include <cstring>
+
 namespace {
 
-// Locks the target when the picture fits it and its texels have the size the
-// converter writes; null bits otherwise.
-sFrameLockedRect Prepare(const sYuvPicture& picture, cFrameTarget& target, uint32_t bytesPerPixel) {
+// Locks the target when a picture of that size fits it and its texels have
+// the size the converter writes; null bits otherwise.
+sFrameLockedRect LockFor(int width, int height, cFrameTarget& target, uint32_t bytesPerPixel) {
     sFrameLockedRect rect;
-    if (picture.width <= 0 || picture.height <= 0 || !picture.planes[0] || !picture.planes[1] ||
-        !picture.planes[2])
+    if (width <= 0 || height <= 0)
         return rect;
-    if (target.GetImageWidth() < picture.width || target.GetImageHeight() < picture.height)
+    if (target.GetImageWidth() < width || target.GetImageHeight() < height)
         return rect;
-    if (!target.GetLockedRect(rect) || target.GetImageHeight() < picture.height ||
-        rect.pitch < static_cast<uint64_t>(picture.width) * bytesPerPixel)
+    if (!target.GetLockedRect(rect) || target.GetImageHeight() < height ||
+        rect.pitch < static_cast<uint64_t>(width) * bytesPerPixel)
         return {};
     return rect;
+}
+
+sFrameLockedRect Prepare(const sYuvPicture& picture, cFrameTarget& target, uint32_t bytesPerPixel) {
+    if (!picture.planes[0] || !picture.planes[1] || !picture.planes[2])
+        return {};
+    return LockFor(picture.width, picture.height, target, bytesPerPixel);
 }
 
 // Calls pixel(out, y, u, v) for every pixel of a four-byte target, rows and
@@ -125,6 +132,12 @@ void CopyFramePlanesOpaque(const sYuvPicture& picture, cFrameTarget& target) {
     });
 }
 
+void CopyFrameRounded(const sYuvPicture& picture, cFrameTarget& target) {
+    ForEachPixel(picture, target, [](uint32_t& out, uint8_t y, uint8_t u, uint8_t v) {
+        YuvToBgra(y, u, v, reinterpret_cast<uint8_t*>(&out));
+    });
+}
+
 void CopyFrameYuy2(const sYuvPicture& picture, cFrameTarget& target) {
     if (target.GetFormat() != PIXEL_FORMAT_YUY2)
         return;
@@ -148,6 +161,18 @@ void CopyFrameYuy2(const sYuvPicture& picture, cFrameTarget& target) {
     }
 }
 
+bool CopyConvertedFrame(const uint8_t* texels, int width, int height, cFrameTarget& target) {
+    if (!texels || GetBytesPerTexel(target.GetFormat()) != 4)
+        return false;
+    const sFrameLockedRect rect = LockFor(width, height, target, 4);
+    if (!rect.bits)
+        return false;
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    for (int row = 0; row < height; ++row)
+        std::memcpy(rect.bits + static_cast<size_t>(row) * rect.pitch, texels + row * rowBytes, rowBytes);
+    return true;
+}
+
 void ConvertFrame(const sYuvPicture& picture, cFrameTarget& target) {
     switch (target.GetKind()) {
     case eFrameTargetKind::Colour:
@@ -166,6 +191,9 @@ void ConvertFrame(const sYuvPicture& picture, cFrameTarget& target) {
             CopyFramePlanesOpaque(picture, target);
         else
             CopyFrameRgbOpaque(picture, target);
+        break;
+    case eFrameTargetKind::OpaqueRounded:
+        CopyFrameRounded(picture, target);
         break;
     }
 }

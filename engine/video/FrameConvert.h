@@ -22,9 +22,16 @@ void CopyFrameRgb(const sYuvPicture& picture, cFrameTarget& target);
 void CopyFrameAlpha(const sYuvPicture& picture, cFrameTarget& target);
 void CopyFrameYuy2(const sYuvPicture& picture, cFrameTarget& target);
 void CopyFrameRgbOpaque(const sYuvPicture& picture, cFrameTarget& target);
+// Opaque, each pixel through YuvToBgra (TextureFormats.h).
+void CopyFrameRounded(const sYuvPicture& picture, cFrameTarget& target);
 // Raw planes for the movie shader: Y << 16 | U << 8 | V.
 void CopyFramePlanes(const sYuvPicture& picture, cFrameTarget& target);
 void CopyFramePlanesOpaque(const sYuvPicture& picture, cFrameTarget& target);
 
 // The converter the target's kind and format call for.
 void ConvertFrame(const sYuvPicture& picture, cFrameTarget& target);
+
+// A picture converted ahead of time (width x height four-byte texels, rows
+// tightly packed) copied into a four-byte target; false, writing nothing,
+// when it does not fit the target.
+bool CopyConvertedFrame(const uint8_t* texels, int width, int height, cFrameTarget& target);

@@ -14,6 +14,9 @@ enum class eFrameTargetKind : int {
     Colour = 1,  // red, green and blue; the alpha byte kept
     Alpha = 2,   // the alpha byte from luma; red, green and blue kept
     Opaque = 3,  // red, green and blue with alpha 255 (YUV pairs on a YUY2 texture)
+    // Red, green and blue rounded to nearest with alpha 255: the very texels
+    // a YUY2 texture's upload gives, written without the round trip.
+    OpaqueRounded = 4,
 };
 
 struct sFrameLockedRect {

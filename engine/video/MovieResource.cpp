@@ -2,7 +2,6 @@
 
 #include "core/Log.h"
 #include "core/Stream.h"
-#include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/resources/ResourceManager.h"
 #include "engine/video/WebmVideoData.h"
@@ -120,10 +119,8 @@ void cMovieVideo::WaitVideo(sSoundReadState& state) {
         stream->WaitVideo();
 }
 
-cDirectXTexture* cMovieVideo::CreateTexture(bool alpha) const {
-    const bool yuy2 = !alpha && cGraphics::IsCreated() && GetGraphics()->IsFormatSupported(PIXEL_FORMAT_YUY2);
-    return new cDirectXTexture(m_width, m_height, yuy2 ? PIXEL_FORMAT_YUY2 : PIXEL_FORMAT_A8R8G8B8,
-                               eTexturePool::Managed, false);
+cDirectXTexture* cMovieVideo::CreateTexture() const {
+    return new cDirectXTexture(m_width, m_height, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed, false);
 }
 
 // ---- cMovieResource ----

@@ -66,9 +66,10 @@ public:
     void RaiseClock(sSoundReadState& state, float seconds);
     // Waits for the pending decode of the video track.
     void WaitVideo(sSoundReadState& state);
-    // A new texture of the picture's size: A8R8G8B8 when alpha is asked for
-    // or YUY2 is not supported, else YUY2.
-    cDirectXTexture* CreateTexture(bool alpha) const;
+    // A new A8R8G8B8 texture of the picture's size. Frames are written in
+    // its final layout (converted ahead on the decode worker where they can
+    // be), so its upload is a plain copy.
+    cDirectXTexture* CreateTexture() const;
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     bool HasAudio() const { return m_hasAudio; }

@@ -55,7 +55,7 @@ void cMovieState::CreateFrameTextures() {
         return;
     m_target.SetTexture(nullptr);
     for (auto& texture : m_textures)
-        texture.reset(video->CreateTexture(AlphaVideo() != nullptr));
+        texture.reset(video->CreateTexture());
     m_shown = 0;
     ShowFrameTexture();
 }
@@ -146,7 +146,9 @@ void cMovieState::SyncAndDecode() {
     m_target.SetTexture(m_textures[next].get());
     cMovieVideo* alpha = AlphaVideo();
     if (!alpha) {
-        m_target.SetKind(eFrameTargetKind::Opaque);
+        // The texels a YUY2 frame texture's upload would give: the picture
+        // the movie has always shown.
+        m_target.SetKind(eFrameTargetKind::OpaqueRounded);
         video->DecodeFrame(state, m_target);
     } else {
         m_target.SetKind(eFrameTargetKind::Colour);

@@ -5,6 +5,7 @@
 #include "engine/video/FrameTarget.h"
 #include "engine/video/ResourceLock.h"
 #include "engine/video/WebmSegment.h"
+#include "platform/gpu/TextureFormats.h"
 
 #include <vpx/vp8dx.h>
 
@@ -56,6 +57,18 @@ eVp8FrameKind ReadVp8FrameHeader(const std::vector<uint8_t>& frame, int& width, 
     width = (frame[6] | frame[7] << 8) & 0x3fff;
     height = (frame[8] | frame[9] << 8) & 0x3fff;
     return eVp8FrameKind::Key;
+}
+
+// The decoder's picture as the converters take it.
+sYuvPicture YuvOf(const vpx_image_t& picture) {
+    sYuvPicture yuv;
+    yuv.width = static_cast<int>(picture.d_w);
+    yuv.height = static_cast<int>(picture.d_h);
+    for (int plane = 0; plane < 3; ++plane) {
+        yuv.planes[plane] = picture.planes[plane];
+        yuv.strides[plane] = picture.stride[plane];
+    }
+    return yuv;
 }
 }  // namespace
 
@@ -214,15 +227,18 @@ bool WebmVideoData::Decode(bool loop) {
 
 void WebmVideoData::Run() {
     bool loop = false;
+    bool convertAhead = false;
     {
         Lock();
         bool ready = m_frameReady;
         loop = m_loop;
+        convertAhead = m_convertAhead;
         Unlock();
         if (ready)
             return;
     }
     bool ok = Decode(loop);
+    TakePicture(convertAhead);
     Lock();
     if (!ok)
         m_playing = false;
@@ -264,25 +280,43 @@ bool WebmVideoData::Advance(double& clock, cFrameTarget& target) {
     return true;
 }
 
+void WebmVideoData::TakePicture(bool convertAhead) {
+    m_picture = m_valid ? vpx_codec_get_frame(&m_decoder, &m_frameIterator) : nullptr;
+    m_convertedValid = false;
+    if (!m_picture || !convertAhead || m_picture->fmt != VPX_IMG_FMT_I420)
+        return;
+    const sYuvPicture yuv = YuvOf(*m_picture);
+    m_converted.resize(static_cast<size_t>(yuv.width) * static_cast<size_t>(yuv.height) * 4);
+    cFrameTarget converted;
+    converted.SetMemory(m_converted.data(), static_cast<uint32_t>(yuv.width) * 4, yuv.width, yuv.height,
+                        PIXEL_FORMAT_A8R8G8B8);
+    converted.SetKind(kAheadKind);
+    ConvertFrame(yuv, converted);
+    m_convertedValid = true;
+}
+
 bool WebmVideoData::CopyFrame(cFrameTarget& target) {
-    vpx_image_t* picture = m_valid ? vpx_codec_get_frame(&m_decoder, &m_frameIterator) : nullptr;
+    vpx_image_t* picture = m_picture;
+    m_picture = nullptr;
     if (picture) {
         if (m_framesShown < kMaxFrameNumber)
             ++m_framesShown;
-        sYuvPicture yuv;
-        yuv.width = static_cast<int>(picture->d_w);
-        yuv.height = static_cast<int>(picture->d_h);
-        for (int plane = 0; plane < 3; ++plane) {
-            yuv.planes[plane] = picture->planes[plane];
-            yuv.strides[plane] = picture->stride[plane];
-        }
-        if (picture->fmt == VPX_IMG_FMT_I420)
+        const sYuvPicture yuv = YuvOf(*picture);
+        const bool copied = m_convertedValid && target.GetKind() == kAheadKind &&
+                            CopyConvertedFrame(m_converted.data(), yuv.width, yuv.height, target);
+        if (!copied && picture->fmt == VPX_IMG_FMT_I420)
             ConvertFrame(yuv, target);
     } else {
         m_frameIterator = nullptr;
     }
+    m_convertedValid = false;
+    // Only a worker's run converts ahead: inline, the main thread would only
+    // convert into a picture of its own and copy that.
+    const bool convertAhead =
+        IsDecodeThreaded() && target.GetKind() == kAheadKind && target.GetFormat() == PIXEL_FORMAT_A8R8G8B8;
     Lock();
     m_frameReady = false;
+    m_convertAhead = convertAhead;
     Unlock();
     if (cDecodeWorkerHolder::IsCreated())
         cDecodeWorkerHolder::Instance()->Post(this);
@@ -300,6 +334,8 @@ void WebmVideoData::Reset() {
     m_playing = true;
     m_restarted = false;
     m_frameIterator = nullptr;
+    m_picture = nullptr;
+    m_convertedValid = false;
     m_framesShown = 0;
     if (m_track) {
         auto resources = LockResources();

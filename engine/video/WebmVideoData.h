@@ -6,6 +6,12 @@
 // at the movie clock. More than ten frames behind the clock, decoding jumps
 // to the next key frame once the clock has reached it.
 //
+// With a worker, the run that decodes a frame also converts it, when the
+// frame target asked for last wants texels that need none of its own (an
+// opaque texture), into a picture of the target's layout: the main thread
+// then only copies that picture. The first frame of a playback, and any
+// other target, is converted on the main thread as before.
+//
 // Threads: Run and Decode on the worker (or main) thread; Advance, CopyFrame,
 // Reset and Stop on the main thread. Lock order: the video lock guards
 // frame ready, playing and loop and is never held while the resource lock is
@@ -13,13 +19,13 @@
 
 #include "core/Sync.h"
 #include "engine/video/DecodeWorker.h"
+#include "engine/video/FrameTarget.h"
 
 #include <vpx/vpx_decoder.h>
 
 #include <cstdint>
 #include <vector>
 
-class cFrameTarget;
 class cWebmBlockEntry;
 class cWebmTrack;
 
@@ -59,6 +65,8 @@ private:
     // Whether the frame just read may go to the decoder: key frames of the
     // track's size and the inter frames after them. Logs the first refusal.
     bool AcceptFrame();
+    // Takes the decoder's picture and, when asked for, converts it ahead.
+    void TakePicture(bool convertAhead);
 
     int m_width = 0;
     int m_height = 0;
@@ -72,6 +80,16 @@ private:
     std::vector<uint8_t> m_frameData;
     float m_fps = 30.0f;
     vpx_codec_iter_t m_frameIterator = nullptr;
+    // The picture of the last decode, until the main thread takes it (it
+    // stays valid until the next decode, which only the main thread posts).
+    vpx_image_t* m_picture = nullptr;
+    // Written by the decoding run, read by the main thread once the frame
+    // is ready: the picture converted for a target of kAheadKind.
+    std::vector<uint8_t> m_converted;
+    bool m_convertedValid = false;
+    // Under the video lock: whether the next run converts ahead.
+    bool m_convertAhead = false;
+    static constexpr eFrameTargetKind kAheadKind = eFrameTargetKind::OpaqueRounded;
     bool m_frameReady = false;
     bool m_waitingForFirst = true;
     bool m_playing = true;

@@ -9,20 +9,6 @@
 
 namespace {
 
-uint8_t Clamp255(int v) {
-    return uint8_t(std::clamp(v, 0, 255));
-}
-
-void StoreYuv(int y, int u, int v, uint8_t* out) {
-    const int c = 298 * (y - 16);
-    const int d = u - 128;
-    const int e = v - 128;
-    out[0] = Clamp255((c + 516 * d + 128) >> 8);
-    out[1] = Clamp255((c - 100 * d - 208 * e + 128) >> 8);
-    out[2] = Clamp255((c + 409 * e + 128) >> 8);
-    out[3] = 255;
-}
-
 // Converts texels [x0, x1) of one texel row (not used for DXT).
 void ConvertRow(int format, const uint8_t* row, uint32_t x0, uint32_t x1, uint8_t* out) {
     switch (format) {
@@ -84,7 +70,7 @@ void ConvertRow(int format, const uint8_t* row, uint32_t x0, uint32_t x1, uint8_
         // Each pair of texels shares its U and V: Y0 U Y1 V.
         for (uint32_t x = x0; x < x1; ++x, out += 4) {
             const uint8_t* pair = row + 4 * size_t(x / 2);
-            StoreYuv(pair[(x & 1) * 2], pair[1], pair[3], out);
+            YuvToBgra(pair[(x & 1) * 2], pair[1], pair[3], out);
         }
         return;
     default:

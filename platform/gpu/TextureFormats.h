@@ -12,6 +12,7 @@
 // - PVRTC (7 to 10) never reaches a texture: its loaders expand it to
 //   A8R8G8B8, so it has no size here and is rejected as a texture format.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -93,6 +94,19 @@ uint64_t GetLevelSize(int format, uint32_t width, uint32_t height);
 // or file name) and returns false when the format is not a texture format,
 // a side is above kMaxTextureSide or the level above kMaxTextureBytes.
 bool CheckTextureSize(int format, uint32_t width, uint32_t height, uint64_t& bytes, const char* what);
+
+// One Y, U, V sample as the bytes B, G, R, A: the ITU-R BT.601 studio-range
+// matrix in 8-bit fixed point, rounded to nearest, alpha 255. YUY2 texels
+// convert through it, and so does anything that must look exactly like them.
+inline void YuvToBgra(int y, int u, int v, uint8_t* out) {
+    const int c = 298 * (y - 16);
+    const int d = u - 128;
+    const int e = v - 128;
+    out[0] = uint8_t(std::clamp((c + 516 * d + 128) >> 8, 0, 255));
+    out[1] = uint8_t(std::clamp((c - 100 * d - 208 * e + 128) >> 8, 0, 255));
+    out[2] = uint8_t(std::clamp((c + 409 * e + 128) >> 8, 0, 255));
+    out[3] = 255;
+}
 
 // Converts the texels of rect from a source image into 32-bit BGRA.
 // source: the image's bytes, rows pitch bytes apart (block rows for DXT;

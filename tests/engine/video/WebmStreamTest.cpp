@@ -166,6 +166,64 @@ TEST(WebmVideo, DecodeWorkerShowsTheSameFrames) {
     GetDecodeWorkerHolder()->SetWorker(nullptr);
 }
 
+// Every frame of a movie as BGRA texels (rows tightly packed), written into
+// a memory target of the format and kind given, the decode on a worker or
+// inline. A YUY2 target's pairs are converted as its upload converts them.
+std::vector<std::vector<uint8_t>> FramesAsBgra(const std::vector<uint8_t>& bytes, int frames, bool worker,
+                                               int format, eFrameTargetKind kind) {
+    if (worker)
+        GetDecodeWorkerHolder()->SetWorker(std::make_unique<cDecodeWorker>());
+    std::vector<std::vector<uint8_t>> shown;
+    {
+        sPlayback movie(bytes);
+        WebmVideoData* video = movie.stream->GetVideo();
+        EXPECT_NE(video, nullptr);
+        const int width = video ? video->GetWidth() : 0;
+        const int height = video ? video->GetHeight() : 0;
+        const uint32_t pitch = static_cast<uint32_t>(GetRowPitch(format, static_cast<uint32_t>(width)));
+        std::vector<uint8_t> texels(size_t(pitch) * height, 0xCD);
+        cFrameTarget target;
+        target.SetMemory(texels.data(), pitch, width, height, format);
+        target.SetKind(kind);
+        movie.stream->Restart();
+        for (int n = 0; video && n < frames; ++n) {
+            movie.stream->RaiseClock(n * 0.04f + 0.001f);
+            // The decode one frame ahead may still run: ask again until it is taken.
+            while (!movie.stream->DecodeFrame(target))
+                std::this_thread::yield();
+            shown.push_back(ConvertImageToBgra(format, texels, pitch, uint32_t(width), uint32_t(height)));
+        }
+    }
+    if (worker)
+        GetDecodeWorkerHolder()->SetWorker(nullptr);
+    return shown;
+}
+
+// The opaque frame texture's texels, converted ahead on the worker or on the
+// main thread, are the very ones a YUY2 texture gives on upload: the picture
+// the movies have shown. An odd size reaches the last column and row.
+TEST(WebmVideo, OpaqueFramesConvertedAheadAreTheTexelsOfAYuy2Upload) {
+    sMovieSpec spec = VideoOnly(65, 49, 8);
+    spec.picture = eMoviePicture::Lighthouse;
+    const std::vector<uint8_t> bytes = Make(spec);
+    const auto yuy2 = FramesAsBgra(bytes, 8, false, PIXEL_FORMAT_YUY2, eFrameTargetKind::Opaque);
+    const auto inlined =
+        FramesAsBgra(bytes, 8, false, PIXEL_FORMAT_A8R8G8B8, eFrameTargetKind::OpaqueRounded);
+    const auto ahead = FramesAsBgra(bytes, 8, true, PIXEL_FORMAT_A8R8G8B8, eFrameTargetKind::OpaqueRounded);
+    ASSERT_EQ(yuy2.size(), 8u);
+    for (size_t n = 0; n < yuy2.size(); ++n) {
+        ASSERT_EQ(yuy2[n].size(), 65u * 49u * 4u) << n;
+        EXPECT_TRUE(inlined[n] == yuy2[n]) << "frame " << n << " converted inline";
+        EXPECT_TRUE(ahead[n] == yuy2[n]) << "frame " << n << " converted on the worker";
+    }
+    // The picture is not all grey: the chroma takes part.
+    const std::vector<uint8_t>& first = yuy2[0];
+    bool coloured = false;
+    for (size_t i = 0; i + 3 < first.size() && !coloured; i += 4)
+        coloured = first[i] != first[i + 2];
+    EXPECT_TRUE(coloured);
+}
+
 TEST(WebmVideo, FrameRateFallsBackToDefaultDurationThen30) {
     sTrackFrames frames = Extract(Make(VideoOnly(32, 16, 3)), eWebmTrackType::Video);
     ASSERT_EQ(frames.frames.size(), 3u);
