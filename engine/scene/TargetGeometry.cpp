@@ -192,6 +192,69 @@ void UseDiffuseColour(cRenderPass& pass) {
         pass.GetStages().front().SetAddressMode(GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP);
 }
 
+// The merge follows each entry from its object to the visual, the model
+// instance, its materials, the pass and the pass's stages: a chain of loads
+// that, for thousands of sprites, miss the cache one after another. The
+// entries ahead are fetched a link at a time, each link a few entries before
+// the next one needs it, so that one sprite's misses overlap the work on the
+// sprites before it. The visual and instance found are kept in a small ring. Only
+// pointers are read, nothing is written, and a prefetch never faults: what
+// is merged stays the same.
+class cChainPrefetcher {
+public:
+    explicit cChainPrefetcher(const RenderList& in) : m_in(in) {
+        for (size_t k = 0; k < kObjectAhead && k < in.size(); ++k)
+            Step(k - kObjectAhead);
+    }
+
+    // Called before entry i is merged.
+    void Step(size_t i) {
+        const size_t size = m_in.size();
+        // Unsigned: the first calls start below zero and wrap.
+        if (size_t at = i + kObjectAhead; at < size) {
+            const cGameObject* object = m_in[at].object;
+            __builtin_prefetch(object);
+            __builtin_prefetch(&object->GetTransform().GetWorldMatrix());
+            __builtin_prefetch(&object->GetTransform().GetWorldColor());
+        }
+        if (size_t at = i + kVisualAhead; at < size) {
+            cVisual* visual = m_in[at].object->GetVisual();
+            m_visual[at % kRing] = visual;
+            __builtin_prefetch(visual);
+        }
+        if (size_t at = i + kInstanceAhead; at < size) {
+            cVisual* visual = m_visual[at % kRing];
+            const cModelInstance* instance = visual ? visual->GetModelInstance() : nullptr;
+            m_instance[at % kRing] = instance;
+            __builtin_prefetch(instance);
+        }
+        if (size_t at = i + kMaterialAhead; at < size)
+            if (const cModelInstance* instance = m_instance[at % kRing])
+                __builtin_prefetch(instance->GetMaterials().data());
+        if (size_t at = i + kPassAhead; at < size)
+            __builtin_prefetch(PassOf(m_instance[at % kRing]));
+        if (size_t at = i + kStageAhead; at < size)
+            if (const cRenderPass* pass = PassOf(m_instance[at % kRing]))
+                __builtin_prefetch(pass->GetStages().data());
+    }
+
+private:
+    // Read afresh from the instance at each link: merging an entry may bind
+    // its textures, which can replace its materials and passes, while its
+    // visual and instance stay where they are for the whole build.
+    static const cRenderPass* PassOf(const cModelInstance* instance) {
+        return instance && !instance->GetMaterials().empty()
+                   ? instance->GetMaterials().front().GetRenderPass().get()
+                   : nullptr;
+    }
+
+    static constexpr size_t kObjectAhead = 10, kVisualAhead = 8, kInstanceAhead = 6, kMaterialAhead = 4,
+                            kPassAhead = 2, kStageAhead = 1, kRing = 16;
+    const RenderList& m_in;
+    cVisual* m_visual[kRing] = {};
+    const cModelInstance* m_instance[kRing] = {};
+};
+
 }  // namespace
 
 const void* cTargetGeometry::StageSource(sCachedSlot& slot, const cRenderPass& pass) {
@@ -329,8 +392,10 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
         run.firstIndex = m_indexCount;
     };
 
+    cChainPrefetcher prefetcher(in);
     size_t i = 0;
     for (; i < in.size(); ++i) {
+        prefetcher.Step(i);
         const sRenderEntry& entry = in[i];
         cGameObject* object = entry.object;
         cObjectTransform& transform = object->GetTransform();
