@@ -110,29 +110,30 @@ TEST(ThreadTest, StopsRightAfterStartFromInsideAndOutside) {
 
 // Deletes itself in its first step; the worker must not touch the freed
 // object afterwards (an address-checking build reports it if it does).
+// Counted once its memory is freed: only then has the base's destructor
+// taken it off the thread list, so StopAll can no longer meet it.
+std::atomic<int> g_selfDeletedThreads{0};
+
 class SelfDeletingThread : public cThread {
 public:
-    explicit SelfDeletingThread(std::atomic<int>& deleted) : m_deleted(deleted) {}
-    ~SelfDeletingThread() override {
-        Stop();
-        ++m_deleted;
+    ~SelfDeletingThread() override { Stop(); }
+    static void operator delete(void* memory) {
+        ::operator delete(memory);
+        ++g_selfDeletedThreads;
     }
     bool Step() override {
         delete this;
         return true;
     }
     void OnExit() override { ADD_FAILURE() << "OnExit on a destroyed thread"; }
-
-private:
-    std::atomic<int>& m_deleted;
 };
 
 TEST(ThreadTest, StepThatDestroysItsThreadEndsTheWorker) {
-    std::atomic<int> deleted{0};
+    g_selfDeletedThreads = 0;
     for (int round = 0; round < 20; ++round)
-        (new SelfDeletingThread(deleted))->Start();
-    WaitUntil([&] { return deleted.load() == 20; });
-    EXPECT_EQ(deleted.load(), 20);
+        (new SelfDeletingThread())->Start();
+    WaitUntil([] { return g_selfDeletedThreads.load() == 20; });
+    EXPECT_EQ(g_selfDeletedThreads.load(), 20);
     cThread::StopAll();  // none of them is listed any more
 }
 
