@@ -10,6 +10,7 @@
 #include "engine/scene/SceneModel.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 class cSceneResource : public cRegisteredResource<cSceneResource> {
@@ -43,6 +44,12 @@ public:
     // cSceneModel::FindNode on the model; null without one.
     const cSceneNode* FindNode(std::string_view path, const cSceneNode* start = nullptr) const {
         return m_model ? m_model->FindNode(path, start) : nullptr;
+    }
+    // The top-level node named like `name` ("name/name"), where a model built
+    // for one object keeps its tree, else the root; null without a model.
+    const cSceneNode* FindNamedTopNode(const std::string& name) const {
+        const cSceneNode* node = FindNode(name + "/" + name);
+        return node ? node : GetRootNode();
     }
 
     // Replaces the model (null to drop it).

@@ -118,17 +118,6 @@ bool cLocationForm::CanBuild(const std::string& name) {
     return IsPlainResourceName(name) && cSceneResource::Registry().Find(name) != nullptr;
 }
 
-namespace {
-
-// The node a location's scene model builds it from: the one named after it
-// inside, else the model's root.
-const cSceneNode* FindLocationNode(const cSceneResource& scene, const std::string& name) {
-    const cSceneNode* node = scene.FindNode(name + "/" + name);
-    return node ? node : scene.GetRootNode();
-}
-
-}  // namespace
-
 sLocationBuildAhead::sLocationBuildAhead() = default;
 sLocationBuildAhead::~sLocationBuildAhead() = default;
 
@@ -137,7 +126,7 @@ std::unique_ptr<sLocationBuildAhead> cLocationForm::StartBuildAhead(const std::s
     ahead->scene.SetByName(name);
     if (!ahead->scene)
         return nullptr;
-    if (const cSceneNode* node = FindLocationNode(*ahead->scene.Get(), name))
+    if (const cSceneNode* node = ahead->scene->FindNamedTopNode(name))
         ahead->pictures = DecodePicturesAhead(*node);
     return ahead;
 }
@@ -237,7 +226,7 @@ bool cLocationForm::LoadScene(const std::string& name) {
     if (!m_sceneModel) {
         LOG_ERROR("missing location scene: %s", name.c_str());
     } else {
-        const cSceneNode* node = FindLocationNode(*m_sceneModel.Get(), name);
+        const cSceneNode* node = m_sceneModel->FindNamedTopNode(name);
         if (!node)
             LOG_ERROR("location %s: its scene model holds no objects", name.c_str());
         cObjectManager* objects = node ? cObjectManager::GetActive() : nullptr;

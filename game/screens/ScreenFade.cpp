@@ -24,9 +24,7 @@ cGameObject* BuildFadeTree(const std::string& model) {
     cResourceRef<cSceneResource> scene(model);
     if (!scene)
         return nullptr;
-    const cSceneNode* root = scene->FindNode(model + "/" + model);
-    if (!root)
-        root = scene->GetRootNode();
+    const cSceneNode* root = scene->FindNamedTopNode(model);
     if (!root)
         return nullptr;
     cObjectManager* objects = GetObjectManager();
