@@ -6,22 +6,23 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
-// The back buffer and its present: the device draws into a framebuffer of
-// its own at the size it was given, and Present shows that letterboxed in
-// whatever size the window's drawable has now.
+// The back buffer and its present: the device draws at the size it was
+// given, into the window while the window's drawable has that size, else
+// into a framebuffer of its own that Present shows letterboxed in whatever
+// size the drawable has now.
 
 void cGlBackend::DestroyBackBuffer() {
-    if (m_boundFramebuffer == m_backFramebuffer) {
+    if (m_boundFramebuffer == m_ownFramebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         m_boundFramebuffer = 0;
     }
-    if (m_backFramebuffer)
-        glDeleteFramebuffers(1, &m_backFramebuffer);
+    if (m_ownFramebuffer)
+        glDeleteFramebuffers(1, &m_ownFramebuffer);
     if (m_backColour)
         glDeleteRenderbuffers(1, &m_backColour);
     if (m_backDepthStencil)
         glDeleteRenderbuffers(1, &m_backDepthStencil);
-    m_backFramebuffer = m_backColour = m_backDepthStencil = 0;
+    m_backFramebuffer = m_ownFramebuffer = m_backColour = m_backDepthStencil = 0;
 }
 
 bool cGlBackend::MakeBackBuffer() {
@@ -32,13 +33,13 @@ bool cGlBackend::MakeBackBuffer() {
     glGenRenderbuffers(1, &m_backDepthStencil);
     glBindRenderbuffer(GL_RENDERBUFFER, m_backDepthStencil);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_backWidth, m_backHeight);
-    glGenFramebuffers(1, &m_backFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_backFramebuffer);
+    glGenFramebuffers(1, &m_ownFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_ownFramebuffer);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_backColour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               m_backDepthStencil);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    m_boundFramebuffer = m_backFramebuffer;
+    m_backFramebuffer = m_boundFramebuffer = m_ownFramebuffer;
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         LOG_ERROR("back buffer of %dx%d incomplete (0x%x)", m_backWidth, m_backHeight, status);
         DestroyBackBuffer();
@@ -54,10 +55,27 @@ bool cGlBackend::MakeBackBuffer() {
     return true;
 }
 
+void cGlBackend::ChooseBackBuffer() {
+    if (!m_ownFramebuffer)
+        return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window), &width, &height);
+    const uint32_t framebuffer = width == m_backWidth && height == m_backHeight ? 0 : m_ownFramebuffer;
+    if (framebuffer == m_backFramebuffer)
+        return;
+    if (m_boundFramebuffer == m_backFramebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        m_boundFramebuffer = framebuffer;
+    }
+    m_backFramebuffer = framebuffer;
+    m_targetDirty = m_viewportDirty = true;
+}
+
 void cGlBackend::ShowBackBuffer() {
     SDL_Window* window = static_cast<SDL_Window*>(m_window);
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
+    // Drawn into the window already.
     if (!m_backFramebuffer || width <= 0 || height <= 0)
         return;
     const sLetterbox box = FitLetterbox(m_backWidth, m_backHeight, width, height);
@@ -85,4 +103,5 @@ void cGlBackend::ShowBackBuffer() {
 void cGlBackend::Present() {
     ShowBackBuffer();
     SDL_GL_SwapWindow(static_cast<SDL_Window*>(m_window));
+    ChooseBackBuffer();
 }

@@ -279,6 +279,7 @@ bool cGlBackend::Reset(const sGpuPresentSettings& settings) {
     }
     if (m_backWidth <= 0 || m_backHeight <= 0 || !MakeBackBuffer())
         return false;
+    ChooseBackBuffer();
     m_boundTarget = nullptr;
     m_flipped = false;
     m_targetDirty = m_viewportDirty = m_renderStatesDirty = m_keyDirty = true;

@@ -88,11 +88,17 @@ private:
     void SelectUnit(int unit);
     bool EnsureRenderTarget(cGpuTexture* target);
     sProgram* GetProgram(const sGlProgramKey& key);
-    // The back buffer is a framebuffer of its own at the size the device
-    // was given; Present shows it letterboxed in whatever the window's
-    // drawable is now, so a resized window shows the whole picture.
+    // The back buffer has the size the device was given. While the window's
+    // drawable has that size too, frames are drawn straight into the window;
+    // otherwise into a framebuffer of its own, which Present shows
+    // letterboxed in whatever the drawable is now, so a resized window shows
+    // the whole picture. Copying a full frame costs as much as drawing a
+    // full-screen layer on a software rasteriser, so it is done only when
+    // the sizes differ.
     bool MakeBackBuffer();
     void DestroyBackBuffer();
+    // Picks where the next frame is drawn, from the drawable's size now.
+    void ChooseBackBuffer();
     void ShowBackBuffer();
 
     void* m_window = nullptr;
@@ -102,7 +108,10 @@ private:
     bool m_vsyncActive = false;
     int m_backWidth = 0;
     int m_backHeight = 0;
+    // Where the back buffer is drawn this frame: 0 for the window itself,
+    // else m_ownFramebuffer.
     uint32_t m_backFramebuffer = 0;
+    uint32_t m_ownFramebuffer = 0;
     uint32_t m_backColour = 0;
     uint32_t m_backDepthStencil = 0;
     sGpuCaps m_caps;

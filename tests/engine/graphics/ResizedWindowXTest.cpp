@@ -82,6 +82,20 @@ protected:
         }
     }
 
+    // The window's picture from the server: red left half, green right
+    // half, no bars.
+    static void ExpectWholeWindowPicture(cXvfbDisplay& display, const std::string& id, int width, int height,
+                                         const char* when) {
+        sXPicture picture;
+        ASSERT_TRUE(display.Grab(id, picture)) << when;
+        ASSERT_EQ(picture.width, width) << when;
+        ASSERT_EQ(picture.height, height) << when;
+        EXPECT_TRUE(IsRed(picture.At(2, 2))) << when;
+        EXPECT_TRUE(IsRed(picture.At(2, height - 3))) << when;
+        EXPECT_TRUE(IsGreen(picture.At(width - 3, 2))) << when;
+        EXPECT_TRUE(IsGreen(picture.At(width - 3, height - 3))) << when;
+    }
+
     std::unique_ptr<cXvfbDisplay> m_display;
 };
 
@@ -111,6 +125,11 @@ TEST_F(ResizedWindowXTest, AResizedWindowShowsTheWholePictureLetterboxed) {
     cPlatformWindow& window = *GetApplication()->GetWindow();
     const std::string id = display.FindWindowOf(static_cast<int>(getpid()), 10);
     ASSERT_NE(id, "") << "the window is not on the server";
+
+    // At the picture's size the frame fills the window.
+    DrawFrame();
+    DrawFrame();
+    ExpectWholeWindowPicture(display, id, kPictureWidth, kPictureHeight, "at the picture's size");
 
     // The user drags the window to another size; the game keeps its back buffer.
     auto* sdlWindow = static_cast<SDL_Window*>(window.GetNativeHandle());
@@ -160,6 +179,13 @@ TEST_F(ResizedWindowXTest, AResizedWindowShowsTheWholePictureLetterboxed) {
     ASSERT_TRUE(window.GetPointerPosition(x, y));
     EXPECT_NEAR(x, 80, 1);
     EXPECT_NEAR(y, 60, 1);
+
+    // Dragged back to the picture's size, the frames fill it again.
+    SDL_SetWindowSize(sdlWindow, kPictureWidth, kPictureHeight);
+    Pump(window);
+    DrawFrame();
+    DrawFrame();
+    ExpectWholeWindowPicture(display, id, kPictureWidth, kPictureHeight, "back at the picture's size");
 }
 
 // The window changes its size and place under a pointer that does not
