@@ -60,7 +60,11 @@ void cGlBackend::ChooseBackBuffer() {
         return;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window), &width, &height);
-    const uint32_t framebuffer = width == m_backWidth && height == m_backHeight ? 0 : m_ownFramebuffer;
+    // A frame that needed depth is likely followed by more: they are drawn
+    // where the depth is rather than copied over half way through each.
+    const bool sameSize = width == m_backWidth && height == m_backHeight;
+    const uint32_t framebuffer = sameSize && !m_depthThisFrame ? 0 : m_ownFramebuffer;
+    m_depthThisFrame = false;
     if (framebuffer == m_backFramebuffer)
         return;
     if (m_boundFramebuffer == m_backFramebuffer) {
@@ -69,6 +73,28 @@ void cGlBackend::ChooseBackBuffer() {
     }
     m_backFramebuffer = framebuffer;
     m_targetDirty = m_viewportDirty = true;
+}
+
+void cGlBackend::MoveFrameToOwnFramebuffer() {
+    if (m_backFramebuffer != 0 || !m_ownFramebuffer)
+        return;
+    m_depthThisFrame = true;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ownFramebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(0, 0, m_backWidth, m_backHeight, 0, 0, m_backWidth, m_backHeight, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_ownFramebuffer);
+    m_backFramebuffer = m_ownFramebuffer;
+    if (m_boundFramebuffer == 0)
+        m_boundFramebuffer = m_ownFramebuffer;
+    else
+        glBindFramebuffer(GL_FRAMEBUFFER, m_boundFramebuffer);
+    m_applied[GPU_RS_COLOR_WRITE] = 0xF;
+    m_renderStatesDirty = true;
+    m_viewportDirty = true;
+    m_targetDirty = true;
 }
 
 void cGlBackend::ShowBackBuffer() {

@@ -146,8 +146,11 @@ void SetGlContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    // Depth and stencil live in the back buffer's framebuffer of our own
+    // (see ChooseBackBuffer): a window without them lets a software
+    // rasteriser drop whatever an opaque picture covers whole.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
 }
 
@@ -235,7 +238,8 @@ void cGlBackend::Destroy() {
     for (auto& entry : m_programs)
         glDeleteProgram(entry.second->id);
     m_programs.clear();
-    m_program = nullptr;
+    m_program = m_keyProgram = m_solidProgram = nullptr;
+    m_keyDirty = true;
     if (m_vao)
         glDeleteVertexArrays(1, &m_vao);
     glDeleteSamplers(kGpuStageCount, m_samplers);
@@ -431,6 +435,10 @@ bool cGlBackend::EnsureTexture(cGpuTexture* texture, int unit) {
     uint64_t version = storage.GetVersion();
     if (version == h.uploadedVersion)
         return true;
+    // Solid only as uploaded whole the first time: a texture that changes
+    // (a movie, a drawn-on picture) is not scanned again each time.
+    bool solid = h.uploadedVersion == ~0ull;
+    h.solid = false;
     storage.TakeUpload([&](const sTextureUpload& view) {
         const sTexelRect& rect = view.dirty;
         // BGRA texels go up straight from the storage, rows at its pitch;
@@ -457,10 +465,17 @@ bool cGlBackend::EnsureTexture(cGpuTexture* texture, int unit) {
                         GL_UNSIGNED_BYTE, texels);
         if (direct)
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        const bool whole = rect.left == 0 && rect.top == 0 && int(rect.Width()) == texture->GetWidth() &&
+                           int(rect.Height()) == texture->GetHeight();
+        solid = solid && whole &&
+                (!HasAlpha(view.format) || IsBgraSolid(texels, rect.Width(), rect.Height(),
+                                                       direct ? view.pitch : size_t(rect.Width()) * 4));
         return true;
     });
-    if (!storage.IsDirty())
+    if (!storage.IsDirty()) {
         h.uploadedVersion = version;
+        h.solid = solid;
+    }
     return true;
 }
 
@@ -633,14 +648,44 @@ bool cGlBackend::ApplyProgram(const sGpuState& state) {
         m_lastKeyBuffer = vb;
         m_lastKey =
             MakeProgramKey(state, vb && vb->IsTransformed(), vb && vb->HasDiffuse(), vb && vb->HasSpecular());
-        sProgram* program = GetProgram(m_lastKey);
-        if (program != m_program) {
-            m_program = program;
-            if (program->id)
-                glUseProgram(program->id);
+        m_keyProgram = GetProgram(m_lastKey);
+        m_solidProgram = nullptr;
+    }
+    sProgram* program = m_keyProgram;
+    if (SkipsAlphaTest(state)) {
+        if (!m_solidProgram) {
+            sGlProgramKey solidKey = m_lastKey;
+            solidKey.alphaFunc = GPU_CMP_ALWAYS;
+            m_solidProgram = GetProgram(solidKey);
         }
+        program = m_solidProgram;
+    }
+    if (program != m_program) {
+        m_program = program;
+        if (program->id)
+            glUseProgram(program->id);
     }
     return m_program && m_program->id;
+}
+
+bool cGlBackend::SkipsAlphaTest(const sGpuState& state) const {
+    // Only unblended draws gain by it; blended ones keep the program as keyed.
+    if (m_lastKey.alphaFunc == GPU_CMP_ALWAYS || state.render[GPU_RS_BLEND_ENABLE] ||
+        !AlphaTestPassesSolid(m_lastKey.alphaFunc, state.render[GPU_RS_ALPHA_REF] & 0xFF))
+        return false;
+    sSolidAlphaInputs inputs;
+    const cGpuVertexBuffer* vb = state.vertexBuffer;
+    inputs.diffuse = !m_lastKey.lighting && !(vb && vb->HasDiffuse());
+    inputs.factor = (state.render[GPU_RS_TEXTURE_FACTOR] >> 24) == 0xFF;
+    for (int i = 0; i < m_lastKey.activeStages; ++i) {
+        cGpuTexture* texture = state.texture[i];
+        // No texture samples opaque black. A texture about to go up again
+        // may not be solid any more.
+        inputs.texture[i] =
+            !texture || (!texture->IsRenderTarget() && texture->Handles().solid &&
+                         texture->Handles().uploadedVersion == texture->GetStorage().GetVersion());
+    }
+    return MakesSolidAlpha(m_lastKey, inputs);
 }
 
 void cGlBackend::ApplyUniforms(const sGpuState& state) {
@@ -806,6 +851,8 @@ bool cGlBackend::ApplyBuffers(const sGpuState& state, bool indexed) {
 }
 
 bool cGlBackend::ApplyState(const sGpuState& state, bool draw) {
+    if (draw && state.render[GPU_RS_DEPTH_ENABLE] && !state.renderTarget)
+        MoveFrameToOwnFramebuffer();
     if (m_targetDirty || state.renderTarget != m_boundTarget)
         ApplyTarget(state);
     if (m_renderStatesDirty)
@@ -824,6 +871,8 @@ bool cGlBackend::ApplyState(const sGpuState& state, bool draw) {
 // ---- drawing -------------------------------------------------------------------
 
 void cGlBackend::Clear(const sGpuState& state, uint32_t flags, uint32_t argb, float z, uint32_t stencil) {
+    if ((flags & (GPU_CLEAR_DEPTH | GPU_CLEAR_STENCIL)) && !state.renderTarget)
+        MoveFrameToOwnFramebuffer();
     ApplyState(state, false);
     // The cleared area is the viewport, cut by the scissor rectangle when
     // the scissor test is on.

@@ -78,6 +78,9 @@ private:
     int ToGlY(int top, int bottom) const;
     void EnableScissor(const sGpuRect& rect);
     bool ApplyProgram(const sGpuState& state);
+    // Whether this draw's fragments all have alpha 1.0 and pass the alpha
+    // test, which its program then leaves out (see MakesSolidAlpha).
+    bool SkipsAlphaTest(const sGpuState& state) const;
     void ApplyUniforms(const sGpuState& state);
     void ApplyTextures(const sGpuState& state);
     bool ApplyBuffers(const sGpuState& state, bool indexed);
@@ -97,8 +100,13 @@ private:
     // the sizes differ.
     bool MakeBackBuffer();
     void DestroyBackBuffer();
-    // Picks where the next frame is drawn, from the drawable's size now.
+    // Picks where the next frame is drawn, from the drawable's size now and
+    // whether this frame needed depth or stencil.
     void ChooseBackBuffer();
+    // The window has no depth or stencil buffer: the first draw or clear of
+    // a frame that needs them copies what the window holds so far into the
+    // framebuffer of our own and draws the rest of the frame there.
+    void MoveFrameToOwnFramebuffer();
     void ShowBackBuffer();
 
     void* m_window = nullptr;
@@ -112,6 +120,8 @@ private:
     // else m_ownFramebuffer.
     uint32_t m_backFramebuffer = 0;
     uint32_t m_ownFramebuffer = 0;
+    // This frame used depth or stencil on the back buffer.
+    bool m_depthThisFrame = false;
     uint32_t m_backColour = 0;
     uint32_t m_backDepthStencil = 0;
     sGpuCaps m_caps;
@@ -123,6 +133,8 @@ private:
 
     std::unordered_map<sGlProgramKey, std::unique_ptr<sProgram>, sGlProgramKeyHash> m_programs;
     sProgram* m_program = nullptr;
+    sProgram* m_keyProgram = nullptr;    // the program of m_lastKey
+    sProgram* m_solidProgram = nullptr;  // m_lastKey without its alpha test, made when first needed
 
     // What changed since the last draw.
     bool m_renderStatesDirty = true;

@@ -204,6 +204,73 @@ sGlProgramKey MakeProgramKey(const sGpuState& state, bool transformed, bool hasD
     return key;
 }
 
+bool MakesSolidAlpha(const sGlProgramKey& key, const sSolidAlphaInputs& inputs) {
+    // Alpha values stay within 0..1, so a sum with one solid term is solid;
+    // a complement of a solid value is not.
+    bool current = inputs.diffuse;
+    for (int i = 0; i < key.activeStages; ++i) {
+        const sGlStageKey& s = key.stages[i];
+        auto solid = [&](uint8_t arg) {
+            if (arg & GPU_TA_COMPLEMENT)
+                return false;
+            switch (arg & GPU_TA_SELECT_MASK) {
+            case GPU_TA_DIFFUSE:
+                return inputs.diffuse;
+            case GPU_TA_TEXTURE:
+                return inputs.texture[i];
+            case GPU_TA_TFACTOR:
+                return inputs.factor;
+            case GPU_TA_SPECULAR:
+                return false;
+            default:
+                return current;  // the current value, as the shader reads it
+            }
+        };
+        switch (s.alphaOp) {
+        case GPU_TOP_DISABLE:
+            break;
+        case GPU_TOP_SELECT_ARG1:
+            current = solid(s.alphaArg1);
+            break;
+        case GPU_TOP_SELECT_ARG2:
+            current = solid(s.alphaArg2);
+            break;
+        case GPU_TOP_MODULATE:
+        case GPU_TOP_MODULATE_2X:
+        case GPU_TOP_MODULATE_4X:
+            current = solid(s.alphaArg1) && solid(s.alphaArg2);
+            break;
+        case GPU_TOP_ADD:
+            current = solid(s.alphaArg1) || solid(s.alphaArg2);
+            break;
+        default:
+            current = false;
+            break;
+        }
+    }
+    return current;
+}
+
+bool AlphaTestPassesSolid(uint8_t func, uint32_t ref) {
+    switch (func) {
+    case GPU_CMP_NEVER:
+        return false;
+    case GPU_CMP_LESS:
+        return 255u < ref;
+    case GPU_CMP_EQUAL:
+        return ref == 255u;
+    case GPU_CMP_LESS_EQUAL:
+        return 255u <= ref;
+    case GPU_CMP_GREATER:
+        return 255u > ref;
+    case GPU_CMP_NOT_EQUAL:
+        return ref != 255u;
+    case GPU_CMP_GREATER_EQUAL:
+    default:
+        return true;
+    }
+}
+
 std::string BuildVertexShader(const sGlProgramKey& key) {
     std::string s =
         "#version 330 core\n"

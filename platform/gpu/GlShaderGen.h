@@ -54,5 +54,19 @@ struct sGlProgramKeyHash {
 // whether their positions are screen pixels already.
 sGlProgramKey MakeProgramKey(const sGpuState& state, bool transformed, bool hasDiffuse, bool hasSpecular);
 
+// What is known to have alpha 1.0 where a draw's stages read it.
+struct sSolidAlphaInputs {
+    bool texture[kGpuStageCount] = {};  // every texel the stage samples
+    bool factor = false;                // the texture factor
+    bool diffuse = false;               // the diffuse colour the stages start from
+};
+// Whether every fragment the key's stages make has alpha 1.0. An alpha test
+// that such a fragment passes can be left out of the program: the picture is
+// the same, and a rasteriser can then take an unblended draw as hiding what
+// lies under it.
+bool MakesSolidAlpha(const sGlProgramKey& key, const sSolidAlphaInputs& inputs);
+// Whether the alpha test func against ref (0..255) passes alpha 255.
+bool AlphaTestPassesSolid(uint8_t func, uint32_t ref);
+
 std::string BuildVertexShader(const sGlProgramKey& key);
 std::string BuildFragmentShader(const sGlProgramKey& key);

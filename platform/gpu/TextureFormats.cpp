@@ -262,3 +262,17 @@ std::vector<uint8_t> ConvertImageToBgra(int format, std::span<const uint8_t> sou
         return {};
     return out;
 }
+
+bool IsBgraSolid(const uint8_t* bgra, int width, int height, size_t pitch) {
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = bgra + size_t(y) * pitch;
+        // Alpha is every fourth byte: AND them row by row, stop at the first
+        // row that is not solid.
+        uint8_t all = 0xFF;
+        for (int x = 0; x < width; ++x)
+            all &= row[size_t(x) * 4 + 3];
+        if (all != 0xFF)
+            return false;
+    }
+    return true;
+}

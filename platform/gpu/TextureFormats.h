@@ -122,6 +122,10 @@ inline void YuvToBgra(int y, int u, int v, uint8_t* out) {
 bool ConvertToBgra(int format, std::span<const uint8_t> source, uint32_t pitch, uint32_t width,
                    uint32_t height, const sTexelRect& rect, uint8_t* dest, uint32_t destPitch);
 
+// Whether every texel of BGRA rows (width x height, rows pitch bytes apart)
+// has alpha 255.
+bool IsBgraSolid(const uint8_t* bgra, int width, int height, size_t pitch);
+
 // The whole image as tightly packed BGRA; empty on failure (logged) or for
 // an empty image.
 std::vector<uint8_t> ConvertImageToBgra(int format, std::span<const uint8_t> source, uint32_t pitch,

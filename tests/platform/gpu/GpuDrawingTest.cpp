@@ -421,6 +421,42 @@ TEST_F(GpuDrawingTest, AlphaTestDiscards) {
     EXPECT_EQ(ctx.Pixel(40, 10).r, 255);
 }
 
+// An unblended draw of a solid texture may leave its alpha test out; a
+// transparent texel, there from the start or written later, is still
+// discarded.
+TEST_F(GpuDrawingTest, UnblendedDrawsKeepDiscardingTransparentTexels) {
+    auto texture = BindTexture(2, 1, {0xFFFF0000, 0xFFFF0000});
+    ASSERT_TRUE(texture);
+    d.SetRenderState(GPU_RS_BLEND_ENABLE, 0);
+    d.SetRenderState(GPU_RS_ALPHA_TEST_ENABLE, 1);
+    d.SetRenderState(GPU_RS_ALPHA_FUNC, GPU_CMP_GREATER_EQUAL);
+    d.SetRenderState(GPU_RS_ALPHA_REF, 1);
+    auto drawOverBlue = [&] {
+        d.Clear(GPU_CLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+        d.SetSamplerState(0, GPU_SAMP_MIN_FILTER, GPU_FILTER_POINT);
+        d.SetSamplerState(0, GPU_SAMP_MAG_FILTER, GPU_FILTER_POINT);
+        ASSERT_TRUE(ctx.DrawQuad(0, 0, 16, 8, 0xFFFFFFFF));
+    };
+    drawOverBlue();
+    ExpectNear(ctx.Pixel(2, 2), 255, 0, 0, "solid, left");
+    ExpectNear(ctx.Pixel(12, 2), 255, 0, 0, "solid, right");
+
+    sTextureLock lock;
+    ASSERT_TRUE(texture->Lock(lock));
+    const uint32_t clearGreen = 0x0000FF00;
+    std::memcpy(static_cast<uint8_t*>(lock.bits) + 4, &clearGreen, 4);
+    texture->Unlock();
+    drawOverBlue();
+    ExpectNear(ctx.Pixel(2, 2), 255, 0, 0, "changed, left");
+    ExpectNear(ctx.Pixel(12, 2), 0, 0, 255, "changed, the transparent texel");
+
+    auto cutOut = BindTexture(2, 1, {0xFFFF0000, 0x0000FF00});
+    ASSERT_TRUE(cutOut);
+    d.SetRenderState(GPU_RS_BLEND_ENABLE, 0);
+    drawOverBlue();
+    ExpectNear(ctx.Pixel(12, 2), 0, 0, 255, "transparent from the start");
+}
+
 TEST_F(GpuDrawingTest, DepthTestKeepsTheNearerQuad) {
     ctx.PlainState();
     d.SetRenderState(GPU_RS_DEPTH_ENABLE, 1);

@@ -319,3 +319,23 @@ TEST(TextureFormatsTest, BadInputIsRefusedWithOneError) {
         EXPECT_EQ(out, Bytes(256, 0xCD));
     }
 }
+
+TEST(TextureFormatsTest, BgraIsSolidOnlyWhenEveryAlphaIs255) {
+    // Two rows of two texels, rows 12 bytes apart: the pad is never read.
+    struct sCase {
+        const char* what;
+        std::array<uint8_t, 24> bytes;
+        bool solid;
+    };
+    const sCase kCases[] = {
+        {"all 255", {1, 2, 3, 255, 4, 5, 6, 255, 0, 0, 0, 0, 7, 8, 9, 255, 1, 1, 1, 255, 0, 0, 0, 0}, true},
+        {"last texel 254",
+         {1, 2, 3, 255, 4, 5, 6, 255, 0, 0, 0, 0, 7, 8, 9, 255, 1, 1, 1, 254, 0, 0, 0, 0},
+         false},
+        {"first texel 0",
+         {1, 2, 3, 0, 4, 5, 6, 255, 0, 0, 0, 0, 7, 8, 9, 255, 1, 1, 1, 255, 0, 0, 0, 0},
+         false},
+    };
+    for (const sCase& c : kCases)
+        EXPECT_EQ(IsBgraSolid(c.bytes.data(), 2, 2, 12), c.solid) << c.what;
+}
