@@ -60,10 +60,15 @@ void cGlBackend::ChooseBackBuffer() {
         return;
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(static_cast<SDL_Window*>(m_window), &width, &height);
+    // The window's own buffer takes a new size only once a frame has been
+    // shown at it, so the first frame after a resize goes through our own.
     // A frame that needed depth is likely followed by more: they are drawn
     // where the depth is rather than copied over half way through each.
     const bool sameSize = width == m_backWidth && height == m_backHeight;
-    const uint32_t framebuffer = sameSize && !m_depthThisFrame ? 0 : m_ownFramebuffer;
+    const bool settled = width == m_shownWidth && height == m_shownHeight;
+    m_shownWidth = width;
+    m_shownHeight = height;
+    const uint32_t framebuffer = sameSize && settled && !m_depthThisFrame ? 0 : m_ownFramebuffer;
     m_depthThisFrame = false;
     if (framebuffer == m_backFramebuffer)
         return;

@@ -283,6 +283,7 @@ bool cGlBackend::Reset(const sGpuPresentSettings& settings) {
     }
     if (m_backWidth <= 0 || m_backHeight <= 0 || !MakeBackBuffer())
         return false;
+    m_shownWidth = m_shownHeight = -1;
     ChooseBackBuffer();
     m_boundTarget = nullptr;
     m_flipped = false;

@@ -122,6 +122,9 @@ private:
     uint32_t m_ownFramebuffer = 0;
     // This frame used depth or stencil on the back buffer.
     bool m_depthThisFrame = false;
+    // The drawable's size when the last frame was chosen (-1: none since a reset).
+    int m_shownWidth = -1;
+    int m_shownHeight = -1;
     uint32_t m_backColour = 0;
     uint32_t m_backDepthStencil = 0;
     sGpuCaps m_caps;
