@@ -193,7 +193,8 @@ void UseDiffuseColour(cRenderPass& pass) {
 }
 
 // The merge follows each entry from its object to the visual, the model
-// instance, its materials, the pass and the pass's stages: a chain of loads
+// instance, its materials and the pass (whose stages a slot reads again only
+// when the pass's revision moves): a chain of loads
 // that, for thousands of sprites, miss the cache one after another. The
 // entries ahead are fetched a link at a time, each link a few entries before
 // the next one needs it, so that one sprite's misses overlap the work on the
@@ -233,9 +234,6 @@ public:
                 __builtin_prefetch(instance->GetMaterials().data());
         if (size_t at = i + kPassAhead; at < size)
             __builtin_prefetch(PassOf(m_instance[at % kRing]));
-        if (size_t at = i + kStageAhead; at < size)
-            if (const cRenderPass* pass = PassOf(m_instance[at % kRing]))
-                __builtin_prefetch(pass->GetStages().data());
     }
 
 private:
@@ -249,7 +247,7 @@ private:
     }
 
     static constexpr size_t kObjectAhead = 10, kVisualAhead = 8, kInstanceAhead = 6, kMaterialAhead = 4,
-                            kPassAhead = 2, kStageAhead = 1, kRing = 16;
+                            kPassAhead = 2, kRing = 16;
     const RenderList& m_in;
     cVisual* m_visual[kRing] = {};
     const cModelInstance* m_instance[kRing] = {};
@@ -258,21 +256,12 @@ private:
 }  // namespace
 
 const void* cTargetGeometry::StageSource(sCachedSlot& slot, const cRenderPass& pass) {
-    const std::vector<cRenderStage>& stages = pass.GetStages();
-    if (stages.empty())
-        return nullptr;
-    const cRenderStage& stage = stages.front();
-    // A resource is the source when it is one: that is looked up (a cast)
-    // only for a resource the slot has not met before.
-    if (const cResource* resource = stage.GetTextureResource()) {
-        if (resource != slot.resource) {
-            slot.resource = resource;
-            slot.source = stage.GetTextureSource();
-        }
-        return slot.source;
+    if (&pass != slot.pass || pass.GetRevision() != slot.passRevision) {
+        slot.pass = &pass;
+        slot.passRevision = pass.GetRevision();
+        slot.source = FirstStageTexture(pass);
     }
-    slot.resource = nullptr;
-    return stage.GetTextureSource();
+    return slot.source;
 }
 
 cTargetGeometry::cTargetGeometry() = default;
@@ -424,7 +413,8 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             releaseHeld();
             visual->LoadTextures();
         }
-        cRenderPass* pass = nullptr;
+        // Read only: writable access to a pass's stages moves its revision.
+        const cRenderPass* pass = nullptr;
         if (mesh && !instance->GetMaterials().empty())
             pass = instance->GetMaterials().front().GetRenderPass().get();
 
@@ -476,8 +466,10 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
                 read = static_cast<const uint8_t*>(instance->LockVertices(eBufferLockKind::ReadOnly));
             else if (sourceBuffer && !mesh->vertices.IsEmpty())
                 read = heldVertices.At(sourceBuffer, mesh->vertices.first, sourceBuffer->GetStride());
-            const uint16_t* indices = read ? meshIndices(*mesh) : nullptr;
-            if (!indices) {
+            // A slot merged unchanged left its indices in place: they are
+            // read only for one written anew.
+            const uint16_t* indices = read && changed ? meshIndices(*mesh) : nullptr;
+            if (!read || (changed && !indices)) {
                 if (read && ownVertices)
                     instance->UnlockVertices();
                 LOG_ERROR("target geometry: vertices of %s not readable; it and what follows drawn unmerged",
@@ -535,14 +527,6 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             }
             if (ownVertices)
                 instance->UnlockVertices();
-            writeIndices(slot, *mesh, indices, changed);
-        } else {
-            const uint16_t* indices = meshIndices(*mesh);
-            if (!indices) {
-                LOG_ERROR("target geometry: indices of %s not readable; it and what follows drawn unmerged",
-                          object->GetName().c_str());
-                break;
-            }
             writeIndices(slot, *mesh, indices, changed);
         }
 
