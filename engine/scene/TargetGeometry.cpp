@@ -214,8 +214,13 @@ public:
         // Unsigned: the first calls start below zero and wrap.
         if (size_t at = i + kObjectAhead; at < size) {
             const cGameObject* object = m_in[at].object;
-            __builtin_prefetch(object);
-            __builtin_prefetch(&object->GetTransform().GetWorldMatrix());
+            // The flags close the property table; the world matrix may
+            // straddle two lines; the colour lies next to the visual.
+            const cPropertyTable* properties = &object->GetProperties();
+            __builtin_prefetch(reinterpret_cast<const char*>(properties + 1) - 1);
+            const cMatrix& world = object->GetTransform().GetWorldMatrix();
+            __builtin_prefetch(world.m);
+            __builtin_prefetch(world.m + 15);
             __builtin_prefetch(&object->GetTransform().GetWorldColor());
         }
         if (size_t at = i + kVisualAhead; at < size) {
@@ -478,7 +483,11 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             }
             transform.ClearWorldUpdated();
             instance->SetChangeMask(0);
-            const sMergeLayout& from = SourceLayout(*instance->GetVertexBuffer());
+            // The format met last is looked up here, without a call.
+            const cDirectXVertexBuffer& sourceVertices = *instance->GetVertexBuffer();
+            const sMergeLayout& from = sourceVertices.GetFvf() == knownFvf && knownLayout.stride != 0
+                                           ? knownLayout
+                                           : SourceLayout(sourceVertices);
             float offsetU = 0.0f, offsetV = 0.0f;
             if ((controller && controller->IsFrameAnimation()) || m_textureUpdate)
                 instance->GetMaterials().front().GetTextureOffset(offsetU, offsetV);
