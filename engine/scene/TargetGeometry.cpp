@@ -193,17 +193,20 @@ void UseDiffuseColour(cRenderPass& pass) {
 }
 
 // The merge follows each entry from its object to the visual, the model
-// instance, its materials and the pass (whose stages a slot reads again only
-// when the pass's revision moves): a chain of loads
-// that, for thousands of sprites, miss the cache one after another. The
-// entries ahead are fetched a link at a time, each link a few entries before
-// the next one needs it, so that one sprite's misses overlap the work on the
-// sprites before it. The visual and instance found are kept in a small ring. Only
-// pointers are read, nothing is written, and a prefetch never faults: what
-// is merged stays the same.
+// instance, its first material and the pass (whose stages a slot reads again
+// only when the pass's revision moves): loads that, for thousands of
+// sprites, miss the cache one after another. The entries ahead are fetched
+// some entries before they are merged, so that one sprite's misses overlap
+// the work on the sprites before it: the object's lines and its visual from
+// the list, and the instance, material and pass from where the slot found
+// them at the last build (a slot mostly holds the same object from one build
+// to the next), so that no fetch waits on the one before it. Only pointers
+// are read, nothing is written, and a prefetch never faults: what is merged
+// stays the same, whatever the slots remembered.
+template <typename tSlot>
 class cChainPrefetcher {
 public:
-    explicit cChainPrefetcher(const RenderList& in) : m_in(in) {
+    cChainPrefetcher(const RenderList& in, const tSlot* slots) : m_in(in), m_slots(slots) {
         for (size_t k = 0; k < kObjectAhead && k < in.size(); ++k)
             Step(k - kObjectAhead);
     }
@@ -223,39 +226,20 @@ public:
             __builtin_prefetch(world.m + 15);
             __builtin_prefetch(&object->GetTransform().GetWorldColor());
         }
-        if (size_t at = i + kVisualAhead; at < size) {
-            cVisual* visual = m_in[at].object->GetVisual();
-            m_visual[at % kRing] = visual;
-            __builtin_prefetch(visual);
+        if (size_t at = i + kVisualAhead; at < size)
+            __builtin_prefetch(m_in[at].object->GetVisual());
+        if (size_t at = i + kRecordAhead; at < size) {
+            const tSlot& slot = m_slots[at];
+            __builtin_prefetch(slot.instance);
+            __builtin_prefetch(slot.material);
+            __builtin_prefetch(slot.pass);
         }
-        if (size_t at = i + kInstanceAhead; at < size) {
-            cVisual* visual = m_visual[at % kRing];
-            const cModelInstance* instance = visual ? visual->GetModelInstance() : nullptr;
-            m_instance[at % kRing] = instance;
-            __builtin_prefetch(instance);
-        }
-        if (size_t at = i + kMaterialAhead; at < size)
-            if (const cModelInstance* instance = m_instance[at % kRing])
-                __builtin_prefetch(instance->GetMaterials().data());
-        if (size_t at = i + kPassAhead; at < size)
-            __builtin_prefetch(PassOf(m_instance[at % kRing]));
     }
 
 private:
-    // Read afresh from the instance at each link: merging an entry may bind
-    // its textures, which can replace its materials and passes, while its
-    // visual and instance stay where they are for the whole build.
-    static const cRenderPass* PassOf(const cModelInstance* instance) {
-        return instance && !instance->GetMaterials().empty()
-                   ? instance->GetMaterials().front().GetRenderPass().get()
-                   : nullptr;
-    }
-
-    static constexpr size_t kObjectAhead = 10, kVisualAhead = 8, kInstanceAhead = 6, kMaterialAhead = 4,
-                            kPassAhead = 2, kRing = 16;
+    static constexpr size_t kObjectAhead = 10, kVisualAhead = 6, kRecordAhead = 6;
     const RenderList& m_in;
-    cVisual* m_visual[kRing] = {};
-    const cModelInstance* m_instance[kRing] = {};
+    const tSlot* m_slots;
 };
 
 }  // namespace
@@ -386,7 +370,7 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
         run.firstIndex = m_indexCount;
     };
 
-    cChainPrefetcher prefetcher(in);
+    cChainPrefetcher prefetcher(in, m_cached.data());
     size_t i = 0;
     for (; i < in.size(); ++i) {
         prefetcher.Step(i);
@@ -420,8 +404,12 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
         }
         // Read only: writable access to a pass's stages moves its revision.
         const cRenderPass* pass = nullptr;
-        if (mesh && !instance->GetMaterials().empty())
-            pass = instance->GetMaterials().front().GetRenderPass().get();
+        slot.instance = instance;
+        slot.material = nullptr;
+        if (mesh && !instance->GetMaterials().empty()) {
+            slot.material = &instance->GetMaterials().front();
+            pass = slot.material->GetRenderPass().get();
+        }
 
         if (entry.key & kOpaqueRenderKey) {
             out.push_back(entry);
