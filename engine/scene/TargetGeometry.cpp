@@ -230,7 +230,12 @@ public:
             __builtin_prefetch(m_in[at].object->GetVisual());
         if (size_t at = i + kRecordAhead; at < size) {
             const tSlot& slot = m_slots[at];
-            __builtin_prefetch(slot.instance);
+            // An instance spans two lines: the mesh near its start, the
+            // change mask and flags at its end. (Counted as a number: the
+            // slot may hold none.)
+            const uintptr_t instance = reinterpret_cast<uintptr_t>(slot.instance);
+            __builtin_prefetch(reinterpret_cast<const void*>(instance));
+            __builtin_prefetch(reinterpret_cast<const void*>(instance + sizeof(cModelInstance) - 1));
             __builtin_prefetch(slot.material);
             __builtin_prefetch(slot.pass);
         }
