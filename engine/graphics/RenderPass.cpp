@@ -5,8 +5,12 @@
 #include "engine/resources/Resource.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
+
+// Passes are made on loader threads too.
+std::atomic<uint64_t> g_nextRevision{1};
 
 cBlendState AlphaBlend() {
     cBlendState state;
@@ -16,7 +20,9 @@ cBlendState AlphaBlend() {
 
 }  // namespace
 
-cRenderPass::cRenderPass() : m_blend(InternBlendState(AlphaBlend())) {}
+cRenderPass::cRenderPass() : m_blend(InternBlendState(AlphaBlend())) {
+    Revise();
+}
 
 cRenderPass::cRenderPass(cResource* textureResource) : cRenderPass() {
     cRenderStage stage;
@@ -36,7 +42,11 @@ void cRenderPass::SetBlendMode(eBlendMode mode) {
     state.operation = GPU_BLENDOP_ADD;
     state.source = GPU_BLEND_SRC_ALPHA;
     state.destination = mode == eBlendMode::Additive ? GPU_BLEND_ONE : GPU_BLEND_INV_SRC_ALPHA;
-    m_blend = InternBlendState(state);
+    SetBlendState(InternBlendState(state));
+}
+
+void cRenderPass::Revise() {
+    m_revision = g_nextRevision.fetch_add(1, std::memory_order_relaxed);
 }
 
 void cRenderPass::SetFilter(eFilterKind filterKind) {
@@ -59,7 +69,19 @@ bool cRenderPass::AddStage(const cRenderStage& stage) {
         return false;
     }
     m_stages.push_back(stage);
+    Revise();
     return true;
+}
+
+void cRenderPass::SetStageTexture(size_t stage, cResource* resource, cTextureSource* source) {
+    if (stage >= m_stages.size())
+        return;
+    cRenderStage& target = m_stages[stage];
+    if (target.GetTextureResource() == resource && target.GetTexture() == source)
+        return;
+    target.SetTexture(source);
+    target.SetTextureResource(resource);
+    Revise();
 }
 
 void cRenderPass::SetEffect(cResource* effect) {

@@ -48,6 +48,8 @@ public:
     // A source that is not a resource (a render target); not owned. Used
     // when there is no texture resource.
     void SetTexture(cTextureSource* source) { m_source = source; }
+    // What SetTexture put in (null when none).
+    cTextureSource* GetTexture() const { return m_source; }
     // The source in use now, or null.
     cTextureSource* GetTextureSource() const;
 

@@ -92,24 +92,22 @@ void cMaterialController::BindTextures(const cSceneMesh& mesh, const cSceneMater
     }
 }
 
-cRenderStage* cMaterialController::Stage(int stage) const {
-    if (!m_pass || stage < 0 || static_cast<size_t>(stage) >= m_pass->GetStages().size())
+const cRenderStage* cMaterialController::Stage(int stage) const {
+    // Read through the const pass: reading is no change to its revision.
+    const cRenderPass* pass = m_pass.get();
+    if (!pass || stage < 0 || static_cast<size_t>(stage) >= pass->GetStages().size())
         return nullptr;
-    return &m_pass->GetStages()[stage];
+    return &pass->GetStages()[stage];
 }
 
 void cMaterialController::SetStageTexture(int stage, cTextureSource* texture) {
-    if (cRenderStage* target = Stage(stage)) {
-        target->SetTextureResource(nullptr);
-        target->SetTexture(texture);
-    }
+    if (m_pass && stage >= 0)
+        m_pass->SetStageTexture(static_cast<size_t>(stage), nullptr, texture);
 }
 
 void cMaterialController::SetStageResource(int stage, cTextureResource* resource) {
-    if (cRenderStage* target = Stage(stage)) {
-        target->SetTexture(nullptr);
-        target->SetTextureResource(resource);
-    }
+    if (m_pass && stage >= 0)
+        m_pass->SetStageTexture(static_cast<size_t>(stage), resource, nullptr);
 }
 
 std::string cMaterialController::GetStageTextureName(int stage) const {
@@ -120,9 +118,10 @@ std::string cMaterialController::GetStageTextureName(int stage) const {
 }
 
 cDirectXTexture* cMaterialController::GetLayerTexture(unsigned stage) const {
-    if (!m_pass || stage >= m_pass->GetStages().size())
+    const cRenderPass* pass = m_pass.get();
+    if (!pass || stage >= pass->GetStages().size())
         return nullptr;
-    const cRenderStage& target = m_pass->GetStages()[stage];
+    const cRenderStage& target = pass->GetStages()[stage];
     if (!target.GetTextureResource())
         return dynamic_cast<cDirectXTexture*>(target.GetTextureSource());
     auto* resource = dynamic_cast<cTextureResource*>(target.GetTextureResource());

@@ -59,7 +59,7 @@ public:
     uint32_t GetTriangleCount() const { return m_triangleCount; }
 
 private:
-    cRenderStage* Stage(int stage) const;
+    const cRenderStage* Stage(int stage) const;
     // Looks the texture up for the stage; false (logged) when it is missing.
     static bool BindStageTexture(cRenderStage& stage, const char* name);
 

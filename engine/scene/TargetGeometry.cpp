@@ -193,16 +193,20 @@ void UseDiffuseColour(cRenderPass& pass) {
 }
 
 // The merge follows each entry from its object to the visual, the model
-// instance, its materials, the pass and the pass's stages: a chain of loads
-// that, for thousands of sprites, miss the cache one after another. The
-// entries ahead are fetched a link at a time, each link a few entries before
-// the next one needs it, so that one sprite's misses overlap the work on the
-// sprites before it. The visual and instance found are kept in a small ring. Only
-// pointers are read, nothing is written, and a prefetch never faults: what
-// is merged stays the same.
+// instance, its first material and the pass (whose stages a slot reads again
+// only when the pass's revision moves): loads that, for thousands of
+// sprites, miss the cache one after another. The entries ahead are fetched
+// some entries before they are merged, so that one sprite's misses overlap
+// the work on the sprites before it: the object's lines and its visual from
+// the list, and the instance, material and pass from where the slot found
+// them at the last build (a slot mostly holds the same object from one build
+// to the next), so that no fetch waits on the one before it. Only pointers
+// are read, nothing is written, and a prefetch never faults: what is merged
+// stays the same, whatever the slots remembered.
+template <typename tSlot>
 class cChainPrefetcher {
 public:
-    explicit cChainPrefetcher(const RenderList& in) : m_in(in) {
+    cChainPrefetcher(const RenderList& in, const tSlot* slots) : m_in(in), m_slots(slots) {
         for (size_t k = 0; k < kObjectAhead && k < in.size(); ++k)
             Step(k - kObjectAhead);
     }
@@ -213,66 +217,45 @@ public:
         // Unsigned: the first calls start below zero and wrap.
         if (size_t at = i + kObjectAhead; at < size) {
             const cGameObject* object = m_in[at].object;
-            __builtin_prefetch(object);
-            __builtin_prefetch(&object->GetTransform().GetWorldMatrix());
+            // The flags close the property table; the world matrix may
+            // straddle two lines; the colour lies next to the visual.
+            const cPropertyTable* properties = &object->GetProperties();
+            __builtin_prefetch(reinterpret_cast<const char*>(properties + 1) - 1);
+            const cMatrix& world = object->GetTransform().GetWorldMatrix();
+            __builtin_prefetch(world.m);
+            __builtin_prefetch(world.m + 15);
             __builtin_prefetch(&object->GetTransform().GetWorldColor());
         }
-        if (size_t at = i + kVisualAhead; at < size) {
-            cVisual* visual = m_in[at].object->GetVisual();
-            m_visual[at % kRing] = visual;
-            __builtin_prefetch(visual);
+        if (size_t at = i + kVisualAhead; at < size)
+            __builtin_prefetch(m_in[at].object->GetVisual());
+        if (size_t at = i + kRecordAhead; at < size) {
+            const tSlot& slot = m_slots[at];
+            // An instance spans two lines: the mesh near its start, the
+            // change mask and flags at its end. (Counted as a number: the
+            // slot may hold none.)
+            const uintptr_t instance = reinterpret_cast<uintptr_t>(slot.instance);
+            __builtin_prefetch(reinterpret_cast<const void*>(instance));
+            __builtin_prefetch(reinterpret_cast<const void*>(instance + sizeof(cModelInstance) - 1));
+            __builtin_prefetch(slot.material);
+            __builtin_prefetch(slot.pass);
         }
-        if (size_t at = i + kInstanceAhead; at < size) {
-            cVisual* visual = m_visual[at % kRing];
-            const cModelInstance* instance = visual ? visual->GetModelInstance() : nullptr;
-            m_instance[at % kRing] = instance;
-            __builtin_prefetch(instance);
-        }
-        if (size_t at = i + kMaterialAhead; at < size)
-            if (const cModelInstance* instance = m_instance[at % kRing])
-                __builtin_prefetch(instance->GetMaterials().data());
-        if (size_t at = i + kPassAhead; at < size)
-            __builtin_prefetch(PassOf(m_instance[at % kRing]));
-        if (size_t at = i + kStageAhead; at < size)
-            if (const cRenderPass* pass = PassOf(m_instance[at % kRing]))
-                __builtin_prefetch(pass->GetStages().data());
     }
 
 private:
-    // Read afresh from the instance at each link: merging an entry may bind
-    // its textures, which can replace its materials and passes, while its
-    // visual and instance stay where they are for the whole build.
-    static const cRenderPass* PassOf(const cModelInstance* instance) {
-        return instance && !instance->GetMaterials().empty()
-                   ? instance->GetMaterials().front().GetRenderPass().get()
-                   : nullptr;
-    }
-
-    static constexpr size_t kObjectAhead = 10, kVisualAhead = 8, kInstanceAhead = 6, kMaterialAhead = 4,
-                            kPassAhead = 2, kStageAhead = 1, kRing = 16;
+    static constexpr size_t kObjectAhead = 10, kVisualAhead = 6, kRecordAhead = 6;
     const RenderList& m_in;
-    cVisual* m_visual[kRing] = {};
-    const cModelInstance* m_instance[kRing] = {};
+    const tSlot* m_slots;
 };
 
 }  // namespace
 
 const void* cTargetGeometry::StageSource(sCachedSlot& slot, const cRenderPass& pass) {
-    const std::vector<cRenderStage>& stages = pass.GetStages();
-    if (stages.empty())
-        return nullptr;
-    const cRenderStage& stage = stages.front();
-    // A resource is the source when it is one: that is looked up (a cast)
-    // only for a resource the slot has not met before.
-    if (const cResource* resource = stage.GetTextureResource()) {
-        if (resource != slot.resource) {
-            slot.resource = resource;
-            slot.source = stage.GetTextureSource();
-        }
-        return slot.source;
+    if (&pass != slot.pass || pass.GetRevision() != slot.passRevision) {
+        slot.pass = &pass;
+        slot.passRevision = pass.GetRevision();
+        slot.source = FirstStageTexture(pass);
     }
-    slot.resource = nullptr;
-    return stage.GetTextureSource();
+    return slot.source;
 }
 
 cTargetGeometry::cTargetGeometry() = default;
@@ -392,7 +375,7 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
         run.firstIndex = m_indexCount;
     };
 
-    cChainPrefetcher prefetcher(in);
+    cChainPrefetcher prefetcher(in, m_cached.data());
     size_t i = 0;
     for (; i < in.size(); ++i) {
         prefetcher.Step(i);
@@ -424,9 +407,14 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             releaseHeld();
             visual->LoadTextures();
         }
-        cRenderPass* pass = nullptr;
-        if (mesh && !instance->GetMaterials().empty())
-            pass = instance->GetMaterials().front().GetRenderPass().get();
+        // Read only: writable access to a pass's stages moves its revision.
+        const cRenderPass* pass = nullptr;
+        slot.instance = instance;
+        slot.material = nullptr;
+        if (mesh && !instance->GetMaterials().empty()) {
+            slot.material = &instance->GetMaterials().front();
+            pass = slot.material->GetRenderPass().get();
+        }
 
         if (entry.key & kOpaqueRenderKey) {
             out.push_back(entry);
@@ -476,8 +464,10 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
                 read = static_cast<const uint8_t*>(instance->LockVertices(eBufferLockKind::ReadOnly));
             else if (sourceBuffer && !mesh->vertices.IsEmpty())
                 read = heldVertices.At(sourceBuffer, mesh->vertices.first, sourceBuffer->GetStride());
-            const uint16_t* indices = read ? meshIndices(*mesh) : nullptr;
-            if (!indices) {
+            // A slot merged unchanged left its indices in place: they are
+            // read only for one written anew.
+            const uint16_t* indices = read && changed ? meshIndices(*mesh) : nullptr;
+            if (!read || (changed && !indices)) {
                 if (read && ownVertices)
                     instance->UnlockVertices();
                 LOG_ERROR("target geometry: vertices of %s not readable; it and what follows drawn unmerged",
@@ -486,7 +476,11 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             }
             transform.ClearWorldUpdated();
             instance->SetChangeMask(0);
-            const sMergeLayout& from = SourceLayout(*instance->GetVertexBuffer());
+            // The format met last is looked up here, without a call.
+            const cDirectXVertexBuffer& sourceVertices = *instance->GetVertexBuffer();
+            const sMergeLayout& from = sourceVertices.GetFvf() == knownFvf && knownLayout.stride != 0
+                                           ? knownLayout
+                                           : SourceLayout(sourceVertices);
             float offsetU = 0.0f, offsetV = 0.0f;
             if ((controller && controller->IsFrameAnimation()) || m_textureUpdate)
                 instance->GetMaterials().front().GetTextureOffset(offsetU, offsetV);
@@ -535,14 +529,6 @@ uint32_t cTargetGeometry::Build(const RenderList& in, RenderList& out) {
             }
             if (ownVertices)
                 instance->UnlockVertices();
-            writeIndices(slot, *mesh, indices, changed);
-        } else {
-            const uint16_t* indices = meshIndices(*mesh);
-            if (!indices) {
-                LOG_ERROR("target geometry: indices of %s not readable; it and what follows drawn unmerged",
-                          object->GetName().c_str());
-                break;
-            }
             writeIndices(slot, *mesh, indices, changed);
         }
 

@@ -29,6 +29,8 @@
 #include <vector>
 
 class cGameObject;
+class cMaterialController;
+class cModelInstance;
 class cResource;
 struct cSceneMesh;
 
@@ -83,23 +85,29 @@ public:
     const cDirectXIndexBuffer& GetIndexBuffer() const { return m_indexBuffer; }
 
 private:
-    // What a slot of the sorted list held at the last build: the object,
-    // the texture source its pass's first stage drew with (found again only
-    // when the stage's texture resource changes), the mesh whose indices it
-    // wrote, and where its vertices and indices were written.
+    // What a slot of the sorted list held at the last build: the object, its
+    // model instance and first material (where the merge looks next build,
+    // fetched ahead), the mesh whose indices it wrote, where its vertices and
+    // indices were written, and the pass of that material with the texture
+    // source of the pass's first stage at the pass's revision (the stages are
+    // read again only when the pass or its revision changes). One cache line
+    // a slot.
     // The first vertex and index its object was merged at, kNotWritten
     // when it was not merged.
     static constexpr uint32_t kNotWritten = 0xFFFFFFFFu;
     struct sCachedSlot {
         cGameObject* object = nullptr;
-        const cResource* resource = nullptr;
-        const void* source = nullptr;
+        const cModelInstance* instance = nullptr;
+        const cMaterialController* material = nullptr;
         const cSceneMesh* mesh = nullptr;
+        const cRenderPass* pass = nullptr;
+        uint64_t passRevision = 0;
+        const void* source = nullptr;
         uint32_t firstVertex = kNotWritten;
         uint32_t firstIndex = kNotWritten;
     };
     // The texture source of the pass's first stage, through the slot.
-    const void* StageSource(sCachedSlot& slot, const cRenderPass& pass);
+    static const void* StageSource(sCachedSlot& slot, const cRenderPass& pass);
 
     cRenderPassHandle m_pass;
     std::vector<sCachedSlot> m_cached;

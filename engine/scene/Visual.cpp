@@ -3,6 +3,8 @@
 #include "engine/image/TextureResource.h"
 #include "engine/model/ModelInstance.h"
 
+#include <utility>
+
 bool cVisual::SetAttribute(int, const std::string&) {
     return false;
 }
@@ -62,7 +64,9 @@ void cVisual::ReloadResources() {
         const cRenderPassHandle& pass = material.GetRenderPass();
         if (!pass)
             continue;
-        const int stages = static_cast<int>(pass->GetStages().size());
+        // Counted through the const pass: only a stage given another texture
+        // changes the pass.
+        const int stages = static_cast<int>(std::as_const(*pass).GetStages().size());
         for (int stage = 0; stage < stages; ++stage) {
             const std::string name = material.GetStageTextureName(stage);
             if (name.empty())

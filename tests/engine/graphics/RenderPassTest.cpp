@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -223,4 +224,58 @@ TEST_F(RenderPassTest, StageSettingsAreSharedAndOffsetsMoveOnlyTheTranslation) {
     for (int i = 0; i < cRenderPass::kMaxStages - 2; ++i)
         EXPECT_TRUE(pass.AddStage(cRenderStage()));
     EXPECT_FALSE(pass.AddStage(cRenderStage()));
+}
+
+// Readers that keep what they worked out from a pass trust its revision: it
+// must move with every change of blend, stage list or stage texture, and
+// stay with whatever draws every frame without changing those (scrolling,
+// reading, setting what is already there).
+TEST_F(RenderPassTest, TheRevisionMovesExactlyWhenBlendStagesOrTexturesChange) {
+    cTestTexture door("door");
+    cTestTexture frame("frame");
+    struct Case {
+        const char* what;
+        void (*change)(cRenderPass& pass, cTestTexture& door, cTestTexture& frame);
+        bool moves;
+    };
+    const Case kCases[] = {
+        {"another blend mode",
+         [](cRenderPass& p, cTestTexture&, cTestTexture&) { p.SetBlendMode(eBlendMode::Additive); }, true},
+        {"the same blend mode",
+         [](cRenderPass& p, cTestTexture&, cTestTexture&) { p.SetBlendMode(eBlendMode::Alpha); }, false},
+        {"the same blend state",
+         [](cRenderPass& p, cTestTexture&, cTestTexture&) { p.SetBlendState(p.GetBlendState()); }, false},
+        {"another stage resource",
+         [](cRenderPass& p, cTestTexture&, cTestTexture& f) { p.SetStageTexture(0, &f, nullptr); }, true},
+        {"the same stage resource",
+         [](cRenderPass& p, cTestTexture& d, cTestTexture&) { p.SetStageTexture(0, &d, nullptr); }, false},
+        {"a source in place of the resource",
+         [](cRenderPass& p, cTestTexture&, cTestTexture& f) { p.SetStageTexture(0, nullptr, &f); }, true},
+        {"a stage out of range",
+         [](cRenderPass& p, cTestTexture&, cTestTexture& f) { p.SetStageTexture(1, &f, nullptr); }, false},
+        {"a stage added", [](cRenderPass& p, cTestTexture&, cTestTexture&) { p.AddStage(cRenderStage()); },
+         true},
+        {"writable stages", [](cRenderPass& p, cTestTexture&, cTestTexture&) { (void)p.GetStages(); }, true},
+        {"stages read",
+         [](cRenderPass& p, cTestTexture&, cTestTexture&) { (void)std::as_const(p).GetStages(); }, false},
+        {"a texture offset",
+         [](cRenderPass& p, cTestTexture&, cTestTexture&) { p.SetTextureOffset(0.5f, 0.25f); }, false},
+        {"a filter", [](cRenderPass& p, cTestTexture&, cTestTexture&) { p.SetFilter(eFilterKind::Linear); },
+         false},
+    };
+    for (const Case& c : kCases) {
+        cRenderPass pass(&door);
+        pass.SetBlendMode(eBlendMode::Alpha);
+        const uint64_t before = pass.GetRevision();
+        c.change(pass, door, frame);
+        EXPECT_EQ(pass.GetRevision() != before, c.moves) << c.what;
+    }
+    // A new pass (a clone, or one made where a freed one stood) never
+    // repeats a revision another pass had.
+    auto original = std::make_shared<cRenderPass>(&door);
+    const uint64_t originalRevision = original->GetRevision();
+    const cRenderPassHandle copy = original->Clone();
+    EXPECT_NE(copy->GetRevision(), originalRevision);
+    original.reset();
+    EXPECT_NE(std::make_shared<cRenderPass>(&door)->GetRevision(), originalRevision);
 }

@@ -3,6 +3,7 @@
 // render list (the opaque, the unmergeable under an own texture, and all
 // from the first one that does not fit or cannot be read).
 
+#include "engine/image/TextureResource.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/model/SceneFormat.h"
 #include "engine/scene/GeometryObject.h"
@@ -168,6 +169,77 @@ TEST_F(TargetGeometryTest, ASpriteWhoseTextureChangesJoinsTheRunOfItsNewTexture)
     geometry.Build(list, outer);
     EXPECT_EQ(Describe(geometry), "R6 R12");
     EXPECT_TRUE(outer.empty());
+}
+
+// A merge keeps what it read from each sprite's pass until the pass changes:
+// a texture, blend or material changed the way the game changes them (a
+// texture set into a material, a movie frame, a blend attribute, a material
+// taken from another model) shows in the next merge as in a fresh one.
+TEST_F(TargetGeometryTest, APassChangedBetweenMergesShowsInTheNextMerge) {
+    struct cFrame : cTextureSource {
+        cGpuTexture* GetStageTexture() override { return nullptr; }
+    };
+    static cFrame frame;
+    struct Case {
+        const char* what;
+        // Changes the second of {a, a, b}; the third is handed in.
+        void (*change)(cModelInstance& second, cModelInstance& third);
+        const char* batches;
+    };
+    const Case kCases[] = {
+        {"the texture of b set into its material",
+         [](cModelInstance& second, cModelInstance& third) {
+             cTextureResource* b = static_cast<cTextureResource*>(
+                 third.GetMaterials().front().GetRenderPass()->GetStages().front().GetTextureResource());
+             second.GetMaterials().front().SetStageResource(0, b);
+         },
+         "R6 R12"},
+        {"a movie frame set into its material",
+         [](cModelInstance& second, cModelInstance&) {
+             second.GetMaterials().front().SetStageTexture(0, &frame);
+         },
+         "R6 R6 R6"},
+        {"additive blending",
+         [](cModelInstance& second, cModelInstance&) {
+             second.GetMaterials().front().GetRenderPass()->SetBlendMode(eBlendMode::Additive);
+         },
+         "R6 R6 R6"},
+        {"the material of b taken over",
+         [](cModelInstance& second, cModelInstance& third) {
+             second.GetMaterials().front() = third.GetMaterials().front();
+         },
+         "R6 R12"},
+        {"its texture scrolled (nothing the merge groups by)",
+         [](cModelInstance& second, cModelInstance&) { second.SetTextureOffset(0.5f, 0.0f); }, "R12 R6"},
+    };
+    for (const Case& c : kCases) {
+        cTargetGeometry geometry;
+        geometry.SetTexture(kTargetVertexFormat, "");
+        RenderList list = MakeList({"a", "a", "b"});
+        auto instance = [&](size_t i) -> cModelInstance& {
+            return *static_cast<cGeometryObject*>(list[i].object)->GetPicture().GetModelInstance();
+        };
+        RenderList outer;
+        geometry.Build(list, outer);
+        ASSERT_EQ(Describe(geometry), "R12 R6") << c.what;
+        c.change(instance(1), instance(2));
+        geometry.Build(list, outer);
+        cTargetGeometry fresh;
+        fresh.SetTexture(kTargetVertexFormat, "");
+        fresh.Build(list, outer);
+        EXPECT_EQ(Describe(geometry), c.batches) << c.what;
+        EXPECT_EQ(Describe(geometry), Describe(fresh)) << c.what;
+        const size_t runs = std::min(geometry.GetBatches().size(), fresh.GetBatches().size());
+        for (size_t k = 0; k < runs; ++k) {
+            const cRenderPass& run = *geometry.GetBatches()[k].pass;
+            const cRenderPass& expected = *fresh.GetBatches()[k].pass;
+            EXPECT_EQ(run.GetStages().front().GetTextureSource(),
+                      expected.GetStages().front().GetTextureSource())
+                << c.what << ", run " << k;
+            EXPECT_EQ(run.GetBlendState(), expected.GetBlendState()) << c.what << ", run " << k;
+        }
+        EXPECT_TRUE(outer.empty()) << c.what;
+    }
 }
 
 TEST_F(TargetGeometryTest, TheUsualCapacityTakes5000QuadsAndPassesOnTheNext) {
