@@ -13,6 +13,8 @@
 #include "engine/video/MovieState.h"
 #include "engine/video/WebmReader.h"
 #include "engine/video/WebmSegment.h"
+#include "engine/video/WebmStream.h"
+#include "engine/video/WebmVideoData.h"
 #include "platform/gpu/BgraImage.h"
 #include "tests/engine/graphics/GlGraphicsTest.h"
 #include "tests/engine/resources/ResourceTestUtil.h"
@@ -149,8 +151,12 @@ protected:
     // so a float clock that has just gone back to 0 still finds the next
     // frame due. Each step waits for its frame (the worker's decode may
     // still run), so both ways show the same frames.
-    static std::vector<std::vector<uint8_t>> ShownFrames(const std::string& name, int steps) {
-        std::vector<std::vector<uint8_t>> shown;
+    struct sShown {
+        std::vector<std::vector<uint8_t>> frames;
+        int copiedAhead = 0;  // frames the main thread only copied
+    };
+    static sShown ShownFrames(const std::string& name, int steps) {
+        sShown shown;
         cMovieState state;
         state.SetMovie(name);
         state.Restart();
@@ -166,15 +172,14 @@ protected:
             sBgraImage image;
             EXPECT_TRUE(state.GetFrameTexture() != before && state.GetFrameTexture()->ReadBack(image))
                 << name << " step " << step;
-            shown.push_back(std::move(image.pixels));
+            shown.frames.push_back(std::move(image.pixels));
         }
+        shown.copiedAhead = state.GetStream() ? state.GetStream()->GetVideo()->GetFramesCopiedAhead() : 0;
         return shown;
     }
     // Today's way, decoded and converted on the main thread.
-    static std::vector<std::vector<uint8_t>> ShownInline(const std::string& name, int steps) {
-        return ShownFrames(name, steps);
-    }
-    static std::vector<std::vector<uint8_t>> ShownWithWorker(const std::string& name, int steps) {
+    static sShown ShownInline(const std::string& name, int steps) { return ShownFrames(name, steps); }
+    static sShown ShownWithWorker(const std::string& name, int steps) {
         GetDecodeWorkerHolder()->SetWorker(std::make_unique<cDecodeWorker>());
         auto shown = ShownFrames(name, steps);
         GetDecodeWorkerHolder()->SetWorker(nullptr);
@@ -184,7 +189,6 @@ protected:
     cTempFolder m_folder;
     cScopedCurrentFolder m_current{m_folder.Path()};
 };
-
 
 }  // namespace
 
@@ -288,8 +292,11 @@ TEST_F(MovieStateTest, CutOutFramesFromTheWorkerAreTheMainThreadsTexels) {
         return alpha;
     };
     for (const char* name : {"cut", "grey"}) {
-        const auto inlined = ShownInline(name, 20);
-        const auto ahead = ShownWithWorker(name, 20);
+        const auto inlined = ShownInline(name, 20).frames;
+        const sShown worker = ShownWithWorker(name, 20);
+        const auto& ahead = worker.frames;
+        // Every frame after the first came whole from the worker.
+        EXPECT_EQ(worker.copiedAhead, 19) << name;
         ASSERT_EQ(inlined.size(), 20u) << name;
         ASSERT_EQ(ahead.size(), inlined.size()) << name;
         int alphaChanges = 0;
@@ -300,7 +307,8 @@ TEST_F(MovieStateTest, CutOutFramesFromTheWorkerAreTheMainThreadsTexels) {
                 ++alphaChanges;
         }
         const std::vector<uint8_t> alpha = alphaOf(inlined.back());
-        const bool cut = std::count(alpha.begin(), alpha.end(), 255) > 0 && std::count(alpha.begin(), alpha.end(), 0) > 0;
+        const bool cut =
+            std::count(alpha.begin(), alpha.end(), 255) > 0 && std::count(alpha.begin(), alpha.end(), 0) > 0;
         if (std::string(name) == "cut")
             EXPECT_GE(alphaChanges, 10) << name;
         else
@@ -313,15 +321,29 @@ TEST_F(MovieStateTest, CutOutFramesFromTheWorkerAreTheMainThreadsTexels) {
 // worker shows the very texels the main thread's conversion shows; without a
 // companion the picture is opaque.
 TEST_F(MovieStateTest, ACutOutWithABadCompanionShowsTheSameSafePictureOnTheWorker) {
-    for (const char* name : {"bare", "broken", "short", "damaged", "wide"}) {
+    // How many of the frames after the first came whole from the worker:
+    // a companion that cannot go in step with the colour is written on the
+    // main thread, a frame whose companion has no picture too.
+    struct sCase {
+        const char* name;
+        int fewestAhead, mostAhead;
+    };
+    const sCase cases[] = {
+        {"bare", 19, 19}, {"broken", 0, 0}, {"short", 19, 19}, {"damaged", 1, 18}, {"wide", 0, 0}};
+    for (const sCase& c : cases) {
+        const char* name = c.name;
         cLogCapture log;
-        const auto inlined = ShownInline(name, 20);
-        const auto ahead = ShownWithWorker(name, 20);
+        const auto inlined = ShownInline(name, 20).frames;
+        const sShown worker = ShownWithWorker(name, 20);
+        const auto& ahead = worker.frames;
+        EXPECT_GE(worker.copiedAhead, c.fewestAhead) << name;
+        EXPECT_LE(worker.copiedAhead, c.mostAhead) << name;
         ASSERT_EQ(inlined.size(), 20u) << name;
         ASSERT_EQ(ahead.size(), inlined.size()) << name;
         for (size_t n = 0; n < inlined.size(); ++n) {
             ASSERT_EQ(inlined[n].size(), 65u * 49u * 4u) << name << " frame " << n;
-            EXPECT_EQ(ReadFrameNumber(inlined[n].data(), 65, 49, 65 * 4), int(n % 12)) << name << " frame " << n;
+            EXPECT_EQ(ReadFrameNumber(inlined[n].data(), 65, 49, 65 * 4), int(n % 12))
+                << name << " frame " << n;
             EXPECT_TRUE(ahead[n] == inlined[n]) << name << " frame " << n;
         }
         if (std::string(name) == "bare") {
