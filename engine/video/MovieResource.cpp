@@ -119,6 +119,17 @@ void cMovieVideo::WaitVideo(sSoundReadState& state) {
         stream->WaitVideo();
 }
 
+bool cMovieVideo::DriveAlpha(sSoundReadState& state, sSoundReadState& alphaState) {
+    WebmStream* stream = StreamOf(state);
+    WebmStream* alpha = StreamOf(alphaState);
+    return stream && alpha && stream->DriveAlpha(*alpha);
+}
+
+bool cMovieVideo::DrivesAlpha(const sSoundReadState& state) {
+    const WebmStream* stream = StreamOf(state);
+    return stream && stream->DrivesAlpha();
+}
+
 cDirectXTexture* cMovieVideo::CreateTexture() const {
     return new cDirectXTexture(m_width, m_height, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed, false);
 }

@@ -66,6 +66,11 @@ public:
     void RaiseClock(sSoundReadState& state, float seconds);
     // Waits for the pending decode of the video track.
     void WaitVideo(sSoundReadState& state);
+    // Lets the playback in state drive the one in alphaState as its alpha
+    // companion (WebmVideoData::DriveAlpha): false when either has no video
+    // or the two cannot go in step.
+    static bool DriveAlpha(sSoundReadState& state, sSoundReadState& alphaState);
+    static bool DrivesAlpha(const sSoundReadState& state);
     // A new A8R8G8B8 texture of the picture's size. Frames are written in
     // its final layout (converted ahead on the decode worker where they can
     // be), so its upload is a plain copy.

@@ -5,6 +5,7 @@
 #include "engine/model/MaterialController.h"
 #include "engine/sound/SoundChannel.h"
 #include "engine/sound/SoundManager.h"
+#include "engine/video/DecodeWorker.h"
 
 cMovieState::cMovieState() = default;
 
@@ -81,11 +82,17 @@ void cMovieState::Restart() {
     else
         video->ResetState(m_ownReadState);
     cMovieVideo* alpha = AlphaVideo();
-    if (alpha)
+    if (alpha) {
         alpha->ResetState(m_alphaReadState);
-    video->Restart(MovieReadState());
-    if (alpha)
+        // On the worker the colour's runs decode the alpha too and convert
+        // the frame whole. Not with a channel: its restarts give the colour
+        // a fresh stream of its own.
+        if (!m_channel && IsDecodeThreaded())
+            cMovieVideo::DriveAlpha(MovieReadState(), m_alphaReadState);
+        // A driven alpha is only rewound: the colour's restart posts the decode of both.
         alpha->Restart(m_alphaReadState);
+    }
+    video->Restart(MovieReadState());
     m_currentSubtitle = nullptr;
 }
 
@@ -151,8 +158,9 @@ void cMovieState::SyncAndDecode() {
         m_target.SetKind(eFrameTargetKind::OpaqueRounded);
         video->DecodeFrame(state, m_target);
     } else {
+        // A driven alpha comes with the colour's frame.
         m_target.SetKind(eFrameTargetKind::Colour);
-        if (video->DecodeFrame(state, m_target)) {
+        if (video->DecodeFrame(state, m_target) && !cMovieVideo::DrivesAlpha(state)) {
             alpha->WaitVideo(m_alphaReadState);
             m_target.SetKind(eFrameTargetKind::Alpha);
             alpha->DecodeFrame(m_alphaReadState, m_target);

@@ -13,7 +13,9 @@
 // not due yet writes nothing, and the model keeps showing the newest one.
 //
 // The movie's read state is its channel's when it has one, else the state's
-// own. The movie is over when IsPlaying turns false: its video has reached
+// own. With the decode worker and no channel, the movie's video drives its
+// "_alpha" companion (WebmVideoData::DriveAlpha): the frame comes with its
+// alpha, converted on the worker. The movie is over when IsPlaying turns false: its video has reached
 // the end without looping and its audio (counted only while a channel reads
 // it) has delivered its last bytes. A looping movie's sound starts again
 // with each new pass of its picture.
@@ -67,6 +69,8 @@ public:
     cMovieResource* GetMovie() const { return m_movie.Get(); }
     cMovieResource* GetAlphaMovie() const { return m_alphaMovie.Get(); }
     cSoundChannel* GetChannel() const { return m_channel; }
+    // The movie's playback; null before a Restart.
+    WebmStream* GetStream() { return cMovieVideo::StreamOf(MovieReadState()); }
     // The texture holding the newest frame, the one the model shows.
     cDirectXTexture* GetFrameTexture() const { return m_textures[m_shown].get(); }
 

@@ -74,6 +74,14 @@ void WebmStream::WaitVideo() {
         m_video->WaitDone();
 }
 
+bool WebmStream::DriveAlpha(WebmStream& alpha) {
+    return m_video && alpha.m_video && m_video->DriveAlpha(alpha.m_video.get(), &alpha.m_clock);
+}
+
+bool WebmStream::DrivesAlpha() const {
+    return m_video && m_video->DrivesAlpha();
+}
+
 void WebmStream::Restart() {
     m_clock = 0.0;
     if (m_video)

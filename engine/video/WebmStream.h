@@ -37,6 +37,10 @@ public:
     // to 0 on the first frame of a new loop pass); false without video.
     bool DecodeFrame(cFrameTarget& target);
     void WaitVideo();
+    // Makes the alpha stream's video track the driven companion of this
+    // one's, its frames due at that stream's clock (WebmVideoData::DriveAlpha).
+    bool DriveAlpha(WebmStream& alpha);
+    bool DrivesAlpha() const;
     void Restart();
     void Stop();
     void SetLoop(bool loop);

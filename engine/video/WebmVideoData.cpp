@@ -1,6 +1,7 @@
 #include "engine/video/WebmVideoData.h"
 
 #include "core/Log.h"
+#include "engine/video/ColourTables.h"
 #include "engine/video/FrameConvert.h"
 #include "engine/video/FrameTarget.h"
 #include "engine/video/ResourceLock.h"
@@ -100,8 +101,23 @@ WebmVideoData::WebmVideoData(const cWebmTrack* track) : m_track(track) {
 }
 
 WebmVideoData::~WebmVideoData() {
-    if (cDecodeWorkerHolder::IsCreated())
+    const bool worker = cDecodeWorkerHolder::IsCreated();
+    if (worker)
         cDecodeWorkerHolder::Instance()->Cancel(this);
+    if (m_alpha)
+        m_alpha->m_driver = nullptr;
+    if (m_driver) {
+        // The driver's run may be decoding this companion: wait for it, untie
+        // the pair, and give the driver back a run the wait may have taken
+        // out of the queue (a run with its frame ready does nothing).
+        if (worker)
+            cDecodeWorkerHolder::Instance()->Cancel(m_driver);
+        m_driver->m_alpha = nullptr;
+        m_driver->m_alphaClock = nullptr;
+        m_driver->m_convertedValid = false;
+        if (worker)
+            cDecodeWorkerHolder::Instance()->Post(m_driver);
+    }
     if (m_valid)
         vpx_codec_destroy(&m_decoder);
 }
@@ -238,6 +254,10 @@ void WebmVideoData::Run() {
             return;
     }
     bool ok = Decode(loop);
+    // The companion's frame that goes with this one, unless its last one is
+    // still to be taken.
+    if (m_alpha)
+        m_alpha->Run();
     TakePicture(convertAhead);
     Lock();
     if (!ok)
@@ -255,65 +275,137 @@ bool WebmVideoData::Advance(double& clock, cFrameTarget& target) {
         if (m_waitingForFirst) {
             WaitDone();
             m_waitingForFirst = false;
-        } else {
-            Lock();
-            bool ready = m_frameReady;
-            Unlock();
-            if (!ready)
-                return false;
+        } else if (!IsFrameReady()) {
+            return false;
         }
     }
-    m_time = clock;
-    // In double: a clock far ahead must not overflow the frame count.
-    if (std::trunc(static_cast<double>(m_fps) * clock) < m_framesShown)
+    if (!IsDueAt(clock))
         return false;
     if (!threaded)
         Run();
-    if (m_restarted) {
-        m_restarted = false;
-        clock = 0.0;
-        m_time = 0.0;
-        m_frameIterator = nullptr;
-        m_framesShown = 0;
-    }
-    CopyFrame(target);
+    StartNewPass(clock);
+    CopyFrame(target, m_alpha && m_alpha->CompanionDue(*m_alphaClock));
     return true;
 }
 
-void WebmVideoData::TakePicture(bool convertAhead) {
-    m_picture = m_valid ? vpx_codec_get_frame(&m_decoder, &m_frameIterator) : nullptr;
-    m_convertedValid = false;
-    if (!m_picture || !convertAhead || m_picture->fmt != VPX_IMG_FMT_I420)
+void WebmVideoData::StartNewPass(double& clock) {
+    if (!m_restarted)
         return;
-    const sYuvPicture yuv = YuvOf(*m_picture);
-    m_converted.resize(static_cast<size_t>(yuv.width) * static_cast<size_t>(yuv.height) * 4);
-    cFrameTarget converted;
-    converted.SetMemory(m_converted.data(), static_cast<uint32_t>(yuv.width) * 4, yuv.width, yuv.height,
-                        PIXEL_FORMAT_A8R8G8B8);
-    converted.SetKind(kAheadKind);
-    ConvertFrame(yuv, converted);
-    m_convertedValid = true;
+    m_restarted = false;
+    clock = 0.0;
+    m_time = 0.0;
+    m_frameIterator = nullptr;
+    m_framesShown = 0;
 }
 
-bool WebmVideoData::CopyFrame(cFrameTarget& target) {
+bool WebmVideoData::IsFrameReady() {
+    Lock();
+    const bool ready = m_frameReady;
+    Unlock();
+    return ready;
+}
+
+bool WebmVideoData::IsDueAt(double clock) {
+    m_time = clock;
+    // In double: a clock far ahead must not overflow the frame count.
+    return std::trunc(static_cast<double>(m_fps) * clock) >= m_framesShown;
+}
+
+bool WebmVideoData::CompanionDue(double& clock) {
+    // Its frame was decoded in the driver's run, which is over.
+    if (!IsFrameReady() || !IsDueAt(clock))
+        return false;
+    StartNewPass(clock);
+    return true;
+}
+
+vpx_image_t* WebmVideoData::TakeCompanionPicture() {
     vpx_image_t* picture = m_picture;
     m_picture = nullptr;
     if (picture) {
         if (m_framesShown < kMaxFrameNumber)
             ++m_framesShown;
+    } else {
+        m_frameIterator = nullptr;
+    }
+    Lock();
+    m_frameReady = false;
+    Unlock();
+    return picture;
+}
+
+bool WebmVideoData::DriveAlpha(WebmVideoData* alpha, double* alphaClock) {
+    if (!alpha || alpha == this || !alphaClock || m_alpha || m_driver || alpha->m_alpha || alpha->m_driver ||
+        alpha->m_width != m_width || alpha->m_height != m_height || alpha->m_fps != m_fps)
+        return false;
+    m_alpha = alpha;
+    m_alphaClock = alphaClock;
+    alpha->m_driver = this;
+    m_convertedValid = false;
+    return true;
+}
+
+void WebmVideoData::TakePicture(bool convertAhead) {
+    m_picture = m_valid ? vpx_codec_get_frame(&m_decoder, &m_frameIterator) : nullptr;
+    m_convertedValid =
+        m_picture && convertAhead && m_picture->fmt == VPX_IMG_FMT_I420 && ConvertAhead(*m_picture);
+}
+
+bool WebmVideoData::ConvertAhead(const vpx_image_t& picture) {
+    // The companion's picture is the one taken with this frame: a fresh one
+    // from this run or the one still waiting since an earlier frame.
+    const vpx_image_t* alpha = m_alpha ? m_alpha->m_picture : nullptr;
+    if (m_alpha &&
+        (!alpha || alpha->fmt != VPX_IMG_FMT_I420 || alpha->d_w != picture.d_w || alpha->d_h != picture.d_h))
+        return false;
+    const sYuvPicture yuv = YuvOf(picture);
+    m_converted.resize(static_cast<size_t>(yuv.width) * static_cast<size_t>(yuv.height) * 4);
+    cFrameTarget converted;
+    converted.SetMemory(m_converted.data(), static_cast<uint32_t>(yuv.width) * 4, yuv.width, yuv.height,
+                        PIXEL_FORMAT_A8R8G8B8);
+    if (alpha) {
+        // What the main thread writes into the texture, in its order: the
+        // alpha of the same size replaces every alpha byte the colour kept.
+        CopyFrameRgb(yuv, converted);
+        CopyFrameAlpha(YuvOf(*alpha), converted);
+    } else {
+        converted.SetKind(eFrameTargetKind::OpaqueRounded);
+        ConvertFrame(yuv, converted);
+    }
+    return true;
+}
+
+bool WebmVideoData::CopyFrame(cFrameTarget& target, bool companionDue) {
+    vpx_image_t* picture = m_picture;
+    m_picture = nullptr;
+    vpx_image_t* alpha = companionDue ? m_alpha->TakeCompanionPicture() : nullptr;
+    // Ahead with a companion means under its picture: only when that is taken too.
+    const bool ahead = m_convertedValid && target.GetKind() == AheadKind() && (!m_alpha || companionDue);
+    bool copied = false;
+    if (picture) {
+        if (m_framesShown < kMaxFrameNumber)
+            ++m_framesShown;
         const sYuvPicture yuv = YuvOf(*picture);
-        const bool copied = m_convertedValid && target.GetKind() == kAheadKind &&
-                            CopyConvertedFrame(m_converted.data(), yuv.width, yuv.height, target);
-        if (!copied && picture->fmt == VPX_IMG_FMT_I420)
+        copied = ahead && CopyConvertedFrame(m_converted.data(), yuv.width, yuv.height, target);
+        if (copied && m_framesCopiedAhead < INT_MAX)
+            ++m_framesCopiedAhead;
+        else if (picture->fmt == VPX_IMG_FMT_I420)
             ConvertFrame(yuv, target);
     } else {
         m_frameIterator = nullptr;
     }
+    if (alpha && !copied && alpha->fmt == VPX_IMG_FMT_I420) {
+        const eFrameTargetKind kind = target.GetKind();
+        target.SetKind(eFrameTargetKind::Alpha);
+        ConvertFrame(YuvOf(*alpha), target);
+        target.SetKind(kind);
+    }
     m_convertedValid = false;
     // Only a worker's run converts ahead: inline, the main thread would only
-    // convert into a picture of its own and copy that.
-    const bool convertAhead =
-        IsDecodeThreaded() && target.GetKind() == kAheadKind && target.GetFormat() == PIXEL_FORMAT_A8R8G8B8;
+    // convert into a picture of its own and copy that. Under the movie
+    // shader the colour is raw planes, which only the main thread writes.
+    const bool convertAhead = IsDecodeThreaded() && target.GetKind() == AheadKind() &&
+                              target.GetFormat() == PIXEL_FORMAT_A8R8G8B8 && (!m_alpha || !UseMovieShader());
     Lock();
     m_frameReady = false;
     m_convertAhead = convertAhead;
@@ -324,9 +416,20 @@ bool WebmVideoData::CopyFrame(cFrameTarget& target) {
 }
 
 void WebmVideoData::Reset() {
-    // A decode still queued or running would race the rewind below.
+    // A decode still queued or running would race the rewind below; a
+    // companion is decoded in its driver's runs.
     if (cDecodeWorkerHolder::IsCreated())
-        cDecodeWorkerHolder::Instance()->Cancel(this);
+        cDecodeWorkerHolder::Instance()->Cancel(m_driver ? m_driver : this);
+    Rewind();
+    if (m_driver)
+        return;
+    if (m_alpha)
+        m_alpha->Rewind();
+    if (cDecodeWorkerHolder::IsCreated())
+        cDecodeWorkerHolder::Instance()->Post(this);
+}
+
+void WebmVideoData::Rewind() {
     m_resetDone = true;
     m_time = 0.0;
     m_frameReady = false;
@@ -343,8 +446,6 @@ void WebmVideoData::Reset() {
         m_currentEntry = nullptr;
         m_frameIndex = 0;
     }
-    if (cDecodeWorkerHolder::IsCreated())
-        cDecodeWorkerHolder::Instance()->Post(this);
 }
 
 void WebmVideoData::WaitDone() {

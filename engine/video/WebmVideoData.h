@@ -12,10 +12,21 @@
 // then only copies that picture. The first frame of a playback, and any
 // other target, is converted on the main thread as before.
 //
+// A track may drive an alpha companion (the "_alpha" twin of a cut-out
+// movie, whose luma is the picture's alpha): each of the track's runs then
+// decodes the companion's next frame too, and the colour frame's texels
+// under the companion's alpha are converted ahead in one picture. Taking a
+// frame takes the companion's with it; the companion is never posted on its
+// own while it is driven. When no whole picture could be converted ahead
+// (the first frame, no companion picture), the main thread writes the
+// colour and then the alpha as before, so both ways give the same texels.
+//
 // Threads: Run and Decode on the worker (or main) thread; Advance, CopyFrame,
-// Reset and Stop on the main thread. Lock order: the video lock guards
+// Reset, Stop and DriveAlpha on the main thread. A driven companion is
+// decoded only in its driver's runs. Lock order: the video lock guards
 // frame ready, playing and loop and is never held while the resource lock is
-// taken; the resource lock guards all container and stream access.
+// taken (a driver's lock is never held while its companion's is taken); the
+// resource lock guards all container and stream access.
 
 #include "core/Sync.h"
 #include "engine/video/DecodeWorker.h"
@@ -44,10 +55,20 @@ public:
     // True when a frame was due at clock (and taken); may reset clock to 0
     // on the first frame of a new pass of a looping track.
     bool Advance(double& clock, cFrameTarget& target);
-    // Takes the decoded frame into the target and posts the next decode;
-    // true when the decoder had a picture.
-    bool CopyFrame(cFrameTarget& target);
+    // Takes the decoded frame into the target, with the driven companion's
+    // when it is due too, and posts the next decode; true when the decoder
+    // had a picture.
+    bool CopyFrame(cFrameTarget& target, bool companionDue);
+    // Rewinds to the first frame and posts its decode. A driven companion is
+    // only rewound (its driver's Reset, which must follow, posts the decode).
     void Reset();
+    // Makes alpha (of the same picture size and frame rate, not driven yet)
+    // this track's driven companion, its frames due at alphaClock (the
+    // companion's movie clock, which its frames may reset as this track's
+    // do); false, changing nothing, otherwise. Both must be stopped or
+    // fresh, and this track's Reset must follow.
+    bool DriveAlpha(WebmVideoData* alpha, double* alphaClock);
+    bool DrivesAlpha() const { return m_alpha != nullptr; }
     void WaitDone();
     void Lock();
     void Unlock();
@@ -59,6 +80,9 @@ public:
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
     int GetFramesShown() const { return m_framesShown; }
+    // Frames whose texels were converted ahead and only copied on the main
+    // thread.
+    int GetFramesCopiedAhead() const { return m_framesCopiedAhead; }
 
 private:
     void EstimateFps();
@@ -67,6 +91,22 @@ private:
     bool AcceptFrame();
     // Takes the decoder's picture and, when asked for, converts it ahead.
     void TakePicture(bool convertAhead);
+    // Converts the picture and the companion's ahead into m_converted; false
+    // when there is no whole picture to convert.
+    bool ConvertAhead(const vpx_image_t& picture);
+    bool IsFrameReady();
+    // Whether the next frame is due at clock, which becomes the track's time.
+    bool IsDueAt(double clock);
+    // On the first frame taken of a new pass of a looping track: the clock
+    // and the frame count start again at 0.
+    void StartNewPass(double& clock);
+    // The state a Reset starts from, without cancelling or posting.
+    void Rewind();
+    // On a driven companion, on the main thread: true when its frame is due
+    // at clock (which may go back to 0 as Advance's does).
+    bool CompanionDue(double& clock);
+    // Takes the companion's picture (null when it has none).
+    vpx_image_t* TakeCompanionPicture();
 
     int m_width = 0;
     int m_height = 0;
@@ -84,12 +124,22 @@ private:
     // stays valid until the next decode, which only the main thread posts).
     vpx_image_t* m_picture = nullptr;
     // Written by the decoding run, read by the main thread once the frame
-    // is ready: the picture converted for a target of kAheadKind.
+    // is ready: the picture converted for a target of AheadKind().
     std::vector<uint8_t> m_converted;
     bool m_convertedValid = false;
     // Under the video lock: whether the next run converts ahead.
     bool m_convertAhead = false;
-    static constexpr eFrameTargetKind kAheadKind = eFrameTargetKind::OpaqueRounded;
+    // The target kind pictures are converted ahead for: opaque, or the
+    // colour under the companion's alpha.
+    eFrameTargetKind AheadKind() const {
+        return m_alpha ? eFrameTargetKind::Colour : eFrameTargetKind::OpaqueRounded;
+    }
+    // The driven companion, and on a companion its driver (neither owned;
+    // whichever goes first unties the pair).
+    WebmVideoData* m_alpha = nullptr;
+    double* m_alphaClock = nullptr;
+    WebmVideoData* m_driver = nullptr;
+    int m_framesCopiedAhead = 0;
     bool m_frameReady = false;
     bool m_waitingForFirst = true;
     bool m_playing = true;
