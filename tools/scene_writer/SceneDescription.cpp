@@ -208,7 +208,7 @@ private:
 
     bool Quad(const std::vector<std::string_view>& words) {
         if (words.size() < 2)
-            return Fail("quad NAME texture=T at=X,Y,Z [size=W,H] [address=U,V]");
+            return Fail("quad NAME texture=T at=X,Y,Z [size=W,H] [address=U,V] [edge=W | inset=W]");
         sDescMesh mesh;
         mesh.line = m_line;
         mesh.name = words[1];
@@ -235,12 +235,19 @@ private:
                     !ParseAddress(parts[1], address.addressV))
                     return Fail("address=U,V (clamp, wrap or a number)");
                 quad.address = address;
+            } else if (key == "edge" || key == "inset") {
+                std::array<float, 1> width{};
+                if (!ParseFloats(value, width) || width[0] <= 0)
+                    return Fail(std::string(key) + "=W (positive)");
+                (key == "edge" ? quad.edge : quad.inset) = width[0];
             } else {
                 return Fail("unknown quad option \"" + std::string(words[i]) + "\"");
             }
         }
         if (quad.texture.empty() || !placed)
             return Fail("a quad needs texture= and at=");
+        if (quad.edge > 0 && quad.inset > 0)
+            return Fail("a quad takes edge= or inset=, not both");
         mesh.quad = quad;
         m_d.meshes.push_back(std::move(mesh));
         return true;

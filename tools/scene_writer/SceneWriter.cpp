@@ -85,6 +85,13 @@ private:
         PutU32(out, std::bit_cast<uint32_t>(value));
     }
 
+    static void AddCorner(sDescMesh& mesh, const cVector3& position, const sSceneFloat2& uv) {
+        sDescVertex vertex;
+        vertex.position = position;
+        vertex.textureSets.push_back(uv);
+        mesh.vertices.push_back(vertex);
+    }
+
     bool QuadGeometry(const sDescMesh& desc, sDescMesh& mesh, std::string& error) {
         const sDescQuad& quad = *desc.quad;
         float width = 0.0f, height = 0.0f;
@@ -106,20 +113,32 @@ private:
             width = float(w);
             height = float(h);
         }
-        // Corners clockwise from the top left (y up), the texture upright.
+        const float band = quad.edge > 0 ? quad.edge : quad.inset;
+        if (band > 0 && (2 * band >= width || 2 * band >= height))
+            return Fail(desc.line, "the band of \"" + desc.name + "\" leaves nothing inside it", error);
+        // Rectangles clockwise from the top left (y up), the texture upright:
+        // the outer one, then the inner one inside the band.
         const cVector3 at = quad.at;
-        const cVector3 corners[4] = {{at.x, at.y + height, at.z},
-                                     {at.x + width, at.y + height, at.z},
-                                     {at.x + width, at.y, at.z},
-                                     {at.x, at.y, at.z}};
-        const sSceneFloat2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-        for (int i = 0; i < 4; ++i) {
-            sDescVertex vertex;
-            vertex.position = corners[i];
-            vertex.textureSets.push_back(uvs[i]);
-            mesh.vertices.push_back(vertex);
+        auto corners = [&](float inset) {
+            const float u = inset / width, v = inset / height;
+            AddCorner(mesh, {at.x + inset, at.y + height - inset, at.z}, {u, v});
+            AddCorner(mesh, {at.x + width - inset, at.y + height - inset, at.z}, {1 - u, v});
+            AddCorner(mesh, {at.x + width - inset, at.y + inset, at.z}, {1 - u, 1 - v});
+            AddCorner(mesh, {at.x + inset, at.y + inset, at.z}, {u, 1 - v});
+        };
+        if (quad.edge > 0) {
+            corners(0);
+            corners(quad.edge);
+            // Each side of the band: outer corners i, i+1 and inner ones 4+i, 4+i+1.
+            for (uint32_t i = 0; i < 4; ++i) {
+                const uint32_t next = (i + 1) % 4;
+                mesh.triangles.push_back({i, next, 4 + next});
+                mesh.triangles.push_back({i, 4 + next, 4 + i});
+            }
+        } else {
+            corners(quad.inset);
+            mesh.triangles = {{0, 1, 2}, {0, 2, 3}};
         }
-        mesh.triangles = {{0, 1, 2}, {0, 2, 3}};
         sDescMaterial material;
         material.stages.push_back({quad.texture, quad.address});
         mesh.materials = {material};

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 
 namespace {
@@ -119,6 +121,35 @@ TEST(SceneWriterTest, QuadsAreSizedFromTheirPngFiles) {
     folder.WriteFile("textures/empty.png", empty);
     EXPECT_TRUE(BuildSceneFromText("quad q texture=empty at=0,0,0", &error, folder / "textures").empty());
     EXPECT_NE(error.find("declares an empty picture"), std::string::npos) << error;
+}
+
+// A frame clear in its middle is drawn as its edge band; a picture whose
+// transparent texels lie along its edges, as its opaque inside.
+TEST(SceneWriterTest, QuadsDrawnAsTheirEdgeBandOrTheirInside) {
+    std::string error;
+    const sSceneFile file = ParseScene(BuildSceneFromText(
+        "quad frame texture=t at=0,0,0 size=100,50 edge=10\nquad inside texture=t at=0,0,0 size=100,50 inset=10",
+        &error, {}));
+    ASSERT_TRUE(error.empty()) << error;
+    ASSERT_EQ(file.arrays.meshes.size(), 2u);
+    // One vertex buffer of xyz and one texture set (20 bytes a vertex): the
+    // band's 8 corners, then the inside's 4.
+    ASSERT_EQ(file.vertexData[0].size(), 12u * 20);
+    EXPECT_EQ(file.arrays.meshes[0].boxMax, cVector3(100, 50, 0));
+    EXPECT_EQ(file.arrays.meshes[1].boxMin, cVector3(10, 10, 0));
+    EXPECT_EQ(file.arrays.meshes[1].boxMax, cVector3(90, 40, 0));
+    // The inside's top left corner shows the texel a tenth in and a fifth down.
+    float corner[5] = {};
+    std::memcpy(corner, file.vertexData[0].data() + 8 * 20, sizeof corner);
+    EXPECT_FLOAT_EQ(corner[3], 0.1f);
+    EXPECT_FLOAT_EQ(corner[4], 0.2f);
+
+    for (const char* wrong : {"quad q texture=t at=0,0,0 size=100,50 edge=25",
+                              "quad q texture=t at=0,0,0 size=100,50 edge=5 inset=5",
+                              "quad q texture=t at=0,0,0 size=100,50 inset=0"}) {
+        EXPECT_TRUE(BuildSceneFromText(wrong, &error, {}).empty()) << wrong;
+        EXPECT_FALSE(error.empty()) << wrong;
+    }
 }
 
 TEST(SceneWriterTest, DescriptionsBecomeTheRecordsTheLoaderReads) {
