@@ -109,6 +109,9 @@ public:
     // Scales the texture matrix to the image rectangle.
     void AdjustTextureMatrix(cMatrix& matrix) override;
     cGpuTexture* GetStageTexture() override { return m_texture.get(); }
+    // Sends the texels to the device now instead of at the first draw; false
+    // for an empty texture or without a device. Main thread.
+    bool Upload();
 
     // The image rectangle's texels as BGRA, from any texture (render targets
     // are read back from the device first; main thread for those). False

@@ -72,6 +72,8 @@ struct cTextureResource::sAhead {
     bool readable = false;
     // Null when the decoder made nothing of the file.
     std::unique_ptr<cDirectXTexture> texture;
+    // Sent to the device already (main thread only).
+    bool uploaded = false;
 };
 
 // ---- base ---------------------------------------------------------------------
@@ -133,6 +135,21 @@ bool cTextureResource::DecodeAhead() {
         ahead->bytes.Resize(0);  // the file is not needed any more
     });
     return true;
+}
+
+uint64_t cTextureResource::GetUploadableAheadSize() const {
+    if (!m_ahead || m_ahead->uploaded || !m_aheadJob || !m_aheadJob->IsDone())
+        return 0;
+    const cDirectXTexture* texture = m_ahead->texture.get();
+    return texture && !texture->IsEmpty() ? texture->GetByteSize() : 0;
+}
+
+uint64_t cTextureResource::UploadDecodedAhead() {
+    const uint64_t size = GetUploadableAheadSize();
+    if (size == 0)
+        return 0;
+    m_ahead->uploaded = true;
+    return m_ahead->texture->Upload() ? size : 0;
 }
 
 void cTextureResource::DropDecodeAhead() {
@@ -344,6 +361,23 @@ void DropTexturesAhead(std::span<const std::string> names) {
     for (const std::string& name : names)
         if (cResource* found = cTextureResource::Registry().Find(name))
             static_cast<cTextureResource*>(found)->DropDecodeAhead();
+}
+
+uint64_t UploadTexturesAhead(std::span<const std::string> names, uint64_t byteBudget) {
+    std::lock_guard<std::recursive_mutex> lock(GetResourceManager()->GetLock());
+    uint64_t sent = 0;
+    for (const std::string& name : names) {
+        auto* resource = static_cast<cTextureResource*>(cTextureResource::Registry().Find(name));
+        if (!resource || !resource->HasDecodeAhead())
+            continue;
+        const uint64_t size = resource->GetUploadableAheadSize();
+        if (size == 0 || (sent > 0 && sent + size > byteBudget))
+            continue;
+        sent += resource->UploadDecodedAhead();
+        if (sent >= byteBudget)
+            break;
+    }
+    return sent;
 }
 
 void ReloadAllTextures() {

@@ -32,6 +32,7 @@
 #include "game/state/LocationRecord.h"
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <utility>
 
@@ -60,6 +61,10 @@ constexpr const char* kToyVaultFirstVariable = "toyvault.first";
 constexpr const char* kTopSounds[] = {"top1", "top2", "top3"};
 // Long enough to read a short remark.
 constexpr float kHeroinePhraseSeconds = 2.5f;
+// The new location's pictures sent to the device in one frame of a switch:
+// about two screen-sized pictures, a few milliseconds of copying where the
+// device is the processor.
+constexpr uint64_t kPictureUploadBudget = 8u << 20;
 
 // Read by the main thread, written there too: the form is published once it
 // is in the tree, not while a loader thread builds it.
@@ -361,6 +366,7 @@ void GameMainForm::Update(float dt) {
     case glsTransitionBegun:
         if (GetScreenTransition().IsCaptured())
             CloseLocation();
+        UploadPicturesAhead();
         break;
     case glsLocationGone:
         m_loadState = glsShowing;
@@ -374,6 +380,9 @@ void GameMainForm::Update(float dt) {
         break;
     }
     case glsShowing:
+        // Until the old location is gone and the new one built.
+        UploadPicturesAhead();
+        break;
     case glsFinished:
         break;
     }
@@ -463,6 +472,11 @@ void GameMainForm::BeginLocationSwitch() {
     GetScreenTransition().BeginWithModel(dynamic_cast<cGameForm*>(GetEffectForm()), m_transitionModel);
     m_transitionModel.clear();
     m_loadState = glsTransitionBegun;
+}
+
+void GameMainForm::UploadPicturesAhead() {
+    if (m_pendingAhead)
+        m_pendingAhead->UploadDecodedPictures(kPictureUploadBudget);
 }
 
 void GameMainForm::CloseLocation() {

@@ -184,6 +184,10 @@ private:
     // Shows the slot's form, building it first when there is none.
     void ShowSlot();
     void BeginLocationSwitch();
+    // While the old location is captured and closed, the new one's pictures
+    // decoded so far go to the device a part a frame (kPictureUploadBudget),
+    // so no frame of the switch uploads them all.
+    void UploadPicturesAhead();
     void CloseLocation();
     // The screen's state goes into the profile, which the save hook writes.
     void SaveProfile();

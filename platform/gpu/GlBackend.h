@@ -61,6 +61,7 @@ public:
     void IssueFence() override;
     bool WaitFence(uint64_t timeoutNanoseconds) override;
     bool ReadPixels(cGpuTexture* target, const sGpuRect& rect, std::vector<uint8_t>& bgra) override;
+    bool UploadTexture(cGpuTexture* texture) override { return EnsureTexture(texture, 0); }
     void ReleaseHandles(const std::vector<sGpuTextureHandles>& textures,
                         const std::vector<uint32_t>& buffers) override;
 
