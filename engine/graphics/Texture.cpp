@@ -381,9 +381,9 @@ void cDirectXTexture::AdjustTextureMatrix(cMatrix& matrix) {
     // targets need nothing more.
 }
 
-bool cDirectXTexture::Upload() {
+bool cDirectXTexture::Upload(uint32_t maxRows) {
     cGpuDevice* device = CurrentDevice();
-    return device && m_texture && device->UploadTexture(m_texture.get());
+    return device && m_texture && device->UploadTexture(m_texture.get(), maxRows);
 }
 
 bool cDirectXTexture::ReadBack(sBgraImage& out) {

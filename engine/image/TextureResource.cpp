@@ -8,6 +8,7 @@
 #include "engine/image/TextureFile.h"
 #include "engine/resources/ResourceManager.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -45,7 +46,8 @@ bool DecodeJpgFile(std::span<const uint8_t> bytes, const char* name, sDecodedIma
 }
 
 // The "texture" type: the image's own format, else the device's default.
-std::unique_ptr<cDirectXTexture> MakeGenericTexture(const sDecodedImage& image, const sTextureDefaults& defaults) {
+std::unique_ptr<cDirectXTexture> MakeGenericTexture(const sDecodedImage& image,
+                                                    const sTextureDefaults& defaults) {
     auto texture = std::make_unique<cDirectXTexture>();
     CreateTextureFromImage(*texture, image, PIXEL_FORMAT_UNKNOWN, eTexturePool::Managed, defaults);
     return texture;
@@ -72,8 +74,8 @@ struct cTextureResource::sAhead {
     bool readable = false;
     // Null when the decoder made nothing of the file.
     std::unique_ptr<cDirectXTexture> texture;
-    // Sent to the device already (main thread only).
-    bool uploaded = false;
+    // Rows of texture sent to the device so far (main thread only).
+    uint32_t rowsSent = 0;
 };
 
 // ---- base ---------------------------------------------------------------------
@@ -137,19 +139,41 @@ bool cTextureResource::DecodeAhead() {
     return true;
 }
 
-uint64_t cTextureResource::GetUploadableAheadSize() const {
-    if (!m_ahead || m_ahead->uploaded || !m_aheadJob || !m_aheadJob->IsDone())
-        return 0;
-    const cDirectXTexture* texture = m_ahead->texture.get();
-    return texture && !texture->IsEmpty() ? texture->GetByteSize() : 0;
+namespace {
+
+// The bytes of one row of the texture's level (for a block format a
+// quarter of a block row).
+uint64_t GetRowBytes(const cDirectXTexture& texture) {
+    const uint32_t rows = texture.GetDesc().height;
+    return rows ? std::max<uint64_t>(1, texture.GetByteSize() / rows) : 0;
 }
 
-uint64_t cTextureResource::UploadDecodedAhead() {
-    const uint64_t size = GetUploadableAheadSize();
-    if (size == 0)
+}  // namespace
+
+uint64_t cTextureResource::GetUploadableAheadSize() const {
+    if (!m_ahead || !m_aheadJob || !m_aheadJob->IsDone())
         return 0;
-    m_ahead->uploaded = true;
-    return m_ahead->texture->Upload() ? size : 0;
+    const cDirectXTexture* texture = m_ahead->texture.get();
+    if (!texture || texture->IsEmpty() || m_ahead->rowsSent >= texture->GetDesc().height)
+        return 0;
+    return uint64_t(texture->GetDesc().height - m_ahead->rowsSent) * GetRowBytes(*texture);
+}
+
+uint64_t cTextureResource::UploadDecodedAhead(uint64_t byteBudget) {
+    const uint64_t left = GetUploadableAheadSize();
+    if (left == 0)
+        return 0;
+    cDirectXTexture& texture = *m_ahead->texture;
+    const uint64_t rowBytes = GetRowBytes(texture);
+    const uint32_t rowsLeft = uint32_t(left / rowBytes);
+    // At least one row, so every call makes progress.
+    const uint32_t rows = uint32_t(std::clamp<uint64_t>(byteBudget / rowBytes, 1, rowsLeft));
+    if (!texture.Upload(rows)) {
+        m_ahead->rowsSent = texture.GetDesc().height;  // the first draw tries again
+        return 0;
+    }
+    m_ahead->rowsSent += rows;
+    return uint64_t(rows) * rowBytes;
 }
 
 void cTextureResource::DropDecodeAhead() {
@@ -370,10 +394,7 @@ uint64_t UploadTexturesAhead(std::span<const std::string> names, uint64_t byteBu
         auto* resource = static_cast<cTextureResource*>(cTextureResource::Registry().Find(name));
         if (!resource || !resource->HasDecodeAhead())
             continue;
-        const uint64_t size = resource->GetUploadableAheadSize();
-        if (size == 0 || (sent > 0 && sent + size > byteBudget))
-            continue;
-        sent += resource->UploadDecodedAhead();
+        sent += resource->UploadDecodedAhead(byteBudget - sent);
         if (sent >= byteBudget)
             break;
     }

@@ -76,12 +76,13 @@ public:
     bool DecodeAhead();
     // Drops a decode ahead that no load has taken (under the resource lock).
     void DropDecodeAhead();
-    // Sends the texture a finished decode ahead made to the device, once, so
-    // the load takes it uploaded. The bytes sent: 0 when the decode ahead is
-    // not finished, made nothing or went up already. Main thread, under the
-    // resource lock.
-    uint64_t UploadDecodedAhead();
-    // What UploadDecodedAhead would send now.
+    // Sends about byteBudget bytes (at least one row) of the texture a
+    // finished decode ahead made to the device, continuing where the last
+    // call stopped, so the load takes it uploaded. The bytes sent: 0 when the
+    // decode ahead is not finished, made nothing or went up whole already.
+    // Main thread, under the resource lock.
+    uint64_t UploadDecodedAhead(uint64_t byteBudget);
+    // The bytes UploadDecodedAhead has still to send now.
     uint64_t GetUploadableAheadSize() const;
     bool HasDecodeAhead() const { return m_ahead != nullptr; }
 
@@ -199,10 +200,9 @@ size_t DecodeTexturesAhead(std::span<const std::string> names);
 // (the screen that wanted them went without them).
 void DropTexturesAhead(std::span<const std::string> names);
 // Uploads (cTextureResource::UploadDecodedAhead) the finished decodes ahead
-// of these names in their order until byteBudget bytes went up; a texture
-// larger than what is left of the budget waits for a later call, unless it
-// would be the first of this call. Returns the bytes sent. Takes the
-// resource lock; main thread.
+// of these names in their order until byteBudget bytes went up; the last one
+// may go up in part, the rest of it at the next call. Returns the bytes
+// sent. Takes the resource lock; main thread.
 uint64_t UploadTexturesAhead(std::span<const std::string> names, uint64_t byteBudget);
 
 // Decoders over a stream positioned at the start of a file (its remaining

@@ -62,9 +62,10 @@ constexpr const char* kTopSounds[] = {"top1", "top2", "top3"};
 // Long enough to read a short remark.
 constexpr float kHeroinePhraseSeconds = 2.5f;
 // The new location's pictures sent to the device in one frame of a switch:
-// about two screen-sized pictures, a few milliseconds of copying where the
-// device is the processor.
-constexpr uint64_t kPictureUploadBudget = 8u << 20;
+// two thirds of a screen-sized picture, a few milliseconds of copying where
+// the device is the processor; a location's usual pictures then go up in the
+// two frames between the capture and the build.
+constexpr uint64_t kPictureUploadBudget = 2u << 20;
 
 // Read by the main thread, written there too: the form is published once it
 // is in the tree, not while a loader thread builds it.

@@ -177,7 +177,7 @@ public:
     // Sends the texture's texels to the backend now rather than at its first
     // draw, so that the frame that first shows it does not pay for it. Main
     // thread.
-    bool UploadTexture(cGpuTexture* texture);
+    bool UploadTexture(cGpuTexture* texture, uint32_t maxRows = UINT32_MAX);
 
     // ---- used by the objects ------------------------------------------------
     void OnTextureDestroyed(cGpuTexture* texture, const sGpuTextureHandles& handles, uint64_t bytes);

@@ -151,8 +151,8 @@ TEST_F(TextureDecodeAheadTest, UnknownNamesAreSkippedAndADroppedDecodeIsNotUsed)
 }
 
 // A screen about to be built sends its finished pictures to the device a
-// budget at a time, each once; the loads then take the textures that went
-// up, and the first draw has nothing left to send.
+// budget at a time, a picture larger than what is left of the budget in
+// parts, and none twice; the loads then take the textures that went up.
 TEST_F(TextureDecodeAheadTest, FinishedDecodesUploadWithinTheBudgetOnceEach) {
     std::vector<std::string> names;
     for (uint32_t i = 0; i < 4; ++i) {
@@ -170,14 +170,19 @@ TEST_F(TextureDecodeAheadTest, FinishedDecodesUploadWithinTheBudgetOnceEach) {
     auto* backend = static_cast<cRecordingBackend*>(GetGraphics()->GetDevice()->GetBackend());
     backend->ClearCalls();
     const uint64_t picture = 32 * 32 * 4;
-    // Two pictures' worth a call; a budget smaller than one picture still
-    // sends one, so every call makes progress.
+    const uint64_t row = 32 * 4;
     EXPECT_EQ(UploadTexturesAhead(names, 2 * picture), 2 * picture);
     EXPECT_EQ(backend->Count(GPU_CALL_UPLOAD), 2u);
-    EXPECT_EQ(UploadTexturesAhead(names, 1), picture);
-    EXPECT_EQ(UploadTexturesAhead(names, 10 * picture), picture);
+    // Half of the third picture, then a single row: every call makes
+    // progress, however small its budget.
+    EXPECT_EQ(UploadTexturesAhead(names, picture / 2), picture / 2);
+    EXPECT_EQ(backend->Last(GPU_CALL_UPLOAD)->value, 16u);
+    EXPECT_EQ(UploadTexturesAhead(names, 1), row);
+    EXPECT_EQ(backend->Last(GPU_CALL_UPLOAD)->value, 1u);
+    // The rest of the third and the whole fourth, then nothing is left.
+    EXPECT_EQ(UploadTexturesAhead(names, 10 * picture), picture / 2 - row + picture);
     EXPECT_EQ(UploadTexturesAhead(names, 10 * picture), 0u);
-    EXPECT_EQ(backend->Count(GPU_CALL_UPLOAD), names.size());
+    EXPECT_EQ(backend->Count(GPU_CALL_UPLOAD), names.size() + 2);
     std::vector<const void*> sent;
     for (const sGpuCall& call : backend->GetCalls())
         if (call.kind == GPU_CALL_UPLOAD)
