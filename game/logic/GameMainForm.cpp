@@ -62,10 +62,10 @@ constexpr const char* kTopSounds[] = {"top1", "top2", "top3"};
 // Long enough to read a short remark.
 constexpr float kHeroinePhraseSeconds = 2.5f;
 // The new location's pictures sent to the device in one frame of a switch:
-// two thirds of a screen-sized picture, a few milliseconds of copying where
+// half a screen-sized picture, a few milliseconds of copying where
 // the device is the processor; a location's usual pictures then go up in the
 // two frames between the capture and the build.
-constexpr uint64_t kPictureUploadBudget = 2u << 20;
+constexpr uint64_t kPictureUploadBudget = 1536u << 10;
 
 // Read by the main thread, written there too: the form is published once it
 // is in the tree, not while a loader thread builds it.
@@ -367,6 +367,8 @@ void GameMainForm::Update(float dt) {
     case glsTransitionBegun:
         if (GetScreenTransition().IsCaptured())
             CloseLocation();
+        else
+            HideLeavingLocation();
         UploadPicturesAhead();
         break;
     case glsLocationGone:
@@ -480,6 +482,14 @@ void GameMainForm::UploadPicturesAhead() {
         m_pendingAhead->UploadDecodedPictures(kPictureUploadBudget);
 }
 
+void GameMainForm::HideLeavingLocation() {
+    // A cut holds no picture: the location stays on screen until it goes.
+    if (!GetScreenTransition().HasPicture())
+        return;
+    if (cLocationForm* location = GetLocationForm())
+        location->GetProperties().SetVisible(false);
+}
+
 void GameMainForm::CloseLocation() {
     cLocationForm* location = GetLocationForm();
     if (!location)
@@ -487,6 +497,8 @@ void GameMainForm::CloseLocation() {
     GetRole<cGamePanelLink>().SetVisible(false);
     FreezeLogic();
     location->Close();
+    // After the close: its disappearance shows the form again.
+    HideLeavingLocation();
     m_loadState = glsShowing;
     cObjectManager* objects = cObjectManager::GetActive();
     if (!objects) {
