@@ -430,36 +430,35 @@ bool cGlBackend::EnsureTexture(cGpuTexture* texture, int unit, uint32_t maxRows)
     uint64_t version = storage.GetVersion();
     if (version == h.uploadedVersion)
         return true;
-    storage.TakeUpload(
-        [&](const sTextureUpload& view) {
-            const sTexelRect& rect = view.dirty;
-            // BGRA texels go up straight from the storage, rows at its pitch;
-            // other formats are converted into BGRA first.
-            const bool direct = view.format == PIXEL_FORMAT_A8R8G8B8 && view.pitch % 4 == 0;
-            const uint8_t* texels = nullptr;
-            if (direct) {
-                texels = view.bytes.data() + size_t(rect.top) * view.pitch + size_t(rect.left) * 4;
-            } else {
-                m_uploadBytes.resize(size_t(rect.Width()) * rect.Height() * 4);
-                if (!ConvertToBgra(view.format, view.bytes, view.pitch, view.width, view.height, rect,
-                                   m_uploadBytes.data(), 0))
-                    return false;
-                texels = m_uploadBytes.data();
-            }
-            SelectUnit(unit);
-            if (m_boundTexture[unit] != h.texture) {
-                glBindTexture(GL_TEXTURE_2D, h.texture);
-                m_boundTexture[unit] = h.texture;
-            }
-            if (direct)
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(view.pitch / 4));
-            glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, rect.Width(), rect.Height(), GL_BGRA,
-                            GL_UNSIGNED_BYTE, texels);
-            if (direct)
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            return true;
-        },
-        maxRows);
+    auto upload = [&](const sTextureUpload& view) {
+        const sTexelRect& rect = view.dirty;
+        // BGRA texels go up straight from the storage, rows at its pitch;
+        // other formats are converted into BGRA first.
+        const bool direct = view.format == PIXEL_FORMAT_A8R8G8B8 && view.pitch % 4 == 0;
+        const uint8_t* texels = nullptr;
+        if (direct) {
+            texels = view.bytes.data() + size_t(rect.top) * view.pitch + size_t(rect.left) * 4;
+        } else {
+            m_uploadBytes.resize(size_t(rect.Width()) * rect.Height() * 4);
+            if (!ConvertToBgra(view.format, view.bytes, view.pitch, view.width, view.height, rect,
+                               m_uploadBytes.data(), 0))
+                return false;
+            texels = m_uploadBytes.data();
+        }
+        SelectUnit(unit);
+        if (m_boundTexture[unit] != h.texture) {
+            glBindTexture(GL_TEXTURE_2D, h.texture);
+            m_boundTexture[unit] = h.texture;
+        }
+        if (direct)
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(view.pitch / 4));
+        glTexSubImage2D(GL_TEXTURE_2D, 0, rect.left, rect.top, rect.Width(), rect.Height(), GL_BGRA,
+                        GL_UNSIGNED_BYTE, texels);
+        if (direct)
+            glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        return true;
+    };
+    storage.TakeUpload(upload, maxRows);
     if (!storage.IsDirty())
         h.uploadedVersion = version;
     return true;
