@@ -62,10 +62,11 @@ constexpr const char* kTopSounds[] = {"top1", "top2", "top3"};
 // Long enough to read a short remark.
 constexpr float kHeroinePhraseSeconds = 2.5f;
 // The new location's pictures sent to the device in one frame of a switch:
-// half a screen-sized picture, a few milliseconds of copying where
-// the device is the processor; a location's usual pictures then go up in the
-// two frames between the capture and the build.
-constexpr uint64_t kPictureUploadBudget = 1536u << 10;
+// a screen-sized picture, a few milliseconds of copying where the device is
+// the processor. The two frames between the capture and the build draw only
+// the held picture, so they have the room; a location's usual pictures are
+// then all up before its first frame.
+constexpr uint64_t kPictureUploadBudget = 3u << 20;
 
 // Read by the main thread, written there too: the form is published once it
 // is in the tree, not while a loader thread builds it.
