@@ -381,6 +381,11 @@ void cDirectXTexture::AdjustTextureMatrix(cMatrix& matrix) {
     // targets need nothing more.
 }
 
+bool cDirectXTexture::Upload(uint32_t maxRows) {
+    cGpuDevice* device = CurrentDevice();
+    return device && m_texture && device->UploadTexture(m_texture.get(), maxRows);
+}
+
 bool cDirectXTexture::ReadBack(sBgraImage& out) {
     out = sBgraImage();
     if (!m_texture || m_imageWidth <= 0 || m_imageHeight <= 0) {

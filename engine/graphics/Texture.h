@@ -109,6 +109,10 @@ public:
     // Scales the texture matrix to the image rectangle.
     void AdjustTextureMatrix(cMatrix& matrix) override;
     cGpuTexture* GetStageTexture() override { return m_texture.get(); }
+    // Sends the texels to the device now instead of at the first draw, at
+    // most maxRows rows of them (the rest at a later call or the first
+    // draw); false for an empty texture or without a device. Main thread.
+    bool Upload(uint32_t maxRows = UINT32_MAX);
 
     // The image rectangle's texels as BGRA, from any texture (render targets
     // are read back from the device first; main thread for those). False

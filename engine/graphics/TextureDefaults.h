@@ -24,6 +24,7 @@ struct sTextureDefaults {
     bool IsFormatSupported(int format) const {
         return format >= 0 && format < 32 && ((supportedFormats >> format) & 1u) != 0;
     }
+    bool operator==(const sTextureDefaults&) const = default;
 };
 
 // Where a resource reads the defaults at each load: the device comes and

@@ -8,6 +8,7 @@
 #include "engine/image/TextureFile.h"
 #include "engine/resources/ResourceManager.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -44,17 +45,37 @@ bool DecodeJpgFile(std::span<const uint8_t> bytes, const char* name, sDecodedIma
     return probe == IMAGE_DECODED;
 }
 
+// The "texture" type: the image's own format, else the device's default.
+std::unique_ptr<cDirectXTexture> MakeGenericTexture(const sDecodedImage& image,
+                                                    const sTextureDefaults& defaults) {
+    auto texture = std::make_unique<cDirectXTexture>();
+    CreateTextureFromImage(*texture, image, PIXEL_FORMAT_UNKNOWN, eTexturePool::Managed, defaults);
+    return texture;
+}
+
+// The "jpg_texture" type: always A8R8G8B8.
+std::unique_ptr<cDirectXTexture> MakeJpgTexture(const sDecodedImage& image, const sTextureDefaults&) {
+    auto texture = std::make_unique<cDirectXTexture>();
+    CreateTextureFromImage(*texture, image, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed);
+    return texture;
+}
+
 }  // namespace
 
-// A file read for decoding ahead, and what its decoder made of it. The job
-// writes image and decoded; the load reads them after waiting for the job.
+// A file read for decoding ahead, and the texture made of it with the
+// defaults of the time it was handed over. The job writes texture; the load
+// reads it after waiting for the job.
 struct cTextureResource::sAhead {
     cMemoryStream bytes;
     std::string name;
     tImageDecoder decoder = nullptr;
+    tTextureMaker maker = nullptr;
+    sTextureDefaults defaults;
     bool readable = false;
-    bool decoded = false;
-    sDecodedImage image;
+    // Null when the decoder made nothing of the file.
+    std::unique_ptr<cDirectXTexture> texture;
+    // Rows of texture sent to the device so far (main thread only).
+    uint32_t rowsSent = 0;
 };
 
 // ---- base ---------------------------------------------------------------------
@@ -95,11 +116,14 @@ bool cTextureResource::ReadBytes(cMemoryStream& out) {
 
 bool cTextureResource::DecodeAhead() {
     const tImageDecoder decoder = GetDecoder();
-    if (!decoder || m_ahead || GetRefCount() > 0)
+    const tTextureMaker maker = GetTextureMaker();
+    if (!decoder || !maker || m_ahead || GetRefCount() > 0)
         return false;
     auto ahead = std::make_shared<sAhead>();
     ahead->name = GetName();
     ahead->decoder = decoder;
+    ahead->maker = maker;
+    ahead->defaults = GetDefaults();
     // The read takes the resource lock (pack data), so it is done here; the
     // job only decodes, holding no lock, and never touches the resource.
     ahead->readable = ReadBytes(ahead->bytes);
@@ -107,10 +131,49 @@ bool cTextureResource::DecodeAhead() {
     if (!ahead->readable)
         return false;
     m_aheadJob = GetDecodePool().Submit([ahead] {
-        ahead->decoded = ahead->decoder(RemainingBytes(ahead->bytes), ahead->name.c_str(), ahead->image);
+        sDecodedImage image;
+        if (ahead->decoder(RemainingBytes(ahead->bytes), ahead->name.c_str(), image))
+            ahead->texture = ahead->maker(image, ahead->defaults);
         ahead->bytes.Resize(0);  // the file is not needed any more
     });
     return true;
+}
+
+namespace {
+
+// The bytes of one row of the texture's level (for a block format a
+// quarter of a block row).
+uint64_t GetRowBytes(const cDirectXTexture& texture) {
+    const uint32_t rows = texture.GetDesc().height;
+    return rows ? std::max<uint64_t>(1, texture.GetByteSize() / rows) : 0;
+}
+
+}  // namespace
+
+uint64_t cTextureResource::GetUploadableAheadSize() const {
+    if (!m_ahead || !m_aheadJob || !m_aheadJob->IsDone())
+        return 0;
+    const cDirectXTexture* texture = m_ahead->texture.get();
+    if (!texture || texture->IsEmpty() || m_ahead->rowsSent >= texture->GetDesc().height)
+        return 0;
+    return uint64_t(texture->GetDesc().height - m_ahead->rowsSent) * GetRowBytes(*texture);
+}
+
+uint64_t cTextureResource::UploadDecodedAhead(uint64_t byteBudget) {
+    const uint64_t left = GetUploadableAheadSize();
+    if (left == 0)
+        return 0;
+    cDirectXTexture& texture = *m_ahead->texture;
+    const uint64_t rowBytes = GetRowBytes(texture);
+    const uint32_t rowsLeft = uint32_t(left / rowBytes);
+    // At least one row, so every call makes progress.
+    const uint32_t rows = uint32_t(std::clamp<uint64_t>(byteBudget / rowBytes, 1, rowsLeft));
+    if (!texture.Upload(rows)) {
+        m_ahead->rowsSent = texture.GetDesc().height;  // the first draw tries again
+        return 0;
+    }
+    m_ahead->rowsSent += rows;
+    return uint64_t(rows) * rowBytes;
 }
 
 void cTextureResource::DropDecodeAhead() {
@@ -118,21 +181,26 @@ void cTextureResource::DropDecodeAhead() {
     m_aheadJob.reset();
 }
 
-bool cTextureResource::ReadAndDecode(bool& decoded, sDecodedImage& image) {
+bool cTextureResource::ReadAndMake(std::unique_ptr<cDirectXTexture>& texture) {
+    texture.reset();
     std::shared_ptr<sAhead> ahead = std::move(m_ahead);
     std::shared_ptr<cPoolJob> job = std::move(m_aheadJob);
     DropDecodeAhead();
-    if (ahead) {
+    const sTextureDefaults defaults = GetDefaults();
+    // A texture made for other defaults (the quality option changed
+    // meanwhile) is not this load's: the file is decoded again below.
+    if (ahead && (!ahead->readable || ahead->defaults == defaults)) {
         if (job)
             GetDecodePool().Wait(*job);
-        decoded = ahead->decoded;
-        image = std::move(ahead->image);
+        texture = std::move(ahead->texture);
         return ahead->readable;
     }
     cMemoryStream stream;
     if (!ReadBytes(stream))
         return false;
-    decoded = GetDecoder()(RemainingBytes(stream), GetName().c_str(), image);
+    sDecodedImage image;
+    if (GetDecoder()(RemainingBytes(stream), GetName().c_str(), image))
+        texture = GetTextureMaker()(image, defaults);
     return true;
 }
 
@@ -159,19 +227,20 @@ std::unique_ptr<cDirectXTexture> DecodeAlphaImage(cMemoryStream& stream, const s
 // ---- the five types --------------------------------------------------------------
 
 bool cResourceGenericTexture::Load() {
-    bool decoded = false;
-    sDecodedImage image;
-    if (!ReadAndDecode(decoded, image))
+    std::unique_ptr<cDirectXTexture> texture;
+    if (!ReadAndMake(texture))
         return false;
-    auto texture = std::make_unique<cDirectXTexture>();
-    if (decoded)
-        CreateTextureFromImage(*texture, image, PIXEL_FORMAT_UNKNOWN, eTexturePool::Managed, GetDefaults());
-    SetTexture(std::move(texture));
+    // A file that decoded to nothing still leaves an (empty) texture.
+    SetTexture(texture ? std::move(texture) : std::make_unique<cDirectXTexture>());
     return true;
 }
 
 cTextureResource::tImageDecoder cResourceGenericTexture::GetDecoder() const {
     return ReadImageFile;
+}
+
+cTextureResource::tTextureMaker cResourceGenericTexture::GetTextureMaker() const {
+    return MakeGenericTexture;
 }
 
 bool cResourceGenericTexture::IsCompressible() const {
@@ -215,15 +284,9 @@ bool cResourceJIMGTexture::Load() {
 }
 
 bool cResourceJpgTexture::Load() {
-    bool decoded = false;
-    sDecodedImage image;
-    if (!ReadAndDecode(decoded, image))
-        return false;
     std::unique_ptr<cDirectXTexture> texture;
-    if (decoded) {
-        texture = std::make_unique<cDirectXTexture>();
-        CreateTextureFromImage(*texture, image, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed);
-    }
+    if (!ReadAndMake(texture))
+        return false;
     if (!texture || texture->IsEmpty()) {
         // The reader logged the error naming the file.
         LOG_WARNING("Texture ['%s'] loading failed.\n", GetName().c_str());
@@ -273,6 +336,10 @@ cTextureResource::tImageDecoder cResourceJpgTexture::GetDecoder() const {
     return DecodeJpgFile;
 }
 
+cTextureResource::tTextureMaker cResourceJpgTexture::GetTextureMaker() const {
+    return MakeJpgTexture;
+}
+
 // ---- registration -------------------------------------------------------------------
 
 void RegisterGenericTextureType(cResourceManager& manager, tTextureDefaultsSource defaults) {
@@ -318,6 +385,20 @@ void DropTexturesAhead(std::span<const std::string> names) {
     for (const std::string& name : names)
         if (cResource* found = cTextureResource::Registry().Find(name))
             static_cast<cTextureResource*>(found)->DropDecodeAhead();
+}
+
+uint64_t UploadTexturesAhead(std::span<const std::string> names, uint64_t byteBudget) {
+    std::lock_guard<std::recursive_mutex> lock(GetResourceManager()->GetLock());
+    uint64_t sent = 0;
+    for (const std::string& name : names) {
+        auto* resource = static_cast<cTextureResource*>(cTextureResource::Registry().Find(name));
+        if (!resource || !resource->HasDecodeAhead())
+            continue;
+        sent += resource->UploadDecodedAhead(byteBudget - sent);
+        if (sent >= byteBudget)
+            break;
+    }
+    return sent;
 }
 
 void ReloadAllTextures() {

@@ -20,11 +20,15 @@
 //
 // Decoding ahead: the "texture" and "jpg_texture" types can have their file
 // read now and decoded on the decode pool (core/WorkerPool.h) before their
-// first reference, so the images a screen needs decode in parallel; the
-// load then takes the decoded image (waiting for it, or decoding it itself
-// when no worker has begun) and makes the texture, which uploads on the main
-// thread at first use as any other. A load that finds nothing ahead decodes
-// as it always did; both give the same texture and the same log lines.
+// first reference, so the images a screen needs decode in parallel. The job
+// also makes the texture of the decoded image (with the texture defaults as
+// they were when the file was handed over), so the thread that builds the
+// screen neither decodes nor copies texels: the load takes the texture
+// (waiting for the job, or running it itself when no worker has begun),
+// which uploads on the main thread at first use as any other. Defaults that
+// changed in between send the load back to the file. A load that finds
+// nothing ahead decodes as it always did; both give the same texture and
+// the same log lines.
 
 #include "engine/graphics/RenderStage.h"
 #include "engine/graphics/Texture.h"
@@ -72,21 +76,35 @@ public:
     bool DecodeAhead();
     // Drops a decode ahead that no load has taken (under the resource lock).
     void DropDecodeAhead();
+    // Sends about byteBudget bytes (at least one row) of the texture a
+    // finished decode ahead made to the device, continuing where the last
+    // call stopped, so the load takes it uploaded. The bytes sent: 0 when the
+    // decode ahead is not finished, made nothing or went up whole already.
+    // Main thread, under the resource lock.
+    uint64_t UploadDecodedAhead(uint64_t byteBudget);
+    // The bytes UploadDecodedAhead has still to send now.
+    uint64_t GetUploadableAheadSize() const;
     bool HasDecodeAhead() const { return m_ahead != nullptr; }
 
     // How a type decodes a whole file on any thread; false (logged) when
     // nothing usable came out.
     using tImageDecoder = bool (*)(std::span<const uint8_t> bytes, const char* name, sDecodedImage& out);
+    // How a type makes its texture of a decoded image, on any thread; never
+    // null (an image the device refuses gives the empty texture, logged).
+    using tTextureMaker = std::unique_ptr<cDirectXTexture> (*)(const sDecodedImage& image,
+                                                               const sTextureDefaults& defaults);
 
 protected:
-    // The type's decoder of whole files, at its load and ahead of it; null:
-    // the type decodes in its own way, at its load only.
+    // The type's decoder of whole files and the maker of its texture, at its
+    // load and ahead of it; null: the type decodes in its own way, at its
+    // load only.
     virtual tImageDecoder GetDecoder() const { return nullptr; }
-    // For the load of a type with a decoder: the decode ahead's outcome
-    // (consumed), else the file read and decoded now. False when the file
-    // could not be read (logged); decoded: the decoder's result, with image
-    // filled.
-    bool ReadAndDecode(bool& decoded, sDecodedImage& image);
+    virtual tTextureMaker GetTextureMaker() const { return nullptr; }
+    // For the load of a type with a decoder: the texture the decode ahead
+    // made (consumed), else the file read, decoded and made into a texture
+    // now. False when the file could not be read (logged); texture: null
+    // when the decoder made nothing of the file.
+    bool ReadAndMake(std::unique_ptr<cDirectXTexture>& texture);
 
     // Replaces the held texture (the old one is deleted).
     void SetTexture(std::unique_ptr<cDirectXTexture> texture);
@@ -117,6 +135,7 @@ public:
 
 protected:
     tImageDecoder GetDecoder() const override;
+    tTextureMaker GetTextureMaker() const override;
 };
 
 class cResourceAlphaTexture : public cTextureResource {
@@ -146,6 +165,7 @@ public:
 
 protected:
     tImageDecoder GetDecoder() const override;
+    tTextureMaker GetTextureMaker() const override;
 };
 
 class cResourceDDSTexture : public cTextureResource {
@@ -179,6 +199,11 @@ size_t DecodeTexturesAhead(std::span<const std::string> names);
 // Drops what DecodeTexturesAhead left for these names that no load took
 // (the screen that wanted them went without them).
 void DropTexturesAhead(std::span<const std::string> names);
+// Uploads (cTextureResource::UploadDecodedAhead) the finished decodes ahead
+// of these names in their order until byteBudget bytes went up; the last one
+// may go up in part, the rest of it at the next call. Returns the bytes
+// sent. Takes the resource lock; main thread.
+uint64_t UploadTexturesAhead(std::span<const std::string> names, uint64_t byteBudget);
 
 // Decoders over a stream positioned at the start of a file (its remaining
 // bytes are the file), through the image readers (ImageFile.h). Null when

@@ -42,4 +42,9 @@ cModelTexturesAhead::cModelTexturesAhead(std::span<const std::string> models) {
             AddMeshTextureNames(*scene, *mesh, textures);
     }
     m_handed = DecodeTexturesAhead(textures);
+    m_textures = std::move(textures);
+}
+
+uint64_t cModelTexturesAhead::UploadFinished(uint64_t byteBudget) const {
+    return UploadTexturesAhead(m_textures, byteBudget);
 }

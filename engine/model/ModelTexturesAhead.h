@@ -24,9 +24,14 @@ public:
 
     // How many textures were handed to the decode pool.
     size_t GetHandedCount() const { return m_handed; }
+    // Sends the textures finished so far to the device, up to about
+    // byteBudget bytes (UploadTexturesAhead), so a screen built later does
+    // not upload them all in its first frame. The bytes sent. Main thread.
+    uint64_t UploadFinished(uint64_t byteBudget) const;
 
 private:
     std::vector<std::unique_ptr<cResourceRef<cGSceneResource>>> m_scenes;
+    std::vector<std::string> m_textures;
     size_t m_handed = 0;
 };
 

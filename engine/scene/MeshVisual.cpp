@@ -219,14 +219,26 @@ void cMeshVisual::DrawTexture(cDirectXTexture* texture) {
         graphics->SetProjectionMatrix(projection);
         graphics->SetWorldMatrix(cMatrix::Identity());
         graphics->SetViewMatrix(cMatrix::Identity());
-        m_pass->GetStages().front().SetTexture(texture);
+        cRenderStage& stage = m_pass->GetStages().front();
+        stage.SetTexture(texture);
+        // A picture of the viewport's size lands texel for pixel (see
+        // Graphics.h): every pixel samples one texel at its centre, where
+        // the nearest texel is what the blend of four gives, for a good part
+        // less of a software rasteriser's time on a full-screen layer.
+        const eFilterKind filter = stage.GetSamplerState()->filter;
+        const sGpuViewport& viewport = graphics->GetCurrentViewport();
+        const bool texelExact = imageWidth == viewport.width && imageHeight == viewport.height;
+        if (texelExact && !narrowed)
+            stage.SetFilter(eFilterKind::Point);
         graphics->m_stageColor = sGpuColor{tint.r, tint.g, tint.b, tint.a};
         m_pass->Begin();
         // The unit quad covers the viewport under the 0..1 projection.
         GetScreenQuad()->Draw(false);
         m_pass->End();
+        if (stage.GetSamplerState()->filter != filter)
+            stage.SetFilter(filter);
         // The pass must not keep a pointer to a texture it does not own.
-        m_pass->GetStages().front().SetTexture(nullptr);
+        stage.SetTexture(nullptr);
         graphics->SetDepthTest(depthTest);
         graphics->SetHalfPixelOffset(halfPixel);
     }

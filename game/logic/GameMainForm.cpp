@@ -32,6 +32,7 @@
 #include "game/state/LocationRecord.h"
 
 #include <atomic>
+#include <cstdint>
 #include <chrono>
 #include <utility>
 
@@ -60,6 +61,12 @@ constexpr const char* kToyVaultFirstVariable = "toyvault.first";
 constexpr const char* kTopSounds[] = {"top1", "top2", "top3"};
 // Long enough to read a short remark.
 constexpr float kHeroinePhraseSeconds = 2.5f;
+// The new location's pictures sent to the device in one frame of a switch:
+// a screen-sized picture, a few milliseconds of copying where the device is
+// the processor. The two frames between the capture and the build draw only
+// the held picture, so they have the room; a location's usual pictures are
+// then all up before its first frame.
+constexpr uint64_t kPictureUploadBudget = 3u << 20;
 
 // Read by the main thread, written there too: the form is published once it
 // is in the tree, not while a loader thread builds it.
@@ -361,6 +368,9 @@ void GameMainForm::Update(float dt) {
     case glsTransitionBegun:
         if (GetScreenTransition().IsCaptured())
             CloseLocation();
+        else
+            HideLeavingLocation();
+        UploadPicturesAhead();
         break;
     case glsLocationGone:
         m_loadState = glsShowing;
@@ -374,6 +384,9 @@ void GameMainForm::Update(float dt) {
         break;
     }
     case glsShowing:
+        // Until the old location is gone and the new one built.
+        UploadPicturesAhead();
+        break;
     case glsFinished:
         break;
     }
@@ -465,6 +478,19 @@ void GameMainForm::BeginLocationSwitch() {
     m_loadState = glsTransitionBegun;
 }
 
+void GameMainForm::UploadPicturesAhead() {
+    if (m_pendingAhead)
+        m_pendingAhead->UploadDecodedPictures(kPictureUploadBudget);
+}
+
+void GameMainForm::HideLeavingLocation() {
+    // A cut holds no picture: the location stays on screen until it goes.
+    if (!GetScreenTransition().HasPicture())
+        return;
+    if (cLocationForm* location = GetLocationForm())
+        location->GetProperties().SetVisible(false);
+}
+
 void GameMainForm::CloseLocation() {
     cLocationForm* location = GetLocationForm();
     if (!location)
@@ -472,6 +498,8 @@ void GameMainForm::CloseLocation() {
     GetRole<cGamePanelLink>().SetVisible(false);
     FreezeLogic();
     location->Close();
+    // After the close: its disappearance shows the form again.
+    HideLeavingLocation();
     m_loadState = glsShowing;
     cObjectManager* objects = cObjectManager::GetActive();
     if (!objects) {

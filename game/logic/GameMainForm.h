@@ -184,6 +184,15 @@ private:
     // Shows the slot's form, building it first when there is none.
     void ShowSlot();
     void BeginLocationSwitch();
+    // While the old location is captured and closed, the new one's pictures
+    // decoded so far go to the device a part a frame (kPictureUploadBudget),
+    // so no frame of the switch uploads them all.
+    void UploadPicturesAhead();
+    // The location being left is not drawn any more once the transition
+    // shows its picture in front of it: under a picture that covers all but
+    // a few hundredths of it, it would cost a whole frame's drawing. It
+    // closes hidden and goes.
+    void HideLeavingLocation();
     void CloseLocation();
     // The screen's state goes into the profile, which the save hook writes.
     void SaveProfile();

@@ -121,6 +121,11 @@ bool cLocationForm::CanBuild(const std::string& name) {
 sLocationBuildAhead::sLocationBuildAhead() = default;
 sLocationBuildAhead::~sLocationBuildAhead() = default;
 
+void sLocationBuildAhead::UploadDecodedPictures(uint64_t byteBudget) const {
+    if (pictures)
+        pictures->UploadFinished(byteBudget);
+}
+
 std::unique_ptr<sLocationBuildAhead> cLocationForm::StartBuildAhead(const std::string& name) {
     auto ahead = std::make_unique<sLocationBuildAhead>();
     ahead->scene.SetByName(name);

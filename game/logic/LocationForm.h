@@ -29,6 +29,7 @@
 #include "game/script/ScriptHost.h"
 #include "game/logic/LocationCamera.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -52,6 +53,11 @@ class cModelTexturesAhead;
 struct sLocationBuildAhead {
     sLocationBuildAhead();
     ~sLocationBuildAhead();
+    // Sends the pictures decoded so far to the device, about byteBudget
+    // bytes of them, so the frame that first draws the new place does not
+    // upload them all; what is not sent by then goes up in that frame as
+    // before. Main thread.
+    void UploadDecodedPictures(uint64_t byteBudget) const;
     cResourceRef<cSceneResource> scene;
     std::unique_ptr<cModelTexturesAhead> pictures;
 };

@@ -24,6 +24,11 @@ public:
     // The old picture is held: neither waiting to capture it nor waiting
     // for the form it covers. The old screen may go from now on.
     virtual bool IsCaptured() const = 0;
+    // The old picture has been taken and is shown in front of the form it
+    // was taken of, from the frame after the one that took it until the
+    // transition ends. Whatever the old screen draws meanwhile shows only
+    // through the picture's fade.
+    virtual bool HasPicture() const { return false; }
 };
 
 // Null goes back to the cut; the transition must outlive its installation.

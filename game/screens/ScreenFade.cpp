@@ -98,6 +98,12 @@ void cScreenFade::BeginWithModel(cGameForm* form, const std::string& model) {
     }
 }
 
+bool cScreenFade::HasPicture() const {
+    if (m_step == kEffectPlaying)
+        return true;
+    return m_step == kCapturing && m_renderTarget && m_renderTarget->IsCaptured();
+}
+
 void cScreenFade::Update() {
     if (!m_renderTarget)
         return;

@@ -44,6 +44,7 @@ public:
     void BeginWithModel(cGameForm* form, const std::string& model) override;
     bool IsIdle() const override { return m_step == kIdle; }
     bool IsCaptured() const override { return m_step != kCaptureAsked && m_step != kCapturing; }
+    bool HasPicture() const override;
 
     // One step a frame, before the form navigator's.
     void Update();

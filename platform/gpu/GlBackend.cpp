@@ -417,7 +417,7 @@ bool cGlBackend::EnsureRenderTarget(cGpuTexture* target) {
     return true;
 }
 
-bool cGlBackend::EnsureTexture(cGpuTexture* texture, int unit) {
+bool cGlBackend::EnsureTexture(cGpuTexture* texture, int unit, uint32_t maxRows) {
     if (texture->IsRenderTarget())
         return EnsureRenderTarget(texture);
     cTextureStorage& storage = texture->GetStorage();
@@ -432,15 +432,18 @@ bool cGlBackend::EnsureTexture(cGpuTexture* texture, int unit) {
         // One level: no mipmap filter can ever reach a missing level.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         storage.MarkDirty();
+        h.uploadedVersion = ~0ull;
+        h.solid = true;
     }
     uint64_t version = storage.GetVersion();
     if (version == h.uploadedVersion)
         return true;
-    // Solid only as uploaded whole the first time: a texture that changes
-    // (a movie, a drawn-on picture) is not scanned again each time.
-    bool solid = h.uploadedVersion == ~0ull;
-    h.solid = false;
-    storage.TakeUpload([&](const sTextureUpload& view) {
+    // Solid only as first filled, perhaps band by band: a texture that
+    // changes after that (a movie, a drawn-on picture) is not scanned again.
+    const bool filling = h.uploadedVersion == ~0ull;
+    if (!filling)
+        h.solid = false;
+    auto upload = [&](const sTextureUpload& view) {
         const sTexelRect& rect = view.dirty;
         // BGRA texels go up straight from the storage, rows at its pitch;
         // other formats are converted into BGRA first.
@@ -466,17 +469,15 @@ bool cGlBackend::EnsureTexture(cGpuTexture* texture, int unit) {
                         GL_UNSIGNED_BYTE, texels);
         if (direct)
             glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        const bool whole = rect.left == 0 && rect.top == 0 && int(rect.Width()) == texture->GetWidth() &&
-                           int(rect.Height()) == texture->GetHeight();
-        solid = solid && whole &&
-                (!HasAlpha(view.format) || IsBgraSolid(texels, rect.Width(), rect.Height(),
-                                                       direct ? view.pitch : size_t(rect.Width()) * 4));
+        if (filling)
+            h.solid = h.solid &&
+                      (!HasAlpha(view.format) || IsBgraSolid(texels, rect.Width(), rect.Height(),
+                                                             direct ? view.pitch : size_t(rect.Width()) * 4));
         return true;
-    });
-    if (!storage.IsDirty()) {
+    };
+    storage.TakeUpload(upload, maxRows);
+    if (!storage.IsDirty())
         h.uploadedVersion = version;
-        h.solid = solid;
-    }
     return true;
 }
 

@@ -61,6 +61,9 @@ public:
     void IssueFence() override;
     bool WaitFence(uint64_t timeoutNanoseconds) override;
     bool ReadPixels(cGpuTexture* target, const sGpuRect& rect, std::vector<uint8_t>& bgra) override;
+    bool UploadTexture(cGpuTexture* texture, uint32_t maxRows) override {
+        return EnsureTexture(texture, 0, maxRows);
+    }
     void ReleaseHandles(const std::vector<sGpuTextureHandles>& textures,
                         const std::vector<uint32_t>& buffers) override;
 
@@ -87,7 +90,7 @@ private:
     // Makes the GL buffer of a storage (name 0: not yet made), binds it to
     // target unless bound already and sends what changed. Returns the name.
     uint32_t BindAndUpload(uint32_t target, uint32_t& name, uint32_t& bound, cBufferStorage& storage);
-    bool EnsureTexture(cGpuTexture* texture, int unit);
+    bool EnsureTexture(cGpuTexture* texture, int unit, uint32_t maxRows = UINT32_MAX);
     void SelectUnit(int unit);
     bool EnsureRenderTarget(cGpuTexture* target);
     sProgram* GetProgram(const sGlProgramKey& key);

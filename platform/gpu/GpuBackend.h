@@ -89,6 +89,12 @@ public:
     // BGRA rows, top row first.
     virtual bool ReadPixels(cGpuTexture* target, const sGpuRect& rect, std::vector<uint8_t>& bgra) = 0;
 
+    // Brings the backend's copy of the texture up to date now, as its next
+    // draw would, at most maxRows rows of what changed (the rest goes up
+    // later: cTextureStorage::TakeUpload); false when the texture cannot be
+    // made. Main thread.
+    virtual bool UploadTexture(cGpuTexture* texture, uint32_t maxRows) = 0;
+
     // Frees the backend objects of textures and buffers that are gone (their
     // handles, queued by any thread). Runs on the main thread.
     virtual void ReleaseHandles(const std::vector<sGpuTextureHandles>& textures,

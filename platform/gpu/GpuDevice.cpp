@@ -463,6 +463,10 @@ uint64_t cGpuDevice::GetAvailableTextureMemory() const {
     return used < m_caps.textureMemory ? m_caps.textureMemory - used : 0;
 }
 
+bool cGpuDevice::UploadTexture(cGpuTexture* texture, uint32_t maxRows) {
+    return m_backend && texture && texture->GetWidth() > 0 && m_backend->UploadTexture(texture, maxRows);
+}
+
 bool cGpuDevice::ReadBackRenderTarget(cGpuTexture* target) {
     if (!m_backend || !target || !target->IsRenderTarget())
         return false;

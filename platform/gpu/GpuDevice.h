@@ -174,6 +174,10 @@ public:
     bool ReadBackRenderTarget(cGpuTexture* target);
     // Back-buffer pixels of a rectangle as BGRA rows, top row first. Main thread.
     bool ReadBackBuffer(const sGpuRect& rect, std::vector<uint8_t>& bgra);
+    // Sends the texture's texels to the backend now rather than at its first
+    // draw, so that the frame that first shows it does not pay for it. Main
+    // thread.
+    bool UploadTexture(cGpuTexture* texture, uint32_t maxRows = UINT32_MAX);
 
     // ---- used by the objects ------------------------------------------------
     void OnTextureDestroyed(cGpuTexture* texture, const sGpuTextureHandles& handles, uint64_t bytes);

@@ -24,8 +24,9 @@ struct sGpuTextureHandles {
     uint32_t framebuffer = 0;
     uint32_t depthStencil = 0;
     uint64_t uploadedVersion = ~0ull;  // storage version the GL texture holds
-    // Every texel of the GL texture has alpha 255: it went up whole once and
-    // has not changed since.
+    // Every texel sent to the GL texture has alpha 255, and it has not
+    // changed since it was first filled (see uploadedVersion for whether it
+    // is filled yet).
     bool solid = false;
 };
 

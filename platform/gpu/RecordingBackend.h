@@ -30,6 +30,7 @@ enum eGpuCallKind {
     GPU_CALL_DRAW_INDEXED,   // value: primitive count
     GPU_CALL_DRAW,           // value: primitive count
     GPU_CALL_FENCE,
+    GPU_CALL_UPLOAD,  // object; value: the most rows
 };
 
 struct sGpuCall {
@@ -84,6 +85,10 @@ public:
     void SetFenceDone(bool done) { m_fenceDone = done; }
     uint64_t GetLastFenceTimeout() const { return m_lastFenceTimeout; }
     bool ReadPixels(cGpuTexture* target, const sGpuRect& rect, std::vector<uint8_t>& bgra) override;
+    bool UploadTexture(cGpuTexture* texture, uint32_t maxRows) override {
+        Add(GPU_CALL_UPLOAD, -1, -1, maxRows, texture);
+        return true;
+    }
     void ReleaseHandles(const std::vector<sGpuTextureHandles>&, const std::vector<uint32_t>&) override {}
 
 private:

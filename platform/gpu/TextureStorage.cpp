@@ -214,20 +214,27 @@ void cTextureStorage::MarkDirty() {
     ++m_version;
 }
 
-bool cTextureStorage::TakeUpload(cFunctionRef<bool(const sTextureUpload&)> upload) {
+bool cTextureStorage::TakeUpload(cFunctionRef<bool(const sTextureUpload&)> upload, uint32_t maxRows) {
     std::lock_guard<std::mutex> guard(m_mutex);
     if (m_writeLocked || m_dirty.IsEmpty() || m_texels.empty())
         return false;
+    sTexelRect band = m_dirty;
+    const uint32_t rows = IsBlockCompressed(m_format) ? std::max(4u, maxRows & ~3u) : std::max(1u, maxRows);
+    if (rows < band.Height())
+        band.bottom = band.top + rows;
     sTextureUpload view;
     view.format = m_format;
     view.width = m_width;
     view.height = m_height;
     view.pitch = m_pitch;
     view.bytes = m_texels;
-    view.dirty = m_dirty;
+    view.dirty = band;
     if (!upload(view))
         return false;
-    m_dirty = sTexelRect{};
+    if (band.bottom < m_dirty.bottom)
+        m_dirty.top = band.bottom;
+    else
+        m_dirty = sTexelRect{};
     return true;
 }
 

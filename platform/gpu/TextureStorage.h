@@ -105,8 +105,12 @@ public:
 
     // Main thread: when the storage is dirty and not write-locked, calls
     // upload with the texels; when upload returns true the storage is clean.
-    // True when upload ran and succeeded.
-    bool TakeUpload(cFunctionRef<bool(const sTextureUpload&)> upload);
+    // True when upload ran and succeeded. With maxRows the dirty rectangle
+    // is offered from its top in a band of at most that many rows (for a
+    // block format a multiple of four, at least four), and the rows below
+    // the band stay dirty for a later call: a large texture can go up in
+    // parts.
+    bool TakeUpload(cFunctionRef<bool(const sTextureUpload&)> upload, uint32_t maxRows = UINT32_MAX);
     // The same, converting the dirty rectangle to tightly packed BGRA for
     // the uploader: bgra gets rect.Width() x rect.Height() texels.
     bool TakeUploadBgra(std::vector<uint8_t>& bgra, sTexelRect& rect);

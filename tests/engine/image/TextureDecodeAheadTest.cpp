@@ -3,6 +3,8 @@
 // ahead for textures already held.
 
 #include "engine/image/TextureResource.h"
+#include "engine/graphics/Graphics.h"
+#include "platform/gpu/GpuDevice.h"
 #include "engine/resources/ResourceManager.h"
 #include "tests/support/LogCapture.h"
 #include "tools/texture_fixtures/FixtureImages.h"
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -145,6 +148,51 @@ TEST_F(TextureDecodeAheadTest, UnknownNamesAreSkippedAndADroppedDecodeIsNotUsed)
     EXPECT_TRUE(loaded.held);
     EXPECT_EQ(loaded.texels.width, 12u);
     EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// A screen about to be built sends its finished pictures to the device a
+// budget at a time, a picture larger than what is left of the budget in
+// parts, and none twice; the loads then take the textures that went up.
+TEST_F(TextureDecodeAheadTest, FinishedDecodesUploadWithinTheBudgetOnceEach) {
+    std::vector<std::string> names;
+    for (uint32_t i = 0; i < 4; ++i) {
+        names.push_back("wall" + std::to_string(i));
+        m_folder.WriteFile(names.back() + ".png", MakePng(32, 32, true));
+    }
+    GetResourceManager()->AddFile(m_folder.Path());
+    ASSERT_EQ(DecodeTexturesAhead(names), names.size());
+    for (const std::string& name : names) {
+        auto* resource = static_cast<cTextureResource*>(cTextureResource::Registry().Find(name));
+        ASSERT_NE(resource, nullptr);
+        while (resource->GetUploadableAheadSize() == 0)
+            std::this_thread::yield();  // the worker is still decoding
+    }
+    auto* backend = static_cast<cRecordingBackend*>(GetGraphics()->GetDevice()->GetBackend());
+    backend->ClearCalls();
+    const uint64_t picture = 32 * 32 * 4;
+    const uint64_t row = 32 * 4;
+    EXPECT_EQ(UploadTexturesAhead(names, 2 * picture), 2 * picture);
+    EXPECT_EQ(backend->Count(GPU_CALL_UPLOAD), 2u);
+    // Half of the third picture, then a single row: every call makes
+    // progress, however small its budget.
+    EXPECT_EQ(UploadTexturesAhead(names, picture / 2), picture / 2);
+    EXPECT_EQ(backend->Last(GPU_CALL_UPLOAD)->value, 16u);
+    EXPECT_EQ(UploadTexturesAhead(names, 1), row);
+    EXPECT_EQ(backend->Last(GPU_CALL_UPLOAD)->value, 1u);
+    // The rest of the third and the whole fourth, then nothing is left.
+    EXPECT_EQ(UploadTexturesAhead(names, 10 * picture), picture / 2 - row + picture);
+    EXPECT_EQ(UploadTexturesAhead(names, 10 * picture), 0u);
+    EXPECT_EQ(backend->Count(GPU_CALL_UPLOAD), names.size() + 2);
+    std::vector<const void*> sent;
+    for (const sGpuCall& call : backend->GetCalls())
+        if (call.kind == GPU_CALL_UPLOAD)
+            sent.push_back(call.object);
+    for (const std::string& name : names) {
+        cTextureResource* resource = FindResource<cTextureResource>(name);
+        ASSERT_NE(resource, nullptr);
+        EXPECT_NE(std::find(sent.begin(), sent.end(), resource->GetStageTexture()), sent.end()) << name;
+        resource->Release();
+    }
 }
 
 }  // namespace

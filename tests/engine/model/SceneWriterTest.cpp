@@ -127,9 +127,10 @@ TEST(SceneWriterTest, QuadsAreSizedFromTheirPngFiles) {
 // transparent texels lie along its edges, as its opaque inside.
 TEST(SceneWriterTest, QuadsDrawnAsTheirEdgeBandOrTheirInside) {
     std::string error;
-    const sSceneFile file = ParseScene(BuildSceneFromText(
-        "quad frame texture=t at=0,0,0 size=100,50 edge=10\nquad inside texture=t at=0,0,0 size=100,50 inset=10",
-        &error, {}));
+    const sSceneFile file =
+        ParseScene(BuildSceneFromText("quad frame texture=t at=0,0,0 size=100,50 edge=10\nquad inside "
+                                      "texture=t at=0,0,0 size=100,50 inset=10",
+                                      &error, {}));
     ASSERT_TRUE(error.empty()) << error;
     ASSERT_EQ(file.arrays.meshes.size(), 2u);
     // One vertex buffer of xyz and one texture set (20 bytes a vertex): the

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,7 +32,8 @@ constexpr const char* kShapes =
     "frames layer step=0,0 count=1 perrow=1\n"
     "clip layer fade start=0 end=3 length=10 loop\n"
     "quad screen texture=door at=0,0,0 size=32,16\n"
-    "quad corner texture=door at=-1000,0,0 size=1000,1000\n";
+    "quad corner texture=door at=-1000,0,0 size=1000,1000\n"
+    "quad noise texture=noise at=0,0,0 size=64,64\n";
 
 using PictureObject = cVisualObject<cPictureVisual>;
 
@@ -52,6 +54,20 @@ protected:
         const tBytes white = EncodeBmp24(4, 4, [](uint32_t, uint32_t) { return 0xFFFFFFu; });
         scenes.AddFile("white.bmp", std::string(white.begin(), white.end()));
         scenes.AddTexture("door", 8, 8);
+        // Every texel unlike its neighbours: a picture shifted or blurred
+        // by any part of a texel shows it.
+        const tBytes noise = EncodeBmp24(kSize, kSize, [](uint32_t x, uint32_t y) {
+            return ((x * 37u + y * 101u + 7u) * 2654435761u) >> 8 & 0xFFFFFFu;
+        });
+        scenes.AddFile("noise.bmp", std::string(noise.begin(), noise.end()));
+    }
+
+    static std::vector<sRgb> AllPixels() {
+        std::vector<sRgb> pixels;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                pixels.push_back(Pixel(x, y));
+        return pixels;
     }
 
     // A blue picture over the whole screen, drawn before everything else.
@@ -177,6 +193,33 @@ TEST_F(RenderTargetGlTest, SetTextureCapturesIntoTheTextureGivenAndKeepsTheOneIt
     DrawFrame();
     EXPECT_TRUE(layer->IsCaptured());
     ExpectSamples(sRgb{0, 0, 0}, kWhite, kWhite, sRgb{0, 0, 0});
+}
+
+// A layer of the screen's size shows its group texel for texel: what the
+// group draws on its own and what the layer shows of it are the same pixels.
+TEST_F(RenderTargetGlTest, AScreenSizedLayerShowsItsGroupPixelForPixel) {
+    auto* alone = new PictureObject("noise", GetObjectManager()->GetRoot());
+    alone->SetModel("shapes.noise");
+    GetObjectManager()->Update(0.0f);
+    DrawFrame();
+    const std::vector<sRgb> expected = AllPixels();
+    delete alone;
+
+    cRenderTargetObject* layer = MakeLayer();
+    ASSERT_NE(layer, nullptr);
+    for (const char* name : {"left", "right"})
+        delete layer->GetNode().FindChild(name);
+    auto* grouped = new PictureObject("noise", layer);
+    grouped->SetModel("shapes.noise");
+    layer->SetForce(true);
+    GetObjectManager()->Update(0.0f);
+    DrawFrame();
+    const std::vector<sRgb> shown = AllPixels();
+    ASSERT_EQ(shown.size(), expected.size());
+    int differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i)
+        differing += shown[i] == expected[i] ? 0 : 1;
+    EXPECT_EQ(differing, 0) << "first pixel " << expected[0] << " shown as " << shown[0];
 }
 
 TEST_F(RenderTargetGlTest, AScreenCameraInsetShowsThroughTheLayer) {

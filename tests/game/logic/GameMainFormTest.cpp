@@ -85,6 +85,9 @@ public:
     }
     bool IsIdle() const override { return m_framesLeft == 0; }
     bool IsCaptured() const override { return m_framesLeft == 0; }
+    // From the frame after the one that asked for the picture, when it holds
+    // one at all.
+    bool HasPicture() const override { return holdsPicture && m_framesLeft < captureFrames; }
     // One frame of the transition.
     void Step() {
         if (m_framesLeft > 0)
@@ -92,6 +95,7 @@ public:
     }
 
     int captureFrames = 3;
+    bool holdsPicture = false;
     std::vector<std::string> models;
 
 private:
@@ -225,6 +229,24 @@ protected:
         return game.GetPendingLocation().empty() && game.GetLoadState() == glsRunning;
     }
 
+    // Asks for the yard and notes, frame by frame from the switch's first
+    // frame, whether the lobby is shown, while it is the screen's location.
+    std::vector<bool> LobbyShownWhileLeaving(GameMainForm& game) {
+        // By name: the yard's form may take the lobby's memory.
+        auto lobby = [&game] {
+            cLocationForm* form = game.GetLocationForm();
+            return form && form->GetName() == "lobby" ? form : nullptr;
+        };
+        std::vector<bool> shown;
+        GetRole<cScreenFlowRole>().SwitchLocation("yard", "", false);
+        for (int i = 0; i < 20 && lobby(); ++i) {
+            Frame();
+            if (cLocationForm* form = lobby())
+                shown.push_back(form->IsVisible());
+        }
+        return shown;
+    }
+
     int SwitchTimeLines() const {
         int lines = 0;
         for (const std::string& line : log.Lines())
@@ -291,6 +313,27 @@ TEST_F(GameMainFormTest, ASwitchRunsThroughTheLoadStatesAndSavesOnceTheOldLocati
     EXPECT_TRUE(panel.enabled);
     EXPECT_EQ(world.Peek("global.logic_freezed"), "true");
     EXPECT_TRUE(game->GetLocationForm()->IsInitialised());
+}
+
+// Once the transition shows the old picture in front of the location being
+// left, that location is no longer drawn; a transition without a picture
+// (a cut) leaves it on screen until it goes. The new place is shown whole.
+TEST_F(GameMainFormTest, TheLocationLeftIsHiddenBehindTheTransitionsPicture) {
+    transition.holdsPicture = true;
+    GameMainForm* game = StartGame("lobby");
+    EXPECT_EQ(LobbyShownWhileLeaving(*game), (std::vector<bool>{true, false, false, false}))
+        << "drawn in the frame that takes the picture only";
+    ASSERT_TRUE(FinishSwitch(*game));
+    ASSERT_NE(game->GetLocationForm(), nullptr);
+    EXPECT_TRUE(game->GetLocationForm()->IsVisible());
+}
+
+TEST_F(GameMainFormTest, ACutLeavesTheLocationOnScreenUntilItGoes) {
+    GameMainForm* game = StartGame("lobby");
+    EXPECT_EQ(LobbyShownWhileLeaving(*game), (std::vector<bool>{true, true, true, true}));
+    ASSERT_TRUE(FinishSwitch(*game));
+    ASSERT_NE(game->GetLocationForm(), nullptr);
+    EXPECT_TRUE(game->GetLocationForm()->IsVisible());
 }
 
 TEST_F(GameMainFormTest, SwitchingToTheYardAndBackKeepsEachLocationsRecord) {

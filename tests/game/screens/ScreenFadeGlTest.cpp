@@ -125,8 +125,10 @@ TEST_F(ScreenFadeGlTest, TheScreenLeftIsCapturedOnceAndFadesOutOverTheNewOne) {
     EXPECT_EQ(form->GetParent()->GetName(), "target") << "the form is drawn into the target";
     EXPECT_TRUE(fade->GetFadeObject()->IsVisible());
     EXPECT_FALSE(fade->IsCaptured());
+    EXPECT_FALSE(fade->HasPicture()) << "not drawn yet";
     DrawFrame();
     ExpectHalves(kWhite, kBlack, "the capture");
+    EXPECT_TRUE(fade->HasPicture()) << "the picture stands in front of the form from now on";
 
     fade->Update();
     EXPECT_EQ(fade->GetStep(), cScreenFade::kEffectPlaying);
@@ -143,8 +145,11 @@ TEST_F(ScreenFadeGlTest, TheScreenLeftIsCapturedOnceAndFadesOutOverTheNewOne) {
     EXPECT_EQ(fade->GetStep(), cScreenFade::kEffectPlaying);
     ExpectHalves(kHalf, kWhite, "half-way");
 
+    EXPECT_TRUE(fade->HasPicture());
+
     Frame(fade, 0.6f);
     EXPECT_TRUE(fade->IsIdle());
+    EXPECT_FALSE(fade->HasPicture());
     EXPECT_FALSE(fade->GetFadeObject()->IsVisible());
     ExpectHalves(kBlack, kWhite, "after");
     EXPECT_EQ(GetGraphics()->GetRenderTargetDepth(), 0u);

@@ -455,6 +455,16 @@ TEST_F(GpuDrawingTest, UnblendedDrawsKeepDiscardingTransparentTexels) {
     d.SetRenderState(GPU_RS_BLEND_ENABLE, 0);
     drawOverBlue();
     ExpectNear(ctx.Pixel(12, 2), 0, 0, 255, "transparent from the start");
+
+    // Sent a row at a time before its first draw: the transparent texel is
+    // in the first row, the last row sent is solid.
+    auto banded = BindTexture(2, 2, {0xFFFF0000, 0x0000FF00, 0xFFFF0000, 0xFFFF0000});
+    ASSERT_TRUE(banded);
+    d.SetRenderState(GPU_RS_BLEND_ENABLE, 0);
+    ASSERT_TRUE(d.UploadTexture(banded.get(), 1));
+    ASSERT_TRUE(d.UploadTexture(banded.get(), 1));
+    drawOverBlue();
+    ExpectNear(ctx.Pixel(12, 1), 0, 0, 255, "transparent, sent in the first of two rows");
 }
 
 TEST_F(GpuDrawingTest, DepthTestKeepsTheNearerQuad) {

@@ -32,7 +32,8 @@ sGlProgramKey KeyOf(const std::vector<sStage>& stages) {
 }  // namespace
 
 TEST(SolidAlphaTest, FollowsTheAlphaThroughTheStages) {
-    const uint8_t tex = GPU_TA_TEXTURE, diffuse = GPU_TA_DIFFUSE, factor = GPU_TA_TFACTOR, cur = GPU_TA_CURRENT;
+    const uint8_t tex = GPU_TA_TEXTURE, diffuse = GPU_TA_DIFFUSE, factor = GPU_TA_TFACTOR,
+                  cur = GPU_TA_CURRENT;
     struct sCase {
         const char* what;
         std::vector<sStage> stages;
@@ -45,14 +46,27 @@ TEST(SolidAlphaTest, FollowsTheAlphaThroughTheStages) {
         {"texture times solid factor", {{GPU_TOP_MODULATE, tex, factor}}, true, true, false, true},
         {"texture times a fading factor", {{GPU_TOP_MODULATE, tex, factor}}, true, false, true, false},
         {"texture times vertex colours", {{GPU_TOP_MODULATE, tex, diffuse}}, true, true, false, false},
-        {"complement of a solid texture", {{GPU_TOP_SELECT_ARG1, uint8_t(tex | GPU_TA_COMPLEMENT), 0}}, true,
-         true, true, false},
+        {"complement of a solid texture",
+         {{GPU_TOP_SELECT_ARG1, uint8_t(tex | GPU_TA_COMPLEMENT), 0}},
+         true,
+         true,
+         true,
+         false},
         {"alpha off: the diffuse alpha", {{GPU_TOP_DISABLE, tex, 0}}, true, true, true, true},
         {"alpha off over vertex colours", {{GPU_TOP_DISABLE, tex, 0}}, true, true, false, false},
         {"sum with one solid term", {{GPU_TOP_ADD, diffuse, factor}}, false, true, false, true},
-        {"second stage keeps the first's", {{GPU_TOP_SELECT_ARG1, tex, 0}, {GPU_TOP_SELECT_ARG1, cur, 0}}, true,
-         false, false, true},
-        {"an operation not followed", {{GPU_TOP_BLEND_TEXTURE_ALPHA, factor, factor}}, true, true, true, false},
+        {"second stage keeps the first's",
+         {{GPU_TOP_SELECT_ARG1, tex, 0}, {GPU_TOP_SELECT_ARG1, cur, 0}},
+         true,
+         false,
+         false,
+         true},
+        {"an operation not followed",
+         {{GPU_TOP_BLEND_TEXTURE_ALPHA, factor, factor}},
+         true,
+         true,
+         true,
+         false},
     };
     for (const sCase& c : kCases) {
         sSolidAlphaInputs inputs;

@@ -161,6 +161,47 @@ TEST(TextureStorageTest, CopyBackWithoutMarkingForUpload) {
     EXPECT_GT(texture.GetVersion(), version);
 }
 
+// A large texture goes up in bands from the top of what changed; the rows
+// below a band stay marked, block formats band whole block rows.
+TEST(TextureStorageTest, UploadInBandsLeavesTheRestMarked) {
+    struct Case {
+        int format;
+        uint32_t maxRows;
+        std::vector<sTexelRect> bands;
+    };
+    const Case kCases[] = {
+        {PIXEL_FORMAT_A8R8G8B8, 3, {{0, 0, 8, 3}, {0, 3, 8, 6}, {0, 6, 8, 8}}},
+        {PIXEL_FORMAT_A8R8G8B8,
+         0,
+         {{0, 0, 8, 1},
+          {0, 1, 8, 2},
+          {0, 2, 8, 3},
+          {0, 3, 8, 4},
+          {0, 4, 8, 5},
+          {0, 5, 8, 6},
+          {0, 6, 8, 7},
+          {0, 7, 8, 8}}},
+        {PIXEL_FORMAT_A8R8G8B8, 8, {{0, 0, 8, 8}}},
+        {PIXEL_FORMAT_DXT1, 1, {{0, 0, 8, 4}, {0, 4, 8, 8}}},
+        {PIXEL_FORMAT_DXT1, 7, {{0, 0, 8, 4}, {0, 4, 8, 8}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "format " << c.format << ", rows " << c.maxRows);
+        cTextureStorage texture;
+        ASSERT_TRUE(texture.Create(c.format, 8, 8));
+        std::vector<sTexelRect> bands;
+        while (texture.TakeUpload(
+            [&](const sTextureUpload& view) {
+                bands.push_back(view.dirty);
+                return true;
+            },
+            c.maxRows)) {
+        }
+        EXPECT_EQ(bands, c.bands);
+        EXPECT_FALSE(texture.IsDirty());
+    }
+}
+
 TEST(TextureStorageTest, BlockFormatLocksOnBlockEdges) {
     struct Case {
         uint32_t width, height;
