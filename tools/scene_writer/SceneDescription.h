@@ -42,8 +42,8 @@ struct sDescQuad {
     std::string texture;
     cVector3 at;  // the corner of the smallest x and y
     std::optional<std::array<float, 2>> size;
-    std::optional<cSceneStageAddress>
-        address;  // A picture clear in its middle is drawn as the band of this width
+    std::optional<cSceneStageAddress> address;
+    // A picture clear in its middle is drawn as the band of this width
     // along its edges only (edge=); a picture whose transparent texels all
     // lie within this width of its edges may be drawn as what is inside the
     // band (inset=), opaque. 0: the whole quad.
