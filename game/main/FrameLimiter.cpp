@@ -8,3 +8,8 @@ double cFrameLimiter::GetWait(double now, bool vsyncActive) const {
         return 0;
     return next - now;
 }
+
+void cFrameLimiter::FrameEnded(double now) {
+    const double due = m_lastFrameEnd + kFrameSeconds;
+    m_lastFrameEnd = now >= due && now < due + kOversleep ? due : now;
+}

@@ -17,8 +17,14 @@ public:
     // budget already, and when the clock is behind the last frame's end
     // (a replaced time source: waiting for it to catch up would stall).
     double GetWait(double now, bool vsyncActive) const;
-    // The frame ended (after any wait) at `now`.
-    void FrameEnded(double now) { m_lastFrameEnd = now; }
+    // The frame ended (after any wait) at `now`. A wait wakes a little late:
+    // a frame that ends at most kOversleep after it was due counts as ended
+    // when due, so the frames stay a 60th of a second apart on average
+    // instead of a 60th plus the oversleep. Later than that (a slow frame)
+    // the count starts again from `now`, and no frames hurry to catch up.
+    void FrameEnded(double now);
+
+    static constexpr double kOversleep = 0.002;
 
 private:
     double m_lastFrameEnd = 0;

@@ -25,3 +25,23 @@ TEST(FrameLimiterTest, WaitsOnlyForWhatIsLeftOfTheFrameAndNeverUnderVsync) {
         EXPECT_NEAR(limiter.GetWait(10.0 + c.now, c.vsync), c.wait, 1e-9) << c.name;
     }
 }
+
+TEST(FrameLimiterTest, AnOversleptWaitIsTakenFromTheNextFrameAndASlowFrameIsNot) {
+    constexpr double kFrame = cFrameLimiter::kFrameSeconds;
+    struct Case {
+        const char* name;
+        double ended;  // when the second frame ended, after the first ended at 10 s
+        double wait;   // the wait asked 4 ms after that
+    };
+    const Case kCases[] = {
+        {"woke 0.1 ms late", kFrame + 0.0001, kFrame - 0.004 - 0.0001},
+        {"on time", kFrame, kFrame - 0.004},
+        {"a slow frame, 5 ms over", kFrame + 0.005, kFrame - 0.004},
+    };
+    for (const Case& c : kCases) {
+        cFrameLimiter limiter;
+        limiter.FrameEnded(10.0);
+        limiter.FrameEnded(10.0 + c.ended);
+        EXPECT_NEAR(limiter.GetWait(10.0 + c.ended + 0.004, false), c.wait, 1e-9) << c.name;
+    }
+}
