@@ -36,8 +36,10 @@ public:
     ~cWorker() override { Stop(); }
 
     bool Step() override {
-        if (std::shared_ptr<cPoolJob> job = m_pool.Take(*this))
+        if (std::shared_ptr<cPoolJob> job = m_pool.Take(*this)) {
             job->TryRun();
+            m_pool.JobEnded();
+        }
         return true;
     }
     void OnStop() override { m_pool.WakeAll(); }
@@ -78,7 +80,22 @@ std::shared_ptr<cPoolJob> cWorkerPool::Take(const cThread& worker) {
         return nullptr;
     std::shared_ptr<cPoolJob> job = std::move(m_queue.front());
     m_queue.pop_front();
+    ++m_running;
     return job;
+}
+
+void cWorkerPool::JobEnded() {
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        --m_running;
+    }
+    m_idle.notify_all();
+}
+
+void cWorkerPool::WaitForRunningJobs() {
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_queue.clear();
+    m_idle.wait(lock, [&] { return m_running == 0; });
 }
 
 std::shared_ptr<cPoolJob> cWorkerPool::TryTake() {

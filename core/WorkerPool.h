@@ -57,6 +57,11 @@ public:
     // other queued jobs of the pool instead of idling.
     void Wait(cPoolJob& job);
     unsigned GetWorkerCount() const { return unsigned(m_workers.size()); }
+    // Takes the queued jobs off the queue (each still runs in its waiter,
+    // when one waits for it) and returns once no worker runs a job: after it
+    // no job of the pool touches what its submitter is about to replace,
+    // such as the graphics device a decode makes its texture on.
+    void WaitForRunningJobs();
 
     // The cores the process may run on (its affinity), at least one.
     static unsigned GetUsableCoreCount();
@@ -72,9 +77,13 @@ private:
     // The next queued job, or null at once.
     std::shared_ptr<cPoolJob> TryTake();
     void WakeAll();
+    // A worker's job ended.
+    void JobEnded();
 
     std::mutex m_lock;
     std::condition_variable m_queued;
+    std::condition_variable m_idle;
+    unsigned m_running = 0;  // jobs workers have taken and not ended
     std::deque<std::shared_ptr<cPoolJob>> m_queue;
     std::vector<std::unique_ptr<cWorker>> m_workers;
 };
