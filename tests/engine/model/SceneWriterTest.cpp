@@ -144,6 +144,13 @@ TEST(SceneWriterTest, QuadsDrawnAsTheirEdgeBandOrTheirInside) {
     std::memcpy(corner, file.vertexData[0].data() + 8 * 20, sizeof corner);
     EXPECT_FLOAT_EQ(corner[3], 0.1f);
     EXPECT_FLOAT_EQ(corner[4], 0.2f);
+    // The band's four sides, each two triangles turning as a quad's do
+    // (outer corners 0-3 and inner 4-7, both clockwise from the top left),
+    // then the inside's two.
+    const std::vector<uint16_t> kBand = {0, 1, 5, 0, 5, 4, 1, 2, 6, 1, 6, 5,
+                                         2, 3, 7, 2, 7, 6, 3, 0, 4, 3, 4, 7};
+    ASSERT_GE(file.indexData[0].size(), kBand.size() + 6);
+    EXPECT_EQ(std::vector<uint16_t>(file.indexData[0].begin(), file.indexData[0].begin() + 24), kBand);
 
     for (const char* wrong : {"quad q texture=t at=0,0,0 size=100,50 edge=25",
                               "quad q texture=t at=0,0,0 size=100,50 edge=5 inset=5",
