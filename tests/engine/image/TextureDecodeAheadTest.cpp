@@ -2,7 +2,6 @@
 // by their loads: the same texels, the same log lines, and nothing decoded
 // ahead for textures already held.
 
-#include "core/WorkerPool.h"
 #include "engine/image/TextureResource.h"
 #include "engine/graphics/Graphics.h"
 #include "platform/gpu/GpuDevice.h"
@@ -32,13 +31,6 @@ struct sLoaded {
 
 class TextureDecodeAheadTest : public cMountedTextureTest {
 protected:
-    // A dropped decode's job may still be making its texture: the next
-    // test's device must not be made under it.
-    void TearDown() override {
-        GetDecodePool().WaitForRunningJobs();
-        cMountedTextureTest::TearDown();
-    }
-
     // Loads the name (one reference, dropped again, which unloads it).
     static sLoaded LoadAndRelease(const std::string& name, cLogCapture& log) {
         sLoaded loaded;
