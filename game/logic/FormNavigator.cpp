@@ -63,6 +63,10 @@ cFormNavigator::cFormNavigator() {
 
 cFormNavigator::~cFormNavigator() {
     UnregisterOverlay(eOverlay::StrategyGuide, this);
+    StopLoaders();
+}
+
+void cFormNavigator::StopLoaders() {
     // Each loader stops its worker and cuts its queued hand-over off.
     m_loaders.clear();
 }

@@ -87,6 +87,11 @@ public:
 
     static cFormNavigator* GetInstance() { return Get(); }
 
+    // At the end of the game, before the services it reads go: a build under
+    // way ends, the loaders stop and their hand-overs are dropped. A switch
+    // waiting for one never ends; nothing switches any more.
+    void StopLoaders();
+
     // Replaces the builder of a screen; an empty one removes it.
     void RegisterScreenBuilder(eScreen screen, ScreenBuilder builder);
 

@@ -146,6 +146,10 @@ void cGame::EnableDeveloperMode() {
 }
 
 cGame::~cGame() {
+    // A screen still being built reads services (the packs, the archivers)
+    // that may go right after the game: its loader ends first.
+    if (cFormNavigator::IsCreated())
+        cFormNavigator::GetInstance()->StopLoaders();
     m_statisticsLink.reset();
     if (m_pauseForm)
         m_pauseForm->SetEventHandler("on_delete", cDelegateHandle());

@@ -13,6 +13,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
 #include "engine/resources/Xml.h"
+#include "game/logic/FormNavigator.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/main/Game.h"
@@ -27,8 +28,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -303,6 +306,26 @@ TEST_F(GameFrameTest, LocationSwitchStartsTheGameScreenAtTheLocation) {
     EXPECT_EQ(GetGameStatistics()->GetData().m_mainTime, 0.0);
     EXPECT_EQ(GetScriptWorld(), nullptr);
     EXPECT_EQ(objects->GetRoot()->GetNode().FindChild("probe_room"), nullptr);
+}
+
+// A player who quits while a screen is still being built: the build reads
+// the packs and their archivers, which go right after the game, so the game
+// ends only once the build has.
+TEST_F(GameFrameTest, TheGameEndsAfterAScreenStillBeingBuilt) {
+    std::atomic<bool> building{false};
+    std::atomic<bool> built{false};
+    auto game = std::make_unique<cGame>();
+    cFormNavigator* navigator = cFormNavigator::GetInstance();
+    navigator->RegisterScreenBuilder(eScreen::ExtraContent, [&](const std::string&) -> cGameForm* {
+        building = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        built = true;
+        return nullptr;
+    });
+    navigator->OpenExtraContent();
+    ASSERT_TRUE(WaitUntil([&] { return building.load(); }));
+    game.reset();
+    EXPECT_TRUE(built) << "the build went on after the game ended";
 }
 
 }  // namespace
