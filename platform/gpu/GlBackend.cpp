@@ -141,6 +141,12 @@ void CoverDisplay(SDL_Window* window) {
 
 }  // namespace
 
+bool IsSoftwareRasteriser(const char* renderer) {
+    if (!renderer)
+        return false;
+    return std::strncmp(renderer, "llvmpipe", 8) == 0 || std::strncmp(renderer, "softpipe", 8) == 0;
+}
+
 void SetGlContextAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -189,14 +195,20 @@ bool cGlBackend::Create(void* window, const sGpuPresentSettings& settings, sGpuC
         Destroy();
         return false;
     }
-    LOG_INFO("OpenGL %s on %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-             reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    LOG_INFO("OpenGL %s on %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)), renderer);
 
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     caps.maxTextureSize = std::min(caps.maxTextureSize, static_cast<int>(maxSize));
-    if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
-        epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")) {
+    // A rasteriser on the processor filters anisotropically at about four
+    // times the cost of the linear filter, and on the game's flat layers,
+    // drawn texel for pixel, that buys nothing (llvmpipe's text came out a
+    // little softer): such a device offers no anisotropic filter, so the
+    // best filter is the linear one.
+    const bool anisotropic = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                             epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    if (anisotropic && !IsSoftwareRasteriser(renderer)) {
         GLfloat maxAniso = 1.0f;
         glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAniso);
         caps.maxAnisotropy = std::min(caps.maxAnisotropy, static_cast<int>(maxAniso));

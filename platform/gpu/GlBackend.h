@@ -20,6 +20,10 @@
 // some drivers choose the window's pixel format at creation.
 void SetGlContextAttributes();
 
+// Whether GL_RENDERER names a rasteriser that runs on the processor
+// (Mesa's llvmpipe and softpipe). False for null.
+bool IsSoftwareRasteriser(const char* renderer);
+
 class cBufferStorage;
 
 class cGlBackend : public IGpuBackend {

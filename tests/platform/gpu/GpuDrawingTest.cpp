@@ -5,6 +5,7 @@
 #include "platform/gpu/GlBackend.h"
 
 #include <SDL2/SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -219,6 +220,34 @@ TEST_F(GpuDrawingTest, SingleLevelTexturesSampleWithAnyFilter) {
         ASSERT_TRUE(ctx.DrawQuad(0, 0, 2, 2, 0xFFFFFFFF));
         ExpectNear(ctx.Pixel(1, 1), 0, 255, 255, "minified");
     }
+}
+
+// A software rasteriser filters anisotropically at several times the cost
+// of the linear filter: the device offers none there, and the best filter
+// falls back to the linear one.
+TEST(GlRendererTest, SoftwareRasterisersAreToldApartByName) {
+    struct Case {
+        const char* renderer;
+        bool software;
+    };
+    const Case kCases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+        {"", false},
+        {nullptr, false},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(IsSoftwareRasteriser(c.renderer), c.software) << (c.renderer ? c.renderer : "null");
+}
+
+TEST_F(GpuDrawingTest, ASoftwareRasteriserOffersNoAnisotropicFilter) {
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!IsSoftwareRasteriser(renderer))
+        GTEST_SKIP() << "a hardware renderer: " << renderer;
+    EXPECT_FALSE(d.GetCaps().anisotropic);
+    EXPECT_EQ(d.GetCaps().maxAnisotropy, 1);
 }
 
 TEST_F(GpuDrawingTest, TextureTransformMovesCoordinates) {
