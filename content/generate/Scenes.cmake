@@ -10,6 +10,11 @@ foreach(svg ${scene_textures})
     get_filename_component(texture ${svg} NAME_WE)
     rasterise_svg(${svg} ${staged}/data/textures/${texture}.png)
 endforeach()
+# The diary book's inside, 16 texels in from the book's rounded edge, as a
+# texture of its own: with no transparent texel in it the inside draws as a
+# solid picture, which lets the rasteriser drop the room it hides.
+rasterise_svg(${art}/textures/diary_book.svg ${staged}/data/textures/diary_book_inside.png
+    --page-width 888 --page-height 588 --left=-16 --top=-16)
 list(APPEND content_commands
     COMMAND $<TARGET_FILE:scene_writer> ${art}/scenes/demo_room.txt --textures ${staged}/data/textures
             --output ${staged}/data/scenes/demo_room.gscene

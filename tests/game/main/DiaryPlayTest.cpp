@@ -9,8 +9,15 @@
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content.
 
+#include "engine/graphics/RenderPass.h"
+#include "engine/graphics/Texture.h"
+#include "engine/model/ModelInstance.h"
 #include "engine/resources/TextManager.h"
+#include "engine/scene/GeometryObject.h"
 #include "engine/scene/TextObject.h"
+#include "platform/gpu/BgraImage.h"
+#include "platform/gpu/GpuTexture.h"
+#include "platform/gpu/TextureFormats.h"
 #include "game/conversation/DialogManager.h"
 #include "game/diary/Diary.h"
 #include "game/diary/GoalsPage.h"
@@ -262,6 +269,56 @@ TEST_F(DiaryPlayTest, TheMapPinsTheLampRoomAsAPlaceOfItsOwn) {
     Frame(m_at, false);
     EXPECT_EQ(map->GetTooltipTextId(), "map_lighthouse_top");
     EXPECT_FALSE(Text("map_lighthouse_top").empty());
+    ASSERT_NO_FATAL_FAILURE(CloseDiary());
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// Pieces marked opaque draw without blending; only a texture without a
+// transparent texel lets such a draw drop what it hides (the room under the
+// book), so every texture they draw has to be one. The pieces on screen are
+// collected: a close-up not opened has not loaded its pictures.
+void CollectOpaquePieces(cGameObject* object, std::vector<cGameObject*>& out) {
+    if (object->GetProperties().HasFlag(PF_OPAQUE))
+        out.push_back(object);
+    for (cGameObject* child : object->GetNode().GetChildren()) {
+        if (child->IsVisible())
+            CollectOpaquePieces(child, out);
+    }
+}
+
+TEST_F(DiaryPlayTest, TheOpaquePiecesOverAndUnderTheBookDrawSolidTextures) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("diary_play_test", {"-location", "hall"}, "hall"));
+    Wait(kInventorySettleTime);
+    ASSERT_NO_FATAL_FAILURE(OpenDiary());
+    std::vector<cGameObject*> pieces;
+    CollectOpaquePieces(Diary(), pieces);
+    const size_t inDiary = pieces.size();
+    CollectOpaquePieces(Location(), pieces);
+    EXPECT_GT(inDiary, 0u) << "the book has no opaque inside";
+    EXPECT_GT(pieces.size(), inDiary) << "the hall has no opaque picture";
+    size_t read = 0;
+    for (cGameObject* piece : pieces) {
+        auto* geometry = dynamic_cast<cGeometryObject*>(piece);
+        ASSERT_NE(geometry, nullptr) << piece->GetName() << " is no picture";
+        cModelInstance* instance = geometry->GetPicture().GetModelInstance();
+        ASSERT_NE(instance, nullptr) << piece->GetName();
+        for (const cMaterialController& material : instance->GetMaterials()) {
+            for (int stage = 0; stage < cRenderPass::kMaxStages; ++stage) {
+                cDirectXTexture* texture = material.GetLayerTexture(static_cast<unsigned>(stage));
+                sBgraImage texels;
+                if (!texture || !texture->GetTexture() ||
+                    !texture->GetTexture()->GetStorage().ReadBgra(texels))
+                    continue;
+                ++read;
+                EXPECT_TRUE(IsBgraSolid(texels.pixels.data(), static_cast<int>(texels.width),
+                                        static_cast<int>(texels.height), texels.Pitch()))
+                    << piece->GetName() << " draws " << material.GetStageTextureName(stage)
+                    << ", which has transparent texels";
+            }
+        }
+    }
+    EXPECT_GE(read, pieces.size()) << "a piece's texture could not be read";
     ASSERT_NO_FATAL_FAILURE(CloseDiary());
     EXPECT_EQ(log.ErrorCount(), 0);
 }
