@@ -16,7 +16,13 @@ namespace {
 
 class VideoSizeTest : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("SDL_VIDEODRIVER", "offscreen", 1); }
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        // A settings object another test left behind keeps the video
+        // settings its graphics service had: each case starts from none.
+        if (cConfig::IsCreated())
+            delete cConfig::Instance();
+    }
     void TearDown() override {
         if (cGraphics::IsCreated())
             delete cGraphics::Instance();

@@ -2,8 +2,8 @@
 // background the screen shows the close-up and nothing of the room behind
 // it. Each case opens a chain of close-ups of a demo location, draws the
 // screen, then draws it again with the scenes of the locations around it
-// hidden (the close-up alone) and compares the background's rectangle of the
-// two pictures. The room's pictures lie farther than the close-up but are
+// hidden (the close-up alone) and once more with them, and compares the
+// background's rectangle of the pictures. The room's pictures lie farther than the close-up but are
 // not all opaque, so this holds only when the draw order puts the close-up
 // after them, whatever the depth test does. The first case's screen is
 // written to screenshots/close_up_hall_drawer.png (docs/ keeps a copy).
@@ -84,17 +84,27 @@ protected:
         return bgra;
     }
 
-    static int DifferingPixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+    static bool PixelsDiffer(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t at) {
+        for (int channel = 0; channel < 3; ++channel)
+            if (std::abs(int(a[at + channel]) - int(b[at + channel])) > kCoverChannelTolerance)
+                return true;
+        return false;
+    }
+
+    // The pixels inside the box where the close-up alone differs from the
+    // screen with its room, drawn before and after it. A pixel in which the
+    // two screens with the room differ already belongs to something that
+    // moves from one draw to the next (a star twinkling over an active
+    // area), not to the room.
+    static int DifferingPixels(const std::vector<uint8_t>& withRoom,
+                               const std::vector<uint8_t>& withRoomAgain, const std::vector<uint8_t>& alone,
                                const sScreenBox& box) {
         int differing = 0;
         for (int y = box.top; y < box.bottom; ++y)
             for (int x = box.left; x < box.right; ++x) {
                 const size_t at = (static_cast<size_t>(y) * kPlayScreenWidth + x) * 4;
-                for (int channel = 0; channel < 3; ++channel)
-                    if (std::abs(int(a[at + channel]) - int(b[at + channel])) > kCoverChannelTolerance) {
-                        ++differing;
-                        break;
-                    }
+                if (!PixelsDiffer(withRoom, withRoomAgain, at) && PixelsDiffer(withRoom, alone, at))
+                    ++differing;
             }
         return differing;
     }
@@ -141,12 +151,14 @@ TEST_P(CloseUpCoverGlTest, TheCloseUpCoversItsRoom) {
     const std::vector<uint8_t> alone = Draw();
     for (cLocationForm* form = innermost->GetParentLocation(); form; form = form->GetParentLocation())
         form->GetSceneRoot()->GetProperties().SetVisible(true);
+    const std::vector<uint8_t> withRoomAgain = Draw();
     ASSERT_EQ(withRoom.size(), size_t(kPlayScreenWidth) * kPlayScreenHeight * 4);
     ASSERT_EQ(alone.size(), withRoom.size());
+    ASSERT_EQ(withRoomAgain.size(), withRoom.size());
 
     if (*c.screenshot)
         WriteScreenshot(c.screenshot, withRoom);
-    EXPECT_EQ(DifferingPixels(withRoom, alone, box), 0)
+    EXPECT_EQ(DifferingPixels(withRoom, withRoomAgain, alone, box), 0)
         << c.chain.back() << ": the room shows through the close-up inside (" << box.left << ", " << box.top
         << ") - (" << box.right << ", " << box.bottom << ")";
 }
