@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -286,6 +287,24 @@ void CollectOpaquePieces(cGameObject* object, std::vector<cGameObject*>& out) {
     }
 }
 
+// The textures a picture's materials draw, by name, read back from their
+// processor copies; none for an object that is no picture.
+std::vector<std::pair<std::string, sBgraImage>> ReadPictureTextures(cGameObject* piece) {
+    std::vector<std::pair<std::string, sBgraImage>> textures;
+    auto* geometry = dynamic_cast<cGeometryObject*>(piece);
+    cModelInstance* instance = geometry ? geometry->GetPicture().GetModelInstance() : nullptr;
+    if (!instance)
+        return textures;
+    for (const cMaterialController& material : instance->GetMaterials())
+        for (int stage = 0; stage < cRenderPass::kMaxStages; ++stage) {
+            cDirectXTexture* texture = material.GetLayerTexture(static_cast<unsigned>(stage));
+            sBgraImage texels;
+            if (texture && texture->GetTexture() && texture->GetTexture()->GetStorage().ReadBgra(texels))
+                textures.emplace_back(material.GetStageTextureName(stage), std::move(texels));
+        }
+    return textures;
+}
+
 TEST_F(DiaryPlayTest, TheOpaquePiecesOverAndUnderTheBookDrawSolidTextures) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("diary_play_test", {"-location", "hall"}, "hall"));
@@ -297,28 +316,14 @@ TEST_F(DiaryPlayTest, TheOpaquePiecesOverAndUnderTheBookDrawSolidTextures) {
     CollectOpaquePieces(Location(), pieces);
     EXPECT_GT(inDiary, 0u) << "the book has no opaque inside";
     EXPECT_GT(pieces.size(), inDiary) << "the hall has no opaque picture";
-    size_t read = 0;
     for (cGameObject* piece : pieces) {
-        auto* geometry = dynamic_cast<cGeometryObject*>(piece);
-        ASSERT_NE(geometry, nullptr) << piece->GetName() << " is no picture";
-        cModelInstance* instance = geometry->GetPicture().GetModelInstance();
-        ASSERT_NE(instance, nullptr) << piece->GetName();
-        for (const cMaterialController& material : instance->GetMaterials()) {
-            for (int stage = 0; stage < cRenderPass::kMaxStages; ++stage) {
-                cDirectXTexture* texture = material.GetLayerTexture(static_cast<unsigned>(stage));
-                sBgraImage texels;
-                if (!texture || !texture->GetTexture() ||
-                    !texture->GetTexture()->GetStorage().ReadBgra(texels))
-                    continue;
-                ++read;
-                EXPECT_TRUE(IsBgraSolid(texels.pixels.data(), static_cast<int>(texels.width),
-                                        static_cast<int>(texels.height), texels.Pitch()))
-                    << piece->GetName() << " draws " << material.GetStageTextureName(stage)
-                    << ", which has transparent texels";
-            }
-        }
+        const auto textures = ReadPictureTextures(piece);
+        EXPECT_FALSE(textures.empty()) << piece->GetName() << ": no texture of it could be read";
+        for (const auto& [name, texels] : textures)
+            EXPECT_TRUE(IsBgraSolid(texels.pixels.data(), static_cast<int>(texels.width),
+                                    static_cast<int>(texels.height), texels.Pitch()))
+                << piece->GetName() << " draws " << name << ", which has transparent texels";
     }
-    EXPECT_GE(read, pieces.size()) << "a piece's texture could not be read";
     ASSERT_NO_FATAL_FAILURE(CloseDiary());
     EXPECT_EQ(log.ErrorCount(), 0);
 }
