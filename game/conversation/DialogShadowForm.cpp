@@ -113,8 +113,13 @@ void DialogShadowForm::Show() {
 }
 
 void DialogShadowForm::Close() {
-    cGameForm::Close();
     m_skipClosed = true;
+    // A shadow that is not on screen has nothing to fade out: its disappear
+    // would start it at full alpha, and every location switch closes it,
+    // so the veil, the panel and the skip button would flash over the fade.
+    if (!IsOpen())
+        return;
+    cGameForm::Close();
     FinishObjectAnimation(this, "disappear");
 }
 

@@ -1,7 +1,7 @@
 // The dialog shadow form: its skip button drops the phrases the dialog
 // manager does not keep and then stays locked for the conversation, and its
 // click-to-continue waits until the form has faded in and works only in
-// the large-panel mode.
+// the large-panel mode; closing it fades it out only when it is on screen.
 
 #include "game/conversation/DialogShadowForm.h"
 
@@ -87,6 +87,22 @@ TEST_F(DialogShadowFormTest, ClickToContinueWaitsForTheFadeInAndTheLargePanel) {
     EXPECT_FALSE(shadow->GetClickToContinue()->IsVisible()) << "setting a small-panel mode hides the mark";
     EXPECT_FALSE(shadow->GetClickToContinue()->GetParent()->IsVisible())
         << "the mark's plate in its holder goes with it";
+}
+
+TEST_F(DialogShadowFormTest, OnlyAShadowOnScreenFadesOutWhenClosed) {
+    auto* manager = new cDialogManager(nullptr, false);
+    GetObjectManager()->Update(0.0f);
+    manager->Show();
+    DialogShadowForm* shadow = manager->GetShadow();
+    ASSERT_NE(shadow, nullptr);
+    manager->Reset();  // what a location switch does
+    EXPECT_FALSE(shadow->IsOpen()) << "a shadow never shown does not fade out over the switch";
+
+    shadow->Show();
+    shadow->Update(0.25f);
+    ASSERT_EQ(shadow->GetState(), gfsWorking);
+    manager->Reset();
+    EXPECT_EQ(shadow->GetState(), gfsDisappear) << "a shadow on screen fades out";
 }
 
 TEST_F(DialogShadowFormTest, SkipKeepsTheLastPhrasesAndThenStaysLocked) {
