@@ -257,6 +257,8 @@ void cGlBackend::Destroy() {
     glDeleteSamplers(kGpuStageCount, m_samplers);
     if (m_blackTexture)
         glDeleteTextures(1, &m_blackTexture);
+    for (GLuint name : m_spareTextures.TakeAll())
+        glDeleteTextures(1, &name);
     m_vao = m_blackTexture = 0;
     DestroyBackBuffer();
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_context));

@@ -9,6 +9,7 @@
 
 #include "platform/gpu/GlShaderGen.h"
 #include "platform/gpu/GpuBackend.h"
+#include "platform/gpu/SpareTextures.h"
 
 #include <cstdint>
 #include <memory>
@@ -176,4 +177,8 @@ private:
     cMatrix m_worldViewProj;
     uint64_t m_wvpVersion = 0;
     std::vector<uint8_t> m_uploadBytes;
+    // Textures released but kept for the next of their size: a few
+    // screen-sized pictures' worth.
+    static constexpr size_t kSpareTextureBytes = size_t(16) << 20;
+    cSpareTextures m_spareTextures{kSpareTextureBytes};
 };

@@ -9,7 +9,8 @@
 #include <cstring>
 
 // The backend's textures: render targets made at first use, textures sent
-// from their processor copies, pixels read back, and GL names released.
+// from their processor copies (into the storage of a released texture of
+// the same size where one is kept), pixels read back, and GL names released.
 
 bool cGlBackend::EnsureRenderTarget(cGpuTexture* target) {
     sGpuTextureHandles& h = target->Handles();
@@ -46,14 +47,23 @@ bool cGlBackend::EnsureTexture(cGpuTexture* texture, int unit, uint32_t maxRows)
     cTextureStorage& storage = texture->GetStorage();
     sGpuTextureHandles& h = texture->Handles();
     if (!h.texture) {
-        glGenTextures(1, &h.texture);
+        h.width = texture->GetWidth();
+        h.height = texture->GetHeight();
+        // A kept texture of this size already has its storage; all of it is
+        // sent again below before anything samples it.
+        h.texture = m_spareTextures.Take(h.width, h.height);
+        const bool made = h.texture == 0;
+        if (made)
+            glGenTextures(1, &h.texture);
         SelectUnit(unit);
         glBindTexture(GL_TEXTURE_2D, h.texture);
         m_boundTexture[unit] = h.texture;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->GetWidth(), texture->GetHeight(), 0, GL_BGRA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        // One level: no mipmap filter can ever reach a missing level.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        if (made) {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, h.width, h.height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         nullptr);
+            // One level: no mipmap filter can ever reach a missing level.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        }
         storage.MarkDirty();
         h.uploadedVersion = ~0ull;
         h.solid = true;
@@ -153,8 +163,12 @@ void cGlBackend::ReleaseHandles(const std::vector<sGpuTextureHandles>& textures,
             glDeleteFramebuffers(1, &h.framebuffer);
         if (h.depthStencil)
             glDeleteRenderbuffers(1, &h.depthStencil);
-        if (h.texture)
+        if (h.texture && !h.framebuffer && h.width > 0) {
+            for (GLuint name : m_spareTextures.Keep(h.texture, h.width, h.height))
+                glDeleteTextures(1, &name);
+        } else if (h.texture) {
             glDeleteTextures(1, &h.texture);
+        }
     }
     for (uint32_t name : buffers) {
         if (m_boundVertexBuffer == name)

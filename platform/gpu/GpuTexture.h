@@ -23,6 +23,10 @@ struct sGpuTextureHandles {
     uint32_t texture = 0;
     uint32_t framebuffer = 0;
     uint32_t depthStencil = 0;
+    // The size the GL texture of an uploaded texture was made with (0 for
+    // render targets): what its storage can be kept for.
+    int width = 0;
+    int height = 0;
     uint64_t uploadedVersion = ~0ull;  // storage version the GL texture holds
     // Every texel sent to the GL texture has alpha 255, and it has not
     // changed since it was first filled (see uploadedVersion for whether it

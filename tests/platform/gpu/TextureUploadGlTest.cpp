@@ -235,3 +235,20 @@ TEST_F(TextureUploadGlTest, ChangedRectangleIsUploadedAgain) {
             EXPECT_EQ(image.Texel(x, y)[1], inside ? 255 : 0) << x << "," << y;
         }
 }
+
+TEST_F(TextureUploadGlTest, ATextureOfAReleasedOnesSizeTakesItsStorageWithItsOwnTexels) {
+    UploadBytes white(kSide * kSide * 4, 255);
+    ASSERT_FALSE(DrawThrough(PIXEL_FORMAT_A8R8G8B8, white).IsEmpty());
+    const uint32_t released = m_texture->Handles().texture;
+    ASSERT_NE(released, 0u);
+    m_texture.reset();
+    m_device.Present();  // the device releases what went since the last frame
+
+    const sUploadCase fresh = {
+        "A8R8G8B8",
+        PIXEL_FORMAT_A8R8G8B8,
+        {{0x10, 0x20, 0x30, 0x40}, {255, 0, 0, 255}, {0, 0, 255, 0x80}, {0, 255, 0, 0}},
+        {{0x10, 0x20, 0x30, 0x40}, {255, 0, 0, 255}, {0, 0, 255, 0x80}, {0, 255, 0, 0}}};
+    ExpectPixels(DrawThrough(fresh.format, BuildImage(fresh)), fresh.expected);
+    EXPECT_EQ(m_texture->Handles().texture, released) << "the storage kept is used again";
+}
