@@ -163,7 +163,8 @@ void cGlBackend::ReleaseHandles(const std::vector<sGpuTextureHandles>& textures,
             glDeleteFramebuffers(1, &h.framebuffer);
         if (h.depthStencil)
             glDeleteRenderbuffers(1, &h.depthStencil);
-        if (h.texture && !h.framebuffer && h.width > 0) {
+        // Only uploaded textures record a size: a render target's texture goes.
+        if (h.texture && h.width > 0) {
             for (GLuint name : m_spareTextures.Keep(h.texture, h.width, h.height))
                 glDeleteTextures(1, &name);
         } else if (h.texture) {

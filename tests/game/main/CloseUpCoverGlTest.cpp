@@ -5,8 +5,9 @@
 // hidden (the close-up alone) and once more with them, and compares the
 // background's rectangle of the pictures. The room's pictures lie farther
 // than the close-up but are not all opaque, so this holds only when the draw
-// order puts the close-up after them, whatever the depth test does. The first case's screen is
-// written to screenshots/close_up_hall_drawer.png (docs/ keeps a copy).
+// order puts the close-up after them, whatever the depth test does. The
+// first case's screen is written to screenshots/close_up_hall_drawer.png
+// (docs/ keeps a copy).
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/.
