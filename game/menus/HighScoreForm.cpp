@@ -5,13 +5,16 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/FormModel.h"
 
-cHighScoreForm::cHighScoreForm(cGameObject* mainMenu) : cModalForm(kFormName, nullptr) {
+// Made under its parent at once: the main menu builds it on its loader
+// thread into the menu's own subtree, which no frame reaches before the
+// hand-over; a queued attach there would change the menu's children while
+// the builder still walks them.
+cHighScoreForm::cHighScoreForm(cGameObject* parent) : cModalForm(kFormName, parent) {
     LoadFormModel(*this, kModel);
     SetHandlerByPath("back/ok", "on_click", MakeDelegate(this, &cHighScoreForm::OnOk));
     FillTable("back", GetHighScores()->GetRecords());
     // Hidden until shown.
     GetProperties().SetVisible(false);
-    GetObjectManager()->QueueAttach(this, mainMenu, cDelegateHandle());
 }
 
 void cHighScoreForm::Show() {

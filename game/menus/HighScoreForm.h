@@ -5,7 +5,8 @@
 // once and keeps it; each show fills the rows again, since a chapter's end
 // or a profile loaded after the build changes the table.
 //
-// Main thread only.
+// The constructor runs where its parent is built (the main menu's loader
+// thread); the rest on the main thread.
 
 #include "engine/widgets/ModalForm.h"
 #include "game/menus/HighScores.h"
@@ -17,9 +18,10 @@ public:
     static constexpr const char* kFormName = "highscore_screen";
     static constexpr const char* kModel = "high_scores";
 
-    // Filled from the high-score table and queued for attachment under the
-    // main menu form (any parent will do).
-    explicit cHighScoreForm(cGameObject* mainMenu);
+    // Filled from the high-score table, hidden, and made at once as a child
+    // of the parent (the main menu form; any parent will do). On a loader
+    // thread the parent must be a detached subtree that thread is building.
+    explicit cHighScoreForm(cGameObject* parent);
 
     // The table as it is now, then the modal show.
     void Show() override;
