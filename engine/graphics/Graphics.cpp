@@ -25,6 +25,10 @@ bool cGraphics::BeginFrame() {
     // A lost device would clear and begin a frame that is never presented.
     if (!IsDeviceReady())
         return false;
+    // While the GPU is late with a frame no other is drawn: each would queue
+    // behind it, and the end of the game would wait for the whole queue.
+    if (!m_device->CatchUpLateFrame())
+        return false;
     m_effectActive = false;  // the effect path is switched off in this build
 
     m_viewTransform = nullptr;

@@ -1,6 +1,11 @@
 #include "engine/particles/PsysData.h"
 
 #include "core/BinaryEncoding.h"
+#include "core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -8,7 +13,59 @@ constexpr size_t kColorKeySize = 20;
 // u32 name length, f32 length, u8 loop.
 constexpr size_t kMinSequenceSize = 9;
 
+// The largest value a base and its relative spread give: |base| x (1 + |spread|).
+float Largest(float base, float spread) {
+    return std::fabs(base) * (1.0f + std::fabs(spread));
+}
+
+// Brings a base value and its relative spread within most (a number that
+// is not one becomes 0, a spread wider than the base itself becomes 1).
+// False when they were within it already.
+bool BoundSpreadValue(float& base, float& spread, float most) {
+    if (Largest(base, spread) <= most)
+        return false;
+    if (!(std::fabs(spread) <= 1.0f))
+        spread = std::isnan(spread) ? 0.0f : std::copysign(1.0f, spread);
+    const float reach = most / (1.0f + std::fabs(spread));
+    base = std::isnan(base) ? 0.0f : std::copysign(std::min(std::fabs(base), reach), base);
+    return true;
+}
+
+void AddChange(std::string& changes, const char* what, double from, double to) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s%s %g to %g", changes.empty() ? "" : ", ", what, from, to);
+    changes += text;
+}
+
+// Bounds what a system of d may cost (PsysData.h); one warning names the
+// file and what changed.
+void BoundPsysCost(cParticleSystemDef& d, const std::string& name) {
+    std::string changes;
+    const float size = Largest(d.m_size, d.m_sizeSpread);
+    if (BoundSpreadValue(d.m_size, d.m_sizeSpread, kMaxPsysSize))
+        AddChange(changes, "size", size, Largest(d.m_size, d.m_sizeSpread));
+    const float life = Largest(d.m_life, d.m_lifeSpread);
+    if (BoundSpreadValue(d.m_life, d.m_lifeSpread, kMaxPsysLife))
+        AddChange(changes, "life", life, Largest(d.m_life, d.m_lifeSpread));
+    const size_t limit = PsysParticleLimit(d);
+    if (d.m_burstCount > limit) {
+        AddChange(changes, "burst count", d.m_burstCount, static_cast<double>(limit));
+        d.m_burstCount = static_cast<uint32_t>(limit);
+    }
+    if (!changes.empty())
+        LOG_WARNING("%s: beyond what one particle system may cost: %s (at most %zu alive)", name.c_str(),
+                    changes.c_str(), limit);
+}
+
 }  // namespace
+
+size_t PsysParticleLimit(const cParticleSystemDef& def) {
+    const double size = Largest(def.m_size, def.m_sizeSpread);
+    if (!(size > 0.0))
+        return kMaxPsysParticles;
+    const double fits = std::floor(kMaxPsysCover / (size * size));
+    return static_cast<size_t>(std::clamp(fits, 1.0, static_cast<double>(kMaxPsysParticles)));
+}
 
 bool ReadVector3(cBinaryReader& in, cVector3& v) {
     return in.ReadFloat(v.x) && in.ReadFloat(v.y) && in.ReadFloat(v.z);
@@ -53,6 +110,7 @@ bool ReadPsysData(cBinaryReader& in, cParticleSystemDef& out) {
     for (cPsysSequence& s : d.m_sequences)
         if (!in.ReadString(s.name) || !in.ReadFloat(s.length) || !in.ReadBool(s.loop))
             return in.Fail("sequence");
+    BoundPsysCost(d, in.GetName());
     out = std::move(d);
     return true;
 }

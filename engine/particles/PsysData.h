@@ -25,6 +25,7 @@
 #include "core/Stream.h"
 #include "core/Vector.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,10 +74,26 @@ struct cParticleSystemDef {
     std::vector<cPsysSequence> m_sequences;
 };
 
-// False after one logged error naming the file; def is then unchanged.
+// What one system may cost, bounded as its file is read: no particle is
+// wider than the screen it is drawn on (kMaxPsysSize, in the 1024 x 768
+// screen's own units), none lives longer than kMaxPsysLife seconds, and one
+// burst makes no more particles than may be alive at once. The particles
+// alive are at most kMaxPsysParticles, and together they cover at most
+// kMaxPsysCover square units (two screens) at their largest.
+constexpr float kMaxPsysSize = 1024.0f;
+constexpr float kMaxPsysLife = 60.0f;
+constexpr size_t kMaxPsysParticles = 30000;
+constexpr double kMaxPsysCover = 2.0 * 1024.0 * 768.0;
+
+// The most particles a system of this definition keeps alive (at least 1).
+size_t PsysParticleLimit(const cParticleSystemDef& def);
+
 // Three floats, x, y, z.
 bool ReadVector3(cBinaryReader& in, cVector3& v);
 bool WriteVector3(cStream& out, const cVector3& v);
 
+// False after one logged error naming the file; def is then unchanged. A
+// definition beyond the bounds above is read bounded, with one warning
+// naming the file and each value it changed.
 bool ReadPsysData(cBinaryReader& in, cParticleSystemDef& def);
 bool WritePsysData(cStream& out, const cParticleSystemDef& def);

@@ -16,9 +16,6 @@ namespace {
 
 constexpr uint32_t kPsysStateVersion = 1;
 constexpr size_t kStoredPsysParticleSize = 120;
-// The live particles one system keeps at most. A definition's numbers are
-// data: the bound keeps a burst count or period from asking for gigabytes.
-constexpr size_t kMaxPsysParticles = 30000;
 // Bursts with a period of 0 come once a frame; capacity counts 60 a second.
 constexpr float kFramesPerSecond = 60.0f;
 
@@ -52,12 +49,15 @@ cPsysSystem::cPsysSystem(const cParticleSystemDef* def) : m_def(def) {
         return;
     for (const cPsysSequence& s : m_def->m_sequences)
         m_sequences[s.name] = {s.length, s.loop};
+    // A definition's numbers are data: however often it bursts, no more
+    // particles live than its size allows (PsysData.h).
+    m_limit = PsysParticleLimit(*m_def);
     const float perBurst = (m_def->m_lifeSpread + m_def->m_life) * static_cast<float>(m_def->m_burstCount);
     // A period of 0 bursts on every frame.
     const float capacity =
         m_def->m_burstPeriod > 0.0f ? perBurst / m_def->m_burstPeriod : perBurst * kFramesPerSecond;
     if (std::isfinite(capacity) && capacity > 0.0f)
-        m_capacity = static_cast<size_t>(std::min(capacity, static_cast<float>(kMaxPsysParticles)));
+        m_capacity = static_cast<size_t>(std::min(capacity, static_cast<float>(m_limit)));
     m_particles.reserve(m_capacity);
 }
 
@@ -130,8 +130,7 @@ void cPsysSystem::Simulate(float dt, const cMatrix& view) {
 }
 
 void cPsysSystem::Burst() {
-    const uint32_t room =
-        static_cast<uint32_t>(kMaxPsysParticles - std::min(kMaxPsysParticles, m_particles.size()));
+    const uint32_t room = static_cast<uint32_t>(m_limit - std::min(m_limit, m_particles.size()));
     const uint32_t count = std::min(m_def->m_burstCount, room);
     if (m_model) {
         const cBox box = m_model->GetBoundingBox();
@@ -309,7 +308,7 @@ bool cPsysSystem::LoadState(cBinaryReader& in) {
         !in.ReadFloat(sinceBurst) || !in.ReadFloat(length) || !in.ReadBool(previousValid))
         return in.Fail("particle state");
     ReadMatrix(in, previous);
-    if (!in.ReadU32(count) || count > in.Remaining() / kStoredPsysParticleSize || count > kMaxPsysParticles)
+    if (!in.ReadU32(count) || count > in.Remaining() / kStoredPsysParticleSize || count > m_limit)
         return in.Fail("particle state count");
     std::vector<cPsysParticle> particles(count);
     const size_t keyCount = m_def ? m_def->m_colorKeys.size() : 0;

@@ -84,6 +84,8 @@ public:
     void SetLength(float seconds) override;
     float GetTime() const { return m_time; }
     size_t GetCapacity() const { return m_capacity; }
+    // The most particles alive at once (PsysParticleLimit).
+    size_t GetLimit() const { return m_limit; }
     const std::vector<cPsysParticle>& GetParticles() const { return m_particles; }
 
 private:
@@ -110,5 +112,6 @@ private:
     };
     std::map<std::string, sSequence> m_sequences;
     size_t m_capacity = 0;
+    size_t m_limit = kMaxPsysParticles;
     std::unique_ptr<cParticleQuads> m_quads;
 };

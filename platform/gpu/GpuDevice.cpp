@@ -123,6 +123,19 @@ void cGpuDevice::WaitFrameFence() {
     if (!m_fenceTimeoutLogged)
         LOG_WARNING("gpu: the frame fence took longer than a second; the frame goes on without it");
     m_fenceTimeoutLogged = true;
+    m_frameLate = true;
+}
+
+bool cGpuDevice::CatchUpLateFrame() {
+    // Short enough that input and a quit request are still seen while the
+    // GPU catches up, long enough that the frame loop sleeps meanwhile.
+    constexpr uint64_t kLateFrameWaitNs = 50'000'000;
+    if (!m_frameLate)
+        return true;
+    if (m_backend && !m_backend->WaitFence(kLateFrameWaitNs))
+        return false;
+    m_frameLate = false;
+    return true;
 }
 
 // ---- state -------------------------------------------------------------------

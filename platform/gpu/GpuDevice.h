@@ -104,9 +104,16 @@ public:
     // answers whether the GPU has finished it; Wait sleeps until it has, for
     // at most a second: a GPU that takes longer is not waited for further
     // (logged once), so a hung driver slows frames instead of stopping them.
+    // The frame is then late: CatchUpLateFrame holds the next frame back
+    // until the GPU has finished the last fenced one, so no frame queues
+    // behind a late one (nor does the end of the game wait for a queue).
     void IssueFrameFence();
     bool IsFrameFenceDone();
     void WaitFrameFence();
+    // True when no frame is late or the late one (and the frame fenced after
+    // it) is done, waiting a twentieth of a second at most; false while the
+    // GPU is still at it, and no new frame should start.
+    bool CatchUpLateFrame();
 
     // ---- state -------------------------------------------------------------
     // Puts the starting state into the state block and sends all of it.
@@ -197,6 +204,7 @@ private:
     sGpuState m_state;
     eGpuReadiness m_readiness = GPU_READY;
     bool m_fenceTimeoutLogged = false;
+    bool m_frameLate = false;
     std::thread::id m_thread;
 
     // Shared with loader threads: the living render targets and dynamic

@@ -248,6 +248,32 @@ TEST_F(GraphicsState, LostDeviceBeginsNoFrameAndRecovers) {
     RemoveDeviceListener(&listener);
 }
 
+// A frame the GPU takes more than a second over is not waited for further,
+// but no frame is drawn behind it until it is done: frames queued behind a
+// late one would each wait for it, and so would the end of the game.
+TEST_F(GraphicsState, AFrameTheGpuIsLateWithHoldsBackTheNextDrawUntilItIsDone) {
+    cLogCapture log;
+    rec->SetFenceDone(false);
+    ASSERT_TRUE(g->EndFrame());
+    EXPECT_EQ(log.CountLines("frame fence took longer than a second"), 1);
+    rec->ClearCalls();
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(g->BeginFrame()) << frame;
+        EXPECT_GT(rec->GetLastFenceTimeout(), 0u) << "the loop waits asleep, not spinning";
+        EXPECT_LT(rec->GetLastFenceTimeout(), 1'000'000'000u) << "nor long: a quit request is still seen";
+        EXPECT_FALSE(g->EndFrame());
+    }
+    EXPECT_EQ(rec->Count(GPU_CALL_CLEAR), 0u);
+    EXPECT_EQ(rec->Count(GPU_CALL_PRESENT), 0u);
+    EXPECT_EQ(rec->Count(GPU_CALL_FENCE), 0u);
+
+    rec->SetFenceDone(true);
+    ASSERT_TRUE(g->BeginFrame());
+    EXPECT_EQ(rec->Count(GPU_CALL_CLEAR), 1u);
+    ASSERT_TRUE(g->EndFrame());
+    EXPECT_TRUE(g->BeginFrame()) << "once done, frames follow each other again";
+}
+
 TEST_F(GraphicsState, ListenerLeavesTheListWhenDestroyed) {
     size_t before = GetDeviceListenerCount();
     {

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -90,6 +92,78 @@ TEST_F(PsysSystemTest, UnknownSequencesAreIgnoredAndAOneShotEndsItself) {
     EXPECT_GT(most, 10u);
     EXPECT_FALSE(system.IsPlaying());
     EXPECT_TRUE(system.GetParticles().empty());
+}
+
+// Files whose particles would make every frame take seconds (each far
+// larger than the screen, living for ever, a burst on every frame) are read
+// bounded, with one warning naming the file and what changed; a system of
+// such a file then never draws more than its limit's worth of particles.
+TEST_F(PsysSystemTest, CostlyFilesAreReadBoundedWithAWarningNamingThem) {
+    struct sCase {
+        const char* file;
+        void (*make)(cParticleSystemDef&);
+        std::vector<const char*> logged;  // empty: read as written, no warning
+    };
+    const sCase cases[] = {
+        {"screen_filler.psys",
+         [](cParticleSystemDef& d) {
+             d.m_burstCount = 10;
+             d.m_burstPeriod = 0.0f;
+             d.m_size = 3e38f;
+             d.m_sizeSpread = 0.0f;
+             d.m_life = 3e38f;
+             d.m_lifeSpread = 0.0f;
+             d.m_windowLength = 3e38f;
+         },
+         {"size 3e+38 to 1024", "life 3e+38 to 60", "burst count 10 to 1"}},
+        {"endless_spread.psys",
+         [](cParticleSystemDef& d) {
+             d.m_burstPeriod = 0.0f;
+             d.m_sizeSpread = INFINITY;
+             d.m_lifeSpread = -INFINITY;
+         },
+         {"size inf to 8", "life inf to 2"}},
+        {"swarm.psys",
+         [](cParticleSystemDef& d) {
+             d.m_burstCount = 100000;
+             d.m_burstPeriod = 0.0f;
+             d.m_size = 8.0f;
+             d.m_sizeSpread = 0.0f;
+         },
+         {"burst count 100000 to 24576"}},
+        {"sparks.psys", [](cParticleSystemDef&) {}, {}},
+    };
+    for (const sCase& c : cases) {
+        cParticleSystemDef written = SampleDef();
+        c.make(written);
+        cMemoryStream out;
+        ASSERT_TRUE(WritePsysData(out, written));
+        const auto bytes = StreamBytes(out);
+        cLogCapture log;
+        cParticleSystemDef def;
+        cBinaryReader in(bytes, c.file);
+        ASSERT_TRUE(ReadPsysData(in, def)) << c.file;
+        EXPECT_EQ(log.CountLines(c.file), c.logged.empty() ? 0 : 1) << c.file;
+        for (const char* change : c.logged)
+            EXPECT_EQ(log.CountLines(change), 1) << c.file << ": " << change;
+        const float size = std::fabs(def.m_size) * (1.0f + std::fabs(def.m_sizeSpread));
+        EXPECT_LE(size, kMaxPsysSize * 1.0001f) << c.file;
+        EXPECT_LE(std::fabs(def.m_life) * (1.0f + std::fabs(def.m_lifeSpread)), kMaxPsysLife * 1.0001f)
+            << c.file;
+        if (c.logged.empty())
+            EXPECT_EQ(def.m_size, written.m_size) << c.file;
+
+        cPsysSystem system(&def);
+        system.Play("loop");
+        size_t most = 0;
+        for (int frame = 0; frame < 8; ++frame) {
+            system.Simulate(1.0f / 60.0f, m_view);
+            most = std::max(most, system.GetParticles().size());
+        }
+        EXPECT_GT(most, 0u) << c.file;
+        EXPECT_LE(most, system.GetLimit()) << c.file;
+        EXPECT_LE(static_cast<double>(most) * size * size, kMaxPsysCover) << c.file;
+    }
 }
 
 TEST_F(PsysSystemTest, ZeroPeriodAndZeroLengthStayFinite) {
