@@ -6,7 +6,8 @@
 // keeps copies: docs/<name>.png and docs/1280x800/<name>.png): the close-ups
 // over their rooms, the mini-games' instructions over the panel, the
 // chessboard's coordinates, the stair's arrow, the score counter, a carried
-// item at the pointer, the keeper's comic and talk, the chapter's end, the
+// item at the pointer, the keeper's portrait talking (the strip down and
+// raised), the keeper's comic and talk, the chapter's end, the
 // main menu with its more games and high scores, the bonus chapter's news,
 // the extras' wallpaper viewer and where a wallpaper went, the diary, a
 // dialog over a place. Every text they show is checked against its box.
@@ -27,6 +28,8 @@
 #include "engine/text/TextFit.h"
 #include "engine/widgets/MessageBoxOk.h"
 #include "engine/widgets/StandardDialogs.h"
+#include "game/conversation/DialogManager.h"
+#include "game/conversation/DialogShadowForm.h"
 #include "game/conversation/PhraseBubbleForm.h"
 #include "game/diary/Diary.h"
 #include "game/extras/ExtraContentForm.h"
@@ -275,10 +278,69 @@ TEST_P(ScreenshotsTest, TheHallItsDrawerADialogAndACarriedItem) {
     ASSERT_NO_FATAL_FAILURE(SaveScreen("item_on_cursor"));
 }
 
-// The study's close-ups cover the room; the bells on the desk come up with
-// their instruction while the panel stays lowered.
-TEST_P(ScreenshotsTest, TheStudysCloseUpsAndTheBellsInstruction) {
+// The keeper's portrait in the study talks: the heroine's line beside her
+// medallion with the strip down and then raised under the pointer, his
+// answer waiting for its mark. The study's close-ups cover the room; the
+// bells on the desk come up with their instruction while the panel stays
+// lowered.
+TEST_P(ScreenshotsTest, TheStudysConversationCloseUpsAndTheBellsInstruction) {
     ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "study"}, "study"));
+    StartCursors(GetFrameworkUtils()->GetData());
+    auto dialogs = [] {
+        GameMainForm* game = GetGameMainForm();
+        return game ? dynamic_cast<cDialogManager*>(game->GetDialogManager()) : nullptr;
+    };
+    ASSERT_NE(dialogs(), nullptr);
+    const sPixel middle{m_mode.width / 2, m_mode.height / 2};
+    auto askPortrait = [&] {
+        Press(ShapeMiddle(Object("portrait")));
+        m_at = middle;
+        return WaitUntil([&] { return dialogs()->HasPendingDialog(); }, kScreenSettleTime);
+    };
+    // A click on the room takes a line away (after the 0.2 s a new line
+    // ignores clicks, and the windows' moves).
+    auto nextLine = [&] {
+        Press(middle);
+        Wait(0.8f);
+    };
+    ASSERT_TRUE(askPortrait()) << "the portrait does not talk";
+    Wait(0.8f);
+    nextLine();
+    ASSERT_TRUE(dialogs()->IsHeroineSpeaking()) << "the heroine does not answer the greeting";
+    Wait(kScreenSettleTime);
+    ASSERT_NO_FATAL_FAILURE(SaveScreen("conversation"));
+    // The strip rises under the pointer and stays while the pointer is on it.
+    ASSERT_NO_FATAL_FAILURE(RaisePanel());
+    cGameObject* rail = GetGamePanel()->GetNode().FindDescendant("mouse_over");
+    ASSERT_NE(rail, nullptr);
+    Frame(ShapeMiddle(rail), false);
+    Wait(1.0f);
+    ASSERT_TRUE(GetGamePanel()->IsPanelShown());
+    ASSERT_NO_FATAL_FAILURE(SaveScreen("conversation_panel_raised"));
+    m_at = middle;
+    for (int line = 0; line < 8 && dialogs()->HasPendingDialog(); ++line)
+        nextLine();
+    ASSERT_FALSE(dialogs()->HasPendingDialog()) << "the greeting did not end";
+    // The next question: the heroine asks and chooses, a click taking each
+    // line away, until his answer about the lamp waits for the mark.
+    Wait(kScreenSettleTime);
+    ASSERT_TRUE(askPortrait()) << "the portrait does not answer";
+    for (int line = 0; line < 8 && dialogs()->GetCurrentTopic() != "answer_lamp"; ++line) {
+        Wait(0.8f);
+        if (dialogs()->IsHeroineSpeaking())
+            Press(middle);
+    }
+    ASSERT_EQ(dialogs()->GetCurrentTopic(), "answer_lamp");
+    m_at = middle;
+    Wait(kScreenSettleTime);
+    cGameObject* mark = dialogs()->GetShadow()->GetClickToContinue();
+    ASSERT_TRUE(mark && mark->GetProperties().IsVisibleInTree()) << "the answer shows no mark";
+    ASSERT_NO_FATAL_FAILURE(SaveScreen("conversation_continue"));
+    Press(PictureMiddle(mark));
+    m_at = middle;
+    ASSERT_TRUE(WaitUntil([&] { return !dialogs()->HasPendingDialog(); }, kScreenSettleTime));
+    Wait(kScreenSettleTime);
+
     const struct {
         std::vector<std::string> chain;
         const char* screenshot;
