@@ -94,7 +94,10 @@ bool cInput::Update(float /*frameTime*/) {
         m_doubleClick = m_pendingDoubleClick;
     m_pendingDoubleClick = 0;
 
-    m_typed->TakeFrame(m_states[kInputKeyboard].Current(), m_frameText, m_frameNewText);
+    m_typed->TakeFrame(m_states[kInputKeyboard].Current(), m_frameText, m_frameItems);
+    m_frameNewText.clear();
+    for (const sTypedItem& item : m_frameItems)
+        m_frameNewText += item.text;
 
     m_changed = std::any_of(m_states.begin(), m_states.end(),
                             [](const sInputButtonState& state) { return state.changed; });
@@ -203,6 +206,15 @@ bool cInput::GetTypedText(std::u16string& out) const {
 bool cInput::GetNewTypedText(std::u16string& out) const {
     out = m_frameNewText;
     return !out.empty();
+}
+
+const std::vector<sTypedItem>& cInput::GetTypedItems() const {
+    return m_frameItems;
+}
+
+bool cInput::IsKeyHeld(int dik) const {
+    cLockGuard lock(m_lock);
+    return m_keyboard->IsHeld(dik);
 }
 
 int cInput::GetJoystickCount() const {

@@ -34,19 +34,20 @@
 #include "core/Singleton.h"
 #include "core/Sync.h"
 #include "core/Vector.h"
+#include "platform/input/TypedText.h"
 #include "platform/window/WindowEvent.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class cAppHandler;
 class cApplication;
 class cKeyboardDevice;
 class cMouseDevice;
 class cJoystickDevices;
-class cTypedText;
 
 // Device numbers.
 constexpr int kInputKeyboard = 0;
@@ -176,6 +177,17 @@ public:
     // the rest of GetTypedText is held keys giving their text again. Typing
     // code throttles only that rest, so a quick typist loses nothing.
     bool GetNewTypedText(std::u16string& out) const;
+    // What this frame typed for the first time, in the order it was typed:
+    // the new texts (as GetNewTypedText, in pieces) and the presses of the
+    // editing keys (Backspace, Delete, the arrows, Enter, keypad Enter; see
+    // IsEditingKey). Text, Backspace and text typed between two frames come
+    // as three items in that order, while the key states show the Backspace
+    // press over the next frames (one change per key per frame).
+    const std::vector<sTypedItem>& GetTypedItems() const;
+    // The keyboard key (DirectInput code) is held as of the last key event
+    // the window handed over. Unlike IsDown, which lags behind while presses
+    // wait for their frames, this is the key as the player holds it now.
+    bool IsKeyHeld(int dik) const;
 
     // Number of joysticks opened by Init (0 to 4).
     int GetJoystickCount() const;
@@ -239,6 +251,7 @@ private:
     int m_pointerY = 0;
     std::u16string m_frameText;
     std::u16string m_frameNewText;
+    std::vector<sTypedItem> m_frameItems;
     cApplication* m_application = nullptr;
 
     mutable cCriticalSection m_lock;

@@ -8,12 +8,12 @@
 #include "engine/widgets/WidgetSound.h"
 #include "engine/text/FontResource.h"
 #include "engine/text/TextRenderer.h"
+#include "platform/input/KeyCodes.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kCodeBackspace = InputCode(kInputKeyboard, cEditBox::kKeyBackspace);
 constexpr int kCodeV = InputCode(kInputKeyboard, cEditBox::kKeyV);
 
 int OnChangeId() {
@@ -146,54 +146,78 @@ bool cEditBox::HandleInput() {
         return false;
     const cInput* input = cInput::Instance();
 
-    const bool backspaceHeld = input->IsDown(kCodeBackspace);
-    if (input->WentDown(kCodeBackspace) || (backspaceHeld && m_repeatTimer < 0.0f)) {
-        if (!m_value.empty()) {
-            PlayInputSound();
-            m_value.pop_back();
-            RefreshDisplay();
-            m_repeatTimer = kRepeatDelay;
-            FireEventId(OnChangeId());
+    // What the frame typed, in the order it was typed. Enter pressed in an
+    // earlier frame and still held types nothing; pressed in this one it
+    // ends the frame's typing after what came before it.
+    const std::vector<sTypedItem>& typed = input->GetTypedItems();
+    const bool enterInFrame = std::any_of(typed.begin(), typed.end(), [](const sTypedItem& item) {
+        return item.key == kDikEnter || item.key == kDikNumpadEnter;
+    });
+    const bool enterHeld =
+        !enterInFrame && (input->IsKeyHeld(kDikEnter) || input->IsKeyHeld(kDikNumpadEnter));
+    for (const sTypedItem& item : typed) {
+        switch (item.key) {
+        case 0:
+            if (!enterHeld)
+                TakeCharacters(item.text);
+            break;
+        case kDikBackspace:
+            DeleteLast();
+            break;
+        case kDikEnter:
+        case kDikNumpadEnter:
+            FireEventId(OnEnterId());
+            return false;
+        default:
+            // Delete and the arrows: the caret always stands at the end of
+            // the text, with nothing after it and nowhere to move.
+            break;
         }
-        return false;
     }
-    if (input->WentUp(kCodeBackspace))
-        m_repeatTimer = 0.0f;
 
-    if (input->WentDown(kInputCodeEnter)) {
-        FireEventId(OnEnterId());
-        return false;
-    }
-    if (input->IsDown(kInputCodeEnter))
-        return false;
-
-    std::u16string characters;
-    std::u16string fresh;
     if (m_allowPaste && input->IsDown(kInputCodeCtrl) && input->WentDown(kCodeV)) {
         // No application, no window: nothing to paste from.
+        std::u16string pasted;
         if (cWin32Application::IsCreated())
-            GetApplication()->GetClipboardText(characters);
-        fresh = characters;
-    } else {
-        input->GetTypedText(characters);
-        input->GetNewTypedText(fresh);
-    }
-    // A held Backspace drops what is typed and keeps its own repeat timer
-    // running: the platform gives no character for it, and the reset of a
-    // frame without characters below would halve its repeat delay.
-    if (backspaceHeld)
+            GetApplication()->GetClipboardText(pasted);
+        if (!pasted.empty())
+            TakeCharacters(pasted);
         return false;
+    }
+    // A frame that typed keeps its held keys from repeating.
+    if (!typed.empty())
+        return false;
+    // A held Backspace repeats and drops what held keys repeat; the
+    // platform's own repeats of it are no new presses. Its state is the key
+    // as held now: the frames' key states lag behind quick taps, which the
+    // typed items have already taken.
+    if (input->IsKeyHeld(kDikBackspace)) {
+        if (m_repeatTimer < 0.0f)
+            DeleteLast();
+        return false;
+    }
+    if (enterHeld)
+        return false;
+    std::u16string characters;
+    input->GetTypedText(characters);
     if (characters.empty()) {
         m_repeatTimer = 0.0f;
         return false;
     }
-    // Keys that went down in this frame type at once; held keys repeat only
-    // when the timer has run out, and not in a frame that has new ones.
-    if (!fresh.empty())
-        TakeCharacters(fresh);
-    else if (m_repeatTimer <= 0.0f)
+    // Held keys repeat only when the timer has run out.
+    if (m_repeatTimer <= 0.0f)
         TakeCharacters(characters);
     return false;
+}
+
+void cEditBox::DeleteLast() {
+    if (m_value.empty())
+        return;
+    PlayInputSound();
+    m_value.pop_back();
+    RefreshDisplay();
+    m_repeatTimer = kRepeatDelay;
+    FireEventId(OnChangeId());
 }
 
 void cEditBox::TakeCharacters(const std::u16string& characters) {

@@ -7,12 +7,21 @@
 // caret blinking at 1 Hz and fires "on_change" after every edit and
 // "on_enter" when Enter goes down, both with the box.
 //
-// Typing and its throttle. The input gives a held key's characters again in
-// every frame, so characters of keys held since an earlier frame are taken
-// again only when the repeat timer has run out (kRepeatDelay after the last
-// accepted batch). Characters of keys that went down in this frame and
-// pasted text are never throttled: a quick typist's next key often goes down
-// before the previous one is released, and must not be lost.
+// Typing in order. What a frame typed for the first time comes as one list
+// in the order it was typed (cInput::GetTypedItems): texts, Backspace and
+// Enter are applied one after the other, so "ab", Backspace, "c" typed
+// between two frames gives "ac". Enter fires "on_enter" after what was
+// typed before it and ends the frame's typing; while Enter stays held from
+// an earlier frame nothing is typed. Delete and the arrows change nothing:
+// the caret always stands at the end of the text.
+//
+// Held keys and their throttle. The input gives a held key's characters
+// again in every frame, so they are taken again only in a frame that typed
+// nothing new and when the repeat timer has run out (kRepeatDelay after the
+// last edit). A held Backspace deletes again each time the timer runs out,
+// and held keys' characters are not repeated meanwhile. New presses and
+// pasted text are never throttled: a quick typist's next key often goes
+// down before the previous one is released, and must not be lost.
 //
 // Attributes: "text" (UTF-8; writing it replaces the value and fires
 // "on_change", also when unchanged), "max_length" (22), "allow_any_char"
@@ -37,8 +46,7 @@ public:
     // Seconds the caret stays shown, then hidden.
     static constexpr float kCaretBlink = 0.5f;
     static constexpr int kDefaultMaxLength = 22;
-    // Input codes of the keyboard device (DirectInput key numbers).
-    static constexpr int kKeyBackspace = 14;
+    // Input code of the keyboard device (DirectInput key number).
     static constexpr int kKeyV = 47;
 
     cEditBox(const std::string& name, cGameObject* parent);
@@ -83,6 +91,9 @@ private:
     // allow_any_char), cuts to max_length, then sound, display, repeat timer
     // and "on_change" (also when every character was refused).
     void TakeCharacters(const std::u16string& characters);
+    // Removes the last character: sound, display, repeat timer and
+    // "on_change"; nothing at all on an empty text.
+    void DeleteLast();
 
     void SetSoundName(const std::string& name);
     void GetSoundName(std::string& out) const;

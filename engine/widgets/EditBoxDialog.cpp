@@ -16,6 +16,8 @@ cEditBoxDialog::cEditBoxDialog() : cDialogForm("Edit Box", "edit_box") {
     BindClick(kOkPath, &cEditBoxDialog::OnOkClicked);
     BindClick(kCancelPath, &cEditBoxDialog::OnCancelClicked);
     SetHandlerByPath(kEditPath, "on_change", MakeDelegate(this, &cEditBoxDialog::OnValueChanged));
+    // Enter comes from the edit box, after the text typed before it.
+    SetHandlerByPath(kEditPath, "on_enter", MakeDelegate(this, &cEditBoxDialog::OnEnter));
 }
 
 void cEditBoxDialog::SetTitle(const std::string& title) {
@@ -59,12 +61,15 @@ bool cEditBoxDialog::ShowEdit(const std::string& title, const std::string& text,
 }
 
 bool cEditBoxDialog::HandleInput() {
-    const bool enter = EnterWentDown();
-    if (enter && m_valueValid)
-        Accept();
-    else if (EscapeWentDown())
+    if (EscapeWentDown())
         Cancel();
     return false;
+}
+
+bool cEditBoxDialog::OnEnter(cGameObject* /*editBox*/) {
+    if (m_valueValid)
+        Accept();
+    return true;
 }
 
 bool cEditBoxDialog::OnOkClicked(cGameObject* /*button*/) {

@@ -3,7 +3,8 @@
 // one-line edit box (an "editbox" object) for a name, with "ok" and "cancel"
 // buttons and the caller's handlers "on_accept", "on_cancel" and "on_edit".
 // "ok" is enabled only while the text holds more than blanks; Enter accepts
-// like "ok" (only then), Escape cancels like "cancel" even while the caller
+// like "ok" (only then; the edit box's "on_enter", so that what was typed
+// before Enter is in the value it accepts), Escape cancels like "cancel" even while the caller
 // has disabled "cancel". Every change of the text runs on_edit. How long
 // the text may be and which characters it takes are the model's attributes
 // of the edit box ("max_length", "allow_any_char", "allow_paste").
@@ -48,6 +49,7 @@ private:
     bool OnOkClicked(cGameObject* button);
     bool OnCancelClicked(cGameObject* button);
     bool OnValueChanged(cGameObject* editBox);
+    bool OnEnter(cGameObject* editBox);
     void Accept();
     void Cancel();
 

@@ -82,6 +82,8 @@ cCheatsConsole::cCheatsConsole(cGameObject* parent) : cModalForm(kObjectName, pa
     SetHandlerByName("ok", "on_click", MakeDelegate(this, &cCheatsConsole::OnAccept));
     SetHandlerByName("cancel", "on_click", MakeDelegate(this, &cCheatsConsole::OnCancel));
     SetHandlerByName("edit_box", "on_change", MakeDelegate(this, &cCheatsConsole::OnEditChanged));
+    // Enter comes from the line, after the text typed before it.
+    SetHandlerByName("edit_box", "on_enter", MakeDelegate(this, &cCheatsConsole::OnEditEnter));
     m_editBox = GetNode().FindDescendant("edit_box");
     m_title = GetNode().FindDescendant("text_title");
     GetNode().CollectNumberedDescendants(m_itemTexts, "item_text_", 1);
@@ -227,14 +229,15 @@ void cCheatsConsole::Select(int row) {
                                                                               kSelectedAlpha);
 }
 
+bool cCheatsConsole::OnEditEnter(cGameObject* /*object*/) {
+    if (m_selected >= 0 && m_selected < m_shownCount)
+        SetEditText(m_shownTexts[static_cast<size_t>(m_selected)]);
+    else
+        OnAccept(this);
+    return true;
+}
+
 bool cCheatsConsole::HandleInput() {
-    if (WentDown(kInputCodeEnter)) {
-        if (m_selected >= 0 && m_selected < m_shownCount)
-            SetEditText(m_shownTexts[static_cast<size_t>(m_selected)]);
-        else
-            OnAccept(this);
-        return cModalForm::HandleInput();
-    }
     if (WentDown(kInputCodeMouseLeft))
         for (size_t row = 0; row < m_itemTexts.size(); ++row) {
             if (!m_itemTexts[row]->HitTestModel())

@@ -42,6 +42,9 @@ public:
     bool OnAccept(cGameObject* object);
     bool OnCancel(cGameObject* object);
     bool OnEditChanged(cGameObject* object);
+    // Enter in the line (its "on_enter"): takes the selected row into the
+    // line, or runs the line.
+    bool OnEditEnter(cGameObject* object);
 
     // The command the line holds, as Enter without a selection runs it.
     void RunCommand(const std::string& text);

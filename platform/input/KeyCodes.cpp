@@ -204,6 +204,22 @@ bool IsOncePerPressKey(int dik) {
     }
 }
 
+bool IsEditingKey(int dik) {
+    switch (dik) {
+    case kDikBackspace:
+    case kDikDelete:
+    case kDikUp:
+    case kDikLeft:
+    case kDikRight:
+    case kDikDown:
+    case kDikEnter:
+    case kDikNumpadEnter:
+        return true;
+    default:
+        return false;
+    }
+}
+
 int MouseButtonIndexFromPlatform(int button) {
     switch (button) {
     case SDL_BUTTON_LEFT:

@@ -30,6 +30,7 @@ constexpr int kDikUp = 0xC8;
 constexpr int kDikLeft = 0xCB;
 constexpr int kDikRight = 0xCD;
 constexpr int kDikDown = 0xD0;
+constexpr int kDikDelete = 0xD3;
 
 // The DirectInput key code of a platform scancode; 0 for keys without one
 // and for values out of range.
@@ -38,6 +39,11 @@ int DikFromScancode(int scancode);
 // True for the keypad keys that type once per press rather than in every
 // frame they are held: the keypad digits, point and slash.
 bool IsOncePerPressKey(int dik);
+
+// True for the keys that edit a line of text rather than type into it:
+// Backspace, Delete, the four arrows, Enter and keypad Enter. Their presses
+// keep their place among the typed texts (cTypedText).
+bool IsEditingKey(int dik);
 
 // Mouse button index (0 left, 1 right, 2 middle, 3 fourth) of a platform
 // button number (1 left, 2 middle, 3 right, 4 first extra); -1 for others.

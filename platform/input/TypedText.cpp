@@ -11,7 +11,16 @@ cTypedText::sEntry* cTypedText::FindKey(int dik) {
     return nullptr;
 }
 
+void cTypedText::AddNewText(const std::u16string& text) {
+    if (!m_items.empty() && m_items.back().key == 0)
+        m_items.back().text += text;
+    else
+        m_items.push_back({0, text});
+}
+
 void cTypedText::OnKey(int dik, bool down, bool newPress) {
+    if (down && newPress && IsEditingKey(dik))
+        m_items.push_back({dik, {}});
     if (!down) {
         m_expectKey = -1;
         m_expectNew = false;
@@ -38,6 +47,7 @@ void cTypedText::OnText(const std::u16string& text) {
         entry.text = text;
         entry.oncePerPress = IsOncePerPressKey(m_expectKey);
         m_entries.push_back(std::move(entry));
+        AddNewText(text);
         // Later text before the next key event is the platform's repeat.
         m_expectNew = false;
         return;
@@ -47,15 +57,16 @@ void cTypedText::OnText(const std::u16string& text) {
     sEntry entry;
     entry.text = text;
     m_entries.push_back(std::move(entry));
+    AddNewText(text);
 }
 
-void cTypedText::TakeFrame(const uint8_t* keyboardState, std::u16string& out, std::u16string& fresh) {
+void cTypedText::TakeFrame(const uint8_t* keyboardState, std::u16string& out,
+                           std::vector<sTypedItem>& items) {
     out.clear();
-    fresh.clear();
+    items.clear();
+    items.swap(m_items);
     for (sEntry& entry : m_entries) {
         const bool down = entry.key > 0 && keyboardState[entry.key] != 0;
-        if (!entry.given)
-            fresh += entry.text;
         if (!entry.given || (down && !entry.oncePerPress))
             out += entry.text;
         entry.given = true;
@@ -67,6 +78,7 @@ void cTypedText::TakeFrame(const uint8_t* keyboardState, std::u16string& out, st
 
 void cTypedText::Clear() {
     m_entries.clear();
+    m_items.clear();
     m_expectKey = -1;
     m_expectNew = false;
 }

@@ -161,8 +161,12 @@ TEST_F(EditBoxTest, BackspaceDeletesAndRepeatsWhileHeld) {
         {Keys({kDikBackspace}), "[abca]"},
         // The timer went below 0 in the last update.
         {Keys({kDikBackspace}), "sound change [abc]"},
-        // While Backspace is held nothing is typed.
-        {Keys({kDikBackspace, kDikA}, "a"), "[abc]"},
+        // A key going down while Backspace is held types after the
+        // deletions; held on, it does not repeat while Backspace does.
+        {Keys({kDikBackspace, kDikA}, "a"), "sound change [abca]"},
+        {Keys({kDikBackspace, kDikA}), "[abca]"},
+        {Keys({kDikBackspace, kDikA}), "[abca]"},
+        {Keys({kDikBackspace, kDikA}), "sound change [abc]"},
         // Released: the next press deletes at once.
         {Keys({}), "[abc]"},
         {Keys({kDikBackspace}), "sound change [ab]"},
@@ -191,6 +195,63 @@ TEST_F(EditBoxTest, EveryQuickBackspaceTapDeletes) {
         m_script->Step(Keys({}, "", 1.0f / 60.0f));
     }
     EXPECT_EQ(Value(box), "ab");
+}
+
+// Keys quicker than the frames: what falls into one frame is applied in the
+// order it was typed. Each case is a line of taps ('a' 'b' 'c' type, '<' is
+// Backspace, '>' Return) with '|' where a frame ends; the frames of 1/60 s
+// after it, where the key states still show the later Backspace presses,
+// change nothing more.
+TEST_F(EditBoxTest, TextAndEditingKeysOfOneFrameApplyInTypingOrder) {
+    // The keys' USB HID usage ids, as the window hands them over.
+    constexpr int kScanA = 4, kScanB = 5, kScanC = 6, kScanReturn = 40, kScanBackspace = 42;
+    struct sCase {
+        const char* start;
+        const char* taps;
+        const char* value;
+        const char* atEnter;  // the value "on_enter" saw; "" when it did not fire
+    };
+    const sCase cases[] = {
+        {"", "ab<c", "ac", ""},
+        {"ab", "<ca<", "ac", ""},
+        {"", "ab>", "ab", "ab"},
+        // Return ends the frame's typing.
+        {"", "a>b", "a", "a"},
+        // A player's "Hello", three Backspaces, "abc", as the frames cut it.
+        {"", "abcaa<<<bca", "abbca", ""},
+        {"", "ab|caa<|<<b|ca", "abbca", ""},
+        {"", "abc|aa<<|<bca", "abbca", ""},
+        {"", "a|b|c|a|a|<|<|<|b|c|a", "abbca", ""},
+    };
+    cInput* input = GetInput();
+    for (const sCase& c : cases) {
+        cEditBox* box = MakeBox({{"text", c.start}});
+        std::string atEnter;
+        box->SetEventHandler("on_enter", MakeDelegate([&atEnter, box](cGameObject*) {
+                                 atEnter = Value(box);
+                                 return true;
+                             }));
+        for (const char* tap = c.taps; *tap; ++tap) {
+            if (*tap == '|') {
+                m_script->Step(Keys({}, "", 1.0f / 60.0f));
+                continue;
+            }
+            const int scancode = *tap == '<'   ? kScanBackspace
+                                 : *tap == '>' ? kScanReturn
+                                 : *tap == 'a' ? kScanA
+                                 : *tap == 'b' ? kScanB
+                                               : kScanC;
+            input->OnKey(scancode, true);
+            if (*tap != '<' && *tap != '>')
+                input->OnTextInput(std::string(1, *tap).c_str());
+            input->OnKey(scancode, false);
+        }
+        for (int frame = 0; frame < 12; ++frame)
+            m_script->Step(Keys({}, "", 1.0f / 60.0f));
+        EXPECT_EQ(Value(box), c.value) << c.start << " " << c.taps;
+        EXPECT_EQ(atEnter, c.atEnter) << c.start << " " << c.taps;
+        delete box;
+    }
 }
 
 TEST_F(EditBoxTest, EnterFiresOnEnterAndTypesNothingWhileHeld) {

@@ -4,6 +4,7 @@
 // player would. The font knows 'a', 'n' and ' ' (8 units each); nothing is
 // drawn, so no GL context is needed.
 
+#include "engine/app/Input.h"
 #include "engine/app/Win32Application.h"
 #include "core/TextConvert.h"
 #include "engine/resources/ResourceManager.h"
@@ -411,6 +412,32 @@ TEST_F(StandardDialogsTest, TheEditBoxRefusesBlanksAndAcceptsANameWithEnter) {
     m_script->Expect(rows);
     EXPECT_EQ(accepted, "an");
     EXPECT_EQ(dialog->GetState(), gfsClosed);
+}
+
+// A name typed and Enter pressed between two frames: the dialog takes the
+// name with every letter typed before Enter.
+TEST_F(StandardDialogsTest, TheEditBoxAcceptsTheLettersTypedBeforeEnterInTheSameFrame) {
+    // The keys' USB HID usage ids, as the window hands them over.
+    constexpr int kScanA = 4, kScanN = 17, kScanReturn = 40;
+    CreateDialogs();
+    cEditBoxDialog* dialog = cStandardDialogs::GetEditBox();
+    std::string accepted = "(none)";
+    auto onAccept = MakeDelegate([&](cGameObject*) {
+        dialog->GetValue(accepted);
+        return true;
+    });
+    ASSERT_TRUE(ShowEditDialog(u"Name", u"?", "", onAccept, cDelegateHandle(), cDelegateHandle()));
+    m_script->Step(Idle());
+    cInput* input = GetInput();
+    for (auto [scancode, text] : {std::pair{kScanA, "a"}, {kScanN, "n"}, {kScanReturn, ""}}) {
+        input->OnKey(scancode, true);
+        if (*text)
+            input->OnTextInput(text);
+        input->OnKey(scancode, false);
+    }
+    m_script->Step(Idle());
+    EXPECT_EQ(accepted, "an");
+    EXPECT_NE(dialog->GetState(), gfsWorking);
 }
 
 TEST_F(StandardDialogsTest, TheEditBoxAcceptsAPastedNameAndATrimmedInitialValue) {

@@ -35,12 +35,19 @@ protected:
             state[i] = (m_held[i] || m_pressed[i]) ? 0x80 : 0;
             m_pressed[i] = false;
         }
-        std::u16string out = u"junk", unused;
-        m_typed.TakeFrame(state.data(), out, fresh ? *fresh : unused);
+        std::u16string out = u"junk";
+        m_items = {{1, u"junk"}};
+        m_typed.TakeFrame(state.data(), out, m_items);
+        if (fresh) {
+            fresh->clear();
+            for (const sTypedItem& item : m_items)
+                *fresh += item.text;
+        }
         return out;
     }
 
     cTypedText m_typed;
+    std::vector<sTypedItem> m_items;  // the last frame's
     std::array<bool, 256> m_held{};
     std::array<bool, 256> m_pressed{};
 };
@@ -155,4 +162,36 @@ TEST_F(TypedTextFixture, FreshTextIsWhatShowsForTheFirstTime) {
         EXPECT_EQ(Frame(&fresh), step.all);
         EXPECT_EQ(fresh, step.fresh);
     }
+}
+
+TEST_F(TypedTextFixture, EditingKeysKeepTheirPlaceAmongTheNewTexts) {
+    // Text, Backspace, text, Return, typed between two frames.
+    Down(kDikA, u"a");
+    Up(kDikA);
+    Down(kDikB, u"b");
+    Up(kDikB);
+    Down(kDikBackspace);
+    Down(kDikBackspace);  // the platform's repeat: no new press
+    Up(kDikBackspace);
+    Down(kDikLeftShift);  // no editing key
+    Down(kDikA, u"A");
+    Up(kDikA);
+    Up(kDikLeftShift);
+    Down(kDikEnter);
+    Up(kDikEnter);
+    EXPECT_EQ(Frame(), u"abA");
+    const std::vector<sTypedItem> expected = {{0, u"ab"}, {kDikBackspace, u""}, {0, u"A"}, {kDikEnter, u""}};
+    EXPECT_EQ(m_items, expected);
+    // Taken once; a held editing key gives no item again.
+    Down(kDikDelete);
+    EXPECT_EQ(Frame(), u"");
+    EXPECT_EQ(m_items, (std::vector<sTypedItem>{{kDikDelete, u""}}));
+    EXPECT_EQ(Frame(), u"");
+    EXPECT_TRUE(m_items.empty());
+    // Clear forgets them.
+    Down(kDikUp);
+    m_typed.OnText(u"z");
+    m_typed.Clear();
+    Frame();
+    EXPECT_TRUE(m_items.empty());
 }
