@@ -531,7 +531,8 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     EXPECT_EQ(Profile().PeekVariable("global.game_finished"), "true") << "the chapter is not marked finished";
 
     // OK closes the end and goes back to the main menu, the news of the
-    // bonus chapter first, and the extras open.
+    // bonus chapter first, and the extras open; the bonus chapter starts
+    // afresh from its own button, with no "Continue" beside it.
     Click(ChapterEnd()->GetNode().FindByPath("table/ok"));
     ASSERT_TRUE(
         WaitUntil([] { return !ChapterEnd() || ChapterEnd()->GetState() != gfsWorking; }, kThroughSettleTime))
@@ -550,6 +551,7 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     EXPECT_EQ(player->PeekVariable("global.zm_end_message_shown"), "1");
     EXPECT_TRUE(MenuButton("extra_content")->IsEnabled()) << "the extras stay locked";
     EXPECT_TRUE(IsShown(MenuButton("start_vx")));
+    EXPECT_FALSE(IsShown(MenuButton("continue"))) << "\"Continue\" leads where the bonus chapter starts";
 
     // The menu's high scores list the player with the chapter's score.
     Click(MenuButton("high_score"));
