@@ -73,6 +73,7 @@ void FillCommandActionTable(cCommandActionTable& table) {
     table.Register({"abort", A::Abort, 0, kStep, nullptr, UpdateAbort});
     table.Register({"ask_need_help", A::AskNeedHelp, 0, kStep, nullptr, UpdateAskNeedHelp});
     table.Register({"help", A::Help, 0, kTransparent, nullptr, UpdateHelp});
+    table.Register({"open_diary", A::OpenDiary, 0, kTransparent, StartOpenDiary, nullptr});
 }
 
 const cCommandActionTable& GetCommandActionTable() {

@@ -15,12 +15,14 @@ struct sCommandActionState;
 // The help question's name among the forms.
 inline constexpr const char* kAskNeedHelpForm = "difficultyMenu";
 
-// The game screen: the panel, the main menu, the end of the game, the forms,
+// The game screen: the panel, the diary, the main menu, the end of the game, the forms,
 // the tutorial hints and the help question (CommandScreenActions.cpp).
 bool StartShowPanel(cCommandCmd& command, cLocationForm* location);
 bool StartHidePanel(cCommandCmd& command, cLocationForm* location);
 bool StartFinishGame(cCommandCmd& command, cLocationForm* location);
 bool StartBackMainMenu(cCommandCmd& command, cLocationForm* location);
+// Opens the diary on its journal, where the script has just added a page.
+bool StartOpenDiary(cCommandCmd& command, cLocationForm* location);
 eCommandCode UpdateBackMainMenu(cCommandCmd& command);
 eCommandCode UpdateRunForm(cCommandCmd& command);
 eCommandCode UpdateStopForm(cCommandCmd& command);

@@ -112,6 +112,7 @@ enum class eCommandAction {
     Abort,
     AskNeedHelp,
     Help,
+    OpenDiary,
 };
 
 struct sCommandAction;

@@ -1,6 +1,6 @@
-// The actions of "command" on the game screen: the panel, the way to the main
-// menu, the end of the game, the screen's forms, the tutorial hints and the
-// help question.
+// The actions of "command" on the game screen: the panel, the diary, the way
+// to the main menu, the end of the game, the screen's forms, the tutorial
+// hints and the help question.
 
 #include "core/Log.h"
 #include "engine/app/BuildInfo.h"
@@ -8,12 +8,15 @@
 #include "game/commands/CommandActions.h"
 #include "game/commands/CommandCmd.h"
 #include "game/commands/CommandSupport.h"
+#include "game/diary/Diary.h"
 #include "game/menus/ChapterEndForm.h"
 #include "game/tutorial/HelpManager.h"
 #include "game/menus/SelectLevelForm.h"
 #include "game/logic/FormsManager.h"
+#include "game/logic/GameLogic.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/state/GameProfile.h"
@@ -60,6 +63,23 @@ bool StartFinishGame(cCommandCmd& command, cLocationForm*) {
     if (!OpenChapterEndForm(CurrentChapterSummary(bonusChapter),
                             [] { GetRole<cScreenFlowRole>().GoToMainMenu(); }))
         GetRole<cScreenFlowRole>().GoToMainMenu();
+    return true;
+}
+
+bool StartOpenDiary(cCommandCmd& command, cLocationForm* location) {
+    cOverlay& diary = GetOverlay(eOverlay::Diary);
+    if (diary.IsOverlayOpen())
+        return true;
+    // What the script has just added is in the journal: the diary opens there.
+    if (cGameProfile* profile = GetScriptProfile())
+        profile->GetVariable(cDiary::kLastTabVariable) = "0";
+    // The open book covers the place: nothing under it stays hovered.
+    if (location)
+        location->GetLogic().ClearHoveredPath();
+    diary.OpenOverlay();
+    if (!diary.IsOverlayOpen())
+        LOG_INFO("script: \"open_diary\" in location '%s' without a diary to open",
+                 command.GetLocationName().c_str());
     return true;
 }
 

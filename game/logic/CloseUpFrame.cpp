@@ -107,8 +107,12 @@ bool cCloseUpFrame::OnCloseClick(cGameObject* clicked) {
 
 bool cCloseUpFrame::Update(float /*dt*/) {
     m_pointerInside = true;
+    // The open diary covers the close-up: a press on it is the diary's, and
+    // so is the press that closes it, which the first update after it has
+    // closed skips (the frame is disarmed while the diary is open).
+    const bool covered = IsOverlayOpen(eOverlay::Diary);
     bool close = false;
-    if (m_armed && m_location.GetParentLocation() && !IsOverlayOpen(eOverlay::Tutorial) &&
+    if (m_armed && !covered && m_location.GetParentLocation() && !IsOverlayOpen(eOverlay::Tutorial) &&
         !IsOverlayOpen(eOverlay::Minigame))
         close = TestClose();
 
@@ -118,7 +122,7 @@ bool cCloseUpFrame::Update(float /*dt*/) {
             m_location.Close();
         asked = true;
     }
-    m_armed = true;
+    m_armed = !covered;
     m_closeClicked = false;
     return asked;
 }

@@ -8,7 +8,9 @@
 // empty space with a selected item as a click on the background.
 //
 // The frame ignores its first update after the form is shown (Disarm), so
-// the press that opened the close-up does not close it again.
+// the press that opened the close-up does not close it again. While the
+// diary covers it the frame takes no press, nor the one that closes the
+// diary.
 //
 // Ownership: the location owns the frame; the background and the close
 // button belong to the location's scene tree (a missing background is

@@ -290,12 +290,16 @@ void cMainMenuForm::UpdateExtraContent(int unlockedArgument) {
         m_extraContent->GetProperties().SetEnabled(unlocked);
 
     cGameProfile* profile = GetCurrentPlayerProfile();
-    if (!profile)
-        return;
     // The chapter's reset comes first: it clears the profile's variables,
     // and the unlock must be remembered past it.
-    if (unlocked != IsBonusMode(profile) || profile->m_chapterFinished)
+    if (profile && (unlocked != IsBonusMode(profile) || profile->m_chapterFinished))
         profile->Reset(unlocked);
+    // A reset leaves nowhere to go on from: the chapter starts afresh from
+    // its own button.
+    UpdateContinueButton();
+    m_column.Arrange();
+    if (!profile)
+        return;
     if (unlocked) {
         std::string& played = profile->GetVariable(kUnlockPlayed);
         if (played != "true") {
@@ -328,13 +332,18 @@ void cMainMenuForm::UpdateMenuElements(bool /*full*/) {
     const bool bonus = IsBonusMode(profile);
     SetShown("start_zm", !bonus);
     SetShown("start_vx", bonus);
-    // On where the player left, once there is somewhere to go on from.
-    SetShown("continue", profile && !profile->GetCurrentLocation().empty());
+    UpdateContinueButton();
     // Only while the working folder holds a promotion with its picture.
     SetShown("more_games", GetMoreGames()->IsLoaded());
     if (GetState() == gfsWorking)
         PlayOnObject(GetNode().FindChild("the_great_plane_of_visibility"), "working");
     m_column.Arrange();
+}
+
+void cMainMenuForm::UpdateContinueButton() {
+    // On where the player left, once there is somewhere to go on from.
+    const cGameProfile* profile = GetCurrentPlayerProfile();
+    SetShown("continue", profile && !profile->GetCurrentLocation().empty());
 }
 
 bool cMainMenuForm::IsNavigationBlocked() const {

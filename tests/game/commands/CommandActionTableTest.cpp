@@ -66,6 +66,7 @@ const sActionCase kActionCases[] = {
     {"abort", eCommandAction::Abort, 0, false},
     {"ask_need_help", eCommandAction::AskNeedHelp, 0, false},
     {"help", eCommandAction::Help, 0, true},
+    {"open_diary", eCommandAction::OpenDiary, 0, true},
 };
 
 // An item of the action with `count` arguments a0, a1, ...

@@ -10,6 +10,7 @@
 #include "engine/app/BuildInfo.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/ObjectManager.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/logic/ScreenFlowRole.h"
 #include "game/state/GameProfile.h"
@@ -399,6 +400,26 @@ TEST_F(CommandCmdTest, FinishGameMarksTheChapterByEditionAndGoesToTheMenu) {
         EXPECT_EQ(world.profile.PeekVariable("global.vx_mode"), c.vxModeAfter) << what;
         EXPECT_EQ(flow.menus, 1) << what;
     }
+}
+
+// The diary opens on the journal, where the script has just added a page,
+// whatever tab it was left on; an open diary is left as it is.
+TEST_F(CommandCmdTest, OpenDiaryOpensTheDiaryOnItsJournalOnce) {
+    struct sDiary : cOverlay {
+        bool IsOverlayOpen() const override { return opened > 0; }
+        void OpenOverlay() override { ++opened; }
+        int opened = 0;
+    } diary;
+    RegisterOverlay(eOverlay::Diary, &diary);
+    world.profile.GetVariable("global.__last_diary_tab") = "2";
+    for (int pass = 0; pass < 2; ++pass) {
+        auto command = ParseAny(R"(<command><item name="open_diary"/></command>)");
+        command->Start();
+        EXPECT_EQ(command->Update(), eCommandCode::Done) << pass;
+    }
+    UnregisterOverlay(eOverlay::Diary, &diary);
+    EXPECT_EQ(diary.opened, 1);
+    EXPECT_EQ(world.profile.PeekVariable("global.__last_diary_tab"), "0");
 }
 
 TEST_F(CommandCmdTest, BackToTheMenuAsksTheScreenOnce) {

@@ -1,11 +1,24 @@
 #include "tests/game/logic/CloseUpScene.h"
 
+#include "game/logic/Overlay.h"
+
 class CloseUpFrameTest : public CloseUpTest {};
 
 namespace {
 
 bool IsClosing(const cLocationForm& form) {
     return form.GetState() == gfsDisappear || form.GetState() == gfsClosed;
+}
+
+// The left button goes down at the point, as the frame's own update reads
+// it (no frame of the tree runs).
+void PressForTheFrame(int x, int y) {
+    cInput* input = GetInput();
+    input->SetPointerPosition(x, y);
+    input->OnMouseButton(eMouseButton::Left, true);
+    input->Update(0.0f);
+    GetObjectManager()->SetPickRay(static_cast<float>(x), static_cast<float>(y), -1000.0f, 0.0f, 0.0f,
+                                   2000.0f);
 }
 
 }  // namespace
@@ -119,12 +132,8 @@ TEST_F(CloseUpFrameTest, TheFirstUpdateAfterAShowClosesNothing) {
     cCloseUpFrame* frame = zoom->GetCloseUpFrame();
     // The press that reaches the frame first after the form was shown is
     // the one that opened it; the same press a frame later would close.
-    cInput* input = GetInput();
-    input->SetPointerPosition(700, 500);
-    input->OnMouseButton(eMouseButton::Left, true);
+    PressForTheFrame(700, 500);
     m_left = true;
-    input->Update(0.0f);
-    GetObjectManager()->SetPickRay(700.0f, 500.0f, -1000.0f, 0.0f, 0.0f, 2000.0f);
     frame->Disarm();
     EXPECT_FALSE(frame->Update(0.0f));
     EXPECT_EQ(zoom->GetState(), gfsWorking);
@@ -141,4 +150,39 @@ TEST_F(CloseUpFrameTest, ATopLevelFrameNeverCloses) {
     Click(700, 500);
     Click(700, 500);
     EXPECT_EQ(m_top->GetState(), gfsWorking);
+}
+
+namespace {
+
+// The diary over the close-up while open is set.
+class cFakeDiary : public cOverlay {
+public:
+    cFakeDiary() { RegisterOverlay(eOverlay::Diary, this); }
+    ~cFakeDiary() override { UnregisterOverlay(eOverlay::Diary, this); }
+    cFakeDiary(const cFakeDiary&) = delete;
+    cFakeDiary& operator=(const cFakeDiary&) = delete;
+    bool IsOverlayOpen() const override { return open; }
+    bool open = true;
+};
+
+}  // namespace
+
+TEST_F(CloseUpFrameTest, PressesOnTheDiaryOverItAndTheOneThatClosesItCloseNothing) {
+    cLocationForm* zoom = OpenZoom();
+    ASSERT_NE(zoom, nullptr);
+    cCloseUpFrame* frame = zoom->GetCloseUpFrame();
+    Settle();
+    cFakeDiary diary;
+    // A press outside the picture, on the open diary.
+    PressForTheFrame(700, 500);
+    m_left = true;
+    EXPECT_FALSE(frame->Update(0.0f));
+    EXPECT_EQ(zoom->GetState(), gfsWorking) << "a press on the open diary";
+    // That press closed the diary (its input comes before the updates).
+    diary.open = false;
+    EXPECT_FALSE(frame->Update(0.0f));
+    EXPECT_EQ(zoom->GetState(), gfsWorking) << "the press that closed the diary";
+    // With the diary gone the close-up answers presses again.
+    EXPECT_TRUE(frame->Update(0.0f));
+    EXPECT_TRUE(IsClosing(*zoom));
 }

@@ -1,7 +1,8 @@
 // The whole chapter played as a player plays it, from the main menu to the
 // score at its end: a first player gives a name and starts a new game; in
 // the hall the rug gives the key, the key the front door, the coat stand the
-// oil can's body and the drawer the keeper's diary and the can's spout; in
+// oil can's body and the drawer the keeper's diary (read into the journal)
+// and the can's spout; in
 // the study the keeper's portrait talks, the bookshelf's list is searched
 // (the ring in its box), the bells on the desk are won, the desk's code lock
 // gives the matches and the toy castle the wick. There the player goes back
@@ -207,7 +208,7 @@ protected:
         cLocationForm* drawer = CloseUp();
         ASSERT_TRUE(drawer && drawer->GetName() == "hall_drawer");
         Click(ShapeMiddle(Object(drawer, "drawer")));
-        ASSERT_NE(PickUp(Object(drawer, "diary"), "diary"), nullptr);
+        ASSERT_NO_FATAL_FAILURE(ReadKeepersDiary(drawer));
         // The player closes the emptied drawer with a click beside it.
         ASSERT_NE(StartPickUp(Object(drawer, "oilcan_spout"), "oilcan_spout"), nullptr);
         Click(LeftOfPicture(Object(drawer, "frame.background")));
@@ -489,8 +490,11 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     ASSERT_TRUE(WaitForLocation("study"));
     ASSERT_NO_FATAL_FAILURE(SkipTutorials());
     Wait(kThroughSettleTime);
-    for (const char* item : {"diary", "oilcan_body", "oilcan_spout", "matches", "lamp_wick"})
+    for (const char* item : {"oilcan_body", "oilcan_spout", "matches", "lamp_wick"})
         ASSERT_EQ(Profile().GetInventoryCount(item), 1) << item;
+    EXPECT_EQ(Profile().m_diary,
+              (std::vector<std::string>{"diary_page_arrival", "diary_page_keeper", "diary_page_code"}))
+        << "the journal lost what the hall and the study added";
 
     ASSERT_NO_FATAL_FAILURE(WalkThrough("door", "hall"));
     ASSERT_NO_FATAL_FAILURE(WalkThrough("door", "garden"));
@@ -531,7 +535,8 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     EXPECT_EQ(Profile().PeekVariable("global.game_finished"), "true") << "the chapter is not marked finished";
 
     // OK closes the end and goes back to the main menu, the news of the
-    // bonus chapter first, and the extras open.
+    // bonus chapter first, and the extras open; the bonus chapter starts
+    // afresh from its own button, with no "Continue" beside it.
     Click(ChapterEnd()->GetNode().FindByPath("table/ok"));
     ASSERT_TRUE(
         WaitUntil([] { return !ChapterEnd() || ChapterEnd()->GetState() != gfsWorking; }, kThroughSettleTime))
@@ -550,6 +555,7 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     EXPECT_EQ(player->PeekVariable("global.zm_end_message_shown"), "1");
     EXPECT_TRUE(MenuButton("extra_content")->IsEnabled()) << "the extras stay locked";
     EXPECT_TRUE(IsShown(MenuButton("start_vx")));
+    EXPECT_FALSE(IsShown(MenuButton("continue"))) << "\"Continue\" leads where the bonus chapter starts";
 
     // The menu's high scores list the player with the chapter's score.
     Click(MenuButton("high_score"));

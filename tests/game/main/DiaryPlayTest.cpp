@@ -1,11 +1,12 @@
 // The diary, its map and the goals window played through the game screen as
 // a player plays them: after the hall's first steps (the rug, the key, the
 // front door) the goals window ticks the door; after a walk to the garden
-// and back, the keeper's diary from the drawer adds his notes to the journal
+// and back, the keeper's diary from the drawer adds his notes to the journal,
+// opens the diary on them (presses on it leave the close-up under it open)
 // and opens the map, which shows the hall visited and the garden marked
-// (something still waits there); the portrait's
-// answer in the study writes the desk lock's code on a new journal page;
-// the tab the diary was left on comes back in a game loaded from the save.
+// (something still waits there); the portrait's answer in the study writes
+// the desk lock's code on a new journal page; the tab the diary was left on
+// comes back in a game loaded from the save.
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content.
 
@@ -81,16 +82,36 @@ protected:
         Click(ShapeMiddle(Object("door")));
         ASSERT_EQ(Variable("hall.door_locked"), "false");
     }
-    // The keeper's diary from the drawer's close-up, which is closed again.
+    // The keeper's diary from the drawer's close-up: a click on it reads it
+    // into the heroine's diary, which opens on his notes, and nothing goes
+    // to the pointer or the strip. The diary and the close-up are closed
+    // again.
     void TakeKeepersDiary() {
         Click(ShapeMiddle(Object("drawer")));
         cLocationForm* closeUp = Location()->GetSubLocations().GetOpen();
         ASSERT_NE(closeUp, nullptr) << "the drawer's close-up did not open";
         Click(ShapeMiddle(Object(closeUp, "drawer")));
-        ASSERT_NE(PickUp(Object(closeUp, "diary"), "diary"), nullptr);
-        Wait(kInventorySettleTime);
-        if (Location()->GetSubLocations().GetOpen())
-            Click(LeftOfPicture(Object(closeUp, "frame.background")));
+        Click(ShapeMiddle(Object(closeUp, "diary")));
+        ASSERT_TRUE(WaitUntil([] { return Diary() && Diary()->GetState() == gfsWorking; }, kDiarySettleTime))
+            << "the keeper's diary did not open the heroine's";
+        Wait(kDiarySettleTime);
+        EXPECT_EQ(Diary()->GetTabs()->GetActiveTab(), kDiaryJournalTab);
+        EXPECT_EQ(JournalText(1, "text"), Text("diary/keeper_text"))
+            << "his notes are not on the open spread";
+        EXPECT_EQ(Inventory()->GetSelectedItem(), nullptr);
+        EXPECT_EQ(AttachedToCursor(), nullptr) << "the diary hangs at the pointer";
+        EXPECT_EQ(Profile().GetInventoryCount("diary"), 0) << "the diary went into the strip";
+        for (const sInventoryEntry& held : Held())
+            EXPECT_NE(held.name, "diary") << "the diary went into the strip";
+        EXPECT_FALSE(IsShown(Object(closeUp, "diary"))) << "the diary stayed in the drawer";
+        // Presses on the diary, the one that closes it too, are the diary's:
+        // the close-up under it, with the spout still in the drawer, stays.
+        ASSERT_NO_FATAL_FAILURE(ClickTab(kDiaryGoalsTab));
+        ASSERT_NO_FATAL_FAILURE(ClickTab(kDiaryJournalTab));
+        ASSERT_NO_FATAL_FAILURE(CloseDiary());
+        ASSERT_EQ(Location()->GetSubLocations().GetOpen(), closeUp)
+            << "a press on the diary closed the close-up";
+        Click(LeftOfPicture(Object(closeUp, "frame.background")));
         ASSERT_EQ(Location()->GetSubLocations().GetOpen(), nullptr) << "the close-up stayed open";
     }
     // The panel's book opens the diary.

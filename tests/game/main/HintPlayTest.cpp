@@ -158,7 +158,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(ExpectHint(eHintKind::Action, "drawer"));
         Click(ShapeMiddle(Object(drawer, "drawer")));
         ASSERT_NO_FATAL_FAILURE(ExpectHint(eHintKind::Action, "diary"));
-        ASSERT_NE(PickUp(Object(drawer, "diary"), "diary"), nullptr);
+        ASSERT_NO_FATAL_FAILURE(ReadKeepersDiary(drawer));
         ASSERT_NO_FATAL_FAILURE(ExpectHint(eHintKind::Action, "oilcan_spout"));
         ASSERT_NE(PickUp(Object(drawer, "oilcan_spout"), "oilcan_spout"), nullptr);
         ASSERT_TRUE(WaitUntil([&] { return Location()->GetSubLocations().GetOpen() == nullptr; },
@@ -202,7 +202,7 @@ TEST_F(HintPlayTest, TheButtonShowsEachNextStepOfTheHallTheGardenAndTheStudy) {
     ASSERT_NE(StartPickUp(Object("oilcan_handle"), "oilcan_handle"), nullptr);
     ASSERT_TRUE(WaitUntil(
         [] {
-            return Held() == tInventory{{"oilcan", 1}, {"diary", 1}} && !Inventory()->IsBusy();
+            return Held() == tInventory{{"oilcan", 1}} && !Inventory()->IsBusy();
         },
         2.0f * kInventorySettleTime))
         << ::testing::PrintToString(Held());

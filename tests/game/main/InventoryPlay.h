@@ -1,13 +1,15 @@
 #pragma once
 // The demo's inventory as the in-process plays see it: the game screen
 // started at a location, the panel's held items in their order, picking
-// objects of the scene up (each flies to its slot) and pressing a held item
-// so that it hangs at the cursor. Builds on cLocationPlay.
+// objects of the scene up (each flies to its slot), pressing a held item
+// so that it hangs at the cursor, and the keeper's diary, read rather than
+// carried. Builds on cLocationPlay.
 
 #include "engine/scene/GameObject.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
+#include "game/logic/Overlay.h"
 #include "game/logic/RoleSlot.h"
 #include "game/main/Game.h"
 #include "game/panel/CursorManager.h"
@@ -145,6 +147,26 @@ protected:
         EXPECT_FALSE(Inventory()->IsAnyItemFlying());
         EXPECT_TRUE(slot->IsShown()) << item << " has landed but its slot shows nothing";
         return slot;
+    }
+
+    // In the hall drawer's open close-up: the keeper's diary is read, not
+    // carried. A click on it opens the heroine's diary on his notes; a click
+    // on the diary's frame closes it again.
+    void ReadKeepersDiary(cLocationForm* closeUp) {
+        cGameObject* diary = Object(closeUp, "diary");
+        ASSERT_NE(diary, nullptr);
+        Press(ShapeMiddle(diary));
+        ASSERT_TRUE(WaitUntil([] { return IsOverlayOpen(eOverlay::Diary); }, kInventorySettleTime))
+            << "the keeper's diary did not open the heroine's";
+        Wait(kInventorySettleTime);
+        const GameMainForm* game = GetGameMainForm();
+        cGameObject* book = game ? game->GetDiary() : nullptr;
+        cGameObject* frame = book ? book->GetNode().FindChild("left") : nullptr;
+        ASSERT_NE(frame, nullptr) << "the diary has no frame to close it by";
+        Press(ShapeMiddle(frame));
+        ASSERT_TRUE(WaitUntil([] { return !IsOverlayOpen(eOverlay::Diary); }, kInventorySettleTime))
+            << "a click on the frame did not close the diary";
+        Wait(kInventorySettleTime);
     }
 
     // In the garden: the keeper's rake is taken from the wall (it leaves the

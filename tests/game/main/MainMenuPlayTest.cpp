@@ -316,13 +316,19 @@ TEST_F(MainMenuPlayTest, TwoPlayersKeepTheirOwnStoriesAndTheMenuSwitchesBetweenT
 
 // The chapter words in the console: nothing happens outside developer mode;
 // in it the word asks first, and only "yes" marks the chapters finished and
-// opens the bonus chapter, whose message the player then gets once, with
-// the extras' unlock played once.
+// opens the bonus chapter afresh (no "Continue" into the story left behind),
+// whose message the player then gets once, with the extras' unlock played
+// once.
 TEST_F(MainMenuPlayTest, TheChapterWordsAskFirstAndActOnlyForDevelopers) {
     ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
     ASSERT_NO_FATAL_FAILURE(GiveFirstName("Ben"));
     cGameProfile* player = GetCurrentGameProfile();
     ASSERT_NE(player, nullptr);
+    // Ben has been in the hall: there is somewhere to go on from.
+    player->SetCurrentLocation("hall");
+    Menu()->UpdateMenuElements(false);
+    Wait(kMenuSettleTime);
+    ASSERT_TRUE(IsShown(MenuButton("continue")));
     bool developer = false;
     cMainMenuForm::SetDeveloperModeQuery([&developer] { return developer; });
     cEditBox* console = Menu()->GetConsole();
@@ -352,6 +358,7 @@ TEST_F(MainMenuPlayTest, TheChapterWordsAskFirstAndActOnlyForDevelopers) {
     EXPECT_TRUE(MenuButton("extra_content")->IsEnabled());
     EXPECT_TRUE(IsShown(MenuButton("start_vx")));
     EXPECT_FALSE(IsShown(MenuButton("start_zm")));
+    EXPECT_FALSE(IsShown(MenuButton("continue"))) << "\"Continue\" leads where the bonus chapter starts";
 
     // The cheat's own note, then the bonus chapter's message, once.
     cMessageBoxOk* note = cStandardDialogs::GetOkBox();

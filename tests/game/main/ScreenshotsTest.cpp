@@ -383,7 +383,7 @@ TEST_P(ScreenshotsTest, TheChessboardsCoordinates) {
 // The keeper's diary from the panel's book in the lamp room: the journal
 // with its page number, then the map with its labels.
 TEST_P(ScreenshotsTest, TheDiarysJournalAndMap) {
-    ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "lighthouse_top", "-inv", "diary"}, "lighthouse_top"));
+    ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "lighthouse_top"}, "lighthouse_top"));
     // As the keeper's diary from the hall's drawer leaves it.
     Profile().GetVariable("global.map_enabled") = "true";
     ASSERT_NO_FATAL_FAILURE(RaisePanel());
