@@ -109,7 +109,7 @@ void CollectPieces(cGameObject* object, bool clickable, const char* skip, std::v
 struct sMode {
     const char* name;
     bool window;
-    bool stretch;  // full screen: over the whole desktop, the shape not kept
+    bool stretch;                     // full screen: over the whole desktop, the shape not kept
     int pictureWidth, pictureHeight;  // what the placement gives
 };
 
@@ -165,8 +165,8 @@ protected:
         for (float x : {box.m_min.x, box.m_max.x})
             for (float y : {box.m_min.y, box.m_max.y}) {
                 cVector3 screen;
-                EXPECT_TRUE(view.WorldToScreen(cVector3(x, y, box.GetCenter().z), cMatrix(), place.viewport,
-                                               screen));
+                EXPECT_TRUE(
+                    view.WorldToScreen(cVector3(x, y, box.GetCenter().z), cMatrix(), place.viewport, screen));
                 rect.left = std::min(rect.left, screen.x + place.offsetX);
                 rect.right = std::max(rect.right, screen.x + place.offsetX);
                 rect.top = std::min(rect.top, screen.y + place.offsetY);
@@ -188,17 +188,18 @@ TEST_F(ConversationLayoutTest, ItsWindowsPanelsAndButtonsStandClearOfTheRaisedPa
     CollectPieces(Form("form_dialog_shadow", ""), false, "back", conversation);
     std::vector<sPiece> panel;
     CollectPieces(Form("gamepanel", "show_panel"), true, "", panel);
-    for (const char* name : {"dialog_window_keeper/portrait", "dialog_window_keeper/cloud",
-                             "dialog_window_heroine/portrait", "form_dialog_shadow/small_panel/plate",
-                             "form_dialog_shadow/large_panel/plate", "form_dialog_shadow/skip_holder/skip",
-                             "form_dialog_shadow/ctc_holder/ctc"})
+    for (const char* name :
+         {"dialog_window_keeper/portrait", "dialog_window_keeper/cloud", "dialog_window_heroine/portrait",
+          "form_dialog_shadow/small_panel/plate", "form_dialog_shadow/large_panel/plate",
+          "form_dialog_shadow/skip_holder/skip", "form_dialog_shadow/ctc_holder/ctc"})
         EXPECT_TRUE(std::any_of(conversation.begin(), conversation.end(),
                                 [&](const sPiece& piece) { return piece.name == name; }))
             << "the conversation has no " << name;
     for (const char* name : {"gamepanel/hide_panel_parent/inv_panel", "gamepanel/hint_panel/hint",
-                             "gamepanel/hide_panel_parent/button_goals", "gamepanel/hide_panel_parent/book_back",
-                             "gamepanel/hide_panel_parent/menu"})
-        EXPECT_TRUE(std::any_of(panel.begin(), panel.end(), [&](const sPiece& piece) { return piece.name == name; }))
+                             "gamepanel/hide_panel_parent/button_goals",
+                             "gamepanel/hide_panel_parent/book_back", "gamepanel/hide_panel_parent/menu"})
+        EXPECT_TRUE(
+            std::any_of(panel.begin(), panel.end(), [&](const sPiece& piece) { return piece.name == name; }))
             << "the panel has no " << name << " to click";
 
     const sMode kModes[] = {{"a 1024 x 768 window", true, false, 1024, 768},

@@ -36,17 +36,18 @@ protected:
     void SetUp() override {
         RegisterSceneResourceType();
         std::string buttons;
-        for (const char* name : {"start_zm", "start_vx", "continue", "options_vx", "extra_content", "strategy",
-                                 "credits", "high_score", "quit_vx", "more_games", "signboard", "movie"})
+        for (const char* name :
+             {"start_zm", "start_vx", "continue", "options_vx", "extra_content", "strategy", "credits",
+              "high_score", "quit_vx", "more_games", "signboard", "movie"})
             buttons += "<object name=\"" + std::string(name) + "\"/>";
-        m_folder.WriteFile("data/mainmenu.rscene", "<scene><object name=\"board\">" + buttons + "</object></scene>");
+        m_folder.WriteFile("data/mainmenu.rscene",
+                           "<scene><object name=\"board\">" + buttons + "</object></scene>");
         m_folder.WriteFile("data/high_scores.rscene",
                            "<scene><object name=\"back\"><object name=\"ok\"/></object></scene>");
         m_folder.WriteFile("data/profile_menu.rscene",
                            "<scene><object name=\"window_users\"><object name=\"ok\"/></object></scene>");
-        m_folder.WriteFile("data/options.rscene",
-                           "<scene><object name=\"window_options\" motion=\"" + std::string(kHoldBinding) +
-                               "\"/></scene>");
+        m_folder.WriteFile("data/options.rscene", "<scene><object name=\"window_options\" motion=\"" +
+                                                      std::string(kHoldBinding) + "\"/></scene>");
         GetResourceManager()->AddFile("data");
     }
     void TearDown() override {
