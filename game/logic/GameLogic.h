@@ -54,6 +54,8 @@ public:
     void SaveThreads();
 
     void AddClickable(cGameObject* object);
+    // The roots of what answers the pointer, in registration order.
+    const std::vector<cGameObject*>& GetClickables() const { return m_clickables; }
     // The nearest qualifying object of the subtree replaces best (strictly
     // nearer only; ties keep the first found).
     void TestClickable(cGameObject* object, cGameObject*& best);

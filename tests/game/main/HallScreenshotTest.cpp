@@ -24,13 +24,13 @@ constexpr int kHallShotHeight = 768;
 
 // Window pixels, top left origin. The rug on the floor before the door; the
 // cat, which moves on its own, lies well to the left of it.
-constexpr sXRegion kRugArea = {470, 612, 380, 110};
+constexpr sXRegion kRugArea = {470, 572, 380, 110};
 // The rug's left end: bare floor once the rug lies pushed aside to the right.
-constexpr sXRegion kRugLeftEnd = {476, 624, 40, 88};
+constexpr sXRegion kRugLeftEnd = {476, 584, 40, 88};
 // Where the key lies, under the rug until it is pushed aside.
-constexpr sXRegion kKeyArea = {520, 652, 64, 32};
+constexpr sXRegion kKeyArea = {520, 612, 64, 32};
 constexpr int kRugX = 660;
-constexpr int kRugY = 667;
+constexpr int kRugY = 627;
 // On the wall, away from everything that answers the mouse.
 constexpr int kRestX = 940;
 constexpr int kRestY = 120;
