@@ -440,6 +440,16 @@ bool cDialogManager::IsWindowAnimating() const {
     return false;
 }
 
+bool cDialogManager::IsMouseOverConversation() const {
+    if (!HasPendingDialog())
+        return false;
+    for (cGameObject* area : m_clickAreas)
+        if (area->IsVisible() && area->GetTransform().GetWorldColor().a > kVisibleAlpha &&
+            IsMouseOverArea(area))
+            return true;
+    return m_shadow && m_shadow->IsMouseOverConversation();
+}
+
 void cDialogManager::SetShadowMode(int mode) {
     if (m_shadow)
         m_shadow->SetMode(mode);

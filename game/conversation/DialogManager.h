@@ -83,6 +83,7 @@ public:
     bool IsScriptedDialog() const override { return m_scripted; }
     bool IsHeroineSpeaking() const override;
     bool IsWindowAnimating() const override;
+    bool IsMouseOverConversation() const override;
     const std::string& GetCurrentTopic() const override { return m_currentTopic; }
     void SetSkipKeep(int count) override { m_skipKeep = count; }
     void SetClickAnywhere(bool anywhere) override { m_clickAnywhere = anywhere; }

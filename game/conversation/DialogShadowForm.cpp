@@ -160,6 +160,27 @@ bool DialogShadowForm::IsMouseOver(cGameObject* object) {
     return object->HitTestOwnModel();
 }
 
+bool DialogShadowForm::IsMouseOverBounds(cGameObject* object) {
+    return IsPickOnBounds(object);
+}
+
+bool DialogShadowForm::IsMouseOverConversation() {
+    if (GetState() != gfsAppear && GetState() != gfsWorking)
+        return false;
+    for (cGameObject* button : {m_skipButton, m_ctc})
+        if (button && button->GetProperties().IsVisibleInTree() && IsMouseOver(button))
+            return true;
+    for (cGameObject* panel : {m_smallPanel, m_largePanel}) {
+        if (!panel || !panel->GetProperties().IsVisibleInTree())
+            continue;
+        // The plate and its text.
+        for (cGameObject* piece : panel->GetNode().GetChildren())
+            if (piece->GetProperties().IsVisibleInTree() && IsMouseOverBounds(piece))
+                return true;
+    }
+    return false;
+}
+
 bool DialogShadowForm::HandleInput() {
     if (!(m_mode & kModeLarge) || !GetInput()->WentDown(kInputCodeMouseLeft))
         return false;

@@ -61,13 +61,18 @@ public:
     // Ignored while the form fades in or plays "appear".
     bool OnContinueClick(cGameObject* sender);
 
+    // A text panel, the skip button or the click-to-continue mark shows
+    // under the mouse (the back layer, over the whole scene, is none).
+    bool IsMouseOverConversation();
     cGameObject* GetSkipButton() const { return m_skipButton; }
     cGameObject* GetClickToContinue() const { return m_ctc; }
     cGameObject* GetTextObject() const { return m_textObject; }
 
 protected:
-    // The mouse ray hits the object's own model; a seam for tests.
+    // The mouse ray hits the object's own model, or (a plate without a
+    // hit shape) its bounds; seams for tests.
     virtual bool IsMouseOver(cGameObject* object);
+    virtual bool IsMouseOverBounds(cGameObject* object);
 
 private:
     void FindParts();

@@ -49,6 +49,10 @@ public:
     virtual bool IsHeroineSpeaking() const { return false; }
     // The mouse is over a visible click area of the speaking window.
     virtual bool IsWindowAnimating() const { return false; }
+    // The mouse is over a part of the conversation on screen: its text
+    // panel, its skip and continue buttons, a speaker window's click area.
+    // A click there is the conversation's, not the scene's below it.
+    virtual bool IsMouseOverConversation() const { return false; }
     // The topic of the running conversation; empty when none runs.
     virtual const std::string& GetCurrentTopic() const {
         static const std::string kNone;

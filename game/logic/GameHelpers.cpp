@@ -40,6 +40,17 @@ float RoundToNearest(float x) {
     return std::trunc(x < 0.0f ? x - 0.5f : x + 0.5f);
 }
 
+bool IsPickOnBounds(cGameObject* object) {
+    cObjectManager* objects = cObjectManager::GetActive();
+    if (!objects || !object)
+        return false;
+    const float* ray = objects->GetPickRay();
+    object->GetTransform().UpdateBounds();
+    float distance = 0.0f;
+    return object->GetTransform().GetWorldBounds().RayTest(
+        sRay(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5])), distance);
+}
+
 bool IsDeveloperMode() {
     return cCheatSettings::IsCreated() && GetCheatSettings()->IsCheatMode();
 }

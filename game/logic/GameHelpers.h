@@ -29,6 +29,10 @@ unsigned RandomInRange(unsigned a, unsigned b);
 // Rounds halves away from zero: 2.5 gives 3, -2.5 gives -3.
 float RoundToNearest(float x);
 
+// This frame's pick ray meets the object's world bounding box (its model's,
+// hit shape or not). False for a null object or without an object manager.
+bool IsPickOnBounds(cGameObject* object);
+
 // The developer shortcuts are on: developer mode was switched on (by the
 // console word, the main menu's "cheats" or a developer's command line).
 bool IsDeveloperMode();

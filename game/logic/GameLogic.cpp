@@ -11,6 +11,7 @@
 #include "engine/sound/SoundPlayer.h"
 #include "game/logic/CloseUpFrame.h"
 #include "game/logic/DelayManager.h"
+#include "game/logic/DialogRole.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/HardcodeObject.h"
 #include "game/logic/InventoryRole.h"
@@ -92,6 +93,14 @@ void cGameLogic::UpdateHover() {
     m_hoverPath.clear();
     m_pressed = LeftButtonWentDown();
     m_pressReported = false;
+    // The conversation's panel, buttons and windows lie over the scene,
+    // which stays playable while the heroine speaks: a click on them is the
+    // conversation's, and nothing below them is hovered or clicked.
+    if (GetRole<cDialogRole>().IsMouseOverConversation()) {
+        m_hoveredPuzzle = nullptr;
+        GetRole<cScreenFlowRole>().ClearTooltip();
+        return;
+    }
 
     cGameObject* best = nullptr;
     for (cGameObject* root : m_clickables)

@@ -93,18 +93,6 @@ cGameObject* FindFrameClose(cLocationForm& form) {
     return form.FindSceneObject("frame.frame.close");
 }
 
-// The pick ray of this frame meets the object's world bounding box.
-bool IsPickOnBounds(cGameObject* object) {
-    cObjectManager* objects = cObjectManager::GetActive();
-    if (!objects)
-        return false;
-    const float* ray = objects->GetPickRay();
-    object->GetTransform().UpdateBounds();
-    float distance = 0.0f;
-    return object->GetTransform().GetWorldBounds().RayTest(
-        sRay(cVector3(ray[0], ray[1], ray[2]), cVector3(ray[3], ray[4], ray[5])), distance);
-}
-
 }  // namespace
 
 bool cLocationForm::CanBuild(const std::string& name) {

@@ -1,7 +1,8 @@
 // The dialog shadow form: its skip button drops the phrases the dialog
 // manager does not keep and then stays locked for the conversation, and its
 // click-to-continue waits until the form has faded in and works only in
-// the large-panel mode; closing it fades it out only when it is on screen.
+// the large-panel mode; closing it fades it out only when it is on screen;
+// the mouse over a button it shows is the conversation's.
 
 #include "game/conversation/DialogShadowForm.h"
 
@@ -32,6 +33,7 @@ public:
 
 protected:
     bool IsMouseOver(cGameObject* object) override { return hovered.count(object) != 0; }
+    bool IsMouseOverBounds(cGameObject* object) override { return hovered.count(object) != 0; }
 };
 
 class DialogShadowFormTest : public DialogFixture {
@@ -87,6 +89,42 @@ TEST_F(DialogShadowFormTest, ClickToContinueWaitsForTheFadeInAndTheLargePanel) {
     EXPECT_FALSE(shadow->GetClickToContinue()->IsVisible()) << "setting a small-panel mode hides the mark";
     EXPECT_FALSE(shadow->GetClickToContinue()->GetParent()->IsVisible())
         << "the mark's plate in its holder goes with it";
+}
+
+TEST_F(DialogShadowFormTest, OnlyItsPanelAndButtonsOnScreenHoldTheMouse) {
+    cTestShadowForm* shadow = MakeShadow();
+    shadow->SetMode(cDialogRole::kShadowModeClickToContinue);
+    shadow->Show();
+    shadow->Update(0.25f);
+    ASSERT_EQ(shadow->GetState(), gfsWorking);
+    shadow->ShowSkip(true);
+    shadow->ShowClickToContinue(true);
+    UpdateWorldAll(shadow);  // what is shown in the tree, as each frame works it out
+    cGameObject* panel = shadow->GetNode().FindDescendant("large_panel");
+    ASSERT_NE(panel, nullptr);
+    cGameObject* back = shadow->GetNode().FindChild("back");
+    ASSERT_NE(back, nullptr);
+    shadow->hovered = {back};
+    EXPECT_FALSE(shadow->IsMouseOverConversation()) << "the layer over the whole scene is no part to click";
+    for (cGameObject* part :
+         {shadow->GetSkipButton(), shadow->GetClickToContinue(), panel->GetNode().FindChild("text")}) {
+        ASSERT_NE(part, nullptr);
+        shadow->hovered = {part};
+        EXPECT_TRUE(shadow->IsMouseOverConversation()) << part->GetName() << " under the mouse";
+    }
+    shadow->ShowSkip(false);
+    shadow->ShowClickToContinue(false);
+    shadow->HidePanels();
+    UpdateWorldAll(shadow);
+    for (cGameObject* part :
+         {shadow->GetSkipButton(), shadow->GetClickToContinue(), panel->GetNode().FindChild("text")}) {
+        shadow->hovered = {part};
+        EXPECT_FALSE(shadow->IsMouseOverConversation()) << "hidden, " << part->GetName() << " holds nothing";
+    }
+    shadow->ShowClickToContinue(true);
+    UpdateWorldAll(shadow);
+    shadow->Close();
+    EXPECT_FALSE(shadow->IsMouseOverConversation()) << "nor does one fading out with its form";
 }
 
 TEST_F(DialogShadowFormTest, OnlyAShadowOnScreenFadesOutWhenClosed) {

@@ -14,6 +14,7 @@
 #include "engine/scene/SceneResource.h"
 #include "game/logic/CursorRole.h"
 #include "game/logic/DelayManager.h"
+#include "game/logic/DialogRole.h"
 #include "game/logic/HardcodeObject.h"
 #include "game/logic/InventoryRole.h"
 #include "game/logic/LocationForm.h"
@@ -97,6 +98,13 @@ private:
 class cPendingDialog : public cOverlay {
 public:
     bool IsOverlayOpen() const override { return true; }
+};
+
+// A conversation whose buttons are or are not under the mouse.
+class cButtonsDialog : public cDialogRole {
+public:
+    bool IsMouseOverConversation() const override { return overButtons; }
+    bool overButtons = false;
 };
 
 // Opens the protected state the hover would set, so the cursor rules can be
@@ -237,6 +245,24 @@ TEST_F(GameLogicTest, HiddenDisabledAndFadingObjectsAreNotUnderTheMouse) {
     for (cGameObject* object : {hidden, disabled, fading, plain})
         form->GetLogic().TestClickable(object, best);
     EXPECT_EQ(best, plain);
+}
+
+TEST_F(GameLogicTest, AClickOnTheConversationsButtonsDoesNotReachTheSceneBelow) {
+    cButtonsDialog dialog;
+    cInstalledRole<cDialogRole> installed(&dialog);
+    form->AddScriptableObject(AddTarget("shelf", 0.0f));
+    struct sCase {
+        bool overButtons;
+        const char* path;
+    };
+    const sCase kCases[] = {{true, ""}, {false, "shelf"}};
+    for (const sCase& c : kCases) {
+        dialog.overButtons = c.overButtons;
+        Frame(false);
+        Frame(true);
+        EXPECT_EQ(form->GetLogic().GetLastClickPath(), c.path) << "over the buttons: " << c.overButtons;
+        EXPECT_EQ(form->GetLogic().GetHoverPath(), c.path) << "over the buttons: " << c.overButtons;
+    }
 }
 
 TEST_F(GameLogicTest, APuzzleIsHoveredOnlyWhenStrictlyNearerThanTheObjects) {
