@@ -441,6 +441,9 @@ bool GameMainForm::SwitchLocation(const std::string& name, const std::string& tr
         current->StopLogic();
     }
     GetRole<cGamePanelLink>().SetEnabled(false);
+    // The caption names a thing of the place left; a cut-scene on arrival
+    // would show it until its end, with the new place's hover held back.
+    ClearTooltip();
     m_pendingLocation = name;
     m_pendingAhead = cLocationForm::StartBuildAhead(name);
     m_transitionModel = transitionModel;

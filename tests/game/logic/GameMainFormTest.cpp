@@ -127,7 +127,9 @@ public:
     void Disappear(bool atOnce) override { moves.push_back(atOnce ? "disappear at once" : "disappear"); }
     void AddHotObject(cGameObject* object) override { hot.push_back(object); }
     void RemoveHotObject(cGameObject* object) override { std::erase(hot, object); }
+    void SetToolTip(const std::u16string& caption) override { tooltip = caption; }
 
+    std::u16string tooltip;
     bool itemFlying = false;
     bool menuOpen = false;
     bool systemCursorOn = true;
@@ -292,9 +294,12 @@ TEST_F(GameMainFormTest, ASwitchRunsThroughTheLoadStatesAndSavesOnceTheOldLocati
     trail.states.clear();
     trail.Note(game->GetLoadState());
 
+    GetRole<cScreenFlowRole>().SetTooltip(u"Down the stair");
     GetRole<cScreenFlowRole>().SwitchLocation("yard", "page_turn", false);
     EXPECT_EQ(game->GetPendingLocation(), "yard");
     EXPECT_FALSE(panel.enabled) << "the panel takes no clicks during the switch";
+    EXPECT_EQ(panel.tooltip, u"")
+        << "the caption of the place left stays behind with it (a movie may follow)";
     EXPECT_EQ(world.Peek("global.location"), "yard");
     ASSERT_TRUE(FinishSwitch(*game));
     ASSERT_NE(game->GetLocationForm(), nullptr);
