@@ -95,9 +95,6 @@ bool cInput::Update(float /*frameTime*/) {
     m_pendingDoubleClick = 0;
 
     m_typed->TakeFrame(m_states[kInputKeyboard].Current(), m_frameText, m_frameItems);
-    m_frameNewText.clear();
-    for (const sTypedItem& item : m_frameItems)
-        m_frameNewText += item.text;
 
     m_changed = std::any_of(m_states.begin(), m_states.end(),
                             [](const sInputButtonState& state) { return state.changed; });
@@ -200,11 +197,6 @@ bool cInput::WentUp(int code) const {
 
 bool cInput::GetTypedText(std::u16string& out) const {
     out = m_frameText;
-    return !out.empty();
-}
-
-bool cInput::GetNewTypedText(std::u16string& out) const {
-    out = m_frameNewText;
     return !out.empty();
 }
 

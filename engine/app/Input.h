@@ -172,14 +172,11 @@ public:
     // composition) is given once. Texts come in the order they were typed.
     // True when out is not empty.
     bool GetTypedText(std::u16string& out) const;
-    // The part of this frame's typed text that shows for the first time (keys
-    // that went down since the last frame, text of no key), in typing order;
-    // the rest of GetTypedText is held keys giving their text again. Typing
-    // code throttles only that rest, so a quick typist loses nothing.
-    bool GetNewTypedText(std::u16string& out) const;
     // What this frame typed for the first time, in the order it was typed:
-    // the new texts (as GetNewTypedText, in pieces) and the presses of the
-    // editing keys (Backspace, Delete, the arrows, Enter, keypad Enter; see
+    // the texts that show for the first time (keys that went down since the
+    // last frame, text of no key; the rest of GetTypedText is held keys
+    // giving their text again, which typing code throttles, so a quick
+    // typist loses nothing) and the presses of the editing keys (Backspace, Delete, the arrows, Enter, keypad Enter; see
     // IsEditingKey). Text, Backspace and text typed between two frames come
     // as three items in that order, while the key states show the Backspace
     // press over the next frames (one change per key per frame).
@@ -250,7 +247,6 @@ private:
     int m_pointerX = 0;
     int m_pointerY = 0;
     std::u16string m_frameText;
-    std::u16string m_frameNewText;
     std::vector<sTypedItem> m_frameItems;
     cApplication* m_application = nullptr;
 

@@ -39,6 +39,14 @@ std::u16string Typed(const cInput& input) {
     return text;
 }
 
+// The texts of the frame's typed items: what it typed for the first time.
+std::u16string NewTyped(const cInput& input) {
+    std::u16string text;
+    for (const sTypedItem& item : input.GetTypedItems())
+        text += item.text;
+    return text;
+}
+
 class InputFixture : public ::testing::Test {
 protected:
     void Tap(int scancode) {
@@ -258,22 +266,18 @@ TEST_F(InputFixture, TypedTextRepeatsInEveryFrameWhileItsKeyIsHeld) {
 // New text is what a frame types for the first time; a held key's repeat
 // is in the typed text only, so throttling it never drops a fresh key.
 TEST_F(InputFixture, NewTypedTextLeavesOutHeldKeysRepeating) {
-    std::u16string fresh = u"junk";
     m_input.OnKey(kScanA, true);
     m_input.OnTextInput("a");
     Frame();
-    EXPECT_TRUE(m_input.GetNewTypedText(fresh));
-    EXPECT_EQ(fresh, u"a");
+    EXPECT_EQ(NewTyped(m_input), u"a");
     m_input.OnKey(kScanV, true);
     m_input.OnTextInput("v");
     Frame();
     EXPECT_EQ(Typed(m_input), u"av");
-    EXPECT_TRUE(m_input.GetNewTypedText(fresh));
-    EXPECT_EQ(fresh, u"v");
+    EXPECT_EQ(NewTyped(m_input), u"v");
     Frame();
     EXPECT_EQ(Typed(m_input), u"av");
-    EXPECT_FALSE(m_input.GetNewTypedText(fresh));
-    EXPECT_EQ(fresh, u"");
+    EXPECT_EQ(NewTyped(m_input), u"");
 }
 
 TEST_F(InputFixture, TypedTextOfKeypadDigitsAndOfNoKey) {

@@ -1,6 +1,6 @@
 #include "tests/game/logic/CloseUpScene.h"
 
-#include "game/logic/Overlay.h"
+#include "tests/game/logic/OpenDiary.h"
 
 class CloseUpFrameTest : public CloseUpTest {};
 
@@ -152,27 +152,12 @@ TEST_F(CloseUpFrameTest, ATopLevelFrameNeverCloses) {
     EXPECT_EQ(m_top->GetState(), gfsWorking);
 }
 
-namespace {
-
-// The diary over the close-up while open is set.
-class cFakeDiary : public cOverlay {
-public:
-    cFakeDiary() { RegisterOverlay(eOverlay::Diary, this); }
-    ~cFakeDiary() override { UnregisterOverlay(eOverlay::Diary, this); }
-    cFakeDiary(const cFakeDiary&) = delete;
-    cFakeDiary& operator=(const cFakeDiary&) = delete;
-    bool IsOverlayOpen() const override { return open; }
-    bool open = true;
-};
-
-}  // namespace
-
 TEST_F(CloseUpFrameTest, PressesOnTheDiaryOverItAndTheOneThatClosesItCloseNothing) {
     cLocationForm* zoom = OpenZoom();
     ASSERT_NE(zoom, nullptr);
     cCloseUpFrame* frame = zoom->GetCloseUpFrame();
     Settle();
-    cFakeDiary diary;
+    cOpenDiary diary;
     // A press outside the picture, on the open diary.
     PressForTheFrame(700, 500);
     m_left = true;

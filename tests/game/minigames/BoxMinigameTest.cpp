@@ -3,7 +3,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/minigames/MinigameFormTest.h"
-#include "tests/game/minigames/OpenDiary.h"
+#include "tests/game/logic/OpenDiary.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "game/logic/RoleSlot.h"
 #include "game/state/GameStatistics.h"
 #include "tests/game/logic/VaultLocation.h"
-#include "tests/game/minigames/OpenDiary.h"
+#include "tests/game/logic/OpenDiary.h"
 #include "tests/game/minigames/TinyMinigame.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #pragma once
-// The diary lying open over a mini-game for as long as this lives: it is
-// the registered diary overlay from its construction to its destruction.
+// The diary lying open over a mini-game or a close-up for as long as this
+// lives (or until a test closes it): it is the registered diary overlay from
+// its construction to its destruction.
 
 #include "game/logic/Overlay.h"
 
@@ -11,5 +12,7 @@ public:
     cOpenDiary(const cOpenDiary&) = delete;
     cOpenDiary& operator=(const cOpenDiary&) = delete;
 
-    bool IsOverlayOpen() const override { return true; }
+    bool IsOverlayOpen() const override { return open; }
+
+    bool open = true;
 };
