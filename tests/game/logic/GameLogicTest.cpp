@@ -123,14 +123,8 @@ class GameLogicTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegisterTestCommands();
-        static const bool registered = [] {
-            cCommandFactory::Get()->Register(cTakeClickCmd::kKeyword,
-                                             [] { return std::make_unique<cTakeClickCmd>(); });
-            cCommandFactory::Get()->Register(cOfferUseCmd::kKeyword,
-                                             [] { return std::make_unique<cOfferUseCmd>(); });
-            return true;
-        }();
-        (void)registered;
+        RegisterTestCommand<cTakeClickCmd>();
+        RegisterTestCommand<cOfferUseCmd>();
         InstallRole<cScreenFlowRole>(&roles);
         InstallRole<cInventoryRole>(&roles);
         InstallRole<cCursorRole>(&roles);

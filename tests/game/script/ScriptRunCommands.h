@@ -163,19 +163,25 @@ public:
     }
 };
 
-// Registers the commands above once per process (the factory is shared).
+// Registers a test command with the factory in use unless it knows the
+// keyword already. A test that destroys the singletons takes the factory and
+// its registrations with it, so "once per process" is not enough: the next
+// test asks again and fills the new factory.
+template <class Command>
+void RegisterTestCommand() {
+    cCommandFactory* factory = cCommandFactory::Get();
+    if (!factory->Create(Command::kKeyword))
+        factory->Register(Command::kKeyword, [] { return std::make_unique<Command>(); });
+}
+
+// Registers the commands above with the factory in use.
 inline void RegisterTestCommands() {
-    static const bool registered = [] {
-        cCommandFactory* factory = cCommandFactory::Get();
-        factory->Register(cTestMarkCmd::kKeyword, [] { return std::make_unique<cTestMarkCmd>(); });
-        factory->Register(cTestWaitCmd::kKeyword, [] { return std::make_unique<cTestWaitCmd>(); });
-        factory->Register(cTestStopCmd::kKeyword, [] { return std::make_unique<cTestStopCmd>(); });
-        factory->Register(cTestStateCmd::kKeyword, [] { return std::make_unique<cTestStateCmd>(); });
-        factory->Register(cTestCallCmd::kKeyword, [] { return std::make_unique<cTestCallCmd>(); });
-        factory->Register(cTestThreadCmd::kKeyword, [] { return std::make_unique<cTestThreadCmd>(); });
-        return true;
-    }();
-    (void)registered;
+    RegisterTestCommand<cTestMarkCmd>();
+    RegisterTestCommand<cTestWaitCmd>();
+    RegisterTestCommand<cTestStopCmd>();
+    RegisterTestCommand<cTestStateCmd>();
+    RegisterTestCommand<cTestCallCmd>();
+    RegisterTestCommand<cTestThreadCmd>();
 }
 
 // Parses script text; an unparsable text leaves the document empty (logged).
