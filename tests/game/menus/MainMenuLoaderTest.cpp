@@ -62,9 +62,9 @@ protected:
 
 enum eHold { kNotYet, kHolding, kReleased };
 
-}  // namespace
-
-TEST_F(MainMenuLoaderTest, TheMenuIsBuiltApartFromTheTreeWhileFramesAttachObjects) {
+// The menu built once on its loader thread while the main thread runs
+// frames; the menu handed over, or null (with the failures reported).
+cMainMenuForm* BuildMenuWhileFramesRun(cGameObject* camera, cGameObject* item, cGameObject* shelf) {
     // The builder waits as the options window is made until the main thread
     // has run a few frames, so that frames fall into the build however the
     // threads are scheduled. The flags are relaxed on purpose: the wait
@@ -81,7 +81,6 @@ TEST_F(MainMenuLoaderTest, TheMenuIsBuiltApartFromTheTreeWhileFramesAttachObject
     });
 
     cObjectManager* manager = GetObjectManager();
-    cGameObject* camera = manager->GetCamera();
     std::atomic<cGameObject*> handedOver{nullptr};
     std::atomic<bool> finished{false};
     cFormLoaderThread::sRequest request;
@@ -99,8 +98,6 @@ TEST_F(MainMenuLoaderTest, TheMenuIsBuiltApartFromTheTreeWhileFramesAttachObject
 
     // The frames go on as in the game, back to back, each moving an object
     // to another parent through the queue.
-    auto* shelf = new cGameObject("shelf", camera);
-    auto* item = new cGameObject("item", shelf);
     int heldFrames = 0;
     const auto limit = std::chrono::steady_clock::now() + kHangLimit;
     for (int frame = 0; !finished && std::chrono::steady_clock::now() < limit; ++frame) {
@@ -109,14 +106,28 @@ TEST_F(MainMenuLoaderTest, TheMenuIsBuiltApartFromTheTreeWhileFramesAttachObject
         if (hold.load(std::memory_order_relaxed) == kHolding && ++heldFrames == 3)
             hold.store(kReleased, std::memory_order_relaxed);
     }
-    ASSERT_TRUE(finished) << "the menu was never handed over";
+    EXPECT_TRUE(finished) << "the menu was never handed over";
     EXPECT_EQ(hold.load(), kReleased) << "the build was never held";
+    return finished ? dynamic_cast<cMainMenuForm*>(handedOver.load()) : nullptr;
+}
 
-    auto* menu = dynamic_cast<cMainMenuForm*>(handedOver.load());
-    ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->GetParent(), camera);
-    auto* highScores = dynamic_cast<cHighScoreForm*>(menu->GetNode().FindChild(cHighScoreForm::kFormName));
-    ASSERT_NE(highScores, nullptr) << "the high-score screen is the menu's";
-    EXPECT_FALSE(highScores->IsVisible());
-    EXPECT_NE(menu->GetNode().FindDescendant("continue"), nullptr);
+}  // namespace
+
+TEST_F(MainMenuLoaderTest, TheMenuIsBuiltApartFromTheTreeWhileFramesAttachObjects) {
+    // One build shows a frame that changes the menu under its builder to
+    // the sanitizer only some of the time: the menu is built several times.
+    constexpr int kBuilds = 6;
+    cGameObject* camera = GetObjectManager()->GetCamera();
+    auto* shelf = new cGameObject("shelf", camera);
+    auto* item = new cGameObject("item", shelf);
+    for (int build = 0; build < kBuilds; ++build) {
+        cMainMenuForm* menu = BuildMenuWhileFramesRun(camera, item, shelf);
+        ASSERT_NE(menu, nullptr) << "build " << build;
+        EXPECT_EQ(menu->GetParent(), camera);
+        auto* highScores =
+            dynamic_cast<cHighScoreForm*>(menu->GetNode().FindChild(cHighScoreForm::kFormName));
+        ASSERT_NE(highScores, nullptr) << "the high-score screen is the menu's";
+        EXPECT_FALSE(highScores->IsVisible());
+        EXPECT_NE(menu->GetNode().FindDescendant("continue"), nullptr);
+    }
 }
