@@ -680,6 +680,11 @@ const char* GameMainForm::LogicBlockReason() {
 bool GameMainForm::IsOverlayActive() {
     if (GetRole<cGamePanelLink>().IsMenuVisible())
         return true;
+    // The open diary holds the scripts: what a script does next (an emptied
+    // close-up closing itself, say) waits until the player has closed the
+    // book, and does not close it under her.
+    if (::IsOverlayOpen(eOverlay::Diary))
+        return true;
     // A tutorial hint holds the location's input back but not its scripts:
     // parked threads would start over in the pass that takes the click
     // dismissing the hint, and that pass would lose the click.

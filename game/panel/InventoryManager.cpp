@@ -12,6 +12,7 @@
 #include "game/panel/CursorManager.h"
 #include "game/panel/InventoryHost.h"
 #include "game/panel/InventoryItem.h"
+#include "game/panel/InventoryModels.h"
 #include "game/panel/ItemPicture.h"
 #include "game/script/ScriptHost.h"
 #include "game/state/GameProfile.h"
@@ -440,7 +441,16 @@ void cInventoryManager::RestoreFromProfile() {
     // AddItem writes every count back, so the profile's list ends as it was.
     const std::vector<sInventoryEntry> entries = std::move(profile->m_inventory);
     profile->m_inventory.clear();
+    const cInventoryModels& models = GetInventoryModels();
     for (const sInventoryEntry& entry : entries) {
+        // A game saved by an earlier build can hold an item this one no
+        // longer has (no picture, no use): it is dropped, not shown as an
+        // empty slot. Without any item pictures loaded nothing can be told.
+        if (!models.IsEmpty() && !models.Contains(entry.name)) {
+            LOG_WARNING("inventory: the saved item \"%s\" is no item of this game; dropped from the strip",
+                        entry.name.c_str());
+            continue;
+        }
         LOG_INFO("Adding item on loading location from profile: %s", entry.name.c_str());
         cInventoryItemInfo info;
         info.name = entry.name;

@@ -36,6 +36,8 @@ public:
     // FindModelOf(name) + "." + name, or empty.
     std::string GetPath(const std::string& name) const;
     bool Contains(const std::string& name) const { return !GetPath(name).empty(); }
+    // No model is held (none added, or none could be loaded).
+    bool IsEmpty() const { return m_models.empty(); }
     // Appends every object name of every model, in model order and object
     // order, except the large pictures ("_b").
     void ListItems(std::vector<std::string>& names) const;

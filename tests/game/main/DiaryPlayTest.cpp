@@ -271,6 +271,69 @@ TEST_F(DiaryPlayTest, JournalMapAndGoalsFollowTheStoryAndTheLastTabIsSaved) {
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
+// The drawer's two things in either order: the keeper's diary opens the
+// heroine's and it stays until she closes it, even when the spout went
+// first and his diary empties the drawer; the emptied close-up closes by
+// itself once the diary is closed.
+TEST_F(DiaryPlayTest, TheKeepersDiaryStaysOpenUntilClosedWhicheverOfTheDrawersThingsGoesFirst) {
+    for (const bool spoutFirst : {false, true}) {
+        SCOPED_TRACE(spoutFirst ? "the spout first" : "the diary first");
+        cLogCapture log;
+        ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("diary_drawer_test", {"-location", "hall"}, "hall"));
+        Wait(kInventorySettleTime);
+        Click(ShapeMiddle(Object("drawer")));
+        cLocationForm* closeUp = Location()->GetSubLocations().GetOpen();
+        ASSERT_NE(closeUp, nullptr) << "the drawer's close-up did not open";
+        Click(ShapeMiddle(Object(closeUp, "drawer")));
+        if (spoutFirst)
+            ASSERT_NE(PickUp(Object(closeUp, "oilcan_spout"), "oilcan_spout"), nullptr);
+
+        Press(ShapeMiddle(Object(closeUp, "diary")));
+        ASSERT_TRUE(WaitUntil([] { return Diary() && Diary()->GetState() == gfsWorking; }, kDiarySettleTime))
+            << "the keeper's diary did not open the heroine's";
+        // Longer than the emptied drawer's pause before it closes.
+        Wait(kInventorySettleTime);
+        EXPECT_TRUE(IsOverlayOpen(eOverlay::Diary)) << "the diary closed by itself";
+        EXPECT_EQ(Diary()->GetState(), gfsWorking);
+        EXPECT_EQ(Location()->GetSubLocations().GetOpen(), closeUp) << "the close-up closed under the diary";
+        EXPECT_EQ(AttachedToCursor(), nullptr);
+        for (const sInventoryEntry& held : Held())
+            EXPECT_NE(held.name, "diary") << "the diary went into the strip";
+        ASSERT_NO_FATAL_FAILURE(CloseDiary());
+
+        if (!spoutFirst)
+            ASSERT_NE(PickUp(Object(closeUp, "oilcan_spout"), "oilcan_spout"), nullptr);
+        EXPECT_TRUE(WaitUntil([this] { return Location()->GetSubLocations().GetOpen() == nullptr; },
+                              kInventorySettleTime))
+            << "the emptied close-up stayed open";
+        EXPECT_EQ(Variable("hall.drawer_empty"), "true");
+        EXPECT_FALSE(IsOverlayOpen(eOverlay::Diary));
+        EXPECT_EQ(log.ErrorCount(), 0);
+        EndProcess();
+    }
+}
+
+// A game saved while the keeper's diary was still carried holds it in the
+// strip; the game has no such item any more (his notes are in the journal):
+// loaded, the save drops it and keeps the rest.
+TEST_F(DiaryPlayTest, AnOldSaveStillCarryingTheKeepersDiaryLoadsWithoutIt) {
+    ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("diary_old_save_test", {"-location", "hall"}, "hall"));
+    Wait(kInventorySettleTime);
+    Profile().ChangeInventoryCount("key", 1);
+    Profile().ChangeInventoryCount("diary", 1);
+    m_game->Save();
+    EndProcess();
+
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("diary_old_save_test", {"-load"}, "hall"));
+    Wait(kInventorySettleTime);
+    EXPECT_EQ(Held(), (tInventory{{"key", 1}}));
+    EXPECT_EQ(Profile().GetInventoryCount("diary"), 0);
+    EXPECT_EQ(Profile().GetInventoryCount("key"), 1);
+    EXPECT_EQ(log.CountLines("\"diary\" is no item of this game"), 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
 TEST_F(DiaryPlayTest, TheMapPinsTheLampRoomAsAPlaceOfItsOwn) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(
