@@ -74,7 +74,8 @@ protected:
         cGraphics* graphics = GetGraphics();
         // Linear sampling, as the game starts its graphics.
         graphics->SetDefaultFilterKind(eFilterKind::Linear);
-        graphics->OverrideDesktop(kDisplayWidth, kDisplayHeight, sIntRect{0, 0, kDisplayWidth, kDisplayHeight});
+        graphics->OverrideDesktop(kDisplayWidth, kDisplayHeight,
+                                  sIntRect{0, 0, kDisplayWidth, kDisplayHeight});
         cVideoSettings settings = graphics->GetAppliedSettings();
         settings.window = false;
         settings.widescreen = false;
@@ -190,8 +191,8 @@ TEST_F(CursorEdgeGlTest, ThePointerStretchedOverWhiteLeavesNothingDarkBesideItsP
                 if (inBody || frame.Darkest(x, y) >= 250)
                     continue;
                 if (++dark == 1)
-                    first = std::to_string(x - tipX) + "," + std::to_string(y - tipY) + " from the tip: " +
-                            std::to_string(frame.Darkest(x, y));
+                    first = std::to_string(x - tipX) + "," + std::to_string(y - tipY) +
+                            " from the tip: " + std::to_string(frame.Darkest(x, y));
             }
         EXPECT_EQ(dark, 0) << "dark pixels beside the pointer, the first at " << first;
         // The next case starts from no pointer at all.
