@@ -31,6 +31,11 @@ cTextureStageOps MaskStageOps() {
     return ops;
 }
 
+// 0 is no address mode: a record kept only because a later stage has one.
+bool IsAddressGiven(const cSceneStageAddress& stored) {
+    return stored.addressU != 0 || stored.addressV != 0;
+}
+
 int AddressMode(uint32_t stored) {
     return stored == kSceneAddressClamp ? GPU_ADDRESS_CLAMP : GPU_ADDRESS_WRAP;
 }
@@ -59,8 +64,11 @@ cMaterialController::cMaterialController(const cSceneMesh& mesh, const cSceneMat
     if (scene && material.stageAddresses.FitsIn(scene->GetArrays().stageAddresses.size())) {
         auto addresses = SceneSlice(scene->GetArrays().stageAddresses, material.stageAddresses);
         const size_t count = std::min(addresses.size(), stages.size());
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = 0; i < count; ++i) {
             stages[i].SetAddressMode(AddressMode(addresses[i].addressU), AddressMode(addresses[i].addressV));
+            if (IsAddressGiven(addresses[i]))
+                m_addressedStages |= 1u << i;
+        }
     }
 
     std::vector<cTextureStageOps>& operations = m_pass->GetOperations();
@@ -132,6 +140,15 @@ void cMaterialController::GetTextureOffset(float& u, float& v) const {
     const cRenderStage* first = Stage(0);
     u = first ? first->GetTextureMatrix()(3, 0) : 0.0f;
     v = first ? first->GetTextureMatrix()(3, 1) : 0.0f;
+}
+
+void cMaterialController::ClampUnaddressedStages() {
+    if (!m_pass)
+        return;
+    std::vector<cRenderStage>& stages = m_pass->GetStages();
+    for (size_t i = 0; i < stages.size(); ++i)
+        if (!(m_addressedStages & (1u << i)))
+            stages[i].SetAddressMode(GPU_ADDRESS_CLAMP, GPU_ADDRESS_CLAMP);
 }
 
 void cMaterialController::SetTextureOffset(float u, float v) {

@@ -54,6 +54,11 @@ public:
     // Texture translation of every stage.
     void SetTextureOffset(float u, float v);
 
+    // For pictures that never tile: every stage whose address mode the scene
+    // left open clamps at the texture's edges, so a scaled picture does not
+    // pick up its opposite edge there. Stages the scene gave a mode keep it.
+    void ClampUnaddressedStages();
+
     const cRenderPassHandle& GetRenderPass() const { return m_pass; }
     uint32_t GetStartIndex() const { return m_startIndex; }
     uint32_t GetTriangleCount() const { return m_triangleCount; }
@@ -66,4 +71,6 @@ private:
     cRenderPassHandle m_pass;
     uint32_t m_startIndex = 0;
     uint32_t m_triangleCount = 0;
+    // Bit i: the scene gave stage i an address mode.
+    uint32_t m_addressedStages = 0;
 };

@@ -7,6 +7,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/Texture.h"
 #include "engine/model/AnimationController.h"
+#include "engine/model/MaterialController.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/model/SceneFormat.h"
 #include "engine/resources/Config.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/PropertyTableBindings.h"
 #include "engine/scene/SceneResource.h"
+#include "engine/scene/Visual.h"
 #include "platform/gpu/BgraImage.h"
 #include "platform/window/PlatformWindow.h"
 
@@ -61,6 +63,17 @@ void ShowOnWindow(eWindowCursor kind, const sCursorPicture* picture) {
     }
     window->SetSystemCursor(SYSTEM_CURSOR_ARROW);
     window->ShowCursor(true);
+}
+
+// A pointer's picture never tiles. Sampled with wrapping, a picture scaled
+// onto the screen (full screen on a larger display) takes its opposite edge
+// into its last row and column: the arrow's dark left rim showed as a faint
+// line at its right edge.
+void ClampPictureEdges(cModelInstance* instance) {
+    if (!instance)
+        return;
+    for (cMaterialController& material : instance->GetMaterials())
+        material.ClampUnaddressedStages();
 }
 
 cAppHandler ActivationHandler(cCursorSystem* system) {
@@ -178,6 +191,7 @@ bool cCursorSystem::AddCursor(const std::string& name, const std::string& modelO
     }
     auto instance = std::make_unique<cModelInstance>();
     instance->SetModel(modelObjectName, true);
+    ClampPictureEdges(instance.get());
     cShaderResource* effect = FindResource<cShaderResource>("default");
     instance->SetEffect(effect);
     if (effect)
@@ -237,8 +251,11 @@ void cCursorSystem::LoadCursorsModel(bool use) {
         ForgetModelRoot();
         m_modelRoot = objects->CreateObjectFromNode(root, objects->GetCamera());
         if (m_modelRoot) {
-            for (cGameObject* child : m_modelRoot->GetNode().GetChildren())
+            for (cGameObject* child : m_modelRoot->GetNode().GetChildren()) {
                 child->GetProperties().SetVisible(false);
+                if (cVisual* visual = child->GetVisual())
+                    ClampPictureEdges(visual->GetModelInstance());
+            }
             // The tree may destroy the root (a screen clearing the camera);
             // the system then has no model root.
             m_modelRoot->SetEventHandler("on_delete", MakeDelegate([this](cGameObject*) {

@@ -72,6 +72,14 @@ std::string MakePng(uint32_t width, uint32_t height, bool alpha) {
     return out;
 }
 
+std::string MakePngOfRgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba) {
+    std::string out;
+    if (rgba.size() < size_t(width) * height * 4)
+        return out;
+    stbi_write_png_to_func(Append, &out, int(width), int(height), 4, rgba.data(), int(width * 4));
+    return out;
+}
+
 std::string MakeBmp(uint32_t width, uint32_t height) {
     std::string out;
     std::vector<uint8_t> rgba = PatternRgba(width, height, false);

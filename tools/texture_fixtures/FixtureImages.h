@@ -23,6 +23,8 @@ void PatternTexel(uint32_t x, uint32_t y, bool alpha, uint8_t out[4]);
 std::vector<uint8_t> PatternBgra(uint32_t width, uint32_t height, bool alpha);
 
 std::string MakePng(uint32_t width, uint32_t height, bool alpha);
+// A PNG of the given width x height RGBA texels, rows from the top.
+std::string MakePngOfRgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba);
 std::string MakeBmp(uint32_t width, uint32_t height);
 // The pattern as a top-down BMP (negative height), 24 bits.
 std::string MakeBmpTopDown(uint32_t width, uint32_t height);

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,6 +80,37 @@ TEST_F(MaterialControllerTest, AFourStageMaterialBecomesItsPass) {
     EXPECT_TRUE(blend->enabled);
     EXPECT_EQ(blend->source, GPU_BLEND_SRC_ALPHA);
     EXPECT_EQ(blend->destination, GPU_BLEND_INV_SRC_ALPHA);
+}
+
+// A picture that never tiles clamps where its scene gave no address mode;
+// a mode the scene gave stays, wrapping included.
+TEST_F(MaterialControllerTest, ClampingUnaddressedStagesKeepsTheModesTheSceneGave) {
+    struct sCase {
+        const char* model;
+        std::vector<std::pair<int, int>> addresses;  // U, V of each stage after
+    };
+    const sCase cases[] = {
+        {"room.door", {{GPU_ADDRESS_CLAMP, GPU_ADDRESS_CLAMP}}},
+        {"room.layered",
+         {{GPU_ADDRESS_CLAMP, GPU_ADDRESS_CLAMP},
+          {GPU_ADDRESS_WRAP, GPU_ADDRESS_CLAMP},
+          {GPU_ADDRESS_WRAP, GPU_ADDRESS_WRAP},
+          {GPU_ADDRESS_CLAMP, GPU_ADDRESS_CLAMP}}},
+    };
+    cLogCapture log;  // the layered mesh's missing mask
+    for (const sCase& c : cases) {
+        SCOPED_TRACE(c.model);
+        cModelInstance instance(c.model);
+        ASSERT_EQ(instance.GetMaterials().size(), 1u);
+        cMaterialController& material = instance.GetMaterials()[0];
+        material.ClampUnaddressedStages();
+        const std::vector<cRenderStage>& stages = material.GetRenderPass()->GetStages();
+        ASSERT_EQ(stages.size(), c.addresses.size());
+        for (size_t i = 0; i < stages.size(); ++i) {
+            EXPECT_EQ(stages[i].GetSamplerState()->addressU, c.addresses[i].first) << i;
+            EXPECT_EQ(stages[i].GetSamplerState()->addressV, c.addresses[i].second) << i;
+        }
+    }
 }
 
 TEST_F(MaterialControllerTest, AMaterialWithoutTexturesHasNoStagesAndBlends) {
