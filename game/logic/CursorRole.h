@@ -25,6 +25,12 @@ public:
     virtual bool IsSystemCursorShown() const { return true; }
     // The caption at the pointer; empty hides it.
     virtual void SetToolTip(const std::u16string& /*text*/) {}
+    // The caption of a slot of the item strip: kept to the slot's column
+    // (slotWidth world units wide, centred on the slot) and shown over it
+    // instead of at the pointer, so that it touches no other slot.
+    virtual void SetSlotCaption(const std::u16string& text, cGameObject* /*slot*/, float /*slotWidth*/) {
+        SetToolTip(text);
+    }
     virtual void StartClickPenalty() {}
     virtual void EndClickPenalty() {}
     // The click penalty of too many wrong clicks runs.

@@ -798,6 +798,12 @@ void GameMainForm::SetTooltip(const std::u16string& text) {
     GetRole<cCursorRole>().SetToolTip(text);
 }
 
+void GameMainForm::SetSlotCaption(const std::u16string& text, cGameObject* slot, float slotWidth) {
+    if (m_phraseTimeLeft > 0.0f)
+        return;
+    GetRole<cCursorRole>().SetSlotCaption(text, slot, slotWidth);
+}
+
 void GameMainForm::ClearTooltip() {
     if (m_phraseTimeLeft > 0.0f)
         return;

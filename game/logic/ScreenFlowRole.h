@@ -18,6 +18,7 @@
 
 #include <string>
 
+class cGameObject;
 class cLocationForm;
 
 class cScreenFlowRole {
@@ -49,6 +50,11 @@ public:
     // The cursor tooltip, unless a heroine's phrase holds it.
     virtual void SetTooltip(const std::u16string& /*text*/) {}
     virtual void ClearTooltip() {}
+    // The caption of a slot of the item strip (CursorRole.h), unless a
+    // heroine's phrase holds the tooltip.
+    virtual void SetSlotCaption(const std::u16string& text, cGameObject* /*slot*/, float /*slotWidth*/) {
+        SetTooltip(text);
+    }
     // The heroine says one phrase of the text table (section "ask"); whether
     // she still speaks is the dialog role's to answer (DialogRole.h).
     virtual void SayHeroinePhrase(const std::string& /*dialog*/, const std::string& /*textId*/) {}

@@ -117,6 +117,10 @@ void cCursorManager::SetToolTip(const std::u16string& text) {
     m_toolTip.SetText(text, nullptr);
 }
 
+void cCursorManager::SetSlotCaption(const std::u16string& text, cGameObject* slot, float slotWidth) {
+    m_toolTip.SetSlotText(text, slot, slotWidth);
+}
+
 void cCursorManager::AdoptHotAnimation(std::unique_ptr<cGameObject> animation) {
     if (!animation) {
         LOG_ERROR("CursorManager: no hot animation given");

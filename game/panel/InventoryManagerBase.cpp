@@ -19,6 +19,7 @@
 #include "game/panel/ItemPicture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -281,9 +282,18 @@ void cInventoryManagerBase::OnItemHover(cInventoryItem* item) {
     if (!IsHeld(item) || !item->IsEnabled() || item == m_selectedItem)
         return;
     if (TextManager* texts = GetTextManager()) {
-        GetRole<cScreenFlowRole>().SetTooltip(texts->Lookup("default", "inventory", item->GetItemName()));
+        GetRole<cScreenFlowRole>().SetSlotCaption(texts->Lookup("default", "inventory", item->GetItemName()),
+                                                  item, SlotPitch());
         m_captionShown = true;
     }
+}
+
+float cInventoryManagerBase::SlotPitch() const {
+    if (m_slots.size() < 2)
+        return 0.0f;
+    const float first = m_slots[0]->GetTransform().GetWorldMatrix().GetTranslation().x;
+    const float second = m_slots[1]->GetTransform().GetWorldMatrix().GetTranslation().x;
+    return std::fabs(second - first);
 }
 
 void cInventoryManagerBase::OnItemRemoved(cInventoryItem* item) {

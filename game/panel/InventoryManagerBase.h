@@ -92,6 +92,9 @@ public:
     // The slots' event handlers.
     void OnItemClick(cInventoryItem* item);
     void OnItemHover(cInventoryItem* item);
+    // The distance between two neighbouring slots of the strip (world
+    // units): the column a slot's caption keeps to; 0 with fewer than two.
+    float SlotPitch() const;
     void OnItemRemoved(cInventoryItem* item);
     void OnCheckVisible(cInventoryItem* item);
     void OnSlotEmptied(cGameObject* slot);

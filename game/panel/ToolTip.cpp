@@ -3,6 +3,7 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/GameObject.h"
+#include "engine/text/TextFit.h"
 #include "engine/text/TextRenderer.h"
 
 #include <algorithm>
@@ -23,6 +24,8 @@ constexpr float kBottomShiftY = -50.0f;
 constexpr float kBelowShiftY = 4.0f;
 // How far under its object's origin a caption hangs.
 constexpr float kUnderObjectY = 45.0f;
+// Between a slot's top edge and its caption.
+constexpr float kOverSlotGap = 2.0f;
 
 }  // namespace
 
@@ -73,23 +76,60 @@ cToolTip::~cToolTip() {
     m_text.clear();
 }
 
+void cToolTip::TakeFont() {
+    if (m_mesh.GetFont())
+        return;
+    cTextRenderer* renderer = GetTextRenderer();
+    const bool hasCaptionFont = renderer->GetFonts().count(kFontId) != 0;
+    m_mesh.SetFont(renderer->GetFont(hasCaptionFont ? kFontId : kFallbackFontId));
+}
+
 void cToolTip::SetText(const std::u16string& text, cGameObject* owner) {
     m_owner = owner;
-    if (text == m_text && !text.empty())
+    if (text == m_text && !text.empty() && m_slotWidth == 0.0f)
         return;
     m_text = text;
-    cTextRenderer* renderer = GetTextRenderer();
-    if (!m_mesh.GetFont()) {
-        const bool hasCaptionFont = renderer->GetFonts().count(kFontId) != 0;
-        m_mesh.SetFont(renderer->GetFont(hasCaptionFont ? kFontId : kFallbackFontId));
-    }
+    m_slotWidth = 0.0f;
+    m_scale = 1.0f;
+    TakeFont();
     sIntRect box{0, 0, 1024, 768};
     if (cGraphics::IsCreated()) {
         const sIntRect& screen = GetGraphics()->GetScreenRect();
         if (screen.right > 0 && screen.bottom > 0)
             box = sIntRect{0, 0, screen.right, screen.bottom};
     }
-    renderer->BuildText(box, m_mesh, m_text, 0);
+    m_mesh.SetFlags(0);
+    GetTextRenderer()->BuildText(box, m_mesh, m_text, 0);
+}
+
+void cToolTip::SetSlotText(const std::u16string& text, cGameObject* slot, float slotWidth) {
+    const int width = static_cast<int>(slotWidth);
+    if (!slot || width <= 0 || text.empty()) {
+        SetText(text, nullptr);
+        return;
+    }
+    m_owner = slot;
+    if (text == m_text && slotWidth == m_slotWidth)
+        return;
+    m_text = text;
+    m_slotWidth = slotWidth;
+    TakeFont();
+    // The lines are centred on the column as they are laid out; the caption
+    // is then drawn without the renderer's own alignment.
+    m_mesh.SetFlags(kTextAlignCentre);
+    const sIntRect box{0, 0, width, 0};
+    GetTextRenderer()->BuildText(box, m_mesh, m_text, 0);
+    m_mesh.SetFlags(0);
+    const float textWidth = GetTextWidth();
+    m_scale = textWidth > slotWidth ? slotWidth / textWidth : 1.0f;
+    const cBox& bounds = m_mesh.GetBounds();
+    if (bounds.IsEmpty())
+        return;
+    // As DrawOverSlot places it, in the column's own space.
+    const float half = 0.5f * m_scale * textWidth;
+    const cBox placed(cVector3(0.5f * slotWidth - half, 0.0f, 0.0f),
+                      cVector3(0.5f * slotWidth + half, m_scale * (bounds.m_max.y - bounds.m_min.y), 0.0f));
+    CheckTextFits("item caption", m_text, box, placed);
 }
 
 float cToolTip::GetTextWidth() const {
@@ -110,6 +150,10 @@ cVector3 cToolTip::PlaceCaption(const cVector3& point, float textWidth, float po
 void cToolTip::DrawAt(const cVector3& windowPoint, float pointerExtent) {
     if (m_text.empty() || !cGraphics::IsCreated())
         return;
+    if (m_slotWidth > 0.0f && m_owner) {
+        DrawOverSlot();
+        return;
+    }
     const sScreenMapping mapping;
     DrawCaption(mapping, PlaceCaption(mapping.WindowToScreen(windowPoint), GetTextWidth(), pointerExtent));
 }
@@ -126,27 +170,49 @@ void cToolTip::PlaceUnderObject() {
     DrawCaption(mapping, PlaceCaption(point, GetTextWidth()));
 }
 
-void cToolTip::DrawCaption(const sScreenMapping& mapping, const cVector3& screenPoint) {
+void cToolTip::DrawOverSlot() {
     const cBox& bounds = m_mesh.GetBounds();
+    if (bounds.IsEmpty())
+        return;
+    // The slot is as high as its column is wide; world y is up.
+    const cVector3 centre = m_owner->GetTransform().GetWorldMatrix().GetTranslation();
+    const float width = m_scale * (bounds.m_max.x - bounds.m_min.x);
+    const float height = m_scale * (bounds.m_max.y - bounds.m_min.y);
+    const cVector3 corner(centre.x - 0.5f * width, centre.y + 0.5f * m_slotWidth + kOverSlotGap + height,
+                          0.0f);
+    DrawAtWorldCorner(corner, m_scale);
+}
+
+void cToolTip::DrawCaption(const sScreenMapping& mapping, const cVector3& screenPoint) {
     cVector3 corner;
-    if (m_mesh.GetRanges().empty() || bounds.IsEmpty() || !mapping.ScreenToWorld(screenPoint, corner))
+    if (!mapping.ScreenToWorld(screenPoint, corner))
+        return;
+    DrawAtWorldCorner(corner, 1.0f);
+}
+
+void cToolTip::DrawAtWorldCorner(const cVector3& corner, float scale) {
+    const cBox& bounds = m_mesh.GetBounds();
+    if (m_mesh.GetRanges().empty() || bounds.IsEmpty())
         return;
     // The layout grows upwards from its last line: its top edge goes to the
     // point.
-    const float x = corner.x - bounds.m_min.x;
-    const float y = corner.y - bounds.m_max.y;
+    const float x = corner.x - scale * bounds.m_min.x;
+    const float y = corner.y - scale * bounds.m_max.y;
+    m_drawnBounds = cBox(cVector3(x + scale * bounds.m_min.x, y + scale * bounds.m_min.y, 0.0f),
+                         cVector3(x + scale * bounds.m_max.x, y + scale * bounds.m_max.y, 0.0f));
     cGraphics* graphics = GetGraphics();
     const bool depthTest = graphics->GetDepthTest();
     graphics->SetDepthTest(false);
     // A dark rim first, so that the light letters read on pale paper and
     // sky as well as on the dark rooms.
     cMatrix world;
+    world.SetScaleTranslation(cVector3(x, y, 0.0f), cVector3(scale, scale, 1.0f));
     for (const auto& [dx, dy] : kRimOffsets) {
-        world.SetTranslation(x + dx, y + dy, 0.0f);
+        world.PutTranslation(cVector3(x + dx, y + dy, 0.0f));
         graphics->SetWorldMatrix(world);
         GetTextRenderer()->Draw(m_mesh, kRimColour);
     }
-    world.SetTranslation(x, y, 0.0f);
+    world.PutTranslation(cVector3(x, y, 0.0f));
     graphics->SetWorldMatrix(world);
     GetTextRenderer()->Draw(m_mesh, sTextColor{});
     graphics->SetDepthTest(depthTest);

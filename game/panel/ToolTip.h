@@ -10,10 +10,16 @@
 // is first scaled from the game viewport into that space; drawing maps it
 // into world space through the camera that is drawing at the time.
 //
+// The caption of a slot of the item strip is kept to the slot's column: it
+// wraps at the column's width, is drawn smaller when a word is still wider,
+// and stands centred just above the slot, so that a long name never lies
+// over the next slot. The text-fit check (engine/text/TextFit.h) covers it.
+//
 // Ownership: the caption owns its mesh (and through it one reference to its
 // font). The owner object is only pointed at: whoever sets it clears or
 // replaces it before the object dies. Main thread only.
 
+#include "core/Box.h"
 #include "core/Vector.h"
 #include "engine/text/TextMesh.h"
 
@@ -39,9 +45,14 @@ public:
     // Lays the text out unless it is the one shown already; the owner is
     // stored either way (null: the caption belongs to the pointer).
     void SetText(const std::u16string& text, cGameObject* owner);
+    // The caption of a strip slot (the owner), for a column slotWidth world
+    // units wide centred on it; without a slot or a width it is the
+    // pointer's caption.
+    void SetSlotText(const std::u16string& text, cGameObject* slot, float slotWidth);
     // Draws at a point in window pixels (the mouse position); a caption
     // under the point also clears the pointer's picture, which reaches
-    // pointerExtent logical pixels below it.
+    // pointerExtent logical pixels below it. A slot's caption is drawn over
+    // its slot wherever the pointer is.
     void DrawAt(const cVector3& windowPoint, float pointerExtent = 0.0f);
     // Draws centred under the owner object.
     void PlaceUnderObject();
@@ -51,6 +62,8 @@ public:
     cGameObject* GetOwner() const { return m_owner; }
     // The width of the laid-out text; 0 while nothing is laid out.
     float GetTextWidth() const;
+    // Where the letters went at the last draw (world units); empty before.
+    const cBox& GetDrawnBounds() const { return m_drawnBounds; }
 
     // The top-left corner of a caption of the given width shown for a point,
     // both in logical screen pixels. Under the point the caption starts below
@@ -60,10 +73,21 @@ public:
 
 private:
     struct sScreenMapping;
+    // The caption font, taken once.
+    void TakeFont();
     // Draws with the top-left corner at a point of the logical screen.
     void DrawCaption(const sScreenMapping& mapping, const cVector3& screenPoint);
+    // Draws a slot's caption centred above its slot.
+    void DrawOverSlot();
+    // Draws at this scale with the top-left corner at a world point.
+    void DrawAtWorldCorner(const cVector3& corner, float scale);
 
     std::u16string m_text;
     cTextMesh m_mesh;
     cGameObject* m_owner = nullptr;
+    // The column of a slot's caption; 0 for the pointer's caption.
+    float m_slotWidth = 0.0f;
+    // A slot's caption shrinks to its column.
+    float m_scale = 1.0f;
+    cBox m_drawnBounds;
 };

@@ -1,0 +1,89 @@
+// The diary's first tutorial hint, as a player meets it: the keeper's diary
+// read from the hall drawer opens the heroine's diary on his notes, with the
+// map tab just enabled, and the hint points at that tab. Its window must
+// leave every line of the journal's pages readable: it may not reach into
+// the box of any title or text of the half-pages on screen.
+//
+// The game runs in this process on the offscreen GL driver with the packed
+// demo content of the build's bin/; time goes in fixed steps.
+
+#include "engine/scene/GameObject.h"
+#include "game/diary/Diary.h"
+#include "game/diary/DiaryPage.h"
+#include "game/logic/GameMainForm.h"
+#include "game/logic/LocationForm.h"
+#include "game/logic/Overlay.h"
+#include "game/logic/SubLocationManager.h"
+#include "game/tutorial/HelpManager.h"
+#include "tests/game/main/InventoryPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class DiaryMapHintPlayTest : public cInventoryPlay {
+protected:
+    void SetUp() override {
+        m_tutorials = true;
+        ASSERT_NO_FATAL_FAILURE(StartPlayAsTestPlayer("diary_map_hint_play_test"));
+        ASSERT_NO_FATAL_FAILURE(StartGameAt("hall"));
+    }
+
+    static cBox WorldBoundsOf(cGameObject* object) {
+        object->GetTransform().UpdateBounds();
+        return object->GetTransform().GetWorldBounds();
+    }
+    static bool Overlap(const cBox& a, const cBox& b) {
+        return a.m_min.x < b.m_max.x && b.m_min.x < a.m_max.x && a.m_min.y < b.m_max.y && b.m_min.y < a.m_max.y;
+    }
+    static std::string Describe(const cBox& box) {
+        return "(" + std::to_string(box.m_min.x) + ", " + std::to_string(box.m_min.y) + ") to (" +
+               std::to_string(box.m_max.x) + ", " + std::to_string(box.m_max.y) + ")";
+    }
+};
+
+TEST_F(DiaryMapHintPlayTest, TheMapTabsHintLeavesTheJournalsTextClear) {
+    Click(ShapeMiddle(Object(Location(), "drawer")));
+    cLocationForm* closeUp = Location()->GetSubLocations().GetOpen();
+    ASSERT_NE(closeUp, nullptr) << "the drawer's close-up did not open";
+    Click(ShapeMiddle(Object(closeUp, "drawer")));
+    Press(ShapeMiddle(Object(closeUp, "diary")));
+    ASSERT_TRUE(WaitUntil([] { return IsOverlayOpen(eOverlay::Diary); }, kInventorySettleTime))
+        << "the keeper's diary did not open the heroine's";
+    Wait(kInventorySettleTime);
+
+    const GameMainForm* game = GetGameMainForm();
+    auto* diary = dynamic_cast<cDiary*>(game->GetDiary());
+    auto* help = dynamic_cast<cHelpManager*>(game->GetHelpManager());
+    ASSERT_NE(diary, nullptr);
+    ASSERT_NE(help, nullptr);
+    ASSERT_TRUE(help->IsShown()) << "the map tab's hint did not show";
+    cGameObject* arrow = help->GetArrow("d");
+    ASSERT_NE(arrow, nullptr);
+    cGameObject* frame = arrow->GetNode().FindByPath("help_window/frame");
+    ASSERT_NE(frame, nullptr);
+    const cBox window = WorldBoundsOf(frame);
+    ASSERT_FALSE(window.IsEmpty());
+
+    cDiaryPage* journal = diary->GetJournal();
+    ASSERT_NE(journal, nullptr);
+    int texts = 0;
+    for (int half = 0; half < 2; ++half) {
+        cFadeForm* page = journal->GetHalfPage(journal->GetSpread(), half);
+        ASSERT_NE(page, nullptr) << "half-page " << half;
+        for (const char* name : {"title", "text"}) {
+            cGameObject* text = page->GetNode().FindChild(name);
+            ASSERT_NE(text, nullptr) << name;
+            const cBox box = WorldBoundsOf(text);
+            ++texts;
+            EXPECT_FALSE(Overlap(window, box)) << "the hint's window " << Describe(window) << " covers the "
+                                               << name << " of half-page " << half << " at " << Describe(box);
+        }
+    }
+    EXPECT_EQ(texts, 4);
+}
+
+}  // namespace
