@@ -25,12 +25,18 @@
 // scene shows all its things). What the script shows and makes clickable
 // later is checked against the panel alone: what else stands with it then is
 // the script's business.
+//
+// A thing a click of the story's script answers also tells the player so
+// where its click is taken: the pointer the location's running states give
+// it there is not the plain arrow, or it shows a caption. The things a
+// hidden-object list asks for are exempt: finding them is the game.
 
 #include "core/Matrix.h"
 #include "core/Singleton.h"
 #include "engine/graphics/Graphics.h"
 #include "engine/model/ModelInstance.h"
 #include "engine/model/SceneData.h"
+#include "engine/resources/GameConfig.h"
 #include "engine/resources/Xml.h"
 #include "engine/scene/Animator.h"
 #include "engine/scene/GameObject.h"
@@ -41,7 +47,11 @@
 #include "game/main/GameMain.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/PanelStartup.h"
+#include "game/script/Command.h"
+#include "game/script/HintNode.h"
+#include "game/script/ScenarioManager.h"
 #include "platform/gpu/RecordingBackend.h"
+#include "tests/game/script/ScriptTestSupport.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +64,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -90,30 +101,72 @@ std::vector<std::string> DemoLocations() {
     return names;
 }
 
-// The object names given as items of the script's elements named element
-// ("enable" names what it makes clickable); with attribute, the value of
-// that attribute of the items named "add_item" (the things a hidden-object
-// list asks for).
-std::set<std::string> ScriptItems(const std::string& location, const char* element, const char* attribute) {
-    std::set<std::string> names;
+// Every element of the location's script with its parent, depth first.
+void ForEachScriptElement(const std::string& location,
+                          const std::function<void(const cXmlNode& parent, const cXmlNode& child)>& visit) {
     cXmlDocument script;
     if (!script.LoadFile(std::string(GAME_CONTENT_DIR) + "/data/scripts/" + location + ".xml"))
-        return names;
+        return;
     std::vector<const cXmlNode*> open{&script.GetRoot()};
     while (!open.empty()) {
         const cXmlNode* node = open.back();
         open.pop_back();
         for (const cXmlNode* child = node->GetFirstChild(); child; child = child->GetNext()) {
             open.push_back(child);
-            if (node->GetName() != element || child->GetName() != "item")
-                continue;
-            if (!attribute)
-                names.insert(GetXmlAttribute(child, "name", ""));
-            else if (GetXmlAttribute(child, "name", "") == "add_item")
-                names.insert(GetXmlAttribute(child, attribute, ""));
+            visit(*node, *child);
         }
     }
+}
+
+// The object names given as items of the script's elements named element
+// ("enable" names what it makes clickable); with attribute, the value of
+// that attribute of the items named "add_item" (the things a hidden-object
+// list asks for).
+std::set<std::string> ScriptItems(const std::string& location, const char* element, const char* attribute) {
+    std::set<std::string> names;
+    ForEachScriptElement(location, [&](const cXmlNode& node, const cXmlNode& child) {
+        if (node.GetName() != element || child.GetName() != "item")
+            return;
+        if (!attribute)
+            names.insert(GetXmlAttribute(&child, "name", ""));
+        else if (GetXmlAttribute(&child, "name", "") == "add_item")
+            names.insert(GetXmlAttribute(&child, attribute, ""));
+    });
     return names;
+}
+
+// The objects a click of the script answers: the results its branches
+// take ("a, b" names two).
+std::set<std::string> ClickedInScript(const std::string& location) {
+    std::set<std::string> names;
+    ForEachScriptElement(location, [&](const cXmlNode& node, const cXmlNode& child) {
+        if (node.GetName() != "click")
+            return;
+        const std::string results = GetXmlAttribute(&child, "result", "");
+        size_t start = 0;
+        while (start < results.size()) {
+            const size_t end = std::min(results.find_first_of(", ", start), results.size());
+            if (end > start)
+                names.insert(results.substr(start, end - start));
+            start = end + 1;
+        }
+    });
+    return names;
+}
+
+// The names of the script's states.
+std::vector<std::string> ScriptStates(const std::string& location) {
+    std::vector<std::string> names;
+    ForEachScriptElement(location, [&](const cXmlNode& node, const cXmlNode& child) {
+        if (node.GetName() == "script" && child.GetName() == "state")
+            names.push_back(GetXmlAttribute(&child, "name", ""));
+    });
+    return names;
+}
+
+// The story's own places, not the galleries of the extras.
+bool IsStoryLocation(const std::string& location) {
+    return location.rfind("gallery_", 0) != 0;
 }
 
 float WorldZ(cGameObject* object) {
@@ -161,6 +214,8 @@ struct sShare {
     int clickable = 0;
     // What took the click most often where the thing did not.
     std::string taker;
+    // The first point where the thing took its click.
+    std::optional<std::pair<float, float>> taken;
 
     bool Passes() const {
         return points > 0 &&
@@ -206,6 +261,8 @@ sShare Survey(cGameObject* shapeOwner, int cells, const std::function<std::strin
     for (const auto& [x, y] : onShape) {
         const std::string taker = clickAt(x, y);
         if (taker.empty()) {
+            if (!share.taken)
+                share.taken.emplace(x, y);
             ++share.clickable;
             if (share.Passes())
                 return share;
@@ -225,6 +282,22 @@ sShare Survey(cGameObject* shapeOwner, int cells, const std::function<std::strin
     return share;
 }
 
+// The world a location's script sees: a fresh profile and the one location
+// on the screen, whose objects it finds as the game does.
+class cOneLocationWorld : public cFakeScriptWorld {
+public:
+    cGameObject* FindFormObject(cGameObject* form, const std::string& path) override {
+        auto* location = dynamic_cast<cLocationForm*>(form);
+        return location ? location->FindSceneObject(path) : nullptr;
+    }
+    void Show(cLocationForm* location) {
+        openForms.clear();
+        topForm = location;
+        if (location)
+            openForms[location->GetName()] = location;
+    }
+};
+
 class ClickableAreasTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -240,6 +313,8 @@ protected:
         // texels.
         GetObjectManager()->SetLoadModelTextures(false);
         MountDataSources();
+        // The captions.
+        GetFrameworkUtils()->ReadGameConfig("pc");
         InstallGamePanel();
         m_panel = new cGamePanel(GetObjectManager()->GetRoot());
         GetObjectManager()->Update(0.0f);
@@ -287,6 +362,32 @@ protected:
         return "";
     }
 
+    // What the player sees of the target with the pointer at the point
+    // (where its click is taken): empty when the pointer the running states
+    // of the script give it there is not the plain arrow, or when it shows a
+    // caption; else what is missing. Every state is asked, as each may be
+    // the running one when the target answers.
+    std::string SignAt(cLocationForm& location, cGameObject* target, float x, float y) {
+        AimAt(x, y);
+        cGameLogic& logic = location.GetLogic();
+        logic.UpdateHover();
+        if (!location.GetTooltipText(target->GetName()).empty())
+            return "";
+        for (const std::string& state : ScriptStates(location.GetName())) {
+            cCommand* command = logic.GetScenario().FindState(state);
+            if (!command)
+                continue;
+            ClearHintSearchContext();
+            cHintNode hints;
+            command->CollectHints(hints);
+            std::string cursor;
+            logic.GetCursorFromHint(hints, cursor);
+            if (!cursor.empty() && cursor != "cursor")
+                return "";
+        }
+        return "no caption and the plain arrow";
+    }
+
     // The panel stands in the pose (the place along its "show_panel" clip,
     // 1 raised, 0 lowered); the panel's answers in each pose are kept for all
     // the locations.
@@ -305,6 +406,7 @@ protected:
 
     cTempFolder m_userData;
     std::unique_ptr<cScopedCurrentFolder> m_inBin;
+    cOneLocationWorld m_world;
     cGamePanel* m_panel = nullptr;
     std::map<float, std::map<std::pair<float, float>, bool>> m_panelAnswers;
     std::map<std::pair<float, float>, bool>* m_panelAt = nullptr;
@@ -362,10 +464,12 @@ TEST_F(ClickableAreasTest, EverythingToClickTakesItsClickWithTheStripUpAndDown) 
             delete location;
             continue;
         }
+        m_world.Show(location);
         // As the location's start registers what answers the mouse.
         location->GetProperties().SetVisible(true);
         location->AddParentItem("");
         location->ScanScriptable(location->GetSceneRoot());
+        const bool scripted = location->GetLogic().BindScript();
         StartFresh(*location);
         location->GetLogic().EnterPuzzles(*location);
 
@@ -382,8 +486,17 @@ TEST_F(ClickableAreasTest, EverythingToClickTakesItsClickWithTheStripUpAndDown) 
                 add(object, "answers from the start", false);
         for (const std::string& item : ScriptItems(name, "enable", nullptr))
             add(location->FindSceneObject(item), "made clickable by the script", true);
-        for (const std::string& item : ScriptItems(name, "ispy", "object"))
+        const std::set<std::string> listed = ScriptItems(name, "ispy", "object");
+        for (const std::string& item : listed)
             add(location->FindSceneObject(item), "asked for by a list", false);
+        // What a click of the story's script answers, a list's things aside.
+        std::set<cGameObject*> toSign;
+        if (IsStoryLocation(name)) {
+            EXPECT_TRUE(scripted) << name << ": the script does not bind";
+            for (const std::string& clicked : ClickedInScript(name))
+                if (!listed.count(clicked))
+                    toSign.insert(location->FindSceneObject(clicked));
+        }
 
         for (const sPose& pose : kPoses) {
             PosePanel(pose.showPanel);
@@ -420,15 +533,25 @@ TEST_F(ClickableAreasTest, EverythingToClickTakesItsClickWithTheStripUpAndDown) 
                 properties.SetByName("click_enable", "true");
                 properties.SetVisible(true);
                 UpdateWorldAll(location);
-                judge("\"" + ScriptPath(target.object) + "\" (" + target.kind + ")",
-                      Survey(target.object, kGridCells,
-                             [&](float x, float y) { return ClickOn(*location, target.object, x, y); }));
+                const std::string what = "\"" + ScriptPath(target.object) + "\" (" + target.kind + ")";
+                const sShare share = Survey(target.object, kGridCells, [&](float x, float y) {
+                    return ClickOn(*location, target.object, x, y);
+                });
+                judge(what, share);
+                // The sign does not change with the strip: asked once.
+                if (&pose == kPoses && share.taken && toSign.count(target.object)) {
+                    const std::string missing =
+                        SignAt(*location, target.object, share.taken->first, share.taken->second);
+                    if (!missing.empty())
+                        faults.push_back(name + ": " + what + " shows " + missing + " where it is clicked");
+                }
                 properties.SetByName("click_enable", clickEnable);
                 properties.SetVisible(visible);
                 for (cGameObject* other : stoodAside)
                     other->GetProperties().SetVisible(true);
             }
         }
+        m_world.Show(nullptr);
         delete location;
     }
     std::string report;

@@ -1,7 +1,8 @@
 // A conversation stands clear of the raised game panel: every piece of it
 // (the keeper's portrait and speech cloud, the heroine's medallion, the
-// dialog shadow's text panels, its skip button and its "Continue" mark, each
-// in its resting pose) against everything a player clicks on the panel in
+// dialog shadow's text panels, its skip button and its "Continue" mark, and
+// the phrase bubble with its speakers' portraits, its line and its close
+// button, each in its resting pose) against everything a player clicks on the panel in
 // its raised pose (the board, the strip and its arrows, the menu, goals and
 // book, the lock pin and the hint button, which does not slide), and every
 // piece inside the picture. On the screen of a 1024 x 768 window and of a
@@ -186,12 +187,18 @@ TEST_F(ConversationLayoutTest, ItsWindowsPanelsAndButtonsStandClearOfTheRaisedPa
     CollectPieces(Form("dialog_window_heroine", "move_in"), false, "", conversation);
     // The shadow's veil darkens the whole place on purpose.
     CollectPieces(Form("form_dialog_shadow", ""), false, "back", conversation);
+    // The one bubble every speaker's line shows in (the keeper's and the
+    // cat's alike), grown in.
+    CollectPieces(Form("bubble_window", "appear"), false, "", conversation);
     std::vector<sPiece> panel;
     CollectPieces(Form("gamepanel", "show_panel"), true, "", panel);
     for (const char* name :
          {"dialog_window_keeper/portrait", "dialog_window_keeper/cloud", "dialog_window_heroine/portrait",
           "form_dialog_shadow/small_panel/plate", "form_dialog_shadow/large_panel/plate",
-          "form_dialog_shadow/skip_holder/skip", "form_dialog_shadow/ctc_holder/ctc"})
+          "form_dialog_shadow/skip_holder/skip", "form_dialog_shadow/ctc_holder/ctc",
+          "bubble_window/bubble_window/bubble", "bubble_window/bubble_window/circle/portrait_keeper",
+          "bubble_window/bubble_window/circle/portrait_cat", "bubble_window/bubble_window/text",
+          "bubble_window/bubble_window/close"})
         EXPECT_TRUE(std::any_of(conversation.begin(), conversation.end(),
                                 [&](const sPiece& piece) { return piece.name == name; }))
             << "the conversation has no " << name;
