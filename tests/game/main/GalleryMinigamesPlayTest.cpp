@@ -8,12 +8,18 @@
 // shield one by one after one sent home with a right click. The bells on chains are solved by the arrows and
 // the ring button, the matching cards pair by pair after a wrong pair
 // turned back; the hint button skips either instead; a game saved while a
-// mini-game is out starts it again from its first board after loading.
+// mini-game is out starts it again from its first board after loading. A
+// room's board, once its game is won (now or before the room was entered),
+// shows as done: no hand, no star, a caption that says so, and a click on
+// it brings nothing up.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
 // left button, time goes in fixed steps.
 
+#include "core/TextConvert.h"
+#include "engine/resources/TextManager.h"
+#include "game/logic/ActiveAreaStars.h"
 #include "game/logic/LocationForm.h"
 #include "game/minigames/BallerinaMinigame.h"
 #include "game/minigames/BlazonMinigame.h"
@@ -30,6 +36,7 @@
 #include "game/minigames/SafeMinigame.h"
 #include "game/minigames/TornPaperMinigame.h"
 #include "game/minigames/ZipperMinigame.h"
+#include "game/panel/CursorManager.h"
 #include "tests/game/main/MinigamePlay.h"
 #include "tests/support/LogCapture.h"
 
@@ -97,6 +104,34 @@ constexpr int kDominoMoves[8][4] = {{0, 0, 0, 0}, {1, 2, 0, 1}, {2, 1, 1, 0}, {3
 // A shortest way to sort the tubes: U and D are the carriage's arrows, C
 // the change button.
 constexpr const char* kTubeClicks = "DDDCDCUUUUCDDDCUUCUCDDDDDCUUUUC";
+// A star's clip (1.2 s) after its longest pause (1.5 s), and one more clip.
+constexpr float kStarsPlayedOut = 4.5f;
+// The hall's door into each room.
+constexpr struct {
+    const char* door;
+    const char* room;
+} kDoors[] = {{"door_bells", kBellsRoom},
+              {"door_cards", kCardsRoom},
+              {"door_tubes", kTubesRoom},
+              // The drag-and-drop mini-games.
+              {"door_blazon", kBlazonRoom},
+              {"door_domino", kDominoRoom},
+              {"door_bridge", kBridgeRoom},
+              {"door_box", kBoxRoom},
+              {"door_coloring", kColoringRoom},
+              {"door_torn", kTornRoom},
+              // The select-and-swap mini-games.
+              {"door_ballerinas", kBallerinasRoom},
+              {"door_safe", kSafeRoom},
+              {"door_phone", kPhoneRoom},
+              {"door_gate", kGateRoom},
+              {"door_evolution", kEvolutionRoom},
+              {"door_pirates", kPiratesRoom},
+              // The simulation mini-games' rooms.
+              {"door_maze", "gallery_vx_l1_3_minigame_maze"},
+              {"door_horses", "gallery_l4_5_horse_race"},
+              {"door_balls", "gallery_l5_3_ball"},
+              {"door_house", "gallery_l7_5_minigame_house"}};
 
 class GalleryMinigamesPlayTest : public cMinigamePlay {
 protected:
@@ -262,6 +297,35 @@ protected:
         const cVector3 home = torn->GetHome(carried);
         Press(ToScreen(torn, cVector3(home.x + offset.x, home.y + offset.y, home.z)));
     }
+    // What the player meets with the pointer held on the room's board long
+    // enough for every star queued before to have played out: the pointer's
+    // shape, the caption, and the stars sparkling anywhere in the room.
+    struct sBoardLook {
+        std::string cursor;
+        std::string caption;
+        size_t stars = 0;
+    };
+    sBoardLook HoverBoard() {
+        Frame(ShapeMiddle(Object("board")), false);
+        Wait(kStarsPlayedOut);
+        const cCursorManager* cursor = GetGamePanel()->GetCursorManager();
+        const cActiveAreaStars& stars = GetGameMainForm()->GetLocationForm()->GetActiveAreaStars();
+        return {cursor->GetCurrentCursor(), WideToUtf8String(cursor->GetToolTip().GetText()),
+                stars.GetQueuedCount() + stars.GetRunningCount()};
+    }
+    // A won room's board offers nothing more: no hand, no star, a caption
+    // that says it is won, and a click brings no game up.
+    void ExpectBoardDone(const std::string& room) {
+        const sBoardLook look = HoverBoard();
+        EXPECT_EQ(look.cursor, cCursorManager::kDefaultCursor) << room << ": the board still offers its game";
+        EXPECT_EQ(look.stars, 0u) << room << ": a star still sparkles over the board";
+        EXPECT_NE(look.caption.find("(won)"), std::string::npos)
+            << room << ": the caption is " << look.caption;
+        EXPECT_EQ(look.caption, WideToUtf8String(GetTextManager()->Lookup("default", room, "won"))) << room;
+        Press(m_at);
+        Wait(kBellsSettleTime);
+        ASSERT_EQ(Game(), nullptr) << room << ": the click brought the game up again";
+    }
     // Where the pointer drops a part of that length taken from the supply
     // (its middle under the pointer) with its first plank on the place.
     static sPixel BridgeDropPoint(int place, int length) {
@@ -273,31 +337,6 @@ protected:
 TEST_F(GalleryMinigamesPlayTest, TheHallsDoorsLeadIntoEachRoomAndEachArrowLeadsBack) {
     cLogCapture log;
     ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", "gallery_minigames"}, "gallery_minigames"));
-    const struct {
-        const char* door;
-        const char* room;
-    } kDoors[] = {{"door_bells", kBellsRoom},
-                  {"door_cards", kCardsRoom},
-                  {"door_tubes", kTubesRoom},
-                  // The drag-and-drop mini-games.
-                  {"door_blazon", kBlazonRoom},
-                  {"door_domino", kDominoRoom},
-                  {"door_bridge", kBridgeRoom},
-                  {"door_box", kBoxRoom},
-                  {"door_coloring", kColoringRoom},
-                  {"door_torn", kTornRoom},
-                  // The select-and-swap mini-games.
-                  {"door_ballerinas", kBallerinasRoom},
-                  {"door_safe", kSafeRoom},
-                  {"door_phone", kPhoneRoom},
-                  {"door_gate", kGateRoom},
-                  {"door_evolution", kEvolutionRoom},
-                  {"door_pirates", kPiratesRoom},
-                  // The simulation mini-games' rooms.
-                  {"door_maze", "gallery_vx_l1_3_minigame_maze"},
-                  {"door_horses", "gallery_l4_5_horse_race"},
-                  {"door_balls", "gallery_l5_3_ball"},
-                  {"door_house", "gallery_l7_5_minigame_house"}};
     for (const auto& d : kDoors) {
         Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
         ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
@@ -375,6 +414,39 @@ TEST_F(GalleryMinigamesPlayTest, TheCardsTurnBackOnAWrongPairAndAllPairsFoundWin
     ASSERT_NO_FATAL_FAILURE(FindAllPairs());
     ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kCardsRoom));
     EXPECT_EQ(MinigamesWon(), wonBefore + 1);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, AWonCardTableShowsAsDoneAndItsClickBringsNothing) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", kCardsRoom}, kCardsRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenRoomsGame<cCardsMinigame>());
+    ASSERT_NO_FATAL_FAILURE(FindAllPairs());
+    ASSERT_NO_FATAL_FAILURE(ExpectWinBranch(kCardsRoom));
+    const int32_t wonAfter = MinigamesWon();
+
+    ASSERT_NO_FATAL_FAILURE(ExpectBoardDone(kCardsRoom));
+    EXPECT_FALSE(log.Contains("not offered again")) << "the click still went to the finished game";
+    EXPECT_TRUE(IsShown(Object("won")));
+    EXPECT_EQ(MinigamesWon(), wonAfter);
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+TEST_F(GalleryMinigamesPlayTest, EveryRoomWonBeforeShowsItsBoardAsDoneOnTheWayIn) {
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartRoom({"-location", "gallery_minigames"}, "gallery_minigames"));
+    for (const auto& d : kDoors) {
+        // As the room's script records its win.
+        Profile().GetVariable(std::string(d.room) + ".won") = "true";
+        Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), d.door)));
+        ASSERT_TRUE(WaitForLocation(d.room)) << d.door;
+        Wait(kBellsSettleTime);
+        EXPECT_TRUE(IsShown(Object("won"))) << d.room;
+        ASSERT_NO_FATAL_FAILURE(ExpectBoardDone(d.room));
+        Press(ShapeMiddle(Object(GetGameMainForm()->GetLocationForm(), "way_back")));
+        ASSERT_TRUE(WaitForLocation("gallery_minigames")) << "back from " << d.room;
+        Wait(kBellsSettleTime);
+    }
     EXPECT_EQ(log.ErrorCount(), 0);
 }
 
