@@ -380,11 +380,13 @@ TEST_P(ScreenshotsTest, TheChessboardsCoordinates) {
     ASSERT_NO_FATAL_FAILURE(SaveScreen("chessboard"));
 }
 
-// The keeper's diary from the panel's book in the lamp room: the journal
-// with its page number, then the map with its labels.
+// The keeper's diary from the panel's book in the hall: the journal with
+// its page number, then the map with the house visited.
 TEST_P(ScreenshotsTest, TheDiarysJournalAndMap) {
-    ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "lighthouse_top"}, "lighthouse_top"));
-    // As the keeper's diary from the hall's drawer leaves it.
+    ASSERT_NO_FATAL_FAILURE(StartWith({"-location", "hall"}, "hall"));
+    // As the keeper's diary from the hall's drawer leaves it: the heroine's
+    // arrival and his notes in the journal, the map open.
+    Profile().m_diary = {"diary_page_arrival", "diary_page_keeper"};
     Profile().GetVariable("global.map_enabled") = "true";
     ASSERT_NO_FATAL_FAILURE(RaisePanel());
     cGameObject* book = GetGamePanel()->GetNode().FindDescendant("book_back");
