@@ -37,7 +37,8 @@ protected:
         return object->GetTransform().GetWorldBounds();
     }
     static bool Overlap(const cBox& a, const cBox& b) {
-        return a.m_min.x < b.m_max.x && b.m_min.x < a.m_max.x && a.m_min.y < b.m_max.y && b.m_min.y < a.m_max.y;
+        return a.m_min.x < b.m_max.x && b.m_min.x < a.m_max.x && a.m_min.y < b.m_max.y &&
+               b.m_min.y < a.m_max.y;
     }
     static std::string Describe(const cBox& box) {
         return "(" + std::to_string(box.m_min.x) + ", " + std::to_string(box.m_min.y) + ") to (" +
