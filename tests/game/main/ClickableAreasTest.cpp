@@ -301,6 +301,11 @@ public:
 class ClickableAreasTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Registering the game's types starts the sound service: on the null
+        // device, as every game test here uses. OpenAL reads its drivers once
+        // a process, so a test that started it first on the default device
+        // left every later game test in the program without sound.
+        setenv("ALSOFT_DRIVERS", "null", 1);
         setenv("XDG_DATA_HOME", m_userData.Path().c_str(), 1);
         m_inBin = std::make_unique<cScopedCurrentFolder>(GAME_BIN_DIR);
         cGraphics* graphics = GetGraphics();
