@@ -66,10 +66,7 @@ std::vector<uint8_t> PatternBgra(uint32_t width, uint32_t height, bool alpha) {
 }
 
 std::string MakePng(uint32_t width, uint32_t height, bool alpha) {
-    std::string out;
-    std::vector<uint8_t> rgba = PatternRgba(width, height, alpha);
-    stbi_write_png_to_func(Append, &out, int(width), int(height), 4, rgba.data(), int(width * 4));
-    return out;
+    return MakePngOfRgba(width, height, PatternRgba(width, height, alpha));
 }
 
 std::string MakePngOfRgba(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba) {
