@@ -2,7 +2,8 @@
 // read from the hall drawer opens the heroine's diary on his notes, with the
 // map tab just enabled, and the hint points at that tab. Its window must
 // leave every line of the journal's pages readable: it may not reach into
-// the box of any title or text of the half-pages on screen.
+// the box of any title or text of the half-pages on screen, nor over the
+// tabs.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; time goes in fixed steps.
@@ -10,6 +11,7 @@
 #include "engine/scene/GameObject.h"
 #include "game/diary/Diary.h"
 #include "game/diary/DiaryPage.h"
+#include "game/screens/TabGroup.h"
 #include "game/logic/GameMainForm.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/Overlay.h"
@@ -85,6 +87,15 @@ TEST_F(DiaryMapHintPlayTest, TheMapTabsHintLeavesTheJournalsTextClear) {
         }
     }
     EXPECT_EQ(texts, 4);
+    // Nor does it lie over the tabs below it: the map tab it points at is
+    // the one the player clicks next.
+    ASSERT_EQ(diary->GetTabs()->GetTabCount(), 3u);
+    for (size_t index = 0; index < diary->GetTabs()->GetTabCount(); ++index) {
+        const cBox tab = WorldBoundsOf(diary->GetTabs()->GetTab(index));
+        ASSERT_FALSE(tab.IsEmpty()) << "tab " << index;
+        EXPECT_FALSE(Overlap(window, tab))
+            << "the hint's window " << Describe(window) << " covers tab " << index << " at " << Describe(tab);
+    }
 }
 
 }  // namespace
