@@ -210,7 +210,11 @@ bool cDiary::HandleInput() {
     if (GetRole<cGamePanelLink>().IsMouseOverPanel())
         return false;
     const cInput* input = GetInput();
-    const bool pressed = input && input->WentDown(kInputCodeMouseLeft);
+    // A press while a tutorial hint is up is the hint's: it dismisses it
+    // ("click to carry on") and must not also close the book where the
+    // hint's window lies over its leather edge.
+    const bool pressed =
+        input && input->WentDown(kInputCodeMouseLeft) && !::IsOverlayOpen(eOverlay::Tutorial);
     cGameObject* hovered = nullptr;
     for (cGameObject* edge : {m_left, m_right, m_up, m_down, m_closeButton})
         if (edge && edge->IsVisible() && edge->HitTestOwnModel())

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,27 @@ TEST_F(DiaryMapHintPlayTest, TheMapTabsHintLeavesTheJournalsTextClear) {
         EXPECT_FALSE(Overlap(window, tab))
             << "the hint's window " << Describe(window) << " covers tab " << index << " at " << Describe(tab);
     }
+
+    // "Click to carry on": a click anywhere on the window dismisses the
+    // hint and leaves the diary open on his notes, also where the window
+    // lies over the book's leather edge, whose click closes the book.
+    cGameObject* edge = diary->GetNode().FindChild("down");
+    ASSERT_NE(edge, nullptr);
+    const cBox leather = WorldBoundsOf(edge);
+    ASSERT_TRUE(Overlap(window, leather)) << "the window no longer lies over the book's edge";
+    const cVector3 onBoth(
+        0.5f * (std::max(window.m_min.x, leather.m_min.x) + std::min(window.m_max.x, leather.m_max.x)),
+        0.5f * (std::max(window.m_min.y, leather.m_min.y) + std::min(window.m_max.y, leather.m_max.y)), 0.0f);
+    Wait(kInventorySettleTime);
+    // The point in the edge's own space, where the screen mapping starts.
+    cMatrix toEdge;
+    ASSERT_TRUE(edge->GetTransform().GetWorldMatrix().Inverse(toEdge));
+    Frame(ToScreen(edge, Vec3Transform(onBoth, toEdge)), false);
+    ASSERT_TRUE(edge->HitTestOwnModel()) << "the point is not on the book's edge";
+    Press(m_at);
+    ASSERT_TRUE(WaitUntil([help] { return !help->IsShown(); }, kInventorySettleTime)) << "the hint stayed";
+    Wait(kInventorySettleTime);
+    EXPECT_TRUE(IsOverlayOpen(eOverlay::Diary)) << "the click on the hint closed the diary";
 }
 
 }  // namespace
