@@ -445,8 +445,9 @@ void cInventoryManager::RestoreFromProfile() {
     for (const sInventoryEntry& entry : entries) {
         // A game saved by an earlier build can hold an item this one no
         // longer has (no picture, no use): it is dropped, not shown as an
-        // empty slot. Without any item pictures loaded nothing can be told.
-        if (!models.IsEmpty() && !models.Contains(entry.name)) {
+        // empty slot. Only item models read whole can tell that; a missing
+        // or damaged one never costs the player an item.
+        if (models.KnowsEveryItem() && !models.Contains(entry.name)) {
             LOG_WARNING("inventory: the saved item \"%s\" is no item of this game; dropped from the strip",
                         entry.name.c_str());
             continue;

@@ -1,5 +1,6 @@
 #include "game/panel/InventoryModels.h"
 
+#include "core/Log.h"
 #include "engine/model/SceneData.h"
 #include "engine/resources/ResourceManager.h"
 
@@ -14,6 +15,16 @@ void cInventoryModels::Add(const std::string& modelName) {
     handle->SetByName(modelName);
     if (!*handle)
         return;
+    // A refused file still leaves its resource registered, without scene
+    // data: holding it would make every item of that model look unknown.
+    if (!handle->GetSceneData()) {
+        LOG_ERROR("inventory: the item model \"%s\" could not be read; its items are kept, not dropped",
+                  modelName.c_str());
+        m_models.erase(modelName);
+        m_unreadable.insert(modelName);
+        return;
+    }
+    m_unreadable.erase(modelName);
     m_models[modelName] = std::move(handle);
 }
 
@@ -48,6 +59,7 @@ void cInventoryModels::ListItems(std::vector<std::string>& names) const {
 
 void cInventoryModels::Clear() {
     m_models.clear();
+    m_unreadable.clear();
 }
 
 cInventoryModels& GetInventoryModels() {

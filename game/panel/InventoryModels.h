@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ public:
     ~cInventoryModels() override;
 
     // Loads the gscene of that name and holds it under the name, replacing
-    // an earlier one; nothing (and no message) when it does not exist.
+    // an earlier one; nothing (and no message) when it does not exist. A
+    // model whose file was refused is not held: it stays unreadable until an
+    // Add of it loads.
     void Add(const std::string& modelName);
     // The name of the first model that has an object of that name; empty
     // when none has.
@@ -36,8 +39,10 @@ public:
     // FindModelOf(name) + "." + name, or empty.
     std::string GetPath(const std::string& name) const;
     bool Contains(const std::string& name) const { return !GetPath(name).empty(); }
-    // No model is held (none added, or none could be loaded).
-    bool IsEmpty() const { return m_models.empty(); }
+    // A model is held and every model added was read whole, so a name that
+    // none has is truly no item of this game. Not so when a model could not
+    // be read: its items are unknown, not gone.
+    bool KnowsEveryItem() const { return !m_models.empty() && m_unreadable.empty(); }
     // Appends every object name of every model, in model order and object
     // order, except the large pictures ("_b").
     void ListItems(std::vector<std::string>& names) const;
@@ -46,6 +51,7 @@ public:
 
 private:
     std::map<std::string, std::unique_ptr<cGSceneHandle>> m_models;
+    std::set<std::string> m_unreadable;
 };
 
 cInventoryModels& GetInventoryModels();

@@ -37,4 +37,20 @@ TEST_F(InventoryModelsTest, TheItemListSkipsLargePicturesAndKeepsModelAndObjectO
     EXPECT_EQ(names, (std::vector<std::string>{"key", "shell", "key", "lamp"}));
 }
 
+TEST_F(InventoryModelsTest, AModelThatCouldNotBeReadLeavesEveryItemUnknownNotGone) {
+    EXPECT_TRUE(GetInventoryModels().KnowsEveryItem());
+    GetInventoryModels().Add("missing");
+    EXPECT_TRUE(GetInventoryModels().KnowsEveryItem()) << "a model that does not exist hides nothing";
+
+    cModelSceneFolder broken;
+    broken.AddFile("broken.gscene", "no scene at all");
+    broken.Mount();
+    GetInventoryModels().Add("broken");
+    EXPECT_FALSE(GetInventoryModels().KnowsEveryItem());
+    EXPECT_EQ(GetInventoryModels().FindModelOf("key"), "inventory") << "the models read still serve";
+    GetInventoryModels().Clear();
+    EXPECT_FALSE(GetInventoryModels().KnowsEveryItem()) << "no model is held";
+    broken.Unmount();
+}
+
 }  // namespace
