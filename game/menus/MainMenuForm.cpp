@@ -341,9 +341,10 @@ void cMainMenuForm::UpdateMenuElements(bool /*full*/) {
 }
 
 void cMainMenuForm::UpdateContinueButton() {
-    // On where the player left, once there is somewhere to go on from.
+    // On where the player left, once there is somewhere in the story to go
+    // on from: a gallery of the extras left last is no such place.
     const cGameProfile* profile = GetCurrentPlayerProfile();
-    SetShown("continue", profile && !profile->GetCurrentLocation().empty());
+    SetShown("continue", profile && !StoryLocation(*profile).empty());
 }
 
 bool cMainMenuForm::IsNavigationBlocked() const {

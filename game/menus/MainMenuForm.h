@@ -84,8 +84,9 @@ private:
     void PlayIntro();
     void EnterMainScreen();
     void SetElementsVisible(bool visible);
-    // "continue" shows while the player's profile names a place to go on
-    // from; decided again after anything that may reset the profile.
+    // "continue" shows while the player's profile names a place in the
+    // story to go on from (StoryLocation: a gallery of the extras is none);
+    // decided again after anything that may reset the profile.
     void UpdateContinueButton();
     void ShowChapterMessage();
     void UpdateIntroFade(float dt);

@@ -35,6 +35,7 @@
 #include "game/diary/LocationsMapForm.h"
 #include "game/menus/MainMenuForm.h"
 #include "game/menus/OptionsWindow.h"
+#include "game/extras/ExtraContentForm.h"
 #include "game/extras/PictureGallery.h"
 #include "game/extras/SlideShowForm.h"
 #include "game/extras/StrategyGuideForm.h"
@@ -63,6 +64,87 @@ protected:
         cModelInstance* model = visual ? visual->GetModelInstance() : nullptr;
         return model && !model->GetMaterials().empty() ? model->GetMaterials().front().GetStageTextureName(0)
                                                        : std::string();
+    }
+    // The in-game menu's "Leave the game", up to its question working.
+    void AskToLeaveTheGame(InGameOptions* pause) {
+        Click(pause->GetNode().FindDescendant("exit_game"));
+        ASSERT_TRUE(WaitUntil(
+            [pause] {
+                return pause->GetLeaveGameDialog() && pause->GetLeaveGameDialog()->GetState() == gfsWorking;
+            },
+            3.0f))
+            << "leaving the game is not asked";
+    }
+};
+
+// The plays that go from the menu into a gallery of the extras.
+class MainMenuGalleryVisitTest : public MainMenuPlayTest {
+protected:
+    void AfterFrame() override {
+        MainMenuPlayTest::AfterFrame();
+        // A switch of locations waits for the screen fade to capture a
+        // drawn frame.
+        if (const GameMainForm* game = GetGameMainForm(); game && game->GetLoadState() != glsRunning)
+            DrawFrame();
+    }
+    // The menu's start buttons and the extras as the player sees them.
+    static std::string StartButtonsShown() {
+        std::string shown;
+        for (const char* name : {"start_zm", "start_vx", "continue", "extra_content"})
+            if (IsShown(MenuButton(name)))
+                shown += std::string(shown.empty() ? "" : " ") + name;
+        if (!MenuButton("extra_content")->IsEnabled())
+            shown += " (extras locked)";
+        return shown;
+    }
+    // Clicks away the messages the menu brings (the chapter's news).
+    void DismissMessages() {
+        cMessageBoxOk* box = cStandardDialogs::GetOkBox();
+        for (int i = 0; i < 4 && WaitUntil([box] { return box->GetState() == gfsWorking; }, kMenuSettleTime);
+             ++i)
+            Click(box->GetNode().FindDescendant("ok"));
+    }
+    cGameObject* InRoom(const std::string& path) const {
+        return Object(GetGameMainForm()->GetLocationForm(), path);
+    }
+    // From the menu through the extras into the puzzle gallery's room of
+    // the hovering door, whose compass is found (the room won); there the
+    // in-game menu's "Leave the game" ends the game, which saves as it
+    // ends, and the game starts again at the main menu.
+    void WinAGalleryRoomAndLeaveTheGame() {
+        Click(MenuButton("extra_content"));
+        ASSERT_TRUE(WaitForScreen(eScreen::ExtraContent));
+        Wait(kMenuSettleTime);
+        cGameForm* extras = cFormNavigator::GetInstance()->GetScreenForm(eScreen::ExtraContent);
+        Press(ShapeMiddle(extras->GetNode().FindDescendant("puzzle_gallery")));
+        ASSERT_TRUE(WaitForLocation(cExtraContentForm::kPuzzleGallery));
+        Wait(kMenuSettleTime);
+        Press(ShapeMiddle(InRoom("door_hover_door")));
+        ASSERT_TRUE(WaitForLocation("gallery_hc_door"));
+        Wait(kMenuSettleTime);
+        Press(PictureMiddle(InRoom("compass")));
+        Wait(kMenuSettleTime);
+        ASSERT_EQ(Variable("gallery_hc_door.goal_reached"), "true") << "the room is not won";
+
+        PressKey(SDL_SCANCODE_ESCAPE);
+        Wait(kMenuSettleTime);
+        InGameOptions* pause = InGameMenu();
+        ASSERT_NE(pause, nullptr);
+        ASSERT_EQ(pause->GetState(), gfsWorking);
+        ASSERT_NO_FATAL_FAILURE(AskToLeaveTheGame(pause));
+        Click(pause->GetLeaveGameDialog()->GetNode().FindDescendant("yes"));
+        ASSERT_TRUE(GetApplication()->IsQuitting());
+        // As the game's main function ends it.
+        m_game->FinishBeforeExitSave();
+        m_game->Save();
+        UninstallMenus();
+        SetLoadingForm(nullptr);
+        EndProcess();
+
+        cMainMenuForm::ResetFirstShow();
+        ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+        ASSERT_NE(GetCurrentGameProfile(), nullptr) << "the player was not kept";
+        ASSERT_NO_FATAL_FAILURE(DismissMessages());
     }
 };
 
@@ -123,13 +205,7 @@ TEST_F(MainMenuPlayTest, FromTheMenuIntoTheHallAndBackThenOnAndOut) {
         << "the in-game options window does not open";
     Click(pause->GetOptionsWindow()->GetNode().FindDescendant("close"));
     ASSERT_TRUE(WaitUntil(woodsBack, 3.0f)) << "the woods do not come back after the options";
-    Click(pause->GetNode().FindDescendant("exit_game"));
-    ASSERT_TRUE(WaitUntil(
-        [pause] {
-            return pause->GetLeaveGameDialog() && pause->GetLeaveGameDialog()->GetState() == gfsWorking;
-        },
-        3.0f))
-        << "leaving the game is not asked";
+    ASSERT_NO_FATAL_FAILURE(AskToLeaveTheGame(pause));
     Click(pause->GetLeaveGameDialog()->GetNode().FindDescendant("no"));
     ASSERT_TRUE(WaitUntil(woodsBack, 3.0f)) << "the woods do not come back after \"no\"";
     EXPECT_FALSE(GetApplication()->IsQuitting());
@@ -427,6 +503,52 @@ TEST_F(MainMenuPlayTest, AFinishedPlayersStartIsRefusedAndTheMenuStaysUsable) {
     cOptionsWindow* options = Menu()->GetOptionsWindow();
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->GetState(), gfsWorking) << "a click on the menu reached nothing";
+}
+
+// A gallery of the extras is no place in the story: a player who leaves
+// the game from a won gallery room finds, at the next start, the main menu
+// as it was before the visit. Right after the chapter's end that is the
+// bonus chapter's button without "Continue"; once the bonus chapter is
+// under way "Continue" goes on where the player was in it.
+TEST_F(MainMenuGalleryVisitTest, AGalleryRoomLeftThroughLeaveTheGameLeavesTheMenuAsBeforeTheVisit) {
+    ASSERT_NO_FATAL_FAILURE(StartAtMainMenu());
+    ASSERT_NO_FATAL_FAILURE(GiveFirstName("Dora"));
+    // The chapter's end as the lamp room leaves it: the chapter finished
+    // and the bonus chapter open, the player still in the lamp room; the
+    // menu then decides its buttons as when the end's table leads back.
+    cGameProfile* player = GetCurrentGameProfile();
+    ASSERT_NE(player, nullptr);
+    player->m_chapterFinished = true;
+    player->GetVariable("global.game_finished") = "true";
+    player->GetVariable("global.vx_mode") = "true";
+    player->SetCurrentLocation("lighthouse_top");
+    Menu()->OnProfileChosen();
+    ASSERT_NO_FATAL_FAILURE(DismissMessages());
+    const std::string afterTheEnd = StartButtonsShown();
+    ASSERT_EQ(afterTheEnd, "start_vx extra_content");
+
+    ASSERT_NO_FATAL_FAILURE(WinAGalleryRoomAndLeaveTheGame());
+    EXPECT_EQ(StartButtonsShown(), afterTheEnd) << "the gallery's room counts as a place in the story";
+
+    // The bonus chapter begins in the hall; the player takes the key there
+    // and goes back to the menu.
+    Click(MenuButton("start_vx"));
+    ASSERT_TRUE(WaitForLocation("hall"));
+    ASSERT_NO_FATAL_FAILURE(SkipTutorials());
+    Wait(kMenuSettleTime);
+    EXPECT_EQ(Profile().GetInventoryCount("key"), 0) << "the bonus chapter did not begin afresh";
+    Press(ShapeMiddle(Object("rug")));
+    Wait(kMenuSettleTime);
+    Press(ShapeMiddle(Object("key")));
+    Wait(kMenuSettleTime);
+    ASSERT_EQ(Variable("hall.key_place"), "inventory");
+    ASSERT_NO_FATAL_FAILURE(BackToMenu());
+    const std::string inTheBonusChapter = StartButtonsShown();
+    ASSERT_EQ(inTheBonusChapter, "start_vx continue extra_content");
+
+    ASSERT_NO_FATAL_FAILURE(WinAGalleryRoomAndLeaveTheGame());
+    EXPECT_EQ(StartButtonsShown(), inTheBonusChapter);
+    ASSERT_NO_FATAL_FAILURE(PlayInHall("continue", true));
 }
 
 }  // namespace
