@@ -15,6 +15,7 @@
 #include "game/logic/GameMainForm.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/RoleSlot.h"
+#include "game/logic/TutorialRole.h"
 #include "game/panel/CursorManager.h"
 #include "game/panel/GamePanel.h"
 #include "game/panel/InventoryManagerBase.h"
@@ -212,9 +213,10 @@ bool cDiary::HandleInput() {
     const cInput* input = GetInput();
     // A press while a tutorial hint is up is the hint's: it dismisses it
     // ("click to carry on") and must not also close the book where the
-    // hint's window lies over its leather edge.
+    // hint's window lies over its leather edge. The help manager takes the
+    // walk's input first, so the hint may already be gone here.
     const bool pressed =
-        input && input->WentDown(kInputCodeMouseLeft) && !::IsOverlayOpen(eOverlay::Tutorial);
+        input && input->WentDown(kInputCodeMouseLeft) && !GetRole<cTutorialRole>().IsHintPress();
     cGameObject* hovered = nullptr;
     for (cGameObject* edge : {m_left, m_right, m_up, m_down, m_closeButton})
         if (edge && edge->IsVisible() && edge->HitTestOwnModel())

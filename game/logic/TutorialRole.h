@@ -22,6 +22,11 @@ public:
     virtual ~cTutorialRole() = default;
     // A hint is on screen.
     virtual bool IsHintShown() { return false; }
+    // The press of the input walk under way is the hint's: a hint is on
+    // screen, or this press has just dismissed it. The walk takes the
+    // dismissing press on to the panel and the location; what the hint's
+    // window lies over (the diary's frame) leaves it.
+    virtual bool IsHintPress() { return IsHintShown(); }
     // The object the hint on screen points at; null without a hint or target.
     virtual cGameObject* GetHintTarget() { return nullptr; }
     // A location is shown: the manager is ready for hints (a top level one).

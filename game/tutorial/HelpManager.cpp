@@ -240,12 +240,22 @@ bool cHelpManager::HandleInput() {
     SetAnimationVisualFirst(m_helpForm, "disappear2");
     LOG_INFO("help: hint \"%s\" dismissed", m_helpId.c_str());
     DropHint(true);
+    if (const cObjectManager* objects = cObjectManager::GetActive())
+        m_dismissWalk = objects->GetUpdateCount() + 1;
     // This frame's update, then the scripts' pass that takes the click; a
     // hint they ask for shows at the next frame's update.
     m_quietUpdates = 2;
     // Not taken: the walk goes on to the panel and the location, which held
     // back while the hint was up and now take this same click, once.
     return cGameForm::HandleInput();
+}
+
+bool cHelpManager::IsHintPress() {
+    if (m_shown)
+        return true;
+    // The count moves on with the update after each walk.
+    const cObjectManager* objects = cObjectManager::GetActive();
+    return objects && m_dismissWalk == objects->GetUpdateCount() + 1;
 }
 
 void cHelpManager::Update(float dt) {

@@ -26,7 +26,8 @@
 // hint and lets the click go on (HandleInput answers "not taken"), and the
 // panel and the location, which held back while the hint was shown, take it
 // in the same walk. The click therefore arrives once, and never past a
-// modal form over them. A hint the scripts ask for in that frame shows at
+// modal form over them. Others later in the walk that the window may lie
+// over (the diary's frame) ask IsHintPress and leave that press alone. A hint the scripts ask for in that frame shows at
 // the next update (RequestHelp), after the click has had its effect.
 //
 // The help window follows its target while the hint is up (a sliding panel
@@ -47,6 +48,7 @@
 #include "game/logic/Overlay.h"
 #include "game/logic/TutorialRole.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -110,6 +112,7 @@ public:
 
     // The tutorial role and overlay.
     bool IsHintShown() override { return m_shown; }
+    bool IsHintPress() override;
     cGameObject* GetHintTarget() override { return m_shown ? m_target : nullptr; }
     void OnLocationShown(bool topLevel) override;
     void OnLocationClosed(bool zoomIn) override;
@@ -142,6 +145,9 @@ private:
     bool m_shown = false;
     bool m_blinkRising = false;
     bool m_published = false;
+    // The input walk whose press dismissed the last hint: the object
+    // manager's update count during it, plus one (0: none yet).
+    uint64_t m_dismissWalk = 0;
     // Updates left until a requested hint may show after a dismissal, and
     // the hint requested meanwhile.
     int m_quietUpdates = 0;

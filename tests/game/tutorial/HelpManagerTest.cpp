@@ -45,6 +45,19 @@ public:
     int clicks = 0;
 };
 
+// Asks, at each press of the left button, whether the press is the hint's:
+// the rule of what the hint's window lies over (the diary's frame).
+class cHintPressProbe : public cGameObject {
+public:
+    using cGameObject::cGameObject;
+    bool HandleInput() override {
+        if (cInput::Instance()->WentDown(kInputCodeMouseLeft))
+            answers.push_back(GetRole<cTutorialRole>().IsHintPress());
+        return cGameObject::HandleInput();
+    }
+    std::vector<bool> answers;
+};
+
 class HelpManagerTest : public ::testing::Test {
 public:
     void SetUp() override {
@@ -56,8 +69,10 @@ public:
         // Made before the manager is attached: the manager still goes first
         // in the input walk, as it does before the game's panel and locations.
         taker = new cClickTaker("location", effect);
+        probe = new cHintPressProbe("diary", effect);
         help = new cHelpManager(effect);
         taker->GetProperties().SetVisible(true);
+        probe->GetProperties().SetVisible(true);
         target = AddTarget("button", -500.0f);
         light = new cGameObject("glow", target);
         // The tests aim the pick ray themselves: the camera would aim it from
@@ -116,6 +131,7 @@ public:
     cGameObject* effect = nullptr;
     cHelpManager* help = nullptr;
     cClickTaker* taker = nullptr;
+    cHintPressProbe* probe = nullptr;
     cGameObject* target = nullptr;
     cGameObject* light = nullptr;
     bool m_onTarget = true;
@@ -210,6 +226,22 @@ TEST_F(HelpManagerTest, TheDismissingClickReachesWhatLiesBelowExactlyOnce) {
     Frame(true);
     Frame(false);
     EXPECT_EQ(taker->clicks, 2);
+}
+
+// What lies under the window leaves the hint its press: while the hint is
+// up, and in the walk of the press that dismisses it, which reaches it after
+// the manager; the next press is an ordinary one.
+TEST_F(HelpManagerTest, ThePressThatDismissesTheHintIsTheHintsForTheRestOfItsWalk) {
+    ASSERT_TRUE(help->ShowHelp("d", "panel", target, nullptr, false));
+    Frame(true, 0.1f);
+    Frame(false, 0.1f);
+    ClickAfterDelay();
+    ASSERT_FALSE(help->IsShown());
+    EXPECT_TRUE(world.profile.IsHelpShown("panel"));
+    Frame(true);
+    Frame(false);
+    EXPECT_EQ(probe->answers, (std::vector<bool>{true, true, false}))
+        << "a press within the delay, the dismissing press, a later press";
 }
 
 TEST_F(HelpManagerTest, AHintAskedForInTheFrameOfTheDismissingClickWaitsForTheNextUpdateAndKeepsItsTurn) {
