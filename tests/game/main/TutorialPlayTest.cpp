@@ -1,10 +1,12 @@
 // The hall's first-visit tutorial played as a new player meets it: once the
 // key is picked up, the game screen explains the panel's strip, then the
-// hint button, then the strip's first slot, which blinks and alone
-// dismisses that hint. Each dismissing click also does what it would have
-// done without the hint, once; a click the hint holds back reaches nothing. The profile keeps which hints were seen: after
-// the game part is saved and loaded again and the hall is entered anew, none
-// comes back.
+// hint button, then the strip's first slot, which does not blink (it holds
+// the key only when the key was found first): any click dismisses that
+// hint. Each dismissing click also does what it would have done without the
+// hint, once; in whatever order the hall's things were found, the key taken
+// from its slot while the last hint is up opens the door. The profile keeps
+// which hints were seen: after the game part is saved and loaded again and
+// the hall is entered anew, none comes back.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer and the
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -48,6 +51,13 @@ protected:
         EXPECT_NE(object, nullptr) << path;
         return object;
     }
+    // A new player, who meets the tutorials, in the hall.
+    void StartNewPlayerInHall(const char* name) {
+        m_tutorials = true;
+        ASSERT_NO_FATAL_FAILURE(StartPlayers(name));
+        ASSERT_NO_FATAL_FAILURE(RunStartSwitch({"-location", "hall"}, "hall"));
+        Wait(kInventorySettleTime);
+    }
     // The arrow of the kind shows, and the window stands at the target.
     static void ExpectArrowAt(const char* kind, cGameObject* target) {
         cHelpManager* help = Help();
@@ -66,10 +76,7 @@ protected:
 }  // namespace
 
 TEST_F(TutorialPlayTest, TheHallExplainsThePanelTheHintAndTheFirstItemOncePerProfile) {
-    m_tutorials = true;
-    ASSERT_NO_FATAL_FAILURE(StartPlayers("tutorial_play_test"));
-    ASSERT_NO_FATAL_FAILURE(RunStartSwitch({"-location", "hall"}, "hall"));
-    Wait(kInventorySettleTime);
+    ASSERT_NO_FATAL_FAILURE(StartNewPlayerInHall("tutorial_play_test"));
     ASSERT_NE(Help(), nullptr) << "the game screen built no help manager";
     EXPECT_EQ(ShownHint(), "") << "nothing to explain before the first thing is picked up";
     Click(ShapeMiddle(Object("rug")));
@@ -100,20 +107,17 @@ TEST_F(TutorialPlayTest, TheHallExplainsThePanelTheHintAndTheFirstItemOncePerPro
     EXPECT_EQ(button->GetCurrentAction().m_object, "door") << "the press reached the hint button";
     Frame({kPlayScreenWidth / 2, kPlayScreenHeight / 3}, false);
 
-    // Then the slot, blinking: only a click on it counts.
+    // Then the slot, without a blink: the click on it dismisses the hint and
+    // takes the key.
     ASSERT_TRUE(WaitUntil([] { return ShownHint() == "item"; }, kHintSettleTime));
     cInventoryItem* key = HeldItem("key");
     ASSERT_NE(key, nullptr);
     Wait(kHintSettleTime);
-    Press(ShapeMiddle(Object("lamp")));
-    EXPECT_EQ(ShownHint(), "item") << "a click beside the blinking slot";
-    EXPECT_TRUE(log.Contains("location hall: a click was not taken (a tutorial hint is shown)"))
-        << "and it reached nothing";
+    EXPECT_EQ(slot->GetTransform().GetLocalColor().a, 1.0f) << "the first slot blinks";
     ASSERT_NO_FATAL_FAILURE(RaisePanel());
     Press(ShapeMiddle(key));
     EXPECT_EQ(ShownHint(), "");
     EXPECT_NE(AttachedToCursor(), nullptr) << "the click on the slot also took the key";
-    EXPECT_EQ(key->GetTransform().GetLocalColor().a, 1.0f) << "the blink is over";
 
     // Saved and loaded, the profile still knows them: entering the hall
     // again shows none.
@@ -138,10 +142,7 @@ TEST_F(TutorialPlayTest, TheHallExplainsThePanelTheHintAndTheFirstItemOncePerPro
 // script answers in the same pass: the hints still come in their order, the
 // hint button's before the slot's.
 TEST_F(TutorialPlayTest, AClickOnBareWallDismissesTheFirstHintAndTheNextComeInTheirOrder) {
-    m_tutorials = true;
-    ASSERT_NO_FATAL_FAILURE(StartPlayers("tutorial_order_play_test"));
-    ASSERT_NO_FATAL_FAILURE(RunStartSwitch({"-location", "hall"}, "hall"));
-    Wait(kInventorySettleTime);
+    ASSERT_NO_FATAL_FAILURE(StartNewPlayerInHall("tutorial_order_play_test"));
     Click(ShapeMiddle(Object("rug")));
     ASSERT_NE(PickUp(Object("key"), "key"), nullptr);
     ASSERT_TRUE(WaitUntil([] { return ShownHint() == "panel"; }, kHintSettleTime));
@@ -152,3 +153,79 @@ TEST_F(TutorialPlayTest, AClickOnBareWallDismissesTheFirstHintAndTheNextComeInTh
     ASSERT_TRUE(WaitUntil([] { return !ShownHint().empty(); }, kHintSettleTime)) << "no next hint";
     EXPECT_EQ(ShownHint(), "hint") << "a later hint went first";
 }
+
+namespace {
+
+// What the hall gives before its key: each order of its three finds puts
+// the key in another slot of the strip.
+struct sHallFindOrder {
+    const char* name;
+    // The find taken before the key, "" for none.
+    const char* before;
+};
+
+void PrintTo(const sHallFindOrder& order, std::ostream* out) {
+    *out << order.name;
+}
+
+const sHallFindOrder kHallFindOrders[] = {
+    {"KeyFirst", ""},
+    {"SpoutThenKey", "oilcan_spout"},
+    {"BodyThenKey", "oilcan_body"},
+};
+
+class TutorialKeyPlayTest : public TutorialPlayTest, public ::testing::WithParamInterface<sHallFindOrder> {
+protected:
+    // The spout from the drawer's close-up, which then closes again.
+    void TakeSpout() {
+        Click(ShapeMiddle(Object("drawer")));
+        cLocationForm* closeUp = Location()->GetSubLocations().GetOpen();
+        ASSERT_NE(closeUp, nullptr) << "the drawer's close-up did not open";
+        Click(ShapeMiddle(Object(closeUp, "drawer")));
+        ASSERT_NE(PickUp(Object(closeUp, "oilcan_spout"), "oilcan_spout"), nullptr);
+        Click(LeftOfPicture(Object(closeUp, "frame.background")));
+        ASSERT_TRUE(WaitUntil([this] { return Location()->GetSubLocations().GetOpen() == nullptr; },
+                              kInventorySettleTime))
+            << "the drawer's close-up stayed open";
+    }
+};
+
+}  // namespace
+
+// The last hint asks the player to take an item and use it. Whatever the
+// strip held before the key, the player who takes the key from its slot
+// while that hint is up holds it, and opens the door with it.
+TEST_P(TutorialKeyPlayTest, TheKeyTakenWhileTheItemHintIsUpOpensTheDoor) {
+    ASSERT_NO_FATAL_FAILURE(StartNewPlayerInHall("tutorial_key_play_test"));
+    const std::string before = GetParam().before;
+    if (before == "oilcan_spout")
+        ASSERT_NO_FATAL_FAILURE(TakeSpout());
+    else if (!before.empty())
+        ASSERT_NE(PickUp(Object(before), before), nullptr);
+    Click(ShapeMiddle(Object("rug")));
+    ASSERT_NE(PickUp(Object("key"), "key"), nullptr);
+
+    // The strip's and the hint button's hints, each dismissed by a click on
+    // the wall between the picture and the door.
+    for (const char* id : {"panel", "hint"}) {
+        ASSERT_TRUE(WaitUntil([id] { return ShownHint() == id; }, kHintSettleTime)) << id;
+        Wait(kHintSettleTime);
+        Click(sPixel{480, 100});
+    }
+    ASSERT_TRUE(WaitUntil([] { return ShownHint() == "item"; }, kHintSettleTime));
+    Wait(kHintSettleTime);
+
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(SelectHeld("key"));
+    EXPECT_EQ(ShownHint(), "") << "the press on the key left the hint up";
+    Click(ShapeMiddle(Object("door")));
+    EXPECT_EQ(Variable("hall.door_locked"), "false") << "the key did not open the door";
+    EXPECT_EQ(Profile().GetInventoryCount("key"), 0);
+    EXPECT_FALSE(log.Contains("a click was not taken (a tutorial hint is shown)"));
+    EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(HallFindOrders, TutorialKeyPlayTest, ::testing::ValuesIn(kHallFindOrders),
+                         [](const ::testing::TestParamInfo<sHallFindOrder>& info) {
+                             return info.param.name;
+                         });
