@@ -54,6 +54,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -387,20 +388,39 @@ protected:
         Wait(kThroughSettleTime);
         ASSERT_NO_FATAL_FAILURE(WalkThrough("stairs", "lighthouse_top"));
         Press(ShapeMiddle(Object("keeper")));
-        ASSERT_NO_FATAL_FAILURE(ClickThroughComic("comic_keeper"));
-        ASSERT_TRUE(WaitUntil([] { return Bubble() && Bubble()->IsBubbleShown(); }, kThroughSettleTime))
-            << "the keeper says nothing after the comic";
-        EXPECT_TRUE(IsShown(Object("keeper_awake"))) << "the keeper talks in his sleep";
-        EXPECT_FALSE(IsShown(Object("keeper")));
-        ASSERT_NO_FATAL_FAILURE(CloseBubble());
+        ASSERT_NO_FATAL_FAILURE(HearTheFoundKeeper("keeper_found"));
         ASSERT_TRUE(WaitUntil([&] { return IsShown(Object("keeper")); }, kThroughSettleTime))
             << "the keeper stays awake once he has said what the lamp needs";
         ASSERT_EQ(Variable("lighthouse_top.keeper_found"), "true");
         ASSERT_NO_FATAL_FAILURE(Use("oilcan", "lamp"));
         ASSERT_NO_FATAL_FAILURE(Use("lamp_wick", "lamp"));
         ASSERT_NO_FATAL_FAILURE(TryTheMatchesTooEarly());
-        // The plate above the valves tells their aim; the one below says
-        // when the oil flows.
+        ASSERT_NO_FATAL_FAILURE(OpenTheOilFeed());
+        ASSERT_NO_FATAL_FAILURE(LightTheLamp());
+        Wait(kInventorySettleTime + 1.0f);
+        ASSERT_NO_FATAL_FAILURE(SaveScreen("lighthouse_lit"));
+        ASSERT_NO_FATAL_FAILURE(HearTheThanks());
+    }
+    // The keeper, woken the first time: his comic, then his words of the
+    // text id in the bubble, until the player closes it.
+    void HearTheFoundKeeper(const std::string& words) {
+        ASSERT_NO_FATAL_FAILURE(ClickThroughComic("comic_keeper"));
+        ASSERT_TRUE(WaitUntil([] { return Bubble() && Bubble()->IsBubbleShown(); }, kThroughSettleTime))
+            << "the keeper says nothing after the comic";
+        EXPECT_TRUE(IsShown(Object("keeper_awake"))) << "the keeper talks in his sleep";
+        EXPECT_FALSE(IsShown(Object("keeper")));
+        ASSERT_NO_FATAL_FAILURE(ExpectBubbleSays(words));
+        ASSERT_NO_FATAL_FAILURE(CloseBubble());
+    }
+    void ExpectBubbleSays(const std::string& words) {
+        ASSERT_TRUE(WaitUntil([] { return Bubble()->GetState() == gfsWorking; }, kThroughSettleTime));
+        EXPECT_EQ(Shown(Bubble()->GetTextObject()),
+                  WideToUtf8String(GetTextManager()->GetText("dialogs/bubble/" + words)));
+    }
+    // The valves of the oil feed set right: the lamp is ready. The plate
+    // above the valves tells their aim; the one below says when the oil
+    // flows.
+    void OpenTheOilFeed() {
         EXPECT_TRUE(IsShown(Object("valves_target")));
         EXPECT_FALSE(IsShown(Object("valves_flowing")));
         for (const char* valve : {"1", "1", "1", "2", "2", "3"}) {
@@ -410,14 +430,30 @@ protected:
         Wait(kThroughSettleTime);
         ASSERT_EQ(Variable("lighthouse_top.lamp_ready"), "true");
         EXPECT_TRUE(IsShown(Object("valves_flowing"))) << "the solved valves show nothing";
-        ASSERT_NO_FATAL_FAILURE(Use("matches", "lamp"));
-        EXPECT_TRUE(IsShown(Object("lamp_lit"))) << "the lamp does not burn";
-        EXPECT_TRUE(IsShown(Object("keeper_awake")));
-        Wait(1.0f);
-        ASSERT_NO_FATAL_FAILURE(SaveScreen("lighthouse_lit"));
+    }
+    // The matches on the ready lamp: it burns, the matches are used up and
+    // the keeper wakes.
+    void LightTheLamp() {
+        ASSERT_NO_FATAL_FAILURE(SelectHeld("matches"));
+        Press(ShapeMiddle(Object("lamp")));
+        ASSERT_TRUE(WaitUntil([&] { return IsShown(Object("lamp_lit")); }, kThroughSettleTime))
+            << "the lamp does not burn";
+        EXPECT_EQ(GetRole<cInventoryRole>().GetSelectedName(), "") << "the matches still hang at the pointer";
+        EXPECT_EQ(Profile().GetInventoryCount("matches"), 0);
+        EXPECT_TRUE(WaitUntil([&] { return IsShown(Object("keeper_awake")); }, kThroughSettleTime))
+            << "the burning lamp does not wake the keeper";
+    }
+    // The keeper thanks the player for the burning lamp.
+    void HearTheThanks() {
         ASSERT_TRUE(WaitUntil([] { return Bubble()->IsBubbleShown(); }, kThroughSettleTime))
             << "the keeper does not thank the player";
+        ASSERT_NO_FATAL_FAILURE(ExpectBubbleSays("keeper_thanks"));
         ASSERT_NO_FATAL_FAILURE(CloseBubble());
+    }
+    static bool AimDone(const std::string& id) {
+        const auto& aims = GetScriptProfile()->m_aims;
+        return std::any_of(aims.begin(), aims.end(),
+                           [&](const sAim& aim) { return aim.id == id && aim.state == sAim::kCompleted; });
     }
 
     static cChapterEndForm* ChapterEnd() {
@@ -576,5 +612,76 @@ TEST_F(ChapterPlayThroughTest, FromTheMenuThroughASaveToTheScoreAtTheChaptersEnd
     for (const std::string& line : log.Lines())
         EXPECT_EQ(line.find("text leaves its box"), std::string::npos) << line;
 }
+
+// The lamp room in either order: the keeper woken first, then the lamp lit,
+// or the lamp lit while he still sleeps, which wakes him. Either way he
+// shows his comic and says his first words once (worded for a lamp that
+// burns already when it does), the search for him gives way to the lamp
+// on the goals, both end done, he thanks the player and the chapter ends.
+struct sLampRoomOrder {
+    const char* name;
+    bool keeperFirst;
+    const char* firstWords;  // his first words' text id in the bubble group
+};
+
+void PrintTo(const sLampRoomOrder& order, std::ostream* out) {
+    *out << order.name;
+}
+
+constexpr sLampRoomOrder kLampRoomOrders[] = {
+    {"KeeperThenLamp", true, "keeper_found"},
+    {"LampThenKeeper", false, "keeper_found_lit"},
+};
+
+class LampRoomOrderTest : public ChapterPlayThroughTest,
+                          public ::testing::WithParamInterface<sLampRoomOrder> {
+protected:
+    // Up the stair with all the lamp needs, the search for the keeper on
+    // the goals (as the tower's foot adds it).
+    void StartInTheLampRoom() {
+        ASSERT_NO_FATAL_FAILURE(StartPlayAsTestPlayer("lamp_room_order_test"));
+        cGameProfile* profile = GetCurrentGameProfile();
+        profile->m_inventory = {{"oilcan", 1}, {"lamp_wick", 1}, {"matches", 1}};
+        profile->AddAim("goals/find_keeper");
+        ASSERT_NO_FATAL_FAILURE(StartGameAt("lighthouse_top"));
+    }
+};
+
+TEST_P(LampRoomOrderTest, TheKeeperTellsHisStoryOnceAndThanksForTheLamp) {
+    const sLampRoomOrder& order = GetParam();
+    cLogCapture log;
+    ASSERT_NO_FATAL_FAILURE(StartInTheLampRoom());
+    if (order.keeperFirst) {
+        Press(ShapeMiddle(Object("keeper")));
+        ASSERT_NO_FATAL_FAILURE(HearTheFoundKeeper(order.firstWords));
+        ASSERT_TRUE(WaitUntil([&] { return IsShown(Object("keeper")); }, kThroughSettleTime))
+            << "the keeper stays awake once he has said what the lamp needs";
+    }
+    ASSERT_NO_FATAL_FAILURE(Use("oilcan", "lamp"));
+    ASSERT_NO_FATAL_FAILURE(Use("lamp_wick", "lamp"));
+    ASSERT_NO_FATAL_FAILURE(OpenTheOilFeed());
+    ASSERT_NO_FATAL_FAILURE(LightTheLamp());
+    if (!order.keeperFirst)
+        ASSERT_NO_FATAL_FAILURE(HearTheFoundKeeper(order.firstWords));
+    ASSERT_NO_FATAL_FAILURE(HearTheThanks());
+    EXPECT_EQ(Variable("lighthouse_top.keeper_found"), "true");
+    EXPECT_TRUE(AimDone("goals/find_keeper")) << "the keeper is still to be found";
+    EXPECT_TRUE(AimDone("goals/lamp")) << "the goals do not list the lamp as done";
+    ASSERT_TRUE(
+        WaitUntil([] { return ChapterEnd() && ChapterEnd()->GetState() == gfsWorking; }, kThroughSettleTime))
+        << "the chapter's end did not come up";
+    Wait(kThroughSettleTime);
+    EXPECT_FALSE(Bubble()->IsBubbleShown()) << "the keeper talks again over the chapter's end";
+    EXPECT_EQ(log.ErrorCount(), 0);
+    for (const std::string& line : log.Lines()) {
+        EXPECT_EQ(line.find("was never added"), std::string::npos) << line;
+        EXPECT_EQ(line.find("text leaves its box"), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, LampRoomOrderTest, ::testing::ValuesIn(kLampRoomOrders),
+                         [](const ::testing::TestParamInfo<sLampRoomOrder>& info) {
+                             return info.param.name;
+                         });
 
 }  // namespace
