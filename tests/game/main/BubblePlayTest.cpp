@@ -40,6 +40,19 @@ protected:
         }
         return false;
     }
+    // The first touches only wake the sleeping cat.
+    void WakeCat() {
+        for (int attempt = 0; attempt < 4 && Variable("hall.cat_pose") != "awake"; ++attempt) {
+            Press(Cat());
+            Wait(kBubbleSettleTime);
+        }
+        ASSERT_EQ(Variable("hall.cat_pose"), "awake");
+    }
+    void CloseBubble() {
+        ASSERT_NE(Bubble()->GetCloseButton(), nullptr);
+        Press(PictureMiddle(Bubble()->GetCloseButton()));
+        ASSERT_TRUE(WaitUntil([] { return !Bubble()->IsBubbleShown(); }, kBubbleSettleTime));
+    }
     static std::string VisiblePortraits() {
         std::string names;
         for (const auto& [speaker, portrait] : Bubble()->GetPortraits())
@@ -63,11 +76,7 @@ TEST_F(BubblePlayTest, TheAwakeCatSpeaksInTheBubbleUntilThePlayerClosesIt) {
     EXPECT_FALSE(Bubble()->IsBubbleShown());
 
     // The sleeping cat only wakes.
-    for (int attempt = 0; attempt < 4 && Variable("hall.cat_pose") != "awake"; ++attempt) {
-        Press(Cat());
-        Wait(kBubbleSettleTime);
-    }
-    ASSERT_EQ(Variable("hall.cat_pose"), "awake");
+    ASSERT_NO_FATAL_FAILURE(WakeCat());
     EXPECT_FALSE(Bubble()->IsBubbleShown()) << "waking the cat opens no bubble";
 
     ASSERT_TRUE(TouchAwakeCat());
@@ -84,12 +93,33 @@ TEST_F(BubblePlayTest, TheAwakeCatSpeaksInTheBubbleUntilThePlayerClosesIt) {
     Press(Cat());
     Wait(0.5f);
     EXPECT_EQ(Bubble()->GetState(), gfsWorking);
-    ASSERT_NE(Bubble()->GetCloseButton(), nullptr);
-    Press(PictureMiddle(Bubble()->GetCloseButton()));
-    ASSERT_TRUE(WaitUntil([] { return !Bubble()->IsBubbleShown(); }, kBubbleSettleTime));
+    ASSERT_NO_FATAL_FAILURE(CloseBubble());
     EXPECT_EQ(Bubble()->GetState(), gfsClosed);
     EXPECT_EQ(GetObjectManager()->GetModalTop(), nullptr);
 
     // The script went on: the next touch opens the bubble again.
     ASSERT_TRUE(TouchAwakeCat());
+}
+
+// The awake cat's words follow the hall table's drawer: it stares at the
+// drawer while something is left in it, and has done with it once the
+// drawer is empty (as its close-up reports it).
+TEST_F(BubblePlayTest, TheAwakeCatsWordsFollowTheDrawer) {
+    ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("bubble_play_test", {"-location", "hall"}, "hall"));
+    Wait(kBubbleSettleTime);
+    ASSERT_NO_FATAL_FAILURE(WakeCat());
+    const struct {
+        const char* drawerEmpty;
+        const char* words;
+    } kCases[] = {{"", "cat_drawer"}, {"true", "cat_drawer_empty"}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.words);
+        Profile().GetVariable("hall.drawer_empty") = c.drawerEmpty;
+        ASSERT_TRUE(TouchAwakeCat());
+        Wait(kBubbleSettleTime);
+        const std::u16string line = GetTextManager()->GetText(std::string("dialogs/bubble/") + c.words);
+        EXPECT_FALSE(line.empty());
+        EXPECT_EQ(Shown(Bubble()->GetTextObject()), line);
+        ASSERT_NO_FATAL_FAILURE(CloseBubble());
+    }
 }
