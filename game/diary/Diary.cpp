@@ -36,12 +36,14 @@ void PlacePage(cGameObject& page) {
     page.GetTransform().SetLocalMatrix(local);
 }
 
-// The panel lowers itself while the profile's diary flag is set.
+// The panel lowers itself while the profile's diary flag is set, and keeps
+// the words that would stand under the tabs out of sight.
 void UpdatePanelForDiary(bool open) {
     cGamePanel* panel = GetGamePanel();
     if (!panel)
         return;
     panel->ShowHouseButton(!open);
+    panel->ShowWordsUnderDiaryTabs(!open);
     panel->ShowPanel(false);
 }
 

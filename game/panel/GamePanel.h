@@ -142,6 +142,12 @@ public:
     void ShowHouseButton(bool show);
     // The caption of the mini-game sub-panel ("minigame" of "minigame_panel").
     void SetMinigameText(const std::string& textId);
+    // The hidden-object panels do not slide, and over a running mini-game
+    // the paused panel does not either: their lists and the mini-game's
+    // caption stay where the open diary's tabs hang below the book. The
+    // diary hides them (false) while it is open and shows them again (true)
+    // when it closes.
+    void ShowWordsUnderDiaryTabs(bool show);
     // The model "end_effect" plays "play_effect" (made once, as "endeffect").
     void PlayEndEffect();
     bool IsEndEffectPlaying() const;
@@ -209,6 +215,8 @@ private:
     void UpdateColourTracks(float dt);
     void UpdateEffects(float dt);
     void UpdateGoalsButton();
+    // "minigame" of the mini-game sub-panel; null without it.
+    cGameObject* GetMinigameCaption() const;
     void UpdatePanelCursor();
     void HandlePanelInput();
     // The developer's save: the location writes itself into the profile,

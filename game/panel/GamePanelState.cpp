@@ -185,14 +185,25 @@ void cGamePanel::ShowHouseButton(bool show) {
     GetKeyframeAnimator().Play(show ? "show_house" : "hide_house");
 }
 
-void cGamePanel::SetMinigameText(const std::string& textId) {
+cGameObject* cGamePanel::GetMinigameCaption() const {
     cGameObject* subPanel = m_subPanels[PANEL_TYPE_MINIGAME];
-    cGameObject* caption = subPanel ? subPanel->GetNode().FindChild("minigame") : nullptr;
+    return subPanel ? subPanel->GetNode().FindChild("minigame") : nullptr;
+}
+
+void cGamePanel::SetMinigameText(const std::string& textId) {
+    cGameObject* caption = GetMinigameCaption();
     if (!caption) {
         LOG_ERROR("GamePanel: no mini-game caption for text %s", textId.c_str());
         return;
     }
     caption->GetProperties().SetByName("text_id", textId);
+}
+
+void cGamePanel::ShowWordsUnderDiaryTabs(bool show) {
+    for (cGameObject* words :
+         {m_subPanels[PANEL_TYPE_ISPY], m_subPanels[PANEL_TYPE_SPIRITS], GetMinigameCaption()})
+        if (words)
+            words->GetProperties().SetVisible(show);
 }
 
 void cGamePanel::PlayAimAnimation(bool play) {

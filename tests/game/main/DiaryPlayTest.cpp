@@ -25,6 +25,7 @@
 #include "game/diary/DiaryPage.h"
 #include "game/diary/LocationsMapForm.h"
 #include "game/screens/TabGroup.h"
+#include "game/logic/DiaryRole.h"
 #include "game/logic/Overlay.h"
 #include "game/logic/SubLocationManager.h"
 #include "game/panel/CursorManager.h"
@@ -410,6 +411,54 @@ TEST_F(DiaryPlayTest, TheOpaquePiecesOverAndUnderTheBookDrawSolidTextures) {
     }
     ASSERT_NO_FATAL_FAILURE(CloseDiary());
     EXPECT_EQ(log.ErrorCount(), 0);
+}
+
+// The hidden-object list and a mini-game's caption stand where the open
+// diary's tabs hang below the book (the list does not go down with the
+// panel, and the paused panel under a mini-game does not move): they are out
+// of sight while the diary is open, and back once it is closed.
+TEST_F(DiaryPlayTest, TheListAndTheCaptionUnderTheTabsHideWhileTheBookIsOpen) {
+    ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("diary_play_test", {"-location", "study"}, "study"));
+    Wait(kInventorySettleTime);
+    cGamePanel* panel = GetGamePanel();
+    ASSERT_NE(panel, nullptr);
+    const auto expectHiddenUnderTheBook = [&](cGameObject* words) {
+        ASSERT_NE(words, nullptr);
+        EXPECT_TRUE(IsShown(words)) << words->GetName() << " does not show before the diary opens";
+        GetOverlay(eOverlay::Diary).OpenOverlay();
+        ASSERT_TRUE(WaitUntil([] { return Diary() && Diary()->GetState() == gfsWorking; }, kDiarySettleTime))
+            << "the diary did not open";
+        Wait(kDiarySettleTime);
+        EXPECT_FALSE(IsShown(words)) << words->GetName() << " shows under the diary's tabs";
+        ASSERT_NO_FATAL_FAILURE(CloseDiary());
+        EXPECT_TRUE(IsShown(words)) << words->GetName() << " does not come back";
+    };
+
+    // The bookshelf's list.
+    Click(ShapeMiddle(Object("shelf")));
+    cLocationForm* shelf = Location()->GetSubLocations().GetOpen();
+    ASSERT_TRUE(shelf && shelf->GetName() == "study_ispy_shelf");
+    ASSERT_TRUE(
+        WaitUntil([panel] { return panel->GetPanelType() == PANEL_TYPE_ISPY; }, kInventorySettleTime));
+    ASSERT_NO_FATAL_FAILURE(expectHiddenUnderTheBook(panel->GetSubPanel(PANEL_TYPE_ISPY)));
+    Click(LeftOfPicture(Object(shelf, "frame.background")));
+    ASSERT_EQ(Location()->GetSubLocations().GetOpen(), nullptr) << "the shelf stayed open";
+
+    // The bells on the desk and their instructions.
+    Click(ShapeMiddle(Object("desk")));
+    cLocationForm* desk = Location()->GetSubLocations().GetOpen();
+    ASSERT_TRUE(desk && desk->GetName() == "study_desk");
+    Press(ShapeMiddle(Object(desk, "bells")));
+    ASSERT_TRUE(WaitUntil(
+        [] {
+            const auto* bells = dynamic_cast<const cGameForm*>(GetActiveMinigame());
+            return bells && bells->GetState() == gfsWorking;
+        },
+        kInventorySettleTime))
+        << "the bells did not come up";
+    cGameObject* instructions = panel->GetSubPanel(PANEL_TYPE_MINIGAME);
+    ASSERT_NE(instructions, nullptr);
+    ASSERT_NO_FATAL_FAILURE(expectHiddenUnderTheBook(instructions->GetNode().FindChild("minigame")));
 }
 
 }  // namespace
