@@ -27,8 +27,11 @@ public:
     virtual void SetToolTip(const std::u16string& /*text*/) {}
     // The caption of a slot of the item strip: kept to the slot's column
     // (slotWidth world units wide, centred on the slot) and shown over it
-    // instead of at the pointer, so that it touches no other slot.
-    virtual void SetSlotCaption(const std::u16string& text, cGameObject* /*slot*/, float /*slotWidth*/) {
+    // instead of at the pointer, so that it touches no other slot; its foot
+    // stands at least clearance world units above the slot's centre (clear
+    // of the board the strip lies on).
+    virtual void SetSlotCaption(const std::u16string& text, cGameObject* /*slot*/, float /*slotWidth*/,
+                                float /*clearance*/) {
         SetToolTip(text);
     }
     virtual void StartClickPenalty() {}

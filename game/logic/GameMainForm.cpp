@@ -798,10 +798,11 @@ void GameMainForm::SetTooltip(const std::u16string& text) {
     GetRole<cCursorRole>().SetToolTip(text);
 }
 
-void GameMainForm::SetSlotCaption(const std::u16string& text, cGameObject* slot, float slotWidth) {
+void GameMainForm::SetSlotCaption(const std::u16string& text, cGameObject* slot, float slotWidth,
+                                  float clearance) {
     if (m_phraseTimeLeft > 0.0f)
         return;
-    GetRole<cCursorRole>().SetSlotCaption(text, slot, slotWidth);
+    GetRole<cCursorRole>().SetSlotCaption(text, slot, slotWidth, clearance);
 }
 
 void GameMainForm::ClearTooltip() {

@@ -161,7 +161,8 @@ public:
     bool SwitchLocation(const std::string& name, const std::string& argument, bool exitToRoot) override;
     // While a heroine phrase is shown, the tooltip keeps it.
     void SetTooltip(const std::u16string& text) override;
-    void SetSlotCaption(const std::u16string& text, cGameObject* slot, float slotWidth) override;
+    void SetSlotCaption(const std::u16string& text, cGameObject* slot, float slotWidth,
+                        float clearance) override;
     void ClearTooltip() override;
     // A one-phrase conversation of the heroine (its text: section "ask",
     // group = dialog, name = text id). Without a dialog manager the text

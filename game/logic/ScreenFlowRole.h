@@ -52,7 +52,8 @@ public:
     virtual void ClearTooltip() {}
     // The caption of a slot of the item strip (CursorRole.h), unless a
     // heroine's phrase holds the tooltip.
-    virtual void SetSlotCaption(const std::u16string& text, cGameObject* /*slot*/, float /*slotWidth*/) {
+    virtual void SetSlotCaption(const std::u16string& text, cGameObject* /*slot*/, float /*slotWidth*/,
+                                float /*clearance*/) {
         SetTooltip(text);
     }
     // The heroine says one phrase of the text table (section "ask"); whether

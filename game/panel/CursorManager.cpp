@@ -117,8 +117,9 @@ void cCursorManager::SetToolTip(const std::u16string& text) {
     m_toolTip.SetText(text, nullptr);
 }
 
-void cCursorManager::SetSlotCaption(const std::u16string& text, cGameObject* slot, float slotWidth) {
-    m_toolTip.SetSlotText(text, slot, slotWidth);
+void cCursorManager::SetSlotCaption(const std::u16string& text, cGameObject* slot, float slotWidth,
+                                    float clearance) {
+    m_toolTip.SetSlotText(text, slot, slotWidth, clearance);
 }
 
 void cCursorManager::AdoptHotAnimation(std::unique_ptr<cGameObject> animation) {

@@ -68,7 +68,8 @@ public:
     // The caption at the pointer; empty hides it. A modal form on top
     // clears it, since the object it named is no longer under the pointer.
     void SetToolTip(const std::u16string& text) override;
-    void SetSlotCaption(const std::u16string& text, cGameObject* slot, float slotWidth) override;
+    void SetSlotCaption(const std::u16string& text, cGameObject* slot, float slotWidth,
+                        float clearance) override;
     cToolTip& GetToolTip() { return m_toolTip; }
     const cToolTip& GetToolTip() const { return m_toolTip; }
 

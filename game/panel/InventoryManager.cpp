@@ -73,7 +73,8 @@ cInventoryManager::cInventoryManager(cInventoryHost& host) : cInventoryManagerBa
     m_cutFrame = panel.GetNode().FindDescendant(kCutFrame);
     if (!m_cutFrame)
         LOG_ERROR("inventory: the panel has no \"%s\"; no item counts as in view", kCutFrame);
-    if (panel.GetNode().FindDescendant(kInventoryPanel)) {
+    m_captionBoard = panel.GetNode().FindDescendant(kInventoryPanel);
+    if (m_captionBoard) {
         m_leftArrow = panel.GetNode().FindDescendant(kLeftArrow);
         m_rightArrow = panel.GetNode().FindDescendant(kRightArrow);
         if (m_leftArrow)

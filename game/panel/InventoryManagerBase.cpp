@@ -283,7 +283,7 @@ void cInventoryManagerBase::OnItemHover(cInventoryItem* item) {
         return;
     if (TextManager* texts = GetTextManager()) {
         GetRole<cScreenFlowRole>().SetSlotCaption(texts->Lookup("default", "inventory", item->GetItemName()),
-                                                  item, SlotPitch());
+                                                  item, SlotPitch(), CaptionClearance(item));
         m_captionShown = true;
     }
 }
@@ -294,6 +294,18 @@ float cInventoryManagerBase::SlotPitch() const {
     const float first = m_slots[0]->GetTransform().GetWorldMatrix().GetTranslation().x;
     const float second = m_slots[1]->GetTransform().GetWorldMatrix().GetTranslation().x;
     return std::fabs(second - first);
+}
+
+float cInventoryManagerBase::CaptionClearance(const cInventoryItem* item) const {
+    if (!m_captionBoard || !item)
+        return 0.0f;
+    cObjectTransform& board = m_captionBoard->GetTransform();
+    if (board.AreBoundsDirty())
+        board.UpdateBounds();
+    const cBox& bounds = board.GetWorldBounds();
+    if (bounds.IsEmpty())
+        return 0.0f;
+    return bounds.m_max.y - item->GetTransform().GetWorldMatrix().GetTranslation().y;
 }
 
 void cInventoryManagerBase::OnItemRemoved(cInventoryItem* item) {

@@ -95,6 +95,10 @@ public:
     // The distance between two neighbouring slots of the strip (world
     // units): the column a slot's caption keeps to; 0 with fewer than two.
     float SlotPitch() const;
+    // How far above the item's centre the top edge of the board the strip
+    // lies on stands (world units), where its caption stands on; 0 without
+    // a board.
+    float CaptionClearance(const cInventoryItem* item) const;
     void OnItemRemoved(cInventoryItem* item);
     void OnCheckVisible(cInventoryItem* item);
     void OnSlotEmptied(cGameObject* slot);
@@ -137,6 +141,8 @@ protected:
     bool m_itemsChanged = false;
     // The tooltip shows an item's caption.
     bool m_captionShown = false;
+    // The board the strip lies on; null when the strip has none.
+    cGameObject* m_captionBoard = nullptr;
     cInventoryItem* m_selectedItem = nullptr;
     std::string m_selectedName;
     cInventorySlotStrip m_strip;

@@ -90,6 +90,7 @@ void SpiritsInventoryManager::BindSlots() {
     SetupSlots(slots, false);
     for (cInventoryItem* slot : slots)
         slot->SetClipFrame(panel);
+    m_captionBoard = panel->GetNode().FindDescendant(kBoardName);
 }
 
 void SpiritsInventoryManager::Activate() {

@@ -30,6 +30,9 @@ class LocationFormProfile;
 class SpiritsInventoryManager : public cInventoryManagerBase {
 public:
     static constexpr const char* kPanelName = "spirits_panel";
+    // The board under the strip (in the panel): the spirits' captions
+    // stand above it.
+    static constexpr const char* kBoardName = "spirits_board";
     static constexpr const char* kSilhouetteStyle = "shadow";
     static constexpr const char* kSilhouetteSuffix = "_sh";
 

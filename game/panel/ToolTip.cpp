@@ -3,11 +3,16 @@
 #include "engine/graphics/Graphics.h"
 #include "engine/graphics/ViewTransform.h"
 #include "engine/scene/GameObject.h"
+#include "engine/text/FontResource.h"
 #include "engine/text/TextFit.h"
+#include "engine/text/TextLayout.h"
 #include "engine/text/TextRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,8 +29,72 @@ constexpr float kBottomShiftY = -50.0f;
 constexpr float kBelowShiftY = 4.0f;
 // How far under its object's origin a caption hangs.
 constexpr float kUnderObjectY = 45.0f;
-// Between a slot's top edge and its caption.
+// Between a slot's top edge (or the board's) and its caption.
 constexpr float kOverSlotGap = 2.0f;
+
+// A word of a slot's caption with its width in the caption font; a line end
+// of the text is a word of its own that starts a new line.
+struct sCaptionWord {
+    std::u16string_view text;
+    float width = 0.0f;
+    bool lineEnd = false;
+};
+
+bool IsCaptionBlank(char16_t c) {
+    return c == 9 || c == 13 || c == 32;
+}
+
+std::vector<sCaptionWord> SplitCaptionWords(const cFontResource& font, std::u16string_view text) {
+    std::vector<sCaptionWord> words;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] == 10) {
+            words.push_back(sCaptionWord{text.substr(i, 1), 0.0f, true});
+            ++i;
+            continue;
+        }
+        if (IsCaptionBlank(text[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < text.size() && text[end] != 10 && !IsCaptionBlank(text[end]))
+            ++end;
+        const std::u16string_view word = text.substr(i, end - i);
+        words.push_back(sCaptionWord{word, MeasureWord(font, word), false});
+        i = end;
+    }
+    return words;
+}
+
+// The words in lines of at most the width (a wider word stands alone), one
+// blank between the words of a line and none at its ends, so that each line
+// centres on its own letters.
+std::u16string WrapCaptionWords(const std::vector<sCaptionWord>& words, float width, float blank) {
+    std::u16string wrapped;
+    float line = 0.0f;
+    bool lineEmpty = true;
+    for (const sCaptionWord& word : words) {
+        if (!word.lineEnd && !lineEmpty && line + blank + word.width > width) {
+            wrapped += u'\n';
+            lineEmpty = true;
+        }
+        if (word.lineEnd) {
+            wrapped += u'\n';
+            lineEmpty = true;
+            continue;
+        }
+        if (lineEmpty) {
+            line = 0.0f;
+        } else {
+            wrapped += u' ';
+            line += blank;
+        }
+        wrapped += word.text;
+        line += word.width;
+        lineEmpty = false;
+    }
+    return wrapped;
+}
 
 }  // namespace
 
@@ -90,6 +159,7 @@ void cToolTip::SetText(const std::u16string& text, cGameObject* owner) {
         return;
     m_text = text;
     m_slotWidth = 0.0f;
+    m_clearance = 0.0f;
     m_scale = 1.0f;
     TakeFont();
     sIntRect box{0, 0, 1024, 768};
@@ -102,26 +172,47 @@ void cToolTip::SetText(const std::u16string& text, cGameObject* owner) {
     GetTextRenderer()->BuildText(box, m_mesh, m_text, 0);
 }
 
-void cToolTip::SetSlotText(const std::u16string& text, cGameObject* slot, float slotWidth) {
+void cToolTip::SetSlotText(const std::u16string& text, cGameObject* slot, float slotWidth, float clearance) {
     const int width = static_cast<int>(slotWidth);
     if (!slot || width <= 0 || text.empty()) {
         SetText(text, nullptr);
         return;
     }
     m_owner = slot;
-    if (text == m_text && slotWidth == m_slotWidth)
+    if (text == m_text && slotWidth == m_slotWidth && clearance == m_clearance)
         return;
     m_text = text;
     m_slotWidth = slotWidth;
+    m_clearance = clearance;
+    m_scale = 1.0f;
     TakeFont();
-    // The lines are centred on the column as they are laid out; the caption
-    // is then drawn without the renderer's own alignment.
-    m_mesh.SetFlags(kTextAlignCentre);
     const sIntRect box{0, 0, width, 0};
-    GetTextRenderer()->BuildText(box, m_mesh, m_text, 0);
+    cFontResource* font = m_mesh.GetFont();
+    if (!font) {
+        m_mesh.SetFlags(0);
+        GetTextRenderer()->BuildText(box, m_mesh, m_text, 0);
+        return;
+    }
+    // The whole caption keeps one letter size: the size of the pointer's
+    // captions unless a word is wider than the column, and then the size at
+    // which that word just fits. The lines are wrapped at the column's width
+    // in letters of that size.
+    const std::vector<sCaptionWord> words = SplitCaptionWords(*font, m_text);
+    float widest = 0.0f;
+    for (const sCaptionWord& word : words)
+        widest = std::max(widest, word.width);
+    if (widest > slotWidth)
+        m_scale = slotWidth / widest;
+    const float wrapWidth = slotWidth / m_scale;
+    const std::u16string wrapped = WrapCaptionWords(words, wrapWidth, static_cast<float>(font->GetSpace()));
+    // Laid out in a box a little wider than every line, so that no line
+    // breaks again, each centred on the box's middle; the caption is then
+    // drawn without the renderer's own alignment.
+    const sIntRect layoutBox{0, 0, static_cast<int>(std::ceil(wrapWidth)) + 1, 0};
+    m_mesh.SetFlags(kTextAlignCentre);
+    GetTextRenderer()->BuildText(layoutBox, m_mesh, wrapped, 0);
     m_mesh.SetFlags(0);
     const float textWidth = GetTextWidth();
-    m_scale = textWidth > slotWidth ? slotWidth / textWidth : 1.0f;
     const cBox& bounds = m_mesh.GetBounds();
     if (bounds.IsEmpty())
         return;
@@ -174,12 +265,13 @@ void cToolTip::DrawOverSlot() {
     const cBox& bounds = m_mesh.GetBounds();
     if (bounds.IsEmpty())
         return;
-    // The slot is as high as its column is wide; world y is up.
+    // The slot is as high as its column is wide; world y is up. The caption
+    // stands on the higher of the slot's top and the clearance.
     const cVector3 centre = m_owner->GetTransform().GetWorldMatrix().GetTranslation();
     const float width = m_scale * (bounds.m_max.x - bounds.m_min.x);
     const float height = m_scale * (bounds.m_max.y - bounds.m_min.y);
-    const cVector3 corner(centre.x - 0.5f * width, centre.y + 0.5f * m_slotWidth + kOverSlotGap + height,
-                          0.0f);
+    const float foot = std::max(0.5f * m_slotWidth, m_clearance) + kOverSlotGap;
+    const cVector3 corner(centre.x - 0.5f * width, centre.y + foot + height, 0.0f);
     DrawAtWorldCorner(corner, m_scale);
 }
 

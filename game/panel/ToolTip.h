@@ -11,9 +11,12 @@
 // into world space through the camera that is drawing at the time.
 //
 // The caption of a slot of the item strip is kept to the slot's column: it
-// wraps at the column's width, is drawn smaller when a word is still wider,
-// and stands centred just above the slot, so that a long name never lies
-// over the next slot. The text-fit check (engine/text/TextFit.h) covers it.
+// wraps at the column's width, each line centred over the slot, and keeps
+// one letter size, the pointer's, unless a word is wider than the column:
+// then the whole caption is drawn at the size at which that word fits. It
+// stands over the slot, above the board the strip lies on, so that a long
+// name never lies over the next slot or on the board's rim. The text-fit
+// check (engine/text/TextFit.h) covers it.
 //
 // Ownership: the caption owns its mesh (and through it one reference to its
 // font). The owner object is only pointed at: whoever sets it clears or
@@ -46,9 +49,10 @@ public:
     // stored either way (null: the caption belongs to the pointer).
     void SetText(const std::u16string& text, cGameObject* owner);
     // The caption of a strip slot (the owner), for a column slotWidth world
-    // units wide centred on it; without a slot or a width it is the
-    // pointer's caption.
-    void SetSlotText(const std::u16string& text, cGameObject* slot, float slotWidth);
+    // units wide centred on it, its foot at least clearance world units
+    // above the slot's centre (and never below the slot's top); without a
+    // slot or a width it is the pointer's caption.
+    void SetSlotText(const std::u16string& text, cGameObject* slot, float slotWidth, float clearance);
     // Draws at a point in window pixels (the mouse position); a caption
     // under the point also clears the pointer's picture, which reaches
     // pointerExtent logical pixels below it. A slot's caption is drawn over
@@ -64,6 +68,9 @@ public:
     float GetTextWidth() const;
     // Where the letters went at the last draw (world units); empty before.
     const cBox& GetDrawnBounds() const { return m_drawnBounds; }
+    // The laid-out letters, in the mesh's own units: drawn scaled and moved
+    // so that the mesh's bounds land on the drawn bounds.
+    const cTextMesh& GetMesh() const { return m_mesh; }
 
     // The top-left corner of a caption of the given width shown for a point,
     // both in logical screen pixels. Under the point the caption starts below
@@ -87,6 +94,8 @@ private:
     cGameObject* m_owner = nullptr;
     // The column of a slot's caption; 0 for the pointer's caption.
     float m_slotWidth = 0.0f;
+    // The least height of a slot caption's foot above the slot's centre.
+    float m_clearance = 0.0f;
     // A slot's caption shrinks to its column.
     float m_scale = 1.0f;
     cBox m_drawnBounds;
