@@ -76,11 +76,13 @@ bool cInventoryManagerBase::HandleInput() {
 
 void cInventoryManagerBase::Update(float dt) {
     // The caption of an item the mouse has left goes; an item that took the
-    // mouse set it again in this frame, and the diary shows captions of its
-    // own. Only our own caption: the scene's hover, which runs in the input
-    // walk before this update, keeps its caption until it draws.
-    if (m_captionShown && !m_mouseTaken && !IsOverlayOpen(eOverlay::Diary)) {
-        GetRole<cScreenFlowRole>().ClearTooltip();
+    // mouse set it again in this frame. Only our own caption: the scene's
+    // hover, which runs in the input walk before this update, keeps its
+    // caption until it draws, and the diary's captions stay while it is
+    // open (an item's caption still shown as it opened goes all the same).
+    if (m_captionShown && !m_mouseTaken) {
+        if (!IsOverlayOpen(eOverlay::Diary) || ShowsSlotCaption())
+            GetRole<cScreenFlowRole>().ClearTooltip();
         m_captionShown = false;
     }
     m_strip.Update(dt);
@@ -306,6 +308,12 @@ float cInventoryManagerBase::CaptionClearance(const cInventoryItem* item) const 
     if (bounds.IsEmpty())
         return 0.0f;
     return bounds.m_max.y - item->GetTransform().GetWorldMatrix().GetTranslation().y;
+}
+
+bool cInventoryManagerBase::ShowsSlotCaption() const {
+    const cCursorManager* cursor = m_owner.GetInventoryCursor();
+    const cGameObject* owner = cursor ? cursor->GetToolTip().GetOwner() : nullptr;
+    return owner && std::find(m_slots.begin(), m_slots.end(), owner) != m_slots.end();
 }
 
 void cInventoryManagerBase::OnItemRemoved(cInventoryItem* item) {

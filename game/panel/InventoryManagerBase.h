@@ -130,6 +130,8 @@ protected:
     // The held item used on another held item: the parts' remark when the
     // texts have one, else the location's wrong-click reaction.
     void UseItemOnItem(const std::string& used, const std::string& target);
+    // The tooltip shows the caption of one of the slots.
+    bool ShowsSlotCaption() const;
     // A handler for an object of the panel's tree that calls through only
     // while this manager lives.
     cDelegateHandle GuardedHandler(std::function<void(cGameObject*)> handler) const;

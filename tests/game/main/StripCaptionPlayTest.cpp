@@ -3,8 +3,9 @@
 // is ("Magnifying lens" between the lamp wick and the spout), so it never
 // lies over the slot beside it. Each line of a wrapped name is centred over
 // the slot, every name whose words fit the slot keeps the pointer captions'
-// letter size (a longer word shrinks its whole name just enough), and the
-// name stands above the gold rim of the board the strip lies on.
+// letter size (a longer word shrinks its whole name just enough), the name
+// stands above the gold rim of the board the strip lies on, and a name shown
+// as the diary opens goes once the pointer has left its slot.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content of the build's bin/; each frame hands it the pointer, and a
@@ -196,6 +197,25 @@ TEST_F(StripCaptionPlayTest, TheCaptionStandsAboveTheBoardsRim) {
         ASSERT_FALSE(Caption().IsEmpty());
         EXPECT_GE(Caption().GetDrawnBounds().m_min.y, rimTop) << "the caption reaches down onto the rim";
     }
+}
+
+// The pointer jumps from an item's slot to the panel's book and presses it
+// in one frame: the diary opens, and the item's caption goes with the
+// pointer instead of staying over the slot (and over the open diary) until
+// the book closes.
+TEST_F(StripCaptionPlayTest, ACaptionShownAsTheDiaryOpensGoesWithThePointer) {
+    HoverAndDraw(HeldItem("lens"));
+    ASSERT_FALSE(Caption().IsEmpty());
+    cGameObject* book = GetGamePanel()->GetNode().FindDescendant("book_back");
+    ASSERT_NE(book, nullptr);
+    Frame(ShapeMiddle(book), true);
+    ASSERT_TRUE(IsOverlayOpen(eOverlay::Diary)) << "the book did not open the diary";
+    for (int frame = 0; frame < 8; ++frame) {
+        Frame(ShapeMiddle(book), false);
+        DrawFrame();
+        EXPECT_TRUE(Caption().IsEmpty()) << "frame " << frame << ": the lens is still named over the diary";
+    }
+    EXPECT_TRUE(IsOverlayOpen(eOverlay::Diary));
 }
 
 }  // namespace
