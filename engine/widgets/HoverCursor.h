@@ -18,6 +18,9 @@ class cGameObject;
 // drawn on top). Only the visible subtree of root is searched, without the
 // subtrees of other cameras (the ray does not hold there); objects whose
 // world alpha is at most 0.0001 are passed over, and the mouse must be over
-// the object or one of its visible children (IsMouseOverObject). Empty when
+// the object or one of its visible children (IsMouseOverObject). What the
+// input walk does not reach offers no cursor, as a click there does
+// nothing: a disabled subtree, and while a modal form is up (the object
+// manager's modal top) everything outside that form's subtree. Empty when
 // none.
 std::string FindHoverCursor(cGameObject* root);

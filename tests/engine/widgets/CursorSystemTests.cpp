@@ -1,5 +1,5 @@
-// The engine cursor: shapes chosen by the object under the mouse and placed
-// at the mouse plus their hotspot, the window pointer the settings switch
+// The engine cursor: shapes chosen by the object under the mouse (none by
+// what the input walk passes over) and placed at the mouse plus their hotspot, the window pointer the settings switch
 // to, a hidden cursor that stays hidden whatever shape is asked for, model
 // names that name no child, and the window pointer's picture.
 
@@ -142,6 +142,46 @@ TEST_F(CursorSystemTest, TheShapeFollowsTheObjectUnderTheMouseAndSitsAtTheMouseP
         EXPECT_NEAR(placed.y, ray.origin.y + c.hotY, 1e-3f) << c.x << "," << c.y;
         EXPECT_NEAR(placed.z, -1750.0f, 1e-3f);
         EXPECT_EQ(cursors->GetModelRoot()->GetSort(), cCursorSystem::kCursorSort);
+    }
+}
+
+TEST_F(CursorSystemTest, WhatTheInputWalkPassesOverOffersNoShape) {
+    // A button asking for the hand at the point the screen shows at
+    // (100, 80), inside a holder, and a form elsewhere that may be modal.
+    cBoxShape shape(cBox(cVector3(-20, -20, -20), cVector3(20, 20, 20)));
+    auto* holder = new cGameObject("holder", camera);
+    auto* button = new cGameObject("button", holder);
+    cMatrix m;
+    m.SetTranslation(camera->GetView().ScreenToRay(100.0f, 80.0f).PointAt(0.5f));
+    button->GetTransform().SetLocalMatrix(m);
+    button->GetTransform().GetCollisionRef().SetHitShape(&shape);
+    button->GetProperties().SetByName("cursor", "hand");
+    auto* form = new cGameObject("form", camera);
+
+    struct Case {
+        const char* what;
+        bool buttonEnabled;
+        bool holderEnabled;
+        cGameObject* modal;
+        const char* name;
+    };
+    const Case kCases[] = {
+        {"the button takes clicks", true, true, nullptr, "hand"},
+        {"the button is disabled", false, true, nullptr, "cursor"},
+        {"its holder is disabled", true, false, nullptr, "cursor"},
+        {"another form is modal", true, true, form, "cursor"},
+        {"its holder is the modal form", true, true, holder, "hand"},
+    };
+    MoveMouse(100, 80);
+    for (const Case& c : kCases) {
+        button->GetProperties().SetEnabled(c.buttonEnabled);
+        holder->GetProperties().SetEnabled(c.holderEnabled);
+        if (c.modal)
+            c.modal->SetModal(true);
+        Frame();
+        EXPECT_EQ(cursors->GetCursorName(), c.name) << c.what;
+        if (c.modal)
+            c.modal->SetModal(false);
     }
 }
 
