@@ -392,7 +392,10 @@ bool cDialogManager::HandleInput() {
         if (GetRole<cCursorRole>().GetCurrentCursor() == "hand")
             GetRole<cCursorRole>().OverrideCursor("take", 0.5f);
     }
-    if (onArea || m_clickAnywhere)
+    // The game panel stays at hand while a conversation runs: a press on it
+    // is the panel's (its buttons act or refuse), never a click anywhere
+    // that takes the line away.
+    if (onArea || (m_clickAnywhere && !GetRole<cGamePanelLink>().IsMouseOverPanel()))
         m_continue = true;
     return false;
 }

@@ -17,7 +17,8 @@
 // Clicks: a press in the first 0.2 s after a phrase step is ignored, so the
 // click that brought the phrase cannot also take it away. A press over any
 // visible click area of the speaking window continues (the cursor briefly
-// shows "take"); a press over none continues only with click-anywhere.
+// shows "take"); a press over none continues only with click-anywhere, and
+// never a press over the game panel, which is the panel's.
 // (Testing every visible area and refusing the click when the mouse is off
 // one of them would make two separate areas unclickable.)
 //

@@ -33,7 +33,9 @@
 // console (CheatsConsole.h, F4 in developer mode) and opens the diary
 // through the diary overlay with its book. While the diary or the
 // tutorial's help arrow (TutorialRole.h) shows, the panel's buttons are
-// modal: only the one the arrow points at stays enabled.
+// modal: only the one the arrow points at stays enabled. A part that would
+// refuse its click is disabled as well (the goals button while the logic is
+// blocked, the book while a conversation holds it), so it offers no hand.
 
 #include "engine/widgets/GameForm.h"
 #include "game/logic/GameScreenLinks.h"
@@ -225,6 +227,9 @@ private:
     void HandleToyVaultButton(bool pressed);
     // The diary book: hover, and a click that opens the diary.
     void HandleBook(bool pressed);
+    // A conversation holds the book shut: it is queued or shows, and not the
+    // heroine speaks.
+    static bool IsBookHeldByTalk();
     bool IsToyVaultButtonActive() const;
     void SetShownFlag(bool shown);
 

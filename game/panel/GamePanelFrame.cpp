@@ -44,9 +44,17 @@ void cGamePanel::Update(float dt) {
     cTutorialRole& tutorial = GetRole<cTutorialRole>();
     const bool modal = diaryShown || tutorial.IsHintShown();
     const cGameObject* pointedAt = tutorial.GetHintTarget();
+    // A part that would refuse its click is disabled, so that it offers no
+    // hand (HoverCursor.h): the goals button while the logic is blocked (a
+    // conversation holds it), the book while someone other than the heroine
+    // speaks.
+    const bool logicBlocked = GetRole<cScreenFlowRole>().IsLogicBlocked();
     for (cGameObject* button : {m_menuButton, m_goalsButton, m_boardButton})
         if (button)
-            button->GetProperties().SetEnabled(!modal || button == pointedAt);
+            button->GetProperties().SetEnabled(button == pointedAt ||
+                                               (!modal && !(button == m_goalsButton && logicBlocked)));
+    if (m_book)
+        m_book->GetProperties().SetEnabled(!IsBookHeldByTalk());
     m_scoreDisplay.Update();
     if (IsMouseOverObject(this))
         UpdatePanelCursor();
@@ -141,10 +149,7 @@ void cGamePanel::HandleBook(bool pressed) {
                               hovered ? "book_open" : "book_close", false);
         m_bookHovered = hovered;
     }
-    if (!pressed || !hovered)
-        return;
-    const cDialogRole& dialogs = GetRole<cDialogRole>();
-    if (!dialogs.IsHeroineSpeaking() && dialogs.HasPendingDialog())
+    if (!pressed || !hovered || IsBookHeldByTalk())
         return;
     // The book's own clips, on the book alone: the panel's slide goes on.
     SwitchObjectAnimation(m_book, "book_open", "book_close", false);
@@ -155,6 +160,11 @@ void cGamePanel::HandleBook(bool pressed) {
     if (m_inventory)
         m_inventory->SetMouseTaken();
     GetOverlay(eOverlay::Diary).OpenOverlay();
+}
+
+bool cGamePanel::IsBookHeldByTalk() {
+    const cDialogRole& dialogs = GetRole<cDialogRole>();
+    return !dialogs.IsHeroineSpeaking() && dialogs.HasPendingDialog();
 }
 
 bool cGamePanel::IsToyVaultButtonActive() const {

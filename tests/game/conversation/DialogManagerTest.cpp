@@ -1,11 +1,13 @@
 // The dialog manager driven frame by frame: the click guard and the click
-// areas, the skip button's kept phrases, requests while hidden, single
-// remarks, and the three ways to stop. Windows are made without models; a
-// test adds their "click" areas and says which of them the mouse is over.
+// areas, a press on the game panel, the skip button's kept phrases, requests
+// while hidden, single remarks, and the three ways to stop. Windows are made
+// without models; a test adds their "click" areas and says which of them the
+// mouse is over.
 
 #include "game/conversation/DialogManager.h"
 
 #include "game/conversation/DialogShadowForm.h"
+#include "game/logic/GameScreenLinks.h"
 #include "game/logic/RoleSlot.h"
 #include "tests/game/conversation/DialogFixture.h"
 
@@ -102,6 +104,37 @@ TEST_F(DialogManagerTest, AClickOverAnyVisibleAreaContinuesAndTheGuardHoldsTheFi
             EXPECT_EQ(manager->GetQueuedCount(), queued - 1) << "a click within 0.2 s of a phrase step";
             Frame(0.25f);
         }
+    }
+}
+
+// The game panel stays at hand during a conversation: a press on it is the
+// panel's and takes no line away, wherever else a click anywhere goes on.
+TEST_F(DialogManagerTest, AClickAnywhereGoesOnButNotAPressOnTheGamePanel) {
+    struct cPanel : cGamePanelLink {
+        bool over = false;
+        bool IsMouseOverPanel() override { return over; }
+    } panel;
+    cInstalledRole<cGamePanelLink> installed(&panel);
+    AddTopic("talk", {"keeper", "keeper", "keeper"});
+    manager->StartDialog("study", "talk");
+    manager->SetClickAnywhere(true);
+    ReachFirstPhrase();
+
+    struct sCase {
+        bool overPanel;
+        bool continues;
+    };
+    const sCase kCases[] = {{true, false}, {false, true}};
+    for (const sCase& c : kCases) {
+        const size_t queued = manager->GetQueuedCount();
+        panel.over = c.overPanel;
+        Press();
+        Release();
+        Frame();
+        EXPECT_EQ(manager->GetQueuedCount(), c.continues ? queued - 1 : queued)
+            << (c.overPanel ? "a press on the panel" : "a press beside it");
+        // Past the click guard of a new phrase.
+        Frame(0.25f);
     }
 }
 
