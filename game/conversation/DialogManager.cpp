@@ -299,6 +299,9 @@ void cDialogManager::ShowNextPhrase() {
     ShowPhraseText(FindTextObject(window, true), phrase.text);
     PlayPhraseSound(phrase.sound);
     m_queue.pop_front();
+    // Which line is on screen, for reading a play back from the log.
+    LOG_INFO("dialogs: %s: %s speaks, %zu more to come", m_currentTopic.c_str(), window->GetName().c_str(),
+             m_queue.size());
     if (!m_skipShown && m_shadow) {
         m_shadow->ShowSkip(true);
         m_skipShown = true;
