@@ -143,10 +143,14 @@ cXvfbDisplay::cXvfbDisplay(int width, int height) {
         m_error = "no pipe for Xvfb";
         return;
     }
+    // -noreset: by default the server resets itself when its last client
+    // leaves, and drops a client that connects while it does; a test's
+    // window closing and the next test's opening (or one xdotool run after
+    // another) meet just there.
     std::vector<std::string> words = {
         "Xvfb",      "-displayfd", std::to_string(kDisplayFd),
         "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
-        "-nolisten", "tcp"};
+        "-nolisten", "tcp",        "-noreset"};
     std::vector<char*> args;
     for (std::string& word : words)
         args.push_back(word.data());

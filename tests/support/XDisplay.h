@@ -6,7 +6,9 @@
 // offscreen driver this goes through the X server's own window and drawable
 // sizes.
 //
-// One test thread; the server ends with the object.
+// One test thread; the server ends with the object, and until then it
+// does not reset when its last client leaves (so a client connecting just
+// then is not dropped): what one client leaves on it, the next one finds.
 
 #include "core/ProgramRunner.h"
 
