@@ -93,9 +93,7 @@ protected:
         ASSERT_TRUE(GetGamePanel()->IsPanelShown());
     }
     // Nothing the panel opens is open.
-    static bool NothingOpen() {
-        return !IsOverlayOpen(eOverlay::Diary) && !GetGamePanel()->IsAnyMenuOpen();
-    }
+    static bool NothingOpen() { return !IsOverlayOpen(eOverlay::Diary) && !GetGamePanel()->IsAnyMenuOpen(); }
     static bool InGameMenuOpen() {
         const cGameForm* menu = GetGamePanel()->GetInGameMenu();
         return menu && menu->IsVisible();
@@ -164,8 +162,9 @@ TEST_F(TalkPanelPlayTest, WhileTheAwakeKeeperSpeaksInTheBubbleTheLockedUpPanelOf
     ASSERT_TRUE(GetGamePanel()->IsLocked());
 
     Press(ShapeMiddle(Object("keeper")));
-    ASSERT_TRUE(WaitUntil([] { return GetActiveFormCache() && GetActiveFormCache()->FindPopupForm("comic_keeper"); },
-                          kTalkPanelSettleTime))
+    ASSERT_TRUE(
+        WaitUntil([] { return GetActiveFormCache() && GetActiveFormCache()->FindPopupForm("comic_keeper"); },
+                  kTalkPanelSettleTime))
         << "the keeper shows no comic";
     for (int click = 0; click < 10 && !Bubble()->IsBubbleShown(); ++click) {
         Press(sPixel{kPlayScreenWidth / 2, kPlayScreenHeight / 2});
