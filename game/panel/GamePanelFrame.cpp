@@ -70,9 +70,13 @@ void cGamePanel::UpdatePanelCursor() {
 }
 
 bool cGamePanel::HandleInput() {
-    // Escape pauses the game in the in-game menu, as the menu button does.
+    // Escape pauses the game in the in-game menu, as the menu button does,
+    // unless the panel is coming up or going. A story started in a location
+    // whose script never brings the panel up (one past the hall) plays with
+    // the panel as built, on screen but never shown: still in state none.
+    const int state = GetState();
     if (cInput::IsCreated() && cInput::Instance()->WentDown(InputCode(kInputKeyboard, kDikEscape)) &&
-        GetState() == gfsWorking && !IsAnyMenuOpen() && GetCurrentLocation()) {
+        (state == gfsWorking || state == gfsNone) && !IsAnyMenuOpen() && GetCurrentLocation()) {
         OnMenuClick(nullptr);
         return true;
     }
