@@ -78,6 +78,11 @@ public:
         // The tests aim the pick ray themselves: the camera would aim it from
         // the pointer of whatever input an earlier test left behind.
         GetObjectManager()->GetCameraObject()->SetMakesPickRay(false);
+        // The input service outlives a test, which may end with the button
+        // held: each starts with it up, so its first press goes down.
+        cInput* input = cInput::Get();
+        input->OnMouseButton(eMouseButton::Left, false);
+        input->Update(0.0f);
         GetObjectManager()->Update(0.0f);
         help->Show();
         MouseOver(true);
