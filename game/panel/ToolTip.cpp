@@ -74,14 +74,11 @@ std::u16string WrapCaptionWords(const std::vector<sCaptionWord>& words, float wi
     float line = 0.0f;
     bool lineEmpty = true;
     for (const sCaptionWord& word : words) {
-        if (!word.lineEnd && !lineEmpty && line + blank + word.width > width) {
+        if (word.lineEnd || (!lineEmpty && line + blank + word.width > width)) {
             wrapped += u'\n';
             lineEmpty = true;
-        }
-        if (word.lineEnd) {
-            wrapped += u'\n';
-            lineEmpty = true;
-            continue;
+            if (word.lineEnd)
+                continue;
         }
         if (lineEmpty) {
             line = 0.0f;
