@@ -8,6 +8,7 @@
 #include "game/state/GameProfile.h"
 
 #include <iterator>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -328,40 +329,89 @@ bool cScenarioManager::ReadThreads(cStream& stream) {
     };
     if (!m_script)
         return fail("no script is bound");
+    // States whose saved commands did not fit the script: a thread that
+    // stood in one goes on from that state's beginning.
+    const std::set<std::string> restarted = m_script->TakeRestartedStates();
 
     uint32_t threadCount = 0;
     if (!ReadU32(stream, threadCount) || threadCount > stream.Remaining() / kMinThreadSize)
         return fail("bad thread count");
     std::list<cScriptThread> threads;
-    std::vector<int32_t> path;
+    // A saved frame: its state (null when the script lacks it) and its path.
+    struct sSavedFrame {
+        cStateDeclaration* state = nullptr;
+        std::vector<int32_t> path;
+    };
+    std::vector<sSavedFrame> saved;
+    std::vector<int32_t> threadPath;
     for (uint32_t t = 0; t < threadCount; ++t) {
-        cScriptThread& thread = threads.emplace_back();
         uint32_t frameCount = 0;
         if (!ReadU32(stream, frameCount) || frameCount == 0 || frameCount > kMaxCallDepth ||
             frameCount > stream.Remaining() / kMinFrameSize)
             return fail("bad frame count");
-        for (uint32_t f = 0; f < frameCount; ++f) {
+        saved.assign(frameCount, sSavedFrame{});
+        bool inDroppedState = false;
+        for (sSavedFrame& frame : saved) {
             std::string name;
             if (!ReadPackString(stream, name))
                 return fail("state name cut short");
-            cStateDeclaration* state = m_script->FindState(name);
-            if (!state)
+            frame.state = m_script->FindState(name);
+            // Only a state the save holds and the script lacks is a later
+            // build's change; any other unknown name is damage.
+            if (!frame.state && !m_script->IsKeptUnused(name))
                 return fail("a frame names a state the script lacks");
-            if (!ReadPath(stream, path))
+            inDroppedState = inDroppedState || !frame.state;
+            if (!ReadPath(stream, frame.path))
                 return fail("bad command path");
-            cCommand* current = state->FindByPath(path);
+        }
+        if (!ReadPath(stream, threadPath))
+            return fail("bad thread command path");
+
+        // Frames up to the first restarted state are kept; one whose state
+        // the script lacks ends the whole thread.
+        size_t kept = saved.size();
+        for (size_t f = 0; f < saved.size() && kept == saved.size(); ++f) {
+            if (saved[f].state && restarted.count(saved[f].state->GetName()))
+                kept = f;
+        }
+        cScriptThread thread;
+        for (size_t f = 0; f < saved.size(); ++f) {
+            sSavedFrame& frame = saved[f];
+            if (!frame.state || restarted.count(frame.state->GetName()))
+                continue;
+            cCommand* current = frame.state->FindByPath(frame.path);
             if (!current)
                 return fail("a command path leads nowhere");
-            thread.m_frames.push_back(sScriptFrame{state, current});
+            if (inDroppedState || f > kept) {
+                // Nothing will resume this frame's wait: its branch is freed.
+                if (current != frame.state)
+                    current->Reset();
+                continue;
+            }
+            thread.m_frames.push_back(sScriptFrame{frame.state, current});
         }
-        if (!ReadPath(stream, path))
-            return fail("bad thread command path");
-        if (!path.empty()) {
-            cCommand* named = thread.m_frames.front().root->FindByPath(path);
+        if (inDroppedState) {
+            LOG_WARNING("script '%s': a saved thread stood in a state the script lacks; it ends",
+                        m_locationName.c_str());
+            continue;
+        }
+        if (kept < saved.size()) {
+            cStateDeclaration* state = saved[kept].state;
+            LOG_WARNING("script '%s': a saved thread goes on from the beginning of state '%s'",
+                        m_locationName.c_str(), state->GetName().c_str());
+            thread.m_frames.push_back(sScriptFrame{state, state});
+            // A thread standing at the root of its only state has ended; the
+            // current state's fresh passes start it again.
+            if (kept == 0)
+                continue;
+        }
+        if (!threadPath.empty()) {
+            cCommand* named = thread.m_frames.front().root->FindByPath(threadPath);
             thread.m_threadCommand = dynamic_cast<cThreadCommandBase*>(named);
             if (!thread.m_threadCommand)
                 return fail("the thread command path leads to another command");
         }
+        threads.push_back(std::move(thread));
     }
     m_threads = std::move(threads);
     return true;

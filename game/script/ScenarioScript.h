@@ -13,18 +13,25 @@
 // Its saved state lives in the current profile's record of the location
 // (the script-state stream): the state count, then per state in ascending
 // byte order of names the name and the record of its tree, then the current
-// state's name. A saved state is outside input: any mismatch with the script
-// (a state the script lacks, another keyword, a short record) discards the
-// location's saved script state and threads and the script starts fresh.
+// state's name. A save can come from a build whose script differed: a state
+// whose saved commands no longer fit its tree starts afresh alone, and a
+// saved state the script lacks is kept as it was saved and written back with
+// every later save, so a build that knows it again finds it. A blob whose
+// shape is broken (a lying count, an entry without an end) is discarded with
+// the location's saved threads, and the script starts fresh.
 //
 // Main thread only.
 
 #include "game/script/ScriptHost.h"
 #include "game/script/StateDeclaration.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 class cGameProfile;
 class cXmlDocument;
@@ -60,12 +67,21 @@ public:
     // the script (made when missing); the stream keeps no older bytes.
     void SaveState(cGameProfile& profile) const;
     // Restores the blob of the profile's record. Nothing saved: true, the
-    // script is unchanged. A damaged or mismatching blob is logged, the
-    // record's script state and threads are discarded, every flag is cleared
-    // and there is no current state; the answer is still true, since the
-    // script can start fresh. False only when reading would need a script
-    // without a name.
+    // script is unchanged. Each saved state that fits its tree gets its flags
+    // back; one that does not is cleared (logged) and remembered as
+    // restarted, and one the script lacks is kept unused (logged). The saved
+    // current state becomes current when the script has it. A blob damaged
+    // beyond that is logged, the record's script state and threads are
+    // discarded, every flag is cleared and there is no current state; the
+    // answer is still true, since the script can start fresh. False only
+    // when reading would need a script without a name.
     bool LoadState(cGameProfile& profile);
+    // The states the last LoadState cleared because their saved commands did
+    // not fit, handed over once: the saved threads standing in them are read
+    // against that list when the location starts.
+    std::set<std::string> TakeRestartedStates() { return std::exchange(m_restartedStates, {}); }
+    // A state the save holds and the script lacks.
+    bool IsKeptUnused(const std::string& name) const { return m_keptStates.count(name) != 0; }
 
     const std::string& GetName() const { return m_name; }
     sScriptBinding& GetBinding() { return m_binding; }
@@ -77,4 +93,7 @@ private:
     std::map<std::string, std::unique_ptr<cStateDeclaration>> m_states;
     cStateDeclaration* m_currentState = nullptr;
     sScriptBinding m_binding;
+    // Saved states the script lacks: name, then the saved record as it was.
+    std::map<std::string, std::vector<uint8_t>> m_keptStates;
+    std::set<std::string> m_restartedStates;
 };

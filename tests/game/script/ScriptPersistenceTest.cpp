@@ -133,45 +133,40 @@ constexpr uint32_t kThreadsBlobSize = kThreadPathOffset + 4 + 2 * 4;
 TEST_F(ScriptPersistenceTest, DamagedSaveStartsFresh) {
     struct Case {
         const char* what;
-        // The script the game was saved with ("" for kScript).
-        const char* savedScript;
         std::function<void(LocationFormProfile&)> damage;
         bool scriptStateDiscarded;
     };
+    // Only damage starts a location fresh; a later build's script does not
+    // (below).
     const Case kCases[] = {
-        {"state the script lacks",
-         "<script><a name=\"startup\"><test_mark><test_thread name=\"t\"><test_wait until=\"global.go\">"
-         "<test_mark/></test_wait></test_thread><test_mark/></test_mark></a><a name=\"other\"/>"
-         "<a name=\"removed\"/></script>",
-         nullptr, true},
-        {"another keyword",
-         "<script><a name=\"startup\"><test_mark><test_thread name=\"t\"><test_wait until=\"global.go\">"
-         "<test_mark/></test_wait></test_thread><test_wait/></test_mark></a><a name=\"other\"/></script>",
-         nullptr, true},
-        {"script state cut short", "",
+        {"script state cut short",
          [](LocationFormProfile& r) { r.m_scriptState.SetSize(r.m_scriptState.GetSize() - 3); }, true},
-        {"script state count too large", "",
+        {"script state count too large",
          [](LocationFormProfile& r) { PutU32(r.m_scriptState, 0, 0x7fffffff); }, true},
-        {"path index outside the children", "",
+        {"script state count one too many", [](LocationFormProfile& r) { PutU32(r.m_scriptState, 0, 3); },
+         true},
+        {"an entry that is no state",
+         [](LocationFormProfile& r) { r.m_scriptState.GetData()[4 + 4 + 5 + 4] = 'X'; }, true},
+        {"path index outside the children",
          [](LocationFormProfile& r) { PutU32(r.m_threads, kFramePathOffset + 4, 7); }, false},
-        {"negative path index", "",
+        {"negative path index",
          [](LocationFormProfile& r) { PutU32(r.m_threads, kFramePathOffset + 4, 0xffffffff); }, false},
-        {"thread command path to another command", "",
+        {"thread command path to another command",
          [](LocationFormProfile& r) { PutU32(r.m_threads, kThreadPathOffset + 4, 1); }, false},
-        {"thread command path outside the children", "",
+        {"thread command path outside the children",
          [](LocationFormProfile& r) { PutU32(r.m_threads, kThreadPathOffset + 4, 5); }, false},
-        {"frame of a state the script lacks", "",
+        {"frame of a state the script lacks",
          [](LocationFormProfile& r) { r.m_threads.GetData()[4 + 4 + 4] = 'X'; }, false},
-        {"threads cut short", "",
-         [](LocationFormProfile& r) { r.m_threads.SetSize(r.m_threads.GetSize() - 2); }, false},
-        {"thread count too large", "", [](LocationFormProfile& r) { PutU32(r.m_threads, 0, 1000); }, false},
-        {"frame count zero", "", [](LocationFormProfile& r) { PutU32(r.m_threads, 4, 0); }, false},
-        {"path length too large", "",
+        {"threads cut short", [](LocationFormProfile& r) { r.m_threads.SetSize(r.m_threads.GetSize() - 2); },
+         false},
+        {"thread count too large", [](LocationFormProfile& r) { PutU32(r.m_threads, 0, 1000); }, false},
+        {"frame count zero", [](LocationFormProfile& r) { PutU32(r.m_threads, 4, 0); }, false},
+        {"path length too large",
          [](LocationFormProfile& r) { PutU32(r.m_threads, kFramePathOffset, 0x40000000); }, false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
-        Enter(*c.savedScript ? c.savedScript : kScript);
+        Enter();
         ASSERT_EQ(manager->GetThreads().size(), 1u);
         SaveAndLeave();
         ASSERT_EQ(Record().m_threads.GetSize(), kThreadsBlobSize);
@@ -193,6 +188,160 @@ TEST_F(ScriptPersistenceTest, DamagedSaveStartsFresh) {
         ASSERT_EQ(manager->GetThreads().size(), 1u);
         EXPECT_EQ(manager->GetThreads().front().m_frames.back().current, Command({0, 0, 0}));
 
+        Leave();
+        world.profile.Reset(false);
+    }
+}
+
+// kScript as a later build may change it: one state's commands differ, or a
+// state is gone.
+// kScript with its first "from" replaced by "to".
+std::string Edited(const std::string& from, const std::string& to) {
+    std::string text = kScript;
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+const std::string kOtherGainsACommand =
+    Edited("<a name=\"other\"/>", "<a name=\"other\"><test_mark id=\"new\"/></a>");
+const std::string kOtherWithACommand =
+    Edited("<a name=\"other\"/>", "<a name=\"other\"><test_mark id=\"o\"/></a>");
+const std::string kWithoutOther = Edited("<a name=\"other\"/>", "");
+const std::string kStartupGainsACommand =
+    Edited("<test_mark id=\"spare\"/>", "<test_mark id=\"spare\"/><test_mark id=\"new\"/>");
+const std::string kStartupLosesACommand = Edited("<test_mark id=\"spare\"/>", "");
+
+std::vector<uint8_t> Bytes(cMemoryStream& stream) {
+    return {stream.GetData(), stream.GetData() + stream.GetSize()};
+}
+
+TEST_F(ScriptPersistenceTest, ALaterScriptRestartsOnlyTheStateThatChanged) {
+    struct Case {
+        const char* what;
+        const std::string& savedScript;
+        const std::string& laterScript;
+        bool waitKept;  // "startup" fits: its wait goes on where it stood
+    };
+    const std::string script = kScript;
+    const Case kCases[] = {
+        {"a command added to another state", script, kOtherGainsACommand, true},
+        {"a command removed from another state", kOtherWithACommand, script, true},
+        {"a state gone", kOtherWithACommand, kWithoutOther, true},
+        {"a command added where the thread waits", script, kStartupGainsACommand, false},
+        {"a command removed where the thread waits", script, kStartupLosesACommand, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Enter(c.savedScript);
+        ASSERT_EQ(manager->GetThreads().size(), 1u);
+        SaveAndLeave();
+
+        TestTrace().clear();
+        cLogCapture log;
+        Enter(c.laterScript);
+        EXPECT_FALSE(log.Contains("damaged script"));
+        EXPECT_EQ(manager->GetScript()->GetCurrentStateName(), "startup");
+        if (c.waitKept) {
+            // Nothing ran again: the thread stands at its wait, under its
+            // thread command, and the state keeps its flags.
+            EXPECT_EQ(TestTrace(), Trace{});
+            ASSERT_EQ(manager->GetThreads().size(), 1u);
+            EXPECT_EQ(manager->GetThreads().front().m_frames.back().current, Command({0, 0, 0}));
+            EXPECT_TRUE(manager->IsThreadRunning("t"));
+            EXPECT_TRUE(Command({0, 0, 0})->IsProcessing());
+            world.profile.GetVariable("global.go") = "true";
+            manager->Update();
+            ASSERT_GE(TestTrace().size(), 2u);
+            EXPECT_EQ(Trace(TestTrace().begin(), TestTrace().begin() + 2), (Trace{"update:w", "mark:after"}));
+        } else {
+            // The changed state starts again from its beginning, in the
+            // current state's next pass; never a fresh location.
+            EXPECT_TRUE(log.Contains("changed since the game was saved"));
+            EXPECT_TRUE(manager->GetThreads().empty());
+            EXPECT_FALSE(Command({0, 0, 0})->IsProcessing());
+            manager->Update();
+            EXPECT_EQ(TestTrace(), kFreshStart);
+        }
+        Leave();
+        world.profile.Reset(false);
+    }
+}
+
+TEST_F(ScriptPersistenceTest, AStateTheScriptLacksIsKeptAndWrittenBack) {
+    Enter(kOtherWithACommand);
+    SaveAndLeave();
+    const std::vector<uint8_t> saved = Bytes(Record().m_scriptState);
+
+    cLogCapture log;
+    Enter(kWithoutOther);
+    EXPECT_TRUE(log.Contains("kept unused"));
+    EXPECT_FALSE(manager->GetScript()->FindState("other"));
+    SaveAndLeave();
+    // The state the script lacks goes back into the save as it came.
+    EXPECT_EQ(Bytes(Record().m_scriptState), saved);
+
+    // A build that has the state again reads it without a fault.
+    cLogCapture again;
+    Enter(kOtherWithACommand);
+    EXPECT_EQ(again.ErrorCount(), 0);
+    EXPECT_FALSE(again.Contains("kept unused"));
+    EXPECT_FALSE(again.Contains("changed since"));
+    SaveAndLeave();
+    EXPECT_EQ(Bytes(Record().m_scriptState), saved);
+}
+
+// "startup" calls "sub", whose wait s stands at path {0} of "sub"; the call
+// stands at {0} of "startup".
+const char* const kCallingScript =
+    "<script><a name=\"startup\"><test_call name=\"sub\"/></a>"
+    "<a name=\"sub\"><test_wait id=\"s\" until=\"global.go\"/></a></script>";
+
+TEST_F(ScriptPersistenceTest, AThreadInAChangedStateGoesOnFromThatStatesBeginning) {
+    struct Case {
+        const char* what;
+        const char* laterScript;
+        Trace afterUpdate;
+        size_t threads;
+    };
+    const Case kCases[] = {
+        // The call still waits; the called state runs again from its start.
+        {"the called state changed",
+         "<script><a name=\"startup\"><test_call name=\"sub\"/></a>"
+         "<a name=\"sub\"><test_mark id=\"new\"><test_wait id=\"s\" until=\"global.go\"/></test_mark></a>"
+         "</script>",
+         {"mark:new", "start:s", "update:s"},
+         1},
+        // The thread ends, and the call it waited in is freed: the next pass
+        // runs "startup" again, which calls "sub" anew.
+        {"the calling state changed",
+         "<script><a name=\"startup\"><test_call name=\"sub\"/><test_mark id=\"new\"/></a>"
+         "<a name=\"sub\"><test_wait id=\"s\" until=\"global.go\"/></a></script>",
+         {"start:s", "update:s"},
+         1},
+        // Nothing can resume the called state: the thread ends and the call
+        // is freed.
+        {"the called state gone",
+         "<script><a name=\"startup\"><test_call name=\"sub\"/></a></script>",
+         {},
+         0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        Enter(kCallingScript);
+        ASSERT_EQ(manager->GetThreads().size(), 1u);
+        ASSERT_EQ(manager->GetThreads().front().m_frames.size(), 2u);
+        SaveAndLeave();
+
+        TestTrace().clear();
+        cLogCapture log;
+        Enter(c.laterScript);
+        EXPECT_FALSE(log.Contains("damaged script"));
+        EXPECT_EQ(TestTrace(), Trace{}) << "nothing runs before the first update";
+        EXPECT_FALSE(manager->GetScript()->FindState("sub") &&
+                     manager->GetScript()->FindState("sub")->GetChildren().back()->IsProcessing());
+        manager->Update();
+        EXPECT_EQ(TestTrace(), c.afterUpdate);
+        EXPECT_EQ(manager->GetThreads().size(), c.threads);
         Leave();
         world.profile.Reset(false);
     }
