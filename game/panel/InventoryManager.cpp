@@ -444,13 +444,17 @@ void cInventoryManager::RestoreFromProfile() {
     profile->m_inventory.clear();
     const cInventoryModels& models = GetInventoryModels();
     for (const sInventoryEntry& entry : entries) {
-        // A game saved by an earlier build can hold an item this one no
-        // longer has (no picture, no use): it is dropped, not shown as an
-        // empty slot. Only item models read whole can tell that; a missing
-        // or damaged one never costs the player an item.
+        // A game saved by another build can hold an item this one does not
+        // have (no picture, no use): the strip leaves it out rather than
+        // show an empty slot, but the profile keeps it in its place, so
+        // every later save holds it and a build that has it shows it again.
+        // Only item models read whole can tell that an item is unknown; a
+        // missing or damaged one shows every saved item.
         if (models.KnowsEveryItem() && !models.Contains(entry.name)) {
-            LOG_WARNING("inventory: the saved item \"%s\" is no item of this game; dropped from the strip",
-                        entry.name.c_str());
+            LOG_WARNING(
+                "inventory: the saved item \"%s\" is no item of this game; kept in the save, not shown",
+                entry.name.c_str());
+            profile->ChangeInventoryCount(entry.name, entry.count);
             continue;
         }
         LOG_INFO("Adding item on loading location from profile: %s", entry.name.c_str());

@@ -316,8 +316,8 @@ TEST_F(DiaryPlayTest, TheKeepersDiaryStaysOpenUntilClosedWhicheverOfTheDrawersTh
 
 // A game saved while the keeper's diary was still carried holds it in the
 // strip; the game has no such item any more (his notes are in the journal):
-// loaded, the save drops it and keeps the rest.
-TEST_F(DiaryPlayTest, AnOldSaveStillCarryingTheKeepersDiaryLoadsWithoutIt) {
+// loaded, the strip leaves it out and the profile keeps it, unshown.
+TEST_F(DiaryPlayTest, AnOldSaveStillCarryingTheKeepersDiaryKeepsItUnshown) {
     ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("diary_old_save_test", {"-location", "hall"}, "hall"));
     Wait(kInventorySettleTime);
     Profile().ChangeInventoryCount("key", 1);
@@ -329,8 +329,7 @@ TEST_F(DiaryPlayTest, AnOldSaveStillCarryingTheKeepersDiaryLoadsWithoutIt) {
     ASSERT_NO_FATAL_FAILURE(StartGameByCommandLine("diary_old_save_test", {"-load"}, "hall"));
     Wait(kInventorySettleTime);
     EXPECT_EQ(Held(), (tInventory{{"key", 1}}));
-    EXPECT_EQ(Profile().GetInventoryCount("diary"), 0);
-    EXPECT_EQ(Profile().GetInventoryCount("key"), 1);
+    EXPECT_EQ(Profile().m_inventory, (tInventory{{"key", 1}, {"diary", 1}}));
     EXPECT_EQ(log.CountLines("\"diary\" is no item of this game"), 1);
     EXPECT_EQ(log.ErrorCount(), 0);
 }
