@@ -187,7 +187,9 @@ void SpiritsInventoryManager::RestoreFromProfile() {
     // The silhouette and the rest of the count are written back, so the list
     // ends as it was stored. A stored count costs one step however large it
     // is: the slot takes the units at once, as one find after another would
-    // leave it.
+    // leave it. A spirit the strip has no slot for (a panel with fewer slots
+    // than the list, or none) stays in the list as stored, unshown, so the
+    // player's finds are not lost with the next save.
     const std::vector<sSpiritCount> entries = std::move(record->m_spirits);
     record->m_spirits.clear();
     for (const sSpiritCount& entry : entries) {
@@ -201,9 +203,15 @@ void SpiritsInventoryManager::RestoreFromProfile() {
         silhouette.style = kSilhouetteStyle;
         AddItem(silhouette);
         cInventoryItem* item = FindHeld(entry.m_name);
+        if (!item) {
+            LOG_WARNING(
+                "Spirits Inventory: no free slot for the saved \"%s\" #%d; kept in the list, not shown",
+                entry.m_name.c_str(), entry.m_count);
+            record->m_spirits.push_back(entry);
+            continue;
+        }
         const int32_t rest = entry.m_count - 1;
-        // Without a free slot the scene holds none of this spirit.
-        if (!item || rest == 0)
+        if (rest == 0)
             continue;
         ChangeListCount(entry.m_name, rest);
         item->GetProperties().SetEnabled(true);

@@ -187,6 +187,30 @@ TEST_F(SpiritsInventoryTest, RestoringRebuildsTheStripWithTheStoredCounts) {
     EXPECT_EQ(restoreLines, 3);
 }
 
+// A list longer than the panel has slots (a panel of another build), or a
+// panel without the spirits strip: what the strip cannot show stays in the
+// list as it was stored, in its place.
+TEST_F(SpiritsInventoryTest, SpiritsWithoutAFreeSlotStayInTheListAsStored) {
+    const std::vector<sSpiritCount> stored = {{"owl", 3}, {"fox", 1}, {"moth", 2}, {"bat", 1}, {"newt", 4}};
+    for (const bool withPanel : {false, true}) {
+        SCOPED_TRACE(withPanel ? "four slots" : "no spirits panel");
+        if (withPanel)
+            BuildSpiritsPanel();
+        MakeManager();
+        Record().m_spiritsEnabled = true;
+        Record().m_spirits = stored;
+        cLogCapture log;
+        manager->RestoreFromProfile();
+        EXPECT_EQ(manager->GetHeldItems().size(), withPanel ? 4u : 0u);
+        ASSERT_EQ(Record().m_spirits.size(), stored.size());
+        for (size_t i = 0; i < stored.size(); ++i) {
+            EXPECT_EQ(Record().m_spirits[i].m_name, stored[i].m_name);
+            EXPECT_EQ(Record().m_spirits[i].m_count, stored[i].m_count) << stored[i].m_name;
+        }
+        EXPECT_EQ(log.CountLines("kept in the list, not shown"), withPanel ? 1 : 5);
+    }
+}
+
 TEST_F(SpiritsInventoryTest, WithoutTheSpiritsPanelNothingIsAddedAndAnErrorIsLogged) {
     cLogCapture log;
     MakeManager();
