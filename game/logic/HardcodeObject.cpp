@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -171,7 +172,7 @@ std::string cHardcodeObject::GetStateVariableName() const {
     return std::string("__") + GetTypeName() + "_state";
 }
 
-void cHardcodeObject::SaveStateVariable() {
+std::string cHardcodeObject::StateText() {
     std::string text(1, PhaseWord(m_phase));
     if (m_phase == eWorkingPhase::Progress)
         text += FloatToString(m_workingPart ? GetObjectAnimationProgress(m_workingPart, kProgressAnimation)
@@ -180,7 +181,18 @@ void cHardcodeObject::SaveStateVariable() {
     std::string own;
     SaveState(own);
     text += own;
-    GetLocationVariable(GetStateVariableName()) = text;
+    return text;
+}
+
+void cHardcodeObject::SaveStateVariable() {
+    std::string text = StateText();
+    // What the puzzle could not take of its saved text belongs to the
+    // player (a later build's model may have the parts again): it goes only
+    // once the puzzle has moved on from where that text left it.
+    if (m_keepSaved && text == m_readAs)
+        return;
+    m_keepSaved = false;
+    GetLocationVariable(GetStateVariableName()) = std::move(text);
 }
 
 void cHardcodeObject::RestoreStateVariable() {
@@ -192,6 +204,7 @@ void cHardcodeObject::RestoreStateVariable() {
     const size_t tab = text.find('\t');
     if (tab == std::string::npos) {
         LoadState(text);
+        KeepSavedUnlessTakenWhole(text);
         return;
     }
     const std::string word = text.substr(0, tab);
@@ -218,6 +231,12 @@ void cHardcodeObject::RestoreStateVariable() {
     }
     ApplyPhase();
     LoadState(text.substr(tab + 1));
+    KeepSavedUnlessTakenWhole(text);
+}
+
+void cHardcodeObject::KeepSavedUnlessTakenWhole(const std::string& saved) {
+    m_readAs = StateText();
+    m_keepSaved = !saved.empty() && m_readAs != saved;
 }
 
 std::string& cHardcodeObject::GetLocationVariable(const std::string& name) {

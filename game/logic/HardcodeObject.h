@@ -79,7 +79,10 @@ public:
     // Shows the working part in the state of the current phase.
     void ApplyPhase();
 
-    // The location variable "__<type name>_state".
+    // The location variable "__<type name>_state". A saved text the puzzle
+    // did not take whole (parts its model lacks, values it refused, a state
+    // it keeps only while switched on) is left as it was while the puzzle
+    // stands as it read it; the first change the puzzle saves replaces it.
     std::string GetStateVariableName() const;
     void SaveStateVariable();
     void RestoreStateVariable();
@@ -108,8 +111,17 @@ protected:
 
 private:
     void FadeOutWorkingPart();
+    // The phase word, the progress in phase "p", a tab and SaveState's text.
+    std::string StateText();
+    // After a restore: notes how the puzzle stands, and whether the saved
+    // text says more than that.
+    void KeepSavedUnlessTakenWhole(const std::string& saved);
 
     cGameLogic* m_logic = nullptr;
+    // The state text as the puzzle stood right after reading a saved text
+    // that it did not take whole; that saved text stays while this holds.
+    std::string m_readAs;
+    bool m_keepSaved = false;
     // Bound to the working part's "on_click"; cut off when the puzzle dies.
     cDelegateHandle m_workingPartClick;
 };

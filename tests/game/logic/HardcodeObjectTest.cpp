@@ -249,6 +249,39 @@ TEST_F(PuzzleInVaultTest, SavedTextIsThePhaseWordATabAndThePuzzleText) {
     EXPECT_EQ(StateVariable(), "c\t");
 }
 
+// A saved text that says more than the puzzle takes of it (here the puzzle
+// keeps "known" of "known,more") stays as it was while the puzzle stands
+// where the text left it; the first change saved replaces it, and from then
+// on every save writes the puzzle's own text.
+TEST_F(PuzzleInVaultTest, ASavedTextThePuzzleDoesNotTakeWholeStaysUntilThePuzzleMoves) {
+    struct sStep {
+        const char* own;  // how the puzzle stands
+        bool close;       // the working part is closed first
+        const char* saved;
+    };
+    const sStep kSteps[] = {
+        {"known", false, "e\tknown,more"}, {"known", false, "e\tknown,more"}, {"moved", false, "e\tmoved"},
+        {"known", false, "e\tknown"},      {"known", true, "c\tknown"},
+    };
+    StateVariable() = "e\tknown,more";
+    puzzle->own = "known";
+    puzzle->RestoreStateVariable();
+    for (const sStep& step : kSteps) {
+        puzzle->own = step.own;
+        if (step.close)
+            puzzle->CloseWorkingPart();
+        puzzle->SaveStateVariable();
+        EXPECT_EQ(StateVariable(), step.saved) << step.own;
+    }
+
+    // A text the puzzle writes back the same is taken whole: nothing to keep.
+    StateVariable() = "i\tknown";
+    puzzle->RestoreStateVariable();
+    puzzle->own = "moved";
+    puzzle->SaveStateVariable();
+    EXPECT_EQ(StateVariable(), "i\tmoved");
+}
+
 TEST_F(PuzzleInVaultTest, ClickingThePartAwayFadesItThroughTheLocation) {
     cFakeInventory roles;
     StateVariable() = "e\t";

@@ -1,7 +1,7 @@
 // What the click puzzles share, a row a puzzle: how each reads a damaged save
-// back (bounded, refusals logged) and how each built for a fixed number of
-// parts meets a model with another count (logged, not hovered, no click
-// taken, no hint).
+// back (bounded, refusals logged) and keeps what it did not take in the save,
+// and how each built for a fixed number of parts meets a model with another
+// count (logged, not hovered, no click taken, no hint).
 
 #include "game/puzzles/ClickPuzzle.h"
 
@@ -143,6 +143,49 @@ TEST_F(ClickPuzzleTables, DamagedSavesAreBoundedAndLogged) {
         delete puzzle;
         Record().m_variables.clear();
     }
+}
+
+// A save the puzzle cannot take whole (a model with fewer parts, as a later
+// build may have, fields past its parts, values it refuses, a puzzle
+// switched off) is left as it was when the location is left: what the
+// puzzle does not know is the player's. A click that moves the puzzle
+// saves the puzzle's own text.
+TEST_F(ClickPuzzleTables, ASaveThePuzzleCannotTakeWholeStaysUntilThePuzzleMoves) {
+    const struct {
+        sKind kind;
+        int parts;  // -1: the model it is built for
+        const char* saved;
+    } kCases[] = {
+        {Valves(), 2, "i\t1,0,2,"},   {Valves(), -1, "i\t5,x,1,2,2,2,2,"},   {Table(), 2, "i\t*,1,2,3,"},
+        {Drawer(), 2, "i\t2,1,0,1,"}, {Evidence(), -1, "i\t9,1,1,1,1,1,1,"}, {Easel(), -1, "i\t6299999"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.kind.variable) + " " + c.saved);
+        Record().m_variables[c.kind.variable] = c.saved;
+        cClickPuzzle* puzzle = c.kind.make(c.parts);
+        puzzle->OnLeave();
+        puzzle->SaveStateVariable();
+        EXPECT_EQ(Record().m_variables[c.kind.variable], c.saved);
+        delete puzzle;
+        Record().m_variables.clear();
+    }
+
+    // Switched off, the fish table saves no state of its own.
+    Record().m_variables["__hc_l4_4_table_state"] = "i\t1,2,3,";
+    HcL4Table* table = MakeTable(3, "false");
+    table->SaveStateVariable();
+    EXPECT_EQ(Record().m_variables["__hc_l4_4_table_state"], "i\t1,2,3,");
+    delete table;
+    Record().m_variables.clear();
+
+    // Played, the valves save their own state: the extra field goes.
+    Record().m_variables["__hc_l10_valves_state"] = "i\t1,0,2,1,";
+    HcL10Valves* valves = MakeValves();
+    ClickParts(valves, "1", kBenchLampTime + 0.1f);
+    valves->SaveStateVariable();
+    EXPECT_EQ(Record().m_variables["__hc_l10_valves_state"], "i\t" + WriteSavedFields(false, {2, 0, 2}));
+    delete valves;
+    Record().m_variables.clear();
 }
 
 TEST_F(ClickPuzzleTables, AModelWithAnotherCountOfPartsDoesNotReact) {

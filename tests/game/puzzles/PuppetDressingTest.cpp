@@ -165,11 +165,19 @@ TEST_F(PuppetDressingTest, TheClothesSurviveASaveAndLoad) {
     EXPECT_EQ(Record().PeekVariable("puppet_dressing_done"), "") << "loading does not set it again";
 }
 
-TEST_F(PuppetDressingTest, ASavedSlotThePuppetLacksIsIgnored) {
-    Record().m_variables["__hc_l2_puppet_dressing_state"] = "i\ttail:fluffy:fluffy,head:cap:crown,";
+// A slot of another build's puppet is ignored, and kept in the save until
+// the player changes the puppet's clothes.
+TEST_F(PuppetDressingTest, ASavedSlotThePuppetLacksIsIgnoredAndKeptInTheSave) {
+    const std::string saved = "i\ttail:fluffy:fluffy,head:cap:crown,";
+    Record().m_variables["__hc_l2_puppet_dressing_state"] = saved;
     HcL2PuppetDressing* puppet = MakePuppet();
     EXPECT_EQ(Worn(puppet), "body=;head=cap;");
     EXPECT_EQ(puppet->GetSlots().at("head").goal, "crown");
+    puppet->SaveStateVariable();
+    EXPECT_EQ(SavedText(), saved);
+    Dress(puppet, 3);
+    EXPECT_EQ(SavedText(), "i\tbody:coat:cloak,head:cap:crown,");
+    delete puppet;
 }
 
 }  // namespace
