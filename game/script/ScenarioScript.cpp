@@ -161,7 +161,14 @@ bool cScenarioScript::LoadState(cGameProfile& profile) {
                 "script '%s': the commands of state '%s' changed since the game was saved; it starts afresh",
                 m_name.c_str(), name.c_str());
         } else {
+            // Kept bytes are written back among other entries, where they
+            // must end where they end now: the last entry's record is only
+            // bounded by the blob's end, so nothing in it may look like the
+            // start of a later entry.
             const uint8_t* bytes = stream.GetData();
+            const cSavedStateLayout record(bytes + recordAt, end - recordAt);
+            if (record.FindEntry(cSavedStateLayout::RootKeywordSize(), name) != cSavedStateLayout::kNotFound)
+                return discard("the saved state '" + name + "' holds the start of another");
             m_keptStates[name].assign(bytes + recordAt, bytes + end);
             LOG_WARNING("script '%s': the saved state '%s' is no state of this script; kept unused",
                         m_name.c_str(), name.c_str());

@@ -210,6 +210,36 @@ TEST_F(ScenarioScriptTest, UnknownSavedCurrentStateKeepsTheCurrentOne) {
     EXPECT_EQ(blob.GetSize(), bytes.size());
 }
 
+TEST_F(ScenarioScriptTest, ALastSavedStateTheScriptLacksIsKeptOnlyWhenItsEndIsSure) {
+    // "zz" is saved last, so only the blob's end bounds it: written back
+    // before another state, it must not hold what reads as one.
+    std::vector<uint8_t> clean = EmptyStatesBlob({"startup", "zz"}, "startup");
+    std::vector<uint8_t> holding = EmptyStatesBlob({"startup", "zz"}, "startup");
+    const std::vector<uint8_t> inner = EmptyStatesBlob({"zzz"}, "");
+    // The inner blob's one entry, without its count and closing name, goes
+    // in just before the closing name.
+    holding.insert(holding.end() - 4 - 7, inner.begin() + 4, inner.end() - 4);
+    struct Case {
+        const char* what;
+        const std::vector<uint8_t>& saved;
+        bool kept;
+    };
+    for (const Case& c : {Case{"clean", clean, true}, Case{"holding an entry's start", holding, false}}) {
+        SCOPED_TRACE(c.what);
+        cMemoryStream& blob = world.profile.GetLocationProfile("hall").m_scriptState;
+        blob.SetSize(0);
+        blob.Write(c.saved.data(), static_cast<uint32_t>(c.saved.size()));
+        cScenarioScript script;
+        Build(script, "<s><a name=\"startup\"/><a name=\"a\"/></s>");
+        EXPECT_TRUE(script.LoadState(world.profile));
+        EXPECT_EQ(script.IsKeptUnused("zz"), c.kept);
+        EXPECT_EQ(script.GetCurrentStateName(), c.kept ? "startup" : "");
+        script.SaveState(world.profile);
+        if (c.kept)
+            EXPECT_EQ(StreamBytes(blob), EmptyStatesBlob({"a", "startup", "zz"}, "startup"));
+    }
+}
+
 TEST_F(ScenarioScriptTest, CacheBuildsOnceAndKeepsFlagsAcrossVisits) {
     cScriptCache* cache = cScriptCache::Get();
     EXPECT_EQ(cache->GetScript("no_such_script_resource"), nullptr);
