@@ -48,8 +48,9 @@ TEST_F(LaterScriptPlayTest, ASavedHallLoadedWithMainChangedKeepsWhatThePlayerDid
     const size_t coatClick = script.find(kCoatClick);
     ASSERT_NE(coatClick, std::string::npos) << "the coat stand's click moved";
     std::string added = script;
-    added.insert(coatClick, "<click name=\"*\"><sublocation result=\"no_such_object\"><item name=\"hall_coat\"/>"
-                            "</sublocation></click>\n    ");
+    added.insert(coatClick,
+                 "<click name=\"*\"><sublocation result=\"no_such_object\"><item name=\"hall_coat\"/>"
+                 "</sublocation></click>\n    ");
     std::string removed = script;
     removed.erase(coatClick, kCoatClick.size());
     struct Case {
