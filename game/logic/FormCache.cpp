@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "engine/widgets/GameForm.h"
+#include "game/logic/CutScene.h"
 #include "game/logic/GameMusicManager.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
@@ -127,6 +128,11 @@ bool IsOnScreen(const cGameForm* form) {
 bool cFormCache::IsMinigameOpen() const {
     return std::any_of(m_minigameForms.begin(), m_minigameForms.end(),
                        [](const auto& entry) { return IsOnScreen(entry.second); });
+}
+
+bool cFormCache::IsCutSceneOpen() const {
+    return std::any_of(m_popupForms.begin(), m_popupForms.end(),
+                       [](const auto& entry) { return IsOpenCutScene(entry.second); });
 }
 
 void cFormCache::CloseMinigames() {

@@ -77,6 +77,9 @@ public:
     // Every mini-game form that is appearing or working closes (its
     // location closes under it); it keeps the result it has.
     void CloseMinigames();
+    // A pop-up form that is a cut-scene (CutScene.h: a comic) is appearing,
+    // working or disappearing.
+    bool IsCutSceneOpen() const;
     // The mini-game overlay.
     bool IsOverlayOpen() const override { return IsMinigameOpen(); }
     void HideOverlay() override { HideMinigames(); }

@@ -4,6 +4,7 @@
 #include "engine/scene/GameObjectLoad.h"
 #include "engine/scene/ObjectManager.h"
 #include "engine/scene/SceneResource.h"
+#include "game/logic/CutScene.h"
 #include "game/logic/GameLogic.h"
 #include "game/logic/LocationForm.h"
 #include "game/logic/RoleSlot.h"
@@ -91,6 +92,12 @@ bool FormsManager::IsAnyFormOpen() const {
     if (IsInOpenState(m_movieForm))
         return true;
     return std::any_of(m_forms.begin(), m_forms.end(), IsInOpenState);
+}
+
+bool FormsManager::IsCutSceneOpen() const {
+    if (IsOpenCutScene(m_movieForm))
+        return true;
+    return std::any_of(m_forms.begin(), m_forms.end(), IsOpenCutScene);
 }
 
 void FormsManager::AddForm(cGameForm* form) {

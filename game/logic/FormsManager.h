@@ -57,6 +57,9 @@ public:
     bool IsFormOnTop(const std::string& name) const;
     // The movie form or any listed form is appearing, working or disappearing.
     bool IsAnyFormOpen() const;
+    // The movie form or a listed cut-scene (CutScene.h) is appearing,
+    // working or disappearing.
+    bool IsCutSceneOpen() const;
     // The forms overlay.
     bool IsOverlayOpen() const override { return IsAnyFormOpen(); }
 

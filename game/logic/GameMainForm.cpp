@@ -696,6 +696,11 @@ bool GameMainForm::AreScriptsPaused() {
     return GetLocationForm() && IsOverlayActive();
 }
 
+bool GameMainForm::IsCutSceneShown() {
+    return (m_formsManager && m_formsManager->IsCutSceneOpen()) ||
+           (m_formCache && m_formCache->IsCutSceneOpen());
+}
+
 bool GameMainForm::IsSwitchingLocation() {
     return m_logicFrozen;
 }

@@ -173,6 +173,9 @@ public:
     // "dialog/textId" of the phrase said last; "" before any.
     const std::string& GetLastHeroinePhrase() const { return m_lastHeroinePhrase; }
     bool IsPanelHidden() override { return !m_panelShown; }
+    // The forms manager's movie form or model cut-scenes, or a comic of the
+    // form cache.
+    bool IsCutSceneShown() override;
     // The movie overlay: the movie form is open and its movie not finished.
     bool IsOverlayOpen() const override;
 

@@ -47,6 +47,9 @@ public:
     // The panel is hidden (a cut-scene, a mini-game's closing effects):
     // close-ups do not open meanwhile.
     virtual bool IsPanelHidden() { return false; }
+    // A movie, a model cut-scene or a comic holds the screen, from its show
+    // until it has faded out (CutScene.h): the pause menu does not open.
+    virtual bool IsCutSceneShown() { return false; }
     // The cursor tooltip, unless a heroine's phrase holds it.
     virtual void SetTooltip(const std::u16string& /*text*/) {}
     virtual void ClearTooltip() {}

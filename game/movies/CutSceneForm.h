@@ -7,10 +7,11 @@
 // Main thread only.
 
 #include "engine/widgets/ModalForm.h"
+#include "game/logic/CutScene.h"
 
 #include <string>
 
-class cCutSceneForm : public cModalForm {
+class cCutSceneForm : public cModalForm, public cCutScene {
 public:
     cCutSceneForm(const std::string& name, cGameObject* parent) : cModalForm(name, parent) {}
 

@@ -111,10 +111,15 @@ bool cMovieForm::HandleInput() {
     if (!m_skipButton)
         return false;
     const cInput* input = cInput::IsCreated() ? cInput::Instance() : nullptr;
-    if (input && IsDeveloperMode() && input->WentDown(InputCode(kInputKeyboard, kDikSpace)))
+    const bool skipOffered = m_skipButton->GetProperties().IsVisibleInTree() &&
+                             m_skipButton->GetTransform().GetWorldColor().a > 0.0001f;
+    // Players press Escape to skip a movie: it does what the button does,
+    // once the button is there to press.
+    const bool escape = skipOffered && GetState() == gfsWorking && !IsFinished() && input &&
+                        input->WentDown(InputCode(kInputKeyboard, kDikEscape));
+    if (escape || (input && IsDeveloperMode() && input->WentDown(InputCode(kInputKeyboard, kDikSpace))))
         m_skipButton->FireEvent("on_click");
-    if (m_skipButton->GetProperties().IsVisibleInTree() &&
-        m_skipButton->GetTransform().GetWorldColor().a > 0.0001f && m_skipButton->HitTestModel())
+    if (skipOffered && m_skipButton->HitTestModel())
         GetRole<cCursorRole>().RequestCursor("finger");
     return false;
 }

@@ -23,10 +23,11 @@
 // thread only.
 
 #include "engine/widgets/GameForm.h"
+#include "game/logic/CutScene.h"
 
 #include <string>
 
-class cMovieForm : public cGameForm {
+class cMovieForm : public cGameForm, public cCutScene {
 public:
     static constexpr const char* kModelName = "movie_screen";
     static constexpr const char* kPlayAnimation = "movie_play";
@@ -37,7 +38,8 @@ public:
 
     // Binds the skip button's click.
     void OnLoaded() override;
-    // Space skips in developer mode; the finger shows over the skip button.
+    // Escape skips once the skip button is offered (it fades in), Space at
+    // any time in developer mode; the finger shows over the skip button.
     // Never consumes the input.
     bool HandleInput() override;
     void Update(float dt) override;

@@ -74,9 +74,12 @@ bool cGamePanel::HandleInput() {
     // unless the panel is coming up or going. A story started in a location
     // whose script never brings the panel up (one past the hall) plays with
     // the panel as built, on screen but never shown: still in state none.
+    // A movie, a model cut-scene or a comic keeps Escape for itself while
+    // it is on screen, fading included: the menu would open behind it.
     const int state = GetState();
     if (cInput::IsCreated() && cInput::Instance()->WentDown(InputCode(kInputKeyboard, kDikEscape)) &&
-        (state == gfsWorking || state == gfsNone) && !IsAnyMenuOpen() && GetCurrentLocation()) {
+        (state == gfsWorking || state == gfsNone) && !IsAnyMenuOpen() && GetCurrentLocation() &&
+        !GetRole<cScreenFlowRole>().IsCutSceneShown()) {
         OnMenuClick(nullptr);
         return true;
     }

@@ -1,3 +1,4 @@
+#include "game/logic/CutScene.h"
 #include "game/logic/FormsManager.h"
 #include "game/logic/GameScreenLinks.h"
 #include "game/logic/RoleSlot.h"
@@ -26,6 +27,12 @@ class cPosedPanel : public cGamePanelLink {
 public:
     void ShowPanel(bool raise) override { poses.push_back(raise); }
     std::vector<bool> poses;
+};
+
+// A form that plays in place of play, as the movies layer makes them.
+class cTestCutScene : public cGameForm, public cCutScene {
+public:
+    using cGameForm::cGameForm;
 };
 
 // Pop-up models: "note" has a close button at form/close, "banner" has
@@ -224,6 +231,39 @@ TEST_F(FormsManagerTest, TheMovieFormHasItsOwnSlotAndIsMadeOnlyOnRequest) {
     EXPECT_TRUE(forms.IsAnyFormOpen());
     forms.Clear();
     EXPECT_EQ(forms.FindForm("movie_form"), nullptr);
+}
+
+TEST_F(FormsManagerTest, ACutSceneHoldsTheScreenFromItsShowUntilItHasFadedOut) {
+    // An open form of another kind is no cut-scene.
+    forms.AddSimpleForm("note");
+    forms.ShowForm("note");
+    auto* scene = new cTestCutScene("scene", location);
+    forms.AddForm(scene);
+    struct sRow {
+        const char* step;
+        int state;
+        bool shown;
+    };
+    const sRow kRows[] = {
+        {"built", gfsNone, false},     {"show", gfsAppear, true},   {"frame", gfsWorking, true},
+        {"close", gfsDisappear, true}, {"frame", gfsClosed, false},
+    };
+    for (const sRow& row : kRows) {
+        const std::string step = row.step;
+        if (step == "show")
+            forms.ShowForm("scene");
+        else if (step == "frame")
+            Step();
+        else if (step == "close")
+            forms.CloseForm("scene");
+        EXPECT_EQ(scene->GetState(), row.state) << step;
+        EXPECT_EQ(forms.IsCutSceneOpen(), row.shown) << step;
+    }
+    // The movie form's slot counts too.
+    FormsManager::SetMovieFormMaker(
+        [](const std::string& name, cGameObject* parent) { return new cTestCutScene(name, parent); });
+    forms.GetMovieForm(true)->Show();
+    EXPECT_TRUE(forms.IsCutSceneOpen());
 }
 
 TEST_F(FormsManagerTest, FinishingPutsOnlyDisappearingFormsIntoClosed) {

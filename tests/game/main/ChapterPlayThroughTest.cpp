@@ -9,9 +9,10 @@
 // to the main menu, which saves the game, and quits. The game starts again,
 // "Continue" goes on in the study; in the garden the rake fishes the can's
 // handle out of the fountain, the can goes together and frees the gate; the
-// lighthouse's cut-scene plays, the stair leads to the lamp room, the keeper
-// is found (his comic clicked through), the oil, the wick, the oil feed's
-// valves and the matches relight the lamp, and the chapter ends: the score
+// lighthouse's cut-scene plays until Escape skips it, the stair leads to
+// the lamp room, the keeper is found (his comic clicked through), the oil,
+// the wick, the oil feed's valves and the matches relight the lamp, and the
+// chapter ends: the score
 // with its play time, hints (one in the hall, one on the bookshelf's list)
 // and mini-games, then the high-score table with
 // the player's entry, the chapter marked finished in the profile; its OK
@@ -63,8 +64,6 @@ namespace {
 constexpr const char* kThroughPlayer = "Ada";
 // Long enough for a location's fade, a close-up's zoom and a flight.
 constexpr float kThroughSettleTime = 3.0f;
-// The lighthouse's cut-scene lasts eight seconds.
-constexpr float kCutSceneTime = 12.0f;
 // The mascot's longest reload after a hint.
 constexpr float kHintReloadTime = 35.0f;
 
@@ -383,8 +382,9 @@ protected:
         ASSERT_TRUE(WaitUntil([] { return Movie() && Movie()->IsOpen(); }, kThroughSettleTime))
             << "the cut-scene did not start";
         EXPECT_EQ(Movie()->GetMovieName(), "lighthouse_arrival");
-        ASSERT_TRUE(WaitUntil([] { return !Movie() || !Movie()->IsOpen(); }, kCutSceneTime))
-            << "the cut-scene did not end";
+        // Skipped with Escape, as players do, with the panel up from the
+        // garden: the room comes at once, with no menu behind the movie.
+        ASSERT_NO_FATAL_FAILURE(SkipMovieWithEscape());
         Wait(kThroughSettleTime);
         ASSERT_NO_FATAL_FAILURE(WalkThrough("stairs", "lighthouse_top"));
         Press(ShapeMiddle(Object("keeper")));

@@ -25,6 +25,7 @@
 #include "game/menus/OptionsWindow.h"
 #include "game/logic/FormNavigator.h"
 #include "game/main/MenuStartup.h"
+#include "game/movies/MovieForm.h"
 #include "game/panel/GamePanel.h"
 #include "tests/game/main/InventoryPlay.h"
 #include "tests/game/main/LoopbackMovieSound.h"
@@ -176,6 +177,24 @@ protected:
         ASSERT_NE(field, nullptr);
         field->GetProperties().SetByName("text", name);
         Click(dialog->GetNode().FindDescendant("ok"));
+    }
+
+    // Escape once the movie's "Skip" has faded in (over its first two
+    // seconds): the movie is skipped and goes at once, and no in-game menu
+    // opens behind it.
+    void SkipMovieWithEscape() {
+        cMovieForm* movie = Movie();
+        ASSERT_NE(movie, nullptr);
+        ASSERT_TRUE(WaitUntil(
+            [movie] { return movie->GetSkipButton()->GetTransform().GetWorldColor().a > 0.99f; }, 3.0f))
+            << "the movie offers no Skip";
+        ASSERT_FALSE(movie->IsFinished()) << "the movie ended by itself";
+        PressKey(SDL_SCANCODE_ESCAPE);
+        EXPECT_TRUE(WaitUntil([movie] { return !movie->IsOpen(); }, 0.25f))
+            << "Escape did not skip the movie";
+        EXPECT_FALSE(InGameMenu() && InGameMenu()->IsOpen())
+            << "Escape opened the in-game menu behind the movie";
+        EXPECT_FALSE(GetGameMainForm()->IsPaused());
     }
 
     // From the game, through the in-game menu, back to the main menu.
