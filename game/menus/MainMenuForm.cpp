@@ -24,6 +24,7 @@
 #include "game/logic/RoleSlot.h"
 #include "game/panel/GamePanel.h"
 #include "game/state/GameProfile.h"
+#include "platform/input/KeyCodes.h"
 
 namespace {
 
@@ -243,7 +244,9 @@ void cMainMenuForm::SetElementsVisible(bool visible) {
 
 bool cMainMenuForm::IsAppearDone(float dt) {
     if (m_introPlaying) {
-        const bool clicked = WidgetInputWentDown(kInputCodeMouseLeft);
+        // Escape skips the intro where a click does.
+        const bool clicked = WidgetInputWentDown(kInputCodeMouseLeft) ||
+                             WidgetInputWentDown(InputCode(kInputKeyboard, kDikEscape));
         if (ClickEndsIntro(m_skipFirstFrame, clicked, GetCurrentPlayerProfile() != nullptr))
             StopOn(m_introMovie, kMoviePlay);
         if (!IsAnimationPlaying(m_introMovie, kMoviePlay))

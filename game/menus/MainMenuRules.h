@@ -39,9 +39,10 @@ void RememberStoryLocation(cGameProfile& profile);
 // player is in a gallery, else the current location.
 std::string StoryLocation(const cGameProfile& profile);
 
-// A click ends the intro only from the second frame on (the click that
-// opened the menu must not skip it) and only for a player with a profile
-// (a first run sees it whole). The first frame's guard is used up here.
+// A click (or Escape) ends the intro only from the second frame on (the
+// click that opened the menu must not skip it) and only for a player with a
+// profile (a first run sees it whole). The first frame's guard is used up
+// here.
 bool ClickEndsIntro(bool& skipFirstFrame, bool clicked, bool hasProfile);
 
 // A message the player gets once per profile.

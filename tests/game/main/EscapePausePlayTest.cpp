@@ -6,8 +6,9 @@
 //
 // While a movie or a comic is on screen, fading in or out included, Escape
 // is theirs and the menu never opens behind them: it skips the lighthouse's
-// arrival movie once the movie offers "Skip" (and does nothing before), and
-// does nothing to a comic.
+// arrival movie once the movie offers "Skip" (and does nothing before), it
+// does nothing to a comic, and it skips the intro over the main menu where a
+// click would (a later start), not on a first start.
 //
 // The game runs in this process on the offscreen GL driver with the packed
 // demo content, as the other plays do.
@@ -22,7 +23,9 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -70,6 +73,18 @@ protected:
         Wait(kMenuSettleTime);
         EXPECT_FALSE(pause->IsOpen());
         EXPECT_FALSE(GetGameMainForm()->IsPaused());
+    }
+    // Frames in real time until the intro plays over the main menu (the
+    // navigator builds the menu on its loader thread).
+    bool WaitForIntro() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < deadline) {
+            Frame(m_at, false);
+            if (Menu() && Menu()->IsIntroPlaying())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
     }
 };
 
@@ -129,6 +144,26 @@ TEST_F(EscapePausePlayTest, EscapeChangesNothingWhileAComicIsOnScreenFadingInclu
     EXPECT_TRUE(WaitUntil([comic] { return comic->GetState() == gfsClosed; }, kMenuSettleTime));
     // Once it has gone, Escape pauses again.
     ASSERT_NO_FATAL_FAILURE(ExpectEscapePauses());
+}
+
+// A first start sees the intro whole; a later one skips it with Escape as
+// with a click.
+TEST_F(EscapePausePlayTest, EscapeSkipsTheIntroOnlyOnALaterStart) {
+    for (const bool later : {false, true}) {
+        SCOPED_TRACE(later ? "a later start" : "the first start");
+        cMainMenuForm::ResetFirstShow();
+        ASSERT_NO_FATAL_FAILURE(StartWithoutSwitch());
+        ASSERT_TRUE(WaitForIntro()) << "the intro does not play";
+        Wait(1.0f);
+        PressKey(SDL_SCANCODE_ESCAPE);
+        EXPECT_EQ(Menu()->IsIntroPlaying(), !later);
+        ASSERT_TRUE(WaitForMenu());
+        if (!later)
+            ASSERT_NO_FATAL_FAILURE(GiveFirstName("Esme"));
+        UninstallMenus();
+        SetLoadingForm(nullptr);
+        EndProcess();
+    }
 }
 
 }  // namespace

@@ -82,6 +82,16 @@ protected:
     // logos, the loading screen, the main menu working.
     // A settings hook runs as StartPlayers runs it.
     void StartAtMainMenu(const std::function<void(cConfig&)>& settings = {}) {
+        ASSERT_NO_FATAL_FAILURE(StartWithoutSwitch(settings));
+        ASSERT_TRUE(WaitForMenu());
+        EXPECT_EQ(m_logosSeen.size(), 2u) << "the logos did not show";
+        // The loading screen showed, and its bar was full before it went
+        // (at once when the loading was done before it showed).
+        ASSERT_FALSE(m_barShown.empty()) << "the loading screen did not show";
+        EXPECT_FLOAT_EQ(*m_barShown.rbegin(), m_barLength) << "the loading bar did not fill";
+    }
+    // The same start-up up to the logos; the menu comes later.
+    void StartWithoutSwitch(const std::function<void(cConfig&)>& settings = {}) {
         ASSERT_NO_FATAL_FAILURE(StartPlayers("main_menu_play_test", settings));
         m_sound.FollowClock();
         InstallMenus(*m_game);
@@ -90,12 +100,6 @@ protected:
         ASSERT_FALSE(m_game->RunCommandLine({}, handler));
         ASSERT_FALSE(handler) << "no switch asks for nothing but the normal start";
         StartWatchedPreloader(m_preloader);
-        ASSERT_TRUE(WaitForMenu());
-        EXPECT_EQ(m_logosSeen.size(), 2u) << "the logos did not show";
-        // The loading screen showed, and its bar was full before it went
-        // (at once when the loading was done before it showed).
-        ASSERT_FALSE(m_barShown.empty()) << "the loading screen did not show";
-        EXPECT_FLOAT_EQ(*m_barShown.rbegin(), m_barLength) << "the loading bar did not fill";
     }
     static cMainMenuForm* Menu() {
         cFormNavigator* navigator = cFormNavigator::IsCreated() ? cFormNavigator::GetInstance() : nullptr;
