@@ -189,9 +189,9 @@ void cHardcodeObject::SaveStateVariable() {
     // What the puzzle could not take of its saved text belongs to the
     // player (a later build's model may have the parts again): it goes only
     // once the puzzle has moved on from where that text left it.
-    if (m_keepSaved && text == m_readAs)
+    if (!m_keptAs.empty() && text == m_keptAs)
         return;
-    m_keepSaved = false;
+    m_keptAs.clear();
     GetLocationVariable(GetStateVariableName()) = std::move(text);
 }
 
@@ -235,8 +235,8 @@ void cHardcodeObject::RestoreStateVariable() {
 }
 
 void cHardcodeObject::KeepSavedUnlessTakenWhole(const std::string& saved) {
-    m_readAs = StateText();
-    m_keepSaved = !saved.empty() && m_readAs != saved;
+    std::string readAs = StateText();
+    m_keptAs = !saved.empty() && readAs != saved ? std::move(readAs) : std::string();
 }
 
 std::string& cHardcodeObject::GetLocationVariable(const std::string& name) {

@@ -119,9 +119,9 @@ private:
 
     cGameLogic* m_logic = nullptr;
     // The state text as the puzzle stood right after reading a saved text
-    // that it did not take whole; that saved text stays while this holds.
-    std::string m_readAs;
-    bool m_keepSaved = false;
+    // that it did not take whole (empty otherwise): that saved text stays
+    // while the puzzle still stands so.
+    std::string m_keptAs;
     // Bound to the working part's "on_click"; cut off when the puzzle dies.
     cDelegateHandle m_workingPartClick;
 };

@@ -1,10 +1,10 @@
 #include "game/script/SavedStateLayout.h"
 
+#include "core/BinaryReader.h"
 #include "game/script/StateDeclaration.h"
 
 #include <algorithm>
-#include <cstring>
-#include <string_view>
+#include <span>
 
 namespace {
 
@@ -21,36 +21,30 @@ uint32_t cSavedStateLayout::RootKeywordSize() {
     return 4 + static_cast<uint32_t>(RootKeyword().size());
 }
 
-bool cSavedStateLayout::ReadU32(uint32_t offset, uint32_t& value) const {
-    if (offset > m_size || m_size - offset < 4)
+bool cSavedStateLayout::TextAt(uint32_t offset, std::string_view& text, uint32_t& end) const {
+    // Probing reads fail quietly: a miss is an answer here, not damage.
+    cBinaryReader in(m_data, m_size, "script state");
+    uint32_t length = 0;
+    std::span<const uint8_t> bytes;
+    if (!in.Seek(offset) || !in.ReadU32(length) || !in.ReadView(bytes, length))
         return false;
-    const uint8_t* bytes = m_data + offset;
-    value =
-        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    end = static_cast<uint32_t>(in.Position());
     return true;
 }
 
 bool cSavedStateLayout::StartsEntry(uint32_t offset) const {
-    uint32_t nameLength = 0;
-    if (!ReadU32(offset, nameLength) || nameLength > m_size - offset - 4)
-        return false;
-    const uint32_t keywordAt = offset + 4 + nameLength;
-    uint32_t keywordLength = 0;
-    const std::string_view keyword = RootKeyword();
-    if (!ReadU32(keywordAt, keywordLength) || keywordLength != keyword.size() ||
-        m_size - keywordAt - 4 < keyword.size())
-        return false;
-    return std::memcmp(m_data + keywordAt + 4, keyword.data(), keyword.size()) == 0;
+    std::string_view name;
+    std::string_view keyword;
+    uint32_t nameEnd = 0;
+    uint32_t keywordEnd = 0;
+    return TextAt(offset, name, nameEnd) && TextAt(nameEnd, keyword, keywordEnd) && keyword == RootKeyword();
 }
 
 bool cSavedStateLayout::StartsClosingName(uint32_t offset) const {
-    uint32_t length = 0;
-    return ReadU32(offset, length) && length == m_size - offset - 4;
-}
-
-bool cSavedStateLayout::NameEndsAt(uint32_t offset, uint32_t end) const {
-    uint32_t length = 0;
-    return ReadU32(offset, length) && offset + 4 + uint64_t(length) == end;
+    std::string_view name;
+    uint32_t end = 0;
+    return TextAt(offset, name, end) && end == m_size;
 }
 
 uint32_t cSavedStateLayout::FindEntry(uint32_t from, const std::string& previous) const {
@@ -74,9 +68,10 @@ uint32_t cSavedStateLayout::FindEntry(uint32_t from, const std::string& previous
         const uint32_t longest = std::min(keywordAt - from - 4, kMaxStateNameLength);
         for (uint32_t length = 0; length <= longest; ++length) {
             const uint32_t start = keywordAt - 4 - length;
-            if (!NameEndsAt(start, keywordAt))
+            std::string_view name;
+            uint32_t nameEnd = 0;
+            if (!TextAt(start, name, nameEnd) || nameEnd != keywordAt)
                 continue;
-            const std::string name(begin + start + 4, length);
             if (name > previous)
                 return start;
             break;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class cSavedStateLayout {
 public:
@@ -37,9 +38,8 @@ public:
     static uint32_t RootKeywordSize();
 
 private:
-    bool ReadU32(uint32_t offset, uint32_t& value) const;
-    // The name whose length field starts at offset ends just before end.
-    bool NameEndsAt(uint32_t offset, uint32_t end) const;
+    // The stored text (u32 length, bytes) at offset and where it ends.
+    bool TextAt(uint32_t offset, std::string_view& text, uint32_t& end) const;
 
     const uint8_t* m_data;
     uint32_t m_size;

@@ -399,11 +399,11 @@ bool cScenarioManager::ReadThreads(cStream& stream) {
             cStateDeclaration* state = saved[kept].state;
             LOG_WARNING("script '%s': a saved thread goes on from the beginning of state '%s'",
                         m_locationName.c_str(), state->GetName().c_str());
-            thread.m_frames.push_back(sScriptFrame{state, state});
-            // A thread standing at the root of its only state has ended; the
-            // current state's fresh passes start it again.
+            // A thread that would stand at the root of its only state has
+            // ended; the current state's fresh passes start that state again.
             if (kept == 0)
                 continue;
+            thread.m_frames.push_back(sScriptFrame{state, state});
         }
         if (!threadPath.empty()) {
             cCommand* named = thread.m_frames.front().root->FindByPath(threadPath);

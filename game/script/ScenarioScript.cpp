@@ -138,6 +138,7 @@ bool cScenarioScript::LoadState(cGameProfile& profile) {
         const bool last = i + 1 == count;
         if (!layout.StartsEntry(stream.GetPosition()))
             return discard("entry " + std::to_string(i) + " is no saved state");
+        // StartsEntry has checked that the name is there whole.
         std::string name;
         ReadPackString(stream, name);
         const uint32_t recordAt = stream.GetPosition();

@@ -5,6 +5,7 @@
 #include "core/MemoryStream.h"
 #include "game/script/ScenarioScript.h"
 #include "game/script/ScriptCache.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +209,16 @@ TEST_F(ScenarioScriptTest, UnknownSavedCurrentStateKeepsTheCurrentOne) {
     EXPECT_TRUE(script.LoadState(world.profile));
     EXPECT_EQ(script.GetCurrentStateName(), "startup");
     EXPECT_EQ(blob.GetSize(), bytes.size());
+
+    // With no current state to keep nothing would ever run there again: the
+    // saved state is dropped, so that the location starts fresh.
+    cScenarioScript fresh;
+    Build(fresh, "<s><a name=\"startup\"/></s>");
+    cLogCapture log;
+    EXPECT_TRUE(fresh.LoadState(world.profile));
+    EXPECT_TRUE(log.Contains("the current state 'gone' is no state of this script"));
+    EXPECT_EQ(fresh.GetCurrentStateName(), "");
+    EXPECT_EQ(blob.GetSize(), 0u);
 }
 
 TEST_F(ScenarioScriptTest, ALastSavedStateTheScriptLacksIsKeptOnlyWhenItsEndIsSure) {
