@@ -139,7 +139,19 @@ unsigned cWorkerPool::GetDefaultWorkerCount() {
     return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 4u);
 }
 
+namespace {
+
+std::atomic<bool> g_decodePoolMade{false};
+
+}  // namespace
+
 cWorkerPool& GetDecodePool() {
     static cWorkerPool pool(cWorkerPool::GetDefaultWorkerCount());
+    g_decodePoolMade.store(true, std::memory_order_release);
     return pool;
+}
+
+void WaitForDecodeJobs() {
+    if (g_decodePoolMade.load(std::memory_order_acquire))
+        GetDecodePool().WaitForRunningJobs();
 }

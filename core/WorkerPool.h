@@ -91,3 +91,7 @@ private:
 // The process's pool for decoding ahead (GetDefaultWorkerCount workers),
 // made on first use.
 cWorkerPool& GetDecodePool();
+// WaitForRunningJobs on the decode pool, when it was made: a decode that was
+// dropped may still be making, or letting go of, a texture on a worker, and
+// the graphics device must not go under it.
+void WaitForDecodeJobs();

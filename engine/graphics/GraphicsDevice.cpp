@@ -10,6 +10,7 @@
 #include "engine/app/Win32Application.h"
 #include "core/Log.h"
 #include "core/NumberText.h"
+#include "core/WorkerPool.h"
 #include "engine/graphics/IndexBuffer.h"
 #include "engine/graphics/TextureDefaults.h"
 #include "engine/graphics/VideoSize.h"
@@ -294,8 +295,12 @@ void cGraphics::DestroyDevice() {
     m_currentVertices = nullptr;
     m_currentIndices = nullptr;
     m_frameBegun = false;
-    if (m_device)
+    if (m_device) {
+        // A dropped decode ahead may still hold a texture of this device on
+        // a worker.
+        WaitForDecodeJobs();
         m_device->Destroy();
+    }
     m_device.reset();
 }
 

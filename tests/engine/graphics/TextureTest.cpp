@@ -1,5 +1,6 @@
 #include "engine/graphics/Texture.h"
 
+#include "core/WorkerPool.h"
 #include "platform/gpu/DxtBlocks.h"
 #include "platform/gpu/GpuDevice.h"
 #include "platform/gpu/RecordingBackend.h"
@@ -9,8 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -186,6 +191,31 @@ TEST_F(TextureTest, AssignSharesTheDeviceTexture) {
     b.Assign(a);
     EXPECT_EQ(b.GetTexture(), a.GetTexture());
     EXPECT_EQ(b.GetWidth(), 4);
+}
+
+// A decode ahead that was dropped may still hold its texture on a worker when
+// the game closes: the device waits for the worker to let go before it goes.
+TEST_F(TextureTest, TheDeviceGoesOnlyAfterAWorkerLetsGoOfItsTexture) {
+    auto texture =
+        std::make_shared<cDirectXTexture>(4, 4, PIXEL_FORMAT_A8R8G8B8, eTexturePool::Managed, false);
+    std::promise<void> started;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> letGo{false};
+    GetDecodePool().Submit([held = std::move(texture), &started, released, &letGo]() mutable {
+        started.set_value();
+        released.wait();
+        held.reset();
+        letGo = true;
+    });
+    started.get_future().wait();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        release.set_value();
+    });
+    SingletoneBase::DestroyAll();
+    EXPECT_TRUE(letGo);
+    releaser.join();
 }
 
 }  // namespace
