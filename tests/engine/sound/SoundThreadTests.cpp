@@ -25,10 +25,14 @@ TEST(SoundThread, TicksFinishASoundAndStopWithTheManager) {
     cSoundPlayer* player = GetSoundPlayer();
     player->PlaySound(&sound, false, 0.0f, 1.0f);
 
-    std::vector<float> samples(2 * 44100);
-    ASSERT_TRUE(manager->GetBackEnd().RenderSamples(samples.data(), 44100));
-    // The thread's next ticks end it; no timing is measured.
-    EXPECT_TRUE(WaitUntil([&] { return !player->IsSoundPlaying(&sound); }));
+    // The loopback device plays only what is rendered: like a real device it
+    // goes on rendering while the thread's ticks end the sound (a stream's
+    // next buffer may be queued after a first render). No timing is measured.
+    std::vector<float> samples(2 * 4410);
+    EXPECT_TRUE(WaitUntil([&] {
+        manager->GetBackEnd().RenderSamples(samples.data(), 4410);
+        return !player->IsSoundPlaying(&sound);
+    }));
 
     delete player;
     delete manager;
