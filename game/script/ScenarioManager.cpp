@@ -7,6 +7,7 @@
 #include "game/script/ScriptCache.h"
 #include "game/state/GameProfile.h"
 
+#include <algorithm>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -369,15 +370,15 @@ bool cScenarioManager::ReadThreads(cStream& stream) {
 
         // Frames up to the first restarted state are kept; one whose state
         // the script lacks ends the whole thread.
-        size_t kept = saved.size();
-        for (size_t f = 0; f < saved.size() && kept == saved.size(); ++f) {
-            if (saved[f].state && restarted.count(saved[f].state->GetName()))
-                kept = f;
-        }
+        auto inRestartedState = [&restarted](const sSavedFrame& frame) {
+            return frame.state && restarted.count(frame.state->GetName()) != 0;
+        };
+        const size_t kept =
+            size_t(std::find_if(saved.begin(), saved.end(), inRestartedState) - saved.begin());
         cScriptThread thread;
         for (size_t f = 0; f < saved.size(); ++f) {
             sSavedFrame& frame = saved[f];
-            if (!frame.state || restarted.count(frame.state->GetName()))
+            if (!frame.state || inRestartedState(frame))
                 continue;
             cCommand* current = frame.state->FindByPath(frame.path);
             if (!current)

@@ -3,7 +3,6 @@
 // instead of drawing: with the texture types registered, and with files
 // written into a temporary folder mounted as a resource source.
 
-#include "core/WorkerPool.h"
 #include "engine/image/TextureResource.h"
 #include "engine/resources/ResourceManager.h"
 #include "tests/support/TempFolder.h"
@@ -22,10 +21,7 @@ protected:
 
 class cMountedTextureTest : public cTextureDeviceTest {
 protected:
-    // A decode ahead that a test dropped may still be making, or letting go
-    // of, its texture on a worker: the device must not go under it.
     void TearDown() override {
-        GetDecodePool().WaitForRunningJobs();
         GetResourceManager()->RemoveFile(m_folder.Path());
         SingletoneBase::DestroyAll();
     }

@@ -12,9 +12,8 @@
 // lighthouse's cut-scene plays until Escape skips it, the stair leads to
 // the lamp room, the keeper is found (his comic clicked through), the oil,
 // the wick, the oil feed's valves and the matches relight the lamp, and the
-// chapter ends: the score
-// with its play time, hints (one in the hall, one on the bookshelf's list)
-// and mini-games, then the high-score table with
+// chapter ends: the score with its play time, hints (one in the hall, one on
+// the bookshelf's list) and mini-games, then the high-score table with
 // the player's entry, the chapter marked finished in the profile; its OK
 // leads back to the main menu, which brings the bonus chapter's news once
 // and opens the extras.

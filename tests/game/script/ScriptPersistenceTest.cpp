@@ -6,6 +6,7 @@
 #include "game/script/ScenarioScript.h"
 #include "game/script/ScriptCache.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StreamBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -193,9 +194,8 @@ TEST_F(ScriptPersistenceTest, DamagedSaveStartsFresh) {
     }
 }
 
-// kScript as a later build may change it: one state's commands differ, or a
-// state is gone.
-// kScript with its first "from" replaced by "to".
+// kScript with its first "from" replaced by "to": the script as a later
+// build may change it (one state's commands differ, or a state is gone).
 std::string Edited(const std::string& from, const std::string& to) {
     std::string text = kScript;
     const size_t at = text.find(from);
@@ -210,10 +210,6 @@ const std::string kWithoutOther = Edited("<a name=\"other\"/>", "");
 const std::string kStartupGainsACommand =
     Edited("<test_mark id=\"spare\"/>", "<test_mark id=\"spare\"/><test_mark id=\"new\"/>");
 const std::string kStartupLosesACommand = Edited("<test_mark id=\"spare\"/>", "");
-
-std::vector<uint8_t> Bytes(cMemoryStream& stream) {
-    return {stream.GetData(), stream.GetData() + stream.GetSize()};
-}
 
 TEST_F(ScriptPersistenceTest, ALaterScriptRestartsOnlyTheStateThatChanged) {
     struct Case {
@@ -270,7 +266,7 @@ TEST_F(ScriptPersistenceTest, ALaterScriptRestartsOnlyTheStateThatChanged) {
 TEST_F(ScriptPersistenceTest, AStateTheScriptLacksIsKeptAndWrittenBack) {
     Enter(kOtherWithACommand);
     SaveAndLeave();
-    const std::vector<uint8_t> saved = Bytes(Record().m_scriptState);
+    const std::vector<uint8_t> saved = StreamBytes(Record().m_scriptState);
 
     cLogCapture log;
     Enter(kWithoutOther);
@@ -278,7 +274,7 @@ TEST_F(ScriptPersistenceTest, AStateTheScriptLacksIsKeptAndWrittenBack) {
     EXPECT_FALSE(manager->GetScript()->FindState("other"));
     SaveAndLeave();
     // The state the script lacks goes back into the save as it came.
-    EXPECT_EQ(Bytes(Record().m_scriptState), saved);
+    EXPECT_EQ(StreamBytes(Record().m_scriptState), saved);
 
     // A build that has the state again reads it without a fault.
     cLogCapture again;
@@ -287,7 +283,7 @@ TEST_F(ScriptPersistenceTest, AStateTheScriptLacksIsKeptAndWrittenBack) {
     EXPECT_FALSE(again.Contains("kept unused"));
     EXPECT_FALSE(again.Contains("changed since"));
     SaveAndLeave();
-    EXPECT_EQ(Bytes(Record().m_scriptState), saved);
+    EXPECT_EQ(StreamBytes(Record().m_scriptState), saved);
 }
 
 // "startup" calls "sub", whose wait s stands at path {0} of "sub"; the call
